@@ -1,0 +1,399 @@
+#include "core/datatypes.h"
+
+CProviderDataTypes::CProviderDataTypes(std::string_view name, std::span<const DataTypeEntry> table)
+    : name_(name) {
+    for (const DataTypeEntry& entry : table) typeMap_.insert_or_assign(entry.Code, entry);
+}
+
+DATA_TYPE CProviderDataTypes::GetDataType(SHORT code) const {
+    auto it = typeMap_.find(code);
+    return it == typeMap_.end() ? TYPE_UNKNOWN : it->second.Category;
+}
+
+bool CProviderDataTypes::IsDoubleByteType(SHORT) const {
+    return false;
+}
+bool CProviderDataTypes::IsLargeObjectType(SHORT) const {
+    return false;
+}
+bool CProviderDataTypes::IsDateFormatType(SHORT) const {
+    return false;
+}
+int CProviderDataTypes::GetLegacyColumnMapSize() const {
+    return 57;
+}
+
+std::optional<DataTypeEntry> CProviderDataTypes::FindTypeEntry(SHORT code) const {
+    auto it = typeMap_.find(code);
+    if (it == typeMap_.end()) return std::nullopt;
+    return it->second;
+}
+
+const char* CProviderDataTypes::GetTypeName(SHORT code) const {
+    auto it = typeMap_.find(code);
+    return it == typeMap_.end() ? nullptr : it->second.Name;
+}
+
+bool CProviderDataTypes::IsLengthEnabled(SHORT code) const {
+    auto it = typeMap_.find(code);
+    return it != typeMap_.end() && it->second.LengthEnabled;
+}
+
+bool CProviderDataTypes::IsScaleEnabled(SHORT code) const {
+    auto it = typeMap_.find(code);
+    return it != typeMap_.end() && it->second.ScaleEnabled;
+}
+
+namespace {
+
+constexpr bool Y = true;
+constexpr bool N = false;
+
+// Only the SQL Server table fills the category; the other kinds classify by
+// their own rules, which also cover codes their tables do not list.
+constexpr DataTypeEntry kOracleTypes[] = {
+    {1, "vchar2", Y, N, TYPE_UNKNOWN},        {2, "num", Y, Y, TYPE_UNKNOWN},
+    {8, "long", N, N, TYPE_UNKNOWN},          {11, "*rowid", N, N, TYPE_UNKNOWN},
+    {12, "date", N, N, TYPE_UNKNOWN},         {23, "*raw", Y, N, TYPE_UNKNOWN},
+    {24, "*lraw", N, N, TYPE_UNKNOWN},        {96, "char", Y, N, TYPE_UNKNOWN},
+    {106, "*mlabel", N, N, TYPE_UNKNOWN},     {112, "*clob", N, N, TYPE_UNKNOWN},
+    {113, "*blob", N, N, TYPE_UNKNOWN},       {114, "*bfile", N, Y, TYPE_UNKNOWN},
+    {200, "nchar", Y, N, TYPE_UNKNOWN},       {201, "nvchar2", Y, N, TYPE_UNKNOWN},
+    {202, "*nclob", N, N, TYPE_UNKNOWN},      {3, "num", N, N, TYPE_UNKNOWN},
+    {4, "num", N, N, TYPE_UNKNOWN},           {5, "string", Y, N, TYPE_UNKNOWN},
+    {9, "varchar", Y, N, TYPE_UNKNOWN},       {15, "*varraw", Y, N, TYPE_UNKNOWN},
+    {94, "lvarchar", Y, N, TYPE_UNKNOWN},     {95, "*lvarraw", Y, N, TYPE_UNKNOWN},
+    {184, "ansidate", Y, Y, TYPE_UNKNOWN},    {185, "time", Y, Y, TYPE_UNKNOWN},
+    {186, "time_tz", Y, Y, TYPE_UNKNOWN},     {187, "tstmp", Y, Y, TYPE_UNKNOWN},
+    {188, "tstmp_tz", Y, Y, TYPE_UNKNOWN},    {189, "interval_ym", Y, Y, TYPE_UNKNOWN},
+    {190, "interval_ds", Y, Y, TYPE_UNKNOWN}, {232, "tstmp_ltz", Y, Y, TYPE_UNKNOWN},
+};
+
+constexpr DataTypeEntry kNecTypes[] = {
+    {0, "CHAR", Y, N, TYPE_UNKNOWN},   {1, "VCHR", Y, N, TYPE_UNKNOWN},
+    {2, "NIHN", Y, N, TYPE_UNKNOWN},   {3, "VNIH", Y, N, TYPE_UNKNOWN},
+    {4, "NUME", Y, Y, TYPE_UNKNOWN},   {5, "UDEC", Y, Y, TYPE_UNKNOWN},
+    {6, "PDEC", Y, Y, TYPE_UNKNOWN},   {7, "BIN1", Y, N, TYPE_UNKNOWN},
+    {8, "BIN2", Y, N, TYPE_UNKNOWN},   {9, "NUDC", Y, Y, TYPE_UNKNOWN},
+    {10, "NPDC", Y, Y, TYPE_UNKNOWN},  {11, "FB04", N, N, TYPE_UNKNOWN},
+    {12, "FB08", N, N, TYPE_UNKNOWN},  {13, "*FB16", N, N, TYPE_UNKNOWN},
+    {14, "*FILL", N, N, TYPE_UNKNOWN}, {15, "TISP", N, N, TYPE_UNKNOWN},
+    {16, "*LONG", N, N, TYPE_UNKNOWN}, {17, "*RAW", N, N, TYPE_UNKNOWN},
+    {18, "SRL", N, N, TYPE_UNKNOWN},   {19, "MNY", Y, Y, TYPE_UNKNOWN},
+    {20, "*DATE", N, N, TYPE_UNKNOWN}, {21, "*DTIM", N, N, TYPE_UNKNOWN},
+    {22, "*INVL", N, N, TYPE_UNKNOWN},
+};
+
+constexpr DataTypeEntry kFujitsuTypes[] = {
+    {1, "char", Y, N, TYPE_UNKNOWN},   {2, "num", Y, Y, TYPE_UNKNOWN},
+    {3, "dec", Y, Y, TYPE_UNKNOWN},    {4, "int", N, N, TYPE_UNKNOWN},
+    {5, "sint", N, N, TYPE_UNKNOWN},   {6, "float", N, N, TYPE_UNKNOWN},
+    {7, "real", N, N, TYPE_UNKNOWN},   {8, "double", N, N, TYPE_UNKNOWN},
+    {9, "date", N, N, TYPE_UNKNOWN},   {10, "time", N, N, TYPE_UNKNOWN},
+    {11, "tstmp", N, N, TYPE_UNKNOWN}, {12, "vchar", Y, N, TYPE_UNKNOWN},
+    {-1, "nchar", Y, N, TYPE_UNKNOWN}, {-12, "nvchar", Y, N, TYPE_UNKNOWN},
+};
+
+constexpr DataTypeEntry kDb2Types[] = {
+    {1, "char", Y, N, TYPE_UNKNOWN},      {2, "num", Y, Y, TYPE_UNKNOWN},
+    {3, "dec", Y, Y, TYPE_UNKNOWN},       {4, "int", N, N, TYPE_UNKNOWN},
+    {5, "sint", N, N, TYPE_UNKNOWN},      {6, "float", N, N, TYPE_UNKNOWN},
+    {7, "real", N, N, TYPE_UNKNOWN},      {8, "double", N, N, TYPE_UNKNOWN},
+    {9, "date", N, N, TYPE_UNKNOWN},      {10, "time", N, N, TYPE_UNKNOWN},
+    {11, "tstmp", N, N, TYPE_UNKNOWN},    {12, "vchar", Y, N, TYPE_UNKNOWN},
+    {-1, "*lvchar", N, N, TYPE_UNKNOWN},  {-2, "*bin", Y, N, TYPE_UNKNOWN},
+    {-3, "*vbin", Y, N, TYPE_UNKNOWN},    {-4, "*lvbin", Y, N, TYPE_UNKNOWN},
+    {-95, "graphic", Y, N, TYPE_UNKNOWN}, {-96, "vgraph", Y, N, TYPE_UNKNOWN},
+    {-97, "*lvgrap", N, N, TYPE_UNKNOWN}, {-98, "*blob", Y, N, TYPE_UNKNOWN},
+    {-99, "*clob", Y, N, TYPE_UNKNOWN},   {-350, "*dbclob", Y, N, TYPE_UNKNOWN},
+    {-5, "bigint", N, N, TYPE_UNKNOWN},
+};
+
+constexpr DataTypeEntry kOdbcTypes[] = {
+    {1, "char", Y, N, TYPE_UNKNOWN},       {2, "num", Y, Y, TYPE_UNKNOWN},
+    {3, "dec", Y, Y, TYPE_UNKNOWN},        {4, "int", N, N, TYPE_UNKNOWN},
+    {5, "sint", N, N, TYPE_UNKNOWN},       {6, "float", N, N, TYPE_UNKNOWN},
+    {7, "real", N, N, TYPE_UNKNOWN},       {8, "double", N, N, TYPE_UNKNOWN},
+    {9, "date", N, N, TYPE_UNKNOWN},       {10, "time", N, N, TYPE_UNKNOWN},
+    {11, "tstmp", N, N, TYPE_UNKNOWN},     {12, "vchar", Y, N, TYPE_UNKNOWN},
+    {-1, "lvchar", N, N, TYPE_UNKNOWN},    {-2, "*bin", Y, N, TYPE_UNKNOWN},
+    {-3, "*vbin", Y, N, TYPE_UNKNOWN},     {-4, "*lvbin", N, N, TYPE_UNKNOWN},
+    {-5, "bint", N, N, TYPE_UNKNOWN},      {-6, "tint", N, N, TYPE_UNKNOWN},
+    {-7, "bit", N, N, TYPE_UNKNOWN},       {-8, "wchar", Y, N, TYPE_UNKNOWN},
+    {-9, "wvchar", Y, N, TYPE_UNKNOWN},    {-10, "wlvchar", N, N, TYPE_UNKNOWN},
+    {-11, "guid", N, N, TYPE_UNKNOWN},     {-150, "variant", N, N, TYPE_UNKNOWN},
+    {-96, "wvchar", Y, N, TYPE_UNKNOWN},   {-99, "*lvchar", N, N, TYPE_UNKNOWN},
+    {-98, "*lvbin", N, N, TYPE_UNKNOWN},   {-95, "wvchar", Y, N, TYPE_UNKNOWN},
+    {-97, "*wlvchar", N, N, TYPE_UNKNOWN},
+};
+
+// Codes are those of the data provider's type enumeration.
+constexpr DataTypeEntry kSqlServerTypes[] = {
+    {16, "smallint", N, N, TYPE_NUM},
+    {8, "int", N, N, TYPE_NUM},
+    {13, "real", N, N, TYPE_NUM},
+    {6, "float", N, N, TYPE_NUM},
+    {9, "money", N, N, TYPE_NUM},
+    {17, "smallmoney", N, N, TYPE_NUM},
+    {2, "bit", N, N, TYPE_NUM},
+    {20, "tinyint", N, N, TYPE_NUM},
+    {0, "bigint", N, N, TYPE_NUM},
+    {19, "*timestamp", N, N, TYPE_UNKNOWN},
+    {1, "*binary", Y, N, TYPE_UNKNOWN},
+    {7, "*image", N, N, TYPE_UNKNOWN},
+    {18, "text", N, N, TYPE_SBCS},
+    {11, "ntext", N, N, TYPE_DBCS},
+    {5, "numeric", Y, Y, TYPE_NUM},
+    {4, "datetime", N, N, TYPE_DATE},
+    {15, "smalldatetime", N, N, TYPE_DATE},
+    {23, "sql_variant", N, N, TYPE_DBCS},
+    {22, "varchar", Y, N, TYPE_SBCS},
+    {3, "char", Y, N, TYPE_SBCS},
+    {10, "nchar", N, N, TYPE_DBCS},
+    {12, "nvarchar", N, N, TYPE_DBCS},
+    {21, "*varbinary", Y, N, TYPE_UNKNOWN},
+    {31, "date", N, N, TYPE_DATE},
+    {32, "time", N, N, TYPE_TIME},
+    {33, "datetime2", N, N, TYPE_DATE},
+    {34, "datetimeoffset", N, N, TYPE_DATE},
+    {25, "xml", N, N, TYPE_DBCS},
+    {14, "uniqueidentifier", N, N, TYPE_SBCS},
+    {29, "*geometry", N, N, TYPE_SBCS},
+};
+
+class COracleDataTypes final : public CProviderDataTypes {
+  public:
+    COracleDataTypes() : CProviderDataTypes("Oracle", kOracleTypes) {}
+
+    DATA_TYPE GetDataType(SHORT code) const override {
+        switch (code) {
+            case 1:
+            case 8:
+            case 9:
+            case 94:
+            case 96:
+                return TYPE_SBCS;
+            case 2:
+            case 3:
+            case 4:
+                return TYPE_NUM;
+            case 12:
+            case 232:
+                return TYPE_DATE;
+            case 200:
+            case 201:
+                return TYPE_DBCS;
+            default:
+                return code >= 184 && code <= 190 ? TYPE_DATE : TYPE_UNKNOWN;
+        }
+    }
+    bool IsDateFormatType(SHORT code) const override { return code == 12; }
+
+    int GetMaxServerNameLength() const override { return 18; }
+    int GetMaxNameLength() const override { return 130; }
+    int GetMaxResultColumns() const override { return 20480; }
+    int GetLegacyColumnMapSize() const override { return 47; }
+    int GetErrorTextSize() const override { return 500; }
+};
+
+class CNecDataTypes final : public CProviderDataTypes {
+  public:
+    CNecDataTypes() : CProviderDataTypes("NEC RDB", kNecTypes) {}
+
+    DATA_TYPE GetDataType(SHORT code) const override {
+        switch (code) {
+            case 0:
+            case 1:
+                return TYPE_SBCS;
+            case 2:
+            case 3:
+                return TYPE_DBCS;
+            case 15:
+                return TYPE_DATE;
+            default:
+                return code >= 4 && code <= 22 ? TYPE_NUM : TYPE_UNKNOWN;
+        }
+    }
+    bool IsDoubleByteType(SHORT code) const override { return code == 2 || code == 3; }
+
+    int GetMaxServerNameLength() const override { return 16; }
+    int GetMaxNameLength() const override { return 30; }
+    int GetMaxResultColumns() const override { return 3470; }
+    int GetErrorTextSize() const override { return 500; }
+};
+
+class CFujitsuDataTypes final : public CProviderDataTypes {
+  public:
+    CFujitsuDataTypes() : CProviderDataTypes("Fujitsu", kFujitsuTypes) {}
+
+    DATA_TYPE GetDataType(SHORT code) const override {
+        switch (code) {
+            case 1:
+            case 12:
+                return TYPE_SBCS;
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 7:
+            case 8:
+                return TYPE_NUM;
+            case 9:
+                return TYPE_DATE;
+            case 10:
+                return TYPE_TIME;
+            case 11:
+                return TYPE_TIMESTAMP;
+            case -1:
+            case -12:
+                return TYPE_DBCS;
+            default:
+                return TYPE_UNKNOWN;
+        }
+    }
+    bool IsDoubleByteType(SHORT code) const override { return code == -1 || code == -12; }
+
+    int GetMaxServerNameLength() const override { return 18; }
+    int GetMaxNameLength() const override { return 38; }
+    int GetMaxResultColumns() const override { return 20480; }
+    int GetLegacyColumnMapSize() const override { return 47; }
+    int GetErrorTextSize() const override { return 500; }
+};
+
+class CDB2DataTypes final : public CProviderDataTypes {
+  public:
+    CDB2DataTypes() : CProviderDataTypes("DB2", kDb2Types) {}
+
+    // REAL (7) is deliberately not classified as a number here, unlike ODBC and
+    // Fujitsu.
+    DATA_TYPE GetDataType(SHORT code) const override {
+        switch (code) {
+            case 1:
+            case 12:
+            case -1:
+                return TYPE_SBCS;
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 8:
+            case -5:
+                return TYPE_NUM;
+            case 9:
+            case 10:
+            case 11:
+                return TYPE_DATE;
+            case -95:
+            case -96:
+            case -97:
+                return TYPE_DBCS;
+            default:
+                return TYPE_UNKNOWN;
+        }
+    }
+    bool IsDoubleByteType(SHORT code) const override {
+        return code == -95 || code == -96 || code == -97 || code == -350;
+    }
+
+    int GetMaxServerNameLength() const override { return 30; }
+    int GetMaxNameLength() const override { return 30; }
+    int GetMaxResultColumns() const override { return 20480; }
+    int GetErrorTextSize() const override { return 1024; }
+};
+
+class CODBCDataTypes final : public CProviderDataTypes {
+  public:
+    CODBCDataTypes() : CProviderDataTypes("ODBC", kOdbcTypes) {}
+
+    DATA_TYPE GetDataType(SHORT code) const override {
+        switch (code) {
+            case 1:
+            case 12:
+            case -11:
+                return TYPE_SBCS;
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 7:
+            case 8:
+            case -5:
+            case -6:
+                return TYPE_NUM;
+            case 9:
+            case 10:
+            case 11:
+                return TYPE_DATE;
+            case -8:
+            case -9:
+            case -95:
+            case -96:
+            case -150:
+                return TYPE_DBCS;
+            default:
+                return TYPE_UNKNOWN;
+        }
+    }
+    bool IsLargeObjectType(SHORT code) const override { return code == -1 || code == -10; }
+
+    int GetMaxServerNameLength() const override { return 32; }
+    int GetMaxNameLength() const override { return 100; }
+    int GetMaxResultColumns() const override { return 16384; }
+    int GetErrorTextSize() const override { return 1024; }
+};
+
+class CSQLServerDataTypes final : public CProviderDataTypes {
+  public:
+    CSQLServerDataTypes() : CProviderDataTypes("SQL Server", kSqlServerTypes) {}
+
+    int GetMaxServerNameLength() const override { return 32; }
+    int GetMaxNameLength() const override { return 100; }
+    int GetMaxResultColumns() const override { return 16384; }
+    int GetErrorTextSize() const override { return 1024; }
+};
+
+// Built on first use; static locals make the first use safe from any thread.
+template <class T>
+const CProviderDataTypes* Instance() {
+    static const T instance;
+    return &instance;
+}
+
+}  // namespace
+
+const CProviderDataTypes* GetProviderDataTypes(DB_KIND kind) {
+    switch (kind) {
+        case DB_ORACLE:
+            return Instance<COracleDataTypes>();
+        case DB_NEC:
+            return Instance<CNecDataTypes>();
+        case DB_FUJITSU:
+            return Instance<CFujitsuDataTypes>();
+        case DB_DB2:
+            return Instance<CDB2DataTypes>();
+        case DB_ODBC:
+            return Instance<CODBCDataTypes>();
+        case DB_SQLSERVER:
+            return Instance<CSQLServerDataTypes>();
+        default:
+            return nullptr;
+    }
+}
+
+DATA_TYPE GetDBTypeDataType(DB_KIND kind, SHORT code) {
+    const CProviderDataTypes* traits = GetProviderDataTypes(kind);
+    return traits ? traits->GetDataType(code) : TYPE_UNKNOWN;
+}
+
+bool IsDBTypeLengthEnabled(DB_KIND kind, SHORT code) {
+    const CProviderDataTypes* traits = GetProviderDataTypes(kind);
+    return traits && traits->IsLengthEnabled(code);
+}
+
+bool IsDBTypeScaleEnabled(DB_KIND kind, SHORT code) {
+    const CProviderDataTypes* traits = GetProviderDataTypes(kind);
+    return traits && traits->IsScaleEnabled(code);
+}
