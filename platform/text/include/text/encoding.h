@@ -1,0 +1,49 @@
+#pragma once
+// Text at the process boundary. Inside the process all text is UTF-8; code
+// page 932 (Shift-JIS as Windows extends it) and UTF-16 appear only where a
+// file or a peer defines them, and are converted here.
+//
+// The strict conversions return nullopt when the input holds bytes (or code
+// units) that are not valid in its encoding, or a character the target cannot
+// encode. Every function is safe to call from any thread.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// CP932 <-> UTF-8. CP932 here is the Windows code page: half-width katakana
+// (one byte each), NEC special characters (row 13), NEC-selected and IBM
+// extensions, and the user-defined area (lead bytes 0xF0-0xF9 <-> U+E000-U+E757).
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// For text read from untrusted files that must be shown anyway: every byte that
+// does not start a valid CP932 character becomes U+FFFD.
+std::string Cp932ToUtf8Lossy(std::string_view cp932);
+// Characters CP932 cannot encode, and bytes that are not valid UTF-8, become '?'.
+std::string Utf8ToCp932Lossy(std::string_view utf8);
+
+// UTF-8 <-> UTF-16 code units. Unpaired surrogates, overlong forms, code points
+// above U+10FFFF and encoded surrogates are invalid.
+std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);
+std::optional<std::string> Utf16ToUtf8(std::u16string_view utf16);
+
+// UTF-8 <-> UTF-16LE byte buffers (no byte-order mark is written or expected).
+// These never fail: an unpaired surrogate, an odd final byte or an invalid UTF-8
+// byte becomes U+FFFD. Use the Try forms to refuse such input instead.
+std::string Utf16LeBytesToUtf8(std::string_view bytes);
+std::string Utf8ToUtf16LeBytes(std::string_view utf8);
+std::optional<std::string> TryUtf16LeBytesToUtf8(std::string_view bytes);
+std::optional<std::string> TryUtf8ToUtf16LeBytes(std::string_view utf8);
+
+// The one place that counts text in CP932 bytes: one byte for ASCII and
+// half-width katakana, two for other CP932 characters, and two for a character
+// CP932 cannot encode. A byte that is not valid UTF-8 counts one.
+std::size_t Cp932ByteCount(std::string_view utf8);
+// The longest prefix of utf8 whose Cp932ByteCount is at most maxBytes. Never
+// splits a character: a two-byte character that does not fit is left out whole.
+std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes);
+
+// True when utf8 is well-formed UTF-8 (no overlong forms, surrogates or values
+// above U+10FFFF).
+bool IsValidUtf8(std::string_view utf8);

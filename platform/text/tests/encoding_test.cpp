@@ -1,0 +1,218 @@
+#include "text/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int c : b) s.push_back(static_cast<char>(c));
+    return s;
+}
+
+std::string Hex(std::string_view s) {
+    static const char* d = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out.push_back(d[c >> 4]);
+        out.push_back(d[c & 15]);
+    }
+    return out;
+}
+
+std::string Unhex(std::string_view h) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < h.size(); i += 2) {
+        out.push_back(static_cast<char>(std::stoi(std::string(h.substr(i, 2)), nullptr, 16)));
+    }
+    return out;
+}
+
+struct RoundTrip {
+    const char* utf8;
+    const char* cp932Hex;
+};
+
+TEST(Cp932, RoundTripsBothWays) {
+    const RoundTrip cases[] = {
+        {"", ""},
+        {"ABC xyz 123", "4142432078797a20313233"},
+        {"\\~", "5c7e"},    // ASCII stays ASCII, not yen or overline
+        {"ｱｲｳ", "b1b2b3"},  // half-width katakana: one byte each
+        {"ｰﾞﾟ", "b0dedf"},
+        {"日本語のテスト", "93fa967b8cea82cc836583588367"},
+        {"\xee\x80\x80", "f040"},  // U+E000: first user-defined character
+        {"\xee\x9d\x97", "f9fc"},  // U+E757: last user-defined character
+        {"①⑳Ⅰ㈱㍻",
+         "87408753875487"
+         "8a877e"},  // NEC special characters (row 13)
+        {"ⅰ纊髙",
+         "fa40fa5cfb"
+         "fc"},                    // IBM extensions
+        {"∵￢≒", "81e681ca81e0"},  // duplicates encode to the JIS row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const std::string cp = Unhex(c.cp932Hex);
+        auto enc = Utf8ToCp932(c.utf8);
+        ASSERT_TRUE(enc.has_value());
+        EXPECT_EQ(Hex(*enc), c.cp932Hex);
+        auto dec = Cp932ToUtf8(cp);
+        ASSERT_TRUE(dec.has_value());
+        EXPECT_EQ(*dec, c.utf8);
+    }
+    const std::string withNul("a\0b", 3);
+    EXPECT_EQ(Utf8ToCp932(withNul), withNul);
+    EXPECT_EQ(Cp932ToUtf8(withNul), withNul);
+}
+
+TEST(Cp932, DuplicateCodesDecodeToTheSameCharacter) {
+    // NEC-selected IBM extensions (rows 89-92) and the IBM duplicates of NEC
+    // row 13 decode like their preferred codes.
+    const RoundTrip cases[] = {
+        {"纊", "ed40"}, {"ⅰ", "eeef"}, {"≒", "8790"}, {"∵", "fa5b"}, {"￢", "eef9"}, {"￢", "fa54"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cp932Hex);
+        EXPECT_EQ(Cp932ToUtf8(Unhex(c.cp932Hex)), std::string(c.utf8));
+    }
+}
+
+TEST(Cp932, EveryDecodableCharacterEncodesBackToAnEquivalentCode) {
+    int decoded = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            auto u = Cp932ToUtf8(Bytes({lead, trail}));
+            if (!u) continue;
+            ++decoded;
+            auto back = Utf8ToCp932(*u);
+            ASSERT_TRUE(back.has_value()) << std::hex << lead << trail;
+            EXPECT_EQ(Cp932ToUtf8(*back), u) << std::hex << lead << trail;
+        }
+    }
+    // JIS X 0208 + NEC + IBM + 1880 user-defined characters.
+    EXPECT_GT(decoded, 9000);
+}
+
+TEST(Cp932, InvalidInputIsRefused) {
+    const std::string badCp932[] = {
+        Bytes({0x81}),        // lone lead byte at the end
+        Bytes({0x41, 0x82}),  // text then a lone lead byte
+        Bytes({0x81, 0x20}),  // lead byte followed by a byte that cannot trail
+        Bytes({0x80}),       Bytes({0xA0}),       Bytes({0xFD}),
+        Bytes({0xFF}),       Bytes({0x85, 0x40}),  // unassigned row
+    };
+    for (const auto& b : badCp932) {
+        SCOPED_TRACE(Hex(b));
+        EXPECT_FALSE(Cp932ToUtf8(b).has_value());
+    }
+    const std::string badUtf8[] = {
+        Bytes({0xFF}),
+        Bytes({0xC0, 0x80}),        // overlong NUL
+        Bytes({0xED, 0xA0, 0x80}),  // encoded surrogate
+        Bytes({0xE3, 0x81}),        // truncated sequence
+        Bytes({0x80, 0x41}),        // stray continuation byte
+        "😀",                        // outside the BMP: CP932 cannot encode it
+        "é",                        // no CP932 code
+    };
+    for (const auto& b : badUtf8) {
+        SCOPED_TRACE(Hex(b));
+        EXPECT_FALSE(Utf8ToCp932(b).has_value());
+    }
+}
+
+TEST(Cp932, LossyConversionsReplaceOnlyTheBadParts) {
+    EXPECT_EQ(Utf8ToCp932Lossy("aé日😀" + Bytes({0xFF}) + "b"), "a?" + Unhex("93fa") + "??b");
+    EXPECT_EQ(Cp932ToUtf8Lossy(Bytes({0x41, 0x81, 0x20, 0x93, 0xFA, 0x80, 0x82})),
+              "A\xEF\xBF\xBD 日\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Utf16, ConvertsCodeUnitsAndLittleEndianBytes) {
+    const std::string utf8 = "aé日😀";
+    const std::u16string units = u"aé日😀";
+    EXPECT_EQ(Utf8ToUtf16(utf8), units);
+    EXPECT_EQ(Utf16ToUtf8(units), utf8);
+    const std::string le = Bytes({0x61, 0, 0xE9, 0, 0xE5, 0x65, 0x3D, 0xD8, 0x00, 0xDE});
+    EXPECT_EQ(Utf8ToUtf16LeBytes(utf8), le);
+    EXPECT_EQ(Utf16LeBytesToUtf8(le), utf8);
+    EXPECT_EQ(TryUtf8ToUtf16LeBytes(utf8), le);
+    EXPECT_EQ(TryUtf16LeBytesToUtf8(le), utf8);
+    EXPECT_EQ(Utf8ToUtf16(""), u"");
+}
+
+TEST(Utf16, InvalidInputIsRefusedOrReplaced) {
+    const std::u16string badUnits[] = {
+        std::u16string(1, char16_t(0xD83D)),                 // high surrogate at the end
+        std::u16string(1, char16_t(0xDE00)),                 // lone low surrogate
+        std::u16string{char16_t(0xD83D), u'a'},              // high surrogate without its pair
+        std::u16string{char16_t(0xDE00), char16_t(0xD83D)},  // pair in the wrong order
+    };
+    for (const auto& u : badUnits) EXPECT_FALSE(Utf16ToUtf8(u).has_value());
+    EXPECT_FALSE(Utf8ToUtf16(Bytes({0xED, 0xB8, 0x80})).has_value());
+    EXPECT_FALSE(Utf8ToUtf16(Bytes({0xF4, 0x90, 0x80, 0x80})).has_value());  // above U+10FFFF
+
+    const std::string replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(Utf16LeBytesToUtf8(Bytes({0x3D, 0xD8, 0x61, 0x00})), replacement + "a");
+    EXPECT_EQ(Utf16LeBytesToUtf8(Bytes({0x61, 0x00, 0x62})), "a" + replacement);  // odd length
+    EXPECT_FALSE(TryUtf16LeBytesToUtf8(Bytes({0x61, 0x00, 0x62})).has_value());
+    EXPECT_FALSE(TryUtf16LeBytesToUtf8(Bytes({0x00, 0xDC})).has_value());
+    EXPECT_EQ(Utf8ToUtf16LeBytes(Bytes({0x61, 0xFF})), Bytes({0x61, 0, 0xFD, 0xFF}));
+    EXPECT_FALSE(TryUtf8ToUtf16LeBytes(Bytes({0x61, 0xFF})).has_value());
+}
+
+TEST(Cp932Bytes, CountsAndTruncatesWithoutSplittingCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+        std::size_t limit;
+        std::string truncated;
+    };
+    const Case cases[] = {
+        {"", 0, 5, ""},
+        {"abc", 3, 2, "ab"},
+        {"abc", 3, 3, "abc"},
+        {"ｱｲｳ", 3, 2, "ｱｲ"},       // half-width katakana count one
+        {"日本語", 6, 5, "日本"},  // a two-byte character is never cut in half
+        {"日本語", 6, 1, ""},
+        {"a日b", 4, 2, "a"},
+        {"a日b", 4, 3, "a日"},
+        {"①㈱", 4, 3, "①"},
+        {"é😀x", 5, 4, "é😀"},  // no CP932 code: two bytes each
+        {"\xee\x80\x80z", 3, 2, "\xee\x80\x80"},
+        {"ab" + Bytes({0xFF}) + "c", 4, 3, "ab" + Bytes({0xFF})},  // invalid byte: one
+        {"日本", 4, 100, "日本"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.limit));
+        EXPECT_EQ(Cp932ByteCount(c.text), c.count);
+        EXPECT_EQ(Cp932Truncate(c.text, c.limit), c.truncated);
+        EXPECT_LE(Cp932ByteCount(c.truncated), c.limit);
+        EXPECT_EQ(Cp932Truncate(c.text, 0), "");
+    }
+}
+
+TEST(Cp932, ConversionsAgreeAcrossThreads) {
+    const std::string text = "日本語ｱｲｳ①㈱ⅰ\xee\x80\x80 abc";
+    const std::string expected = *Utf8ToCp932(text);
+    std::vector<std::thread> threads;
+    std::vector<int> failures(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                auto enc = Utf8ToCp932(text);
+                if (!enc || *enc != expected || Cp932ToUtf8(*enc) != text ||
+                    Cp932ByteCount(text) != expected.size()) {
+                    ++failures[t];
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int f : failures) EXPECT_EQ(f, 0);
+}
+
+}  // namespace
