@@ -4,78 +4,27 @@
 #include <cstring>
 
 #include "internal.h"
+#include "text/encoding.h"
 
 namespace storage_detail {
 
-std::optional<std::u16string> Utf8ToUtf16(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        std::size_t n;
-        if (c < 0x80) {
-            cp = c, n = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F, n = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F, n = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07, n = 4;
-        } else {
-            return std::nullopt;
-        }
-        if (i + n > s.size()) return std::nullopt;
-        for (std::size_t k = 1; k < n; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-        i += n;
-    }
-    return out;
-}
+std::optional<std::u16string> Utf8ToUtf16(std::string_view s) { return ::Utf8ToUtf16(s); }
 
-// Names read from files may hold unpaired surrogates; those show as U+FFFD
-// rather than losing the element.
 std::string Utf16ToUtf8(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t cp = s[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-            s[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+    if (auto r = ::Utf16ToUtf8(s)) return *r;
+    // Names read from files may hold unpaired surrogates; those show as U+FFFD
+    // rather than losing the element.
+    std::u16string fixed(s);
+    for (std::size_t i = 0; i < fixed.size(); ++i) {
+        char16_t c = fixed[i];
+        bool high = c >= 0xD800 && c <= 0xDBFF;
+        if (high && i + 1 < fixed.size() && fixed[i + 1] >= 0xDC00 && fixed[i + 1] <= 0xDFFF) {
             ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out.push_back(char(cp));
-        } else if (cp < 0x800) {
-            out.push_back(char(0xC0 | (cp >> 6)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(char(0xE0 | (cp >> 12)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (cp >> 18)));
-            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            fixed[i] = 0xFFFD;
         }
     }
-    return out;
+    return ::Utf16ToUtf8(fixed).value_or(std::string());
 }
 
 bool IsValidName(std::u16string_view name) {
