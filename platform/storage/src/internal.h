@@ -108,7 +108,6 @@ struct Node {
     HRESULT Load();  // brings a stream's bytes into memory
     static NodePtr MakeStorage(std::u16string name);
     static NodePtr MakeStream(std::u16string name);
-    NodePtr DeepCopy() const;  // loads streams as it copies
 };
 void MarkReverted(Node& n);
 
@@ -127,8 +126,6 @@ struct Placement {
 // Writes the tree as a version 3 compound file to fd (from its current
 // position, which must be 0) and lists where each stream went.
 HRESULT WriteCompoundFile(int fd, Node& root, std::vector<Placement>* placed);
-// Serialised form of an empty root, for a file created before its first commit.
-std::vector<std::uint8_t> EmptyCompoundFile();
 
 // ---- roots ----------------------------------------------------------------
 class FileBacking;

@@ -8,7 +8,9 @@
 
 namespace storage_detail {
 
-std::optional<std::u16string> Utf8ToUtf16(std::string_view s) { return ::Utf8ToUtf16(s); }
+std::optional<std::u16string> Utf8ToUtf16(std::string_view s) {
+    return ::Utf8ToUtf16(s);
+}
 
 std::string Utf16ToUtf8(std::u16string_view s) {
     if (auto r = ::Utf16ToUtf8(s)) return *r;

@@ -1,33 +1,409 @@
-// Roots: the state shared by every element object of one open storage, and
-// the file behind it.
+// Roots backed by a file: opening with share modes enforced between processes,
+// and committing by writing a new file beside the old one and renaming it over
+// the old one, so that a failed or interrupted save leaves the old file whole.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
 #include "internal.h"
 
 namespace storage_detail {
 
-class FileBacking {};
+namespace {
+
+constexpr DWORD kAccessMask = 0x3;
+constexpr DWORD kShareMask = 0x70;
+
+HRESULT OpenErrno(int err) {
+    switch (err) {
+        case ENOENT:
+            return STG_E_FILENOTFOUND;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+            return STG_E_PATHNOTFOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return STG_E_ACCESSDENIED;
+        case EMFILE:
+        case ENFILE:
+            return STG_E_TOOMANYOPENFILES;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return STG_E_MEDIUMFULL;
+        case ENOMEM:
+            return STG_E_INSUFFICIENTMEMORY;
+        default:
+            return STG_E_UNKNOWN;
+    }
+}
+
+// Share modes between opens of one file, across processes: each open holds
+// shared locks on marker bytes far beyond any real data, one for each access
+// it has and each access it denies. An open is refused when another open
+// denies what it asks for or holds what it denies. Open file description
+// locks make two opens in one process see each other too.
+constexpr off_t kLockBase = 0x7FFF000000000000LL;
+enum LockBit : int { kHasRead = 0, kHasWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
+
+struct ShareMode {
+    bool read = true, write = false, denyRead = false, denyWrite = false;
+};
+
+ShareMode ShareOf(DWORD mode) {
+    ShareMode s;
+    DWORD access = mode & kAccessMask;
+    s.read = access != STGM_WRITE;
+    s.write = access != STGM_READ;
+    switch (mode & kShareMask) {
+        case STGM_SHARE_EXCLUSIVE:
+            s.denyRead = s.denyWrite = true;
+            break;
+        case STGM_SHARE_DENY_READ:
+            s.denyRead = true;
+            break;
+        case STGM_SHARE_DENY_WRITE:
+            s.denyWrite = true;
+            break;
+        default:
+            break;
+    }
+    return s;
+}
+
+bool LockByte(int fd, int bit, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kLockBase + bit;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+bool OthersHold(int fd, int bit) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kLockBase + bit;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;
+    return fl.l_type != F_UNLCK;
+}
+
+// Takes this open's locks first and then looks at the others', so that of
+// two opens racing at least one sees the other.
+HRESULT AcquireShare(int fd, const ShareMode& s) {
+    const bool mine[4] = {s.read, s.write, s.denyRead, s.denyWrite};
+    for (int bit = 0; bit < 4; ++bit) {
+        if (mine[bit] && !LockByte(fd, bit, F_RDLCK)) return STG_E_LOCKVIOLATION;
+    }
+    bool conflict =
+        (s.read && OthersHold(fd, kDeniesRead)) || (s.write && OthersHold(fd, kDeniesWrite)) ||
+        (s.denyRead && OthersHold(fd, kHasRead)) || (s.denyWrite && OthersHold(fd, kHasWrite));
+    if (conflict) {
+        for (int bit = 0; bit < 4; ++bit) LockByte(fd, bit, F_UNLCK);
+        return STG_E_SHAREVIOLATION;
+    }
+    return S_OK;
+}
+
+std::string DirOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A new empty file beside `path`, with permissions from the umask unless
+// `mode` gives the old file's.
+HRESULT CreateTemp(const std::string& path, int mode, std::string* tmp, int* fd) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *tmp = DirOf(path) + "/." + BaseOf(path) + "." + std::to_string(::getpid()) + "." +
+               std::to_string(counter++) + "." + std::to_string(rd() % 100000) + ".tmp";
+        *fd = ::open(tmp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (*fd >= 0) {
+            if (mode >= 0) ::fchmod(*fd, static_cast<mode_t>(mode));
+            return S_OK;
+        }
+        if (errno != EEXIST) return OpenErrno(errno);
+    }
+    return STG_E_WRITEFAULT;
+}
+
+HRESULT SyncDir(const std::string& path) {
+    int d = ::open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return S_OK;  // the rename is done; durability is best effort here
+    ::fsync(d);
+    ::close(d);
+    return S_OK;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Unchanged(const struct stat& a, const struct stat& b) {
+    return SameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+HRESULT CheckRootMode(DWORD mode) {
+    if ((mode & kAccessMask) == kAccessMask) return STG_E_INVALIDFLAG;
+    if ((mode & kShareMask) > STGM_SHARE_DENY_NONE) return STG_E_INVALIDFLAG;
+    if (mode & (STGM_CONVERT | STGM_DELETEONRELEASE | STGM_PRIORITY | STGM_SIMPLE)) {
+        return STG_E_INVALIDFLAG;
+    }
+    return S_OK;
+}
+
+// The old file may only be replaced when it and its folder may be written.
+HRESULT CheckWritable(const std::string& path, const struct stat& st) {
+    if ((st.st_mode & 0222) == 0) return STG_E_ACCESSDENIED;
+    if (::access(path.c_str(), W_OK) != 0) return STG_E_ACCESSDENIED;
+    if (::access(DirOf(path).c_str(), W_OK | X_OK) != 0) return STG_E_ACCESSDENIED;
+    return S_OK;
+}
+
+}  // namespace
+
+class FileBacking {
+  public:
+    ~FileBacking() {
+        if (fd >= 0) ::close(fd);
+    }
+    std::string path;
+    int fd = -1;  // holds this open's share locks
+    ShareMode share;
+    std::shared_ptr<Image> image;  // the file as last read or written; null before the first
+    struct stat ident {};          // the file as this open last saw it
+    int fileMode = -1;             // permissions to keep on the new file
+    bool replacing = false;        // created over an older file not yet replaced
+};
 
 RootState::RootState() = default;
-RootState::~RootState() = default;
 
-HRESULT RootState::Commit(DWORD) {
+RootState::~RootState() {
+    // A direct root keeps changes made through children released after it.
+    if (file && writable && !transacted && dirty) Commit(STGC_DEFAULT);
+}
+
+HRESULT RootState::Commit(DWORD flags) {
+    if (!file || !writable || !dirty) return S_OK;
+    FileBacking& f = *file;
+    if (flags & STGC_ONLYIFCURRENT) {
+        struct stat now;
+        if (::stat(f.path.c_str(), &now) == 0 && !Unchanged(now, f.ident)) {
+            return STG_E_NOTCURRENT;
+        }
+    }
+    std::string tmp;
+    int fd = -1;
+    if (HRESULT hr = CreateTemp(f.path, f.fileMode, &tmp, &fd); FAILED(hr)) return hr;
+    auto fail = [&](HRESULT hr) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return hr;
+    };
+    // Nobody else knows the new file yet: its locks are taken before its name
+    // becomes the file's, so other opens never see it unguarded.
+    if (HRESULT hr = AcquireShare(fd, f.share); FAILED(hr)) return fail(hr);
+    std::vector<Placement> placed;
+    if (HRESULT hr = WriteCompoundFile(fd, *root, &placed); FAILED(hr)) return fail(hr);
+    if (::fsync(fd) != 0) return fail(errno == ENOSPC ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT);
+
+    int readFd = ::dup(fd);
+    if (readFd < 0) return fail(STG_E_TOOMANYOPENFILES);
+    std::shared_ptr<Image> image;
+    DirTree check;
+    if (HRESULT hr = Image::Open(readFd, &image, &check); FAILED(hr)) return fail(hr);
+    check.root.reset();
+
+    if (::rename(tmp.c_str(), f.path.c_str()) != 0) return fail(OpenErrno(errno));
+    SyncDir(f.path);
+
+    // Streams not read yet now come from the new file.
+    for (const Placement& p : placed) {
+        if (!p.node->loaded) {
+            p.node->image = image;
+            p.node->start = p.start;
+        }
+    }
+    ::close(f.fd);
+    f.fd = fd;
+    f.image = std::move(image);
+    ::fstat(fd, &f.ident);
+    f.replacing = false;
+    dirty = false;
     return S_OK;
 }
 
 HRESULT RootState::Revert() {
+    if (!file || !transacted) return S_OK;
+    FileBacking& f = *file;
+    DirTree fresh;
+    if (f.image) {
+        int readFd = ::dup(f.fd);
+        if (readFd < 0) return STG_E_TOOMANYOPENFILES;
+        std::shared_ptr<Image> image;
+        if (HRESULT hr = Image::Open(readFd, &image, &fresh); FAILED(hr)) return hr;
+        f.image = std::move(image);
+    } else {
+        fresh.root = Node::MakeStorage(u"Root Entry");
+    }
+    // The root object keeps its node: swap the contents under it.
+    for (auto& [name, child] : root->children) MarkReverted(*child);
+    root->children = std::move(fresh.root->children);
+    root->clsid = fresh.root->clsid;
+    root->stateBits = fresh.root->stateBits;
+    root->ctime = fresh.root->ctime;
+    root->mtime = fresh.root->mtime;
+    dirty = f.replacing;
     return S_OK;
 }
 
+namespace {
+
+HRESULT MakeFileRoot(std::unique_ptr<FileBacking> file, NodePtr root, DWORD mode, bool dirty,
+                     IStorage** ppstg) {
+    auto rs = std::make_shared<RootState>();
+    rs->root = root;
+    rs->writable = (mode & kAccessMask) != STGM_READ;
+    rs->transacted = (mode & STGM_TRANSACTED) != 0;
+    rs->dirty = dirty;
+    rs->file = std::move(file);
+    return MakeStorageObject(std::move(rs), std::move(root), mode & ~STGM_CREATE, true, ppstg);
+}
+
+// Opens the file at path and takes its share locks, making sure the locked
+// file is still the one the path names (a commit elsewhere may have renamed
+// a new file over it meanwhile).
+HRESULT OpenLocked(const std::string& path, const ShareMode& share, int* fdOut,
+                   struct stat* stOut) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return OpenErrno(errno);
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return STG_E_ACCESSDENIED;
+        }
+        if (HRESULT hr = AcquireShare(fd, share); FAILED(hr)) {
+            ::close(fd);
+            return hr;
+        }
+        struct stat now;
+        if (::stat(path.c_str(), &now) == 0 && SameFile(now, st)) {
+            *fdOut = fd;
+            *stOut = st;
+            return S_OK;
+        }
+        ::close(fd);
+    }
+    return STG_E_SHAREVIOLATION;
+}
+
+}  // namespace
+
 }  // namespace storage_detail
 
-// Files come with the compound-file reader and writer.
-HRESULT StgCreateDocfile(const char*, DWORD, DWORD, IStorage** ppstg) {
-    if (ppstg) *ppstg = nullptr;
-    return STG_E_UNIMPLEMENTEDFUNCTION;
+using namespace storage_detail;
+
+HRESULT StgOpenStorage(const char* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
+                       DWORD, IStorage** ppstg) {
+    if (!ppstg) return STG_E_INVALIDPOINTER;
+    *ppstg = nullptr;
+    if (!pwcsName || !*pwcsName) return STG_E_INVALIDNAME;
+    if (pstgPriority || snbExclude) return STG_E_INVALIDFUNCTION;
+    if (HRESULT hr = CheckRootMode(grfMode); FAILED(hr)) return hr;
+    if (grfMode & STGM_CREATE) return STG_E_INVALIDFLAG;
+
+    auto file = std::make_unique<FileBacking>();
+    file->path = pwcsName;
+    file->share = ShareOf(grfMode);
+    struct stat st;
+    if (HRESULT hr = OpenLocked(file->path, file->share, &file->fd, &st); FAILED(hr)) return hr;
+    if (file->share.write) {
+        if (HRESULT hr = CheckWritable(file->path, st); FAILED(hr)) return hr;
+    }
+    file->ident = st;
+    file->fileMode = static_cast<int>(st.st_mode & 07777);
+
+    int readFd = ::dup(file->fd);
+    if (readFd < 0) return STG_E_TOOMANYOPENFILES;
+    DirTree tree;
+    if (HRESULT hr = Image::Open(readFd, &file->image, &tree); FAILED(hr)) return hr;
+    return MakeFileRoot(std::move(file), tree.root, grfMode, false, ppstg);
 }
-HRESULT StgOpenStorage(const char*, IStorage*, DWORD, SNB, DWORD, IStorage** ppstg) {
-    if (ppstg) *ppstg = nullptr;
-    return STG_E_UNIMPLEMENTEDFUNCTION;
+
+HRESULT StgCreateDocfile(const char* pwcsName, DWORD grfMode, DWORD, IStorage** ppstg) {
+    if (!ppstg) return STG_E_INVALIDPOINTER;
+    *ppstg = nullptr;
+    if (!pwcsName || !*pwcsName) return STG_E_INVALIDNAME;
+    if (HRESULT hr = CheckRootMode(grfMode); FAILED(hr)) return hr;
+    if ((grfMode & kAccessMask) == STGM_READ) return STG_E_INVALIDFLAG;
+
+    auto file = std::make_unique<FileBacking>();
+    file->path = pwcsName;
+    file->share = ShareOf(grfMode);
+    NodePtr root = Node::MakeStorage(u"Root Entry");
+    struct stat st;
+    HRESULT hr = OpenLocked(file->path, file->share, &file->fd, &st);
+    if (SUCCEEDED(hr)) {
+        // An older file stays as it is until the first commit replaces it.
+        if (!(grfMode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
+        if (HRESULT w = CheckWritable(file->path, st); FAILED(w)) return w;
+        file->ident = st;
+        file->fileMode = static_cast<int>(st.st_mode & 07777);
+        file->replacing = true;
+        return MakeFileRoot(std::move(file), root, grfMode, true, ppstg);
+    }
+    if (hr != STG_E_FILENOTFOUND) return hr;
+
+    // A new file: written complete under a temporary name, then linked to its
+    // name, which fails rather than replace a file created meanwhile.
+    std::string tmp;
+    int fd = -1;
+    if (HRESULT c = CreateTemp(file->path, -1, &tmp, &fd); FAILED(c)) return c;
+    std::vector<Placement> placed;
+    hr = AcquireShare(fd, file->share);
+    if (SUCCEEDED(hr)) hr = WriteCompoundFile(fd, *root, &placed);
+    if (SUCCEEDED(hr) && ::fsync(fd) != 0) hr = STG_E_WRITEFAULT;
+    if (SUCCEEDED(hr) && ::link(tmp.c_str(), file->path.c_str()) != 0) {
+        hr = errno == EEXIST ? STG_E_FILEALREADYEXISTS : OpenErrno(errno);
+    }
+    ::unlink(tmp.c_str());
+    if (FAILED(hr)) {
+        ::close(fd);
+        return hr;
+    }
+    SyncDir(file->path);
+    file->fd = fd;
+    ::fstat(fd, &file->ident);
+    return MakeFileRoot(std::move(file), root, grfMode, false, ppstg);
 }
-HRESULT StgIsStorageFile(const char*) {
-    return STG_E_UNIMPLEMENTEDFUNCTION;
+
+HRESULT StgIsStorageFile(const char* pwcsName) {
+    if (!pwcsName || !*pwcsName) return STG_E_INVALIDNAME;
+    int fd = ::open(pwcsName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return OpenErrno(errno);
+    std::uint8_t sig[8];
+    ssize_t n = ::pread(fd, sig, sizeof sig, 0);
+    ::close(fd);
+    static constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (n < 0) return STG_E_READFAULT;
+    return n == 8 && std::memcmp(sig, kSignature, 8) == 0 ? S_OK : S_FALSE;
 }
