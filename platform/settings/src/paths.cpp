@@ -1,0 +1,85 @@
+#include "settings/paths.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> AbsoluteFromEnv(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return std::nullopt;
+    fs::path p(v);
+    if (!p.is_absolute()) return std::nullopt;
+    return p;
+}
+
+fs::path HomeFolder() {
+    if (auto home = AbsoluteFromEnv("HOME")) return *home;
+    struct passwd pw;
+    struct passwd* result = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result && result->pw_dir &&
+        result->pw_dir[0] == '/') {
+        return result->pw_dir;
+    }
+    return "/";
+}
+
+std::mutex g_moduleMutex;
+std::optional<fs::path> g_moduleOverride;
+
+fs::path ProgramFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec);
+    return exe.parent_path();
+}
+
+}  // namespace
+
+fs::path UserConfigFolder() {
+    if (auto dir = AbsoluteFromEnv("VANTOR_USER_CONFIG_DIR")) return *dir;
+    if (auto xdg = AbsoluteFromEnv("XDG_CONFIG_HOME")) return *xdg / "vantor";
+    return HomeFolder() / ".config" / "vantor";
+}
+
+fs::path MachineConfigFolder() {
+    if (auto dir = AbsoluteFromEnv("VANTOR_MACHINE_CONFIG_DIR")) return *dir;
+    return UserConfigFolder() / "machine";
+}
+
+fs::path GetModuleFolder(const void* addressInModule) {
+    {
+        std::lock_guard lock(g_moduleMutex);
+        if (g_moduleOverride) return *g_moduleOverride;
+    }
+    if (auto dir = AbsoluteFromEnv("VANTOR_MODULE_DIR")) return *dir;
+    if (addressInModule) {
+        Dl_info info{};
+        link_map* map = nullptr;
+        if (dladdr1(addressInModule, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) &&
+            map && map->l_name && map->l_name[0] != '\0') {
+            // The main program has an empty name in the link map; shared
+            // objects carry the path they were loaded from.
+            std::error_code ec;
+            fs::path lib = fs::canonical(map->l_name, ec);
+            if (!ec) return lib.parent_path();
+            return fs::path(map->l_name).parent_path();
+        }
+    }
+    return ProgramFolder();
+}
+
+void SetModuleFolderForTesting(std::optional<fs::path> folder) {
+    std::lock_guard lock(g_moduleMutex);
+    g_moduleOverride = std::move(folder);
+}

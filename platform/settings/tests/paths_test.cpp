@@ -1,0 +1,93 @@
+#include "settings/paths.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets environment variables for one test and restores them afterwards.
+class ScopedEnv {
+  public:
+    void Set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(Paths, ConfigurationFoldersFollowTheEnvironment) {
+    struct Case {
+        const char* user;
+        const char* machine;
+        const char* xdg;
+        const char* home;
+        const char* expectedUser;
+        const char* expectedMachine;
+    };
+    const Case cases[] = {
+        {"/u", "/m", "/x", "/h", "/u", "/m"},
+        {nullptr, nullptr, "/x", "/h", "/x/vantor", "/x/vantor/machine"},
+        {nullptr, "/m", nullptr, "/h", "/h/.config/vantor", "/m"},
+        {"", nullptr, "relative", "/h", "/h/.config/vantor", "/h/.config/vantor/machine"},
+        {"relative", "relative", "", "/h", "/h/.config/vantor", "/h/.config/vantor/machine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expectedUser);
+        ScopedEnv env;
+        env.Set("VANTOR_USER_CONFIG_DIR", c.user);
+        env.Set("VANTOR_MACHINE_CONFIG_DIR", c.machine);
+        env.Set("XDG_CONFIG_HOME", c.xdg);
+        env.Set("HOME", c.home);
+        EXPECT_EQ(UserConfigFolder(), fs::path(c.expectedUser));
+        EXPECT_EQ(MachineConfigFolder(), fs::path(c.expectedMachine));
+    }
+}
+
+TEST(Paths, ModuleFolderIsThatOfTheProgramOrLibraryUnlessOverridden) {
+    ScopedEnv env;
+    env.Set("VANTOR_MODULE_DIR", nullptr);
+    const fs::path program = fs::canonical("/proc/self/exe").parent_path();
+    EXPECT_EQ(GetModuleFolder(), program);
+    static int inProgram = 0;
+    EXPECT_EQ(GetModuleFolder(&inProgram), program);
+
+    // A function of the C library lies in the library's folder.
+    const fs::path libc = GetModuleFolder(reinterpret_cast<const void*>(&dlerror));
+    EXPECT_NE(libc, program);
+    EXPECT_TRUE(fs::exists(libc / "libc.so.6")) << libc;
+
+    env.Set("VANTOR_MODULE_DIR", "/opt/vantor/lib");
+    EXPECT_EQ(GetModuleFolder(&inProgram), fs::path("/opt/vantor/lib"));
+    SetModuleFolderForTesting(fs::path("/test/modules"));
+    EXPECT_EQ(GetModuleFolder(), fs::path("/test/modules"));
+    SetModuleFolderForTesting(std::nullopt);
+    EXPECT_EQ(GetModuleFolder(), fs::path("/opt/vantor/lib"));
+}
+
+}  // namespace
