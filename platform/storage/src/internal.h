@@ -123,9 +123,10 @@ struct Placement {
     Node* node;
     std::uint32_t start;
 };
-// Writes the tree as a version 3 compound file to fd (from its current
-// position, which must be 0) and lists where each stream went.
-HRESULT WriteCompoundFile(int fd, Node& root, std::vector<Placement>* placed);
+// Writes the tree as a compound file to fd (from its current position, which
+// must be 0) and lists where each stream went. Files are saved in version 3;
+// version 4 (4096-byte sectors) serves the reader's tests.
+HRESULT WriteCompoundFile(int fd, Node& root, std::vector<Placement>* placed, int version = 3);
 
 // ---- roots ----------------------------------------------------------------
 class FileBacking;

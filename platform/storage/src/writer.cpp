@@ -1,4 +1,5 @@
-// Writing a compound file, version 3 (512-byte sectors), in one pass:
+// Writing a compound file, version 3 (512-byte sectors; version 4 for tests
+// of the reader), in one pass:
 // allocation tables, directory, mini allocation table, mini stream, then the
 // large streams, each laid out in one run of sectors.
 #include <unistd.h>
@@ -12,8 +13,6 @@ namespace storage_detail {
 
 namespace {
 
-constexpr std::uint32_t kSectorSize = 512;
-constexpr std::uint32_t kPerSector = kSectorSize / 4;
 constexpr std::uint32_t kHeaderDifat = 109;
 
 std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) {
@@ -127,7 +126,9 @@ void PutFiletime(Out& o, const FILETIME& t) {
 
 }  // namespace
 
-HRESULT WriteCompoundFile(int fd, Node& root, std::vector<Placement>* placed) {
+HRESULT WriteCompoundFile(int fd, Node& root, std::vector<Placement>* placed, int version) {
+    const std::uint32_t kSectorSize = version == 4 ? 4096 : 512;
+    const std::uint32_t kPerSector = kSectorSize / 4;
     // Directory order: the root, then each storage's children together, in
     // name order, so that each storage's tree covers one run of ids.
     std::vector<DirEntry> entries{{&root}};
@@ -204,12 +205,12 @@ HRESULT WriteCompoundFile(int fd, Node& root, std::vector<Placement>* placed) {
     o.Bytes(kSignature, 8);
     o.Fill(0, 16);
     o.U16(0x003E);
-    o.U16(3);
+    o.U16(static_cast<std::uint16_t>(version == 4 ? 4 : 3));
     o.U16(0xFFFE);
-    o.U16(9);
+    o.U16(version == 4 ? 12 : 9);
     o.U16(6);
     o.Fill(0, 6);
-    o.U32(0);  // directory sectors: always 0 in version 3
+    o.U32(version == 4 ? static_cast<std::uint32_t>(dirSectors) : 0);
     o.U32(static_cast<std::uint32_t>(fatSectors));
     o.U32(dirStart);
     o.U32(0);
@@ -219,6 +220,7 @@ HRESULT WriteCompoundFile(int fd, Node& root, std::vector<Placement>* placed) {
     o.U32(difatSectors ? difatStart : kEndOfChain);
     o.U32(static_cast<std::uint32_t>(difatSectors));
     for (std::uint32_t k = 0; k < kHeaderDifat; ++k) o.U32(k < fatSectors ? k : kFreeSect);
+    o.Pad(kSectorSize);
 
     for (std::uint32_t v : fat) o.U32(v);
     // DIFAT: the FAT sectors beyond the header's 109, 127 to a sector.
