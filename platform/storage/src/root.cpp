@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -178,6 +179,18 @@ HRESULT CheckWritable(const std::string& path, const struct stat& st) {
     return S_OK;
 }
 
+// Commits replace the file by renaming a new one over it; through a symbolic
+// link that would replace the link, so the link's target is what is saved.
+std::string TargetOf(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
 }  // namespace
 
 class FileBacking {
@@ -332,7 +345,7 @@ HRESULT StgOpenStorage(const char* pwcsName, IStorage* pstgPriority, DWORD grfMo
     if (grfMode & STGM_CREATE) return STG_E_INVALIDFLAG;
 
     auto file = std::make_unique<FileBacking>();
-    file->path = pwcsName;
+    file->path = TargetOf(pwcsName);
     file->share = ShareOf(grfMode);
     struct stat st;
     if (HRESULT hr = OpenLocked(file->path, file->share, &file->fd, &st); FAILED(hr)) return hr;
@@ -357,7 +370,7 @@ HRESULT StgCreateDocfile(const char* pwcsName, DWORD grfMode, DWORD, IStorage** 
     if ((grfMode & kAccessMask) == STGM_READ) return STG_E_INVALIDFLAG;
 
     auto file = std::make_unique<FileBacking>();
-    file->path = pwcsName;
+    file->path = TargetOf(pwcsName);
     file->share = ShareOf(grfMode);
     NodePtr root = Node::MakeStorage(u"Root Entry");
     struct stat st;

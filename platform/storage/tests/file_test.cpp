@@ -210,6 +210,19 @@ TEST_F(Files, TransactedChangesStayInvisibleUntilCommit) {
     EXPECT_EQ(CountFiles(dir.path()), 1u);
 }
 
+TEST_F(Files, SavingThroughASymbolicLinkSavesItsTarget) {
+    ASSERT_EQ(CreateFile(path, {{"A", "1"}}), S_OK);
+    const std::string link = dir / "link.kqf";
+    ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+    ComPtr<IStorage> stg;
+    ASSERT_EQ(StgOpenStorage(link.c_str(), nullptr, kEdit, nullptr, 0, stg.put()), S_OK);
+    ASSERT_EQ(WriteStream(stg.get(), "A", "2"), S_OK);
+    ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    HRESULT hr;
+    EXPECT_EQ(DumpFile(path, &hr, kQuery), (Tree{{"A", "2"}}));
+}
+
 TEST_F(Files, CommitOnlyIfCurrentRefusesAFileChangedMeanwhile) {
     ASSERT_EQ(CreateFile(path, {{"A", "1"}}), S_OK);
     ComPtr<IStorage> a, b;
