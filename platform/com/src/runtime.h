@@ -17,7 +17,6 @@ ComPtr<IErrorInfo>& ThreadErrorInfo();
 
 struct ClassEntry {
     CLSID clsid;
-    std::string progId;  // may be empty
     ComPtr<IUnknown> factory;
 };
 

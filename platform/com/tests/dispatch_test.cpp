@@ -87,7 +87,7 @@ VARIANT I4(LONG n) {
 struct Invoker {
     IDispatch* target;
     UINT argErr = 999;
-    EXCEPINFO excep;
+    EXCEPINFO excep{};
 
     HRESULT operator()(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result,
                        bool withExcep = false, bool namedPut = true) {
