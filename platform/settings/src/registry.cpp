@@ -130,13 +130,19 @@ RegNode& CreateNode(RegNode& root, const std::vector<std::string>& path, bool& c
     return *node;
 }
 
-// The nodes of a key in each of its locations (null where it is missing).
+// The nodes of a key in each of its locations (null where it is missing). The
+// machine's classes behind the user's count as empty when they cannot be read,
+// so that they never hide the user's.
 LONG LoadNodes(const std::vector<Location>& locs, std::vector<const RegNode*>& nodes) {
     nodes.clear();
-    for (const auto& loc : locs) {
+    for (std::size_t i = 0; i < locs.size(); ++i) {
         const RegNode* root = nullptr;
-        if (const LONG rc = loc.store->Load(root); rc != ERROR_SUCCESS) return rc;
-        nodes.push_back(FindNode(*root, loc.path));
+        if (const LONG rc = locs[i].store->Load(root); rc != ERROR_SUCCESS) {
+            if (i == 0) return rc;
+            nodes.push_back(nullptr);
+            continue;
+        }
+        nodes.push_back(FindNode(*root, locs[i].path));
     }
     return ERROR_SUCCESS;
 }
@@ -367,13 +373,16 @@ LONG RegDeleteValue(HKEY hKey, const char* lpValueName) {
     if (!(ref.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     if (const LONG rc = CheckHandleKey(ref); rc != ERROR_SUCCESS) return rc;
     const std::string name = lpValueName ? lpValueName : "";
+    const auto locs = Locations(ref.root, ref.path);
+    std::vector<const RegNode*> nodes;
+    if (const LONG rc = LoadNodes(locs, nodes); rc != ERROR_SUCCESS) return rc;
+    std::vector<bool> holds;
+    for (const auto* n : nodes) holds.push_back(n && n->FindValue(name));
     bool found = false;
     LONG result = ERROR_SUCCESS;
-    for (const auto& loc : Locations(ref.root, ref.path)) {
-        const RegNode* root = nullptr;
-        if (const LONG rc = loc.store->Load(root); rc != ERROR_SUCCESS) return rc;
-        const RegNode* node = FindNode(*root, loc.path);
-        if (!node || !node->FindValue(name)) continue;
+    for (std::size_t i = 0; i < locs.size(); ++i) {
+        if (!holds[i]) continue;
+        const Location& loc = locs[i];
         found = true;
         const LONG rc = loc.store->Modify([&](RegNode& r, bool& changed) {
             auto* n = const_cast<RegNode*>(FindNode(r, loc.path));

@@ -285,6 +285,17 @@ TEST_F(Registry, ClassesRootMergesUserOverMachineAndWritesToTheUser) {
     EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT, "CLSID"), std::vector<std::string>{"{U}"});
 }
 
+TEST_F(Registry, AnUnreadableMachineStoreHidesNeitherTheUsersClassesNorItsErrors) {
+    ASSERT_TRUE(RegSetString(HKEY_CURRENT_USER, "Software\\Classes\\Prog.Id", "", "user"));
+    std::filesystem::create_directories(MachineFile());  // a folder where the file should be
+    EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, "Prog.Id", ""), "user");
+    EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT, nullptr), std::vector<std::string>{"Prog.Id"});
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key),
+              ERROR_REGISTRY_IO_FAILED);
+    EXPECT_FALSE(RegSetDword(HKEY_LOCAL_MACHINE, "Software", "v", 1));
+}
+
 TEST_F(Registry, TwoProcessesWritingTheSameKeyLoseNothing) {
     constexpr int kWrites = 100;
     ASSERT_TRUE(RegSetDword(HKEY_CURRENT_USER, "Shared\\Key", "start", 0));

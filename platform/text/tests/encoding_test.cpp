@@ -82,6 +82,17 @@ TEST(Cp932, DuplicateCodesDecodeToTheSameCharacter) {
     }
 }
 
+TEST(Cp932, VariantFormsOfOtherEncodingsTakeTheirCustomaryCode) {
+    const RoundTrip cases[] = {
+        {"〜", "8160"}, {"−", "817c"}, {"‖", "8161"}, {"¢£¬", "8191819281ca"}, {"¥", "5c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(Hex(Utf8ToCp932(c.utf8).value_or("none")), c.cp932Hex);
+        EXPECT_EQ(Cp932ByteCount(c.utf8), std::string_view(c.cp932Hex).size() / 2);
+    }
+}
+
 TEST(Cp932, EveryDecodableCharacterEncodesBackToAnEquivalentCode) {
     int decoded = 0;
     for (int lead = 0x81; lead <= 0xFC; ++lead) {

@@ -14,6 +14,10 @@
 // CP932 <-> UTF-8. CP932 here is the Windows code page: half-width katakana
 // (one byte each), NEC special characters (row 13), NEC-selected and IBM
 // extensions, and the user-defined area (lead bytes 0xF0-0xF9 <-> U+E000-U+E757).
+// Characters that other Japanese encodings map differently take their
+// customary CP932 code (U+301C WAVE DASH as 0x8160, U+2212 MINUS SIGN as 0x817C,
+// U+00A5 YEN SIGN as 0x5C...), so text typed on this system can be written;
+// such text reads back as the CP932 form of the character.
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
