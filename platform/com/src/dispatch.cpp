@@ -8,7 +8,8 @@ DispCall::DispCall(WORD flags, DISPPARAMS* params, VARIANT* result, UINT* argErr
     positional_ = params_->cArgs - params_->cNamedArgs;
     // A put's value comes first in rgvarg: named DISPID_PROPERTYPUT, or the
     // last argument when the caller names nothing.
-    if (flags_ == DISPATCH_PROPERTYPUT && params_->cArgs > 0) {
+    bool put = flags_ == DISPATCH_PROPERTYPUT || flags_ == DISPATCH_PROPERTYPUTREF;
+    if (put && params_->cArgs > 0) {
         putValue_ = &params_->rgvarg[0];
         positional_ = params_->cArgs - 1;
     }
@@ -60,7 +61,8 @@ HRESULT DispCheckCall(REFIID riid, WORD flags, DISPPARAMS* params) {
     if (params->cArgs > 0 && !params->rgvarg) return E_INVALIDARG;
     if (params->cNamedArgs > 0) {
         if (!params->rgdispidNamedArgs) return E_INVALIDARG;
-        bool putValue = (flags & DISPATCH_PROPERTYPUT) && params->cNamedArgs == 1 &&
+        bool putValue = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) &&
+                        params->cNamedArgs == 1 &&
                         params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
         if (!putValue) return DISP_E_NONAMEDARGS;
     }

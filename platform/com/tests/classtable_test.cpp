@@ -32,8 +32,8 @@ class CLocal final : public ComImpl<ITestWidget> {
 class ClassTableTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vantor-com-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vantor-com-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         setenv("VANTOR_USER_CONFIG_DIR", (dir_ / "user").c_str(), 1);
         setenv("VANTOR_MACHINE_CONFIG_DIR", (dir_ / "machine").c_str(), 1);

@@ -61,9 +61,18 @@ class CWidget final
                  return self.Add(a.lVal, b.lVal, &c.Result().lVal);
              }},
             {3, "Fail", DISPATCH_METHOD, [](CWidget& self, DispCall&) { return self.Fail(); }},
+            {4, "Target", DISPATCH_PROPERTYPUTREF,
+             [](CWidget& self, DispCall& c) {
+                 VARIANT v;
+                 HRESULT hr = c.PutValueAs(VT_UNKNOWN, &v);
+                 if (SUCCEEDED(hr)) self.target = v.punkVal;
+                 return hr;
+             }},
         };
         return kTable;
     }
+
+    ComPtr<IUnknown> target;
 
   private:
     BSTR name_;
@@ -156,6 +165,17 @@ TEST(Dispatch, InvokeCallsTheEntryForTheKindOfCall) {
     EXPECT_EQ(result.lVal, 42);
     // No result wanted: the handler writes to a scratch variant.
     EXPECT_EQ(call(2, DISPATCH_METHOD, {I4(1), I4(2)}, nullptr), S_OK);
+
+    // An object put by reference.
+    auto other = MakeComObject<CWidget>();
+    VARIANT obj;
+    obj.vt = VT_DISPATCH;
+    obj.pdispVal = other.get();
+    other->AddRef();
+    EXPECT_EQ(call(4, DISPATCH_PROPERTYPUTREF, {obj}, nullptr), S_OK);
+    EXPECT_TRUE(IsSameObject(w->target.get(), other.As<IWidget>().get()));
+    EXPECT_EQ(call(4, DISPATCH_PROPERTYPUT, {obj}, nullptr), DISP_E_MEMBERNOTFOUND);
+    w->target = nullptr;
 }
 
 TEST(Dispatch, InvokeRefusesWhatTheTableDoesNotAnswer) {

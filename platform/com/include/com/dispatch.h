@@ -65,7 +65,7 @@ class DispCall {
     // DISP_E_OVERFLOW when it does not convert (the argument's position is
     // given back to the caller).
     HRESULT ArgAs(UINT i, VARTYPE vt, VARIANT* out);
-    // The value of a property put; null for other calls.
+    // The value of a property put (or put by reference); null for other calls.
     const VARIANT* PutValue() const { return putValue_; }
     HRESULT PutValueAs(VARTYPE vt, VARIANT* out);
     // Where a get or a method stores its result (a scratch variant when the
@@ -139,12 +139,15 @@ HRESULT DispTableInvoke(std::span<const DispEntry<T>> table, T& self, DISPID dis
         if (e.id != dispIdMember || !(e.flags & wFlags)) continue;
         // A get or method that is also asked for as the other kind is called
         // as the kind the entry answers.
-        WORD kind = (e.flags & wFlags & DISPATCH_PROPERTYPUT)   ? DISPATCH_PROPERTYPUT
-                    : (e.flags & wFlags & DISPATCH_PROPERTYGET) ? DISPATCH_PROPERTYGET
-                                                                : DISPATCH_METHOD;
-        DispCall call(kind, pDispParams, kind == DISPATCH_PROPERTYPUT ? nullptr : pVarResult,
-                      puArgErr);
-        if (kind == DISPATCH_PROPERTYPUT && !call.PutValue()) return DISP_E_PARAMNOTFOUND;
+        constexpr WORD kPuts = DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF;
+        WORD matched = e.flags & wFlags;
+        WORD kind = (matched & DISPATCH_PROPERTYPUT)      ? DISPATCH_PROPERTYPUT
+                    : (matched & DISPATCH_PROPERTYPUTREF) ? DISPATCH_PROPERTYPUTREF
+                    : (matched & DISPATCH_PROPERTYGET)    ? DISPATCH_PROPERTYGET
+                                                          : DISPATCH_METHOD;
+        bool put = (kind & kPuts) != 0;
+        DispCall call(kind, pDispParams, put ? nullptr : pVarResult, puArgErr);
+        if (put && !call.PutValue()) return DISP_E_PARAMNOTFOUND;
         return com_detail::DispFinish(e.invoke(self, call), call, pExcepInfo);
     }
     return DISP_E_MEMBERNOTFOUND;
