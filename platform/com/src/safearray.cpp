@@ -96,7 +96,11 @@ void FreeData(SAFEARRAY* psa) {
             for (ULONG i = 0; i < psa->count; ++i) {
                 if (IUnknown* p = InterfaceAt(psa, i)) p->Release();
             }
-            delete[] static_cast<void**>(psa->data);
+            if (psa->vt == VT_DISPATCH) {
+                delete[] static_cast<IDispatch**>(psa->data);
+            } else {
+                delete[] static_cast<IUnknown**>(psa->data);
+            }
             break;
         case Kind::Bytes:
             delete[] static_cast<BYTE*>(psa->data);
@@ -149,7 +153,11 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* rgsabou
             psa->data = new (std::nothrow) VARIANT[total];
             break;
         case Kind::Interface:
-            psa->data = new (std::nothrow) void* [total] {};
+            if (vt == VT_DISPATCH) {
+                psa->data = new (std::nothrow) IDispatch* [total] {};
+            } else {
+                psa->data = new (std::nothrow) IUnknown* [total] {};
+            }
             break;
         case Kind::Bytes:
             psa->data = new (std::nothrow) BYTE[total * size]{};
