@@ -14,7 +14,7 @@ struct IThing : IUnknown {
 int g_live = 0;
 
 class CThing final : public ComImpl<IThing> {
-public:
+  public:
     explicit CThing(int id) : id_(id) { ++g_live; }
     ~CThing() override { --g_live; }
     int Id() override { return id_; }
@@ -23,7 +23,7 @@ public:
         return Release();
     }
 
-private:
+  private:
     int id_;
 };
 
@@ -43,7 +43,8 @@ TEST(PtrArray, AppendingOneByOneGrowsByAnEighthBetweenFourAnd1024) {
         if (a.GetCapacity() != last) capacities.push_back(last = a.GetCapacity());
     }
     // Step 4 while count / 8 < 4, then count / 8: 41 -> 46 (step 5), 46 -> 51 ...
-    EXPECT_EQ(capacities, (std::vector<LONG>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 46, 51, 57, 64}));
+    EXPECT_EQ(capacities,
+              (std::vector<LONG>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 46, 51, 57, 64}));
     EXPECT_EQ(thing->Refs(), 61u);
 
     // The step stops at 1024 once the count passes 8192.

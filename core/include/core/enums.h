@@ -27,3 +27,95 @@ enum DATA_TYPE : LONG {
     TYPE_TIME = 5,
     TYPE_TIMESTAMP = 6,
 };
+
+// RDB product of an NEC RDB logon.
+enum RDB_KIND : LONG {
+    RDB_NONE = -1,
+    RDB_RIQS1 = 0,
+    RDB_RIQS2 = 1,
+    RDB_AVX = 2,
+    RDB_ORACLE = 3,
+    RDB_INFORMIX = 4,
+    RDB_OTHER = 99,
+    RDB_SQLSERVER = 100,
+};
+
+// Kind of a condition line.
+enum CONDITION_KIND : LONG {
+    CONDITION_NORMAL = 0,
+    CONDITION_REFERENCE = 1,
+    CONDITION_SUBQUERY = 2,
+};
+
+enum KEY_KIND : LONG {
+    KEY_PRIMARY = 0,
+    KEY_UNIQUE = 1,
+};
+
+// Update and delete rules of a foreign key.
+enum FKEY_RULE : LONG {
+    RULE_UNKNOWN = -1,
+    RULE_CASCADE = 0,
+    RULE_RESTRICT = 1,
+    RULE_SET_NULL = 2,
+    RULE_NO_ACTION = 3,
+    RULE_SET_DEFAULT = 4,
+    RULE_INITIALLY_DEFERRED = 5,
+    RULE_INITIALLY_IMMEDIATE = 6,
+};
+
+// Where a result goes, in four groups of values: the destination, then by
+// destination the display kind, the application or the file kind, and the
+// browser. Values of different groups overlap.
+enum OUTPUT_KIND : LONG {
+    OUTPUT_UNKNOWN = -1,
+    OUTPUT_DISPLAY = 0,
+    OUTPUT_APPLICATION = 1,
+    OUTPUT_FILE = 2,
+    OUTPUT_CLIPBOARD = 3,
+    DISPLAY_SHEET = 0,
+    DISPLAY_FORM = 1,
+    APPLICATION_EXCEL = 0,
+    APPLICATION_123 = 1,
+    APPLICATION_WEB_BROWSER = 2,
+    APPLICATION_USER = 3,
+    APPLICATION_PLOTVIA = 4,
+    APPLICATION_SOREL = 5,
+    APPLICATION_SOREL_LOOKUP = 6,
+    BROWSER_DEFAULT = 0,
+    BROWSER_IE = 1,
+    BROWSER_NAVIGATOR = 2,
+    BROWSER_CHROME = 2,
+    FILE_CSV_1 = 0,
+    FILE_CSV_2 = 1,
+    FILE_CSV_3 = 2,
+    FILE_CSV_4 = 3,
+    FILE_CSV_5 = 4,
+    FILE_HTML = 5,
+    FILE_TEXT = 6,
+    FILE_XML = 7,
+};
+
+// Kind of input a column accepts, and the rule its limits form.
+enum INPUT_DATA_KIND : LONG {
+    INPUT_KIND_ALL = 0,
+    INPUT_KIND_INTEGER = 1,
+    INPUT_KIND_DECIMAL = 2,
+    INPUT_KIND_STRING = 3,
+    INPUT_KIND_SELECTLIST = 4,
+};
+
+enum INPUT_DATA_RULE : LONG {
+    INPUT_INCORRECT_DATA = -300,
+    INPUT_OVER_LENGTH = -5,
+    INPUT_NOT_NULL = -4,
+    INPUT_WRONG_TYPE = -3,
+    INPUT_NOT_EDITRECORD = -2,
+    INPUT_INDEX_ERROR = -1,
+    INPUT_RULE_BETWEEN = 0,
+    INPUT_RULE_NOT_BETWEEN = 1,
+    INPUT_RULE_ABOVE = 2,
+    INPUT_RULE_BELOW = 3,
+    INPUT_RULE_OVER = 4,
+    INPUT_RULE_UNDER = 5,
+};

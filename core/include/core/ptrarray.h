@@ -13,7 +13,7 @@
 
 template <class T>
 class CComPtrArray {
-public:
+  public:
     CComPtrArray() = default;
     CComPtrArray(const CComPtrArray&) = delete;
     CComPtrArray& operator=(const CComPtrArray&) = delete;
@@ -126,7 +126,7 @@ public:
     T* const* begin() const { return m_pData; }
     T* const* end() const { return m_pData + m_nSize; }
 
-private:
+  private:
     // Far more than any command file holds, and small enough that slot
     // arithmetic never overflows.
     static constexpr LONG kMaxElements = 1 << 24;
