@@ -292,3 +292,27 @@ TEST(SelectValue, NewObjectDefaultsAndRoundTripInBothForms) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace coretest;
+
+TEST(ColumnCondition, AFailingChildSaveIsReportedAndLeavesTheConditionDirty) {
+    auto cond = Create<IColumnCondition>(CLSID_ColumnCondition);
+    cond->put_FileVersion(0x1200);
+    ASSERT_EQ(LoadStream(cond.get(), ConditionRecord(0x1200)), S_OK);
+    cond->SetDirty(1);
+    memstg::faults() = {-1, "SelectValue2"};
+    EXPECT_EQ(cond.As<IPersistStorage>()->Save(memstg::NewStorage().get(), TRUE),
+              STG_E_ACCESSDENIED);
+    memstg::faults() = {};
+    EXPECT_EQ(IsDirty(cond.get()), 1);
+    // Stream form: a write that fails inside the second select value.
+    memstg::faults() = {static_cast<long>(ConditionRecord(0x0700).size() - 3), ""};
+    auto stm = memstg::NewStream();
+    EXPECT_EQ(cond.As<IPersistStream>()->Save(stm.get(), TRUE), STG_E_MEDIUMFULL);
+    memstg::faults() = {};
+    EXPECT_EQ(IsDirty(cond.get()), 1);
+}
+
+}  // namespace

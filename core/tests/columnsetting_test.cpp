@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "com/connection.h"
 #include "com/errorinfo.h"
 #include "core/columnsetting.h"
+#include "core/frame/object.h"
 #include "testing.h"
 
 namespace {
@@ -206,6 +208,68 @@ TEST(ColumnSetting, TruncatedRecordKeepsWhatWasReadAndReportsIt) {
     EXPECT_EQ(t.As<IPersistStorage>()->Load(memstg::NewStorage().get()), S_OK);
     t->get_Reference(&l);
     EXPECT_EQ(l, 7);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace coretest;
+
+// A sink that looks at the setting while the event is delivered.
+class Observer final : public ComImpl<IDispatch> {
+  public:
+    explicit Observer(IColumnSetting* s) : s_(s) {}
+    HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        s_->get_Sort(&seenSort);
+        seenDirty = IsDirty(s_);
+        return S_OK;
+    }
+    SHORT seenSort = -1;
+    LONG seenDirty = -1;
+
+  protected:
+    bool QueryExtraInterface(REFIID riid, void** ppv) override {
+        if (riid != DIID__IColumnSettingEvents) return false;
+        *ppv = static_cast<IDispatch*>(this);
+        return true;
+    }
+
+  private:
+    IColumnSetting* s_;
+};
+
+TEST(ColumnSetting, ModifySeesTheStoredValueAndTheDirtyFlag) {
+    auto s = Create<IColumnSetting>(CLSID_ColumnSetting);
+    auto observer = MakeComObject<Observer>(s.get());
+    DWORD cookie = Advise(s.get(), DIID__IColumnSettingEvents, observer.get());
+    s->put_Sort(2);
+    EXPECT_EQ(observer->seenSort, 2);
+    EXPECT_EQ(observer->seenDirty, 1);
+    // Disconnected sinks hear nothing more.
+    ComPtr<IConnectionPoint> cp;
+    s.As<IConnectionPointContainer>()->FindConnectionPoint(DIID__IColumnSettingEvents, cp.put());
+    EXPECT_EQ(cp->Unadvise(cookie), S_OK);
+    s->put_Sort(1);
+    EXPECT_EQ(observer->seenSort, 2);
+}
+
+TEST(ColumnSetting, RoundTripThroughThePlatformStorage) {
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgCreateInMemory(root.put()), S_OK);
+    auto s = Create<IColumnSetting>(CLSID_ColumnSetting);
+    ASSERT_EQ(LoadStream(s.get(), kRecord), S_OK);
+    ComPtr<IStorage> sub;
+    ASSERT_EQ(root->CreateStorage("ColumnSetting", frame::kCreateWrite, 0, 0, sub.put()), S_OK);
+    ASSERT_EQ(s.As<IPersistStorage>()->Save(sub.get(), TRUE), S_OK);
+    // Saving again replaces "Contents".
+    ASSERT_EQ(s.As<IPersistStorage>()->Save(sub.get(), TRUE), S_OK);
+    auto t = Create<IColumnSetting>(CLSID_ColumnSetting);
+    ASSERT_EQ(t.As<IPersistStorage>()->Load(sub.get()), S_OK);
+    ExpectRecordFields(t.get());
 }
 
 }  // namespace
