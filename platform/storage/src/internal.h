@@ -138,6 +138,7 @@ struct RootState {
     bool transacted = false;
     bool dirty = false;
     std::unique_ptr<FileBacking> file;  // null for a storage in memory
+    std::string name;                   // what Stat answers for the root: the path as given
 
     RootState();
     ~RootState();

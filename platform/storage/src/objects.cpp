@@ -475,6 +475,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!st) return STG_E_INVALIDPOINTER;
         STG_GUARD();
         FillStat(*node_, mode_, flags, st);
+        if (isRoot_ && !(flags & STATFLAG_NONAME)) st->pwcsName = rs_->name;
         return S_OK;
     }
 

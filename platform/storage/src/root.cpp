@@ -290,9 +290,10 @@ HRESULT RootState::Revert() {
 
 namespace {
 
-HRESULT MakeFileRoot(std::unique_ptr<FileBacking> file, NodePtr root, DWORD mode, bool dirty,
-                     IStorage** ppstg) {
+HRESULT MakeFileRoot(const char* name, std::unique_ptr<FileBacking> file, NodePtr root, DWORD mode,
+                     bool dirty, IStorage** ppstg) {
     auto rs = std::make_shared<RootState>();
+    rs->name = name;
     rs->root = root;
     rs->writable = (mode & kAccessMask) != STGM_READ;
     rs->transacted = (mode & STGM_TRANSACTED) != 0;
@@ -359,7 +360,7 @@ HRESULT StgOpenStorage(const char* pwcsName, IStorage* pstgPriority, DWORD grfMo
     if (readFd < 0) return STG_E_TOOMANYOPENFILES;
     DirTree tree;
     if (HRESULT hr = Image::Open(readFd, &file->image, &tree); FAILED(hr)) return hr;
-    return MakeFileRoot(std::move(file), tree.root, grfMode, false, ppstg);
+    return MakeFileRoot(pwcsName, std::move(file), tree.root, grfMode, false, ppstg);
 }
 
 HRESULT StgCreateDocfile(const char* pwcsName, DWORD grfMode, DWORD, IStorage** ppstg) {
@@ -382,7 +383,7 @@ HRESULT StgCreateDocfile(const char* pwcsName, DWORD grfMode, DWORD, IStorage** 
         file->ident = st;
         file->fileMode = static_cast<int>(st.st_mode & 07777);
         file->replacing = true;
-        return MakeFileRoot(std::move(file), root, grfMode, true, ppstg);
+        return MakeFileRoot(pwcsName, std::move(file), root, grfMode, true, ppstg);
     }
     if (hr != STG_E_FILENOTFOUND) return hr;
 
@@ -406,7 +407,7 @@ HRESULT StgCreateDocfile(const char* pwcsName, DWORD grfMode, DWORD, IStorage** 
     SyncDir(file->path);
     file->fd = fd;
     ::fstat(fd, &file->ident);
-    return MakeFileRoot(std::move(file), root, grfMode, false, ppstg);
+    return MakeFileRoot(pwcsName, std::move(file), root, grfMode, false, ppstg);
 }
 
 HRESULT StgIsStorageFile(const char* pwcsName) {

@@ -114,8 +114,11 @@ TEST_F(Files, DirectRootReachesTheFileWhenReleased) {
     ComPtr<IStorage> stg;
     ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, stg.put()), S_OK);
     STATSTG st;
-    ASSERT_EQ(stg->Stat(&st, STATFLAG_NONAME), S_OK);
+    ASSERT_EQ(stg->Stat(&st, STATFLAG_DEFAULT), S_OK);
     EXPECT_EQ(st.clsid, MakeGuid("01234567-89ab-cdef-0123-456789abcdef"));
+    EXPECT_EQ(st.pwcsName, path);
+    EXPECT_EQ(st.type, STGTY_STORAGE);
+    EXPECT_EQ(st.grfMode, kRead);
 }
 
 TEST_F(Files, OpenAndCreateErrors) {

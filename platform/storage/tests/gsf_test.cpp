@@ -88,6 +88,26 @@ TEST_F(Gsf, ListsAndReadsOurFiles) {
     }
 }
 
+// Past about 7 MB the list of allocation-table sectors no longer fits in the
+// header and continues in sectors of its own.
+TEST_F(Gsf, ReadsOurLargeFiles) {
+    const std::string path = dir / "large.kqf";
+    Tree t;
+    for (int i = 0; i < 9; ++i) t["Part" + std::to_string(i)] = Bytes(1 << 20, i);
+    {
+        ComPtr<IStorage> stg;
+        ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, stg.put()), S_OK);
+        ASSERT_EQ(Build(stg.get(), t), S_OK);
+    }
+    ASSERT_GT(std::filesystem::file_size(path), 109u * 128 * 512);
+    EXPECT_EQ(Shell("gsf cat " + Quote(path) + " Part8 2>/dev/null"), t["Part8"]);
+    Tree got;
+    ComPtr<IStorage> stg;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, stg.put()), S_OK);
+    ASSERT_EQ(Dump(stg.get(), &got), S_OK);
+    EXPECT_EQ(got, t);
+}
+
 TEST_F(Gsf, WeReadWhatItWrites) {
     const Tree t = InteropTree();
     const std::string src = dir / "src";
