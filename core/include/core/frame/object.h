@@ -41,6 +41,15 @@
 //   bool ChildrenDirty()                       containers: a child is dirty
 //   HRESULT InitNewStorage(IStorage*)          default E_FAIL
 //   static constexpr bool kStorageReadOnly     storage Save writes nothing
+//   SHORT LoadVersion()                        the version gates compare with;
+//       default m_FileVersion, or kNewest for a class without one
+//
+// Results: a Save answers the first failing storage or stream call and then
+// leaves the dirty flag set; a stream Load answers the failure that stopped
+// it (fields read before it keep their new values) so that an owner reading
+// inline children stops; a storage Load answers S_OK, keeping what it read,
+// as older files need. Each class's source file ends with
+// FRAME_REGISTER_CLASS(CFoo, "Foo") (core/frame/registry.h).
 #include <span>
 #include <string>
 #include <type_traits>
