@@ -25,6 +25,12 @@ HRESULT ToVariant(ULONG v, VARIANT* out) {
     out->ulVal = v;
     return S_OK;
 }
+HRESULT ToVariant(double v, VARIANT* out) {
+    VariantClear(out);
+    out->vt = VT_R8;
+    out->dblVal = v;
+    return S_OK;
+}
 HRESULT ToVariant(BSTR v, VARIANT* out) {
     VariantClear(out);
     out->vt = VT_BSTR;

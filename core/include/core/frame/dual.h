@@ -67,6 +67,7 @@ std::span<const DispEntry<I>> DispatchTable();
 HRESULT ToVariant(SHORT v, VARIANT* out);
 HRESULT ToVariant(LONG v, VARIANT* out);
 HRESULT ToVariant(ULONG v, VARIANT* out);
+HRESULT ToVariant(double v, VARIANT* out);
 HRESULT ToVariant(BSTR v, VARIANT* out);
 HRESULT ToVariant(const VARIANT& v, VARIANT* out);
 HRESULT ToVariantOwned(IDispatch* p, VARIANT* out);  // takes over the reference
@@ -92,6 +93,11 @@ template <>
 struct ArgType<ULONG> {
     static constexpr VARTYPE vt = VT_UI4;
     static ULONG From(VARIANT& v) { return v.ulVal; }
+};
+template <>
+struct ArgType<double> {
+    static constexpr VARTYPE vt = VT_R8;
+    static double From(VARIANT& v) { return v.dblVal; }
 };
 template <>
 struct ArgType<BSTR> {

@@ -2,6 +2,7 @@
 // Reading and writing the fields of model objects in their stored form:
 // little-endian integers, counted UTF-16 strings and tagged VARIANT values.
 // Every reader checks what the stream hands it before using it.
+#include <bit>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -61,6 +62,24 @@ HRESULT WriteInt(IStream* stm, T value) {
     unsigned char b[sizeof(T)];
     for (std::size_t i = 0; i < sizeof(T); ++i, v >>= 8) b[i] = static_cast<unsigned char>(v);
     return WriteBytes(stm, b, sizeof(T));
+}
+
+// IEEE 754 numbers (float, double): the little-endian bytes of their bits.
+template <class T>
+    requires std::is_floating_point_v<T> && (sizeof(T) == 4 || sizeof(T) == 8)
+HRESULT ReadReal(IStream* stm, T* value) {
+    using U = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    U bits = 0;
+    HRESULT hr = ReadInt(stm, &bits);
+    if (SUCCEEDED(hr)) *value = std::bit_cast<T>(bits);
+    return hr;
+}
+
+template <class T>
+    requires std::is_floating_point_v<T> && (sizeof(T) == 4 || sizeof(T) == 8)
+HRESULT WriteReal(IStream* stm, T value) {
+    using U = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    return WriteInt(stm, std::bit_cast<U>(value));
 }
 
 // Stored strings: a 4-byte byte count including a 2-byte terminator, then

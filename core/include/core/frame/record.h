@@ -52,6 +52,8 @@ HRESULT ReadValue(IStream* stm, T* v) {
         return ReadString(stm, v);
     } else if constexpr (std::is_same_v<T, VARIANT>) {
         return ReadVariant(stm, v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return ReadReal(stm, v);
     } else {
         return ReadInt(stm, v);
     }
@@ -62,6 +64,8 @@ HRESULT WriteValue(IStream* stm, const T& v) {
         return WriteString(stm, v);
     } else if constexpr (std::is_same_v<T, VARIANT>) {
         return WriteVariant(stm, v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return WriteReal(stm, v);
     } else {
         return WriteInt(stm, v);
     }
@@ -69,7 +73,8 @@ HRESULT WriteValue(IStream* stm, const T& v) {
 }  // namespace detail
 
 // A field stored by its type: integers and enumerations by their width,
-// BSTR as a stored string, VARIANT as a stored VARIANT.
+// float and double by their IEEE 754 bits, BSTR as a stored string, VARIANT
+// as a stored VARIANT.
 template <auto M>
 constexpr auto Field(SHORT from = kAlways) {
     using C = typename detail::MemberOf<decltype(M)>::Class;
@@ -103,6 +108,16 @@ constexpr auto Custom(SHORT from = kAlways) {
     using C = typename detail::MemberOf<decltype(L)>::Class;
     return Item<C>{from, [](C& obj, const IoContext& ctx) { return (obj.*L)(ctx); },
                    [](C& obj, const IoContext& ctx) { return (obj.*S)(ctx); }};
+}
+
+// A step of Load that reads nothing (the defaults an older file implies, or
+// a conversion of what the items before it read): HRESULT C::Step(const
+// IoContext&). Save writes nothing for it.
+template <auto L>
+constexpr auto LoadStep(SHORT from = kAlways) {
+    using C = typename detail::MemberOf<decltype(L)>::Class;
+    return Item<C>{from, [](C& obj, const IoContext& ctx) { return (obj.*L)(ctx); },
+                   [](C&, const IoContext&) { return HRESULT{S_OK}; }};
 }
 
 // Reads the items the version reaches, stopping at the first failure.
