@@ -187,6 +187,25 @@ TEST(ExcelFormInfo, StorageFormHasNoHeaderCells) {
     EXPECT_EQ(Count(partial.get(), &IExcelFormInfo::GetSumNum), 0);
 }
 
+// A save that cannot write its elements says so, and the form stays dirty.
+TEST(ExcelFormInfo, FailingSavesAreReported) {
+    auto form = Create<IExcelFormInfo>(CLSID_ExcelFormInfo);
+    AddCell(form.get(), 1);
+    AddCell(form.get(), 2);
+    form->DeleteAllSums();  // sets the dirty flag
+    memstg::faults() = {-1, "ExcelCell2"};
+    auto stg = memstg::NewStorage();
+    EXPECT_TRUE(FAILED(form.As<IPersistStorage>()->Save(stg.get(), TRUE)));
+    memstg::faults() = {};
+    EXPECT_EQ(IsDirty(form.get()), 1);
+
+    memstg::faults() = {static_cast<long>(FormBytes(0x1200).size() / 2), ""};
+    auto stm = memstg::NewStream();
+    EXPECT_TRUE(FAILED(form.As<IPersistStream>()->Save(stm.get(), TRUE)));
+    memstg::faults() = {};
+    EXPECT_EQ(IsDirty(form.get()), 1);
+}
+
 // Cells A (old columns 2 to 4), B (4 to 6) and C (9 to 10) in any list
 // order become A in column 1, B in column 2 and C in column 4; sums follow
 // the cell that started in their old column, the first cell's included.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "core/excelstyle.h"
 #include "excelfixtures.h"
@@ -63,6 +64,56 @@ TEST(ExcelFont, BothFormsByteForByteAndBackgroundIsNeverStored) {
         LONG theme = -1;
         back->get_ThemeFont(&theme);
         EXPECT_EQ(theme, viaStorage ? 0 : 7);  // the storage form has no themes
+    }
+}
+
+// Puts value into the property with DISPID id, late bound.
+void PutById(IUnknown* obj, DISPID id, VARIANT value) {
+    ComPtr<IDispatch> disp = ComPtr<IUnknown>(obj).As<IDispatch>();
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    ASSERT_EQ(
+        disp->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr),
+        S_OK)
+        << id;
+}
+
+// The stored order of each element class: every property gets a value of
+// its own (10 x its DISPID) and both forms are compared with the layouts.
+TEST(ExcelStyleElements, StoredOrderOfBothForms) {
+    struct Case {
+        const char* what;
+        CLSID clsid;
+        std::vector<DISPID> storage;  // VARIANTs of "Contents", in order
+        std::vector<DISPID> extra;    // VARIANTs the stream form adds
+        bool themeFont;
+    } cases[] = {
+        {"font", CLSID_ExcelFont, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {21, 22}, true},
+        {"pattern", CLSID_ExcelPattern, {1, 2, 3, 4, 5, 6}, {21, 22, 23, 24}, false},
+        // IndentLevel (2) and Orientation (3) are stored before WrapText (5).
+        {"alignment", CLSID_ExcelAlignment, {1, 4, 2, 3, 5}, {7}, false},
+        {"number format", CLSID_ExcelFormatNumber, {1}, {}, false},
+        {"borders", CLSID_ExcelBorders, {1, 2, 3, 4}, {21, 22}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto obj = Create<IUnknown>(c.clsid);
+        std::string storage, stream;
+        for (DISPID id : c.storage) {
+            PutById(obj.get(), id, I4(id * 10));
+            storage += VI4(id * 10);
+        }
+        stream = storage;
+        for (DISPID id : c.extra) {
+            PutById(obj.get(), id, I4(id * 10));
+            stream += VI4(id * 10);
+        }
+        if (c.themeFont) {
+            obj.As<IExcelFont>()->put_ThemeFont(230);
+            stream += I32(230);
+        }
+        EXPECT_EQ(Contents(SaveStorage(obj.get()).get()), storage);
+        EXPECT_EQ(SaveStream(obj.get()), stream);
     }
 }
 
