@@ -289,7 +289,7 @@ TEST_F(Files, ShareModesHoldBetweenProcesses) {
     EXPECT_EQ(r, std::vector<HRESULT>{S_OK});
 }
 
-TEST_F(Files, FailedCommitLeavesTheOldFileWhole) {
+TEST_F(Files, CommitOnAFullDiskLeavesTheOldFileWhole) {
     ASSERT_EQ(CreateFile(path, SampleTree()), S_OK);
     const std::string before = ReadFile(path);
 
@@ -297,30 +297,48 @@ TEST_F(Files, FailedCommitLeavesTheOldFileWhole) {
     auto r = InChild([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         struct rlimit lim {
-            64 * 1024, 64 * 1024
+            64 * 1024, RLIM_INFINITY
         };
         ::setrlimit(RLIMIT_FSIZE, &lim);
         ComPtr<IStorage> s;
         HRESULT open = StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, s.put());
         HRESULT write = s ? WriteStream(s.get(), "Huge", Bytes(1 << 20)) : E_FAIL;
         HRESULT commit = s ? s->Commit(STGC_DEFAULT) : E_FAIL;
-        return std::vector<HRESULT>{open, write, commit};
+        bool intact = ReadFile(path) == before && CountFiles(dir.path()) == 1;
+        // Space again: the same changes can still be saved.
+        lim.rlim_cur = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        HRESULT retry = s ? s->Commit(STGC_DEFAULT) : E_FAIL;
+        return std::vector<HRESULT>{open, write, commit, intact ? S_OK : E_FAIL, retry};
     });
-    EXPECT_EQ(r, (std::vector<HRESULT>{S_OK, S_OK, STG_E_MEDIUMFULL}));
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(r, (std::vector<HRESULT>{S_OK, S_OK, STG_E_MEDIUMFULL, S_OK, S_OK}));
+    HRESULT hr;
+    Tree expected = WithStorages(SampleTree());
+    expected["Huge"] = Bytes(1 << 20);
+    EXPECT_EQ(DumpFile(path, &hr), expected);
     EXPECT_EQ(CountFiles(dir.path()), 1u);
+}
 
-    // A folder where no new file can be made. Root may write anywhere, so the
-    // child works as an ordinary user in a folder of its own.
+TEST_F(Files, CommitInAReadOnlyFolderLeavesTheOldFileWhole) {
+    // Root may write anywhere, so the child works as an ordinary user in a
+    // folder of its own.
     const std::string sub = dir / "sub";
     const std::string inSub = sub + "/file.kqf";
     ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const bool root = ::geteuid() == 0;
     if (root) {
+        // The ordinary user must be able to reach the folder.
+        for (auto p = std::filesystem::path(dir.path()).parent_path(); p != p.root_path();
+             p = p.parent_path()) {
+            struct stat st;
+            if (::stat(p.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) {
+                GTEST_SKIP() << p << " cannot be crossed by an ordinary user";
+            }
+        }
         ASSERT_EQ(::chown(sub.c_str(), 65534, 65534), 0);
     }
-    r = InChild([&] {
+    auto r = InChild([&] {
         if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             return std::vector<HRESULT>{E_FAIL};
         }
