@@ -119,3 +119,44 @@ enum INPUT_DATA_RULE : LONG {
     INPUT_RULE_OVER = 4,
     INPUT_RULE_UNDER = 5,
 };
+
+// DBMS product behind an ODBC or NEC connection.
+enum DBMS_KIND : LONG {
+    DBMS_NONE = -1,
+    DBMS_SQLSERVER1 = 0,
+    DBMS_SQLSERVER2 = 1,
+    DBMS_ORACLE = 2,
+    DBMS_INGRES = 3,
+    DBMS_INFORMIX = 4,
+    DBMS_DB2 = 5,
+    DBMS_HIRDB = 6,
+    DBMS_POSTGRESQL = 8,
+    DBMS_SALESFORCE = 9,
+    DBMS_OTHER = 99,
+};
+
+// Operating system of the database server.
+enum SERVEROS_KIND : LONG {
+    SV_NONE = -1,
+    SV_ACOS2 = 0,
+    SV_ACOS4 = 1,
+    SV_ACOS6 = 2,
+    SV_AVX = 3,
+    SV_EWS = 4,
+    SV_NT = 5,
+    SV_OTHER = 99,
+};
+
+// How a command's statement comes about.
+enum COMMAND_KIND : LONG {
+    ZAN_COM_AUTO = 0,       // built from the model
+    ZAN_COM_USER = 1,       // user SQL
+    ZAN_COM_USER_WORK = 2,  // user SQL run as a work statement
+};
+
+// Kind of an outer join, relative to the order of the pair it joins.
+enum OUTERJOIN_KIND : LONG {
+    OUTER_EQUAL = 0,
+    OUTER_LEFT = 1,
+    OUTER_RIGHT = 2,
+};

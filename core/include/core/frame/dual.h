@@ -49,6 +49,17 @@ using In = typename InParam<T>::type;
 #define FRAME_DECLARE_PROPGET(name, T) virtual HRESULT get_##name(T* pVal) = 0;
 #define FRAME_DECLARE_METHOD(name, ...) virtual HRESULT name(__VA_ARGS__) = 0;
 
+// Declarations of a member list's members inside an implementing class, for
+// classes whose interface is assembled from several lists implemented in
+// separate source files:  FRAME_OVERRIDES(IFOO_MORE_MEMBERS)
+#define FRAME_OVERRIDE_MEMBER(kind, dispid, name, ...) FRAME_OVERRIDE_##kind(name, __VA_ARGS__)
+#define FRAME_OVERRIDE_PROP(name, T)          \
+    HRESULT get_##name(T* pVal) override; \
+    HRESULT put_##name(::frame::In<T> newVal) override;
+#define FRAME_OVERRIDE_PROPGET(name, T) HRESULT get_##name(T* pVal) override;
+#define FRAME_OVERRIDE_METHOD(name, ...) HRESULT name(__VA_ARGS__) override;
+#define FRAME_OVERRIDES(LIST) LIST(FRAME_OVERRIDE_MEMBER)
+
 #define FRAME_DUAL_INTERFACE(Name, LIST)        \
     struct Name : IDispatch {                   \
         static constexpr IID kIid = IID_##Name; \

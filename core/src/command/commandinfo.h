@@ -1,0 +1,139 @@
+#pragma once
+// The command class. Its interface is assembled from several member lists
+// (core/commandinfo/*.h); each list is implemented in its own source file of
+// this folder, all on the one set of fields declared here.
+#include <memory>
+#include <vector>
+
+#include "core/columninfo.h"
+#include "core/commandinfo.h"
+#include "core/excelform.h"
+#include "core/forminfo.h"
+#include "core/frame/object.h"
+#include "core/ptrarray.h"
+#include "core/tableinfo.h"
+
+// One entry of a join group: a column of a table of the command.
+struct JoinColumn {
+    LONG TableNo = 0;  // index into the command's tables
+    LONG ColumnNo = 0; // index of the column within that table
+    BSTR ColumnName;
+    DATA_TYPE DataType = TYPE_UNKNOWN;
+};
+
+// An outer join between two table columns, its kind relative to the order held.
+struct OuterJoin {
+    LONG TableNo1 = 0;
+    LONG ColumnNo1 = 0;
+    LONG TableNo2 = 0;
+    LONG ColumnNo2 = 0;
+    OUTERJOIN_KIND OuterKind = OUTER_EQUAL;
+};
+
+// A join group; a slot of the command's group list may be empty (null).
+using JoinGroup = std::vector<JoinColumn>;
+
+class CCommandInfo final
+    : public frame::Object<CCommandInfo, ICommandInfo, frame::ErrorInfo<ICommandInfo>,
+                           frame::PersistStorageOf<CCommandInfo>,
+                           frame::Events<CCommandInfo, DIID__ICommandInfoEvents>> {
+  public:
+    static constexpr const CLSID& kClsid = CLSID_CommandInfo;
+    static constexpr const char* kProgId = "TOLQ.CommandInfo.1";
+
+    CCommandInfo();
+    ~CCommandInfo();
+
+    // The command's own properties (Dirty is the frame's m_fDirty).
+#define COMMANDINFO_FIELDS(F)                            \
+    F(New, LONG, 0, Plain, NoCopy)                       \
+    F(DBKind, DB_KIND, DB_NONE, Modify, NoCopy)          \
+    F(RDBKind, RDB_KIND, RDB_NONE, Modify, NoCopy)       \
+    F(DBMSKind, DBMS_KIND, DBMS_NONE, Modify, NoCopy)    \
+    F(ServerOS, SERVEROS_KIND, SV_NONE, Plain, NoCopy)   \
+    F(ServerRDB, RDB_KIND, RDB_NONE, Plain, NoCopy)      \
+    F(AutoCommit, LONG, 0, Modify, NoCopy)               \
+    F(QuoteChar, BSTR, "\"", Modify, NoCopy)             \
+    F(CommandKind, COMMAND_KIND, ZAN_COM_AUTO, Modify, NoCopy) \
+    F(CommandName, BSTR, {}, Custom, NoCopy)             \
+    F(DefaultForm, BSTR, {}, Modify, NoCopy)             \
+    F(ConnectTimeOut, SHORT, 0, Custom, NoCopy)          \
+    F(QueryTimeOut, SHORT, 0, Custom, NoCopy)            \
+    F(UpdateTimeOut, SHORT, 0, Custom, NoCopy)           \
+    F(UserSQL, BSTR, {}, Plain, NoCopy)                  \
+    F(FileVersion, SHORT, 0, Plain, NoCopy)              \
+    F(GroupFlag, LONG, 0, GetOnly, NoCopy)
+    FRAME_FIELDS(ICommandInfo, COMMANDINFO_FIELDS)
+
+    // Members with rules of their own (base.cpp).
+    HRESULT put_CommandName(const BSTR& newVal) override;
+    HRESULT get_CommandName(BSTR* pVal) override;
+    HRESULT get_OutputInfo(IOutputInfo** pVal) override;
+    HRESULT put_OutputInfo(IOutputInfo* newVal) override;
+    HRESULT get_ConnectTimeOut(SHORT* pVal) override;
+    HRESULT put_ConnectTimeOut(SHORT newVal) override;
+    HRESULT get_QueryTimeOut(SHORT* pVal) override;
+    HRESULT put_QueryTimeOut(SHORT newVal) override;
+    HRESULT get_UpdateTimeOut(SHORT* pVal) override;
+    HRESULT put_UpdateTimeOut(SHORT newVal) override;
+
+    // The storage of one command (storage.cpp).
+    HRESULT InitNewStorage(IStorage* stg);
+    HRESULT LoadFromStorage(IStorage* stg);
+    HRESULT SaveToStorage(IStorage* stg, BOOL sameAsLoad);
+    bool ChildrenDirty();
+
+    // The other member lists, one source file each.
+    FRAME_OVERRIDES(ICOMMANDINFO_FORMS_MEMBERS)      // forms.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_TABLES_MEMBERS)     // tables.cpp, joins.cpp, lists.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_SELECT_MEMBERS)     // select.cpp, from.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_CONDITIONS_MEMBERS) // clauses.cpp, conditions.cpp, reference.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_VARIABLES_MEMBERS)  // variables.cpp, datemarkers.cpp, union.cpp, commandtables.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_DML_MEMBERS)        // dml.cpp
+
+    // Fields without a property of their own here; the members that show
+    // them are declared with their lists.
+    ComPtr<IOutputInfo> m_OutputInfo;
+    BSTR m_Comment;
+    LONG m_Reserved = 0;
+    SHORT m_FixedCellCount = 0;
+    CComPtrArray<ITableInfo> m_Tables;
+    CComPtrArray<IColumnInfo> m_Columns;
+    std::vector<std::unique_ptr<JoinGroup>> m_JoinGroups;
+    std::vector<OuterJoin> m_OuterJoins;
+    CComPtrArray<IFormInfo> m_Forms;
+    CComPtrArray<IExcelFormInfo> m_ExcelForms;
+    std::vector<BSTR> m_VariableItems;
+    std::vector<BSTR> m_LastVariableItems;
+    std::vector<BSTR> m_VariableDisplays;
+    std::vector<BSTR> m_SavedVariableItems;
+    ULONG m_ColumnID = 0;
+    ULONG m_VariableID = 0;
+    LONG m_AllRead = 1;
+    LONG m_SaveFlag = 0;
+    std::vector<BSTR> m_ConditionHistory;
+    ComPtr<IDispatch> m_CommandFilePtr;
+    LONG m_UseConditionHistory = 0;
+    BSTR m_CommandOwnerName;
+    LONG m_UnionCounter = 0;
+    LONG m_UnionQuery = 0;
+    std::vector<BSTR> m_UnionParams;
+    BSTR m_OrderBy{""};
+
+    // Helpers shared by the member lists, one group per set of source files;
+    // each group is written by the files it names.
+
+    // -- base.cpp, storage.cpp, forms.cpp --
+
+    // -- tables.cpp, joins.cpp, lists.cpp --
+
+    // -- select.cpp, from.cpp --
+
+    // -- clauses.cpp, conditions.cpp, reference.cpp --
+
+    // -- variables.cpp, datemarkers.cpp, union.cpp, commandtables.cpp --
+
+    // -- dml.cpp --
+
+    // -- end of helpers --
+};
