@@ -132,6 +132,12 @@ class CCommandInfo final
     // -- clauses.cpp, conditions.cpp, reference.cpp --
 
     // -- variables.cpp, datemarkers.cpp, union.cpp, commandtables.cpp --
+    // Text with its date markers expanded (the expansion GetFormatString answers).
+    BSTR FormatParameter(const BSTR& param);
+    // A list of variable texts joined with one TAB between entries.
+    static BSTR JoinVariableTexts(const std::vector<BSTR>& list);
+    // Writes value at place index of list, first filling it with empty texts.
+    static void StoreVariableText(std::vector<BSTR>& list, std::size_t index, const BSTR& value);
 
     // -- dml.cpp --
 
