@@ -3,6 +3,8 @@
 // (core/commandinfo/*.h); each list is implemented in its own source file of
 // this folder, all on the one set of fields declared here.
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/columninfo.h"
@@ -128,6 +130,19 @@ class CCommandInfo final
     // -- tables.cpp, joins.cpp, lists.cpp --
 
     // -- select.cpp, from.cpp --
+    class TableAliasMap;  // command/select.h
+    // Appends the name between two QuoteChar (bare with an empty QuoteChar).
+    void AppendQuoted(std::string& text, std::string_view name) const;
+    // Owners are written unless empty, and never on NEC RDB RIQS1.
+    bool ShouldQualifyOwner(std::string_view owner) const;
+    // Empties text, then writes the quoted owner (when written), "." and the
+    // quoted table.
+    void QualifiedTableName(std::string& text, std::string_view owner,
+                            std::string_view table) const;
+    // Empties text, then writes alias "." quoted column.
+    void ColumnReference(std::string& text, std::string_view alias, std::string_view column) const;
+    // The kind names computed select-list items with AS.
+    bool SupportsColumnAlias() const;
 
     // -- clauses.cpp, conditions.cpp, reference.cpp --
 
