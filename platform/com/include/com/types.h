@@ -19,6 +19,9 @@ using BOOL = std::int32_t;
 using VARIANT_BOOL = std::int16_t;
 using LCID = std::uint32_t;
 using DISPID = std::int32_t;
+// A colour as automation passes it: 0x00BBGGRR, or a system colour with the
+// top byte 0x80.
+using OLE_COLOR = std::uint32_t;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
