@@ -114,15 +114,9 @@ class CColumnCondition final
         DuplicateFields(source);
         LONG count = 0;
         source->GetSelectValueNum(&count);
-        for (LONG i = 0; i < count; ++i) {
-            ComPtr<IDispatch> item;
-            source->GetSelectValue(i, item.put());
-            ComPtr<ISelectValue> copy;
-            if (FAILED(frame::CreateChild(CLSID_SelectValue, &copy))) continue;
-            LONG ok = 0;
-            copy->Duplicate(item.get(), &ok);
-            m_SelectValues.Add(copy.get());
-        }
+        frame::AppendCopies(
+            CLSID_SelectValue, count,
+            [&](LONG i, IDispatch** pp) { source->GetSelectValue(i, pp); }, m_SelectValues);
         return 1;
     }
 

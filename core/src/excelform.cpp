@@ -509,15 +509,8 @@ class CExcelFormInfo final
                           HRESULT (IExcelFormInfo::*at)(LONG, IDispatch**), CComPtrArray<I>& list) {
         LONG n = 0;
         if (FAILED((source->*num)(&n))) return;
-        for (LONG i = 0; i < n; ++i) {
-            ComPtr<IDispatch> from;
-            (source->*at)(i, from.put());
-            ComPtr<I> copy;
-            if (FAILED(frame::CreateChild(clsid, &copy)) || !copy) continue;
-            LONG ret = 0;
-            copy->Duplicate(from.get(), &ret);
-            list.Add(copy.get());
-        }
+        frame::AppendCopies(
+            clsid, n, [&](LONG i, IDispatch** pp) { (source->*at)(i, pp); }, list);
     }
 
     // A count and that many elements, each created with the form's version.

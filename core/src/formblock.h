@@ -1,10 +1,14 @@
 #pragma once
-// A record item of two 32-bit fields that the form classes write and read as
-// one 8-byte block (a position or a size): a short read changes neither.
+// Record pieces of the form classes: two 32-bit fields written and read as
+// one 8-byte block (a position or a size), and records joined from parts.
+#include <array>
+#include <cstddef>
+
 #include "core/frame/record.h"
 
 namespace forms {
 
+// Fields A and B as one 8-byte block: a short read changes neither.
 template <auto A, auto B>
 constexpr auto PairField(SHORT from = frame::kAlways) {
     using C = typename frame::detail::MemberOf<decltype(A)>::Class;
@@ -34,6 +38,16 @@ constexpr auto PairField(SHORT from = frame::kAlways) {
                               put(4, obj.*B);
                               return frame::WriteBytes(ctx.stm, b, sizeof b);
                           }};
+}
+
+// The items of a followed by those of b.
+template <class C, std::size_t N, std::size_t M>
+constexpr std::array<frame::Item<C>, N + M> Join(const std::array<frame::Item<C>, N>& a,
+                                                 const std::array<frame::Item<C>, M>& b) {
+    std::array<frame::Item<C>, N + M> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = a[i];
+    for (std::size_t i = 0; i < M; ++i) out[N + i] = b[i];
+    return out;
 }
 
 }  // namespace forms

@@ -5,6 +5,7 @@
 #include "core/forminfo.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -120,8 +121,8 @@ class CFormInfo final
         }
         std::stable_sort(order.begin(), order.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        SHORT rank = 0;
-        for (auto& [drawOrder, item] : order) item->put_DrawOrder(rank++);
+        LONG rank = 0;
+        for (auto& [drawOrder, item] : order) item->put_DrawOrder(static_cast<SHORT>(rank++));
     }
 
     // ---- copy --------------------------------------------------------------
@@ -137,59 +138,46 @@ class CFormInfo final
         DuplicateFields(source);
         LONG count = 0;
         source->GetObjectNum(&count);
-        for (LONG i = 0; i < count && m_Objects.GetSize() < kMaxFormObjects; ++i) {
-            ComPtr<IDispatch> from;
-            source->GetObject(i, from.put());
-            ComPtr<IFormObject> copy;
-            if (FAILED(frame::CreateChild(CLSID_FormObject, &copy)) || !copy) continue;
-            LONG ok = 0;
-            copy->Duplicate(from.get(), &ok);
-            m_Objects.Add(copy.get());
-        }
+        frame::AppendCopies(
+            CLSID_FormObject, count, [&](LONG i, IDispatch** pp) { source->GetObject(i, pp); },
+            m_Objects, kMaxFormObjects);
         return 1;
     }
 
     // ---- stored forms ------------------------------------------------------
 
+    // The form's own fields, which both forms store first.
+    static constexpr auto Settings() {
+        using C = CFormInfo;
+        return std::array{
+            frame::Field<&C::m_Type>(),
+            frame::Field<&C::m_Name>(),
+            frame::Field<&C::m_Title>(),
+            forms::PairField<&C::m_x, &C::m_y>(),
+            forms::PairField<&C::m_Width, &C::m_Height>(),
+            frame::Field<&C::m_UseBitmap>(),
+            frame::Field<&C::m_BackColor>(),
+            frame::Field<&C::m_BitmapFileName>(),
+            frame::Field<&C::m_FixSize>(),
+            frame::Field<&C::m_AutoTab>(),
+            frame::Field<&C::m_Grid>(),
+        };
+    }
     // The stream form: the settings, the element count and the elements
     // inline; then the load settles the draw order and the flags.
     static std::span<const frame::Item<CFormInfo>> StreamRecord() {
         using C = CFormInfo;
-        static constexpr frame::Item<C> record[] = {
-            frame::Field<&C::m_Type>(),
-            frame::Field<&C::m_Name>(),
-            frame::Field<&C::m_Title>(),
-            forms::PairField<&C::m_x, &C::m_y>(),
-            forms::PairField<&C::m_Width, &C::m_Height>(),
-            frame::Field<&C::m_UseBitmap>(),
-            frame::Field<&C::m_BackColor>(),
-            frame::Field<&C::m_BitmapFileName>(),
-            frame::Field<&C::m_FixSize>(),
-            frame::Field<&C::m_AutoTab>(),
-            frame::Field<&C::m_Grid>(),
-            frame::Custom<&C::LoadObjects, &C::SaveObjects>(),
-            frame::LoadStep<&C::FinishLoad>(),
-        };
+        static constexpr auto record =
+            forms::Join(Settings(), std::array{frame::Custom<&C::LoadObjects, &C::SaveObjects>(),
+                                               frame::LoadStep<&C::FinishLoad>()});
         return record;
     }
-    // The storage form's "Contents": the same settings and the count; the
+    // The storage form's "Contents": the settings and the count; the
     // elements have sub-storages of their own.
     static std::span<const frame::Item<CFormInfo>> StorageRecord() {
         using C = CFormInfo;
-        static constexpr frame::Item<C> record[] = {
-            frame::Field<&C::m_Type>(),
-            frame::Field<&C::m_Name>(),
-            frame::Field<&C::m_Title>(),
-            forms::PairField<&C::m_x, &C::m_y>(),
-            forms::PairField<&C::m_Width, &C::m_Height>(),
-            frame::Field<&C::m_UseBitmap>(),
-            frame::Field<&C::m_BackColor>(),
-            frame::Field<&C::m_BitmapFileName>(),
-            frame::Field<&C::m_FixSize>(),
-            frame::Field<&C::m_AutoTab>(),
-            frame::Field<&C::m_Grid>(),
-            frame::Custom<&C::ReadStoredCount, &C::WriteCount>(),
-        };
+        static constexpr auto record = forms::Join(
+            Settings(), std::array{frame::Custom<&C::ReadStoredCount, &C::WriteCount>()});
         return record;
     }
 

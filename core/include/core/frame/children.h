@@ -2,6 +2,7 @@
 // Children of model objects: creating them through the class table, handing
 // them the file's version, loading them from the parent's stream or from a
 // sub-storage, and saving them back.
+#include <cstdint>
 #include <string>
 
 #include "com/classtable.h"
@@ -119,6 +120,24 @@ bool AnyDirty(const CComPtrArray<I>& list) {
         }
     }
     return false;
+}
+
+// Appends to list a new copy of each of count source elements, which at(i,
+// IDispatch**) hands out, after the elements the list holds, while it holds
+// fewer than limit. Each copy is a new object of clsid that copies its source
+// through its own Duplicate; one that cannot be created is left out.
+template <class I, class At>
+void AppendCopies(REFCLSID clsid, LONG count, At at, CComPtrArray<I>& list,
+                  LONG limit = INT32_MAX) {
+    for (LONG i = 0; i < count && list.GetSize() < limit; ++i) {
+        ComPtr<IDispatch> from;
+        at(i, from.put());
+        ComPtr<I> copy;
+        if (FAILED(CreateChild(clsid, &copy)) || !copy) continue;
+        LONG ok = 0;
+        copy->Duplicate(from.get(), &ok);
+        list.Add(copy.get());
+    }
 }
 
 // Calls SetDirty(fDirty) on every child.
