@@ -145,6 +145,39 @@ class CCommandInfo final
     bool SupportsColumnAlias() const;
 
     // -- clauses.cpp, conditions.cpp, reference.cpp --
+    // WHERE tokens are "(", ")", the connectors " AND " and " OR ", and
+    // condition terms, in the order BuildColumnCondition appends them.
+
+    // Cleans and joins the WHERE tokens into out (appended); records the text
+    // in the condition history when it is in use. True when the list held
+    // tokens on entry, also when nothing was written (the list is then emptied).
+    bool AssembleConditionTokens(std::string& out, std::vector<std::string>& tokens);
+    // The column conditions and the condition history, appended to a WHERE
+    // text that may already hold the join conditions (" AND " between parts).
+    void AppendWhereConditions(std::string& where, std::vector<std::string>& tokens);
+    // Appends the items with the separator between them; answers their number.
+    static size_t JoinTexts(std::string& out, const std::vector<std::string>& items,
+                            std::string_view separator);
+    // " GROUP BY ", " HAVING ", " ORDER BY " and the items, when there are any.
+    static size_t BuildGroupByClause(std::string& out, const std::vector<std::string>& items);
+    static size_t BuildHavingClause(std::string& out, const std::vector<std::string>& terms);
+    static size_t BuildOrderByClause(std::string& out, const std::vector<std::string>& items);
+    // The lock clause at the end of a statement read for update.
+    void AppendLockClause(std::string& out, LONG fUpdate, const std::string& lockColumn) const;
+    // The hint written after each FROM item of a statement read for update
+    // (not the count form); empty where the database takes none.
+    std::string_view TableLockHint() const;
+    // The operator words of condition codes 0 to 17; false for other codes
+    // (text untouched).
+    static bool GetOperatorText(std::string& out, SHORT code);
+    // String literals of this type take the N prefix.
+    bool UseNationalLiteral(DATA_TYPE type) const;
+    // n tokens "(" (opening) or ")".
+    static void AppendParentheses(std::vector<std::string>& tokens, LONG n, bool opening);
+    // 0, or the check code of the last statement (conditions.h): an entered
+    // variable value that is no literal of its place, a command that reaches
+    // itself again, a union member that names no command.
+    SHORT m_ConditionCheck = 0;
 
     // -- variables.cpp, datemarkers.cpp, union.cpp, commandtables.cpp --
     // Text with its date markers expanded (the expansion GetFormatString answers).

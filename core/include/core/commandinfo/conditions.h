@@ -3,4 +3,10 @@
 // DISPIDs are the type library's; every list is implemented by the command class
 // in its own source file under core/src/command/.
 
-#define ICOMMANDINFO_CONDITIONS_MEMBERS(X)
+#define ICOMMANDINFO_CONDITIONS_MEMBERS(X)                                                   \
+    X(METHOD, 101, DeleteColumnCondition, LONG lColumnIndex, LONG fCheckForm, LONG* pfRet)   \
+    X(METHOD, 102, ClearConditionHistory, IDispatch* pDispatch, LONG* pfRet)                 \
+    X(METHOD, 104, GetConditionHistory, BSTR* bstrCondition)                                 \
+    X(PROP, 105, UseConditionHistory, LONG)                                                  \
+    X(METHOD, 106, IsExistUpdateKey, LONG* pfRet)                                            \
+    X(METHOD, 107, GetSQL2, SHORT nFlag, LONG fUpdate, IDispatch* pDispatch, BSTR* pbstrSQL)
