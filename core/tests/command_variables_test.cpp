@@ -93,3 +93,63 @@ TEST(CommandVariables, PlainProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+using variables::MarkerBody;
+using variables::MarkerPositions;
+using variables::ValuePlace;
+
+TEST(VariableMarkers, NumberingAndTexts) {
+    struct {
+        const char* sql;
+        std::vector<std::string> bodies;  // by marker number
+    } cases[] = {
+        {"SELECT 1", {}},
+        {"A=[#a] AND B=[#b=[!%Y]]", {"a", "b=[!%Y]"}},
+        {"[#a][#b]", {"a", "b"}},              // back to back: two markers
+        {"[[#a]", {"a"}},                      // "[" before a marker: one
+        {"[#a[#b]c]", {"a[#b]c", "b"}},        // a marker inside another counts too
+        {"[#x[y]z] [#w", {"x[y]z", "w"}},      // inner brackets pair; open end runs on
+        {"[#漢字=][#]", {"漢字=", ""}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto positions = MarkerPositions(c.sql);
+        ASSERT_EQ(positions.size(), c.bodies.size());
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            EXPECT_EQ(MarkerBody(c.sql, positions[i]), c.bodies[i]);
+    }
+
+    auto parts = variables::SplitMarker("B=[!%Y]x[!%m[y]]");
+    EXPECT_EQ(parts.item, "B=x");
+    EXPECT_EQ(parts.dates, "[!%Y][!%m[y]]");
+}
+
+TEST(VariableMarkers, PlaceOfAValue) {
+    struct {
+        const char* before;
+        ValuePlace place;
+    } cases[] = {
+        {"WHERE A = ", ValuePlace::Bare},
+        {"WHERE A = '", ValuePlace::StringLiteral},
+        {"WHERE A = 'it''s ", ValuePlace::StringLiteral},
+        {"WHERE A = 'x' AND B = ", ValuePlace::Bare},
+        {"WHERE \"", ValuePlace::QuotedName},
+        {"WHERE \"a'b\" = ", ValuePlace::Bare},
+        {"-- note ", ValuePlace::LineComment},
+        {"-- note\nWHERE ", ValuePlace::Bare},
+        {"/* a ", ValuePlace::BlockComment},
+        {"/* a */ ", ValuePlace::Bare},
+        {"/*/ ", ValuePlace::BlockComment},
+        {"'--' ", ValuePlace::Bare},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        variables::SqlScanner scan;
+        scan.Feed(c.before);
+        EXPECT_EQ(scan.Place(), c.place);
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace datemarkers {
 
@@ -26,11 +27,38 @@ std::string ExpandDateMarkers(std::string_view text, std::time_t now);
 
 namespace variables {
 
-// Entered values reach SQL only in one of two shapes. Inside a quoted
-// literal (quote ' ) or quoted name (quote " ) the quote character is
-// doubled; a value that stands bare must be a number literal (an empty value
-// writes nothing and is allowed too). Answers false for a refused value.
-bool QuoteEnteredValue(std::string_view value, char quote, std::string* out);
-bool IsNumberLiteral(std::string_view value);
+// Variable markers of a user SQL: "[#", the marker text, and the "]" that
+// closes it; brackets inside pair up. Every "[#" pair counts as one marker,
+// also one inside another marker, and the count gives the markers' numbers.
+std::vector<std::size_t> MarkerPositions(std::string_view sql);
+// The position of the "]" that closes the marker whose "[#" is at pos; npos
+// when the text ends first.
+std::size_t MarkerClose(std::string_view sql, std::size_t pos);
+// The text of the marker at pos (between "[#" and its "]", or to the end of an
+// unterminated one).
+std::string_view MarkerBody(std::string_view sql, std::size_t pos);
+
+// A marker text cut into its item text and its date markers ("[!" … "]"
+// parts, one after another).
+struct MarkerParts {
+    std::string item;
+    std::string dates;
+};
+MarkerParts SplitMarker(std::string_view body);
+
+// Entered values reach SQL text in one of these places.
+enum class ValuePlace { Bare, StringLiteral, QuotedName, LineComment, BlockComment };
+
+// What the user SQL at the end of text is in: outside any quotes, inside a
+// string literal, a quoted name or a comment.
+class SqlScanner {
+  public:
+    void Feed(std::string_view text);
+    ValuePlace Place() const { return place_; }
+
+  private:
+    ValuePlace place_ = ValuePlace::Bare;
+    char last_ = 0;
+};
 
 }  // namespace variables
