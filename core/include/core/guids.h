@@ -69,6 +69,10 @@ inline constexpr IID IID_IExcelFmt = MakeGuid("323DDCB5-4820-42D6-8562-63CE13763
 inline constexpr IID IID_IExcelOption = MakeGuid("6D1EC73D-01D1-49D2-860B-D6023933541B");
 inline constexpr IID IID_IOutputInfo = MakeGuid("C6392B40-4E46-4BF9-A072-B81B9DEE5F0A");
 inline constexpr IID IID_ILogonInfo = MakeGuid("5AB6312C-148F-43EB-855E-2B4FCE040C1D");
+// Data access.
+inline constexpr IID IID_IVantorData = MakeGuid("6DFEBAFC-2572-4D5F-B159-FEE7E0D6AA32");
+inline constexpr IID IID_IQorApi = MakeGuid("BB581D09-D3F3-4126-BCBF-11F9DB0486EF");
+inline constexpr IID IID_IQueryData = MakeGuid("B20CCA3F-68E2-4772-9249-E08D9F20CC3E");
 
 // Event interfaces (dispinterfaces).
 inline constexpr IID DIID__ICommandFileEvents = MakeGuid("9416B8C8-F76E-45FC-8A20-91347E8FB0A7");

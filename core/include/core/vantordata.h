@@ -1,0 +1,115 @@
+#pragma once
+// What the command model asks of the data-access half of the library: the
+// central data object (IVantorData), its API object (IQorApi) and the result
+// set (IQueryData). The members are those the command model calls; the data
+// objects themselves complete the lists.
+#include "core/enums.h"
+#include "core/frame/dual.h"
+#include "core/guids.h"
+
+// Kinds of catalog request (IVantorData::DBInfo). Rows come back as text
+// with tab-separated fields.
+enum INFO_KIND : LONG {
+    ZAN_INFO_TABLE = 0,
+    ZAN_INFO_COL = 1,
+    ZAN_INFO_OWNER = 2,
+    ZAN_INFO_SERVER = 3,
+    ZAN_INFO_INDEX = 4,
+    ZAN_INFO_KEY = 5,
+    ZAN_INFO_FKEY = 6,
+    ZAN_INFO_DBMS = 100,
+    ZAN_INFO_EXTCOL = 200,
+    ZAN_INFO_TABLE_EX = 201,
+    ZAN_INFO_COL_EX = 202,
+    ZAN_INFO_SYNONYM = 400,
+    ZAN_INFO_SYNONYMCOL = 401,
+    ZAN_INFO_SYNONYMINDEX = 404,
+    ZAN_INFO_SYNONYMKEY = 405,
+    ZAN_INFO_SYNONYMFKEY = 406,
+    ZAN_INFO_ALIAS_OWNER = 600,
+    ZAN_INFO_ALIAS_TABLE = 601,
+    ZAN_INFO_ALIAS_COLUMN = 602,
+    ZAN_INFO_ALIAS_CONDITION = 603,
+    ZAN_INFO_ALIAS_USER_ACTION = 604,
+};
+
+// Bits of a result-set record's kind.
+enum RECORD_KIND : LONG {
+    RECORD_NORMAL = 0,
+    RECORD_INSERT = 1,
+    RECORD_UPDATE = 2,
+    RECORD_WARNING = 0x4000,
+    RECORD_DELETE = 0x8000,
+    RECORD_IGNORE = 16385,
+    RECORD_KIND_MASK = 32771,
+};
+
+#define IVANTORDATA_MEMBERS(X)                                                                     \
+    X(PROP, 1, DBKind, DB_KIND)                                                                    \
+    X(PROPGET, 6, AutoCommit, LONG)                                                                \
+    X(PROPGET, 7, QuoteChar, BSTR)                                                                 \
+    X(PROPGET, 8, DummyOwner, LONG)                                                                \
+    X(PROP, 10, DateFormat, BSTR)                                                                  \
+    X(METHOD, 16, GetOwner, const BSTR& bstrOwnerName, IDispatch** ppDispatch)                     \
+    X(METHOD, 19, GetCommandFile, IDispatch** ppDispatch)                                          \
+    X(METHOD, 20, QuerySQL, IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet)          \
+    X(METHOD, 21, QueryCount, IDispatch* pDispatch, LONG* plRet)                                   \
+    X(METHOD, 31, DBInfo, INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet)     \
+    X(METHOD, 32, CheckRDANameLength, const BSTR& bstrName, LONG* pfRet)                           \
+    X(PROP, 39, SynonymType, SHORT)                                                                \
+    X(METHOD, 45, IsUseable, const BSTR& bstrOwner, const BSTR& bstrTable, LONG* pfRet)            \
+    X(METHOD, 62, AddTableCommand, IDispatch* pDispatch, LONG* pfRet)                              \
+    X(METHOD, 63, RemoveTableCommand, const BSTR& bstrTableName, LONG* pfRet)                      \
+    X(PROP, 64, CommandOwnerName, BSTR)                                                            \
+    X(METHOD, 65, GetTableAlias, const BSTR& bstrOwner, const BSTR& bstrTable,                     \
+      BSTR* pbstrAliasName)                                                                        \
+    X(METHOD, 66, GetColumnAlias, const BSTR& bstrOwner, const BSTR& bstrTable,                    \
+      const BSTR& bstrColumn, BSTR* pbstrAliasName)                                                \
+    X(METHOD, 67, IsAliasTable, const BSTR& bstrOwner, const BSTR& bstrTable, LONG* pfRet)         \
+    X(METHOD, 68, RenameCommand, const BSTR& bstrOldName, const BSTR& bstrNewName, LONG* pfRet)    \
+    X(METHOD, 69, IsUseableColumn, const BSTR& bstrOwner, const BSTR& bstrTable,                   \
+      const BSTR& bstrColumn, LONG* pfRet)                                                         \
+    X(METHOD, 70, GetAliasConditionNum, const BSTR& bstrOwner, const BSTR& bstrTable, LONG* plNum) \
+    X(METHOD, 71, GetAliasConditionInfo, const BSTR& bstrOwner, const BSTR& bstrTable, LONG lPos,  \
+      BSTR* pbstrColumn, SHORT* psType, SHORT* psAndOr, SHORT* psOpe, BSTR* pbstrAliasParam,       \
+      SHORT* psParenthesis1, SHORT* psParenthesis2, LONG* pfRet)                                   \
+    X(METHOD, 74, IsUsedAlias, LONG* pfRet)                                                        \
+    X(METHOD, 75, GetAliasColumnSetting, const BSTR& bstrOwner, const BSTR& bstrTable,             \
+      const BSTR& bstrColumn, BSTR* pbstrColumnSetting)                                            \
+    X(PROP, 76, OuterJoinCondition, LONG)                                                          \
+    X(PROP, 107, UseDefaultValue, LONG)                                                            \
+    X(PROP, 109, OuterJoinSQL92, LONG)                                                             \
+    X(PROP, 110, Explanation, LONG)                                                                \
+    X(PROP, 120, AutomaticJoin, LONG)
+
+#define IQORAPI_MEMBERS(X)                                                              \
+    X(METHOD, 3, IsConnected, LONG* pfConnect)                                          \
+    X(METHOD, 5, ConnectNEC, const BSTR& bstrServer, const BSTR& bstrUserID,            \
+      const BSTR& bstrPassword, const BSTR& bstrAcntName, const BSTR& bstrConnectionID, \
+      const BSTR& bstrRDBDir, const BSTR& bstrRDBWorkFile, const BSTR& bstrRDBSchema,   \
+      RDB_KIND RDBKind, LONG* plRet)
+
+#define IQUERYDATA_MEMBERS(X)                                                                 \
+    X(PROP, 2, CurrentRecord, LONG)                                                           \
+    X(METHOD, 6, GetColumnNum, LONG* plColumnNum)                                             \
+    X(METHOD, 8, GetOwnerName, LONG lIndex, BSTR* pbstrOwnerName)                             \
+    X(METHOD, 9, GetTableName, LONG lIndex, BSTR* pbstrTableName)                             \
+    X(METHOD, 10, GetColumnName, LONG lIndex, BSTR* pbstrColumnName)                          \
+    X(METHOD, 15, GetColumnDataType, LONG lIndex, DATA_TYPE* pDataType)                       \
+    X(METHOD, 24, GetRecordNum, LONG* plRecordNum)                                            \
+    X(METHOD, 26, GetRecordKind, LONG lIndex, RECORD_KIND* pRecordKind, LONG* pfRet)          \
+    X(METHOD, 40, GetColumnUpdateKey, LONG lIndex, LONG* pfUpdateKey, LONG* pfRet)            \
+    X(METHOD, 42, GetColumnUpdateValue, LONG lIndex, SHORT* pnOperator, BSTR* pbstrValue,     \
+      LONG* pfRet)                                                                            \
+    X(METHOD, 46, IsColumnModified, LONG lColumn, LONG* pfModify)                             \
+    X(METHOD, 47, IsRecordColumnModified, LONG lRecord, LONG lColumn, LONG* pfModify)         \
+    X(METHOD, 57, GetRecordColumnIndex2, LONG lIndex, LONG lColumn, RECORD_KIND* pRecordKind, \
+      BSTR* pbstrData)                                                                        \
+    X(METHOD, 101, IsLargeObject, LONG lPos, VARIANT_BOOL* pfRet)
+
+FRAME_DUAL_INTERFACE(IVantorData, IVANTORDATA_MEMBERS);
+FRAME_DUAL_INTERFACE(IQorApi, IQORAPI_MEMBERS);
+FRAME_DUAL_INTERFACE(IQueryData, IQUERYDATA_MEMBERS);
+FRAME_DISPATCH_TABLE(IVantorData, IVANTORDATA_MEMBERS)
+FRAME_DISPATCH_TABLE(IQorApi, IQORAPI_MEMBERS)
+FRAME_DISPATCH_TABLE(IQueryData, IQUERYDATA_MEMBERS)
