@@ -128,6 +128,45 @@ class CCommandInfo final
     // -- base.cpp, storage.cpp, forms.cpp --
 
     // -- tables.cpp, joins.cpp, lists.cpp --
+    // The table at a table number; null for a number outside the list.
+    ITableInfo* TableAt(LONG tableNo) const { return m_Tables.Peek(tableNo); }
+    // The first table of the owner and name, as the statement builders look
+    // it up (NEC RDB without an RDB product: by name alone); null when none.
+    ComPtr<IDispatch> FindTable(const BSTR& owner, const BSTR& table);
+    // Joins each NOT NULL key-like column of the table just added to the first
+    // equal column of another table; the last join's result, 0 when none.
+    LONG AddAutomaticJoin(LONG tableNo);
+    // What forms show of a deleted item: elements of the forms of one type
+    // that carry the ID (with the label linked to them), cells of spreadsheet
+    // forms that show it.
+    void DeleteFormObjectsByID(ULONG id, LONG formType, bool linked);
+    void DeleteExcelItemsByID(ULONG id);
+    // Moves every table number of the join and outer-join records to
+    // newNumber[old]; numbers outside the map are left as they are.
+    void RenumberJoinTables(const std::vector<LONG>& newNumber);
+    // The group at a join number; null for an empty slot or a number outside
+    // the list.
+    JoinGroup* JoinGroupAt(LONG joinNo) const;
+    void ClearJoins();
+    void ClearOuterJoins();
+    // 0 when every join group is linked to the others through shared tables,
+    // -11 when not, -82 when there are more join slots than a command allows.
+    LONG CheckJoinConnection() const;
+    static bool IsSameAsOuterJoin(const JoinGroup& group, const OuterJoin& outer);
+    static void SwapOuterJoin(OuterJoin& outer);
+    // mode 0: the lower table number first; mode 1: the higher first.
+    static void NormalizeOuterJoin(OuterJoin& outer, LONG mode);
+    // The first group holding both columns, with their last positions in it;
+    // -1 when none.
+    LONG FindJoinGroup(LONG t1, LONG c1, LONG t2, LONG c2, LONG* pos1, LONG* pos2) const;
+    static void FindJoinColumns(const JoinGroup& group, LONG t1, LONG c1, LONG t2, LONG c2,
+                                LONG* pos1, LONG* pos2);
+    LONG FindOuterJoin(LONG t1, LONG c1, LONG t2, LONG c2) const;
+    // Name and data type of column c of table t; null and TYPE_UNKNOWN when
+    // there is no such column.
+    void GetJoinColumnInfo(LONG t, LONG c, BSTR* name, DATA_TYPE* type);
+    // Cuts group joinNo between the entries at pos and pos + 1.
+    void CutJoinChain(LONG joinNo, LONG pos);
 
     // -- select.cpp, from.cpp --
     class TableAliasMap;  // command/select.h
