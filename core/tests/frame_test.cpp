@@ -52,6 +52,8 @@ TEST_F(Registration, EveryClassIsCreatedByClassIdAndByProgId) {
         {"QorCOM.IndexInfo2.1", &CLSID_IndexInfo2, true},
         {"QorCOM.KeyInfo2.1", &CLSID_KeyInfo2, true},
         {"QorCOM.ForeignKeyInfo2.1", &CLSID_ForeignKeyInfo2, true},
+        {"TOLQ.CommandFile.1", &CLSID_CommandFile, true},
+        {"TOLQ.CommandInfo.1", &CLSID_CommandInfo, true},
     };
     ASSERT_EQ(DllRegisterServer(), S_OK);
     for (const Case& c : cases) {
@@ -66,7 +68,8 @@ TEST_F(Registration, EveryClassIsCreatedByClassIdAndByProgId) {
         EXPECT_EQ(DllGetClassObject(clsid, IClassFactory::kIid, factory.put_void()), S_OK);
     }
     ComPtr<IClassFactory> none;
-    EXPECT_EQ(DllGetClassObject(CLSID_CommandFile, IClassFactory::kIid, none.put_void()),
+    constexpr CLSID kUnknownClass = MakeGuid("7D3A9E10-5B2C-4F61-8E07-C4A1B2D3E4F5");
+    EXPECT_EQ(DllGetClassObject(kUnknownClass, IClassFactory::kIid, none.put_void()),
               CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(DllUnregisterServer(), S_OK);
     CLSID gone{};

@@ -78,6 +78,8 @@ class CCommandInfo final
     HRESULT put_QueryTimeOut(SHORT newVal) override;
     HRESULT get_UpdateTimeOut(SHORT* pVal) override;
     HRESULT put_UpdateTimeOut(SHORT newVal) override;
+    HRESULT SetDirty(LONG fDirty) override;
+    LONG DuplicateFrom(ICommandInfo* source);  // Duplicate, on a command source
 
     // The storage of one command (storage.cpp).
     HRESULT InitNewStorage(IStorage* stg);
@@ -114,7 +116,10 @@ class CCommandInfo final
     LONG m_AllRead = 1;
     LONG m_SaveFlag = 0;
     std::vector<BSTR> m_ConditionHistory;
-    ComPtr<IDispatch> m_CommandFilePtr;
+    // The command file holds its commands, so this link back does not count
+    // (a counted one would keep both alive); it reads as null once the file
+    // is gone.
+    frame::ParentRef<IDispatch> m_CommandFilePtr;
     LONG m_UseConditionHistory = 0;
     BSTR m_CommandOwnerName;
     LONG m_UnionCounter = 0;
@@ -126,6 +131,30 @@ class CCommandInfo final
     // each group is written by the files it names.
 
     // -- base.cpp, storage.cpp, forms.cpp --
+
+    // The command object behind an interface pointer, or null when p is not
+    // a command of this library. The pointer lives as long as p's object.
+    static CCommandInfo* FromInterface(IUnknown* p);
+    bool QueryExtraInterface(REFIID riid, void** ppv) override;
+    // The command or one of its parts changed, or it was marked for saving.
+    bool NeedsSave() { return m_SaveFlag != 0 || IsDirtyDeep(); }
+    // The data object of the command file that holds this command, if any.
+    ComPtr<IDispatch> FileVantorData();
+    // The collections of "Contents" after the header part, each from its
+    // stream or storage (files from 0x704) or its numbered sub-storages.
+    HRESULT LoadBody(IStorage* stg, IStream* contents, SHORT version);
+    HRESULT SaveBody(IStorage* stg, IStream* contents, BOOL sameAsLoad);
+    HRESULT LoadTables(IStorage* stg, IStream* contents, SHORT version);
+    HRESULT LoadColumns(IStorage* stg, IStream* contents, SHORT version);
+    HRESULT LoadJoinGroups(IStorage* stg, IStream* contents, SHORT version);
+    HRESULT LoadOuterJoins(IStorage* stg, IStream* contents, SHORT version);
+    HRESULT LoadForms(IStorage* stg, IStream* contents, SHORT version);
+    HRESULT LoadExcelForms(IStorage* stg, IStream* contents, SHORT version);
+    // The DATA_TYPE of column ColumnNo of table TableNo, 0 when unknown.
+    DATA_TYPE JoinDataType(LONG tableNo, LONG columnNo);
+    // Index of the form of Forms named name whose Type is (dataEntry ? 0 :
+    // not 0), the last such; -1 when none.
+    LONG FindForm(const BSTR& name, bool dataEntry);
 
     // -- tables.cpp, joins.cpp, lists.cpp --
     // The table at a table number; null for a number outside the list.

@@ -1,0 +1,115 @@
+#pragma once
+// Calls the command makes on the objects it owns (tables, columns, forms,
+// spreadsheet forms, output settings), shared by its base, storage and form
+// members.
+#include "command/commandinfo.h"
+#include "core/frame/children.h"
+
+namespace command {
+
+// Passes fDirty to every element of a list.
+template <class I>
+void SetDirtyOf(const CComPtrArray<I>& list, LONG fDirty) {
+    for (I* item : list) {
+        if (!item) continue;
+        if constexpr (requires { item->SetDirty(fDirty); }) item->SetDirty(fDirty);
+    }
+}
+
+// A new object of class clsid made a copy of source through its Duplicate;
+// answers the copy's result flag (0 when the copy could not be made).
+template <class I>
+LONG DuplicateOf(REFCLSID clsid, I* source, ComPtr<I>* copy) {
+    *copy = nullptr;
+    ComPtr<I> created;
+    if (FAILED(frame::CreateChild(clsid, &created)) || !created) return 0;
+    *copy = created;
+    LONG fRet = 0;
+    if constexpr (requires(IDispatch * d) { created->Duplicate(d, &fRet); }) {
+        ComPtr<IDispatch> from;
+        if (source) source->QueryInterface(IDispatch::kIid, from.put_void());
+        created->Duplicate(from.get(), &fRet);
+    }
+    return fRet;
+}
+
+// Ties a column to the command it belongs to.
+template <class C>
+void TieColumn(C* column, ICommandInfo* owner) {
+    if constexpr (requires { column->put_CommandInfo(owner); }) column->put_CommandInfo(owner);
+}
+
+// Clears a loaded column's dirty flag and answers its identifier.
+template <class C>
+ULONG SettleColumn(C* column) {
+    ULONG id = 0;
+    if constexpr (requires { column->SetDirty(0); }) column->SetDirty(0);
+    if constexpr (requires { column->get_ID(&id); }) column->get_ID(&id);
+    return id;
+}
+
+template <class C>
+DATA_TYPE DataTypeOf(C* column) {
+    DATA_TYPE type = TYPE_UNKNOWN;
+    if constexpr (requires { column->get_DataType(&type); }) column->get_DataType(&type);
+    return type;
+}
+
+// The DATA_TYPE of the column at columnNo of a table, TYPE_UNKNOWN when the
+// table has no such column.
+template <class T>
+DATA_TYPE ColumnTypeOf(T* table, LONG columnNo) {
+    DATA_TYPE type = TYPE_UNKNOWN;
+    if constexpr (requires(BSTR * name, IDispatch * *pp) {
+                      table->GetColumnName(columnNo, name);
+                      table->GetColumn(BSTR(), pp);
+                  }) {
+        BSTR name;
+        table->GetColumnName(columnNo, &name);
+        if (name.empty()) return type;
+        ComPtr<IDispatch> found;
+        table->GetColumn(name, found.put());
+        ComPtr<IColumnInfo> column;
+        if (found && SUCCEEDED(found->QueryInterface(IColumnInfo::kIid, column.put_void()))) {
+            type = DataTypeOf(column.get());
+        }
+    }
+    return type;
+}
+
+// Type and Name of a form.
+template <class F>
+SHORT FormType(F* form) {
+    SHORT type = 0;
+    if constexpr (requires { form->get_Type(&type); }) form->get_Type(&type);
+    return type;
+}
+template <class F>
+BSTR FormName(F* form) {
+    BSTR name;
+    if constexpr (requires { form->get_Name(&name); }) form->get_Name(&name);
+    return name;
+}
+
+// Renames an owner in a command; *pfRet 0 when the command refused.
+template <class C>
+void RenameSchemaOf(C* command, const BSTR& oldName, const BSTR& newName, LONG* pfRet) {
+    if constexpr (requires { command->RenameSchema(oldName, newName, pfRet); }) {
+        command->RenameSchema(oldName, newName, pfRet);
+    }
+}
+
+// Any element of the list answers S_OK to IsDirty of the given persistence.
+template <class P, class I>
+bool AnyDirtyAs(const CComPtrArray<I>& list) {
+    for (I* item : list) {
+        ComPtr<P> persist;
+        if (item && SUCCEEDED(item->QueryInterface(P::kIid, persist.put_void())) &&
+            persist->IsDirty() == S_OK) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace command

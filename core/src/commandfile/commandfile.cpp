@@ -1,0 +1,348 @@
+// The command file's properties and its list of commands.
+#include "commandfile/commandfile.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "command/base.h"
+#include "core/frame/registry.h"
+
+namespace {
+
+bool SameName(const BSTR& a, const BSTR& b) {
+    return VarBstrCmp(a, b, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+}
+
+ComPtr<IDispatch> DispatchOf(IUnknown* p) {
+    ComPtr<IDispatch> d;
+    if (p) p->QueryInterface(IDispatch::kIid, d.put_void());
+    return d;
+}
+
+// The command behind a caller's object, null when it is none of ours.
+CCommandInfo* CommandOf(IDispatch* p, ComPtr<ICommandInfo>* itf) {
+    if (!p || FAILED(p->QueryInterface(ICommandInfo::kIid, itf->put_void())) || !*itf) {
+        return nullptr;
+    }
+    return CCommandInfo::FromInterface(itf->get());
+}
+
+}  // namespace
+
+namespace commandfile {
+
+std::string StorageName(LONG id) {
+    return frame::ChildName("Command", id + 1);
+}
+
+}  // namespace commandfile
+
+CCommandFile::~CCommandFile() = default;
+
+// ---- properties ------------------------------------------------------------
+
+HRESULT CCommandFile::get_RDBKind(RDB_KIND* pVal) {
+    return frame::CopyOut(m_RDBKind, pVal);
+}
+HRESULT CCommandFile::put_RDBKind(RDB_KIND newVal) {
+    m_RDBKind = newVal;
+    for (ICommandInfo* command : m_Commands) {
+        if (command) command->put_RDBKind(newVal);
+    }
+    if (m_Backup) m_Backup->put_RDBKind(newVal);
+    return S_OK;
+}
+HRESULT CCommandFile::get_ServerOS(SERVEROS_KIND* pVal) {
+    return frame::CopyOut(m_ServerOS, pVal);
+}
+HRESULT CCommandFile::put_ServerOS(SERVEROS_KIND newVal) {
+    m_ServerOS = newVal;
+    for (ICommandInfo* command : m_Commands) {
+        if (command) command->put_ServerOS(newVal);
+    }
+    if (m_Backup) m_Backup->put_ServerOS(newVal);
+    return S_OK;
+}
+HRESULT CCommandFile::get_ServerRDB(RDB_KIND* pVal) {
+    return frame::CopyOut(m_ServerRDB, pVal);
+}
+HRESULT CCommandFile::put_ServerRDB(RDB_KIND newVal) {
+    m_ServerRDB = newVal;
+    for (ICommandInfo* command : m_Commands) {
+        if (command) command->put_ServerRDB(newVal);
+    }
+    if (m_Backup) m_Backup->put_ServerRDB(newVal);
+    return S_OK;
+}
+
+#define COMMANDFILE_TIMEOUT(name)                     \
+    HRESULT CCommandFile::get_##name(SHORT* pVal) {   \
+        return frame::CopyOut(m_##name, pVal);        \
+    }                                                 \
+    HRESULT CCommandFile::put_##name(SHORT newVal) {  \
+        m_##name = newVal;                            \
+        for (ICommandInfo * command : m_Commands) {   \
+            if (command) command->put_##name(newVal); \
+        }                                             \
+        return S_OK;                                  \
+    }
+COMMANDFILE_TIMEOUT(ConnectTimeOut)
+COMMANDFILE_TIMEOUT(QueryTimeOut)
+COMMANDFILE_TIMEOUT(UpdateTimeOut)
+#undef COMMANDFILE_TIMEOUT
+
+HRESULT CCommandFile::get_VantorData(IDispatch** pVal) {
+    return m_VantorData.CopyTo(pVal);
+}
+
+HRESULT CCommandFile::put_VantorData(IDispatch* newVal) {
+    m_VantorData = newVal;
+    return S_OK;
+}
+
+// ---- helpers -----------------------------------------------------------------
+
+LONG CCommandFile::FindCommand(const BSTR& name) {
+    for (LONG i = 0; i < m_Commands.GetSize(); ++i) {
+        ICommandInfo* command = m_Commands.Peek(i);
+        if (!command) continue;
+        BSTR commandName;
+        command->get_CommandName(&commandName);
+        if (SameName(commandName, name)) return i;
+    }
+    return -1;
+}
+
+LONG CCommandFile::FreeIdentifier() const {
+    LONG id = 0;
+    while (std::find(m_Ids.begin(), m_Ids.end(), id) != m_Ids.end()) ++id;
+    return id;
+}
+
+ComPtr<ICommandInfo> CCommandFile::CompleteCommand(LONG index) {
+    ComPtr<ICommandInfo> command = m_Commands.GetAt(index);
+    CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
+    if (!impl || impl->m_New || impl->m_AllRead) return command;
+
+    impl->m_AllRead = 1;
+    ComPtr<IStorage> sub;
+    ComPtr<IPersistStorage> persist;
+    if (!m_Root ||
+        FAILED(m_Root->OpenStorage(commandfile::StorageName(m_Ids[index]).c_str(), nullptr,
+                                   frame::kOpenRead, nullptr, 0, sub.put())) ||
+        FAILED(command.As(&persist))) {
+        // Still only the header part: a later call tries again, and a save
+        // never writes the command as if the header were all of it.
+        impl->m_AllRead = 0;
+        return command;
+    }
+    persist->Load(sub.get());
+    if (!impl->m_CommandFilePtr) impl->m_CommandFilePtr.Set(static_cast<ICommandFile*>(this));
+    return command;
+}
+
+void CCommandFile::RefreshBackup(ICommandInfo* command) {
+    m_Backup = nullptr;
+    ComPtr<ICommandInfo> backup;
+    if (FAILED(frame::CreateChild(CLSID_CommandInfo, &backup)) || !backup) return;
+    LONG fRet = 0;
+    backup->Duplicate(DispatchOf(command).get(), &fRet);
+    m_Backup = backup;
+}
+
+void CCommandFile::ReleaseCommands() {
+    m_Commands.RemoveAll();
+    m_Ids.clear();
+    m_Backup = nullptr;
+}
+
+// ---- the command list ---------------------------------------------------------
+
+HRESULT CCommandFile::GetCommandNum(LONG* plCommandNum) {
+    return frame::ListCount(m_Commands, plCommandNum);
+}
+
+HRESULT CCommandFile::GetCommandName(LONG lIndex, BSTR* pbstrCommandName) {
+    if (!pbstrCommandName) return E_POINTER;
+    *pbstrCommandName = BSTR();
+    if (ICommandInfo* command = m_Commands.Peek(lIndex)) {
+        command->get_CommandName(pbstrCommandName);
+    }
+    return S_OK;
+}
+
+HRESULT CCommandFile::GetCommand(BSTR bstrCommandName, IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = nullptr;
+    LONG index = FindCommand(bstrCommandName);
+    if (index < 0) return S_OK;
+    ComPtr<ICommandInfo> command = CompleteCommand(index);
+    *ppDispatch = DispatchOf(command.get()).detach();
+    return S_OK;
+}
+
+HRESULT CCommandFile::NewCommand(IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = nullptr;
+    ComPtr<ICommandInfo> command;
+    if (FAILED(frame::CreateChild(CLSID_CommandInfo, &command)) || !command) return S_OK;
+    CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
+    impl->m_New = 1;
+    impl->m_DBKind = m_DBKind;
+    impl->m_RDBKind = m_RDBKind;
+    impl->m_DBMSKind = m_DBMSKind;
+    impl->m_ServerOS = m_ServerOS;
+    impl->m_ServerRDB = m_ServerRDB;
+
+    BSTR name;
+    do {
+        char text[64];
+        std::snprintf(text, sizeof text, "新規コマンド%d", static_cast<int>(m_NextNumber));
+        m_NextNumber = static_cast<SHORT>(m_NextNumber + 1);
+        name = BSTR(text);
+    } while (FindCommand(name) >= 0);
+    impl->m_CommandName = name;
+
+    impl->m_AllRead = 1;
+    if (m_DBKind == DB_FUJITSU) impl->m_QuoteChar = BSTR("");
+    impl->m_CommandFilePtr.Set(static_cast<ICommandFile*>(this));
+    command->SetDirty(0);
+    RefreshBackup(command.get());
+
+    m_Commands.Add(command.get());
+    m_Ids.push_back(FreeIdentifier());
+    m_fDirty = TRUE;
+    *ppDispatch = DispatchOf(command.get()).detach();
+    return S_OK;
+}
+
+HRESULT CCommandFile::AddCommand(IDispatch* pDispatch, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = 0;
+    ComPtr<ICommandInfo> command;
+    CCommandInfo* impl = CommandOf(pDispatch, &command);
+    if (!impl) return S_OK;
+    impl->m_New = 0;
+
+    BSTR name;
+    command->get_CommandName(&name);
+    LONG index = FindCommand(name);
+    if (index >= 0) {
+        m_Commands.SetAt(index, command.get());  // keeps its identifier, so its sub-storage
+    } else {
+        LONG id = FreeIdentifier();
+        m_Commands.Add(command.get());
+        m_Ids.push_back(id);
+    }
+    command->SetDirty(0);
+    impl->m_SaveFlag = 1;
+    m_fDirty = TRUE;
+    *pfRet = 1;
+    RefreshBackup(command.get());
+    return S_OK;
+}
+
+HRESULT CCommandFile::DeleteCommand(BSTR bstrCommandName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = 0;
+    LONG index = FindCommand(bstrCommandName);
+    if (index < 0) return S_OK;
+    if (m_Root) m_Root->DestroyElement(commandfile::StorageName(m_Ids[index]).c_str());
+    m_Commands.RemoveAt(index);
+    m_Ids.erase(m_Ids.begin() + index);
+    m_fDirty = TRUE;
+    *pfRet = 1;
+    return S_OK;
+}
+
+HRESULT CCommandFile::CancelUpdate(SHORT nMode, IDispatch* pDispatch, SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    *pnRet = -1;
+    ComPtr<ICommandInfo> command;
+    CCommandInfo* impl = CommandOf(pDispatch, &command);
+    CCommandInfo* backup = CCommandInfo::FromInterface(m_Backup.get());
+    if (!impl || !backup) return S_OK;
+    switch (nMode) {
+        case 0:
+            if (impl->IsDirtyDeep()) {
+                LONG fRet = 0;
+                command->Duplicate(DispatchOf(m_Backup.get()).get(), &fRet);
+                command->SetDirty(0);
+            }
+            break;
+        // The forms come back as copies: the backup keeps its own, so that a
+        // second cancel still restores what was saved.
+        case 1:
+            command->DeleteAllForms();
+            for (IFormInfo* form : backup->m_Forms) {
+                ComPtr<IFormInfo> copy;
+                command::DuplicateOf(CLSID_FormInfo, form, &copy);
+                LONG index = -1;
+                if (copy) command->AddForm(DispatchOf(copy.get()).get(), &index);
+            }
+            break;
+        case 2:
+            impl->m_ExcelForms.RemoveAll();
+            impl->m_fDirty = TRUE;
+            for (IExcelFormInfo* form : backup->m_ExcelForms) {
+                ComPtr<IExcelFormInfo> copy;
+                command::DuplicateOf(CLSID_ExcelFormInfo, form, &copy);
+                if (copy) impl->m_ExcelForms.Add(copy.get());
+            }
+            break;
+        default:
+            return S_OK;  // nothing restored
+    }
+    *pnRet = 0;
+    return S_OK;
+}
+
+HRESULT CCommandFile::SetCommandPos(LONG lIndex, BSTR bstrCommandName) {
+    LONG index = FindCommand(bstrCommandName);
+    if (index < 0 || lIndex < 0 || lIndex >= m_Commands.GetSize()) return S_OK;
+    ComPtr<ICommandInfo> command = m_Commands.GetAt(index);
+    LONG id = m_Ids[index];
+    m_Commands.RemoveAt(index);
+    m_Ids.erase(m_Ids.begin() + index);
+    m_Commands.InsertAt(lIndex, command.get());
+    m_Ids.insert(m_Ids.begin() + lIndex, id);
+    m_fDirty = TRUE;
+    return S_OK;
+}
+
+HRESULT CCommandFile::SaveCommand(IDispatch* pDispatch) {
+    ComPtr<ICommandInfo> command;
+    CCommandInfo* impl = CommandOf(pDispatch, &command);
+    if (!impl) return S_OK;
+    RefreshBackup(command.get());
+    impl->m_SaveFlag = 1;
+    command->SetDirty(0);
+    return S_OK;
+}
+
+// A name no command has answers -1.
+HRESULT CCommandFile::GetCommandKind(BSTR bstrCommandName, SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    *pnRet = -1;
+    if (ICommandInfo* command = m_Commands.Peek(FindCommand(bstrCommandName))) {
+        COMMAND_KIND kind = ZAN_COM_AUTO;
+        command->get_CommandKind(&kind);
+        *pnRet = static_cast<SHORT>(kind);
+    }
+    return S_OK;
+}
+
+// A file without commands has nothing that could refuse: 1.
+HRESULT CCommandFile::RenameSchema(BSTR bstrOldName, BSTR bstrNewName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = 1;
+    for (LONG i = 0; i < m_Commands.GetSize(); ++i) {
+        ComPtr<ICommandInfo> command = CompleteCommand(i);
+        if (!command) continue;
+        command::RenameSchemaOf(command.get(), bstrOldName, bstrNewName, pfRet);
+        if (*pfRet == 0) break;
+    }
+    return S_OK;
+}
+
+FRAME_REGISTER_CLASS(CCommandFile, "CommandFile");

@@ -1,0 +1,125 @@
+#pragma once
+// The command file class: its header fields, its commands with their
+// identifiers (the numbers of their sub-storages), the edit backup, and the
+// root storage commands are read from on first use.
+#include <string>
+#include <vector>
+
+#include "command/commandinfo.h"
+#include "core/commandfile.h"
+#include "core/frame/object.h"
+#include "core/ptrarray.h"
+
+class CCommandFile final
+    : public frame::Object<CCommandFile, ICommandFile, frame::ErrorInfo<ICommandFile>,
+                           frame::PersistStorageOf<CCommandFile>,
+                           frame::Events<CCommandFile, DIID__ICommandFileEvents>> {
+  public:
+    static constexpr const CLSID& kClsid = CLSID_CommandFile;
+    static constexpr const char* kProgId = "TOLQ.CommandFile.1";
+
+    CCommandFile() = default;
+    ~CCommandFile();
+
+#define COMMANDFILE_FIELDS(F)                           \
+    F(Author, BSTR, {}, Dirty, NoCopy)                  \
+    F(Comment, BSTR, {}, Dirty, NoCopy)                 \
+    F(Password, BSTR, {}, Dirty, NoCopy)                \
+    F(HideTree, LONG, 0, Dirty, NoCopy)                 \
+    F(DBKind, DB_KIND, DB_NONE, Plain, NoCopy)          \
+    F(RDBKind, RDB_KIND, RDB_NONE, Custom, NoCopy)      \
+    F(DBMSKind, DBMS_KIND, DBMS_NONE, Plain, NoCopy)    \
+    F(ServerOS, SERVEROS_KIND, SV_NONE, Custom, NoCopy) \
+    F(ServerRDB, RDB_KIND, RDB_NONE, Custom, NoCopy)    \
+    F(Server, BSTR, {}, Dirty, NoCopy)                  \
+    F(ConnectTimeOut, SHORT, 0, Custom, NoCopy)         \
+    F(QueryTimeOut, SHORT, 0, Custom, NoCopy)           \
+    F(UpdateTimeOut, SHORT, 0, Custom, NoCopy)          \
+    F(ConnectOption, BSTR, {}, Plain, NoCopy)
+    FRAME_FIELDS(ICommandFile, COMMANDFILE_FIELDS)
+
+    // Properties that reach the commands too (commandfile.cpp).
+    HRESULT get_RDBKind(RDB_KIND* pVal) override;
+    HRESULT put_RDBKind(RDB_KIND newVal) override;
+    HRESULT get_ServerOS(SERVEROS_KIND* pVal) override;
+    HRESULT put_ServerOS(SERVEROS_KIND newVal) override;
+    HRESULT get_ServerRDB(RDB_KIND* pVal) override;
+    HRESULT put_ServerRDB(RDB_KIND newVal) override;
+    HRESULT get_ConnectTimeOut(SHORT* pVal) override;
+    HRESULT put_ConnectTimeOut(SHORT newVal) override;
+    HRESULT get_QueryTimeOut(SHORT* pVal) override;
+    HRESULT put_QueryTimeOut(SHORT newVal) override;
+    HRESULT get_UpdateTimeOut(SHORT* pVal) override;
+    HRESULT put_UpdateTimeOut(SHORT newVal) override;
+    HRESULT get_VantorData(IDispatch** pVal) override;
+    HRESULT put_VantorData(IDispatch* newVal) override;
+
+    // The command list (commandfile.cpp).
+    HRESULT GetCommandNum(LONG* plCommandNum) override;
+    HRESULT GetCommandName(LONG lIndex, BSTR* pbstrCommandName) override;
+    HRESULT GetCommand(BSTR bstrCommandName, IDispatch** ppDispatch) override;
+    HRESULT NewCommand(IDispatch** ppDispatch) override;
+    HRESULT AddCommand(IDispatch* pDispatch, LONG* pfRet) override;
+    HRESULT DeleteCommand(BSTR bstrCommandName, LONG* pfRet) override;
+    HRESULT CancelUpdate(SHORT nMode, IDispatch* pDispatch, SHORT* pnRet) override;
+    HRESULT SetCommandPos(LONG lIndex, BSTR bstrCommandName) override;
+    HRESULT SaveCommand(IDispatch* pDispatch) override;
+    HRESULT GetCommandKind(BSTR bstrCommandName, SHORT* pnRet) override;
+    HRESULT RenameSchema(BSTR bstrOldName, BSTR bstrNewName, LONG* pfRet) override;
+
+    // Files on disk, read without loading them (persist.cpp).
+    HRESULT GetFileDBKind(BSTR bstrFileName, DB_KIND* pDBKind) override;
+    HRESULT IsExistFilePassword(BSTR bstrFileName, BSTR* pbstrServer, LONG* pfRet) override;
+    HRESULT CheckFilePassword(BSTR bstrFileName, BSTR bstrPassword, LONG* pfRet) override;
+    HRESULT IsHideTreeFile(BSTR bstrFileName, LONG* pfRet) override;
+
+    // The older flat form (oldfile.cpp).
+    HRESULT OpenOldFile(BSTR bstrFileName, SHORT* pnRet) override;
+
+    // IPersistStorage (persist.cpp).
+    HRESULT InitNewStorage(IStorage* stg);
+    HRESULT LoadFromStorage(IStorage* stg);
+    HRESULT SaveToStorage(IStorage* stg, BOOL sameAsLoad);
+    bool ChildrenDirty();
+
+    // Helpers.
+    // Position of the first command named name, -1 when none.
+    LONG FindCommand(const BSTR& name);
+    // The smallest identifier no command uses.
+    LONG FreeIdentifier() const;
+    // Reads the command at index in full from the root storage when it
+    // holds only its header part; answers it.
+    ComPtr<ICommandInfo> CompleteCommand(LONG index);
+    // Replaces the edit backup by a new copy of command.
+    void RefreshBackup(ICommandInfo* command);
+    // Empties the command list and what hangs on it.
+    void ReleaseCommands();
+
+    // Fields besides the properties.
+    ComPtr<IDispatch> m_VantorData;
+    CComPtrArray<ICommandInfo> m_Commands;
+    std::vector<LONG> m_Ids;  // one per command; its sub-storage is "Command%d" (id + 1)
+    ComPtr<ICommandInfo> m_Backup;
+    SHORT m_NextNumber = 1;
+    LONG m_Older = 0;
+    ComPtr<IStorage> m_Root;
+};
+
+namespace commandfile {
+
+// "Command%d" for an identifier.
+std::string StorageName(LONG id);
+
+// The first three fields of "Contents": the database-kind code, the version
+// word and the server.
+struct Header {
+    DB_KIND kind = DB_NONE;
+    SHORT version = 0;
+    BSTR server;
+};
+HRESULT ReadHeader(IStream* stm, Header* header);
+
+DB_KIND KindOfCode(USHORT code);
+USHORT CodeOfKind(DB_KIND kind);
+
+}  // namespace commandfile

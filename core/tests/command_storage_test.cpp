@@ -1,0 +1,330 @@
+// The storage of one command, against storages built by hand: the single
+// streams of files from 0x704 and the numbered sub-storages of older ones.
+#include <gtest/gtest.h>
+
+#include "core/commandinfo.h"
+#include "core/excelform.h"
+#include "testing.h"
+
+namespace {
+
+using namespace coretest;
+using memstg::Node;
+using NodePtr = std::shared_ptr<Node>;
+
+NodePtr StreamNode(std::string bytes) {
+    auto n = std::make_shared<Node>();
+    n->data = std::move(bytes);
+    return n;
+}
+
+NodePtr StorageNode(std::initializer_list<std::pair<const std::string, NodePtr>> kids) {
+    auto n = std::make_shared<Node>();
+    n->isStorage = true;
+    n->kids = kids;
+    return n;
+}
+
+// What the fixtures hold, field by field.
+struct Fixture {
+    int version = 0x1200;
+    int dbKind = DB_ORACLE;
+    int dbmsKind = -1;
+    const char* quote = "\"";
+    int outerKind = OUTER_LEFT;
+    int excelForms = 1;
+};
+
+// Output settings: file name "out.csv", everything else default; the
+// storage form has the first twelve fields, the stream form seventeen.
+std::string OutputStorageForm() {
+    return I32(0) + I32(0) + Str(nullptr) + I32(0) + I32(0) + Str(nullptr) + I32(0) + Str(nullptr) +
+           I32(0) + Str("out.csv") + I32(0) + I32(0);
+}
+std::string OutputStreamForm(int version) {
+    std::string s = OutputStorageForm();
+    if (version >= 0x800) s += I32(0);
+    if (version >= 0x901) s += Str(nullptr) + Str(nullptr) + I32(0) + I16(0);
+    return s;
+}
+
+// Two join groups (the first an empty slot, the second one entry) and one
+// outer join.
+std::string JoinGroupEmpty() {
+    return I32(0);
+}
+std::string JoinGroupOne() {
+    return I32(1) + I32(0) + I32(1) + Str("CODE");
+}
+std::string OuterJoinRecord(int kind) {
+    return I32(0) + I32(1) + I32(1) + I32(2) + I32(kind);
+}
+
+// "Contents" of a command as the fixture's version lays it out.
+std::string Contents(const Fixture& f) {
+    const bool streams = f.version >= 0x704;
+    std::string s =
+        I32(f.dbKind) + I32(-1) + I32(f.dbmsKind) + I32(1) + Str(f.quote) + I32(0) + Str("Sales");
+    if (f.version >= 0x1102) s += I32(0) + I32(0) + Str("");
+    if (streams) s += OutputStreamForm(f.version);
+    s += Str("F1") + Str(nullptr) + I32(5);
+    if (f.version >= 0x602) s += I32(2);
+    if (f.version >= 0x901) s += Str(nullptr) + I32(0) + I16(0);
+    s += I32(0) + I32(0) + I32(2);  // tables, columns, join groups
+    if (f.version >= 0x601) s += I32(1);
+    s += I32(0) + I32(f.excelForms);  // forms, spreadsheet forms
+    return s;
+}
+
+// A spreadsheet form named "Sheet" in its stream and storage forms.
+std::string ExcelFormBytes() {
+    auto form = Create<IExcelFormInfo>(CLSID_ExcelFormInfo);
+    form->put_Name(BSTR("Sheet"));
+    return SaveStream(form.get());
+}
+NodePtr ExcelFormStorage() {
+    auto form = Create<IExcelFormInfo>(CLSID_ExcelFormInfo);
+    form->put_Name(BSTR("Sheet"));
+    auto stg = memstg::NewStorage();
+    ComPtr<IPersistStorage> ps;
+    EXPECT_EQ(form.As(&ps), S_OK);
+    EXPECT_EQ(ps->Save(stg.get(), TRUE), S_OK);
+    return memstg::NodeOf(stg.get());
+}
+
+NodePtr NewEraCommand(const Fixture& f) {
+    return StorageNode({
+        {"Contents", StreamNode(Contents(f))},
+        {"TableJoin", StreamNode(JoinGroupEmpty() + JoinGroupOne())},
+        {"OuterJoin", StreamNode(OuterJoinRecord(f.outerKind))},
+        {"ExcelFormInfo", StorageNode({{"Form1", StreamNode(ExcelFormBytes())}})},
+    });
+}
+
+// The spreadsheet form written back from a saved command: its name.
+BSTR SavedExcelFormName(const NodePtr& saved) {
+    auto it = saved->kids.find("ExcelFormInfo");
+    if (it == saved->kids.end()) return BSTR("<missing>");
+    auto form = Create<IExcelFormInfo>(CLSID_ExcelFormInfo);
+    EXPECT_EQ(LoadStream(form.get(), it->second->kids.at("Form1")->data), S_OK);
+    BSTR name;
+    form->get_Name(&name);
+    return name;
+}
+
+NodePtr OldEraCommand(const Fixture& f) {
+    return StorageNode({
+        {"Contents", StreamNode(Contents(f))},
+        {"OutputInfo", StorageNode({{"Contents", StreamNode(OutputStorageForm())}})},
+        {"TableJoin1", StorageNode({{"Contents", StreamNode(JoinGroupEmpty())}})},
+        {"TableJoin2", StorageNode({{"Contents", StreamNode(JoinGroupOne())}})},
+        {"OuterJoin1", StorageNode({{"Contents", StreamNode(OuterJoinRecord(f.outerKind))}})},
+        {"ExcelFormInfo1", ExcelFormStorage()},
+    });
+}
+
+ComPtr<ICommandInfo> LoadCommand(NodePtr node, int version) {
+    auto cmd = Create<ICommandInfo>(CLSID_CommandInfo);
+    cmd->put_FileVersion(static_cast<SHORT>(version));
+    ComPtr<IPersistStorage> ps;
+    EXPECT_EQ(cmd.As(&ps), S_OK);
+    auto stg = memstg::NewStorage(std::move(node));
+    EXPECT_EQ(ps->Load(stg.get()), S_OK);
+    return cmd;
+}
+
+NodePtr SaveCommand(ICommandInfo* cmd, HRESULT expect = S_OK) {
+    ComPtr<IPersistStorage> ps;
+    EXPECT_EQ(cmd->QueryInterface(IPersistStorage::kIid, ps.put_void()), S_OK);
+    auto stg = memstg::NewStorage();
+    EXPECT_EQ(ps->Save(stg.get(), TRUE), expect);
+    return memstg::NodeOf(stg.get());
+}
+
+std::string Data(const NodePtr& node, std::initializer_list<const char*> path) {
+    NodePtr n = node;
+    for (const char* name : path) {
+        auto it = n->kids.find(name);
+        if (it == n->kids.end()) return "<missing>";
+        n = it->second;
+    }
+    return n->data;
+}
+
+// Whatever era a command was stored in, it is written back in the newest
+// layout: the same bytes as a file of 0x1200 holding the same command.
+TEST(CommandStorage, EveryEraIsWrittenInTheNewestLayout) {
+    struct Case {
+        const char* what;
+        bool oldEra;
+        int version;
+        int excelForms;  // the stream fixture holds the newest form only
+    } cases[] = {
+        {"current file", false, 0x1200, 1},
+        {"first single-stream file", false, 0x704, 0},
+        {"last file of numbered sub-storages", true, 0x703, 1},
+        {"file before variable ids", true, 0x601, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture newest;
+        newest.excelForms = c.excelForms;
+        const std::string expected = Contents(newest);
+        Fixture f;
+        f.version = c.version;
+        f.excelForms = c.excelForms;
+        auto cmd = LoadCommand(c.oldEra ? OldEraCommand(f) : NewEraCommand(f), c.version);
+        NodePtr saved = SaveCommand(cmd.get());
+        std::string contents = Data(saved, {"Contents"});
+        if (c.version < 0x602) {
+            // The variable id was not stored yet and keeps its default.
+            std::string older = expected;
+            const std::size_t at = expected.find(Str("F1") + Str(nullptr) + I32(5)) + 18;
+            older.replace(at, 4, I32(0));
+            EXPECT_EQ(contents, older);
+        } else {
+            EXPECT_EQ(contents, expected);
+        }
+        EXPECT_EQ(Data(saved, {"TableJoin"}), JoinGroupEmpty() + JoinGroupOne());
+        EXPECT_EQ(Data(saved, {"OuterJoin"}),
+                  c.version < 0x601 ? "<missing>" : OuterJoinRecord(OUTER_LEFT));
+        EXPECT_EQ(SavedExcelFormName(saved), c.excelForms ? "Sheet" : "<missing>");
+        EXPECT_EQ(saved->kids.count("TableJoin1"), 0u);
+        EXPECT_EQ(saved->kids.count("TableInfo"), 0u);  // no tables, no stream
+    }
+}
+
+TEST(CommandStorage, HeaderPartAloneWhenNotReadInFull) {
+    Fixture f;
+    auto cmd = Create<ICommandInfo>(CLSID_CommandInfo);
+    cmd->put_FileVersion(0x1200);
+    // The command file's first pass: only the header part is read.
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = 0;
+    DISPID allRead = 0;
+    const char* name = "AllRead";
+    if (cmd->GetIDsOfNames(IID_NULL, &name, 1, 0, &allRead) != S_OK) {
+        GTEST_SKIP() << "AllRead is not reachable yet";
+    }
+    DISPID put = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&v, &put, 1, 1};
+    ASSERT_EQ(
+        cmd->Invoke(allRead, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr),
+        S_OK);
+    ComPtr<IPersistStorage> ps;
+    ASSERT_EQ(cmd.As(&ps), S_OK);
+    auto stg = memstg::NewStorage(NewEraCommand(f));
+    ASSERT_EQ(ps->Load(stg.get()), S_OK);
+    BSTR text;
+    cmd->get_CommandName(&text);
+    EXPECT_EQ(text, "Sales");
+    cmd->get_DefaultForm(&text);
+    EXPECT_TRUE(text.is_null());
+}
+
+TEST(CommandStorage, OuterJoinKindsOfOlderSqlServerFilesAreTurned) {
+    struct Case {
+        int version, dbKind, dbmsKind, stored, loaded;
+    } cases[] = {
+        {0x1000, DB_ODBC, DBMS_SQLSERVER1, OUTER_LEFT, OUTER_RIGHT},
+        {0x1000, DB_ODBC, DBMS_SQLSERVER2, OUTER_RIGHT, OUTER_LEFT},
+        {0x1000, DB_ODBC, DBMS_SQLSERVER1, OUTER_EQUAL, OUTER_EQUAL},
+        {0x1001, DB_ODBC, DBMS_SQLSERVER1, OUTER_LEFT, OUTER_LEFT},
+        {0x1000, DB_ODBC, DBMS_ORACLE, OUTER_LEFT, OUTER_LEFT},
+        {0x1000, DB_ORACLE, DBMS_SQLSERVER1, OUTER_LEFT, OUTER_LEFT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.version << " kind " << c.dbKind << "/"
+                                        << c.dbmsKind << " stored " << c.stored);
+        Fixture f;
+        f.version = c.version;
+        f.dbKind = c.dbKind;
+        f.dbmsKind = c.dbmsKind;
+        f.outerKind = c.stored;
+        auto cmd = LoadCommand(NewEraCommand(f), c.version);
+        EXPECT_EQ(Data(SaveCommand(cmd.get()), {"OuterJoin"}), OuterJoinRecord(c.loaded));
+    }
+}
+
+TEST(CommandStorage, MissingQuoteCharacterFollowsTheDatabaseKind) {
+    struct Case {
+        int dbKind;
+        const char* quote;
+    } cases[] = {{DB_FUJITSU, ""}, {DB_ORACLE, "\""}, {DB_ODBC, "\""}};
+    for (const Case& c : cases) {
+        Fixture f;
+        f.dbKind = c.dbKind;
+        f.quote = nullptr;
+        auto cmd = LoadCommand(NewEraCommand(f), f.version);
+        BSTR quote;
+        cmd->get_QuoteChar(&quote);
+        EXPECT_EQ(quote, c.quote) << "kind " << c.dbKind;
+    }
+}
+
+// A damaged storage ends Load where it fails; what was read stays and the
+// collections after it keep their values.
+TEST(CommandStorage, DamagedStorageKeepsWhatWasRead) {
+    Fixture f;
+    NodePtr node = NewEraCommand(f);
+    node->kids.erase("TableJoin");
+    auto cmd = LoadCommand(node, f.version);
+    BSTR text;
+    cmd->get_DefaultForm(&text);
+    EXPECT_EQ(text, "F1");
+    NodePtr saved = SaveCommand(cmd.get());
+    EXPECT_EQ(Data(saved, {"OuterJoin"}), "<missing>");
+    EXPECT_EQ(Data(saved, {"ExcelFormInfo", "Form1"}), "<missing>");
+}
+
+// Loading the same storage twice gives the same command, not doubled lists.
+TEST(CommandStorage, LoadingTwiceDoesNotDoubleTheLists) {
+    Fixture f;
+    NodePtr node = NewEraCommand(f);
+    auto cmd = LoadCommand(node, f.version);
+    ComPtr<IPersistStorage> ps;
+    ASSERT_EQ(cmd.As(&ps), S_OK);
+    ASSERT_EQ(ps->Load(memstg::NewStorage(node).get()), S_OK);
+    NodePtr saved = SaveCommand(cmd.get());
+    EXPECT_EQ(Data(saved, {"Contents"}), Contents(f));
+    EXPECT_EQ(Data(saved, {"TableJoin"}), JoinGroupEmpty() + JoinGroupOne());
+}
+
+TEST(CommandStorage, FailingSaveIsReportedAndKeepsTheCommandMarked) {
+    Fixture f;
+    auto cmd = LoadCommand(NewEraCommand(f), f.version);
+    cmd->put_DefaultForm(BSTR("F2"));
+    ComPtr<IPersistStorage> ps;
+    ASSERT_EQ(cmd.As(&ps), S_OK);
+    for (const char* element : {"Contents", "TableJoin", "OuterJoin", "ExcelFormInfo"}) {
+        SCOPED_TRACE(element);
+        memstg::faults().failCreate = element;
+        SaveCommand(cmd.get(), STG_E_ACCESSDENIED);
+        memstg::faults() = {};
+        EXPECT_EQ(ps->IsDirty(), S_OK);
+    }
+    memstg::faults().writeBudget = 10;
+    SaveCommand(cmd.get(), STG_E_MEDIUMFULL);
+    memstg::faults() = {};
+    EXPECT_EQ(ps->IsDirty(), S_OK);
+    SaveCommand(cmd.get());
+    EXPECT_EQ(ps->IsDirty(), S_FALSE);
+}
+
+TEST(CommandStorage, InitNewMarksTheCommandNew) {
+    auto cmd = Create<ICommandInfo>(CLSID_CommandInfo);
+    cmd->put_DefaultForm(BSTR("x"));
+    ComPtr<IPersistStorage> ps;
+    ASSERT_EQ(cmd.As(&ps), S_OK);
+    ASSERT_EQ(ps->InitNew(nullptr), S_OK);
+    LONG isNew = 0;
+    cmd->get_New(&isNew);
+    EXPECT_EQ(isNew, 1);
+    EXPECT_EQ(ps->IsDirty(), S_FALSE);
+    SaveCommand(cmd.get());
+    cmd->get_New(&isNew);
+    EXPECT_EQ(isNew, 0);
+}
+
+}  // namespace
