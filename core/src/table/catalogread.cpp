@@ -165,6 +165,22 @@ void CTableInfo::CreateColumnInfo() {
     if (ReadsKeys(m_DBKind)) CreateIndexInfo();
 }
 
+// Hands a row's object to the table's column of that name (the column keeps
+// a copy); false when the table has no such column.
+bool CTableInfo::GiveToColumn(const BSTR& column, IUnknown* object,
+                              HRESULT (IColumnInfo::*put)(IDispatch*)) {
+    ComPtr<IDispatch> found;
+    GetColumn(column, found.put());
+    ComPtr<IColumnInfo> target;
+    if (!found || FAILED(found->QueryInterface(IColumnInfo::kIid, target.put_void()))) {
+        return false;
+    }
+    ComPtr<IDispatch> value;
+    object->QueryInterface(IDispatch::kIid, value.put_void());
+    (target.get()->*put)(value.get());
+    return true;
+}
+
 // Read once: the flag is set before the first request, so a failed request
 // is not repeated and the column read that GetColumn may start does not come
 // back here.
@@ -208,16 +224,7 @@ bool CTableInfo::ReadIndexRows(const BSTR& name) {
         index->put_No(no);
         index->put_Unique(*unique);
         AddIndexColumn(qualifier, indexName, no - 1, column, *unique);
-        ComPtr<IDispatch> found;
-        GetColumn(column, found.put());
-        ComPtr<IColumnInfo> target;
-        if (found && SUCCEEDED(found->QueryInterface(IColumnInfo::kIid, target.put_void()))) {
-            ComPtr<IDispatch> value;
-            index->QueryInterface(IDispatch::kIid, value.put_void());
-            target->put_Index(value.get());
-        } else {
-            ++rejected;
-        }
+        if (!GiveToColumn(column, index.get(), &IColumnInfo::put_Index)) ++rejected;
     }
     m_IndexNum = static_cast<LONG>(rows->size()) - rejected;
     return true;
@@ -264,16 +271,7 @@ bool CTableInfo::ReadKeyRows(const BSTR& name) {
         key->get_Name(&keyName);
         key->get_No(&keyNo);
         AddKeyColumn(keyName, column, static_cast<KEY_KIND>(*kind), keyNo > 0 ? keyNo - 1 : -1);
-        ComPtr<IDispatch> found;
-        GetColumn(column, found.put());
-        ComPtr<IColumnInfo> target;
-        if (found && SUCCEEDED(found->QueryInterface(IColumnInfo::kIid, target.put_void()))) {
-            ComPtr<IDispatch> value;
-            key->QueryInterface(IDispatch::kIid, value.put_void());
-            target->put_Key(value.get());
-        } else {
-            ++rejected;
-        }
+        if (!GiveToColumn(column, key.get(), &IColumnInfo::put_Key)) ++rejected;
     }
     m_KeyNum = static_cast<LONG>(rows->size()) - rejected;
     return true;
@@ -317,16 +315,7 @@ bool CTableInfo::ReadForeignKeyRows(const BSTR& name) {
         key->put_DeleteRule(remove);
         AddForeignKeyColumn(keyName, column, *position > 0 ? *position - 1 : -1, refOwner, refTable,
                             foreignName, refColumn, update, remove);
-        ComPtr<IDispatch> found;
-        GetColumn(column, found.put());
-        ComPtr<IColumnInfo> target;
-        if (found && SUCCEEDED(found->QueryInterface(IColumnInfo::kIid, target.put_void()))) {
-            ComPtr<IDispatch> value;
-            key->QueryInterface(IDispatch::kIid, value.put_void());
-            target->put_ForeignKey(value.get());
-        } else {
-            ++rejected;
-        }
+        if (!GiveToColumn(column, key.get(), &IColumnInfo::put_ForeignKey)) ++rejected;
     }
     m_ForeignKeyNum = static_cast<LONG>(rows->size()) - rejected;
     return true;

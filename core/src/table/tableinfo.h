@@ -99,4 +99,6 @@ class CTableInfo final : public frame::Object<CTableInfo, ITableInfo, frame::Err
     bool ReadIndexRows(const BSTR& name);
     bool ReadKeyRows(const BSTR& name);
     bool ReadForeignKeyRows(const BSTR& name);
+    bool GiveToColumn(const BSTR& column, IUnknown* object,
+                      HRESULT (IColumnInfo::*put)(IDispatch*));
 };
