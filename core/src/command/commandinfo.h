@@ -242,6 +242,60 @@ class CCommandInfo final
     bool UseNationalLiteral(DATA_TYPE type) const;
     // n tokens "(" (opening) or ")".
     static void AppendParentheses(std::vector<std::string>& tokens, LONG n, bool opening);
+    // The conditions of one setting item, appended to the statement's WHERE
+    // tokens: column is the item (IColumnInfo), columnText its expression in
+    // front of every operator, hasTokens whether the statement's list held
+    // tokens already, aliases the statement's alias map, variableCount the
+    // running variable ordinal of the statement (read and advanced),
+    // markerForm set for query form 4 (variables stay markers).
+    void BuildColumnCondition(IDispatch* column, const std::string& columnText, bool hasTokens,
+                              bool resolveReferences, const TableAliasMap& aliases,
+                              LONG& variableCount, std::vector<std::string>& tokens,
+                              bool markerForm);
+    // The same on an item already read (command/conditions.h).
+    struct ConditionColumn;
+    void BuildConditionTokens(const ConditionColumn& column, const std::string& columnText,
+                              bool hasTokens, bool resolveReferences,
+                              const TableAliasMap& aliases, LONG& variableCount,
+                              std::vector<std::string>& tokens, bool markerForm);
+    // A HAVING term: the group function over item, with the setting's group
+    // operator and parameter. False when there is no term.
+    static bool BuildHavingTerm(std::string& out, IDispatch* setting, SHORT groupFunction,
+                                const std::string& item);
+    // "[#" item operator, the expanded default in "[!" "]" when there is one,
+    // and "]" (appended).
+    bool AppendVariableMarker(std::string& out, const std::string& item, const std::string& op,
+                              const std::string& defaultText);
+    // The value of the variable at ordinal: the entered one (entered set) or,
+    // with useDefault, the expanded default, which is also shown as the
+    // variable's display text. False when there is none (out untouched).
+    bool GetVariableValueText(std::string& out, LONG ordinal, const std::string& defaultText,
+                              bool useDefault, bool* entered = nullptr);
+    void ShowVariableDefault(LONG id, const std::string& text);
+    // Ordinal and VariableID of the variable conditions, in Columns order.
+    LONG VariableIDFromOrdinal(LONG ordinal);
+    LONG VariableOrdinalFromID(LONG id);
+    // The statement of another command of the file, for a sub-query. False
+    // without a command file, when the name is no command, or the statement
+    // is empty; true with an empty statement when no command has the name.
+    bool GetCommandSQL(const std::string& name, std::string& sql);
+    // The data object's UseDefaultValue; on without a command file or data
+    // object.
+    bool UseDefaultValueOfData();
+    // The security policy's fixed conditions of a table, as tokens; prefix is
+    // the table's alias (or empty).
+    void AppendAliasConditions(const std::string& owner, const std::string& table,
+                               const std::string& prefix, std::vector<std::string>& tokens);
+    // Names of a reference text rewritten to the statement's aliases and
+    // physical column names (reference.cpp).
+    std::string ResolveReferenceText(std::string_view text, bool ownerQualified,
+                                     const TableAliasMap& aliases);
+    // The column that rest starts with in the command's table owner.table:
+    // its physical name and what follows it. Without rest, remainder is the
+    // owner and table joined. False when no column is found.
+    bool SplitColumnReference(const std::string& owner, const std::string& table,
+                              const std::optional<std::string>& rest, std::string& column,
+                              std::optional<std::string>& remainder);
     // 0, or the check code of the last statement (conditions.h): an entered
     // variable value that is no literal of its place, a command that reaches
     // itself again, a union member that names no command.

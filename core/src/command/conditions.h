@@ -80,3 +80,16 @@ ColumnMatch MatchColumn(const std::vector<std::string>& names,
                         const std::vector<std::string>& explanations, std::string_view rest);
 
 }  // namespace conditions
+
+#include "command/commandinfo.h"
+#include "core/columncondition.h"
+#include "core/columnsetting.h"
+
+// What the condition builder reads of a setting item.
+struct CCommandInfo::ConditionColumn {
+    DATA_TYPE dataType = TYPE_UNKNOWN;
+    std::string ownerName;
+    std::string columnItem;
+    std::vector<ComPtr<IColumnCondition>> conditions;
+    ComPtr<IColumnSetting> setting;  // may be missing
+};

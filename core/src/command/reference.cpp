@@ -280,3 +280,62 @@ std::string ResolveReference(std::string_view text, const ReferenceContext& ctx)
 }
 
 }  // namespace conditions
+
+// --- The command's side: its tables and the statement's aliases ---
+
+#include "command/select.h"
+#include "core/tableinfo.h"
+
+std::string CCommandInfo::ResolveReferenceText(std::string_view text, bool ownerQualified,
+                                               const TableAliasMap& aliases) {
+    conditions::ReferenceContext ctx;
+    ctx.quote = m_QuoteChar.str();
+    ctx.ownerQualified = ownerQualified;
+    ctx.ownerNames = m_DBKind == DB_NEC && m_RDBKind == RDB_RIQS1;
+    ctx.aliases = aliases.Entries();
+    ctx.split = [this](const std::string& owner, const std::string& table,
+                       const std::optional<std::string>& rest) {
+        conditions::ColumnMatch match;
+        std::string column;
+        std::optional<std::string> remainder;
+        if (SplitColumnReference(owner, table, rest, column, remainder)) match.column = column;
+        match.remainder = std::move(remainder);
+        return match;
+    };
+    return conditions::ResolveReference(text, ctx);
+}
+
+bool CCommandInfo::SplitColumnReference(const std::string& owner, const std::string& table,
+                                        const std::optional<std::string>& rest,
+                                        std::string& column,
+                                        std::optional<std::string>& remainder) {
+    remainder.reset();
+    if (!rest) {
+        remainder = owner + table;
+        return false;
+    }
+    for (LONG i = 0; i < m_Tables.GetSize(); ++i) {
+        ITableInfo* t = m_Tables.Peek(i);
+        if (!t) continue;
+        BSTR tableName, ownerName;
+        t->get_TableName(&tableName);
+        t->get_OwnerName(&ownerName);
+        if (tableName.str() != table || ownerName.str() != owner) continue;
+        LONG n = 0;
+        t->GetColumnNum(&n);
+        std::vector<std::string> names, explanations;
+        for (LONG c = 0; c < n; ++c) {
+            BSTR name, explanation;
+            t->GetColumnName(c, &name);
+            t->GetColumnExplanation(c, &explanation);
+            names.push_back(name.str());
+            explanations.push_back(explanation.str());
+        }
+        conditions::ColumnMatch match = conditions::MatchColumn(names, explanations, *rest);
+        if (!match.column) return false;
+        column = *match.column;
+        remainder = std::move(match.remainder);
+        return true;
+    }
+    return false;
+}
