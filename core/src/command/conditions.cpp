@@ -428,71 +428,30 @@ LONG CCommandInfo::VariableOrdinalFromID(LONG id) {
 
 namespace {
 
-// The command's link to its file, whether it counts or not.
-template <class Link>
-ComPtr<IDispatch> FileHeld(const Link& link) {
-    if constexpr (requires { link.Get(); }) {
-        return link.Get();
-    } else {
-        return link;
-    }
-}
-template <class Link>
-void HoldFile(Link& link, IDispatch* file) {
-    if constexpr (requires { link.Set(file); }) {
-        link.Set(file);
-    } else {
-        link = ComPtr<IDispatch>(file);
-    }
-}
-
-// The command file is reached through its dispatch interface, by the
-// DISPIDs of its members.
-constexpr DISPID kFileVantorData = 14;
-constexpr DISPID kFileGetCommand = 17;
-
-ComPtr<IDispatch> FileOf(IDispatch* d) {
+ComPtr<ICommandFile> FileOf(IDispatch* d) {
     ComPtr<ICommandFile> file;
     if (d) d->QueryInterface(ICommandFile::kIid, file.put_void());
-    return ComPtr<IDispatch>(file.get());
-}
-
-ComPtr<IDispatch> DispatchResult(VARIANT& result) {
-    ComPtr<IDispatch> d;
-    if (result.vt == VT_DISPATCH && result.pdispVal) d = ComPtr<IDispatch>(result.pdispVal);
-    VariantClear(&result);
-    return d;
+    return file;
 }
 
 ComPtr<IVantorData> DataOf(IDispatch* fileDispatch) {
     ComPtr<IVantorData> data;
-    ComPtr<IDispatch> file = FileOf(fileDispatch);
+    ComPtr<ICommandFile> file = FileOf(fileDispatch);
     if (!file) return data;
-    DISPPARAMS none{};
-    VARIANT result;
-    if (FAILED(file->Invoke(kFileVantorData, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result,
-                            nullptr, nullptr)))
-        return data;
-    ComPtr<IDispatch> d = DispatchResult(result);
+    ComPtr<IDispatch> d;
+    file->get_VantorData(d.put());
     if (d) d->QueryInterface(IVantorData::kIid, data.put_void());
     return data;
 }
 
 // The file's GetCommand: the object of that name, null when there is none.
-ComPtr<IDispatch> CommandObject(IDispatch* file, const std::string& name) {
-    if (!file) return nullptr;
-    VARIANT arg;
-    arg.vt = VT_BSTR;
-    arg.bstrVal = BSTR(name);
-    DISPPARAMS params{&arg, nullptr, 1, 0};
-    VARIANT result;
-    if (FAILED(file->Invoke(kFileGetCommand, IID_NULL, 0, DISPATCH_METHOD, &params, &result,
-                            nullptr, nullptr)))
-        return nullptr;
-    return DispatchResult(result);
+ComPtr<IDispatch> CommandObject(ICommandFile* file, const std::string& name) {
+    ComPtr<IDispatch> d;
+    if (file) file->GetCommand(BSTR(name), d.put());
+    return d;
 }
 
-ComPtr<ICommandInfo> CommandOf(IDispatch* file, const std::string& name) {
+ComPtr<ICommandInfo> CommandOf(ICommandFile* file, const std::string& name) {
     ComPtr<ICommandInfo> cmd;
     if (ComPtr<IDispatch> d = CommandObject(file, name))
         d->QueryInterface(ICommandInfo::kIid, cmd.put_void());
@@ -502,7 +461,7 @@ ComPtr<ICommandInfo> CommandOf(IDispatch* file, const std::string& name) {
 }  // namespace
 
 bool CCommandInfo::UseDefaultValueOfData() {
-    ComPtr<IVantorData> data = DataOf(FileHeld(m_CommandFilePtr).get());
+    ComPtr<IVantorData> data = DataOf(m_CommandFilePtr.Get().get());
     if (!data) return true;
     LONG use = 1;
     data->get_UseDefaultValue(&use);
@@ -510,7 +469,7 @@ bool CCommandInfo::UseDefaultValueOfData() {
 }
 
 bool CCommandInfo::GetCommandSQL(const std::string& name, std::string& sql) {
-    ComPtr<IDispatch> file = FileOf(FileHeld(m_CommandFilePtr).get());
+    ComPtr<ICommandFile> file = FileOf(m_CommandFilePtr.Get().get());
     if (!file) return false;
     ComPtr<IDispatch> d = CommandObject(file.get(), name);
     if (!d) return true;  // no such command: an empty statement
@@ -518,7 +477,7 @@ bool CCommandInfo::GetCommandSQL(const std::string& name, std::string& sql) {
     d->QueryInterface(ICommandInfo::kIid, cmd.put_void());
     if (!cmd) return false;
     BSTR text;
-    cmd->GetSQL2(0, 0, FileHeld(m_CommandFilePtr).get(), &text);
+    cmd->GetSQL2(0, 0, m_CommandFilePtr.Get().get(), &text);
     sql = Str(text);
     return !sql.empty();
 }
@@ -526,7 +485,7 @@ bool CCommandInfo::GetCommandSQL(const std::string& name, std::string& sql) {
 void CCommandInfo::AppendAliasConditions(const std::string& owner, const std::string& table,
                                          const std::string& prefix,
                                          std::vector<std::string>& tokens) {
-    ComPtr<IVantorData> data = DataOf(FileHeld(m_CommandFilePtr).get());
+    ComPtr<IVantorData> data = DataOf(m_CommandFilePtr.Get().get());
     if (!data) return;
     LONG count = 0;
     if (!table.empty()) data->GetAliasConditionNum(BSTR(owner), BSTR(table), &count);
@@ -598,7 +557,7 @@ HRESULT CCommandInfo::put_UseConditionHistory(LONG newVal) {
 HRESULT CCommandInfo::ClearConditionHistory(IDispatch* pDispatch, LONG* pfRet) {
     m_ConditionHistory.clear();
     m_VariableDisplays.clear();
-    ComPtr<IDispatch> file = FileOf(pDispatch);
+    ComPtr<ICommandFile> file = FileOf(pDispatch);
     if (file && !Visit::Active(g_clearing, this)) {
         // Commands used as sub-queries or tables are narrowed with this one;
         // a command met again on the way is already being cleared.
@@ -698,17 +657,17 @@ HRESULT CCommandInfo::GetSQL2(SHORT nFlag, LONG fUpdate, IDispatch* pDispatch, B
     Visit visit(g_generating, this);
     m_ConditionCheck = 0;
     m_UnionCounter = 0;
-    ComPtr<IDispatch> file = FileOf(pDispatch);
+    ComPtr<ICommandFile> file = FileOf(pDispatch);
     if (pDispatch && !file) {
         *pbstrSQL = BSTR();  // not a command file
         return S_OK;
     }
 
     if (!m_UnionQuery) {
-        ComPtr<IDispatch> held = FileHeld(m_CommandFilePtr);
-        HoldFile(m_CommandFilePtr, pDispatch);
+        ComPtr<IDispatch> held = m_CommandFilePtr.Get();
+        m_CommandFilePtr.Set(pDispatch);
         GetSQL(nFlag, fUpdate, pbstrSQL);
-        HoldFile(m_CommandFilePtr, held.get());
+        m_CommandFilePtr.Set(held.get());
         // A refused variable value makes the statement fail as a whole.
         if (m_ConditionCheck == kCheckVariableValue) *pbstrSQL = BSTR();
         return S_OK;
