@@ -3,10 +3,12 @@
 // (core/commandinfo/*.h); each list is implemented in its own source file of
 // this folder, all on the one set of fields declared here.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/columncondition.h"
 #include "core/columninfo.h"
 #include "core/commandinfo.h"
 #include "core/excelform.h"
@@ -308,6 +310,33 @@ class CCommandInfo final
     static BSTR JoinVariableTexts(const std::vector<BSTR>& list);
     // Writes value at place index of list, first filling it with empty texts.
     static void StoreVariableText(std::vector<BSTR>& list, std::size_t index, const BSTR& value);
+    // A variable condition of the command and its variable ordinal.
+    struct VariableCondition {
+        ComPtr<IColumnInfo> column;
+        ComPtr<IColumnCondition> condition;
+        std::size_t ordinal = 0;
+    };
+    // User SQL: the variables are the markers of the text.
+    bool IsUserSQL() const { return m_CommandKind != ZAN_COM_AUTO; }
+    // Every condition whose Variable is not 0, column by column.
+    std::vector<VariableCondition> VariableConditions();
+    // The first variable condition that carries id; none for a negative id.
+    std::optional<VariableCondition> FindVariableCondition(LONG id);
+    // The number of variables: markers of a user SQL, variable conditions
+    // otherwise.
+    std::size_t VariableCount();
+    // Stores value at the place of variable id in list; 1 when stored, 0 when
+    // there is no such variable.
+    LONG StoreVariableByID(std::vector<BSTR>& list, LONG id, const BSTR& value);
+    // The execution form of a user SQL: every variable marker replaced by
+    // the entered value of its number (none when there is no entry), each
+    // value used recorded in SavedVariableItems at that number. An entered
+    // value inside quotes has its quotes doubled; one that stands bare must be
+    // a literal. False, with out untouched, when a value is refused.
+    bool ReplaceVariableMarkers(std::string* out);
+    // Names of the commands this command uses as tables (GetCommandTables):
+    // through its items' tables, then its own tables, each once.
+    std::vector<BSTR> CommandTableNames();
 
     // -- dml.cpp --
 

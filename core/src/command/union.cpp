@@ -25,3 +25,66 @@ HRESULT CCommandInfo::put_OrderBy(const BSTR& newVal) {
     m_OrderBy = newVal;
     return S_OK;
 }
+
+HRESULT CCommandInfo::get_UnionQuery(LONG* pVal) {
+    return frame::CopyOut(m_UnionQuery, pVal);
+}
+
+HRESULT CCommandInfo::put_UnionQuery(LONG newVal) {
+    m_UnionQuery = newVal;
+    // A union has no joins; they do not come back when the flag goes.
+    if (newVal) {
+        ClearJoins();
+        ClearOuterJoins();
+    }
+    return S_OK;
+}
+
+HRESULT CCommandInfo::AddUnionQuery(LONG lInsIndex, IDispatch* pDispatch,
+                                    const BSTR& bstrUnionParam, LONG* plIndex) {
+    LONG index = -1;
+    AddTable(lInsIndex, pDispatch, plIndex ? plIndex : &index);
+    // The parameter is appended wherever the member went.
+    m_UnionParams.push_back(bstrUnionParam);
+    return S_OK;
+}
+
+HRESULT CCommandInfo::RemoveUnionQuery(LONG lRemoveIndex, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    if (lRemoveIndex == -1) {
+        DeleteAllTables();
+        m_UnionParams.clear();
+        *pfRet = 1;
+        return S_OK;
+    }
+    DeleteTable(lRemoveIndex, pfRet);
+    if (lRemoveIndex >= 0 && static_cast<std::size_t>(lRemoveIndex) < m_UnionParams.size())
+        m_UnionParams.erase(m_UnionParams.begin() + lRemoveIndex);
+    return S_OK;
+}
+
+HRESULT CCommandInfo::RemoveAllJoin(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    ClearJoins();
+    ClearOuterJoins();
+    *pfRet = 1;
+    return S_OK;
+}
+
+HRESULT CCommandInfo::GetTableFromAlias(const BSTR& bstrOwnerName, const BSTR& bstrTableName,
+                                        IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = nullptr;
+    for (ITableInfo* table : m_Tables) {
+        if (!table) continue;
+        BSTR owner, explanation;
+        table->get_OwnerName(&owner);
+        table->get_Explanation(&explanation);
+        if (BstrCmpOrdinal(explanation, bstrTableName) != 0) continue;
+        // Without an owner on either side the display name alone decides.
+        bool ownerMatches = (bstrOwnerName.empty() && owner.empty()) ||
+                            BstrCmpOrdinal(owner, bstrOwnerName) == 0;
+        if (ownerMatches) return table->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppDispatch));
+    }
+    return S_OK;
+}

@@ -2,7 +2,10 @@
 // read and write them.
 #include "command/variables.h"
 
+#include "com/safearray.h"
 #include "command/commandinfo.h"
+#include "command/conditions.h"
+#include "command/select.h"
 #include "core/frame/children.h"
 #include "core/selectvalue.h"
 
@@ -83,4 +86,335 @@ HRESULT CCommandInfo::GetVariableItemSave(BSTR* pbstrVariable) {
     if (!pbstrVariable) return E_POINTER;
     *pbstrVariable = JoinVariableTexts(m_SavedVariableItems);
     return S_OK;
+}
+
+// --- The variables of a command ---
+
+std::vector<CCommandInfo::VariableCondition> CCommandInfo::VariableConditions() {
+    std::vector<VariableCondition> found;
+    for (IColumnInfo* column : m_Columns) {
+        if (!column) continue;
+        LONG count = 0;
+        column->GetConditionNum(&count);
+        for (LONG i = 0; i < count; ++i) {
+            ComPtr<IDispatch> item;
+            column->GetCondition(i, item.put());
+            auto condition = item.As<IColumnCondition>();
+            if (!condition) continue;
+            LONG variable = 0;
+            condition->get_Variable(&variable);
+            if (variable == 0) continue;
+            found.push_back({ComPtr<IColumnInfo>(column), condition, found.size()});
+        }
+    }
+    return found;
+}
+
+std::optional<CCommandInfo::VariableCondition> CCommandInfo::FindVariableCondition(LONG id) {
+    // IDs are handed out from 0; a negative one names no variable (and must
+    // not meet the number of a condition that has none yet).
+    if (id < 0) return std::nullopt;
+    for (VariableCondition& v : VariableConditions()) {
+        ULONG vid = 0;
+        v.condition->get_VariableID(&vid);
+        if (vid == static_cast<ULONG>(id)) return v;
+    }
+    return std::nullopt;
+}
+
+std::size_t CCommandInfo::VariableCount() {
+    if (IsUserSQL()) return variables::MarkerPositions(m_UserSQL.view()).size();
+    return VariableConditions().size();
+}
+
+LONG CCommandInfo::StoreVariableByID(std::vector<BSTR>& list, LONG id, const BSTR& value) {
+    if (id < 0) return 0;
+    if (IsUserSQL()) {
+        if (static_cast<std::size_t>(id) >= VariableCount()) return 0;
+        StoreVariableText(list, static_cast<std::size_t>(id), value);
+        return 1;
+    }
+    auto v = FindVariableCondition(id);
+    if (!v) return 0;
+    StoreVariableText(list, v->ordinal, value);
+    return 1;
+}
+
+HRESULT CCommandInfo::GetVariableItemNum(SHORT* pnItemNum) {
+    if (!pnItemNum) return E_POINTER;
+    *pnItemNum = static_cast<SHORT>(VariableCount());
+    return S_OK;
+}
+
+HRESULT CCommandInfo::GetVariableIDs(VARIANT* pvaVariableID, LONG* plCount) {
+    if (!pvaVariableID || !plCount) return E_POINTER;
+    std::vector<ULONG> ids;
+    if (IsUserSQL()) {
+        std::size_t n = VariableCount();
+        for (std::size_t i = 0; i < n; ++i) ids.push_back(static_cast<ULONG>(i));
+    } else {
+        for (VariableCondition& v : VariableConditions()) {
+            ULONG id = 0;
+            v.condition->get_VariableID(&id);
+            ids.push_back(id);
+        }
+    }
+    VariantClear(pvaVariableID);
+    *plCount = 0;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
+    if (!array) return E_OUTOFMEMORY;
+    for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) SafeArrayPutElement(array, &i, &ids[i]);
+    pvaVariableID->vt = VT_ARRAY | VT_UI4;
+    pvaVariableID->parray = array;
+    *plCount = static_cast<LONG>(ids.size());
+    return S_OK;
+}
+
+namespace {
+
+// Operators 6 to 17 are those of 0 to 11 with a quoted value.
+SHORT ReducedOperator(SHORT code) {
+    return code > 5 ? static_cast<SHORT>(code - 6) : code;
+}
+
+}  // namespace
+
+HRESULT CCommandInfo::GetVariableInfo(LONG lID, SHORT* pnType, BSTR* pbstrColumnItem,
+                                      SHORT* pnOperator, BSTR* pbstrDefault, LONG* pfRet) {
+    if (!pnType || !pbstrColumnItem || !pnOperator || !pbstrDefault || !pfRet) return E_POINTER;
+    std::size_t place = 0;
+    if (IsUserSQL()) {
+        std::string_view sql = m_UserSQL.view();
+        auto positions = variables::MarkerPositions(sql);
+        bool found = lID >= 0 && static_cast<std::size_t>(lID) < positions.size();
+        variables::MarkerParts parts;
+        if (found) parts = variables::SplitMarker(variables::MarkerBody(sql, positions[lID]));
+        *pnType = 0;
+        *pbstrColumnItem = BSTR(parts.item);
+        *pnOperator = -1;
+        *pbstrDefault = FormatParameter(BSTR(parts.dates));
+        *pfRet = found ? 1 : 0;
+        if (!found) return S_OK;
+        place = static_cast<std::size_t>(lID);
+    } else {
+        auto v = FindVariableCondition(lID);
+        if (!v) {
+            *pfRet = 0;
+            return S_OK;
+        }
+        v->column->get_Type(pnType);
+        v->column->get_ColumnItem(pbstrColumnItem);
+        SHORT op = 0;
+        v->condition->get_Operator(&op);
+        *pnOperator = ReducedOperator(op);
+        BSTR param;
+        v->condition->get_OperatorParam(&param);
+        *pbstrDefault = FormatParameter(param);
+        *pfRet = 1;
+        place = v->ordinal;
+    }
+    // Without a default of its own, the value the last statement took.
+    if (pbstrDefault->empty() && place < m_SavedVariableItems.size())
+        *pbstrDefault = m_SavedVariableItems[place];
+    return S_OK;
+}
+
+HRESULT CCommandInfo::SetVariableItem2(LONG lID, const BSTR& bstrVariable, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = StoreVariableByID(m_VariableItems, lID, bstrVariable);
+    return S_OK;
+}
+
+HRESULT CCommandInfo::SetVariableItemDisplay(LONG lID, const BSTR& bstrVariable, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = StoreVariableByID(m_VariableDisplays, lID, bstrVariable);
+    return S_OK;
+}
+
+HRESULT CCommandInfo::GetVariableSelectValueNum(LONG lID, LONG* plSelectValueNum) {
+    if (!plSelectValueNum) return E_POINTER;
+    *plSelectValueNum = 0;
+    if (auto v = FindVariableCondition(lID)) v->condition->GetSelectValueNum(plSelectValueNum);
+    return S_OK;
+}
+
+HRESULT CCommandInfo::AddVariableSelectValue(LONG lID, IDispatch* pDispatch, LONG* plIndex) {
+    if (auto v = FindVariableCondition(lID)) return v->condition->AddSelectValue(pDispatch, plIndex);
+    return S_OK;
+}
+
+HRESULT CCommandInfo::DeleteVariableSelectValue(LONG lID, LONG lIndex, LONG* pfRet) {
+    if (auto v = FindVariableCondition(lID)) return v->condition->DeleteSelectValue(lIndex, pfRet);
+    return S_OK;
+}
+
+HRESULT CCommandInfo::DeleteVariableSelectValues(LONG lID) {
+    if (auto v = FindVariableCondition(lID)) v->condition->DeleteAllSelectValues();
+    return S_OK;
+}
+
+HRESULT CCommandInfo::GetVariableSelectValue(LONG lID, LONG lIndex, IDispatch** ppDispatch) {
+    if (auto v = FindVariableCondition(lID)) return v->condition->GetSelectValue(lIndex, ppDispatch);
+    return S_OK;
+}
+
+HRESULT CCommandInfo::GetVariableFormNum(LONG* plFormNum) {
+    if (!plFormNum) return E_POINTER;
+    LONG count = 0;
+    for (IFormInfo* form : m_Forms) {
+        SHORT type = 0;
+        if (form) form->get_Type(&type);
+        if (form && type != 0) ++count;
+    }
+    *plFormNum = count;
+    return S_OK;
+}
+
+HRESULT CCommandInfo::GetVariableFormName(LONG lIndex, BSTR* pbstrFormName) {
+    if (!pbstrFormName) return E_POINTER;
+    LONG seen = 0;
+    for (IFormInfo* form : m_Forms) {
+        if (!form) {
+            // An empty slot ends the search.
+            *pbstrFormName = BSTR();
+            return S_OK;
+        }
+        SHORT type = 0;
+        form->get_Type(&type);
+        if (type == 0) continue;
+        if (seen++ == lIndex) return form->get_Name(pbstrFormName);
+    }
+    return S_OK;
+}
+
+HRESULT CCommandInfo::GetLastVariable(LONG lVariableID, BSTR* pbstrItemName, BSTR* pbstrOperator,
+                                      BSTR* pbstrVariable, LONG* pfRet) {
+    if (!pbstrItemName || !pbstrOperator || !pbstrVariable || !pfRet) return E_POINTER;
+    *pfRet = 0;
+    std::size_t place = 0;
+    if (IsUserSQL()) {
+        std::string_view sql = m_UserSQL.view();
+        auto positions = variables::MarkerPositions(sql);
+        bool found = lVariableID >= 0 && static_cast<std::size_t>(lVariableID) < positions.size();
+        *pbstrItemName =
+            found ? BSTR(variables::MarkerBody(sql, positions[lVariableID])) : BSTR("");
+        *pbstrOperator = BSTR("");
+        *pfRet = found ? 1 : 0;
+        if (lVariableID < 0) {
+            *pbstrVariable = BSTR("");
+            return S_OK;
+        }
+        place = static_cast<std::size_t>(lVariableID);
+    } else {
+        auto v = FindVariableCondition(lVariableID);
+        if (!v) return S_OK;
+        v->column->get_ColumnItem(pbstrItemName);
+        SHORT op = 0;
+        v->condition->get_Operator(&op);
+        SHORT reduced = ReducedOperator(op);
+        *pbstrOperator = reduced >= 0 && static_cast<std::size_t>(reduced) < sqlgen::ConditionOperatorTexts.size()
+                             ? BSTR(sqlgen::ConditionOperatorTexts[reduced])
+                             : BSTR("");
+        *pfRet = 1;
+        place = v->ordinal;
+    }
+    *pbstrVariable = place < m_LastVariableItems.size() ? m_LastVariableItems[place] : BSTR("");
+    return S_OK;
+}
+
+HRESULT CCommandInfo::SetVariableDynamicCommand(LONG lID, const BSTR& bstrCommandName,
+                                                LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    if (auto v = FindVariableCondition(lID)) v->condition->put_DynamicCommand(bstrCommandName);
+    *plRet = 0;
+    return S_OK;
+}
+
+HRESULT CCommandInfo::GetVariableDynamicCommand(LONG lID, BSTR* pbstrCommandName, LONG* plRet) {
+    if (!pbstrCommandName || !plRet) return E_POINTER;
+    if (auto v = FindVariableCondition(lID)) v->condition->get_DynamicCommand(pbstrCommandName);
+    *plRet = 0;
+    return S_OK;
+}
+
+// --- Variable markers of a user SQL in the statement ---
+
+namespace {
+
+// An entered value as it may stand where scan has got to; false when it may
+// not. Inside quotes the quote character is doubled; bare, only a literal (or
+// nothing); in a comment, nothing that ends the comment. What is written must
+// leave the text in the place it found it (a bare "-1" after "-" would start
+// a comment).
+bool PlaceEnteredValue(std::string_view value, variables::SqlScanner scan, std::string* out) {
+    using variables::ValuePlace;
+    const ValuePlace place = scan.Place();
+    std::string text;
+    switch (place) {
+    case ValuePlace::Bare:
+        if (!value.empty() && !conditions::IsBareLiteral(value)) return false;
+        text = value;
+        break;
+    case ValuePlace::StringLiteral:
+        text = conditions::DoubledQuotes(value);
+        break;
+    case ValuePlace::QuotedName:
+        for (char c : value) {
+            text += c;
+            if (c == '"') text += '"';
+        }
+        break;
+    case ValuePlace::LineComment:
+    case ValuePlace::BlockComment:
+        // Not one character may end the comment, even for a moment.
+        for (char c : value) {
+            scan.Feed(std::string_view(&c, 1));
+            if (scan.Place() != place) return false;
+        }
+        *out = std::string(value);
+        return true;
+    }
+    scan.Feed(text);
+    if (scan.Place() != place) return false;
+    *out = std::move(text);
+    return true;
+}
+
+}  // namespace
+
+bool CCommandInfo::ReplaceVariableMarkers(std::string* out) {
+    std::string_view sql = m_UserSQL.view();
+    const std::vector<std::size_t> positions = variables::MarkerPositions(sql);
+    std::string text;
+    variables::SqlScanner scan;
+    std::size_t next = 0;  // number of the next marker
+    std::size_t i = 0;
+    while (next < positions.size()) {
+        std::size_t pos = positions[next];
+        std::string_view before = sql.substr(i, pos - i);
+        text.append(before);
+        scan.Feed(before);
+        std::size_t close = variables::MarkerClose(sql, pos);
+        if (close == std::string_view::npos) {
+            // An unterminated marker runs to the end and is dropped.
+            i = sql.size();
+            break;
+        }
+        // Markers inside this one go with it; each marker keeps its own
+        // number, so no value moves to another marker.
+        std::size_t number = next;
+        while (next < positions.size() && positions[next] < close) ++next;
+        if (number < m_VariableItems.size()) {
+            const BSTR& value = m_VariableItems[number];
+            std::string placed;
+            if (!PlaceEnteredValue(value.view(), scan, &placed)) return false;
+            text += placed;
+            scan.Feed(placed);
+            StoreVariableText(m_SavedVariableItems, number, value);
+        }
+        i = close + 1;
+    }
+    if (i < sql.size()) text.append(sql.substr(i));
+    *out = std::move(text);
+    return true;
 }
