@@ -55,7 +55,8 @@ class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
     // This object as IDispatch, for SetVantorData and the like.
     IDispatch* Dispatch() { return static_cast<IVantorData*>(this); }
 
-    // -- properties (the members read and store these) --
+    // -- properties (the members read and store these); the quote character
+    // is that of a connected database --
 #define FAKEVANTORDATA_FIELDS(F)                               \
     F(DBKind, DB_KIND, DB_NONE, Plain, NoCopy)                 \
     F(AutoCommit, LONG, 0, GetOnly, NoCopy)                    \

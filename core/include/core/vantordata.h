@@ -3,6 +3,11 @@
 // central data object (IVantorData), its API object (IQorApi) and the result
 // set (IQueryData). The members are those the command model calls; the data
 // objects themselves complete the lists.
+//
+// Owners and tables of the database tree link back to the data object that
+// owns them without keeping it alive; a data object built on the model
+// object frame answers IParentLifetime for that (one that does not is held
+// by a counted reference instead).
 #include "core/enums.h"
 #include "core/frame/dual.h"
 #include "core/guids.h"
