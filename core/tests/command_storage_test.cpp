@@ -328,3 +328,45 @@ TEST(CommandStorage, InitNewMarksTheCommandNew) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy holds everything the command stores: saved, both give the same
+// storage. UserSQL comes along only for user-SQL commands.
+TEST(CommandStorage, DuplicateCopiesWhatIsStored) {
+    Fixture f;
+    auto source = LoadCommand(NewEraCommand(f), f.version);
+    struct Case {
+        COMMAND_KIND kind;
+        bool keepsSql;
+    } cases[] = {{ZAN_COM_USER, true}, {ZAN_COM_USER_WORK, false}, {ZAN_COM_AUTO, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        source->put_CommandKind(c.kind);
+        source->put_UserSQL(BSTR("select 1 from dual"));
+        auto copy = Create<ICommandInfo>(CLSID_CommandInfo);
+        copy->put_UserSQL(BSTR("old text"));
+        LONG fRet = 0;
+        ASSERT_EQ(copy->Duplicate(source.get(), &fRet), S_OK);
+        EXPECT_EQ(fRet, 1);
+        BSTR sql;
+        copy->get_UserSQL(&sql);
+        EXPECT_EQ(sql, c.keepsSql ? BSTR("select 1 from dual") : BSTR());
+        if (!c.keepsSql) source->put_UserSQL(BSTR());
+        NodePtr a = SaveCommand(source.get()), b = SaveCommand(copy.get());
+        for (const char* element : {"Contents", "TableJoin", "OuterJoin"}) {
+            EXPECT_EQ(Data(b, {element}), Data(a, {element})) << element;
+        }
+        EXPECT_EQ(SavedExcelFormName(b), "Sheet");
+    }
+    // Not a command: nothing changes.
+    auto other = Create<ICommandInfo>(CLSID_CommandInfo);
+    LONG fRet = 1;
+    other->Duplicate(Create<IOutputInfo>(CLSID_OutputInfo).get(), &fRet);
+    EXPECT_EQ(fRet, 0);
+    BSTR name;
+    other->get_CommandName(&name);
+    EXPECT_TRUE(name.is_null());
+}
+
+}  // namespace

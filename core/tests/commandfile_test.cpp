@@ -7,6 +7,8 @@
 #include "com/errorinfo.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
+#include "core/tableinfo.h"
+#include "fakedata.h"
 #include "testing.h"
 
 namespace {
@@ -552,6 +554,80 @@ TEST(CommandFile, PropertiesReachTheCommands) {
               S_OK);
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, 3);
+}
+
+}  // namespace
+
+namespace {
+
+using coretest::FakeVantorData;
+
+ComPtr<IOwnerInfo> CommandOwner(FakeVantorData* data) {
+    for (IOwnerInfo* owner : data->m_Owners) {
+        LONG isCommandOwner = 0;
+        owner->get_CommandOwner(&isCommandOwner);
+        if (isCommandOwner) return owner;
+    }
+    return nullptr;
+}
+
+bool HasCommandTable(FakeVantorData* data, const char* name) {
+    ComPtr<IOwnerInfo> owner = CommandOwner(data);
+    ComPtr<IDispatch> table;
+    if (owner) owner->GetTable(BSTR(name), table.put());
+    return static_cast<bool>(table);
+}
+
+TEST(CommandFile, DataObjectGivesNewCommandsTheirSettings) {
+    auto data = FakeVantorData::Make();
+    data->m_AutoCommit = 1;
+    data->m_QuoteChar = BSTR("`");
+    data->m_CommandOwnerName = BSTR("CMDS");
+    auto file = Create<ICommandFile>(CLSID_CommandFile);
+    file->put_VantorData(data->Dispatch());
+    ComPtr<IDispatch> held;
+    file->get_VantorData(held.put());
+    EXPECT_TRUE(IsSameObject(held.get(), data->Dispatch()));
+
+    auto cmd = NewCommand(file.get(), nullptr);
+    LONG autoCommit = 0;
+    cmd->get_AutoCommit(&autoCommit);
+    EXPECT_EQ(autoCommit, 1);
+    BSTR text;
+    cmd->get_QuoteChar(&text);
+    EXPECT_EQ(text, "`");
+    cmd->get_CommandOwnerName(&text);
+    EXPECT_EQ(text, "CMDS");
+
+    // Anything else is no data object.
+    file->put_VantorData(Create<IOutputInfo>(CLSID_OutputInfo).get());
+    file->get_VantorData(held.put());
+    EXPECT_FALSE(held);
+}
+
+// The data object lists the file's commands as tables; renaming and
+// deleting a command, and starting a new file, keep that list in step.
+TEST(CommandFile, CommandTablesFollowTheCommands) {
+    auto data = FakeVantorData::Make();
+    auto file = Create<ICommandFile>(CLSID_CommandFile);
+    file->put_VantorData(data->Dispatch());
+    auto cmd = NewCommand(file.get(), "A");
+    auto table = Create<ITableInfo>(CLSID_TableInfo);
+    table->put_TableName(BSTR("A"));
+    LONG fRet = 0;
+    data->AddTableCommand(table.get(), &fRet);
+    ASSERT_TRUE(HasCommandTable(data.get(), "A"));
+
+    cmd->put_CommandName(BSTR("B"));
+    EXPECT_FALSE(HasCommandTable(data.get(), "A"));
+    EXPECT_TRUE(HasCommandTable(data.get(), "B"));
+    file->DeleteCommand(BSTR("B"), &fRet);
+    EXPECT_EQ(fRet, 1);
+    EXPECT_FALSE(HasCommandTable(data.get(), "B"));
+
+    ASSERT_TRUE(CommandOwner(data.get()));
+    Persist(file.get())->InitNew(nullptr);
+    EXPECT_FALSE(CommandOwner(data.get()));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ bool CCommandInfo::QueryExtraInterface(REFIID riid, void** ppv) {
     return true;
 }
 
-ComPtr<IDispatch> CCommandInfo::FileVantorData() {
+ComPtr<IVantorData> CCommandInfo::FileVantorData() {
     ComPtr<IDispatch> holder = m_CommandFilePtr.Get();
     ComPtr<ICommandFile> file;
     if (!holder || FAILED(holder->QueryInterface(ICommandFile::kIid, file.put_void())) || !file) {
@@ -41,7 +41,9 @@ ComPtr<IDispatch> CCommandInfo::FileVantorData() {
     }
     ComPtr<IDispatch> data;
     file->get_VantorData(data.put());
-    return data;
+    ComPtr<IVantorData> itf;
+    if (data) data->QueryInterface(IVantorData::kIid, itf.put_void());
+    return itf;
 }
 
 HRESULT CCommandInfo::get_CommandName(BSTR* pVal) {
@@ -54,8 +56,9 @@ HRESULT CCommandInfo::put_CommandName(const BSTR& newVal) {
     m_fDirty = TRUE;
     FireModify();
     // The data object lists the file's commands as tables under their names.
-    if (ComPtr<IDispatch> data = FileVantorData()) {
-        (void)oldName;  // renamed there once the data object's interface is in place
+    if (ComPtr<IVantorData> data = FileVantorData()) {
+        LONG fRet = 0;
+        data->RenameCommand(oldName, m_CommandName, &fRet);
     }
     return S_OK;
 }
@@ -156,7 +159,7 @@ LONG CCommandInfo::DuplicateFrom(ICommandInfo* source) {
         ComPtr<IColumnInfo> copy;
         fRet = command::DuplicateOf(CLSID_ColumnInfo, column, &copy);
         if (!copy) continue;
-        command::TieColumn(copy.get(), static_cast<ICommandInfo*>(this));
+        copy->put_CommandInfo(static_cast<ICommandInfo*>(this));
         m_Columns.Add(copy.get());
     }
     m_Forms.RemoveAll();

@@ -11,8 +11,7 @@ namespace command {
 template <class I>
 void SetDirtyOf(const CComPtrArray<I>& list, LONG fDirty) {
     for (I* item : list) {
-        if (!item) continue;
-        if constexpr (requires { item->SetDirty(fDirty); }) item->SetDirty(fDirty);
+        if (item) item->SetDirty(fDirty);
     }
 }
 
@@ -33,61 +32,30 @@ LONG DuplicateOf(REFCLSID clsid, I* source, ComPtr<I>* copy) {
     return fRet;
 }
 
-// Ties a column to the command it belongs to.
-template <class C>
-void TieColumn(C* column, ICommandInfo* owner) {
-    if constexpr (requires { column->put_CommandInfo(owner); }) column->put_CommandInfo(owner);
-}
-
-// Clears a loaded column's dirty flag and answers its identifier.
-template <class C>
-ULONG SettleColumn(C* column) {
-    ULONG id = 0;
-    if constexpr (requires { column->SetDirty(0); }) column->SetDirty(0);
-    if constexpr (requires { column->get_ID(&id); }) column->get_ID(&id);
-    return id;
-}
-
-template <class C>
-DATA_TYPE DataTypeOf(C* column) {
-    DATA_TYPE type = TYPE_UNKNOWN;
-    if constexpr (requires { column->get_DataType(&type); }) column->get_DataType(&type);
-    return type;
-}
-
 // The DATA_TYPE of the column at columnNo of a table, TYPE_UNKNOWN when the
 // table has no such column.
-template <class T>
-DATA_TYPE ColumnTypeOf(T* table, LONG columnNo) {
+inline DATA_TYPE ColumnTypeOf(ITableInfo* table, LONG columnNo) {
     DATA_TYPE type = TYPE_UNKNOWN;
-    if constexpr (requires(BSTR * name, IDispatch * *pp) {
-                      table->GetColumnName(columnNo, name);
-                      table->GetColumn(BSTR(), pp);
-                  }) {
-        BSTR name;
-        table->GetColumnName(columnNo, &name);
-        if (name.empty()) return type;
-        ComPtr<IDispatch> found;
-        table->GetColumn(name, found.put());
-        ComPtr<IColumnInfo> column;
-        if (found && SUCCEEDED(found->QueryInterface(IColumnInfo::kIid, column.put_void()))) {
-            type = DataTypeOf(column.get());
-        }
+    BSTR name;
+    table->GetColumnName(columnNo, &name);
+    if (name.empty()) return type;
+    ComPtr<IDispatch> found;
+    table->GetColumn(name, found.put());
+    ComPtr<IColumnInfo> column;
+    if (found && SUCCEEDED(found->QueryInterface(IColumnInfo::kIid, column.put_void()))) {
+        column->get_DataType(&type);
     }
     return type;
 }
 
-// Type and Name of a form.
-template <class F>
-SHORT FormType(F* form) {
+inline SHORT FormType(IFormInfo* form) {
     SHORT type = 0;
-    if constexpr (requires { form->get_Type(&type); }) form->get_Type(&type);
+    form->get_Type(&type);
     return type;
 }
-template <class F>
-BSTR FormName(F* form) {
+inline BSTR FormName(IFormInfo* form) {
     BSTR name;
-    if constexpr (requires { form->get_Name(&name); }) form->get_Name(&name);
+    form->get_Name(&name);
     return name;
 }
 

@@ -16,6 +16,7 @@
 #include "core/frame/object.h"
 #include "core/ptrarray.h"
 #include "core/tableinfo.h"
+#include "core/vantordata.h"
 
 // One entry of a join group: a column of a table of the command.
 struct JoinColumn {
@@ -141,7 +142,7 @@ class CCommandInfo final
     // The command or one of its parts changed, or it was marked for saving.
     bool NeedsSave() { return m_SaveFlag != 0 || IsDirtyDeep(); }
     // The data object of the command file that holds this command, if any.
-    ComPtr<IDispatch> FileVantorData();
+    ComPtr<IVantorData> FileVantorData();
     // The collections of "Contents" after the header part, each from its
     // stream or storage (files from 0x704) or its numbered sub-storages.
     HRESULT LoadBody(IStorage* stg, IStream* contents, SHORT version);

@@ -40,7 +40,7 @@ HRESULT CCommandInfo::AddForm(IDispatch* pDispatch, LONG* plIndex) {
     return S_OK;
 }
 
-HRESULT CCommandInfo::DeleteForm(BSTR bstrFormName, LONG* pfRet) {
+HRESULT CCommandInfo::DeleteForm(const BSTR& bstrFormName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = 0;
     for (LONG i = 0; i < m_Forms.GetSize(); ++i) {
@@ -86,11 +86,11 @@ HRESULT CCommandInfo::GetFormName(LONG lIndex, BSTR* pbstrFormName) {
     return S_OK;
 }
 
-HRESULT CCommandInfo::GetForm(BSTR bstrFormName, IDispatch** ppDispatch) {
+HRESULT CCommandInfo::GetForm(const BSTR& bstrFormName, IDispatch** ppDispatch) {
     return frame::ListGet(m_Forms, FindForm(bstrFormName, true), ppDispatch);
 }
 
-HRESULT CCommandInfo::GetVariableForm(BSTR bstrFormName, IDispatch** ppDispatch) {
+HRESULT CCommandInfo::GetVariableForm(const BSTR& bstrFormName, IDispatch** ppDispatch) {
     return frame::ListGet(m_Forms, FindForm(bstrFormName, false), ppDispatch);
 }
 

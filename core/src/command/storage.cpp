@@ -191,9 +191,7 @@ HRESULT CCommandInfo::LoadFromStorage(IStorage* stg) {
     }
     if (m_QuoteChar.is_null()) {
         // Files of some releases leave it out: the connected database knows it.
-        if (ComPtr<IDispatch> data = FileVantorData()) {
-            (void)data;  // asked there once the data object's interface is in place
-        }
+        if (ComPtr<IVantorData> data = FileVantorData()) data->get_QuoteChar(&m_QuoteChar);
         if (m_QuoteChar.is_null()) m_QuoteChar = BSTR(m_DBKind == DB_FUJITSU ? "" : "\"");
     }
     if (FAILED(frame::ReadInt(stm, &m_CommandKind)) ||
@@ -291,7 +289,7 @@ HRESULT CCommandInfo::LoadColumns(IStorage* stg, IStream* stm, SHORT version) {
         frame::PassVersion(column.get(), version);
         // Tied to its command before its load (what it reads may refer to
         // the command) and again after it.
-        command::TieColumn(column.get(), owner);
+        column->put_CommandInfo(owner);
         if (columns) {
             ComPtr<IPersistStream> persist;
             if (FAILED(hr = column.As(&persist)) || FAILED(hr = persist->Load(columns.get())))
@@ -304,8 +302,11 @@ HRESULT CCommandInfo::LoadColumns(IStorage* stg, IStream* stm, SHORT version) {
                 break;
             }
         }
-        command::TieColumn(column.get(), owner);
-        largest = std::max(largest, command::SettleColumn(column.get()));
+        column->put_CommandInfo(owner);
+        column->SetDirty(0);
+        ULONG id = 0;
+        column->get_ID(&id);
+        largest = std::max(largest, id);
         m_Columns.Add(column.get());
     }
     // A stored next identifier at or below one in use would hand that one

@@ -92,11 +92,14 @@ COMMANDFILE_TIMEOUT(UpdateTimeOut)
 #undef COMMANDFILE_TIMEOUT
 
 HRESULT CCommandFile::get_VantorData(IDispatch** pVal) {
-    return m_VantorData.CopyTo(pVal);
+    if (!pVal) return E_POINTER;
+    *pVal = DispatchOf(m_VantorData.get()).detach();
+    return S_OK;
 }
 
 HRESULT CCommandFile::put_VantorData(IDispatch* newVal) {
-    m_VantorData = newVal;
+    m_VantorData = nullptr;
+    if (newVal) newVal->QueryInterface(IVantorData::kIid, m_VantorData.put_void());
     return S_OK;
 }
 
@@ -137,6 +140,7 @@ ComPtr<ICommandInfo> CCommandFile::CompleteCommand(LONG index) {
         return command;
     }
     persist->Load(sub.get());
+    ApplyAliasSettings(command.get());
     if (!impl->m_CommandFilePtr) impl->m_CommandFilePtr.Set(static_cast<ICommandFile*>(this));
     return command;
 }
@@ -154,6 +158,57 @@ void CCommandFile::ReleaseCommands() {
     m_Commands.RemoveAll();
     m_Ids.clear();
     m_Backup = nullptr;
+    if (m_VantorData) {
+        LONG fRet = 0;
+        m_VantorData->RemoveTableCommand(BSTR(""), &fRet);
+    }
+}
+
+void CCommandFile::PublishCommandTable(ICommandInfo* command) {
+    if (!m_VantorData || !command) return;
+    // Made by the command itself (reached by its DISPID, as the data
+    // object's owners reach it).
+    constexpr DISPID kCreateCommandTable = 115;
+    DISPPARAMS none{};
+    VARIANT result;
+    ComPtr<IDispatch> table;
+    if (SUCCEEDED(command->Invoke(kCreateCommandTable, IID_NULL, LOCALE_USER_DEFAULT,
+                                  DISPATCH_METHOD, &none, &result, nullptr, nullptr)) &&
+        result.vt == VT_DISPATCH) {
+        table = result.pdispVal;
+    }
+    VariantClear(&result);
+    BSTR name;
+    command->get_CommandName(&name);
+    LONG fRet = 0;
+    m_VantorData->RemoveTableCommand(name, &fRet);
+    if (table) m_VantorData->AddTableCommand(table.get(), &fRet);
+}
+
+void CCommandFile::ApplyAliasSettings(ICommandInfo* command) {
+    CCommandInfo* impl = CCommandInfo::FromInterface(command);
+    if (!m_VantorData || !impl) return;
+    for (IColumnInfo* column : impl->m_Columns) {
+        LONG shown = 0;
+        if (!column || FAILED(column->get_Display(&shown)) || !shown) continue;
+        BSTR owner, table, name;
+        column->get_OwnerName(&owner);
+        column->get_TableName(&table);
+        column->get_ColumnName(&name);
+        // The policy knows the table by its name in the database.
+        ComPtr<IDispatch> found;
+        ComPtr<ITableInfo> commandTable;
+        if (SUCCEEDED(command->GetTable(owner, table, found.put())) && found &&
+            SUCCEEDED(found->QueryInterface(ITableInfo::kIid, commandTable.put_void()))) {
+            commandTable->get_TableOrgName(&table);
+        }
+        LONG alias = 0;
+        m_VantorData->IsAliasTable(owner, table, &alias);
+        if (!alias) continue;
+        BSTR setting;
+        m_VantorData->GetAliasColumnSetting(owner, table, name, &setting);
+        if (!setting.empty()) column->put_ColumnSetting(setting);
+    }
 }
 
 // ---- the command list ---------------------------------------------------------
@@ -171,7 +226,7 @@ HRESULT CCommandFile::GetCommandName(LONG lIndex, BSTR* pbstrCommandName) {
     return S_OK;
 }
 
-HRESULT CCommandFile::GetCommand(BSTR bstrCommandName, IDispatch** ppDispatch) {
+HRESULT CCommandFile::GetCommand(const BSTR& bstrCommandName, IDispatch** ppDispatch) {
     if (!ppDispatch) return E_POINTER;
     *ppDispatch = nullptr;
     LONG index = FindCommand(bstrCommandName);
@@ -204,7 +259,13 @@ HRESULT CCommandFile::NewCommand(IDispatch** ppDispatch) {
     impl->m_CommandName = name;
 
     impl->m_AllRead = 1;
-    if (m_DBKind == DB_FUJITSU) impl->m_QuoteChar = BSTR("");
+    if (m_VantorData) {
+        m_VantorData->get_AutoCommit(&impl->m_AutoCommit);
+        m_VantorData->get_QuoteChar(&impl->m_QuoteChar);
+        m_VantorData->get_CommandOwnerName(&impl->m_CommandOwnerName);
+    } else if (m_DBKind == DB_FUJITSU) {
+        impl->m_QuoteChar = BSTR("");  // Fujitsu names are not quoted
+    }
     impl->m_CommandFilePtr.Set(static_cast<ICommandFile*>(this));
     command->SetDirty(0);
     RefreshBackup(command.get());
@@ -223,6 +284,7 @@ HRESULT CCommandFile::AddCommand(IDispatch* pDispatch, LONG* pfRet) {
     CCommandInfo* impl = CommandOf(pDispatch, &command);
     if (!impl) return S_OK;
     impl->m_New = 0;
+    if (m_VantorData) m_VantorData->get_CommandOwnerName(&impl->m_CommandOwnerName);
 
     BSTR name;
     command->get_CommandName(&name);
@@ -239,10 +301,11 @@ HRESULT CCommandFile::AddCommand(IDispatch* pDispatch, LONG* pfRet) {
     m_fDirty = TRUE;
     *pfRet = 1;
     RefreshBackup(command.get());
+    PublishCommandTable(m_Backup.get());
     return S_OK;
 }
 
-HRESULT CCommandFile::DeleteCommand(BSTR bstrCommandName, LONG* pfRet) {
+HRESULT CCommandFile::DeleteCommand(const BSTR& bstrCommandName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = 0;
     LONG index = FindCommand(bstrCommandName);
@@ -252,6 +315,10 @@ HRESULT CCommandFile::DeleteCommand(BSTR bstrCommandName, LONG* pfRet) {
     m_Ids.erase(m_Ids.begin() + index);
     m_fDirty = TRUE;
     *pfRet = 1;
+    if (m_VantorData) {
+        LONG fRet = 0;
+        m_VantorData->RemoveTableCommand(bstrCommandName, &fRet);
+    }
     return S_OK;
 }
 
@@ -297,7 +364,7 @@ HRESULT CCommandFile::CancelUpdate(SHORT nMode, IDispatch* pDispatch, SHORT* pnR
     return S_OK;
 }
 
-HRESULT CCommandFile::SetCommandPos(LONG lIndex, BSTR bstrCommandName) {
+HRESULT CCommandFile::SetCommandPos(LONG lIndex, const BSTR& bstrCommandName) {
     LONG index = FindCommand(bstrCommandName);
     if (index < 0 || lIndex < 0 || lIndex >= m_Commands.GetSize()) return S_OK;
     ComPtr<ICommandInfo> command = m_Commands.GetAt(index);
@@ -321,7 +388,7 @@ HRESULT CCommandFile::SaveCommand(IDispatch* pDispatch) {
 }
 
 // A name no command has answers -1.
-HRESULT CCommandFile::GetCommandKind(BSTR bstrCommandName, SHORT* pnRet) {
+HRESULT CCommandFile::GetCommandKind(const BSTR& bstrCommandName, SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = -1;
     if (ICommandInfo* command = m_Commands.Peek(FindCommand(bstrCommandName))) {
@@ -333,7 +400,7 @@ HRESULT CCommandFile::GetCommandKind(BSTR bstrCommandName, SHORT* pnRet) {
 }
 
 // A file without commands has nothing that could refuse: 1.
-HRESULT CCommandFile::RenameSchema(BSTR bstrOldName, BSTR bstrNewName, LONG* pfRet) {
+HRESULT CCommandFile::RenameSchema(const BSTR& bstrOldName, const BSTR& bstrNewName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = 1;
     for (LONG i = 0; i < m_Commands.GetSize(); ++i) {

@@ -9,6 +9,7 @@
 #include "core/commandfile.h"
 #include "core/frame/object.h"
 #include "core/ptrarray.h"
+#include "core/vantordata.h"
 
 class CCommandFile final
     : public frame::Object<CCommandFile, ICommandFile, frame::ErrorInfo<ICommandFile>,
@@ -57,24 +58,25 @@ class CCommandFile final
     // The command list (commandfile.cpp).
     HRESULT GetCommandNum(LONG* plCommandNum) override;
     HRESULT GetCommandName(LONG lIndex, BSTR* pbstrCommandName) override;
-    HRESULT GetCommand(BSTR bstrCommandName, IDispatch** ppDispatch) override;
+    HRESULT GetCommand(const BSTR& bstrCommandName, IDispatch** ppDispatch) override;
     HRESULT NewCommand(IDispatch** ppDispatch) override;
     HRESULT AddCommand(IDispatch* pDispatch, LONG* pfRet) override;
-    HRESULT DeleteCommand(BSTR bstrCommandName, LONG* pfRet) override;
+    HRESULT DeleteCommand(const BSTR& bstrCommandName, LONG* pfRet) override;
     HRESULT CancelUpdate(SHORT nMode, IDispatch* pDispatch, SHORT* pnRet) override;
-    HRESULT SetCommandPos(LONG lIndex, BSTR bstrCommandName) override;
+    HRESULT SetCommandPos(LONG lIndex, const BSTR& bstrCommandName) override;
     HRESULT SaveCommand(IDispatch* pDispatch) override;
-    HRESULT GetCommandKind(BSTR bstrCommandName, SHORT* pnRet) override;
-    HRESULT RenameSchema(BSTR bstrOldName, BSTR bstrNewName, LONG* pfRet) override;
+    HRESULT GetCommandKind(const BSTR& bstrCommandName, SHORT* pnRet) override;
+    HRESULT RenameSchema(const BSTR& bstrOldName, const BSTR& bstrNewName, LONG* pfRet) override;
 
     // Files on disk, read without loading them (persist.cpp).
-    HRESULT GetFileDBKind(BSTR bstrFileName, DB_KIND* pDBKind) override;
-    HRESULT IsExistFilePassword(BSTR bstrFileName, BSTR* pbstrServer, LONG* pfRet) override;
-    HRESULT CheckFilePassword(BSTR bstrFileName, BSTR bstrPassword, LONG* pfRet) override;
-    HRESULT IsHideTreeFile(BSTR bstrFileName, LONG* pfRet) override;
+    HRESULT GetFileDBKind(const BSTR& bstrFileName, DB_KIND* pDBKind) override;
+    HRESULT IsExistFilePassword(const BSTR& bstrFileName, BSTR* pbstrServer, LONG* pfRet) override;
+    HRESULT CheckFilePassword(const BSTR& bstrFileName, const BSTR& bstrPassword,
+                              LONG* pfRet) override;
+    HRESULT IsHideTreeFile(const BSTR& bstrFileName, LONG* pfRet) override;
 
     // The older flat form (oldfile.cpp).
-    HRESULT OpenOldFile(BSTR bstrFileName, SHORT* pnRet) override;
+    HRESULT OpenOldFile(const BSTR& bstrFileName, SHORT* pnRet) override;
 
     // IPersistStorage (persist.cpp).
     HRESULT InitNewStorage(IStorage* stg);
@@ -92,11 +94,18 @@ class CCommandFile final
     ComPtr<ICommandInfo> CompleteCommand(LONG index);
     // Replaces the edit backup by a new copy of command.
     void RefreshBackup(ICommandInfo* command);
-    // Empties the command list and what hangs on it.
+    // Empties the command list and what hangs on it, the data object's
+    // command tables included.
     void ReleaseCommands();
+    // Offers command to the data object as a table, in place of any command
+    // table of the same name.
+    void PublishCommandTable(ICommandInfo* command);
+    // Puts the data object's alias column settings into the shown columns of
+    // a command just read in full.
+    void ApplyAliasSettings(ICommandInfo* command);
 
     // Fields besides the properties.
-    ComPtr<IDispatch> m_VantorData;
+    ComPtr<IVantorData> m_VantorData;
     CComPtrArray<ICommandInfo> m_Commands;
     std::vector<LONG> m_Ids;  // one per command; its sub-storage is "Command%d" (id + 1)
     ComPtr<ICommandInfo> m_Backup;

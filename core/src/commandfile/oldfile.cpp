@@ -2,7 +2,7 @@
 // every file is answered as one that cannot be read, and nothing changes.
 #include "commandfile/commandfile.h"
 
-HRESULT CCommandFile::OpenOldFile(BSTR, SHORT* pnRet) {
+HRESULT CCommandFile::OpenOldFile(const BSTR&, SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = -2;
     return S_OK;

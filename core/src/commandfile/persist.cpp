@@ -174,6 +174,7 @@ HRESULT CCommandFile::LoadFromStorage(IStorage* stg) {
         CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
         impl->m_FileVersion = header.version;
         impl->m_AllRead = 0;
+        if (m_VantorData) m_VantorData->get_CommandOwnerName(&impl->m_CommandOwnerName);
         ComPtr<IStorage> sub;
         ComPtr<IPersistStorage> persist;
         if (FAILED(stg->OpenStorage(commandfile::StorageName(id).c_str(), nullptr, frame::kOpenRead,
@@ -182,8 +183,11 @@ HRESULT CCommandFile::LoadFromStorage(IStorage* stg) {
             break;
         }
         persist->Load(sub.get());
+        // A command read with its header part only holds no tables yet, so
+        // there is nothing to refresh from the database here.
         m_Commands.Add(command.get());
         m_Ids.push_back(id);
+        PublishCommandTable(command.get());
     }
     return S_OK;
 }
@@ -266,7 +270,7 @@ HRESULT CCommandFile::SaveToStorage(IStorage* stg, BOOL sameAsLoad) {
 
 // ---- files on disk -------------------------------------------------------------
 
-HRESULT CCommandFile::GetFileDBKind(BSTR bstrFileName, DB_KIND* pDBKind) {
+HRESULT CCommandFile::GetFileDBKind(const BSTR& bstrFileName, DB_KIND* pDBKind) {
     if (!pDBKind) return E_POINTER;
     *pDBKind = DB_NONE;
     ComPtr<IStream> stm;
@@ -278,7 +282,8 @@ HRESULT CCommandFile::GetFileDBKind(BSTR bstrFileName, DB_KIND* pDBKind) {
     return S_OK;
 }
 
-HRESULT CCommandFile::IsExistFilePassword(BSTR bstrFileName, BSTR* pbstrServer, LONG* pfRet) {
+HRESULT CCommandFile::IsExistFilePassword(const BSTR& bstrFileName, BSTR* pbstrServer,
+                                          LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = 0;
     if (bstrFileName.empty()) {
@@ -298,7 +303,8 @@ HRESULT CCommandFile::IsExistFilePassword(BSTR bstrFileName, BSTR* pbstrServer, 
     return S_OK;
 }
 
-HRESULT CCommandFile::CheckFilePassword(BSTR bstrFileName, BSTR bstrPassword, LONG* pfRet) {
+HRESULT CCommandFile::CheckFilePassword(const BSTR& bstrFileName, const BSTR& bstrPassword,
+                                        LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = 0;
     BSTR stored;
@@ -319,7 +325,7 @@ HRESULT CCommandFile::CheckFilePassword(BSTR bstrFileName, BSTR bstrPassword, LO
     return S_OK;
 }
 
-HRESULT CCommandFile::IsHideTreeFile(BSTR bstrFileName, LONG* pfRet) {
+HRESULT CCommandFile::IsHideTreeFile(const BSTR& bstrFileName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = 0;
     ComPtr<IStream> stm;
