@@ -313,7 +313,6 @@ LONG CTableInfo::DuplicateFrom(ITableInfo* source) {
     m_IndexInfoCreated = 1;
     m_Columns.RemoveAll();
 
-    LONG result = 1;
     LONG count = 0;
     source->GetColumnNum(&count);
     for (LONG i = 0; i < count; ++i) {
@@ -323,7 +322,8 @@ LONG CTableInfo::DuplicateFrom(ITableInfo* source) {
         source->GetColumn(name, column.put());
         ComPtr<IColumnInfo> copy;
         if (FAILED(frame::CreateChild(CLSID_ColumnInfo, &copy))) continue;
-        copy->Duplicate(column.get(), &result);
+        LONG copied = 0;
+        copy->Duplicate(column.get(), &copied);
         m_Columns.Add(copy.get());
     }
 
@@ -397,7 +397,7 @@ LONG CTableInfo::DuplicateFrom(ITableInfo* source) {
         }
     }
     source->get_ForeignKeyNum(&m_ForeignKeyNum);
-    return result;
+    return 1;
 }
 
 void CTableInfo::AddIndexColumn(const BSTR& qualifier, const BSTR& name, LONG position,
