@@ -2,8 +2,10 @@
 // streams of files from 0x704 and the numbered sub-storages of older ones.
 #include <gtest/gtest.h>
 
+#include "core/columninfo.h"
 #include "core/commandinfo.h"
 #include "core/excelform.h"
+#include "core/tableinfo.h"
 #include "testing.h"
 
 namespace {
@@ -367,6 +369,73 @@ TEST(CommandStorage, DuplicateCopiesWhatIsStored) {
     BSTR name;
     other->get_CommandName(&name);
     EXPECT_TRUE(name.is_null());
+}
+
+}  // namespace
+
+namespace {
+
+ComPtr<IColumnInfo> MakeColumn(ULONG id, const char* name, DATA_TYPE type) {
+    auto column = Create<IColumnInfo>(CLSID_ColumnInfo);
+    column->put_ID(id);
+    column->put_ColumnName(BSTR(name));
+    column->put_DataType(type);
+    return column;
+}
+
+// A command of 0x1200 with one table (SCOTT.EMP with the column CODE), two
+// setting items with IDs 3 and 7, the stored next ID and a join on CODE.
+NodePtr CommandWithTable(ULONG storedColumnId) {
+    auto table = Create<ITableInfo>(CLSID_TableInfo);
+    table->put_OwnerName(BSTR("SCOTT"));
+    table->put_TableName(BSTR("EMP"));
+    LONG fRet = 0;
+    table->AddColumn(MakeColumn(0, "CODE", TYPE_NUM).get(), &fRet);
+    std::string contents = I32(DB_ORACLE) + I32(-1) + I32(-1) + I32(0) + Str("\"") + I32(0) +
+                           Str("Sales") + I32(0) + I32(0) + Str("") + OutputStreamForm(0x1200) +
+                           Str(nullptr) + Str(nullptr) + I32(storedColumnId) + I32(0) +
+                           Str(nullptr) + I32(0) + I16(0) + I32(1) + I32(2) + I32(1) + I32(0) +
+                           I32(0) + I32(0);
+    return StorageNode({
+        {"Contents", StreamNode(contents)},
+        {"TableInfo", StreamNode(SaveStream(table.get()))},
+        {"ColumnInfo", StreamNode(SaveStream(MakeColumn(3, "A", TYPE_SBCS).get()) +
+                                  SaveStream(MakeColumn(7, "B", TYPE_SBCS).get()))},
+        {"TableJoin", StreamNode(I32(1) + I32(0) + I32(0) + Str("CODE"))},
+    });
+}
+
+TEST(CommandStorage, TablesColumnsAndJoinsFromTheirStreams) {
+    struct Case {
+        ULONG stored, loaded;
+    } cases[] = {{5, 8}, {7, 8}, {9, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        NodePtr node = CommandWithTable(c.stored);
+        auto cmd = LoadCommand(node, 0x1200);
+        ULONG next = 0;
+        cmd->get_ColumnID(&next);
+        EXPECT_EQ(next, c.loaded);
+
+        // The join entry's data type is looked up in the table.
+        DATA_TYPE type = TYPE_UNKNOWN;
+        BSTR name;
+        cmd->GetJoinInfo(0, 0, nullptr, nullptr, &name, &type);
+        EXPECT_EQ(name, "CODE");
+        EXPECT_EQ(type, TYPE_NUM);
+
+        // Loading left nothing to save; saved again, the command reads
+        // back the same.
+        ComPtr<IPersistStorage> ps;
+        ASSERT_EQ(cmd.As(&ps), S_OK);
+        EXPECT_EQ(ps->IsDirty(), S_FALSE);
+        NodePtr saved = SaveCommand(cmd.get());
+        EXPECT_EQ(Data(saved, {"TableJoin"}), Data(node, {"TableJoin"}));
+        NodePtr again = SaveCommand(LoadCommand(saved, 0x1200).get());
+        for (const char* element : {"Contents", "TableInfo", "ColumnInfo"}) {
+            EXPECT_EQ(Data(again, {element}), Data(saved, {element})) << element;
+        }
+    }
 }
 
 }  // namespace
