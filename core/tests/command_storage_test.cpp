@@ -201,19 +201,7 @@ TEST(CommandStorage, HeaderPartAloneWhenNotReadInFull) {
     auto cmd = Create<ICommandInfo>(CLSID_CommandInfo);
     cmd->put_FileVersion(0x1200);
     // The command file's first pass: only the header part is read.
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = 0;
-    DISPID allRead = 0;
-    const char* name = "AllRead";
-    if (cmd->GetIDsOfNames(IID_NULL, &name, 1, 0, &allRead) != S_OK) {
-        GTEST_SKIP() << "AllRead is not reachable yet";
-    }
-    DISPID put = DISPID_PROPERTYPUT;
-    DISPPARAMS params{&v, &put, 1, 1};
-    ASSERT_EQ(
-        cmd->Invoke(allRead, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr),
-        S_OK);
+    cmd->put_AllRead(0);
     ComPtr<IPersistStorage> ps;
     ASSERT_EQ(cmd.As(&ps), S_OK);
     auto stg = memstg::NewStorage(NewEraCommand(f));

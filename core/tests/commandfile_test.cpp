@@ -628,6 +628,35 @@ TEST(CommandFile, CommandTablesFollowTheCommands) {
     ASSERT_TRUE(CommandOwner(data.get()));
     Persist(file.get())->InitNew(nullptr);
     EXPECT_FALSE(CommandOwner(data.get()));
+
+    // Loading a file offers each of its commands; an added command takes
+    // the place of the table of its name.
+    auto stg = memstg::NewStorage();
+    ASSERT_EQ(Persist(ThreeCommands().get())->Save(stg.get(), FALSE), S_OK);
+    ASSERT_EQ(Persist(file.get())->Load(stg.get()), S_OK);
+    for (const char* name : {"A", "B", "C"}) EXPECT_TRUE(HasCommandTable(data.get(), name));
+    auto added = Create<ICommandInfo>(CLSID_CommandInfo);
+    added->put_CommandName(BSTR("D"));
+    file->AddCommand(added.get(), &fRet);
+    EXPECT_TRUE(HasCommandTable(data.get(), "D"));
+    LONG tables = 0;
+    CommandOwner(data.get())->GetTableNum(&tables);
+    EXPECT_EQ(tables, 4);
+}
+
+TEST(CommandFile, RenameSchemaReadsEveryCommandInFull) {
+    auto stg = memstg::NewStorage();
+    ASSERT_EQ(Persist(ThreeCommands().get())->Save(stg.get(), FALSE), S_OK);
+    auto file = LoadFile(stg.get());
+    LONG fRet = 0;
+    ASSERT_EQ(file->RenameSchema(BSTR("SCOTT"), BSTR("TIGER"), &fRet), S_OK);
+    EXPECT_EQ(fRet, 1);
+    // Every command was read in full on the way: a save elsewhere needs no
+    // storage of the old file any more.
+    memstg::NodeOf(stg.get())->kids.clear();
+    auto other = memstg::NewStorage();
+    EXPECT_EQ(Persist(file.get())->Save(other.get(), FALSE), S_OK);
+    EXPECT_EQ(DefaultFormOf(GetCommand(LoadFile(other.get()).get(), "B").get()), "form of B");
 }
 
 }  // namespace

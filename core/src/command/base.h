@@ -59,14 +59,6 @@ inline BSTR FormName(IFormInfo* form) {
     return name;
 }
 
-// Renames an owner in a command; *pfRet 0 when the command refused.
-template <class C>
-void RenameSchemaOf(C* command, const BSTR& oldName, const BSTR& newName, LONG* pfRet) {
-    if constexpr (requires { command->RenameSchema(oldName, newName, pfRet); }) {
-        command->RenameSchema(oldName, newName, pfRet);
-    }
-}
-
 // Any element of the list answers S_OK to IsDirty of the given persistence.
 template <class P, class I>
 bool AnyDirtyAs(const CComPtrArray<I>& list) {

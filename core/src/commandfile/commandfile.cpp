@@ -166,18 +166,8 @@ void CCommandFile::ReleaseCommands() {
 
 void CCommandFile::PublishCommandTable(ICommandInfo* command) {
     if (!m_VantorData || !command) return;
-    // Made by the command itself (reached by its DISPID, as the data
-    // object's owners reach it).
-    constexpr DISPID kCreateCommandTable = 115;
-    DISPPARAMS none{};
-    VARIANT result;
     ComPtr<IDispatch> table;
-    if (SUCCEEDED(command->Invoke(kCreateCommandTable, IID_NULL, LOCALE_USER_DEFAULT,
-                                  DISPATCH_METHOD, &none, &result, nullptr, nullptr)) &&
-        result.vt == VT_DISPATCH) {
-        table = result.pdispVal;
-    }
-    VariantClear(&result);
+    command->CreateCommandTable(table.put());
     BSTR name;
     command->get_CommandName(&name);
     LONG fRet = 0;
@@ -406,7 +396,7 @@ HRESULT CCommandFile::RenameSchema(const BSTR& bstrOldName, const BSTR& bstrNewN
     for (LONG i = 0; i < m_Commands.GetSize(); ++i) {
         ComPtr<ICommandInfo> command = CompleteCommand(i);
         if (!command) continue;
-        command::RenameSchemaOf(command.get(), bstrOldName, bstrNewName, pfRet);
+        command->RenameSchema(bstrOldName, bstrNewName, pfRet);
         if (*pfRet == 0) break;
     }
     return S_OK;
