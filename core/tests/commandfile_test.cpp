@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "com/errorinfo.h"
+#include "command/commandinfo.h"
+#include "core/columninfo.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
@@ -657,6 +659,64 @@ TEST(CommandFile, RenameSchemaReadsEveryCommandInFull) {
     auto other = memstg::NewStorage();
     EXPECT_EQ(Persist(file.get())->Save(other.get(), FALSE), S_OK);
     EXPECT_EQ(DefaultFormOf(GetCommand(LoadFile(other.get()).get(), "B").get()), "form of B");
+}
+
+}  // namespace
+
+namespace {
+
+// A command "Pay" with one shown item SCOTT.EMP.SAL, stored as files of
+// 0x1200 store it.
+NodePtr CommandWithItem() {
+    auto cmd = Create<ICommandInfo>(CLSID_CommandInfo);
+    cmd->put_CommandName(BSTR("Pay"));
+    auto stg = memstg::NewStorage();
+    EXPECT_EQ(Persist(cmd.get())->Save(stg.get(), TRUE), S_OK);
+    NodePtr node = memstg::NodeOf(stg.get());
+    std::string& contents = node->kids.at("Contents")->data;
+    contents.replace(contents.size() - 20, 4, I32(1));  // one setting item
+
+    auto column = Create<IColumnInfo>(CLSID_ColumnInfo);
+    column->put_OwnerName(BSTR("SCOTT"));
+    column->put_TableName(BSTR("EMP"));
+    column->put_ColumnName(BSTR("SAL"));
+    column->put_Display(1);
+    auto items = std::make_shared<Node>();
+    items->data = SaveStream(column.get());
+    node->kids["ColumnInfo"] = items;
+    return node;
+}
+
+// A command read in full takes the policy's setting for the items of alias
+// tables.
+TEST(CommandFile, AliasSettingsReachItemsReadInFull) {
+    struct Case {
+        const char* what;
+        bool aliasTable;
+        const char* setting;
+    } cases[] = {{"alias table", true, "SAL * 2"}, {"plain table", false, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto data = FakeVantorData::Make();
+        data->m_HasUserPolicy = true;
+        if (c.aliasTable) data->m_TableAliases[{"SCOTT", "EMP"}] = "社員";
+        data->m_ColumnSettings[{"SCOTT", "EMP", "SAL"}] = "SAL * 2";
+        auto stg = memstg::NewStorage();
+        auto root = memstg::NodeOf(stg.get());
+        root->kids["Contents"] = std::make_shared<Node>();
+        root->kids["Contents"]->data = RootContents(0x1200, 1, I32(0));
+        root->kids["Command1"] = CommandWithItem();
+
+        auto file = Create<ICommandFile>(CLSID_CommandFile);
+        file->put_VantorData(data->Dispatch());
+        ASSERT_EQ(Persist(file.get())->Load(stg.get()), S_OK);
+        auto cmd = GetCommand(file.get(), "Pay");
+        CCommandInfo* impl = CCommandInfo::FromInterface(cmd.get());
+        ASSERT_TRUE(impl && impl->m_Columns.GetSize() == 1);
+        BSTR setting;
+        impl->m_Columns.Peek(0)->get_ColumnSetting(&setting);
+        EXPECT_EQ(setting, BSTR(c.setting));
+    }
 }
 
 }  // namespace
