@@ -3,12 +3,13 @@
 // of the commands that serve as tables.
 #include "core/ownerinfo.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "catalog/datalink.h"
 #include "catalog/rows.h"
+#include "core/commandfile.h"
+#include "core/commandinfo.h"
 #include "core/frame/children.h"
 #include "core/frame/object.h"
 #include "core/frame/registry.h"
@@ -19,48 +20,6 @@ namespace {
 
 bool SameName(const BSTR& a, const BSTR& b) {
     return VarBstrCmp(a, b, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
-}
-
-// Members of the command file and of its commands, reached through their
-// dispatch interfaces.
-constexpr DISPID kDispGetCommandNum = 15;
-constexpr DISPID kDispGetCommandName = 16;
-constexpr DISPID kDispGetCommand = 17;
-constexpr DISPID kDispCommandName = 10;
-constexpr DISPID kDispCreateCommandTable = 115;
-
-// Calls a member with in-arguments args (in call order); its result.
-HRESULT Call(IDispatch* target, DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result) {
-    std::reverse(args.begin(), args.end());
-    DISPPARAMS params;
-    params.rgvarg = args.empty() ? nullptr : args.data();
-    params.cArgs = static_cast<UINT>(args.size());
-    return target->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr,
-                          nullptr);
-}
-
-VARIANT Long(LONG v) {
-    VARIANT out;
-    out.vt = VT_I4;
-    out.lVal = v;
-    return out;
-}
-
-VARIANT Text(const BSTR& v) {
-    VARIANT out;
-    out.vt = VT_BSTR;
-    out.bstrVal = v;
-    return out;
-}
-
-// The object a result holds, asked for interface I.
-template <class I>
-ComPtr<I> ObjectOf(const VARIANT& v) {
-    ComPtr<I> out;
-    if ((v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) && v.punkVal) {
-        v.punkVal->QueryInterface(I::kIid, out.put_void());
-    }
-    return out;
 }
 
 class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::ErrorInfo<IOwnerInfo>,
@@ -231,35 +190,26 @@ class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::Err
     // The commands of the data object's command file, each made into a table
     // that the data object hands back to this owner's AddTable.
     void ReadCommandTables(IVantorData* data) {
-        ComPtr<IDispatch> file;
-        data->GetCommandFile(file.put());
+        ComPtr<IDispatch> dispatch;
+        data->GetCommandFile(dispatch.put());
+        ComPtr<ICommandFile> file = dispatch ? dispatch.As<ICommandFile>() : nullptr;
         if (!file) return;
-        VARIANT count;
-        if (FAILED(Call(file.get(), kDispGetCommandNum, DISPATCH_METHOD, {}, &count)) ||
-            FAILED(VariantChangeType(&count, &count, 0, VT_I4))) {
-            return;
-        }
-        for (LONG i = 0; i < count.lVal; ++i) {
+        LONG count = 0;
+        file->GetCommandNum(&count);
+        for (LONG i = 0; i < count; ++i) {
             m_TablesLoaded = 1;
-            VARIANT name, command;
-            if (FAILED(Call(file.get(), kDispGetCommandName, DISPATCH_METHOD, {Long(i)}, &name)) ||
-                name.vt != VT_BSTR) {
-                continue;
-            }
-            if (FAILED(Call(file.get(), kDispGetCommand, DISPATCH_METHOD, {Text(name.bstrVal)},
-                            &command))) {
-                continue;
-            }
-            ComPtr<IDispatch> commandObject = ObjectOf<IDispatch>(command);
-            if (!commandObject) continue;
-            VARIANT table, commandName;
-            Call(commandObject.get(), kDispCreateCommandTable, DISPATCH_METHOD, {}, &table);
-            Call(commandObject.get(), kDispCommandName, DISPATCH_PROPERTYGET, {}, &commandName);
-            BSTR tableName = commandName.vt == VT_BSTR ? commandName.bstrVal : BSTR();
+            BSTR name;
+            file->GetCommandName(i, &name);
+            file->GetCommand(name, dispatch.put());
+            ComPtr<ICommandInfo> command = dispatch ? dispatch.As<ICommandInfo>() : nullptr;
+            if (!command) continue;
+            ComPtr<IDispatch> table;
+            command->CreateCommandTable(table.put());
+            BSTR commandName;
+            command->get_CommandName(&commandName);
             LONG done = 0;
-            data->RemoveTableCommand(tableName, &done);
-            ComPtr<IDispatch> tableObject = ObjectOf<IDispatch>(table);
-            data->AddTableCommand(tableObject.get(), &done);
+            data->RemoveTableCommand(commandName, &done);
+            data->AddTableCommand(table.get(), &done);
         }
     }
 

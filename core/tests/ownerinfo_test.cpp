@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
+#include "core/commandfile.h"
+#include "core/commandinfo.h"
 #include "core/ownerinfo.h"
 #include "core/tableinfo.h"
 #include "fakedata.h"
@@ -171,69 +171,10 @@ TEST(OwnerInfo, AddAndRemoveTables) {
     EXPECT_EQ(n, 1);
 }
 
-// A command file and its commands as their dispatch interfaces show them.
-class FakeCommand final : public ComImpl<IDispatch> {
-  public:
-    explicit FakeCommand(std::string name) : name_(std::move(name)) {}
-    HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
-                   UINT*) override {
-        if (id == 10) {  // CommandName
-            result->vt = VT_BSTR;
-            result->bstrVal = BSTR(name_);
-            return S_OK;
-        }
-        if (id == 115) {  // CreateCommandTable
-            ComPtr<ITableInfo> table = Create<ITableInfo>(CLSID_TableInfo);
-            table->put_TableName(BSTR(name_));
-            table->put_CommandTable(1);
-            result->vt = VT_DISPATCH;
-            result->pdispVal = table.detach();
-            return S_OK;
-        }
-        return DISP_E_MEMBERNOTFOUND;
-    }
-
-  private:
-    std::string name_;
-};
-
-class FakeCommandFile final : public ComImpl<IDispatch> {
-  public:
-    std::vector<std::string> names;
-    int countRequests = 0;
-    HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                   UINT*) override {
-        switch (id) {
-            case 15:  // GetCommandNum
-                ++countRequests;
-                result->vt = VT_I4;
-                result->lVal = static_cast<LONG>(names.size());
-                return S_OK;
-            case 16:  // GetCommandName(index)
-                result->vt = VT_BSTR;
-                result->bstrVal = BSTR(names.at(static_cast<std::size_t>(params->rgvarg[0].lVal)));
-                return S_OK;
-            case 17: {  // GetCommand(name)
-                result->vt = VT_DISPATCH;
-                result->pdispVal = new FakeCommand(params->rgvarg[0].bstrVal.str());
-                result->pdispVal->AddRef();
-                return S_OK;
-            }
-        }
-        return DISP_E_MEMBERNOTFOUND;
-    }
-};
-
 TEST(OwnerInfo, TheCommandOwnerListsTheCommands) {
     auto data = FakeVantorData::Make();
-    auto file = MakeComObject<FakeCommandFile>();
-    data->m_CommandFile = file.get();
+    auto file = Create<ICommandFile>(CLSID_CommandFile);
+    data->m_CommandFile = ComPtr<IDispatch>(file.get());
     LONG ok = 0;
     data->AddTableCommand(nullptr, &ok);  // creates the command owner
     ComPtr<IDispatch> found;
@@ -241,23 +182,35 @@ TEST(OwnerInfo, TheCommandOwnerListsTheCommands) {
     auto owner = found.As<IOwnerInfo>();
     ASSERT_TRUE(owner);
 
-    // A file without commands: asked again on every request.
+    // A file without commands leaves the list unread, so that the commands
+    // added later are found.
     LONG n = -1;
     owner->GetTableNum(&n);
-    owner->GetTableNum(&n);
     EXPECT_EQ(n, 0);
-    EXPECT_EQ(file->countRequests, 2);
 
-    file->names = {"月次", "日次"};
+    for (const char* name : {"月次", "日次"}) {
+        ComPtr<IDispatch> command;
+        file->NewCommand(command.put());
+        ASSERT_TRUE(command);
+        command.As<ICommandInfo>()->put_CommandName(BSTR(name));
+        file->AddCommand(command.get(), &ok);
+        ASSERT_EQ(ok, 1);
+    }
     owner->GetTableNum(&n);
     EXPECT_EQ(n, 2);
-    owner->GetTableNum(&n);
-    EXPECT_EQ(file->countRequests, 3);
     owner->GetTable(BSTR("日次"), found.put());
     ASSERT_TRUE(found);
     LONG commandTable = 0;
     found.As<ITableInfo>()->get_CommandTable(&commandTable);
     EXPECT_EQ(commandTable, 1);
+
+    // Read once: a command added later is not listed by a new read.
+    ComPtr<IDispatch> command;
+    file->NewCommand(command.put());
+    command.As<ICommandInfo>()->put_CommandName(BSTR("週報"));
+    file->AddCommand(command.get(), &ok);
+    owner->GetTableNum(&n);
+    EXPECT_EQ(n, 2);
 
     // The data object renames a command table.
     data->RenameCommand(BSTR("日次"), BSTR("週次"), &ok);
