@@ -214,6 +214,42 @@ class CCommandInfo final
     void ColumnReference(std::string& text, std::string_view alias, std::string_view column) const;
     // The kind names computed select-list items with AS.
     bool SupportsColumnAlias() const;
+    // One setting item's pieces of the statement, and the whole SELECT.
+    struct SelectParts;  // command/select.h
+    void BuildSelectItem(LONG index, SelectParts& parts);
+    std::string BuildSelect(SHORT nFlag, LONG fUpdate);
+    BSTR UserSQLText(SHORT nFlag);
+    // The user policy forbids the item's table or column; such items are
+    // left out of the statement (the command itself keeps them).
+    bool IsPolicyHidden(IColumnInfo* item, IDispatch* data);
+    // Commands used as tables or sub-queries lead back to this one, or to
+    // another command on the way.
+    bool HasCommandCycle();
+
+    // Aliases, FROM and joins (from.cpp).
+    struct ResolvedColumn;   // command/select.h
+    struct OuterJoinGroups;  // command/select.h
+    LONG BuildTableAliases(TableAliasMap& aliases, std::vector<bool>& hidden);
+    LONG JoinGroupTableNames(std::vector<std::string>& names, const JoinGroup* group);
+    LONG AliasJoinedTables(TableAliasMap& aliases, std::vector<const JoinGroup*>& selected);
+    // " ( " the statement of the command of that name " ) "; empty when the
+    // command is missing, is this one, or is being generated already.
+    std::string CommandTableReference(std::string_view name);
+    bool ResolveTableColumn(LONG tableNo, LONG columnNo, const TableAliasMap& aliases,
+                            ResolvedColumn& out);
+    std::string QualifiedNameOfTable(LONG tableNo);
+    bool SplitQualifiedName(std::string_view name, std::string& owner, std::string& table) const;
+    LONG BuildFromList(std::string& out, const TableAliasMap& map,
+                       std::vector<std::string>& tokens, bool lock);
+    LONG BuildOuterJoinFromText(std::string& out, const TableAliasMap& aliases,
+                                std::vector<std::string>& tokens, bool lock);
+    bool BuildOuterJoinChain(std::string& out, LONG firstTable, std::vector<bool>& visited,
+                             const OuterJoinGroups& groups, const TableAliasMap& aliases);
+    bool BuildJoinConditions(std::string& out, const std::vector<const JoinGroup*>& selected,
+                             const TableAliasMap& aliases, bool sql92);
+    bool IsOuterJoinGroup(const JoinGroup& group) const;
+    bool IsOuterOptionalTable(std::string_view owner, std::string_view table);
+    bool AllowsOuterJoinOperators() const;
 
     // -- clauses.cpp, conditions.cpp, reference.cpp --
     // WHERE tokens are "(", ")", the connectors " AND " and " OR ", and

@@ -4,6 +4,7 @@
 // aliases of one statement.
 #include <array>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,6 +58,27 @@ std::string FormatText(std::string_view format, std::initializer_list<std::strin
 // union counter, n.
 std::string TableAlias(LONG unionCounter, std::size_t n);
 
+// The data object of a command file (null without either).
+ComPtr<IDispatch> VantorDataOf(IDispatch* commandFile);
+
+// Marks a command as being generated on this thread while it lives. Commands
+// that use each other as tables would otherwise generate each other without
+// end.
+class GenerationScope {
+  public:
+    explicit GenerationScope(ICommandInfo* command);
+    ~GenerationScope();
+    GenerationScope(const GenerationScope&) = delete;
+    GenerationScope& operator=(const GenerationScope&) = delete;
+    // The command was being generated already when the scope began.
+    bool Reentered() const { return reentered_; }
+
+  private:
+    IUnknown* identity_ = nullptr;
+    bool reentered_ = false;
+};
+bool IsGenerating(ICommandInfo* command);
+
 }  // namespace sqlgen
 
 // Table aliases of one statement: qualified table names (as
@@ -88,4 +110,40 @@ class CCommandInfo::TableAliasMap {
   private:
     LONG unionCounter_;
     std::vector<Entry> entries_;
+};
+
+// A table column as a join writes it.
+struct CCommandInfo::ResolvedColumn {
+    std::string owner;
+    std::string table;
+    std::string quotedColumn;
+    std::string reference;  // the table as FROM names it
+    std::string alias;
+};
+
+// The outer joins of a statement, the lower table number first, grouped by
+// their first table in ascending order (each group in list order).
+struct CCommandInfo::OuterJoinGroups {
+    std::vector<OuterJoin> joins;
+    std::map<LONG, std::vector<std::size_t>> byFirstTable;
+};
+
+// The working state of one generation.
+struct CCommandInfo::SelectParts {
+    SHORT form = 0;
+    LONG fUpdate = 0;
+    ComPtr<IDispatch> data;  // the data object, when there is one
+    bool outerJoinCondition = false;
+    bool sql92 = false;
+    TableAliasMap aliases;
+    std::vector<bool> hidden;  // items the policy forbids
+    std::vector<const JoinGroup*> joinGroups;  // groups that take part
+    std::string head = "SELECT ";
+    std::string list;  // the displayed items
+    bool anyDisplayed = false;
+    bool lastDisplayedDistinct = false;
+    std::vector<std::string> where;  // WHERE tokens
+    std::vector<std::string> groupBy, having, orderBy;
+    std::string lockColumn;
+    LONG variableCount = 0;
 };
