@@ -5,6 +5,7 @@
 
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
+#include "core/excelform.h"
 #include "core/forminfo.h"
 #include "testing.h"
 
@@ -183,6 +184,39 @@ TEST(CommandForms, CancelUpdateRestoresFormsAsCopies) {
         EXPECT_EQ(n, 1);
         cmd->GetFormInfo(0, form.put());
         EXPECT_EQ(NameOf(AsForm(form.get()).get()), "Saved");
+    }
+}
+
+TEST(CommandForms, CancelUpdateRestoresSpreadsheetFormsAsCopies) {
+    auto file = Create<ICommandFile>(CLSID_CommandFile);
+    ComPtr<IDispatch> d;
+    file->NewCommand(d.put());
+    ComPtr<ICommandInfo> cmd;
+    ASSERT_EQ(d->QueryInterface(ICommandInfo::kIid, cmd.put_void()), S_OK);
+    auto sheet = Create<IExcelFormInfo>(CLSID_ExcelFormInfo);
+    sheet->put_Name(BSTR("Saved"));
+    LONG index = 0;
+    cmd->AddExcelForm(sheet.get(), &index);
+    file->SaveCommand(cmd.get());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ComPtr<IDispatch> form;
+        cmd->GetExcelForm(0, form.put());
+        ComPtr<IExcelFormInfo> current;
+        ASSERT_EQ(form->QueryInterface(IExcelFormInfo::kIid, current.put_void()), S_OK);
+        current->put_Name(BSTR("Edited"));
+        SHORT nRet = -5;
+        ASSERT_EQ(file->CancelUpdate(2, cmd.get(), &nRet), S_OK);
+        EXPECT_EQ(nRet, 0);
+        LONG n = 0;
+        cmd->GetExcelFormNum(&n);
+        EXPECT_EQ(n, 1);
+        cmd->GetExcelForm(0, form.put());
+        ASSERT_EQ(form->QueryInterface(IExcelFormInfo::kIid, current.put_void()), S_OK);
+        BSTR name;
+        current->get_Name(&name);
+        EXPECT_EQ(name, "Saved");
     }
 }
 

@@ -24,11 +24,9 @@ LONG DuplicateOf(REFCLSID clsid, I* source, ComPtr<I>* copy) {
     if (FAILED(frame::CreateChild(clsid, &created)) || !created) return 0;
     *copy = created;
     LONG fRet = 0;
-    if constexpr (requires(IDispatch * d) { created->Duplicate(d, &fRet); }) {
-        ComPtr<IDispatch> from;
-        if (source) source->QueryInterface(IDispatch::kIid, from.put_void());
-        created->Duplicate(from.get(), &fRet);
-    }
+    ComPtr<IDispatch> from;
+    if (source) source->QueryInterface(IDispatch::kIid, from.put_void());
+    created->Duplicate(from.get(), &fRet);
     return fRet;
 }
 
