@@ -7,8 +7,11 @@
 #include "command/commandinfo.h"
 #include "core/columninfo.h"
 #include "core/columnsetting.h"
+#include "core/commandfile.h"
 #include "core/commandinfo.h"
+#include "core/ownerinfo.h"
 #include "core/tableinfo.h"
+#include "fakedata.h"
 #include "testing.h"
 
 namespace {
@@ -202,6 +205,82 @@ TEST(CommandTables, ACommandTableRenamedThroughRenameSchema) {
     EXPECT_TRUE(CommandTables(cmd.get()).empty());
     cmd->put_CommandOwnerName(BSTR("共有"));
     EXPECT_EQ(CommandTables(cmd.get()), std::vector<std::string>{"部署別"});
+}
+
+}  // namespace
+
+
+namespace {
+
+ComPtr<ICommandInfo> NewCommand(ICommandFile* file, const char* name) {
+    ComPtr<IDispatch> d;
+    file->NewCommand(d.put());
+    auto cmd = d.As<ICommandInfo>();
+    cmd->put_CommandName(BSTR(name));
+    return cmd;
+}
+
+ComPtr<ITableInfo> PlainTable(const char* owner, const char* name,
+                              std::vector<const char*> columns) {
+    auto table = Create<ITableInfo>(CLSID_TableInfo);
+    table->put_OwnerName(BSTR(owner));
+    table->put_TableName(BSTR(name));
+    table->put_Explanation(BSTR(name));
+    for (const char* column : columns) {
+        auto c = Create<IColumnInfo>(CLSID_ColumnInfo);
+        c->put_OwnerName(BSTR(owner));
+        c->put_TableName(BSTR(name));
+        c->put_ColumnName(BSTR(column));
+        LONG ok = 0;
+        table->AddColumn(c.As<IDispatch>().get(), &ok);
+    }
+    return table;
+}
+
+TEST(CommandTables, ReloadRefillsEveryTableFromItsSource) {
+    auto data = FakeVantorData::Make();
+    auto owner = Create<IOwnerInfo>(CLSID_OwnerInfo);
+    owner->put_OwnerName(BSTR("SCOTT"));
+    LONG ok = 0;
+    owner->AddTable(PlainTable("SCOTT", "EMP", {"EMPNO", "ENAME"}).As<IDispatch>().get(), &ok);
+    data->m_Owners.Add(owner.get());
+    auto file = Create<ICommandFile>(CLSID_CommandFile);
+    file->put_VantorData(data->Dispatch());
+
+    auto sub = NewCommand(file.get(), "部署別");
+    AddItem(sub.get(), "SCOTT", "DEPT", "DNAME", "部署名", 1);
+    auto cmd = NewCommand(file.get(), "主");
+    auto commandTable = MakeCommandTable(sub.get());
+    Impl(cmd.get())->m_Tables.Add(commandTable.get());
+    auto emp = PlainTable("SCOTT", "EMP", {"OLD"});
+    Impl(cmd.get())->m_Tables.Add(emp.get());
+    // The command as a table of itself: reloading ends all the same.
+    Impl(cmd.get())->m_Tables.Add(MakeCommandTable(cmd.get()).get());
+
+    // The source command changed since its table was made.
+    AddItem(sub.get(), "SCOTT", "DEPT", "LOC", "所在地", 1);
+    ASSERT_EQ(cmd->ReloadTable(&ok), S_OK);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(Columns(commandTable.get(), "name"), (std::vector<std::string>{"DNAME", "LOC"}));
+    EXPECT_EQ(Columns(commandTable.get(), "explanation"),
+              (std::vector<std::string>{"部署名", "所在地"}));
+    EXPECT_EQ(Columns(emp.get(), "name"), (std::vector<std::string>{"EMPNO", "ENAME"}));
+
+    // A table whose source is gone is left empty, and the reload says so.
+    auto gone = PlainTable("HR", "DEPT", {"X"});
+    Impl(cmd.get())->m_Tables.Add(gone.get());
+    cmd->ReloadTable(&ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_TRUE(Columns(gone.get(), "name").empty());
+    EXPECT_EQ(Columns(emp.get(), "name"), (std::vector<std::string>{"EMPNO", "ENAME"}));
+
+    // Without a command file nothing is reloaded.
+    auto loose = Create<ICommandInfo>(CLSID_CommandInfo);
+    auto kept = PlainTable("SCOTT", "EMP", {"OLD"});
+    Impl(loose.get())->m_Tables.Add(kept.get());
+    loose->ReloadTable(&ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(Columns(kept.get(), "name"), std::vector<std::string>{"OLD"});
 }
 
 }  // namespace

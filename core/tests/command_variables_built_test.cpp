@@ -10,6 +10,7 @@
 #include "core/columncondition.h"
 #include "core/columninfo.h"
 #include "core/commandinfo.h"
+#include "core/forminfo.h"
 #include "core/selectvalue.h"
 #include "testing.h"
 
@@ -235,6 +236,71 @@ TEST_F(BuiltVariables, NoVariables) {
     LONG upper = 0;
     SafeArrayGetUBound(ids.parray, 1, &upper);
     EXPECT_EQ(upper, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuiltVariables, DisplayTextsByID) {
+    AddItem("A", 1, {{1, 10, 0, ""}, {2, 11, 0, ""}});
+    AddItem("B", 1, {{1, 12, 0, ""}});
+    LONG ok = 0;
+    cmd_->SetVariableItemDisplay(12, BSTR("表示"), &ok);
+    EXPECT_EQ(ok, 1);
+    cmd_->SetVariableItemDisplay(10, BSTR("最初"), &ok);
+    struct {
+        LONG id;
+        const char* text;
+    } cases[] = {
+        {10, "最初"},
+        // Only conditions whose Variable is exactly 1 count here, so ID 12
+        // reads the second entry ...
+        {12, ""},
+        // ... and an ID without a condition the last counted one.
+        {99, ""},
+        {-1, ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        BSTR text("keep");
+        cmd_->GetVariableItemDisplay(c.id, &text);
+        EXPECT_EQ(text, c.text);
+    }
+    Impl()->m_VariableDisplays = {BSTR("d0"), BSTR("d1"), BSTR("d2")};
+    BSTR text;
+    cmd_->GetVariableItemDisplay(12, &text);
+    EXPECT_EQ(text, "d1");
+    cmd_->GetVariableItemDisplay(99, &text);
+    EXPECT_EQ(text, "d1");
+}
+
+TEST_F(BuiltVariables, VariableFormsAreFormsOfAType) {
+    auto addForm = [&](SHORT type, const char* name) {
+        auto form = Create<IFormInfo>(CLSID_FormInfo);
+        form->put_Type(type);
+        form->put_Name(BSTR(name));
+        Impl()->m_Forms.Add(form.get());
+    };
+    addForm(0, "一覧");
+    addForm(1, "条件1");
+    addForm(2, "条件2");
+    LONG n = 0;
+    cmd_->GetVariableFormNum(&n);
+    EXPECT_EQ(n, 2);
+    BSTR name;
+    cmd_->GetVariableFormName(1, &name);
+    EXPECT_EQ(name, "条件2");
+    name = BSTR("keep");
+    cmd_->GetVariableFormName(2, &name);
+    EXPECT_EQ(name, "keep");  // no such form: not written
+
+    // An empty slot before the form asked for ends the search with null.
+    Impl()->m_Forms.InsertAt(1, nullptr);
+    cmd_->GetVariableFormNum(&n);
+    EXPECT_EQ(n, 2);
+    cmd_->GetVariableFormName(0, &name);
+    EXPECT_TRUE(name.is_null());
 }
 
 }  // namespace

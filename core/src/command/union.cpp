@@ -1,5 +1,9 @@
 // Union queries and the lookup of a command's tables.
 #include "command/commandinfo.h"
+#include "core/commandfile.h"
+#include "core/frame/children.h"
+#include "core/ownerinfo.h"
+#include "core/vantordata.h"
 
 HRESULT CCommandInfo::GetUnionParamNum(LONG* plColumnNum) {
     if (!plColumnNum) return E_POINTER;
@@ -86,5 +90,76 @@ HRESULT CCommandInfo::GetTableFromAlias(const BSTR& bstrOwnerName, const BSTR& b
                             BstrCmpOrdinal(owner, bstrOwnerName) == 0;
         if (ownerMatches) return table->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppDispatch));
     }
+    return S_OK;
+}
+
+namespace {
+
+// Copies every column of source into new column objects added to target.
+bool CopyColumns(ITableInfo* source, ITableInfo* target) {
+    LONG count = 0;
+    source->GetColumnNum(&count);
+    bool whole = true;
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IDispatch> column;
+        source->GetColumnIndex(i, column.put());
+        ComPtr<IColumnInfo> copy;
+        LONG ok = 0;
+        if (!column || FAILED(frame::CreateChild(CLSID_ColumnInfo, &copy)) || !copy) {
+            whole = false;
+            continue;
+        }
+        copy->Duplicate(column.get(), &ok);
+        ComPtr<IDispatch> item = copy.As<IDispatch>();
+        target->AddColumn(item.get(), &ok);
+    }
+    return whole;
+}
+
+}  // namespace
+
+HRESULT CCommandInfo::ReloadTable(LONG* pfRet) {
+    // Answers 1 when every table found its source again, 0 otherwise.
+    LONG result = 0;
+    ComPtr<ICommandFile> file;
+    if (ComPtr<IDispatch> held = m_CommandFilePtr.Get()) file = held.As<ICommandFile>();
+    if (file) {
+        result = 1;
+        ComPtr<IDispatch> data;
+        file->get_VantorData(data.put());
+        auto vantor = data.As<IVantorData>();
+        for (ITableInfo* table : m_Tables) {
+            if (!table) continue;
+            LONG fRemoved = 0;
+            table->RemoveColumn(-1, &fRemoved);
+            LONG commandTable = 0;
+            table->get_CommandTable(&commandTable);
+            ComPtr<ITableInfo> source;
+            if (commandTable == 1) {
+                BSTR name;
+                table->get_TableName(&name);
+                ComPtr<IDispatch> command;
+                file->GetCommand(name, command.put());
+                if (auto cmd = command.As<ICommandInfo>()) {
+                    ComPtr<IDispatch> made;
+                    cmd->CreateCommandTable(made.put());
+                    source = made.As<ITableInfo>();
+                }
+            } else if (vantor) {
+                BSTR ownerName, explanation;
+                table->get_OwnerName(&ownerName);
+                table->get_Explanation(&explanation);
+                ComPtr<IDispatch> ownerItem;
+                vantor->GetOwner(ownerName, ownerItem.put());
+                if (auto owner = ownerItem.As<IOwnerInfo>()) {
+                    ComPtr<IDispatch> found;
+                    owner->GetTable(explanation, found.put());
+                    source = found.As<ITableInfo>();
+                }
+            }
+            if (!source || !CopyColumns(source.get(), table)) result = 0;
+        }
+    }
+    if (pfRet) *pfRet = result;
     return S_OK;
 }

@@ -418,3 +418,14 @@ bool CCommandInfo::ReplaceVariableMarkers(std::string* out) {
     *out = std::move(text);
     return true;
 }
+
+HRESULT CCommandInfo::GetVariableItemDisplay(LONG lID, BSTR* pbstrVariable) {
+    if (!pbstrVariable) return E_POINTER;
+    // A negative ID names no variable (and must not meet a condition that
+    // has no number yet).
+    LONG k = lID < 0 ? -1 : VariableOrdinalFromID(lID);
+    *pbstrVariable = k >= 0 && static_cast<std::size_t>(k) < m_VariableDisplays.size()
+                         ? m_VariableDisplays[k]
+                         : BSTR("");
+    return S_OK;
+}

@@ -24,6 +24,7 @@
       BSTR* pbstrOperator, BSTR* pbstrVariable, LONG* pfRet)                                 \
     X(METHOD, 110, ClearVariableItem)                                                        \
     X(METHOD, 111, SetVariableItemDisplay, LONG lID, const BSTR& bstrVariable, LONG* pfRet)  \
+    X(METHOD, 112, GetVariableItemDisplay, LONG lID, BSTR* pbstrVariable)                    \
     X(METHOD, 113, ConvertConditionData, const BSTR& bstrSrc, BSTR* pbstrDest)               \
     X(METHOD, 114, GetVariableItemSave, BSTR* pbstrVariable)                                 \
     X(METHOD, 115, CreateCommandTable, IDispatch** ppDispatch)                               \
@@ -44,4 +45,5 @@
     X(METHOD, 224, GetUnionParamName, LONG lIndex, BSTR* pbstrColumnName)                    \
     X(PROP, 225, OrderBy, BSTR)                                                              \
     X(METHOD, 226, GetFormatString, const BSTR& bstrParam, BSTR* pbstrFormatString)          \
+    X(METHOD, 227, ReloadTable, LONG* pfRet)                                                 \
     X(METHOD, 228, RemoveAllJoin, LONG* pfRet)
