@@ -1,0 +1,236 @@
+// The command model at sizes users reach: opening a command file of
+// thousands of commands (headers only) and reading one of them in full,
+// saving such a file in place after one command changed, and generating the
+// SELECT of a command with hundreds of setting items over many joined
+// tables. Each runs at several sizes so that growth faster than the size
+// shows.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "com/classtable.h"
+#include "core/columncondition.h"
+#include "core/columninfo.h"
+#include "core/columnsetting.h"
+#include "core/commandfile.h"
+#include "core/commandinfo.h"
+#include "core/frame/persist.h"
+#include "core/tableinfo.h"
+#include "storage/storage.h"
+
+namespace {
+
+constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kRead = STGM_READ | STGM_SHARE_DENY_WRITE;
+constexpr DWORD kUpdate = STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+template <class I>
+ComPtr<I> Make(REFCLSID clsid) {
+    ComPtr<I> p;
+    CoCreateInstance(clsid, nullptr, CLSCTX_ALL, I::kIid, p.put_void());
+    return p;
+}
+
+template <class I>
+ComPtr<I> As(IUnknown* p) {
+    ComPtr<I> q;
+    if (p) p->QueryInterface(I::kIid, q.put_void());
+    return q;
+}
+
+std::string Name(std::string_view prefix, long i) {
+    return std::string(prefix) + std::to_string(i);
+}
+
+// Adds OWNER.<name> with `columns` columns; answers its table number.
+LONG AddTable(ICommandInfo* cmd, const std::string& name, int columns) {
+    ComPtr<IDispatch> d;
+    cmd->CreateTable(d.put());
+    auto table = As<ITableInfo>(d.get());
+    table->put_OwnerName(BSTR("OWNER"));
+    table->put_TableName(BSTR(name));
+    table->put_TableOrgName(BSTR(name));
+    for (int c = 0; c < columns; ++c) {
+        auto column = Make<IColumnInfo>(CLSID_ColumnInfo);
+        column->put_OwnerName(BSTR("OWNER"));
+        column->put_TableName(BSTR(name));
+        column->put_ColumnName(BSTR(Name("列", c)));
+        column->put_DataType(c == 0 ? TYPE_NUM : TYPE_DBCS);
+        column->put_Null(1);
+        LONG ok = 0;
+        table->AddColumn(column.get(), &ok);
+    }
+    LONG count = 0, index = -1;
+    cmd->GetTableNum(&count);
+    cmd->AddTable(count, table.get(), &index);
+    return index;
+}
+
+// A displayed, sorted setting item of column c of table `table` with one
+// fixed condition.
+void AddItem(ICommandInfo* cmd, const std::string& table, int c) {
+    ComPtr<IDispatch> d;
+    cmd->CreateColumn(d.put());
+    auto column = As<IColumnInfo>(d.get());
+    column->put_OwnerName(BSTR("OWNER"));
+    column->put_TableName(BSTR(table));
+    column->put_ColumnName(BSTR(Name("列", c)));
+    column->put_ColumnItem(BSTR(Name("項目", c)));
+    column->put_DataType(c == 0 ? TYPE_NUM : TYPE_DBCS);
+    column->put_Display(1);
+    ComPtr<IDispatch> s;
+    column->GetSetting(s.put());
+    As<IColumnSetting>(s.get())->put_Sort(c % 3);
+    auto cond = Make<IColumnCondition>(CLSID_ColumnCondition);
+    cond->put_Operator(c == 0 ? 2 : 12);
+    cond->put_OperatorParam(BSTR(c == 0 ? "100" : "山%"));
+    LONG index = 0;
+    column->AddCondition(cond.get(), &index);
+    LONG count = 0;
+    cmd->GetColumnNum(0, &count);
+    cmd->AddColumn(count, column.get(), 1, &index);
+}
+
+// A command of `items` setting items spread over `tables` tables, each
+// table joined to the next by its first column.
+void FillCommand(ICommandInfo* cmd, int tables, int items) {
+    const int columns = (items + tables - 1) / tables;
+    for (int t = 0; t < tables; ++t) AddTable(cmd, Name("表", t), columns + 1);
+    for (int t = 0; t + 1 < tables; ++t) {
+        LONG ok = 0;
+        cmd->AddTableJoin(t, 0, t + 1, 0, 0, &ok);
+    }
+    for (int i = 0; i < items; ++i) AddItem(cmd, Name("表", i % tables), 1 + i / tables);
+}
+
+// Files of n commands of two tables and eight items each, made once per
+// size and kept for the run.
+class Files {
+  public:
+    ~Files() {
+        std::error_code ec;
+        for (auto& [n, path] : paths_) std::filesystem::remove(path, ec);
+    }
+    const std::string& Of(int n) {
+        auto it = paths_.find(n);
+        if (it != paths_.end()) return it->second;
+        std::string path = (std::filesystem::temp_directory_path() /
+                            ("command_bench." + std::to_string(::getpid()) + "." +
+                             std::to_string(n) + ".kqf"))
+                               .string();
+        auto file = Make<ICommandFile>(CLSID_CommandFile);
+        As<IPersistStorage>(file.get())->InitNew(nullptr);
+        file->put_DBKind(DB_ORACLE);
+        for (int i = 0; i < n; ++i) {
+            ComPtr<IDispatch> d;
+            file->NewCommand(d.put());
+            auto cmd = As<ICommandInfo>(d.get());
+            cmd->put_CommandName(BSTR(Name("コマンド", i)));
+            FillCommand(cmd.get(), 2, 8);
+        }
+        ComPtr<IStorage> root;
+        StgCreateDocfile(path.c_str(), kCreate, 0, root.put());
+        As<IPersistStorage>(file.get())->Save(root.get(), FALSE);
+        root->Commit(STGC_DEFAULT);
+        return paths_.emplace(n, std::move(path)).first->second;
+    }
+
+  private:
+    std::map<int, std::string> paths_;
+};
+
+Files& TheFiles() {
+    static Files files;
+    return files;
+}
+
+void BM_OpenFileAndReadOneCommand(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string& path = TheFiles().Of(n);
+    const BSTR wanted(Name("コマンド", n / 2));
+    for (auto _ : state) {
+        ComPtr<IStorage> root;
+        StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, root.put());
+        auto file = Make<ICommandFile>(CLSID_CommandFile);
+        As<IPersistStorage>(file.get())->Load(root.get());
+        ComPtr<IDispatch> d;
+        file->GetCommand(wanted, d.put());
+        LONG items = 0;
+        As<ICommandInfo>(d.get())->GetColumnNum(0, &items);
+        if (items != 8) state.SkipWithError("the command was not read in full");
+        benchmark::DoNotOptimize(items);
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_OpenFileAndReadOneCommand)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// Only the save is timed; opening and the change are set up around it.
+void BM_SaveInPlaceAfterOneChange(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string& path = TheFiles().Of(n);
+    const BSTR changed(Name("コマンド", n / 2));
+    long round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ComPtr<IStorage> root;
+        StgOpenStorage(path.c_str(), nullptr, kUpdate, nullptr, 0, root.put());
+        auto file = Make<ICommandFile>(CLSID_CommandFile);
+        auto persist = As<IPersistStorage>(file.get());
+        persist->Load(root.get());
+        ComPtr<IDispatch> d;
+        file->GetCommand(changed, d.put());
+        As<ICommandInfo>(d.get())->put_DefaultForm(BSTR(Name("帳票", ++round)));
+        state.ResumeTiming();
+
+        if (FAILED(persist->Save(root.get(), TRUE)) || FAILED(root->Commit(STGC_DEFAULT)))
+            state.SkipWithError("saving in place failed");
+        persist->SaveCompleted(nullptr);
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_SaveInPlaceAfterOneChange)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// Items over tables: 200 over 20 is the size asked about; half and double
+// show the growth.
+void BM_GetSQLOfLargeCommand(benchmark::State& state) {
+    const int items = static_cast<int>(state.range(0));
+    const int tables = static_cast<int>(state.range(1));
+    auto cmd = Make<ICommandInfo>(CLSID_CommandInfo);
+    cmd->put_DBKind(DB_ORACLE);
+    cmd->put_QuoteChar(BSTR("\""));
+    FillCommand(cmd.get(), tables, items);
+    std::size_t size = 0;
+    for (auto _ : state) {
+        BSTR sql;
+        cmd->GetSQL(0, 0, &sql);
+        size = sql.view().size();
+        benchmark::DoNotOptimize(size);
+    }
+    if (size == 0) state.SkipWithError("no statement");
+    state.counters["bytes"] = static_cast<double>(size);
+    state.SetComplexityN(items);
+}
+BENCHMARK(BM_GetSQLOfLargeCommand)
+    ->Args({100, 10})
+    ->Args({200, 20})
+    ->Args({400, 40})
+    ->Args({800, 80})
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
