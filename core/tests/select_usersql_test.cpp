@@ -56,9 +56,9 @@ TEST(UserSql, VariableMarkersTakeTheEnteredValues) {
     // Other forms give the text as it is.
     EXPECT_EQ(Sql(cmd.get(), 2), text.str());
 
-    // Of two markers back to back only the first is replaced.
+    // Two markers back to back are both replaced.
     cmd->put_UserSQL(BSTR("'[#Code][#Num]'"));
-    EXPECT_EQ(Sql(cmd.get()), "'X1[#Num]'");
+    EXPECT_EQ(Sql(cmd.get()), "'X15'");
 
     // More markers than values: the rest go; an unterminated one goes with
     // the rest of the text.

@@ -241,39 +241,6 @@ std::string AliasNameOf(const BSTR& columnItem, const BSTR& column, IDispatch* d
     return column.str();
 }
 
-// An entered value as its place in a user's SQL allows it: inside a string
-// literal or a quoted name with that quote doubled, standing bare only as
-// one literal (or nothing), inside a comment only when it cannot end the
-// comment. False for a value that would change the statement.
-bool PlaceEnteredValue(std::string_view value, variables::ValuePlace place, std::string* out) {
-    using variables::ValuePlace;
-    auto doubled = [&](char quote) {
-        out->clear();
-        for (char c : value) {
-            *out += c;
-            if (c == quote) *out += c;
-        }
-        return true;
-    };
-    switch (place) {
-    case ValuePlace::StringLiteral:
-        return doubled('\'');
-    case ValuePlace::QuotedName:
-        return doubled('"');
-    case ValuePlace::LineComment:
-        if (value.find_first_of("\r\n") != std::string_view::npos) return false;
-        break;
-    case ValuePlace::BlockComment:
-        if (value.find("*/") != std::string_view::npos) return false;
-        break;
-    case ValuePlace::Bare:
-        if (!value.empty() && !conditions::IsBareLiteral(value)) return false;
-        break;
-    }
-    out->assign(value);
-    return true;
-}
-
 constexpr std::string_view kDefaultCommandOwner = "コマンドリスト";
 
 // Puts the default command owner name in place of an empty one while a
@@ -297,39 +264,13 @@ BSTR CCommandInfo::UserSQLText(SHORT nFlag) {
     const std::string_view text = m_UserSQL.view();
     if (variables::MarkerPositions(text).empty()) return FormatParameter(m_UserSQL);
 
-    // Each variable marker takes the next entered value, written as its
-    // place in the text allows. A value that fits nowhere gives no statement
-    // at all rather than a changed one.
+    // Each variable marker takes the entered value of its own number,
+    // written as its place in the text allows. A value that fits nowhere
+    // gives no statement at all rather than a changed one.
     std::string out;
-    variables::SqlScanner scanner;
-    auto copy = [&](std::string_view piece) {
-        out += piece;
-        scanner.Feed(piece);
-    };
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t open = text.find("[#", i);
-        if (open == std::string_view::npos) {
-            copy(text.substr(i));
-            break;
-        }
-        copy(text.substr(i, open - i));
-        const std::size_t close = variables::MarkerClose(text, open);
-        if (close == std::string_view::npos) break;  // unterminated: dropped with the rest
-        if (next < m_VariableItems.size()) {
-            const BSTR& value = m_VariableItems[next++];
-            m_SavedVariableItems.push_back(value);
-            std::string written;
-            if (!PlaceEnteredValue(value.view(), scanner.Place(), &written)) {
-                m_ConditionCheck = conditions::kCheckVariableValue;
-                return BSTR("");
-            }
-            copy(written);
-        }
-        // The character after the marker is copied as it is, even when it
-        // opens another marker.
-        i = close + 1;
-        if (i < text.size()) copy(text.substr(i++, 1));
+    if (!ReplaceVariableMarkers(&out)) {
+        m_ConditionCheck = conditions::kCheckVariableValue;
+        return BSTR("");
     }
     return BSTR(std::move(out));
 }
