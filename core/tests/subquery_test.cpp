@@ -182,6 +182,30 @@ TEST(ConditionHistory, ClearedThroughSubQueriesWithoutEndlessLoops) {
     EXPECT_EQ(ret, 1);
     EXPECT_TRUE(Impl(a.get())->m_ConditionHistory.empty());
     EXPECT_TRUE(Impl(b.get())->m_ConditionHistory.empty());
+
+    // Commands used as tables, here also in a circle.
+    auto c = f.Add("C");
+    auto d = f.Add("D");
+    auto commandTable = [](ICommandInfo* owner, const char* name) {
+        auto table = Create<ITableInfo>(CLSID_TableInfo);
+        table->put_OwnerName(BSTR("コマンドリスト"));
+        table->put_TableName(BSTR(name));
+        table->put_TableOrgName(BSTR(name));
+        Impl(owner)->m_Tables.Add(table.get());
+    };
+    commandTable(c.get(), "D");
+    commandTable(d.get(), "C");
+    Impl(c.get())->m_ConditionHistory.emplace_back(" (x ) ");
+    Impl(d.get())->m_ConditionHistory.emplace_back(" (y ) ");
+    Impl(d.get())->m_VariableDisplays.emplace_back("v");
+    ASSERT_EQ(c->ClearConditionHistory(f.Dispatch(), &ret), S_OK);
+    EXPECT_TRUE(Impl(d.get())->m_ConditionHistory.empty());
+    EXPECT_TRUE(Impl(d.get())->m_VariableDisplays.empty());
+
+    // Without a command file only the command itself is cleared.
+    Impl(d.get())->m_ConditionHistory.emplace_back(" (y ) ");
+    ASSERT_EQ(c->ClearConditionHistory(nullptr, &ret), S_OK);
+    EXPECT_EQ(Impl(d.get())->m_ConditionHistory.size(), 1u);
 }
 
 TEST(ItemConditions, UpdateKeysAndDeletingConditions) {
@@ -243,11 +267,16 @@ TEST(ItemConditions, DefaultsFollowTheDataObject) {
     auto cmd = f.Add("C");
     CCommandInfo* impl = Impl(cmd.get());
     CCommandInfo::TableAliasMap aliases;
+    // The default taken is shown as the variable's display text.
+    auto cond = Condition(0, "5", CONDITION_NORMAL, 0, 1);
+    cond->put_VariableID(7);
+    impl->m_Columns.Add(ColumnWith({cond}).get());
     Tokens t;
     LONG variables = 0;
-    impl->BuildConditionTokens(ItemWith(Condition(0, "5", CONDITION_NORMAL, 0, 1)), "q", false,
-                               true, aliases, variables, t, false);
+    impl->BuildConditionTokens(ItemWith(cond), "q", false, true, aliases, variables, t, false);
     EXPECT_EQ(Joined(t), "q=5");
+    ASSERT_EQ(impl->m_VariableDisplays.size(), 1u);
+    EXPECT_EQ(impl->m_VariableDisplays[0], "5");
     data->m_UseDefaultValue = 0;
     t.clear();
     variables = 0;

@@ -310,7 +310,6 @@ class CCommandInfo final
     // variable's display text. False when there is none (out untouched).
     bool GetVariableValueText(std::string& out, LONG ordinal, const std::string& defaultText,
                               bool useDefault, bool* entered = nullptr);
-    void ShowVariableDefault(LONG id, const std::string& text);
     // Ordinal and VariableID of the variable conditions, in Columns order.
     LONG VariableIDFromOrdinal(LONG ordinal);
     LONG VariableOrdinalFromID(LONG id);

@@ -70,7 +70,6 @@ std::string DoubledQuotes(std::string_view text) {
 #include "command/select.h"
 #include "core/columninfo.h"
 #include "core/commandfile.h"
-#include "com/safearray.h"
 #include "core/frame/children.h"
 #include "core/sqlquote.h"
 #include "core/vantordata.h"
@@ -326,20 +325,6 @@ bool CCommandInfo::AppendVariableMarker(std::string& out, const std::string& ite
     return true;
 }
 
-// The display text of a variable, through the command's own
-// SetVariableItemDisplay (DISPID 111).
-void CCommandInfo::ShowVariableDefault(LONG id, const std::string& text) {
-    VARIANT args[2];
-    args[1].vt = VT_I4;
-    args[1].lVal = id;
-    args[0].vt = VT_BSTR;
-    args[0].bstrVal = BSTR(text);
-    DISPPARAMS params{args, nullptr, 2, 0};
-    VARIANT result;
-    static_cast<ICommandInfo*>(this)->Invoke(111, IID_NULL, 0, DISPATCH_METHOD, &params, &result,
-                                             nullptr, nullptr);
-}
-
 bool CCommandInfo::GetVariableValueText(std::string& out, LONG ordinal,
                                         const std::string& defaultText, bool useDefault,
                                         bool* entered) {
@@ -355,7 +340,8 @@ bool CCommandInfo::GetVariableValueText(std::string& out, LONG ordinal,
     }
     if (!defaultText.empty() && useDefault) {
         out = Str(FormatParameter(BSTR(defaultText)));
-        ShowVariableDefault(VariableIDFromOrdinal(ordinal), out);
+        LONG ret = 0;
+        SetVariableItemDisplay(VariableIDFromOrdinal(ordinal), BSTR(out), &ret);
         return true;
     }
     return false;
@@ -589,6 +575,8 @@ HRESULT CCommandInfo::ClearConditionHistory(IDispatch* pDispatch, LONG* pfRet) {
             }
         }
         for (const std::string& name : subQueries) clear(name);
+        if (!IsUserSQL())
+            for (const BSTR& name : CommandTableNames()) clear(Str(name));
     }
     if (pfRet) *pfRet = 1;
     return S_OK;
