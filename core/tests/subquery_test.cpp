@@ -110,6 +110,67 @@ TEST(SubQuery, AnyAllAndIn) {
     EXPECT_TRUE(t.empty());
 }
 
+// A built command with one displayed item SCOTT.T.X whose condition is a
+// sub-query on the named command.
+void MakeBuilt(ICommandInfo* cmd, const char* subQuery) {
+    CCommandInfo* impl = Impl(cmd);
+    impl->m_DBKind = DB_ORACLE;
+    auto table = Create<ITableInfo>(CLSID_TableInfo);
+    table->put_OwnerName(BSTR("SCOTT"));
+    table->put_TableName(BSTR("T"));
+    table->put_TableOrgName(BSTR("T"));
+    impl->m_Tables.Add(table.get());
+    auto col = ColumnWith({Condition(0, subQuery, CONDITION_SUBQUERY, 1)});
+    col->put_OwnerName(BSTR("SCOTT"));
+    col->put_TableName(BSTR("T"));
+    col->put_ColumnName(BSTR("X"));
+    col->put_Display(1);
+    impl->m_Columns.Add(col.get());
+}
+
+TEST(SubQuery, CommandMetAgainGivesAnEmptyReference) {
+    File f;
+    auto a = f.Add("A");
+    auto b = f.Add("B");
+    MakeBuilt(a.get(), "B");
+    MakeBuilt(b.get(), "A");
+    BSTR sql;
+    ASSERT_EQ(a->GetSQL2(0, 0, f.Dispatch(), &sql), S_OK);
+    // B's statement is the sub-query of A; B's own sub-query on A would close
+    // the cycle: that reference stays empty and A reports the cycle.
+    EXPECT_EQ(sql.str(),
+              "SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01   WHERE WOW01.\"X\"= "
+              "ANY(SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01 )");
+    EXPECT_EQ(Impl(a.get())->m_ConditionCheck, conditions::kCheckCommandCycle);
+
+    // A command that names itself.
+    auto self = f.Add("Self");
+    MakeBuilt(self.get(), "Self");
+    ASSERT_EQ(self->GetSQL2(0, 0, f.Dispatch(), &sql), S_OK);
+    EXPECT_EQ(sql.str().find("ANY"), std::string::npos) << sql.str();
+    EXPECT_EQ(Impl(self.get())->m_ConditionCheck, conditions::kCheckCommandCycle);
+}
+
+TEST(SubQuery, RefusedVariableValueGivesNoStatement) {
+    File f;
+    auto cmd = f.Add("V");
+    MakeBuilt(cmd.get(), "none");
+    CCommandInfo* impl = Impl(cmd.get());
+    ComPtr<IColumnInfo> col = impl->m_Columns.GetAt(0);
+    col->DeleteAllConditions();
+    LONG index = 0;
+    col->AddCondition(Condition(0, "", CONDITION_NORMAL, 0, 1).get(), &index);
+    cmd->SetVariableItem(BSTR("1 OR 1=1"));
+    BSTR sql("old");
+    ASSERT_EQ(cmd->GetSQL2(0, 0, f.Dispatch(), &sql), S_OK);
+    EXPECT_TRUE(sql.is_null());
+    EXPECT_EQ(impl->m_ConditionCheck, conditions::kCheckVariableValue);
+    cmd->SetVariableItem(BSTR("12"));
+    ASSERT_EQ(cmd->GetSQL2(0, 0, f.Dispatch(), &sql), S_OK);
+    EXPECT_NE(sql.str().find("=12"), std::string::npos) << sql.str();
+    EXPECT_EQ(impl->m_ConditionCheck, 0);
+}
+
 TEST(UnionQuery, MembersInTableOrderWithParametersAndOrder) {
     File f;
     f.Add("M1", "SELECT 1");
