@@ -161,7 +161,41 @@ HRESULT CCommandInfo::GetOuterJoinInfo(LONG lIndex, LONG* plTableNo1, LONG* plCo
 
 HRESULT CCommandInfo::ChangeTableOrder(const BSTR& bstrOwnerName, const BSTR& bstrTableName,
                                        SHORT nNewOrder, SHORT* pnOrder) {
-    return E_NOTIMPL;  // until the table and column classes land
+    if (!pnOrder) return E_POINTER;
+    const LONG n = m_Tables.GetSize();
+    LONG k = -1;
+    for (LONG i = 0; i < n && k < 0; ++i) {
+        ITableInfo* table = m_Tables.Peek(i);
+        if (!table) continue;
+        BSTR owner, name;
+        table->get_OwnerName(&owner);
+        table->get_TableName(&name);
+        if (BstrCmpOrdinal(owner, bstrOwnerName) == 0 && BstrCmpOrdinal(name, bstrTableName) == 0) {
+            k = i;
+        }
+    }
+    if (k < 0) return S_OK;
+    const LONG wanted = std::max<LONG>(nNewOrder, 0);
+    if (wanted == k) {
+        *pnOrder = -1;
+        return S_OK;
+    }
+    // The same moves on the list of old numbers give every table's new one.
+    std::vector<LONG> order(static_cast<size_t>(n));
+    for (LONG i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+    ComPtr<ITableInfo> moving = m_Tables.GetAt(k);
+    LONG at = n;
+    if (wanted < n) at = wanted;
+    if (!m_Tables.InsertAt(at, moving.get())) return S_OK;
+    order.insert(order.begin() + at, k);
+    const LONG old = at < k ? k + 1 : k;
+    m_Tables.RemoveAt(old);
+    order.erase(order.begin() + old);
+    std::vector<LONG> renumber(static_cast<size_t>(n));
+    for (LONG i = 0; i < n; ++i) renumber[static_cast<size_t>(order[static_cast<size_t>(i)])] = i;
+    RenumberJoinTables(renumber);
+    *pnOrder = static_cast<SHORT>(at);
+    return S_OK;
 }
 
 HRESULT CCommandInfo::GetTableFromIndex(SHORT nIndex, IDispatch** ppDispatch) {
@@ -202,11 +236,16 @@ HRESULT CCommandInfo::GetSaveFlag(LONG* pfSave) {
 }
 
 HRESULT CCommandInfo::get_CommandFilePtr(IDispatch** pVal) {
-    return E_NOTIMPL;  // until the table and column classes land
+    if (!pVal) return E_POINTER;
+    *pVal = ComPtr<IDispatch>(m_CommandFilePtr).detach();
+    return S_OK;
 }
 
 HRESULT CCommandInfo::put_CommandFilePtr(IDispatch* newVal) {
-    return E_NOTIMPL;  // until the table and column classes land
+    ComPtr<IDispatch> file;
+    if (newVal) newVal->QueryInterface(IDispatch::kIid, file.put_void());
+    m_CommandFilePtr = file;
+    return S_OK;
 }
 
 HRESULT CCommandInfo::get_Comment(BSTR* pVal) {
@@ -262,22 +301,68 @@ HRESULT CCommandInfo::GetFormInAll(const BSTR& bstrFormName, IDispatch** ppDispa
 
 // ---- per-item values ----
 
+namespace {
+
+// The item for the type, length and scale members; outOfRange is set when
+// lIndex lies outside all items (also when only shown items are counted).
+ComPtr<IColumnInfo> ValueItem(const CComPtrArray<IColumnInfo>& columns, LONG index, LONG onlyShow,
+                              bool* outOfRange) {
+    *outOfRange = index < 0 || index >= columns.GetSize();
+    return tables::ItemAt(columns, index, onlyShow);
+}
+
+}  // namespace
+
 HRESULT CCommandInfo::GetColumnType(LONG lIndex, LONG fOnlyShow, SHORT* pnType) {
-    return E_NOTIMPL;  // until the table and column classes land
+    if (!pnType) return E_POINTER;
+    bool outOfRange = false;
+    auto column = ValueItem(m_Columns, lIndex, fOnlyShow, &outOfRange);
+    if (outOfRange) *pnType = -1;
+    if (column) column->get_Type(pnType);
+    return S_OK;
 }
 
 HRESULT CCommandInfo::GetColumnLength(LONG lIndex, LONG fOnlyShow, LONG* plLength) {
-    return E_NOTIMPL;  // until the table and column classes land
+    if (!plLength) return E_POINTER;
+    bool outOfRange = false;
+    auto column = ValueItem(m_Columns, lIndex, fOnlyShow, &outOfRange);
+    if (outOfRange) *plLength = -1;
+    if (column) column->get_Length(plLength);
+    return S_OK;
 }
 
 HRESULT CCommandInfo::GetColumnScale(LONG lIndex, LONG fOnlyShow, SHORT* pnScale) {
-    return E_NOTIMPL;  // until the table and column classes land
+    if (!pnScale) return E_POINTER;
+    bool outOfRange = false;
+    auto column = ValueItem(m_Columns, lIndex, fOnlyShow, &outOfRange);
+    if (outOfRange) *pnScale = -1;
+    if (column) column->get_Scale(pnScale);
+    return S_OK;
 }
 
 HRESULT CCommandInfo::SetGroup(LONG fNewValue) {
-    return E_NOTIMPL;  // until the table and column classes land
+    for (IColumnInfo* column : m_Columns) {
+        if (!column) continue;
+        LONG display = 0;
+        column->get_Display(&display);
+        if (display == 0) continue;
+        ComPtr<IDispatch> disp;
+        column->GetSetting(disp.put());
+        ComPtr<IColumnSetting> setting;
+        if (!disp || FAILED(disp.As(&setting)) || !setting) continue;
+        SHORT function = 0;
+        setting->get_Function(&function);
+        if (function == 0) setting->put_Group(fNewValue);
+    }
+    return S_OK;
 }
 
 HRESULT CCommandInfo::ClearDisplayColumnWidth() {
-    return E_NOTIMPL;  // until the table and column classes land
+    for (IColumnInfo* column : m_Columns) {
+        if (!column) continue;
+        SHORT width = -1;
+        column->get_ColumnWidth(&width);
+        if (width != -1) column->put_ColumnWidth(-1);
+    }
+    return S_OK;
 }
