@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "command/commandinfo.h"
+#include "core/commandfile.h"
 #include "core/commandinfo.h"
 #include "core/excelform.h"
 #include "testing.h"
@@ -123,6 +124,26 @@ TEST(CommandLists, PlainSwitches) {
     SHORT cells = 0;
     cmd->get_FixedCellCount(&cells);
     EXPECT_EQ(cells, 2);
+}
+
+TEST(CommandLists, CommandFileLinkDoesNotKeepTheFile) {
+    ComPtr<ICommandInfo> cmd = Create<ICommandInfo>(CLSID_CommandInfo);
+    ASSERT_TRUE(cmd);
+    auto file = Create<ICommandFile>(CLSID_CommandFile);
+    cmd->put_CommandFilePtr(file.get());
+    ComPtr<IDispatch> held;
+    cmd->get_CommandFilePtr(held.put());
+    EXPECT_TRUE(held && IsSameObject(held.get(), file.get()));
+    held.reset();
+    file.reset();
+    cmd->get_CommandFilePtr(held.put());
+    EXPECT_FALSE(held);
+    file = Create<ICommandFile>(CLSID_CommandFile);
+    cmd->put_CommandFilePtr(file.get());
+    cmd->put_CommandFilePtr(nullptr);
+    cmd->get_CommandFilePtr(held.put());
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(static_cast<CCommandInfo*>(cmd.get())->m_fDirty);
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include "core/columncondition.h"
 #include "core/columninfo.h"
 #include "core/columnsetting.h"
+#include "core/commandfile.h"
 #include "core/commandinfo.h"
 #include "core/excelform.h"
 #include "core/forminfo.h"
 #include "core/formobject.h"
 #include "core/tableinfo.h"
+#include "fakedata.h"
 #include "joinstate.h"
 #include "settings/profile.h"
 #include "settings/registry.h"
@@ -347,6 +349,20 @@ TEST_F(AutomaticJoin, Switches) {
     ASSERT_TRUE(
         WritePrivateProfileString("Connect", "IgnoreMemoryConnect", "0", AliasInfo().c_str()));
     EXPECT_EQ(Run(code), "[1.0 0.0]");
+}
+
+TEST_F(AutomaticJoin, SwitchOfTheDataObject) {
+    auto file = Create<ICommandFile>(CLSID_CommandFile);
+    auto data = FakeVantorData::Make();
+    file->put_VantorData(data->Dispatch());
+    for (LONG on : {0, 1}) {
+        data->m_AutomaticJoin = on;
+        ComPtr<ICommandInfo> cmd = Create<ICommandInfo>(CLSID_CommandInfo);
+        cmd->put_CommandFilePtr(file.get());
+        AddTable(cmd.get(), MakeTable("S", "A", {kCode10}).get());
+        AddTable(cmd.get(), MakeTable("S", "B", {kCode10}).get());
+        EXPECT_EQ(JoinState(cmd.get()), on ? "[1.0 0.0]" : "") << on;
+    }
 }
 
 TEST_F(AutomaticJoin, SecondCopyOfATableAndTheSlotLimit) {

@@ -237,14 +237,14 @@ HRESULT CCommandInfo::GetSaveFlag(LONG* pfSave) {
 
 HRESULT CCommandInfo::get_CommandFilePtr(IDispatch** pVal) {
     if (!pVal) return E_POINTER;
-    *pVal = ComPtr<IDispatch>(m_CommandFilePtr).detach();
+    *pVal = m_CommandFilePtr.Get().detach();
     return S_OK;
 }
 
 HRESULT CCommandInfo::put_CommandFilePtr(IDispatch* newVal) {
     ComPtr<IDispatch> file;
     if (newVal) newVal->QueryInterface(IDispatch::kIid, file.put_void());
-    m_CommandFilePtr = file;
+    m_CommandFilePtr.Set(file.get());
     return S_OK;
 }
 

@@ -9,6 +9,7 @@
 #include "core/columncondition.h"
 #include "core/formobject.h"
 #include "core/frame/children.h"
+#include "core/vantordata.h"
 #include "settings/paths.h"
 #include "settings/profile.h"
 #include "settings/registry.h"
@@ -127,8 +128,14 @@ HRESULT CCommandInfo::AddTable(LONG lInsIndex, IDispatch* pDispatch, LONG* plInd
 LONG CCommandInfo::AddAutomaticJoin(LONG tableNo) {
     const AutomaticJoinSettings settings = ReadAutomaticJoinSettings();
     if (!settings.enabled) return 0;
-    // TODO(joins): the data object's AutomaticJoin switch, once the command
-    // file and the data object offer it.
+    if (ComPtr<IDispatch> data = FileVantorData()) {
+        ComPtr<IVantorData> vantor;
+        if (SUCCEEDED(data.As(&vantor)) && vantor) {
+            LONG on = 1;
+            vantor->get_AutomaticJoin(&on);
+            if (on == 0) return 0;
+        }
+    }
     ITableInfo* added = TableAt(tableNo);
     if (!added) return 0;
     LONG result = 0;
