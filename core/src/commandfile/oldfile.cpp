@@ -1,9 +1,26 @@
-// The older flat form of command files. This library does not read it yet:
-// every file is answered as one that cannot be read, and nothing changes.
+// The older flat form of command files, read into a fresh command file: the
+// reader (legacyfile.h) builds the commands, this object keeps them.
 #include "commandfile/commandfile.h"
+#include "legacyfile.h"
 
-HRESULT CCommandFile::OpenOldFile(const BSTR&, SHORT* pnRet) {
+HRESULT CCommandFile::OpenOldFile(const BSTR& bstrFileName, SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
-    *pnRet = -2;
+    legacy::FlatTarget target;
+    target.dbKind = m_DBKind;
+    target.rdbKind = m_RDBKind;
+    target.dbmsKind = m_DBMSKind;
+    target.serverOS = m_ServerOS;
+    target.serverRDB = m_ServerRDB;
+    target.vantorData = m_VantorData.get();
+    // The server is taken as read, without marking the file changed.
+    target.setServer = [this](const BSTR& server) { m_Server = server; };
+    // Each command with its identifier, so that a file read in part leaves
+    // commands and identifiers in step.
+    target.appendCommand = [this](ICommandInfo* command) {
+        LONG id = FreeIdentifier();
+        m_Commands.Add(command);
+        m_Ids.push_back(id);
+    };
+    *pnRet = legacy::ReadFlatCommandFile(bstrFileName, target);
     return S_OK;
 }
