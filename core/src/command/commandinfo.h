@@ -375,6 +375,22 @@ class CCommandInfo final
     std::vector<BSTR> CommandTableNames();
 
     // -- dml.cpp --
+    // The table of an INSERT, UPDATE or DELETE: owner and the table's name in
+    // the database (TableOrgName of the command's table, when it has one).
+    std::string DmlTableText(const BSTR& owner, const BSTR& table);
+    // Owner and table of setting item 0; false without items.
+    bool DmlItemTable(BSTR* owner, BSTR* table);
+    // name=value, or name IS NULL for an empty value; false when the value
+    // cannot be written safely.
+    bool AppendKeyCondition(std::string& sql, std::string_view name, std::string_view value,
+                            DATA_TYPE type);
+    // The command's conditions, without aliases, for a set-wise UPDATE or
+    // DELETE; nullopt when a value cannot be written safely.
+    std::optional<std::string> SetWiseConditions();
+    // Cleans the tokens of a set-wise statement's conditions.
+    static std::vector<std::string> TidySetWiseTokens(std::vector<std::string> tokens);
+    // A reference condition of the item names a column of another table.
+    bool ReferencesAnotherTable(IColumnInfo* item);
 
     // -- end of helpers --
 };
