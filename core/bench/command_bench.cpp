@@ -50,6 +50,7 @@ LONG AddTable(ICommandInfo* cmd, const std::string& name, int columns) {
     ComPtr<IDispatch> d;
     cmd->CreateTable(d.put());
     auto table = As<ITableInfo>(d.get());
+    if (!table) return -1;
     table->put_OwnerName(BSTR("OWNER"));
     table->put_TableName(BSTR(name));
     table->put_TableOrgName(BSTR(name));
@@ -75,6 +76,7 @@ void AddItem(ICommandInfo* cmd, const std::string& table, int c) {
     ComPtr<IDispatch> d;
     cmd->CreateColumn(d.put());
     auto column = As<IColumnInfo>(d.get());
+    if (!column) return;
     column->put_OwnerName(BSTR("OWNER"));
     column->put_TableName(BSTR(table));
     column->put_ColumnName(BSTR(Name("列", c)));
@@ -159,7 +161,7 @@ void BM_OpenFileAndReadOneCommand(benchmark::State& state) {
         ComPtr<IDispatch> d;
         file->GetCommand(wanted, d.put());
         LONG items = 0;
-        As<ICommandInfo>(d.get())->GetColumnNum(0, &items);
+        if (auto cmd = As<ICommandInfo>(d.get())) cmd->GetColumnNum(0, &items);
         if (items != 8) state.SkipWithError("the command was not read in full");
         benchmark::DoNotOptimize(items);
     }
@@ -187,7 +189,7 @@ void BM_SaveInPlaceAfterOneChange(benchmark::State& state) {
         persist->Load(root.get());
         ComPtr<IDispatch> d;
         file->GetCommand(changed, d.put());
-        As<ICommandInfo>(d.get())->put_DefaultForm(BSTR(Name("帳票", ++round)));
+        if (auto cmd = As<ICommandInfo>(d.get())) cmd->put_DefaultForm(BSTR(Name("帳票", ++round)));
         state.ResumeTiming();
 
         if (FAILED(persist->Save(root.get(), TRUE)) || FAILED(root->Commit(STGC_DEFAULT)))
