@@ -116,9 +116,17 @@ LONG CCommandFile::FindCommand(const BSTR& name) {
     return -1;
 }
 
+// The smallest identifier not in use, found in one pass over the sorted
+// list: probing each candidate against the whole list made adding a command
+// cost the square of the file's size.
 LONG CCommandFile::FreeIdentifier() const {
+    std::vector<LONG> ids(m_Ids);
+    std::sort(ids.begin(), ids.end());
     LONG id = 0;
-    while (std::find(m_Ids.begin(), m_Ids.end(), id) != m_Ids.end()) ++id;
+    for (LONG used : ids) {
+        if (used > id) break;
+        if (used == id) ++id;
+    }
     return id;
 }
 
