@@ -3,9 +3,9 @@
 // which both the vtable (get_/put_ members and methods, in list order) and the
 // DISPID table that serves late-bound callers are generated.
 //
-//   #define IFOO_MEMBERS(X)                              \
-//       X(PROP, 1, Name, BSTR)          /* get_Name, put_Name */   \
-//       X(PROPGET, 2, Count, LONG)      /* get_Count only */       \
+//   #define IFOO_MEMBERS(X)
+//       X(PROP, 1, Name, BSTR)          /* get_Name, put_Name */
+//       X(PROPGET, 2, Count, LONG)      /* get_Count only */
 //       X(METHOD, 3, Duplicate, IDispatch* pDispatch, LONG* pfRet)
 //   FRAME_DUAL_INTERFACE(IFoo, IFOO_MEMBERS);   // needs IID_IFoo
 //   FRAME_DISPATCH_TABLE(IFoo, IFOO_MEMBERS)

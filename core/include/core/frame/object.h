@@ -9,8 +9,8 @@
 //   public:
 //       static constexpr const CLSID& kClsid = CLSID_Foo;
 //       static constexpr const char* kProgId = "TOLQ.Foo.1";
-//   #define FOO_FIELDS(F)                                   \
-//       F(Name, BSTR, {}, Modify, Copy)                     \
+//   #define FOO_FIELDS(F)
+//       F(Name, BSTR, {}, Modify, Copy)
 //       F(FileVersion, SHORT, 0x0800, Plain, NoCopy)
 //       FRAME_FIELDS(IFoo, FOO_FIELDS)
 //       static std::span<const frame::Item<CFoo>> StreamRecord();   // layouts
