@@ -2,8 +2,8 @@
 // the command identifiers, and a sub-storage "Command%d" per command. Load
 // reads each command's header part only; Save in place writes only the
 // commands that need it.
-#include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 #include "com/errorinfo.h"
 #include "command/base.h"
@@ -157,14 +157,13 @@ HRESULT CCommandFile::LoadFromStorage(IStorage* stg) {
         return S_OK;
     }
     std::vector<LONG> ids;
+    std::unordered_set<LONG> seen;
     m_NextNumber = static_cast<SHORT>(count + 1);
     for (LONG i = 0; i < count; ++i) {
         LONG id = i;
         if (header.version >= kIdentifierVersion && FAILED(ReadInt(stm, &id))) return S_OK;
         // Identifiers name sub-storages: a negative or repeated one is damage.
-        if (id < 0 || id == INT32_MAX || std::find(ids.begin(), ids.end(), id) != ids.end()) {
-            return S_OK;
-        }
+        if (id < 0 || id == INT32_MAX || !seen.insert(id).second) return S_OK;
         ids.push_back(id);
     }
 
