@@ -2,7 +2,11 @@
 // memory, the lazy reading of commands and saving in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "com/errorinfo.h"
 #include "command/commandinfo.h"
@@ -226,6 +230,78 @@ TEST(CommandFile, DiskRoundTripWithLazyReadAndSaveInPlace) {
     EXPECT_EQ(DefaultFormOf(GetCommand(reread.get(), "A").get()), "form of A");
     EXPECT_EQ(DefaultFormOf(GetCommand(reread.get(), "B").get()), "changed");
     EXPECT_EQ(DefaultFormOf(GetCommand(reread.get(), "C").get()), "form of C");
+}
+
+std::string Shell(const std::string& cmd, int* status) {
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    *status = ::pclose(p);
+    return out;
+}
+
+// Command files are ordinary compound files: an independent reader (libgsf's
+// gsf tool) lists them and reads their streams as we do.
+TEST(CommandFile, AnIndependentReaderReadsTheFile) {
+    ASSERT_EQ(std::system("command -v gsf >/dev/null 2>&1"), 0)
+        << "the gsf tool (Debian libgsf-bin) is needed";
+    const std::string path = TempPath("gsf.kqf");
+    {
+        auto file = ThreeCommands();
+        ComPtr<IStorage> root;
+        ASSERT_EQ(
+            StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                             root.put()),
+            S_OK);
+        ASSERT_EQ(Persist(file.get())->Save(root.get(), FALSE), S_OK);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    int status = -1;
+    std::istringstream list(Shell("gsf list '" + path + "' 2>&1", &status));
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> storages, streams;
+    for (std::string line; std::getline(list, line);) {
+        if (line.size() < 2 || line[1] != ' ') continue;
+        std::string name = line.substr(line.find_last_of(' ') + 1);
+        if (line[0] == 'd' && name != "*root*") storages.push_back(name);
+        if (line[0] == 'f') streams.push_back(name);
+    }
+    for (const char* name : {"Command1", "Command2", "Command3"}) {
+        EXPECT_NE(std::find(storages.begin(), storages.end(), name), storages.end()) << name;
+    }
+    ASSERT_FALSE(streams.empty());
+
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                             root.put()),
+              S_OK);
+    for (const std::string& stream : streams) {
+        // Open the stream through our own reader, storage by storage.
+        ComPtr<IStorage> at = root;
+        std::string rest = stream;
+        for (std::size_t slash; (slash = rest.find('/')) != std::string::npos;) {
+            ComPtr<IStorage> sub;
+            ASSERT_EQ(at->OpenStorage(rest.substr(0, slash).c_str(), nullptr,
+                                      STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, sub.put()),
+                      S_OK)
+                << stream;
+            at = sub;
+            rest = rest.substr(slash + 1);
+        }
+        ComPtr<IStream> stm;
+        ASSERT_EQ(at->OpenStream(rest.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                 stm.put()),
+                  S_OK)
+            << stream;
+        std::string ours;
+        char buf[4096];
+        for (ULONG n = 0; SUCCEEDED(stm->Read(buf, sizeof buf, &n)) && n > 0;) ours.append(buf, n);
+        EXPECT_EQ(Shell("gsf cat '" + path + "' '" + stream + "' 2>/dev/null", &status), ours)
+            << stream;
+        EXPECT_EQ(status, 0) << stream;
+    }
 }
 
 // Saving in place rewrites only the commands that changed; the others keep
