@@ -100,6 +100,28 @@ class CForeignKeyInfo final
     FRAME_FIELDS(IForeignKeyInfo, FOREIGNKEYINFO_FIELDS)
 };
 
+// The positional column list that index and key objects share: empty names
+// are ignored, and the list reads as the names joined with ", ".
+#define KEY_COLUMN_LIST_MEMBERS                                                                  \
+    HRESULT AddColumn(const BSTR& bstrColumn, LONG lPos) override {                              \
+        if (!bstrColumn.empty() && ValidPosition(lPos)) SetAt(m_Columns, lPos, bstrColumn);      \
+        return S_OK;                                                                             \
+    }                                                                                            \
+    HRESULT get_ColumnList(BSTR* pVal) override {                                                \
+        if (!pVal) return E_POINTER;                                                             \
+        *pVal = JoinNonEmpty(m_Columns, ", ");                                                   \
+        return S_OK;                                                                             \
+    }                                                                                            \
+    HRESULT GetColumnNum(LONG* pNum) override {                                                  \
+        return Count(m_Columns, pNum);                                                           \
+    }                                                                                            \
+    HRESULT GetColumnName(LONG lIndex, BSTR* pVal) override {                                    \
+        return NameAt(m_Columns, lIndex, pVal);                                                  \
+    }                                                                                            \
+                                                                                                 \
+  private:                                                                                       \
+    std::vector<BSTR> m_Columns;
+
 class CIndexInfo2 final
     : public frame::Object<CIndexInfo2, IIndexInfo2, frame::ErrorInfo<IIndexInfo2>> {
   public:
@@ -111,24 +133,7 @@ class CIndexInfo2 final
     F(Unique, LONG, 0, Plain, NoCopy)
     FRAME_FIELDS(IIndexInfo2, INDEXINFO2_FIELDS)
 
-    HRESULT AddColumn(const BSTR& bstrColumn, LONG lPos) override {
-        if (!bstrColumn.empty() && ValidPosition(lPos)) SetAt(m_Columns, lPos, bstrColumn);
-        return S_OK;
-    }
-    HRESULT get_ColumnList(BSTR* pVal) override {
-        if (!pVal) return E_POINTER;
-        *pVal = JoinNonEmpty(m_Columns, ", ");
-        return S_OK;
-    }
-    HRESULT GetColumnNum(LONG* pNum) override {
-        return Count(m_Columns, pNum);
-    }
-    HRESULT GetColumnName(LONG lIndex, BSTR* pVal) override {
-        return NameAt(m_Columns, lIndex, pVal);
-    }
-
-  private:
-    std::vector<BSTR> m_Columns;
+    KEY_COLUMN_LIST_MEMBERS
 };
 
 class CKeyInfo2 final : public frame::Object<CKeyInfo2, IKeyInfo2, frame::ErrorInfo<IKeyInfo2>> {
@@ -140,24 +145,7 @@ class CKeyInfo2 final : public frame::Object<CKeyInfo2, IKeyInfo2, frame::ErrorI
     F(Kind, KEY_KIND, KEY_PRIMARY, Plain, NoCopy)
     FRAME_FIELDS(IKeyInfo2, KEYINFO2_FIELDS)
 
-    HRESULT AddColumn(const BSTR& bstrColumn, LONG lPos) override {
-        if (!bstrColumn.empty() && ValidPosition(lPos)) SetAt(m_Columns, lPos, bstrColumn);
-        return S_OK;
-    }
-    HRESULT get_ColumnList(BSTR* pVal) override {
-        if (!pVal) return E_POINTER;
-        *pVal = JoinNonEmpty(m_Columns, ", ");
-        return S_OK;
-    }
-    HRESULT GetColumnNum(LONG* pNum) override {
-        return Count(m_Columns, pNum);
-    }
-    HRESULT GetColumnName(LONG lIndex, BSTR* pVal) override {
-        return NameAt(m_Columns, lIndex, pVal);
-    }
-
-  private:
-    std::vector<BSTR> m_Columns;
+    KEY_COLUMN_LIST_MEMBERS
 };
 
 class CForeignKeyInfo2 final
