@@ -17,8 +17,8 @@
 #include "core/columnsetting.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
-#include "core/frame/persist.h"
 #include "core/tableinfo.h"
+#include "frame/persist.h"
 #include "storage/storage.h"
 
 namespace {
@@ -119,10 +119,10 @@ class Files {
     const std::string& Of(int n) {
         auto it = paths_.find(n);
         if (it != paths_.end()) return it->second;
-        std::string path = (std::filesystem::temp_directory_path() /
-                            ("command_bench." + std::to_string(::getpid()) + "." +
-                             std::to_string(n) + ".kqf"))
-                               .string();
+        std::string path =
+            (std::filesystem::temp_directory_path() /
+             ("command_bench." + std::to_string(::getpid()) + "." + std::to_string(n) + ".kqf"))
+                .string();
         auto file = Make<ICommandFile>(CLSID_CommandFile);
         As<IPersistStorage>(file.get())->InitNew(nullptr);
         file->put_DBKind(DB_ORACLE);

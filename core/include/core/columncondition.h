@@ -3,8 +3,8 @@
 // parameter, a run-time variable with its number and select values, and the
 // condition kind.
 #include "core/enums.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 // Stored data older than these versions lacks the field.
 inline constexpr SHORT kConditionVariableIdVersion = 0x0602;

@@ -3,8 +3,8 @@
 // and type, display and input settings, update settings, its query setting,
 // condition lines and select values.
 #include "core/enums.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 // Stored column records older than these versions lack the items.
 inline constexpr SHORT kColumnSelectValuesVersion = 0x0700;

@@ -1,8 +1,8 @@
 #pragma once
 // A column's row of the query setting: sort, aggregate, grouping with its
 // condition, an arithmetic operator and the connective and parentheses.
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 #define ICOLUMNSETTING_MEMBERS(X)                               \
     X(PROP, 1, AndOr, SHORT)                                    \

@@ -3,8 +3,8 @@
 // server description) and its ordered list of commands, each read in full
 // from the file the first time it is asked for.
 #include "core/enums.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 // Version word this library writes; files with a later one are refused.
 inline constexpr SHORT kCommandFileVersion = 0x1200;

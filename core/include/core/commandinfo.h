@@ -8,16 +8,16 @@
 #include "core/commandinfo/select.h"
 #include "core/commandinfo/tables.h"
 #include "core/commandinfo/variables.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
-#define ICOMMANDINFO_MEMBERS(X)      \
-    ICOMMANDINFO_BASE_MEMBERS(X)     \
-    ICOMMANDINFO_FORMS_MEMBERS(X)    \
-    ICOMMANDINFO_TABLES_MEMBERS(X)   \
-    ICOMMANDINFO_SELECT_MEMBERS(X)   \
+#define ICOMMANDINFO_MEMBERS(X)        \
+    ICOMMANDINFO_BASE_MEMBERS(X)       \
+    ICOMMANDINFO_FORMS_MEMBERS(X)      \
+    ICOMMANDINFO_TABLES_MEMBERS(X)     \
+    ICOMMANDINFO_SELECT_MEMBERS(X)     \
     ICOMMANDINFO_CONDITIONS_MEMBERS(X) \
-    ICOMMANDINFO_VARIABLES_MEMBERS(X) \
+    ICOMMANDINFO_VARIABLES_MEMBERS(X)  \
     ICOMMANDINFO_DML_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(ICommandInfo, ICOMMANDINFO_MEMBERS);

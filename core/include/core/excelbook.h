@@ -3,8 +3,8 @@
 // start cell, sheet and paging switches) and the output options it owns
 // (page breaks, borders of header, detail and total rows, files to load,
 // macros, what happens at the end of the output).
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 #define IEXCELBOOKINFO_MEMBERS(X)                               \
     X(PROP, 1, DispColumn, LONG)                                \

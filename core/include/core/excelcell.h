@@ -1,8 +1,8 @@
 #pragma once
 // The placed items of a spreadsheet form: cells (a result column or a label
 // in a block of worksheet cells, with its own style) and sums (totals).
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 #define IEXCELCELL_MEMBERS(X)                                                       \
     X(PROP, 1, PageBreak, LONG)                                                     \

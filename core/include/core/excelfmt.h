@@ -1,8 +1,8 @@
 #pragma once
 // Page setup of the worksheet a spreadsheet form fills: margins, header and
 // footer texts, paper, scaling and what is printed.
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 #define IEXCELFMT_MEMBERS(X)             \
     X(PROP, 1, BlackAndWhite, LONG)      \

@@ -8,8 +8,8 @@
 #include "core/excelcell.h"
 #include "core/excelfmt.h"
 #include "core/excelstyle.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 #define IEXCELFORMINFO_MEMBERS(X)                                         \
     X(PROP, 1, Name, BSTR)                                                \

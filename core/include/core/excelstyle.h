@@ -2,8 +2,8 @@
 // Cell styles of spreadsheet forms: a font, an alignment, a number format, a
 // fill pattern and eight borders, each setting held as a VARIANT exactly as
 // the caller put it.
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 #define IEXCELFONT_MEMBERS(X)                                   \
     X(PROP, 1, Background, VARIANT)                             \

@@ -1,8 +1,8 @@
 #pragma once
 // A data-entry form or variable form of a command, with its elements.
 #include "core/formobject.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 // The most elements a form holds: draw-order ranks and list indexes are
 // 16-bit values.

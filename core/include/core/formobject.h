@@ -2,8 +2,8 @@
 // One element placed on a data-entry form: a heading, edit box, line,
 // rectangle, picture, list, combo box, check box or button. Positions and
 // sizes are in tenths of a millimetre, font sizes in tenths of a point.
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 // Element types (the Type property).
 enum ObjectType : SHORT {

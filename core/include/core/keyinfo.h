@@ -3,8 +3,8 @@
 // column of one index or key each (with its position in it); the second
 // versions one index or key with its ordered column list.
 #include "core/enums.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 #define IINDEXINFO_MEMBERS(X)   \
     X(PROP, 1, Qualifier, BSTR) \

@@ -2,8 +2,8 @@
 // The parameters of one database logon, carried from the logon dialog to the
 // data object that connects. Held in memory only.
 #include "core/enums.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 #define ILOGONINFO_MEMBERS(X)      \
     X(PROP, 1, Server, BSTR)       \

@@ -2,8 +2,8 @@
 // Where the result of a command goes (screen, application, file, clipboard)
 // with what each destination needs.
 #include "core/enums.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 // Stream-form fields added by later versions.
 inline constexpr SHORT kOutputZeroSuppressVersion = 0x0800;

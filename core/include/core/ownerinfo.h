@@ -3,8 +3,8 @@
 // catalog the first time they are asked for. The same class serves the
 // public-synonym owner and the owner of the commands used as tables.
 #include "core/enums.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 #define IOWNERINFO_MEMBERS(X)                                                 \
     X(PROP, 1, DBKind, DB_KIND)                                               \

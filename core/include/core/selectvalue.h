@@ -1,7 +1,7 @@
 #pragma once
 // One entry of a select list: the text shown, the value used and a state.
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 #define ISELECTVALUE_MEMBERS(X)                                \
     X(PROP, 1, SelectText, BSTR)                               \

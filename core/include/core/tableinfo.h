@@ -3,8 +3,8 @@
 // indexes. Tables of the tree read their columns, indexes, keys and foreign
 // keys from the catalog the first time they are asked for them.
 #include "core/enums.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 // Stored table records older than these versions lack the items.
 inline constexpr SHORT kTableSynonymVersion = 0x0703;

@@ -9,8 +9,8 @@
 // object frame answers IParentLifetime for that (one that does not is held
 // by a counted reference instead).
 #include "core/enums.h"
-#include "core/frame/dual.h"
 #include "core/guids.h"
+#include "frame/dual.h"
 
 // Kinds of catalog request (IVantorData::DBInfo). Rows come back as text
 // with tab-separated fields.

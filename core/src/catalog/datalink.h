@@ -4,8 +4,8 @@
 // tables), so the link back does not keep it alive: it reads as null once the
 // data object is gone. A data object that cannot tell its lifetime is held
 // by a counted reference instead.
-#include "core/frame/parent.h"
 #include "core/vantordata.h"
+#include "frame/parent.h"
 
 namespace catalog {
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "com/safearray.h"
-#include "core/safearraycount.h"
+#include "frame/safearraycount.h"
 
 namespace catalog {
 

@@ -2,7 +2,7 @@
 #include "command/base.h"
 
 #include "core/commandfile.h"
-#include "core/frame/registry.h"
+#include "frame/registry.h"
 
 namespace {
 

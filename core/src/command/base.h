@@ -3,7 +3,7 @@
 // spreadsheet forms, output settings), shared by its base, storage and form
 // members.
 #include "command/commandinfo.h"
-#include "core/frame/children.h"
+#include "frame/children.h"
 
 namespace command {
 

@@ -13,15 +13,15 @@
 #include "core/commandinfo.h"
 #include "core/excelform.h"
 #include "core/forminfo.h"
-#include "core/frame/object.h"
-#include "core/ptrarray.h"
 #include "core/tableinfo.h"
 #include "core/vantordata.h"
+#include "frame/object.h"
+#include "frame/ptrarray.h"
 
 // One entry of a join group: a column of a table of the command.
 struct JoinColumn {
-    LONG TableNo = 0;  // index into the command's tables
-    LONG ColumnNo = 0; // index of the column within that table
+    LONG TableNo = 0;   // index into the command's tables
+    LONG ColumnNo = 0;  // index of the column within that table
     BSTR ColumnName;
     DATA_TYPE DataType = TYPE_UNKNOWN;
 };
@@ -50,23 +50,23 @@ class CCommandInfo final
     ~CCommandInfo();
 
     // The command's own properties (Dirty is the frame's m_fDirty).
-#define COMMANDINFO_FIELDS(F)                            \
-    F(New, LONG, 0, Plain, NoCopy)                       \
-    F(DBKind, DB_KIND, DB_NONE, Modify, NoCopy)          \
-    F(RDBKind, RDB_KIND, RDB_NONE, Modify, NoCopy)       \
-    F(DBMSKind, DBMS_KIND, DBMS_NONE, Modify, NoCopy)    \
-    F(ServerOS, SERVEROS_KIND, SV_NONE, Plain, NoCopy)   \
-    F(ServerRDB, RDB_KIND, RDB_NONE, Plain, NoCopy)      \
-    F(AutoCommit, LONG, 0, Modify, NoCopy)               \
-    F(QuoteChar, BSTR, "\"", Modify, NoCopy)             \
+#define COMMANDINFO_FIELDS(F)                                  \
+    F(New, LONG, 0, Plain, NoCopy)                             \
+    F(DBKind, DB_KIND, DB_NONE, Modify, NoCopy)                \
+    F(RDBKind, RDB_KIND, RDB_NONE, Modify, NoCopy)             \
+    F(DBMSKind, DBMS_KIND, DBMS_NONE, Modify, NoCopy)          \
+    F(ServerOS, SERVEROS_KIND, SV_NONE, Plain, NoCopy)         \
+    F(ServerRDB, RDB_KIND, RDB_NONE, Plain, NoCopy)            \
+    F(AutoCommit, LONG, 0, Modify, NoCopy)                     \
+    F(QuoteChar, BSTR, "\"", Modify, NoCopy)                   \
     F(CommandKind, COMMAND_KIND, ZAN_COM_AUTO, Modify, NoCopy) \
-    F(CommandName, BSTR, {}, Custom, NoCopy)             \
-    F(DefaultForm, BSTR, {}, Modify, NoCopy)             \
-    F(ConnectTimeOut, SHORT, 0, Custom, NoCopy)          \
-    F(QueryTimeOut, SHORT, 0, Custom, NoCopy)            \
-    F(UpdateTimeOut, SHORT, 0, Custom, NoCopy)           \
-    F(UserSQL, BSTR, {}, Plain, NoCopy)                  \
-    F(FileVersion, SHORT, 0, Plain, NoCopy)              \
+    F(CommandName, BSTR, {}, Custom, NoCopy)                   \
+    F(DefaultForm, BSTR, {}, Modify, NoCopy)                   \
+    F(ConnectTimeOut, SHORT, 0, Custom, NoCopy)                \
+    F(QueryTimeOut, SHORT, 0, Custom, NoCopy)                  \
+    F(UpdateTimeOut, SHORT, 0, Custom, NoCopy)                 \
+    F(UserSQL, BSTR, {}, Plain, NoCopy)                        \
+    F(FileVersion, SHORT, 0, Plain, NoCopy)                    \
     F(GroupFlag, LONG, 0, GetOnly, NoCopy)
     FRAME_FIELDS(ICommandInfo, COMMANDINFO_FIELDS)
 
@@ -91,12 +91,13 @@ class CCommandInfo final
     bool ChildrenDirty();
 
     // The other member lists, one source file each.
-    FRAME_OVERRIDES(ICOMMANDINFO_FORMS_MEMBERS)      // forms.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_TABLES_MEMBERS)     // tables.cpp, joins.cpp, lists.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_SELECT_MEMBERS)     // select.cpp, from.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_CONDITIONS_MEMBERS) // clauses.cpp, conditions.cpp, reference.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_VARIABLES_MEMBERS)  // variables.cpp, datemarkers.cpp, union.cpp, commandtables.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_DML_MEMBERS)        // dml.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_FORMS_MEMBERS)       // forms.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_TABLES_MEMBERS)      // tables.cpp, joins.cpp, lists.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_SELECT_MEMBERS)      // select.cpp, from.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_CONDITIONS_MEMBERS)  // clauses.cpp, conditions.cpp, reference.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_VARIABLES_MEMBERS)   // variables.cpp, datemarkers.cpp, union.cpp,
+                                                      // commandtables.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_DML_MEMBERS)         // dml.cpp
 
     // Fields without a property of their own here; the members that show
     // them are declared with their lists.
@@ -140,7 +141,9 @@ class CCommandInfo final
     static CCommandInfo* FromInterface(IUnknown* p);
     bool QueryExtraInterface(REFIID riid, void** ppv) override;
     // The command or one of its parts changed, or it was marked for saving.
-    bool NeedsSave() { return m_SaveFlag != 0 || IsDirtyDeep(); }
+    bool NeedsSave() {
+        return m_SaveFlag != 0 || IsDirtyDeep();
+    }
     // The data object of the command file that holds this command, if any.
     ComPtr<IVantorData> FileVantorData();
     // The collections of "Contents" after the header part, each from its
@@ -161,7 +164,9 @@ class CCommandInfo final
 
     // -- tables.cpp, joins.cpp, lists.cpp --
     // The table at a table number; null for a number outside the list.
-    ITableInfo* TableAt(LONG tableNo) const { return m_Tables.Peek(tableNo); }
+    ITableInfo* TableAt(LONG tableNo) const {
+        return m_Tables.Peek(tableNo);
+    }
     // The first table of the owner and name, as the statement builders look
     // it up (NEC RDB without an RDB product: by name alone); null when none.
     ComPtr<IDispatch> FindTable(const BSTR& owner, const BSTR& table);
@@ -239,8 +244,8 @@ class CCommandInfo final
                             ResolvedColumn& out);
     std::string QualifiedNameOfTable(LONG tableNo);
     bool SplitQualifiedName(std::string_view name, std::string& owner, std::string& table) const;
-    LONG BuildFromList(std::string& out, const TableAliasMap& map,
-                       std::vector<std::string>& tokens, bool lock);
+    LONG BuildFromList(std::string& out, const TableAliasMap& map, std::vector<std::string>& tokens,
+                       bool lock);
     LONG BuildOuterJoinFromText(std::string& out, const TableAliasMap& aliases,
                                 std::vector<std::string>& tokens, bool lock);
     bool BuildOuterJoinChain(std::string& out, LONG firstTable, std::vector<bool>& visited,
@@ -294,9 +299,9 @@ class CCommandInfo final
     // The same on an item already read (command/conditions.h).
     struct ConditionColumn;
     void BuildConditionTokens(const ConditionColumn& column, const std::string& columnText,
-                              bool hasTokens, bool resolveReferences,
-                              const TableAliasMap& aliases, LONG& variableCount,
-                              std::vector<std::string>& tokens, bool markerForm);
+                              bool hasTokens, bool resolveReferences, const TableAliasMap& aliases,
+                              LONG& variableCount, std::vector<std::string>& tokens,
+                              bool markerForm);
     // A HAVING term: the group function over item, with the setting's group
     // operator and parameter. False when there is no term.
     static bool BuildHavingTerm(std::string& out, IDispatch* setting, SHORT groupFunction,
@@ -353,7 +358,9 @@ class CCommandInfo final
         std::size_t ordinal = 0;
     };
     // User SQL: the variables are the markers of the text.
-    bool IsUserSQL() const { return m_CommandKind != ZAN_COM_AUTO; }
+    bool IsUserSQL() const {
+        return m_CommandKind != ZAN_COM_AUTO;
+    }
     // Every condition whose Variable is not 0, column by column.
     std::vector<VariableCondition> VariableConditions();
     // The first variable condition that carries id; none for a negative id.

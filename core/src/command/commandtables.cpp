@@ -3,7 +3,7 @@
 #include "com/safearray.h"
 #include "command/commandinfo.h"
 #include "core/columnsetting.h"
-#include "core/frame/children.h"
+#include "frame/children.h"
 
 HRESULT CCommandInfo::get_CommandOwnerName(BSTR* pVal) {
     return frame::CopyOut(m_CommandOwnerName, pVal);
@@ -111,8 +111,7 @@ HRESULT CCommandInfo::GetCommandTables(VARIANT* pvValue, LONG* plNum) {
     return S_OK;
 }
 
-HRESULT CCommandInfo::RenameSchema(const BSTR& bstrOldName, const BSTR& bstrNewName,
-                                   LONG* pfRet) {
+HRESULT CCommandInfo::RenameSchema(const BSTR& bstrOldName, const BSTR& bstrNewName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     for (IColumnInfo* column : m_Columns) {
         if (!column) continue;

@@ -70,9 +70,9 @@ std::string DoubledQuotes(std::string_view text) {
 #include "command/select.h"
 #include "core/columninfo.h"
 #include "core/commandfile.h"
-#include "core/frame/children.h"
 #include "core/sqlquote.h"
 #include "core/vantordata.h"
+#include "frame/children.h"
 
 using namespace conditions;
 
@@ -212,8 +212,8 @@ void CCommandInfo::BuildConditionTokens(const ConditionColumn& column,
             v = Str(FormatParameter(BSTR(p)));
         }
 
-        const bool quoted = (code >= 6 && code <= 11 && kind == CONDITION_NORMAL) ||
-                            code == 12 || code == 13;
+        const bool quoted =
+            (code >= 6 && code <= 11 && kind == CONDITION_NORMAL) || code == 12 || code == 13;
         if (produced && entered && !v.empty() && code != 14 && code != 15) {
             // An entered value is outside input: doubled inside quotes,
             // otherwise taken only when it is a literal of its place.
@@ -243,9 +243,12 @@ void CCommandInfo::BuildConditionTokens(const ConditionColumn& column,
                             m += " N'";
                         } else {
                             if (m_DBKind == DB_FUJITSU) {
-                                if (column.dataType == TYPE_DATE) m += "DATE";
-                                else if (column.dataType == TYPE_TIME) m += "TIME";
-                                else if (column.dataType == TYPE_TIMESTAMP) m += "TIMESTAMP";
+                                if (column.dataType == TYPE_DATE)
+                                    m += "DATE";
+                                else if (column.dataType == TYPE_TIME)
+                                    m += "TIME";
+                                else if (column.dataType == TYPE_TIMESTAMP)
+                                    m += "TIMESTAMP";
                             }
                             m += " '";
                         }
@@ -497,9 +500,12 @@ void CCommandInfo::AppendAliasConditions(const std::string& owner, const std::st
                 t += "N'";
             } else {
                 if (m_DBKind == DB_FUJITSU) {
-                    if (dataType == TYPE_DATE) t += "DATE";
-                    else if (dataType == TYPE_TIME) t += "TIME";
-                    else if (dataType == TYPE_TIMESTAMP) t += "TIMESTAMP";
+                    if (dataType == TYPE_DATE)
+                        t += "DATE";
+                    else if (dataType == TYPE_TIME)
+                        t += "TIME";
+                    else if (dataType == TYPE_TIMESTAMP)
+                        t += "TIMESTAMP";
                 }
                 t += "'";
             }
@@ -598,8 +604,7 @@ HRESULT CCommandInfo::IsExistUpdateKey(LONG* pfRet) {
 
 HRESULT CCommandInfo::DeleteColumnCondition(LONG lColumnIndex, LONG fCheckForm, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
-    if (lColumnIndex < 0 || lColumnIndex >= m_Columns.GetSize() ||
-        !m_Columns.Peek(lColumnIndex)) {
+    if (lColumnIndex < 0 || lColumnIndex >= m_Columns.GetSize() || !m_Columns.Peek(lColumnIndex)) {
         *pfRet = 0;
         return S_OK;
     }
@@ -691,7 +696,8 @@ HRESULT CCommandInfo::GetSQL2(SHORT nFlag, LONG fUpdate, IDispatch* pDispatch, B
         if (!first) s += pendingParam + " ";
         s += Str(sql);
         first = false;
-        const std::string param = static_cast<std::size_t>(i) < m_UnionParams.size() ? Str(m_UnionParams[i]) : "";
+        const std::string param =
+            static_cast<std::size_t>(i) < m_UnionParams.size() ? Str(m_UnionParams[i]) : "";
         pendingParam = " \r\n" + param + " \r\n";
         ++m_UnionCounter;
     }

@@ -4,7 +4,7 @@
 #include "command/commandinfo.h"
 #include "command/tables.h"
 #include "core/columnsetting.h"
-#include "core/frame/children.h"
+#include "frame/children.h"
 
 using tables::SameName;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "command/base.h"
-#include "core/frame/io.h"
+#include "frame/io.h"
 
 namespace {
 

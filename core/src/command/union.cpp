@@ -1,9 +1,9 @@
 // Union queries and the lookup of a command's tables.
 #include "command/commandinfo.h"
 #include "core/commandfile.h"
-#include "core/frame/children.h"
 #include "core/ownerinfo.h"
 #include "core/vantordata.h"
+#include "frame/children.h"
 
 HRESULT CCommandInfo::GetUnionParamNum(LONG* plColumnNum) {
     if (!plColumnNum) return E_POINTER;
@@ -86,9 +86,10 @@ HRESULT CCommandInfo::GetTableFromAlias(const BSTR& bstrOwnerName, const BSTR& b
         table->get_Explanation(&explanation);
         if (BstrCmpOrdinal(explanation, bstrTableName) != 0) continue;
         // Without an owner on either side the display name alone decides.
-        bool ownerMatches = (bstrOwnerName.empty() && owner.empty()) ||
-                            BstrCmpOrdinal(owner, bstrOwnerName) == 0;
-        if (ownerMatches) return table->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppDispatch));
+        bool ownerMatches =
+            (bstrOwnerName.empty() && owner.empty()) || BstrCmpOrdinal(owner, bstrOwnerName) == 0;
+        if (ownerMatches)
+            return table->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppDispatch));
     }
     return S_OK;
 }

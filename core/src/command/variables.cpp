@@ -6,8 +6,8 @@
 #include "command/commandinfo.h"
 #include "command/conditions.h"
 #include "command/select.h"
-#include "core/frame/children.h"
 #include "core/selectvalue.h"
+#include "frame/children.h"
 
 BSTR CCommandInfo::JoinVariableTexts(const std::vector<BSTR>& list) {
     std::string out;
@@ -163,7 +163,8 @@ HRESULT CCommandInfo::GetVariableIDs(VARIANT* pvaVariableID, LONG* plCount) {
     *plCount = 0;
     SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
     if (!array) return E_OUTOFMEMORY;
-    for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) SafeArrayPutElement(array, &i, &ids[i]);
+    for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i)
+        SafeArrayPutElement(array, &i, &ids[i]);
     pvaVariableID->vt = VT_ARRAY | VT_UI4;
     pvaVariableID->parray = array;
     *plCount = static_cast<LONG>(ids.size());
@@ -239,7 +240,8 @@ HRESULT CCommandInfo::GetVariableSelectValueNum(LONG lID, LONG* plSelectValueNum
 }
 
 HRESULT CCommandInfo::AddVariableSelectValue(LONG lID, IDispatch* pDispatch, LONG* plIndex) {
-    if (auto v = FindVariableCondition(lID)) return v->condition->AddSelectValue(pDispatch, plIndex);
+    if (auto v = FindVariableCondition(lID))
+        return v->condition->AddSelectValue(pDispatch, plIndex);
     return S_OK;
 }
 
@@ -254,7 +256,8 @@ HRESULT CCommandInfo::DeleteVariableSelectValues(LONG lID) {
 }
 
 HRESULT CCommandInfo::GetVariableSelectValue(LONG lID, LONG lIndex, IDispatch** ppDispatch) {
-    if (auto v = FindVariableCondition(lID)) return v->condition->GetSelectValue(lIndex, ppDispatch);
+    if (auto v = FindVariableCondition(lID))
+        return v->condition->GetSelectValue(lIndex, ppDispatch);
     return S_OK;
 }
 
@@ -312,7 +315,8 @@ HRESULT CCommandInfo::GetLastVariable(LONG lVariableID, BSTR* pbstrItemName, BST
         SHORT op = 0;
         v->condition->get_Operator(&op);
         SHORT reduced = ReducedOperator(op);
-        *pbstrOperator = reduced >= 0 && static_cast<std::size_t>(reduced) < sqlgen::ConditionOperatorTexts.size()
+        *pbstrOperator = reduced >= 0 && static_cast<std::size_t>(reduced) <
+                                             sqlgen::ConditionOperatorTexts.size()
                              ? BSTR(sqlgen::ConditionOperatorTexts[reduced])
                              : BSTR("");
         *pfRet = 1;
@@ -351,28 +355,28 @@ bool PlaceEnteredValue(std::string_view value, variables::SqlScanner scan, std::
     const ValuePlace place = scan.Place();
     std::string text;
     switch (place) {
-    case ValuePlace::Bare:
-        if (!value.empty() && !conditions::IsBareLiteral(value)) return false;
-        text = value;
-        break;
-    case ValuePlace::StringLiteral:
-        text = conditions::DoubledQuotes(value);
-        break;
-    case ValuePlace::QuotedName:
-        for (char c : value) {
-            text += c;
-            if (c == '"') text += '"';
-        }
-        break;
-    case ValuePlace::LineComment:
-    case ValuePlace::BlockComment:
-        // Not one character may end the comment, even for a moment.
-        for (char c : value) {
-            scan.Feed(std::string_view(&c, 1));
-            if (scan.Place() != place) return false;
-        }
-        *out = std::string(value);
-        return true;
+        case ValuePlace::Bare:
+            if (!value.empty() && !conditions::IsBareLiteral(value)) return false;
+            text = value;
+            break;
+        case ValuePlace::StringLiteral:
+            text = conditions::DoubledQuotes(value);
+            break;
+        case ValuePlace::QuotedName:
+            for (char c : value) {
+                text += c;
+                if (c == '"') text += '"';
+            }
+            break;
+        case ValuePlace::LineComment:
+        case ValuePlace::BlockComment:
+            // Not one character may end the comment, even for a moment.
+            for (char c : value) {
+                scan.Feed(std::string_view(&c, 1));
+                if (scan.Place() != place) return false;
+            }
+            *out = std::string(value);
+            return true;
     }
     scan.Feed(text);
     if (scan.Place() != place) return false;

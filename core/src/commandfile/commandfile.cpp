@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "command/base.h"
-#include "core/frame/registry.h"
+#include "frame/registry.h"
 
 namespace {
 

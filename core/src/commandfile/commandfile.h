@@ -7,9 +7,9 @@
 
 #include "command/commandinfo.h"
 #include "core/commandfile.h"
-#include "core/frame/object.h"
-#include "core/ptrarray.h"
 #include "core/vantordata.h"
+#include "frame/object.h"
+#include "frame/ptrarray.h"
 
 class CCommandFile final
     : public frame::Object<CCommandFile, ICommandFile, frame::ErrorInfo<ICommandFile>,

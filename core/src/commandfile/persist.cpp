@@ -8,7 +8,7 @@
 #include "com/errorinfo.h"
 #include "command/base.h"
 #include "commandfile/commandfile.h"
-#include "core/frame/io.h"
+#include "frame/io.h"
 
 namespace {
 

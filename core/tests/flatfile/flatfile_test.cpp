@@ -1,0 +1,328 @@
+// Flat command files built byte by byte from the documented layout, one set of
+// widths per database kind, and damaged copies of them.
+#include "flatfile/flatfile.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "flatfixtures.h"
+
+using legacy::FlatFile;
+using legacy::FlatResult;
+using legacy::ParseFlatFile;
+
+namespace {
+
+using namespace flatfix;
+FlatResult Parse(const std::string& bytes, const KindSpec& k, FlatFile* out) {
+    return ParseFlatFile(bytes, k.kind, k.kind, out);
+}
+
+class FlatKinds : public ::testing::TestWithParam<KindSpec> {};
+
+TEST_P(FlatKinds, ReadsEveryFieldOfEachVersion) {
+    const KindSpec& k = GetParam();
+    for (int version : {1, 2, 3}) {
+        SCOPED_TRACE(version);
+        std::string bytes = FileBytes(k, RichFile(k, version));
+        FlatFile f;
+        ASSERT_EQ(Parse(bytes, k, &f), FlatResult::Ok);
+        EXPECT_EQ(f.version, version);
+        EXPECT_EQ(f.server, "ORCL");
+        EXPECT_EQ(f.owners, (std::vector<std::string>{"SCOTT", "ソ"}));
+        ASSERT_EQ(f.tables.size(), 3u);
+        EXPECT_EQ(f.tables[1].owner, 0);
+        EXPECT_EQ(f.tables[1].name, "DEPT");
+        EXPECT_EQ(f.tables[2].owner, 1);
+        EXPECT_EQ(f.tables[2].name, "表");
+        ASSERT_EQ(f.commands.size(), 2u);
+
+        const auto& c = f.commands[0];
+        EXPECT_EQ(c.kind, 0);
+        EXPECT_EQ(c.name, "Cmd1");
+        ASSERT_EQ(c.joins.size(), version >= 2 ? 4u : 2u);
+        EXPECT_EQ(c.joins[1].join, 1);
+        EXPECT_EQ(c.joins[1].table, 1);
+        EXPECT_EQ(c.joins[1].column, 1);
+        if (version >= 2) {
+            EXPECT_EQ(c.joins[3].join, 2);
+            EXPECT_EQ(c.joins[3].column, 3);
+        }
+        ASSERT_EQ(c.columns.size(), 2u);
+        const auto& a = c.columns[0];
+        EXPECT_EQ(a.slot, 0u);
+        EXPECT_EQ(a.table, 0);
+        EXPECT_EQ(a.column, 2);
+        EXPECT_EQ(a.sort, 2);
+        EXPECT_EQ(a.operatorOrFunction, 3);
+        EXPECT_EQ(a.operatorParam, "100");
+        EXPECT_EQ(a.columnItem, "Name");
+        EXPECT_TRUE(a.references[1].IsSet());
+        EXPECT_FALSE(a.references[2].IsSet());
+        EXPECT_TRUE(a.lines.empty());
+        const auto& b = c.columns[1];
+        EXPECT_EQ(b.slot, 45u);
+        EXPECT_EQ(b.display, 0);
+        EXPECT_EQ(b.group, 5);
+        EXPECT_EQ(b.groupOperator, 4);
+        EXPECT_EQ(b.groupItem, "SAL");
+        EXPECT_EQ(b.groupOperatorParam, "9");
+        EXPECT_EQ(b.distinct, 1);
+        EXPECT_EQ(b.andOr, 1);
+        EXPECT_EQ(b.operatorOrFunction, 10);
+        EXPECT_EQ(b.columnItem, "社員");
+        EXPECT_TRUE(b.references[3].IsSet());
+        ASSERT_EQ(b.lines.size(), 2u);
+        EXPECT_EQ(b.lines[0].parentheses, 0x21);
+        EXPECT_EQ(b.lines[0].op, 6);
+        EXPECT_EQ(b.lines[0].param, "O'Neil");
+        EXPECT_EQ(b.lines[1].andOr, 1);
+        EXPECT_EQ(b.lines[1].variable, 1);
+        EXPECT_EQ(b.lines[1].op, 12);
+        EXPECT_EQ(b.lines[1].param, "佐藤%");
+
+        EXPECT_EQ(f.commands[1].kind, 1);
+        EXPECT_EQ(f.commands[1].name, "SQL佐藤");
+        EXPECT_EQ(f.commands[1].userSql, "SELECT '社員'\r\nFROM DUAL");
+    }
+}
+
+TEST_P(FlatKinds, AnotherKindsMagicIsReportedAsSuch) {
+    const KindSpec& k = GetParam();
+    std::string bytes = FileBytes(k, RichFile(k, 3));
+    for (const KindSpec& other : kKinds) {
+        if (other.kind == k.kind) continue;
+        FlatFile f;
+        EXPECT_EQ(ParseFlatFile(bytes, other.kind, other.kind, &f), FlatResult::OtherKind)
+            << other.label;
+        EXPECT_TRUE(f.commands.empty());
+    }
+}
+
+TEST_P(FlatKinds, EveryTruncationIsRefused) {
+    const KindSpec& k = GetParam();
+    std::string bytes = FileBytes(k, RichFile(k, 3));
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        FlatFile f;
+        ASSERT_EQ(Parse(bytes.substr(0, n), k, &f), FlatResult::Bad) << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FlatKinds, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+const KindSpec& Oracle() {
+    return kKinds[0];
+}
+
+TEST(FlatFile, OracleWidthsAtTheirAbsoluteOffsets) {
+    // One table command of version 3 with one block in slot 253, the last of
+    // Oracle's map: header 47, no areas, the record head 34 + 64 + 80, the map
+    // 254, the block 1032 + one condition text of 400.
+    FileSpec f;
+    f.owners = {};
+    Block b;
+    b.lines = {{0, 0, 0, 0, "1"}};
+    b.table = 0xFFFF;
+    f.commands = {TableRecord(Oracle(), 3, "C", {}, {{253, b}})};
+    std::string bytes = FileBytes(Oracle(), f);
+    ASSERT_EQ(bytes.size(), 47u + 34 + 64 + 80 + 254 + 1032 + 400);
+    EXPECT_EQ(bytes[47 + 34 + 64 + 80 + 253], 1);
+    FlatFile out;
+    ASSERT_EQ(Parse(bytes, Oracle(), &out), FlatResult::Ok);
+    ASSERT_EQ(out.commands[0].columns.size(), 1u);
+    EXPECT_EQ(out.commands[0].columns[0].slot, 253u);
+    EXPECT_FALSE(out.commands[0].columns[0].Names());
+    EXPECT_EQ(out.commands[0].columns[0].lines[0].param, "1");
+}
+
+TEST(FlatFile, UserSqlLengthComesFromTheFieldOfItsVersion) {
+    // Version 2: the two-byte length; version 3: the four-byte one, with a
+    // misleading two-byte value beside it. A NUL inside the text ends it.
+    for (int version : {2, 3}) {
+        FileSpec f;
+        f.version = version;
+        f.commands = {SqlRecord(version, 2, "W", std::string("UPDATE T SET A=1\0junk", 21)),
+                      SqlRecord(version, 1, "Q", "SELECT 1")};
+        FlatFile out;
+        ASSERT_EQ(Parse(FileBytes(Oracle(), f), Oracle(), &out), FlatResult::Ok) << version;
+        EXPECT_EQ(out.commands[0].kind, 2);
+        EXPECT_EQ(out.commands[0].userSql, "UPDATE T SET A=1");
+        EXPECT_EQ(out.commands[1].userSql, "SELECT 1");
+    }
+}
+
+TEST(FlatFile, VersionOneJoinPairsEndAtTheFirstEmptyTable) {
+    FileSpec f;
+    f.version = 1;
+    f.owners = {"S"};
+    f.tables = {{0, "A"}, {0, "B"}};
+    f.commands = {TableRecord(Oracle(), 1, "C", {{1, 0, 1}, {1, 1, 2}}, {})};
+    std::string bytes = FileBytes(Oracle(), f);
+    FlatFile out;
+    ASSERT_EQ(Parse(bytes, Oracle(), &out), FlatResult::Ok);
+    ASSERT_EQ(out.commands[0].joins.size(), 2u);
+    EXPECT_EQ(out.commands[0].joins[1].join, 1);
+    EXPECT_EQ(out.commands[0].joins[1].column, 2);
+}
+
+TEST(FlatFile, NoOwnerNamesLeavesTablesOnTheEmptyOwner) {
+    FileSpec f;
+    f.tables = {{0, "EMP"}};
+    FlatFile out;
+    ASSERT_EQ(Parse(FileBytes(Oracle(), f), Oracle(), &out), FlatResult::Ok);
+    EXPECT_TRUE(out.owners.empty());
+    EXPECT_EQ(out.tables[0].owner, 0);
+}
+
+// Files that break one rule each.
+struct Broken {
+    const char* what;
+    std::string bytes;
+};
+
+std::vector<Broken> BrokenFiles() {
+    const KindSpec& k = Oracle();
+    std::vector<Broken> v;
+    auto with = [&](const char* what, auto change) {
+        FileSpec f = RichFile(k, 3);
+        change(f);
+        v.push_back({what, FileBytes(k, f)});
+    };
+    auto patched = [&](const char* what, std::size_t at, const std::string& bytes) {
+        std::string s = FileBytes(k, RichFile(k, 3));
+        s.replace(at, bytes.size(), bytes);
+        v.push_back({what, s});
+    };
+    auto block = [&](const char* what, auto change) {
+        with(what, [&](FileSpec& f) {
+            Block b;
+            b.table = 1;
+            change(b);
+            f.commands[0] = TableRecord(k, 3, "C", {}, {{0, b}});
+        });
+    };
+    with("version 0", [](FileSpec& f) { f.version = 0; });
+    with("version 4", [](FileSpec& f) { f.version = 4; });
+    with("owner number past the owners", [](FileSpec& f) { f.tables[0].first = 2; });
+    with("owner number other than 0 without owners", [](FileSpec& f) {
+        f.owners.clear();
+        f.tables = {{1, "T"}};
+    });
+    with("join to a table past the table area", [&](FileSpec& f) {
+        f.commands[0] = TableRecord(k, 3, "C", {{1, 3, 1}}, {});
+    });
+    with("join to column 0", [&](FileSpec& f) {
+        f.commands[0] = TableRecord(k, 3, "C", {{1, 0, 0}}, {});
+    });
+    with("join number 17", [&](FileSpec& f) {
+        f.commands[0] = TableRecord(k, 3, "C", {{17, 0, 1}}, {});
+    });
+    with("user SQL longer than the file", [&](FileSpec& f) {
+        f.commands[1] = SqlRecord(3, 1, "Q", "SELECT 1");
+        f.commands[1].replace(4, 4, U32(0xFFFFFFF0LL));
+    });
+    with("command name without terminator", [&](FileSpec& f) {
+        f.commands[1] = SqlRecord(3, 1, "Q", "S");
+        f.commands[1].replace(8, 26, std::string(26, 'N'));
+    });
+    with("invalid CP932 in a text",
+         [&](FileSpec& f) { f.commands[1] = SqlRecord(3, 1, "Q", "\x81\x20"); });
+    {
+        FileSpec f = RichFile(k, 3);
+        f.third.clear();
+        f.commands.clear();
+        std::string s = FileBytes(k, f);
+        s.back() = 'x';  // the last table name's terminator
+        v.push_back({"table name without terminator", s});
+    }
+    block("table past the table area", [](Block& b) { b.table = 3; });
+    block("column 0", [](Block& b) { b.column = 0; });
+    block("nine condition lines", [](Block& b) {
+        b.lines = std::vector<Line>(8);
+        b.lineCount = 9;
+    });
+    block("condition operator 18", [](Block& b) { b.lines = {{0, 0, 18, 0, "1"}}; });
+    block("condition connector 2", [](Block& b) { b.lines = {{2, 0, 0, 0, "1"}}; });
+    block("sort 3", [](Block& b) { b.sort = 3; });
+    block("function 7", [](Block& b) { b.opFunc = 11; });
+    block("group function 7", [](Block& b) { b.group = 8; });
+    block("group operator 7", [](Block& b) { b.groupOperator = 7; });
+    block("connector 2", [](Block& b) { b.andOr = 2; });
+    block("column item filling its field", [](Block& b) { b.columnItem = std::string(132, 'c'); });
+    // Header fields at Oracle's offsets: server 4..23, then c1 24, o1 26,
+    // c2 30, o2 32, c3 36, o3 38, count 42, directory 43.
+    patched("server without terminator", 4, std::string(20, 's'));
+    patched("owner area not after the header", 26, U32(48));
+    patched("table area before the owner area", 32, U32(10));
+    patched("more tables than the area holds", 30, U16(200));
+    patched("more third-area entries than its bytes", 36, U16(100));
+    patched("directory past the end", 43, U32(1 << 20));
+    patched("more commands than the file holds", 42, U8(3));
+    patched("more owners than names", 24, U16(3));
+    return v;
+}
+
+TEST(FlatFile, BrokenFilesAreRefused) {
+    for (const Broken& b : BrokenFiles()) {
+        FlatFile out;
+        EXPECT_EQ(Parse(b.bytes, Oracle(), &out), FlatResult::Bad) << b.what;
+        EXPECT_TRUE(out.commands.empty()) << b.what;
+    }
+}
+
+TEST(FlatFile, KindsWithoutWidthsAreRefused) {
+    std::string bytes = FileBytes(Oracle(), RichFile(Oracle(), 3));
+    FlatFile out;
+    // The data object's kind not set: no widths to read with.
+    EXPECT_EQ(ParseFlatFile(bytes, DB_ORACLE, DB_NONE, &out), FlatResult::Bad);
+    EXPECT_EQ(ParseFlatFile("\x10", DB_ORACLE, DB_ORACLE, &out), FlatResult::Bad);
+    EXPECT_EQ(ParseFlatFile(std::string(2, '\0'), DB_NONE, DB_ORACLE, &out), FlatResult::Bad);
+}
+
+// Random damage to valid files, replayed from fixed seeds: each result is one
+// of the three codes, and a file read as valid is consistent in itself.
+TEST(FlatFile, RandomDamageNeverCrashes) {
+    for (const KindSpec& k : kKinds) {
+        const std::string valid = FileBytes(k, RichFile(k, 3));
+        for (unsigned seed = 1; seed <= 300; ++seed) {
+            std::mt19937 rng(seed);
+            std::string bytes = valid;
+            int changes = 1 + static_cast<int>(rng() % 8);
+            for (int i = 0; i < changes; ++i) {
+                std::size_t at = rng() % bytes.size();
+                switch (rng() % 3) {
+                    case 0:
+                        bytes[at] = static_cast<char>(rng());
+                        break;
+                    case 1:
+                        bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8)));
+                        break;
+                    default:
+                        bytes.resize(at);
+                        break;
+                }
+                if (bytes.empty()) break;
+            }
+            FlatFile out;
+            FlatResult r = Parse(bytes, k, &out);
+            ASSERT_TRUE(r == FlatResult::Ok || r == FlatResult::Bad || r == FlatResult::OtherKind)
+                << k.label << " seed " << seed;
+            if (r != FlatResult::Ok) continue;
+            for (const auto& c : out.commands) {
+                for (const auto& j : c.joins) ASSERT_LT(j.table, out.tables.size());
+                for (const auto& col : c.columns) {
+                    ASSERT_LE(col.lines.size(), 8u);
+                    if (col.Names()) {
+                        ASSERT_LT(col.table, out.tables.size());
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

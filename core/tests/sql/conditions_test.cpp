@@ -1,0 +1,272 @@
+// The conditions of setting items as WHERE tokens: operator groups, quoting,
+// variables (entered values are outside input), connectors and parentheses,
+// HAVING terms.
+#include <gtest/gtest.h>
+
+#include "command/conditions.h"
+#include "command/select.h"
+#include "core/columncondition.h"
+#include "core/columnsetting.h"
+#include "testsupport/testing.h"
+
+namespace {
+
+using namespace coretest;
+using Tokens = std::vector<std::string>;
+
+CCommandInfo* Impl(const ComPtr<ICommandInfo>& cmd) {
+    return static_cast<CCommandInfo*>(cmd.get());
+}
+
+struct Cond {
+    SHORT code = 0;
+    const char* param = "";
+    SHORT andOr = 0;
+    SHORT open = 0;
+    SHORT close = 0;
+    LONG variable = 0;
+    CONDITION_KIND kind = CONDITION_NORMAL;
+};
+
+ComPtr<IColumnCondition> MakeCondition(const Cond& c) {
+    auto cond = Create<IColumnCondition>(CLSID_ColumnCondition);
+    cond->put_Operator(c.code);
+    cond->put_OperatorParam(BSTR(c.param));
+    cond->put_AndOr(c.andOr);
+    cond->put_Parenthesis1(c.open);
+    cond->put_Parenthesis2(c.close);
+    cond->put_Variable(c.variable);
+    cond->put_ConditionKind(c.kind);
+    return cond;
+}
+
+CCommandInfo::ConditionColumn Column(std::initializer_list<Cond> conds, DATA_TYPE type = TYPE_SBCS,
+                                     SHORT andOr = 0, SHORT open = 0, SHORT close = 0) {
+    CCommandInfo::ConditionColumn c;
+    c.dataType = type;
+    c.ownerName = "SCOTT";
+    c.columnItem = "Item";
+    for (const Cond& k : conds) c.conditions.push_back(MakeCondition(k));
+    c.setting = Create<IColumnSetting>(CLSID_ColumnSetting);
+    c.setting->put_AndOr(andOr);
+    c.setting->put_Parenthesis1(open);
+    c.setting->put_Parenthesis2(close);
+    return c;
+}
+
+std::string Joined(const Tokens& t) {
+    std::string s;
+    for (const auto& x : t) s += (s.empty() ? "" : "|") + x;
+    return s;
+}
+
+struct Fixture {
+    ComPtr<ICommandInfo> cmd = Create<ICommandInfo>(CLSID_CommandInfo);
+    CCommandInfo* c = Impl(cmd);
+    CCommandInfo::TableAliasMap aliases;
+    LONG variables = 0;
+
+    Tokens Build(const CCommandInfo::ConditionColumn& col, bool marker = false) {
+        Tokens t;
+        c->BuildConditionTokens(col, "q", false, true, aliases, variables, t, marker);
+        return t;
+    }
+};
+
+struct OperatorCase {
+    const char* name;
+    DB_KIND db;
+    DBMS_KIND dbms;
+    DATA_TYPE type;
+    Cond cond;
+    const char* tokens;
+};
+
+TEST(ItemConditions, OperatorGroupsAndQuoting) {
+    const OperatorCase cases[] = {
+        {"bare comparison", DB_ORACLE, DBMS_NONE, TYPE_NUM, {2, "10"}, "q>=10"},
+        {"quoted comparison doubles quotes",
+         DB_ORACLE,
+         DBMS_NONE,
+         TYPE_SBCS,
+         {6, "O'Brien"},
+         "q= 'O''Brien'"},
+        {"national literal", DB_ORACLE, DBMS_NONE, TYPE_DBCS, {7, "東京"}, "q<> N'東京'"},
+        {"unknown type is national", DB_SQLSERVER, DBMS_NONE, TYPE_UNKNOWN, {6, "x"}, "q= N'x'"},
+        {"Fujitsu date",
+         DB_FUJITSU,
+         DBMS_NONE,
+         TYPE_DATE,
+         {6, "2024-01-15"},
+         "q=DATE '2024-01-15'"},
+        {"Fujitsu time", DB_FUJITSU, DBMS_NONE, TYPE_TIME, {9, "10:00"}, "q>TIME '10:00'"},
+        {"Fujitsu timestamp", DB_FUJITSU, DBMS_NONE, TYPE_TIMESTAMP, {11, "t"}, "q<TIMESTAMP 't'"},
+        {"date elsewhere", DB_ORACLE, DBMS_NONE, TYPE_DATE, {6, "d"}, "q= 'd'"},
+        {"like", DB_ORACLE, DBMS_NONE, TYPE_SBCS, {12, "A%"}, "q LIKE 'A%'"},
+        {"not like national", DB_ORACLE, DBMS_NONE, TYPE_DBCS, {13, "%'x"}, "q NOT LIKE N'%''x'"},
+        {"like on PostgreSQL", DB_ODBC, DBMS_POSTGRESQL, TYPE_DBCS, {12, "a"}, "q LIKE 'a'"},
+        {"is null ignores the value", DB_ORACLE, DBMS_NONE, TYPE_SBCS, {14, "junk"}, "q IS NULL"},
+        {"is not null", DB_ORACLE, DBMS_NONE, TYPE_SBCS, {15, ""}, "q IS NOT NULL"},
+        {"in list as written", DB_ORACLE, DBMS_NONE, TYPE_SBCS, {16, "'A','B'"}, "q IN('A','B')"},
+        {"not in", DB_ORACLE, DBMS_NONE, TYPE_NUM, {17, "1,2"}, "q NOT IN(1,2)"},
+        {"empty value gives nothing", DB_ORACLE, DBMS_NONE, TYPE_SBCS, {6, ""}, ""},
+        {"empty bare value gives nothing", DB_ORACLE, DBMS_NONE, TYPE_NUM, {0, ""}, ""},
+        {"unknown operator is bare", DB_ORACLE, DBMS_NONE, TYPE_NUM, {18, "5"}, "q5"},
+        {"negative operator is bare", DB_ORACLE, DBMS_NONE, TYPE_NUM, {-1, "5"}, "q5"},
+        {"reference kind written bare",
+         DB_ORACLE,
+         DBMS_NONE,
+         TYPE_SBCS,
+         {6, "X", 0, 0, 0, 0, CONDITION_REFERENCE},
+         "q=X"},
+        {"parentheses of one condition",
+         DB_ORACLE,
+         DBMS_NONE,
+         TYPE_NUM,
+         {0, "1", 0, 2, 1},
+         "(|(|q=1|)"},
+    };
+    for (const auto& k : cases) {
+        Fixture f;
+        f.c->m_DBKind = k.db;
+        f.c->m_DBMSKind = k.dbms;
+        auto col = Column({k.cond}, k.type);
+        EXPECT_EQ(Joined(f.Build(col)), k.tokens) << k.name;
+        BSTR last;
+        col.conditions[0]->get_LastCondition(&last);
+        EXPECT_EQ(last.str(),
+                  std::string(k.tokens).find('|') == std::string::npos ? k.tokens : "q=1")
+            << k.name;
+    }
+}
+
+TEST(ItemConditions, ConnectorsAndGroups) {
+    Fixture f;
+    f.c->m_DBKind = DB_ORACLE;
+    // Two conditions of one item are grouped; the second's AndOr joins them.
+    Tokens t;
+    f.c->BuildConditionTokens(Column({{0, "1"}, {3, "5", 1}}, TYPE_NUM), "q", false, true,
+                              f.aliases, f.variables, t, false);
+    EXPECT_EQ(Joined(t), "(|q=1| OR |q>5|)");
+
+    // A second item with AndOr 1 is joined by OR; its single condition gets no
+    // parentheses of its own.
+    f.c->BuildConditionTokens(Column({{4, "9"}}, TYPE_NUM, 1), "r", true, true, f.aliases,
+                              f.variables, t, false);
+    EXPECT_EQ(Joined(t), "(|q=1| OR |q>5|)| OR |r<=9");
+
+    // An item whose conditions give no text still adds its connector, which
+    // the assembly drops.
+    f.c->BuildConditionTokens(Column({{6, ""}}), "s", true, true, f.aliases, f.variables, t, false);
+    EXPECT_EQ(t.back(), " AND ");
+    std::string where;
+    f.c->AppendWhereConditions(where, t);
+    EXPECT_EQ(where, "(q=1 OR q>5) OR r<=9");
+
+    // The item's own parentheses and those of a condition that gave nothing.
+    Tokens u;
+    f.c->BuildConditionTokens(Column({{0, "1"}, {6, "", 0, 1, 1}}, TYPE_NUM, 0, 1, 1), "q", false,
+                              true, f.aliases, f.variables, u, false);
+    EXPECT_EQ(Joined(u), "(|q=1|(|)|)");
+    where.clear();
+    f.c->AppendWhereConditions(where, u);
+    EXPECT_EQ(where, "(q=1)");
+
+    // An item without conditions and without parentheses adds nothing.
+    Tokens v = {"a"};
+    f.c->BuildConditionTokens(Column({}), "q", true, true, f.aliases, f.variables, v, false);
+    EXPECT_EQ(Joined(v), "a");
+}
+
+struct EnteredCase {
+    const char* name;
+    SHORT code;
+    const char* entered;
+    const char* tokens;  // nullptr: the condition is refused
+};
+
+TEST(ItemConditions, EnteredValuesNeverAlterTheStatement) {
+    const EnteredCase cases[] = {
+        {"quoted value doubled", 6, "O'Brien", "q= 'O''Brien'"},
+        {"quote break-out stays inside", 6, "x' OR '1'='1", "q= 'x'' OR ''1''=''1'"},
+        {"semicolon inside quotes", 7, "a'; DROP TABLE T; --", "q<> 'a''; DROP TABLE T; --'"},
+        {"like doubled", 12, "%'%", "q LIKE '%''%'"},
+        {"number bare", 3, "42", "q>42"},
+        {"signed decimal bare", 0, "-1.5", "q=-1.5"},
+        {"string literal bare", 0, "'ab'", "q='ab'"},
+        {"in list of literals", 16, "1, 2, 'c,d'", "q IN(1, 2, 'c,d')"},
+        {"or injection refused", 0, "1 OR 1=1", nullptr},
+        {"semicolon refused", 3, "1; DELETE FROM T", nullptr},
+        {"closing bracket refused", 16, "1) OR (1=1", nullptr},
+        {"unclosed literal refused", 0, "'a", nullptr},
+        {"literal with a tail refused", 16, "'a' OR 'b'='b'", nullptr},
+        {"is null takes no value", 14, "1 OR 1=1", "q IS NULL"},
+    };
+    for (const auto& k : cases) {
+        Fixture f;
+        f.c->m_DBKind = DB_ORACLE;
+        f.c->m_VariableItems.emplace_back(k.entered);
+        auto col = Column({{k.code, "", 0, 0, 0, 1}});
+        Tokens t = f.Build(col);
+        if (k.tokens) {
+            EXPECT_EQ(Joined(t), k.tokens) << k.name;
+            EXPECT_EQ(f.c->m_ConditionCheck, 0) << k.name;
+        } else {
+            // The condition matches nothing and the statement is reported.
+            EXPECT_EQ(Joined(t), "1=0") << k.name;
+            EXPECT_EQ(f.c->m_ConditionCheck, conditions::kCheckVariableValue) << k.name;
+        }
+        EXPECT_EQ(f.variables, 1) << k.name;
+        ASSERT_EQ(f.c->m_SavedVariableItems.size(), 1u) << k.name;
+        EXPECT_EQ(f.c->m_SavedVariableItems[0], k.entered) << k.name;
+    }
+}
+
+TEST(ItemConditions, VariablesDefaultsAndMarkers) {
+    Fixture f;
+    f.c->m_DBKind = DB_ORACLE;
+    // No entered value: the default, its quotes doubled like a fixed value.
+    auto col = Column({{6, "D'X", 0, 0, 0, 1}, {0, "7", 0, 0, 0, 1}});
+    Tokens t = f.Build(col);
+    EXPECT_EQ(Joined(t), "(|q= 'D''X'| AND |q=7|)");
+    EXPECT_EQ(f.variables, 2);
+    EXPECT_EQ(f.c->m_VariableItems.size(), 2u);  // padded up to each ordinal
+    EXPECT_EQ(f.c->m_SavedVariableItems.size(), 2u);
+
+    // Without value and default the condition is left out.
+    Fixture g;
+    Tokens u = g.Build(Column({{6, "", 0, 0, 0, 1}}));
+    EXPECT_TRUE(u.empty());
+    EXPECT_EQ(g.variables, 1);
+
+    // The marker form keeps the variable as a marker and the ordinal stays.
+    Fixture h;
+    Tokens w = h.Build(Column({{0, "E", 0, 0, 0, 1}}), true);
+    EXPECT_EQ(Joined(w), "q=[#Item=[!E]]");
+    Tokens x = h.Build(Column({{12, "", 0, 0, 0, 1}}), true);
+    EXPECT_EQ(Joined(x), "q LIKE '[#Item LIKE]'");
+    EXPECT_EQ(h.variables, 0);
+    EXPECT_TRUE(h.c->m_SavedVariableItems.empty());
+}
+
+TEST(HavingTerm, GroupFunctionAndOperator) {
+    auto s = Create<IColumnSetting>(CLSID_ColumnSetting);
+    std::string out;
+    EXPECT_FALSE(CCommandInfo::BuildHavingTerm(out, nullptr, 6, "X"));
+    EXPECT_FALSE(CCommandInfo::BuildHavingTerm(out, s.get(), 0, "X"));
+    EXPECT_FALSE(CCommandInfo::BuildHavingTerm(out, s.get(), 7, "X"));
+    EXPECT_TRUE(CCommandInfo::BuildHavingTerm(out, s.get(), 4, "WOW01.A"));
+    EXPECT_EQ(out, "MAX(WOW01.A)");
+    s->put_GroupOperator(4);
+    s->put_GroupOperatorParam(BSTR("1000"));
+    EXPECT_TRUE(CCommandInfo::BuildHavingTerm(out, s.get(), 6, "WOW02.SAL"));
+    EXPECT_EQ(out, "SUM(WOW02.SAL)>1000");
+    EXPECT_TRUE(CCommandInfo::BuildHavingTerm(out, s.get(), 2, "WOW02.SAL"));
+    EXPECT_EQ(out, "COUNT(*)>1000");
+    // A long item is never cut.
+    const std::string item(3000, 'x');
+    EXPECT_TRUE(CCommandInfo::BuildHavingTerm(out, s.get(), 1, item));
+    EXPECT_EQ(out, "AVG(" + item + ")>1000");
+}
+
+}  // namespace

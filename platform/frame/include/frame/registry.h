@@ -1,0 +1,31 @@
+#pragma once
+// The classes of the library, each registered once by the source file that
+// implements it, so that CoCreateInstance and the class's ProgID reach it.
+#include <vector>
+
+#include "com/guid.h"
+#include "com/hresult.h"
+#include "frame/object.h"
+
+namespace frame {
+
+struct ClassInfo {
+    const CLSID* clsid;
+    const char* progId;
+    const char* name;  // coclass name
+    HRESULT (*create)(REFIID riid, void** ppv);
+};
+
+// Every class of the library, in registration order.
+const std::vector<ClassInfo>& Classes();
+
+struct ClassRegistrar {
+    explicit ClassRegistrar(const ClassInfo& info);
+};
+
+}  // namespace frame
+
+// At namespace scope in the class's source file.
+#define FRAME_REGISTER_CLASS(C, coclassName)              \
+    static const ::frame::ClassRegistrar s_registrar_##C( \
+        {&C::kClsid, C::kProgId, coclassName, &::frame::CreateInstance<C>})

@@ -1,0 +1,107 @@
+// The library's classes in the process's class table, its entry point for
+// the class table of other processes' loaders, and its entries in the
+// settings store.
+#include <dlfcn.h>
+
+#include <string>
+
+#include "com/classtable.h"
+#include "frame/registry.h"
+
+namespace frame {
+
+namespace {
+
+std::vector<ClassInfo>& Table() {
+    static std::vector<ClassInfo> table;
+    return table;
+}
+
+class Factory final : public ComImpl<IClassFactory> {
+  public:
+    explicit Factory(HRESULT (*create)(REFIID, void**)) : create_(create) {}
+    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override {
+        if (!ppvObject) return E_POINTER;
+        *ppvObject = nullptr;
+        if (pUnkOuter) return CLASS_E_NOAGGREGATION;
+        return create_(riid, ppvObject);
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+  private:
+    HRESULT (*create_)(REFIID, void**);
+};
+
+// Registrations in the process's class table, revoked when the library goes
+// so that no factory outlives its code.
+struct Registrations {
+    std::vector<DWORD> cookies;
+    ~Registrations() {
+        for (DWORD cookie : cookies) CoRevokeClassObject(cookie);
+    }
+};
+Registrations& Cookies() {
+    static Registrations r;
+    return r;
+}
+
+// The path of this library, as the settings store names the server.
+std::string LibraryPath() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&LibraryPath), &info) == 0 || !info.dli_fname) return {};
+    return info.dli_fname;
+}
+
+const ClassInfo* Find(REFCLSID clsid) {
+    for (const ClassInfo& c : Table()) {
+        if (*c.clsid == clsid) return &c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<ClassInfo>& Classes() {
+    return Table();
+}
+
+ClassRegistrar::ClassRegistrar(const ClassInfo& info) {
+    Cookies();  // constructed first, destroyed after the table's users
+    Table().push_back(info);
+    ComPtr<IClassFactory> factory(MakeComObject<Factory>(info.create).get());
+    DWORD cookie = 0;
+    if (SUCCEEDED(CoRegisterClassObject(*info.clsid, factory.get(), CLSCTX_INPROC_SERVER,
+                                        REGCLS_MULTIPLEUSE, &cookie))) {
+        Cookies().cookies.push_back(cookie);
+    }
+}
+
+}  // namespace frame
+
+VANTOR_COM_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    const frame::ClassInfo* c = frame::Find(rclsid);
+    if (!c) return CLASS_E_CLASSNOTAVAILABLE;
+    return MakeComObject<frame::Factory>(c->create)->QueryInterface(riid, ppv);
+}
+
+// Writes every class (its library, ProgID both ways) into the settings store.
+VANTOR_COM_EXPORT HRESULT DllRegisterServer() {
+    std::string path = frame::LibraryPath();
+    if (path.empty()) return SELFREG_E_CLASS;
+    for (const frame::ClassInfo& c : frame::Classes()) {
+        HRESULT hr = RegisterServerClass(*c.clsid, c.progId, path.c_str());
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+VANTOR_COM_EXPORT HRESULT DllUnregisterServer() {
+    HRESULT result = S_OK;
+    for (const frame::ClassInfo& c : frame::Classes()) {
+        HRESULT hr = UnregisterServerClass(*c.clsid);
+        if (FAILED(hr)) result = hr;
+    }
+    return result;
+}
