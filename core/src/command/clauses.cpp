@@ -127,28 +127,28 @@ size_t CCommandInfo::BuildOrderByClause(std::string& out, const std::vector<std:
 void CCommandInfo::AppendLockClause(std::string& out, LONG fUpdate,
                                     const std::string& lockColumn) const {
     switch (m_DBKind) {
-    case DB_ODBC:
-        if (fUpdate && m_AutoCommit == 0) {
-            if (m_DBMSKind == DBMS_ORACLE) {
-                out += " FOR UPDATE";
-                if (m_QueryTimeOut != 0) out += " NOWAIT";
-            } else if (m_DBMSKind == DBMS_INGRES) {
-                out += " FOR UPDATE OF " + lockColumn;
+        case DB_ODBC:
+            if (fUpdate && m_AutoCommit == 0) {
+                if (m_DBMSKind == DBMS_ORACLE) {
+                    out += " FOR UPDATE";
+                    if (m_QueryTimeOut != 0) out += " NOWAIT";
+                } else if (m_DBMSKind == DBMS_INGRES) {
+                    out += " FOR UPDATE OF " + lockColumn;
+                } else if (m_DBMSKind == DBMS_HIRDB) {
+                    out += " WITH EXCLUSIVE LOCK";
+                }
             } else if (m_DBMSKind == DBMS_HIRDB) {
-                out += " WITH EXCLUSIVE LOCK";
+                out += " WITHOUT LOCK NOWAIT";
             }
-        } else if (m_DBMSKind == DBMS_HIRDB) {
-            out += " WITHOUT LOCK NOWAIT";
-        }
-        break;
-    case DB_FUJITSU:
-        if (fUpdate) out += " FOR UPDATE";
-        break;
-    case DB_ORACLE:
-        if (fUpdate) out += " FOR UPDATE NOWAIT";
-        break;
-    default:
-        break;  // SQL Server locks through the table hints; NEC and DB2 take none
+            break;
+        case DB_FUJITSU:
+            if (fUpdate) out += " FOR UPDATE";
+            break;
+        case DB_ORACLE:
+            if (fUpdate) out += " FOR UPDATE NOWAIT";
+            break;
+        default:
+            break;  // SQL Server locks through the table hints; NEC and DB2 take none
     }
 }
 
@@ -163,8 +163,9 @@ bool CCommandInfo::GetOperatorText(std::string& out, SHORT code) {
     // Codes 0 to 5 and 6 to 11 share their words; the value after them is
     // written bare or quoted.
     static constexpr std::array<const char*, 18> kTexts = {
-        "=", "<>", ">=", ">", "<=", "<", "=", "<>", ">=", ">", "<=", "<",
-        " LIKE", " NOT LIKE", " IS NULL", " IS NOT NULL", " IN", " NOT IN"};
+        "=",        "<>",           ">=",  ">",      "<=", "<",     "=",
+        "<>",       ">=",           ">",   "<=",     "<",  " LIKE", " NOT LIKE",
+        " IS NULL", " IS NOT NULL", " IN", " NOT IN"};
     if (code < 0 || code >= static_cast<SHORT>(kTexts.size())) return false;
     out = kTexts[code];
     return true;

@@ -53,9 +53,9 @@ struct ColumnMatch {
 
 // What the reference rewriting needs of its command and statement.
 struct ReferenceContext {
-    std::string quote;                 // the command's identifier quote (first character used)
-    bool ownerQualified = false;       // names carry an owner
-    bool ownerNames = false;           // names are split as owner.table.column (NEC RIQS1 too)
+    std::string quote;            // the command's identifier quote (first character used)
+    bool ownerQualified = false;  // names carry an owner
+    bool ownerNames = false;      // names are split as owner.table.column (NEC RIQS1 too)
     // Entries of the statement's alias map, in the order they were added:
     // quoted qualified table name, alias.
     std::vector<std::pair<std::string, std::string>> aliases;

@@ -170,51 +170,51 @@ std::string FormatDateToken(std::string_view text, std::time_t now) {
             char letter = text[i++];
             bool ok = true;
             switch (letter) {
-            case 'Y':
-                ok = ShiftYear(&work, n);
-                format += "%Y";
-                break;
-            case 'y':
-                ok = ShiftYear(&work, n);
-                format += "%y";
-                break;
-            case 'x':
-                ok = FitsInt(work.tm_mday + n);
-                if (ok) {
-                    work.tm_mday = static_cast<int>(work.tm_mday + n);
-                    ok = Normalise(&work);
+                case 'Y':
+                    ok = ShiftYear(&work, n);
+                    format += "%Y";
+                    break;
+                case 'y':
+                    ok = ShiftYear(&work, n);
+                    format += "%y";
+                    break;
+                case 'x':
+                    ok = FitsInt(work.tm_mday + n);
+                    if (ok) {
+                        work.tm_mday = static_cast<int>(work.tm_mday + n);
+                        ok = Normalise(&work);
+                    }
+                    format += "%x";
+                    break;
+                case 'm':
+                    ok = ShiftMonth(&work, n);
+                    format += "%m";
+                    break;
+                case 'o':
+                    ok = ShiftMonth(&work, n);
+                    work.tm_mday = 1;
+                    format += "%m";
+                    break;
+                case 'd':
+                    ok = ShiftDays(&work, n);
+                    format += "%d";
+                    break;
+                case 'F':
+                    format += std::to_string(FiscalYear(work) + n);
+                    break;
+                case 'f': {
+                    std::int64_t y = FiscalYear(work) % 100 + n;
+                    if (y < 0) y += 100;
+                    char buf[32];
+                    std::snprintf(buf, sizeof buf, "%02lld", static_cast<long long>(y));
+                    format += buf;
+                    break;
                 }
-                format += "%x";
-                break;
-            case 'm':
-                ok = ShiftMonth(&work, n);
-                format += "%m";
-                break;
-            case 'o':
-                ok = ShiftMonth(&work, n);
-                work.tm_mday = 1;
-                format += "%m";
-                break;
-            case 'd':
-                ok = ShiftDays(&work, n);
-                format += "%d";
-                break;
-            case 'F':
-                format += std::to_string(FiscalYear(work) + n);
-                break;
-            case 'f': {
-                std::int64_t y = FiscalYear(work) % 100 + n;
-                if (y < 0) y += 100;
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%02lld", static_cast<long long>(y));
-                format += buf;
-                break;
-            }
-            default:
-                // Not a shift: the token is shown as written.
-                format += "%%";
-                format.append(text.substr(start + 1, i - start - 1));
-                break;
+                default:
+                    // Not a shift: the token is shown as written.
+                    format += "%%";
+                    format.append(text.substr(start + 1, i - start - 1));
+                    break;
             }
             if (!ok) return std::string(text);
             continue;

@@ -3,9 +3,9 @@
 // with the outer-join operators of the older syntaxes.
 #include <map>
 
-#include "command/tables.h"
 #include "command/conditions.h"
 #include "command/select.h"
+#include "command/tables.h"
 #include "core/commandfile.h"
 #include "core/vantordata.h"
 
@@ -231,8 +231,8 @@ bool CCommandInfo::BuildOuterJoinChain(std::string& out, LONG firstTable,
         const OuterJoin& join = groups.joins[index];
         const LONG kind = join.OuterKind;
         const std::string_view word = kind == OUTER_LEFT ? "RIGHT" : "LEFT";
-        const bool newChain = join.TableNo1 != lastFirst ||
-                              (join.TableNo2 == lastSecond && kind != lastKind);
+        const bool newChain =
+            join.TableNo1 != lastFirst || (join.TableNo2 == lastSecond && kind != lastKind);
         ResolvedColumn second, first;
         if (!ResolveTableColumn(join.TableNo2, join.ColumnNo2, aliases, second) ||
             !ResolveTableColumn(join.TableNo1, join.ColumnNo1, aliases, first)) {
@@ -242,9 +242,9 @@ bool CCommandInfo::BuildOuterJoinChain(std::string& out, LONG firstTable,
         std::string piece;
         if (!newChain && join.TableNo2 == lastSecond) {
             // One more column pair of the tables just joined.
-            piece = sqlgen::FormatText(" %S %S.%S = %S.%S ",
-                                       {"AND", first.alias, first.quotedColumn, second.alias,
-                                        second.quotedColumn});
+            piece = sqlgen::FormatText(
+                " %S %S.%S = %S.%S ",
+                {"AND", first.alias, first.quotedColumn, second.alias, second.quotedColumn});
         } else {
             std::string nested;
             std::string right;
@@ -255,10 +255,9 @@ bool CCommandInfo::BuildOuterJoinChain(std::string& out, LONG firstTable,
                 right = second.reference + " " + second.alias;
             }
             if (newChain) {
-                piece = sqlgen::FormatText(
-                    "%S %S %S OUTER JOIN %S ON %S.%S = %S.%S",
-                    {first.reference, first.alias, word, right, first.alias, first.quotedColumn,
-                     second.alias, second.quotedColumn});
+                piece = sqlgen::FormatText("%S %S %S OUTER JOIN %S ON %S.%S = %S.%S",
+                                           {first.reference, first.alias, word, right, first.alias,
+                                            first.quotedColumn, second.alias, second.quotedColumn});
             } else {
                 piece = sqlgen::FormatText(" %S OUTER JOIN %S ON %S.%S = %S.%S",
                                            {word, right, first.alias, first.quotedColumn,
@@ -316,7 +315,8 @@ bool CCommandInfo::IsOuterJoinGroup(const JoinGroup& group) const {
 
 bool CCommandInfo::IsOuterOptionalTable(std::string_view owner, std::string_view table) {
     for (const OuterJoin& join : m_OuterJoins) {
-        ITableInfo* optional = TableAt(join.OuterKind == OUTER_RIGHT ? join.TableNo2 : join.TableNo1);
+        ITableInfo* optional =
+            TableAt(join.OuterKind == OUTER_RIGHT ? join.TableNo2 : join.TableNo1);
         if (!optional) continue;
         BSTR o, t;
         optional->get_OwnerName(&o);
@@ -326,7 +326,8 @@ bool CCommandInfo::IsOuterOptionalTable(std::string_view owner, std::string_view
     return false;
 }
 
-bool CCommandInfo::BuildJoinConditions(std::string& out, const std::vector<const JoinGroup*>& selected,
+bool CCommandInfo::BuildJoinConditions(std::string& out,
+                                       const std::vector<const JoinGroup*>& selected,
                                        const TableAliasMap& aliases, bool sql92) {
     const bool operators = AllowsOuterJoinOperators() && !sql92;
     const bool oracleSyntax = m_DBKind == DB_ORACLE ||
@@ -349,10 +350,11 @@ bool CCommandInfo::BuildJoinConditions(std::string& out, const std::vector<const
             if (operators) {
                 for (const OuterJoin& join : m_OuterJoins) {
                     if (!tables::Matches(join, head.TableNo, head.ColumnNo, entry.TableNo,
-                                        entry.ColumnNo))
+                                         entry.ColumnNo))
                         continue;
                     // The texts in the outer join's own order, its first side left.
-                    const bool same = join.TableNo1 == head.TableNo && join.ColumnNo1 == head.ColumnNo;
+                    const bool same =
+                        join.TableNo1 == head.TableNo && join.ColumnNo1 == head.ColumnNo;
                     const std::string& a = same ? leftText : rightText;
                     const std::string& b = same ? rightText : leftText;
                     if (join.OuterKind == OUTER_LEFT)

@@ -27,8 +27,8 @@ std::size_t MarkerClose(std::string_view sql, std::size_t pos) {
 std::string_view MarkerBody(std::string_view sql, std::size_t pos) {
     std::size_t close = MarkerClose(sql, pos);
     std::size_t start = pos + 2;
-    return sql.substr(start, close == std::string_view::npos ? std::string_view::npos
-                                                             : close - start);
+    return sql.substr(start,
+                      close == std::string_view::npos ? std::string_view::npos : close - start);
 }
 
 MarkerParts SplitMarker(std::string_view body) {
@@ -60,29 +60,29 @@ void SqlScanner::Feed(std::string_view text) {
     for (char c : text) {
         ValuePlace before = place_;
         switch (place_) {
-        case ValuePlace::Bare:
-            if (c == '\'') {
-                place_ = ValuePlace::StringLiteral;
-            } else if (c == '"') {
-                place_ = ValuePlace::QuotedName;
-            } else if (c == '-' && last_ == '-') {
-                place_ = ValuePlace::LineComment;
-            } else if (c == '*' && last_ == '/') {
-                place_ = ValuePlace::BlockComment;
-            }
-            break;
-        case ValuePlace::StringLiteral:
-            if (c == '\'') place_ = ValuePlace::Bare;
-            break;
-        case ValuePlace::QuotedName:
-            if (c == '"') place_ = ValuePlace::Bare;
-            break;
-        case ValuePlace::LineComment:
-            if (c == '\n' || c == '\r') place_ = ValuePlace::Bare;
-            break;
-        case ValuePlace::BlockComment:
-            if (c == '/' && last_ == '*') place_ = ValuePlace::Bare;
-            break;
+            case ValuePlace::Bare:
+                if (c == '\'') {
+                    place_ = ValuePlace::StringLiteral;
+                } else if (c == '"') {
+                    place_ = ValuePlace::QuotedName;
+                } else if (c == '-' && last_ == '-') {
+                    place_ = ValuePlace::LineComment;
+                } else if (c == '*' && last_ == '/') {
+                    place_ = ValuePlace::BlockComment;
+                }
+                break;
+            case ValuePlace::StringLiteral:
+                if (c == '\'') place_ = ValuePlace::Bare;
+                break;
+            case ValuePlace::QuotedName:
+                if (c == '"') place_ = ValuePlace::Bare;
+                break;
+            case ValuePlace::LineComment:
+                if (c == '\n' || c == '\r') place_ = ValuePlace::Bare;
+                break;
+            case ValuePlace::BlockComment:
+                if (c == '/' && last_ == '*') place_ = ValuePlace::Bare;
+                break;
         }
         // A character that changed the place starts no pair of its own.
         last_ = place_ == before ? c : 0;

@@ -27,9 +27,12 @@ std::string QuoteCharacter(const std::string& quote) {
     if (quote.empty()) return {};
     std::size_t n = 1;
     auto lead = static_cast<unsigned char>(quote[0]);
-    if (lead >= 0xF0) n = 4;
-    else if (lead >= 0xE0) n = 3;
-    else if (lead >= 0xC0) n = 2;
+    if (lead >= 0xF0)
+        n = 4;
+    else if (lead >= 0xE0)
+        n = 3;
+    else if (lead >= 0xC0)
+        n = 2;
     return quote.substr(0, std::min(n, quote.size()));
 }
 
@@ -306,8 +309,7 @@ std::string CCommandInfo::ResolveReferenceText(std::string_view text, bool owner
 }
 
 bool CCommandInfo::SplitColumnReference(const std::string& owner, const std::string& table,
-                                        const std::optional<std::string>& rest,
-                                        std::string& column,
+                                        const std::optional<std::string>& rest, std::string& column,
                                         std::optional<std::string>& remainder) {
     remainder.reset();
     if (!rest) {

@@ -9,8 +9,8 @@
 
 #include "command/conditions.h"
 #include "command/variables.h"
-#include "core/columnsetting.h"
 #include "core/columncondition.h"
+#include "core/columnsetting.h"
 #include "core/commandfile.h"
 #include "core/sqlquote.h"
 #include "core/vantordata.h"
@@ -61,8 +61,8 @@ thread_local std::vector<IUnknown*> t_generating;
 }  // namespace
 
 GenerationScope::GenerationScope(ICommandInfo* command) : identity_(IdentityOf(command)) {
-    reentered_ = std::find(t_generating.begin(), t_generating.end(), identity_) !=
-                 t_generating.end();
+    reentered_ =
+        std::find(t_generating.begin(), t_generating.end(), identity_) != t_generating.end();
     if (!reentered_) t_generating.push_back(identity_);
 }
 
@@ -111,8 +111,7 @@ const CCommandInfo::TableAliasMap::Entry* CCommandInfo::TableAliasMap::FindByAli
     return nullptr;
 }
 
-std::vector<CCommandInfo::TableAliasMap::Entry> CCommandInfo::TableAliasMap::SortedByAlias()
-    const {
+std::vector<CCommandInfo::TableAliasMap::Entry> CCommandInfo::TableAliasMap::SortedByAlias() const {
     std::vector<Entry> sorted = entries_;
     // Aliases are ASCII, so byte order is code-unit order.
     std::stable_sort(sorted.begin(), sorted.end(),
@@ -160,18 +159,17 @@ void CCommandInfo::ColumnReference(std::string& text, std::string_view alias,
 
 bool CCommandInfo::SupportsColumnAlias() const {
     switch (m_DBKind) {
-    case DB_ORACLE:
-    case DB_DB2:
-    case DB_ODBC:
-    case DB_SQLSERVER:
-        return true;
-    case DB_NEC:
-        return m_RDBKind == RDB_ORACLE;
-    default:
-        return false;
+        case DB_ORACLE:
+        case DB_DB2:
+        case DB_ODBC:
+        case DB_SQLSERVER:
+            return true;
+        case DB_NEC:
+            return m_RDBKind == RDB_ORACLE;
+        default:
+            return false;
     }
 }
-
 
 namespace {
 
@@ -278,8 +276,8 @@ BSTR CCommandInfo::UserSQLText(SHORT nFlag) {
 bool CCommandInfo::HasCommandCycle() {
     ComPtr<ICommandFile> file = m_CommandFilePtr.Get().As<ICommandFile>();
     if (!file) return false;
-    const std::string owner = m_CommandOwnerName.empty() ? std::string(kDefaultCommandOwner)
-                                                          : m_CommandOwnerName.str();
+    const std::string owner =
+        m_CommandOwnerName.empty() ? std::string(kDefaultCommandOwner) : m_CommandOwnerName.str();
 
     // Depth-first walk over the commands reached through command tables and
     // sub-query conditions; meeting a command of the current path again is
@@ -386,9 +384,8 @@ HRESULT CCommandInfo::CheckSQL(SHORT nFlag, SHORT* pnRet) {
     const auto displayed = count([](const Item& it) { return it.displayed; });
     if (distinct && displayed > 8) return *pnRet = -6, S_OK;
     if (nFlag == 1 && distinct && displayed > 1) return *pnRet = -7, S_OK;
-    if (nFlag == 1 && any([](const Item& it) {
-            return it.setting.group && it.setting.groupFunction == 3;
-        }))
+    if (nFlag == 1 &&
+        any([](const Item& it) { return it.setting.group && it.setting.groupFunction == 3; }))
         return *pnRet = -8, S_OK;
     const auto distinctUses =
         count([](const Item& it) { return it.setting.distinct != 0; }) +
@@ -556,10 +553,12 @@ void CCommandInfo::BuildSelectItem(LONG index, SelectParts& parts) {
         if (setting.op == 5)
             expression = param;
         else
-            expression = sqlgen::FormatText(sqlgen::OperatorFormats[setting.op], {expression, param});
+            expression =
+                sqlgen::FormatText(sqlgen::OperatorFormats[setting.op], {expression, param});
         conditionExpression = expression;
         if (setting.function) {
-            expression = sqlgen::FormatText(sqlgen::FunctionFormats[setting.function], {expression});
+            expression =
+                sqlgen::FormatText(sqlgen::FunctionFormats[setting.function], {expression});
             m_GroupFlag = 1;
         }
         orderExpression = expression;
@@ -581,7 +580,8 @@ void CCommandInfo::BuildSelectItem(LONG index, SelectParts& parts) {
         if (computed && SupportsColumnAlias()) {
             if (!owner.empty()) {
                 parts.list += " AS ";
-                AppendQuoted(parts.list, AliasNameOf(columnItem, column, parts.data.get(), m_DBKind));
+                AppendQuoted(parts.list,
+                             AliasNameOf(columnItem, column, parts.data.get(), m_DBKind));
                 parts.list += ' ';
             }
             groupExpression = expression;

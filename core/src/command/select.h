@@ -16,8 +16,8 @@ namespace sqlgen {
 
 // Arithmetic of a select-list item with its parameter, by the setting's
 // Operator: item and parameter, or (5) the parameter alone.
-inline constexpr std::array<std::string_view, 6> OperatorFormats = {
-    "", "%s*%s", "%s/%s", "%s+%s", "%s-%s", "%s"};
+inline constexpr std::array<std::string_view, 6> OperatorFormats = {"",      "%s*%s", "%s/%s",
+                                                                    "%s+%s", "%s-%s", "%s"};
 
 // Aggregates by the setting's Function and GroupFunction.
 inline constexpr std::array<std::string_view, 7> FunctionFormats = {
@@ -31,15 +31,15 @@ inline constexpr std::array<std::string_view, 10> ConditionOperatorTexts = {
     "=", "<>", ">=", ">", "<=", "<", "=%", "<>%", " IS NULL", " IS NOT NULL"};
 
 // Update operators 1 to 6; 0 means none.
-inline constexpr std::array<std::string_view, 7> UpdateOperatorTexts = {"",  "=", "*", "/",
+inline constexpr std::array<std::string_view, 7> UpdateOperatorTexts = {"",  "=", "*",   "/",
                                                                         "+", "-", "NULL"};
 
 // By the setting's Sort: 0 and 1 ascending, 2 descending.
 inline constexpr std::array<std::string_view, 3> SortSuffixTexts = {"", "", " DESC"};
 
 // By GroupOperator.
-inline constexpr std::array<std::string_view, 7> HavingOperatorTexts = {"",   "=",  "<>", ">=",
-                                                                        ">", "<=", "<"};
+inline constexpr std::array<std::string_view, 7> HavingOperatorTexts = {
+    "", "=", "<>", ">=", ">", "<=", "<"};
 
 // The entry of a text table at a code read from a command; codes come from
 // files and callers, so one outside the table reads as the empty text.
@@ -136,7 +136,7 @@ struct CCommandInfo::SelectParts {
     bool outerJoinCondition = false;
     bool sql92 = false;
     TableAliasMap aliases;
-    std::vector<bool> hidden;  // items the policy forbids
+    std::vector<bool> hidden;                  // items the policy forbids
     std::vector<const JoinGroup*> joinGroups;  // groups that take part
     std::string head = "SELECT ";
     std::string list;  // the displayed items

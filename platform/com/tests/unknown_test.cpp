@@ -25,7 +25,7 @@ struct INone : IUnknown {
 int g_live = 0;
 
 class CFooBar final : public ComImpl<IFoo2, IBar> {
-public:
+  public:
     CFooBar() { ++g_live; }
     ~CFooBar() override { --g_live; }
     int Foo() override { return 1; }
@@ -56,13 +56,13 @@ TEST(Unknown, ComPtrCountsReferencesOnEveryPath) {
     auto obj = MakeComObject<CFooBar>();
     CFooBar* raw = obj.get();
     {
-        ComPtr<CFooBar> copy = obj;        // 2
+        ComPtr<CFooBar> copy = obj;               // 2
         ComPtr<CFooBar> moved = std::move(copy);  // still 2
         EXPECT_FALSE(copy);
         CFooBar* out = nullptr;
         moved.CopyTo(&out);  // 3
         ComPtr<CFooBar> owner;
-        owner.attach(out);   // owns the out reference
+        owner.attach(out);  // owns the out reference
     }
     EXPECT_EQ(raw->AddRef(), 2u);
     EXPECT_EQ(raw->Release(), 1u);
@@ -74,8 +74,9 @@ TEST(Guid, ParsesAndFormats) {
     constexpr GUID g = MakeGuid("{01234567-89ab-cdef-0123-456789ABCDEF}");
     EXPECT_EQ(GuidToString(g), "{01234567-89AB-CDEF-0123-456789ABCDEF}");
     EXPECT_EQ(ParseGuid(GuidToString(g)), g);
-    for (const char* bad : {"", "{01234567-89ab-cdef-0123-456789ABCDEF", "01234567x89ab-cdef-0123-456789ABCDEF",
-                            "0123456g-89ab-cdef-0123-456789ABCDEF"}) {
+    for (const char* bad :
+         {"", "{01234567-89ab-cdef-0123-456789ABCDEF", "01234567x89ab-cdef-0123-456789ABCDEF",
+          "0123456g-89ab-cdef-0123-456789ABCDEF"}) {
         EXPECT_FALSE(ParseGuid(bad)) << bad;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Members of ICommandInfo: SELECT generation: the select list, table aliases, the FROM clause and joins.
-// DISPIDs are the type library's; every list is implemented by the command class
-// in its own source file under core/src/command/.
+// Members of ICommandInfo: SELECT generation: the select list, table aliases, the FROM clause and
+// joins. DISPIDs are the type library's; every list is implemented by the command class in its own
+// source file under core/src/command/.
 
 // CheckSQL answers 0 when the command can be generated, otherwise a check
 // code. GetSQL answers the statement in one of the query forms: 0 to run,

@@ -17,7 +17,7 @@ struct IUnknown {
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
 
-protected:
+  protected:
     virtual ~IUnknown() = default;
 };
 
@@ -52,7 +52,7 @@ bool Implements(REFIID riid) {
 // Owns one reference. Copy adds a reference, destruction releases it.
 template <class T>
 class ComPtr {
-public:
+  public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
     ComPtr(T* p) : p_(p) {
@@ -130,7 +130,7 @@ public:
     friend bool operator==(const ComPtr& a, const ComPtr& b) { return a.p_ == b.p_; }
     friend bool operator==(const ComPtr& a, std::nullptr_t) { return a.p_ == nullptr; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
@@ -144,7 +144,7 @@ bool IsSameObject(IUnknown* a, IUnknown* b);
 // through the first listed interface so that identity holds.
 template <class First, class... Rest>
 class ComImpl : public First, public Rest... {
-public:
+  public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
@@ -163,7 +163,7 @@ public:
         return n;
     }
 
-protected:
+  protected:
     ComImpl() = default;
     ~ComImpl() override = default;
 
@@ -174,7 +174,7 @@ protected:
     // The object's own IUnknown, for passing `this` without ambiguity.
     IUnknown* GetUnknown() { return static_cast<First*>(this); }
 
-private:
+  private:
     template <class I, class... More>
     bool Find(REFIID riid, void** ppv) {
         if (com_detail::Implements<I>(riid)) {
