@@ -395,6 +395,15 @@ std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes) {
     return std::string(utf8.substr(0, i));
 }
 
+std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes) {
+    if (utf8.size() <= maxBytes) return utf8.size();
+    std::size_t n = maxBytes;
+    // A continuation byte at the cut belongs to a character that starts before
+    // it, at most three bytes before.
+    while (n > 0 && maxBytes - n < 3 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
 bool IsValidUtf8(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp;
