@@ -12,7 +12,7 @@ namespace {
 // Copies what fits of text with its terminator; the bytes of text copied.
 std::size_t Copy(std::string_view text, char* buffer, std::size_t capacity) {
     const std::size_t n = Utf8CutLength(text, capacity - 1);
-    std::memcpy(buffer, text.data(), n);
+    if (n > 0) std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return n;
 }
@@ -50,7 +50,7 @@ bool GrowLongValue(ZanValue& slot, std::size_t capacity) {
 
 bool PutLongValue(ZanValue& slot, std::string_view value) {
     if (!GrowLongValue(slot, value.size() + 1)) return false;
-    std::memcpy(slot.data, value.data(), value.size());
+    if (!value.empty()) std::memcpy(slot.data, value.data(), value.size());
     slot.data[value.size()] = '\0';
     slot.length = value.size();
     return true;
@@ -108,7 +108,7 @@ void CatalogWriter::Piece(std::string_view text, std::string_view separator) {
             // would end its field or line early: it becomes a blank.
             *at++ = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
         }
-        std::memcpy(at, separator.data(), separator.size());
+        for (char c : separator) *at++ = c;
     } else {
         over_ = true;
     }
