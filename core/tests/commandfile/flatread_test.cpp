@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commandfile/flatread.h"
 #include "core/columncondition.h"
 #include "core/columninfo.h"
 #include "core/columnsetting.h"
@@ -15,7 +16,6 @@
 #include "core/ownerinfo.h"
 #include "core/tableinfo.h"
 #include "fakedata.h"
-#include "flatfile/flatfile.h"
 #include "flatfixtures.h"
 #include "testsupport/memstorage.h"
 #include "testsupport/testing.h"
