@@ -63,6 +63,8 @@ struct FlatTable {
     std::uint16_t owner = 0;    // index into the owner names
     std::uint16_t columns = 0;  // the table's column count
     std::string name;
+
+    bool operator==(const FlatTable&) const = default;
 };
 
 // An entry of the column list: a column that commands of the file name.
@@ -70,18 +72,24 @@ struct FlatListedColumn {
     std::uint16_t table = 0;   // index into the tables
     std::uint16_t column = 0;  // 1-based, within the table's columns
     std::string name;
+
+    bool operator==(const FlatListedColumn&) const = default;
 };
 
 struct FlatJoin {
     std::uint8_t join = 0;     // 1-based join group
     std::uint16_t table = 0;   // index into the tables
     std::uint16_t column = 0;  // 1-based column number
+
+    bool operator==(const FlatJoin&) const = default;
 };
 
 struct FlatReference {
     std::uint16_t table = kNoNumber;
     std::uint16_t column = kNoNumber;
     bool IsSet() const { return table != kNoNumber; }
+
+    bool operator==(const FlatReference&) const = default;
 };
 
 struct FlatConditionLine {
@@ -90,6 +98,8 @@ struct FlatConditionLine {
     std::uint8_t op = 0;
     std::uint8_t variable = 0;  // 1: the value is given when the command runs
     std::string param;
+
+    bool operator==(const FlatConditionLine&) const = default;
 };
 
 // One setting block of a table command.
@@ -117,6 +127,8 @@ struct FlatColumn {
     std::vector<FlatConditionLine> lines;
 
     bool Names() const { return table != kNoNumber && column != kNoNumber; }
+
+    bool operator==(const FlatColumn&) const = default;
 };
 
 struct FlatCommand {
@@ -130,6 +142,8 @@ struct FlatCommand {
     std::vector<FlatJoin> joins;
     std::string map;                  // the slot map as stored
     std::vector<FlatColumn> columns;  // one per non-zero map byte, in map order
+
+    bool operator==(const FlatCommand&) const = default;
 };
 
 // Where the areas lie: they follow the header in this order, without gaps.
@@ -138,6 +152,8 @@ struct FlatAreas {
     std::uint32_t tables = 0;   // offset of the table entries and names
     std::uint32_t columns = 0;  // offset of the column list
     std::uint32_t directory = 0;
+
+    bool operator==(const FlatAreas&) const = default;
 };
 
 struct FlatFile {
@@ -149,6 +165,8 @@ struct FlatFile {
     std::uint8_t commandCount = 0;
     FlatAreas areas;
     std::vector<FlatCommand> commands;
+
+    bool operator==(const FlatFile&) const = default;
 };
 
 enum class FlatResult {
