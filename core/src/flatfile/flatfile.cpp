@@ -194,6 +194,26 @@ bool ReadNames(Reader& r, std::string_view area, std::size_t count, std::size_t 
     return true;
 }
 
+// An entry of the table area or the column list: two words in one DWORD.
+struct Entry {
+    std::uint16_t low = 0;
+    std::uint16_t high = 0;
+};
+
+// An area of count DWORD entries followed by count names, from start to end.
+bool ReadList(Reader& r, std::size_t start, std::size_t end, std::size_t count, std::size_t width,
+              std::vector<Entry>* entries, std::vector<std::string>* names) {
+    if ((end - start) / 4 < count) return r.Damage();
+    r.Seek(start);
+    entries->assign(count, Entry{});
+    for (Entry& e : *entries) {
+        e.low = r.U16();
+        e.high = r.U16();
+    }
+    names->clear();
+    return r.ok() && ReadNames(r, r.bytes().substr(r.pos(), end - r.pos()), count, width, names);
+}
+
 // What the records may name: a table by its index, a column by its 1-based
 // number within the table's columns.
 struct Names {
@@ -370,39 +390,33 @@ FlatResult Parse(std::string_view bytes, const FlatWidths& w, Keep keep, std::st
         return r.result();
     }
 
-    if ((a.columns - a.tables) / 4 < tableCount) return FlatResult::Damaged;
-    r.Seek(a.tables);
+    std::vector<Entry> entries;
+    std::vector<std::string> listNames;
+    if (!ReadList(r, a.tables, a.columns, tableCount, w.name, &entries, &listNames)) {
+        return r.result();
+    }
     file.tables.resize(tableCount);
-    for (FlatTable& t : file.tables) {
-        const std::uint32_t entry = r.U32();
-        t.owner = static_cast<std::uint16_t>(entry & 0xFFFF);
-        t.columns = static_cast<std::uint16_t>(entry >> 16);
+    for (std::size_t i = 0; i < tableCount; ++i) {
+        FlatTable& t = file.tables[i];
+        t.owner = entries[i].low;
+        t.columns = entries[i].high;
+        t.name = std::move(listNames[i]);
         // Without owner names every table belongs to the one empty owner.
         if (t.owner >= (ownerCount ? ownerCount : 1)) return FlatResult::Damaged;
     }
-    std::vector<std::string> tableNames;
-    if (!ReadNames(r, bytes.substr(r.pos(), a.columns - r.pos()), tableCount, w.name,
-                   &tableNames)) {
-        return r.result();
-    }
-    for (std::size_t i = 0; i < tableCount; ++i) file.tables[i].name = std::move(tableNames[i]);
     const Names names{file.tables};
 
-    if ((a.directory - a.columns) / 4 < columnCount) return FlatResult::Damaged;
-    r.Seek(a.columns);
-    file.columns.resize(columnCount);
-    for (FlatListedColumn& c : file.columns) {
-        const std::uint32_t entry = r.U32();
-        c.table = static_cast<std::uint16_t>(entry & 0xFFFF);
-        c.column = static_cast<std::uint16_t>(entry >> 16);
-        if (!names.Column(c.table, c.column)) return FlatResult::Damaged;
-    }
-    std::vector<std::string> columnNames;
-    if (!ReadNames(r, bytes.substr(r.pos(), a.directory - r.pos()), columnCount, w.name,
-                   &columnNames)) {
+    if (!ReadList(r, a.columns, a.directory, columnCount, w.name, &entries, &listNames)) {
         return r.result();
     }
-    for (std::size_t i = 0; i < columnCount; ++i) file.columns[i].name = std::move(columnNames[i]);
+    file.columns.resize(columnCount);
+    for (std::size_t i = 0; i < columnCount; ++i) {
+        FlatListedColumn& c = file.columns[i];
+        c.table = entries[i].low;
+        c.column = entries[i].high;
+        c.name = std::move(listNames[i]);
+        if (!names.Column(c.table, c.column)) return FlatResult::Damaged;
+    }
 
     r.Seek(a.directory);
     bool found = false;
