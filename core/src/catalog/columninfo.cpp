@@ -44,10 +44,7 @@ void TakeCopy(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
 
 template <class I>
 HRESULT GiveOut(const ComPtr<I>& field, IDispatch** pp) {
-    if (!pp) return E_POINTER;
-    *pp = nullptr;
-    if (field) field->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(pp));
-    return S_OK;
+    return frame::GiveOut(field.get(), pp);
 }
 
 bool SameText(const BSTR& a, const BSTR& b) {

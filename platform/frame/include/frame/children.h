@@ -171,15 +171,19 @@ bool ListDelete(CComPtrArray<I>& list, LONG i, LONG* pfRet) {
     return ok;
 }
 
+// Hands out object as IDispatch with one reference for the caller; null when
+// there is none.
+inline HRESULT GiveOut(IUnknown* object, IDispatch** pp) {
+    if (!pp) return E_POINTER;
+    *pp = nullptr;
+    if (object) object->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(pp));
+    return S_OK;
+}
+
 // Entry i as IDispatch, null outside the list.
 template <class I>
 HRESULT ListGet(const CComPtrArray<I>& list, LONG i, IDispatch** pp) {
-    if (!pp) return E_POINTER;
-    *pp = nullptr;
-    if (I* item = list.Peek(i)) {
-        item->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(pp));
-    }
-    return S_OK;
+    return GiveOut(list.Peek(i), pp);
 }
 
 template <class I>
