@@ -110,6 +110,25 @@ HRESULT SaveChildrenToStream(const CComPtrArray<I>& list, IStream* stm, BOOL cle
     return S_OK;
 }
 
+// A stored count, then that many children loaded from the stream into list
+// (each takes at least minBytes; see ReadCount).
+template <class I>
+HRESULT LoadCountedChildren(REFCLSID clsid, SHORT version, IStream* stm, ULONG minBytes,
+                            CComPtrArray<I>& list) {
+    LONG count = 0;
+    HRESULT hr = ReadCount(stm, minBytes, &count);
+    if (FAILED(hr)) return hr;
+    return LoadChildrenFromStream(clsid, version, stm, count, list);
+}
+
+// The count of list, then each child.
+template <class I>
+HRESULT SaveCountedChildren(const CComPtrArray<I>& list, IStream* stm, BOOL clearDirty) {
+    HRESULT hr = WriteInt(stm, list.GetSize());
+    if (FAILED(hr)) return hr;
+    return SaveChildrenToStream(list, stm, clearDirty);
+}
+
 // Any child whose stream form answers IsDirty with S_OK.
 template <class I>
 bool AnyDirty(const CComPtrArray<I>& list) {
