@@ -2,9 +2,6 @@
 // account, the table list and the fixed conditions, a deep Copy, and a data
 // source stored in a compound file on disk.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "aliasstandin.h"
 #include "fixtures.h"
@@ -13,6 +10,7 @@
 #include "secman/ownerlist.h"
 #include "secman/users.h"
 #include "storage/storage.h"
+#include "testsupport/tempfolder.h"
 
 namespace {
 
@@ -196,23 +194,9 @@ TEST(DataSources, CopyIsDeep) {
     EXPECT_EQ(SaveStream(source.get()), before);
 }
 
-class OnDisk : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vantor-secman-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path dir_;
-};
-
 // A data source made through its members, stored as a stream of a compound
 // file on disk, reads back equal.
-TEST_F(OnDisk, ADataSourceReadsBackEqual) {
+TEST(DataSources, StoredOnDiskReadsBackEqual) {
     FixedScrambler fixed;
     auto source = Create<IDataSourceInfo>(CLSID_DataSourceInfo);
     LONG ret = 0;
@@ -235,7 +219,8 @@ TEST_F(OnDisk, ADataSourceReadsBackEqual) {
     source->put_MaxRecords(1000);
     const std::string expected = SaveStream(source.get());
 
-    const std::string path = (dir_ / "policy.qsm").string();
+    testsupport::TempFolder dir;
+    const std::string path = (dir / "policy.qsm").string();
     const char* stream = "営業データ";
     {
         ComPtr<IStorage> root;
