@@ -8,6 +8,7 @@
 #include "secman/datasource.h"
 #include "secman/ownerlist.h"
 #include "secman/users.h"
+#include "testsupport/memstorage.h"
 
 namespace {
 
@@ -101,6 +102,34 @@ TEST(Damage, AnOwnerWithUnequalListsKeepsNone) {
     EXPECT_EQ(n, 0);
     owner->GetDispNameNum(&n);
     EXPECT_EQ(n, 0);
+}
+
+// A save that cannot write answers the failing write, whatever byte it stops
+// at, and leaves the object modified.
+TEST(Damage, ASaveAnswersTheFirstFailingWrite) {
+    FixedScrambler fixed;
+    for (const Kind& k : Records()) {
+        Loaded l = LoadAt(*k.clsid, k.bytes, 260);
+        ASSERT_EQ(l.hr, S_OK);
+        ComPtr<IPersistStream> persist = l.object.As<IPersistStream>();
+        for (long budget = 0; budget < static_cast<long>(k.bytes.size()); budget += 7) {
+            SCOPED_TRACE(std::string(k.name) + " with room for " + std::to_string(budget));
+            auto stm = memstg::NewStream();
+            memstg::faults().writeBudget = budget;
+            HRESULT hr = persist->Save(stm.get(), TRUE);
+            memstg::faults() = memstg::Faults{};
+            EXPECT_EQ(hr, STG_E_MEDIUMFULL);
+        }
+        // A whole save clears the flag; a failed one after a change keeps it.
+        ASSERT_EQ(persist->Save(memstg::NewStream().get(), TRUE), S_OK);
+        if (auto source = l.object.As<IDataSourceInfo>()) {
+            source->put_DataSource(BSTR("変更"));
+            memstg::faults().writeBudget = 3;
+            EXPECT_EQ(persist->Save(memstg::NewStream().get(), TRUE), STG_E_MEDIUMFULL);
+            memstg::faults() = memstg::Faults{};
+            EXPECT_EQ(persist->IsDirty(), S_OK);
+        }
+    }
 }
 
 }  // namespace
