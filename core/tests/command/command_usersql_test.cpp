@@ -3,10 +3,12 @@
 #include <ctime>
 #include <string>
 
+#include "building.h"
 #include "com/safearray.h"
 #include "command/commandinfo.h"
-#include "command/variables.h"
 #include "core/commandinfo.h"
+#include "sql/datemarkers.h"
+#include "sql/variables.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -38,22 +40,25 @@ class UserSqlVariables : public ::testing::Test {
         tm.tm_hour = 12;
         tm.tm_isdst = -1;
         g_now = std::mktime(&tm);
-        before_ = datemarkers::SetClock(&FixedNow);
+        before_ = sql::datemarkers::SetClock(&FixedNow);
         cmd_ = Create<ICommandInfo>(CLSID_CommandInfo);
         cmd_->put_CommandKind(ZAN_COM_USER);
     }
-    void TearDown() override { datemarkers::SetClock(before_); }
+    void TearDown() override { sql::datemarkers::SetClock(before_); }
 
     void SetSql(const char* sql) { cmd_->put_UserSQL(BSTR(sql)); }
     CCommandInfo* Impl() { return static_cast<CCommandInfo*>(cmd_.get()); }
     // The execution form, or "refused".
     std::string Replaced() {
         std::string out = "untouched";
-        return Impl()->ReplaceVariableMarkers(&out) ? out : "refused:" + out;
+        Building building(cmd_.get());
+        const bool placed = sql::ReplaceVariableMarkers(building.b, &out);
+        building.Finish();
+        return placed ? out : "refused:" + out;
     }
 
     ComPtr<ICommandInfo> cmd_;
-    datemarkers::Clock before_ = nullptr;
+    sql::datemarkers::Clock before_ = nullptr;
 };
 
 TEST_F(UserSqlVariables, MarkersAreTheVariables) {

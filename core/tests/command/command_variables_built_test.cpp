@@ -6,12 +6,13 @@
 
 #include "com/safearray.h"
 #include "command/commandinfo.h"
-#include "command/variables.h"
 #include "core/columncondition.h"
 #include "core/columninfo.h"
 #include "core/commandinfo.h"
 #include "core/forminfo.h"
 #include "core/selectvalue.h"
+#include "sql/datemarkers.h"
+#include "sql/variables.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -41,10 +42,10 @@ class BuiltVariables : public ::testing::Test {
         tm.tm_hour = 12;
         tm.tm_isdst = -1;
         g_now = std::mktime(&tm);
-        before_ = datemarkers::SetClock(&FixedNow);
+        before_ = sql::datemarkers::SetClock(&FixedNow);
         cmd_ = Create<ICommandInfo>(CLSID_CommandInfo);
     }
-    void TearDown() override { datemarkers::SetClock(before_); }
+    void TearDown() override { sql::datemarkers::SetClock(before_); }
 
     CCommandInfo* Impl() { return static_cast<CCommandInfo*>(cmd_.get()); }
 
@@ -70,7 +71,7 @@ class BuiltVariables : public ::testing::Test {
     }
 
     ComPtr<ICommandInfo> cmd_;
-    datemarkers::Clock before_ = nullptr;
+    sql::datemarkers::Clock before_ = nullptr;
 };
 
 std::string Items(ICommandInfo* cmd) {
