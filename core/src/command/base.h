@@ -8,14 +8,6 @@
 
 namespace command {
 
-// Passes fDirty to every element of a list.
-template <class I>
-void SetDirtyOf(const CComPtrArray<I>& list, LONG fDirty) {
-    for (I* item : list) {
-        if (item) item->SetDirty(fDirty);
-    }
-}
-
 // A new object of class clsid made a copy of source through its Duplicate;
 // answers the copy's result flag (0 when the copy could not be made).
 template <class I>
@@ -56,19 +48,6 @@ inline BSTR FormName(IFormInfo* form) {
     BSTR name;
     form->get_Name(&name);
     return name;
-}
-
-// Any element of the list answers S_OK to IsDirty of the given persistence.
-template <class P, class I>
-bool AnyDirtyAs(const CComPtrArray<I>& list) {
-    for (I* item : list) {
-        ComPtr<P> persist;
-        if (item && SUCCEEDED(item->QueryInterface(P::kIid, persist.put_void())) &&
-            persist->IsDirty() == S_OK) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Calls f(item, condition, position) for every condition of the items of
