@@ -102,40 +102,47 @@ BSTR FromNullable(const sql::NullableText& text) {
     return text ? BSTR(*text) : BSTR();
 }
 
+// Runs one of the builders over the command and the caller's result set,
+// writes back what it left and answers the statement.
+template <class Generate>
+BSTR Generated(CCommandInfo& command, IDispatch* resultSet, Generate generate) {
+    QueryRows rows(resultSet);
+    CommandResolver resolver(command, command.m_CommandFilePtr.Get().get());
+    sql::Result result;
+    sql::ResultRows* given = rows ? &rows : nullptr;
+    generate(command.MakeDialect(), *command.TakeSnapshot(), resolver, given, result);
+    command.WriteBack(result);
+    return FromNullable(result.sql);
+}
+
 }  // namespace
 
 HRESULT CCommandInfo::GetInsertSQL(SHORT nFlag, IDispatch* pDispatch, BSTR* pbstrSQL) {
     if (!pbstrSQL) return E_POINTER;
-    QueryRows rows(pDispatch);
-    CommandResolver resolver(*this, m_CommandFilePtr.Get().get());
-    sql::Result result;
-    sql::GenerateInsert(MakeDialect(), *TakeSnapshot(), resolver, rows ? &rows : nullptr, nFlag,
-                        result);
-    WriteBack(result);
-    *pbstrSQL = FromNullable(result.sql);
+    *pbstrSQL = Generated(
+        *this, pDispatch,
+        [&](const auto& dialect, const auto& command, auto& resolver, auto* rows, auto& result) {
+            sql::GenerateInsert(dialect, command, resolver, rows, nFlag, result);
+        });
     return S_OK;
 }
 
 HRESULT CCommandInfo::GetDeleteSQL(SHORT nFlag, SHORT nMode, IDispatch* pDispatch, BSTR* pbstrSQL) {
     if (!pbstrSQL) return E_POINTER;
-    QueryRows rows(pDispatch);
-    CommandResolver resolver(*this, m_CommandFilePtr.Get().get());
-    sql::Result result;
-    sql::GenerateDelete(MakeDialect(), *TakeSnapshot(), resolver, rows ? &rows : nullptr, nFlag,
-                        nMode, result);
-    WriteBack(result);
-    *pbstrSQL = FromNullable(result.sql);
+    *pbstrSQL = Generated(
+        *this, pDispatch,
+        [&](const auto& dialect, const auto& command, auto& resolver, auto* rows, auto& result) {
+            sql::GenerateDelete(dialect, command, resolver, rows, nFlag, nMode, result);
+        });
     return S_OK;
 }
 
 HRESULT CCommandInfo::GetUpdateSQL(SHORT nFlag, SHORT nMode, IDispatch* pDispatch, BSTR* pbstrSQL) {
     if (!pbstrSQL) return E_POINTER;
-    QueryRows rows(pDispatch);
-    CommandResolver resolver(*this, m_CommandFilePtr.Get().get());
-    sql::Result result;
-    sql::GenerateUpdate(MakeDialect(), *TakeSnapshot(), resolver, rows ? &rows : nullptr, nFlag,
-                        nMode, result);
-    WriteBack(result);
-    *pbstrSQL = FromNullable(result.sql);
+    *pbstrSQL = Generated(
+        *this, pDispatch,
+        [&](const auto& dialect, const auto& command, auto& resolver, auto* rows, auto& result) {
+            sql::GenerateUpdate(dialect, command, resolver, rows, nFlag, nMode, result);
+        });
     return S_OK;
 }

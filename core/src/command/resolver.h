@@ -8,9 +8,14 @@
 #include <string>
 
 #include "command/commandinfo.h"
+#include "core/columncondition.h"
 #include "core/commandfile.h"
 #include "core/vantordata.h"
 #include "sql/generation.h"
+
+// A condition object as the snapshot holds it; position is its index within
+// its item.
+sql::Condition ReadCondition(IColumnCondition* condition, LONG position);
 
 class CommandResolver final : public sql::Resolver {
   public:

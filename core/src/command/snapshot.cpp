@@ -43,24 +43,6 @@ sql::Setting ReadSetting(IColumnSetting* setting) {
     return s;
 }
 
-sql::Condition ReadCondition(IColumnCondition* condition, LONG position) {
-    sql::Condition c;
-    c.position = static_cast<std::size_t>(position);
-    BSTR param;
-    condition->get_Operator(&c.code);
-    condition->get_OperatorParam(&param);
-    condition->get_Reference(&c.reference);
-    condition->get_Variable(&c.variable);
-    condition->get_VariableID(&c.variableId);
-    condition->get_ConditionKind(&c.kind);
-    condition->get_SubQueryAny(&c.subQueryAny);
-    condition->get_AndOr(&c.andOr);
-    condition->get_Parenthesis1(&c.open);
-    condition->get_Parenthesis2(&c.close);
-    c.param = param.str();
-    return c;
-}
-
 sql::Item ReadItem(IColumnInfo* column) {
     sql::Item item;
     if (!column) return item;
@@ -91,6 +73,24 @@ sql::Item ReadItem(IColumnInfo* column) {
 }
 
 }  // namespace
+
+sql::Condition ReadCondition(IColumnCondition* condition, LONG position) {
+    sql::Condition c;
+    c.position = static_cast<std::size_t>(position);
+    BSTR param;
+    condition->get_Operator(&c.code);
+    condition->get_OperatorParam(&param);
+    condition->get_Reference(&c.reference);
+    condition->get_Variable(&c.variable);
+    condition->get_VariableID(&c.variableId);
+    condition->get_ConditionKind(&c.kind);
+    condition->get_SubQueryAny(&c.subQueryAny);
+    condition->get_AndOr(&c.andOr);
+    condition->get_Parenthesis1(&c.open);
+    condition->get_Parenthesis2(&c.close);
+    c.param = param.str();
+    return c;
+}
 
 std::shared_ptr<sql::Command> CCommandInfo::TakeSnapshot() {
     auto c = std::make_shared<sql::Command>();

@@ -85,6 +85,27 @@ std::optional<std::string> SetWiseConditions(Build& b) {
     return where;
 }
 
+// The head of an UPDATE or DELETE on the table of item 0, and the separator
+// after it. False when the statement ends here: a user-work command answers
+// its own statement, a command without items the bare head.
+bool StartOnItemTable(const Dialect& dialect, const Command& command, std::string_view head,
+                      SHORT mode, Result& result, std::string& sql) {
+    result.sql.reset();
+    if (command.kind == ZAN_COM_USER_WORK) {
+        result.sql = command.userSql;
+        return false;
+    }
+    if (command.items.empty() || !command.items[0].present) {
+        result.sql = std::string(head);
+        return false;
+    }
+    const Item& first = command.items[0];
+    sql = std::string(head) + " ";
+    sql += DmlTableText(dialect, command, first.owner, first.table);
+    sql += mode == kDmlCurrentRecord ? "\r\n " : " ";
+    return true;
+}
+
 bool UsesMarkers(const Dialect& dialect, ResultRows& rows, SHORT mode) {
     return mode != kDmlLiterals && dialect.parameterMarkers &&
            !(dialect.largeObjectsNeedLiterals && rows.IsLarge(-1));
@@ -184,19 +205,8 @@ void GenerateInsert(const Dialect& dialect, const Command& command, Resolver&, R
 
 void GenerateDelete(const Dialect& dialect, const Command& command, Resolver& resolver,
                     ResultRows* rows, SHORT flag, SHORT mode, Result& result) {
-    result.sql.reset();
-    if (command.kind == ZAN_COM_USER_WORK) {
-        result.sql = command.userSql;
-        return;
-    }
-    if (command.items.empty() || !command.items[0].present) {
-        result.sql = std::string(kDeleteHead);
-        return;
-    }
-    const Item& first = command.items[0];
-    std::string sql = "DELETE FROM ";
-    sql += DmlTableText(dialect, command, first.owner, first.table);
-    sql += mode == kDmlCurrentRecord ? "\r\n " : " ";
+    std::string sql;
+    if (!StartOnItemTable(dialect, command, kDeleteHead, mode, result, sql)) return;
 
     if (flag == kDmlSetWise) {
         CycleGuard guard;
@@ -267,19 +277,8 @@ void GenerateDelete(const Dialect& dialect, const Command& command, Resolver& re
 
 void GenerateUpdate(const Dialect& dialect, const Command& command, Resolver& resolver,
                     ResultRows* rows, SHORT flag, SHORT mode, Result& result) {
-    result.sql.reset();
-    if (command.kind == ZAN_COM_USER_WORK) {
-        result.sql = command.userSql;
-        return;
-    }
-    if (command.items.empty() || !command.items[0].present) {
-        result.sql = std::string(kUpdateHead);
-        return;
-    }
-    const Item& first = command.items[0];
-    std::string sql = "UPDATE ";
-    sql += DmlTableText(dialect, command, first.owner, first.table);
-    sql += mode == kDmlCurrentRecord ? "\r\n " : " ";
+    std::string sql;
+    if (!StartOnItemTable(dialect, command, kUpdateHead, mode, result, sql)) return;
     if (!rows) {
         result.sql = std::move(sql);
         return;

@@ -272,16 +272,21 @@ NullableText UserSqlText(Build& b, SHORT form) {
 
 namespace {
 
+// The command is under way at that stage already: the cycle is reported to
+// every stage of it and the statement is empty.
+bool MetAgain(const Command& command, CycleGuard& guard, CycleGuard::Stage stage, Result& result) {
+    if (!guard.Active(command.identity, stage)) return false;
+    guard.ReportCycle(command.identity);
+    result.SetCheck(kCheckCommandCycle);
+    result.sql = std::string();
+    return true;
+}
+
 void SelectInto(const Dialect& dialect, const Command& command, Resolver& resolver,
                 CycleGuard& guard, SHORT form, LONG forUpdate, LONG unionCounter, Result& result) {
-    if (guard.Active(command.identity, CycleGuard::Stage::Select)) {
-        // Reached again through the commands it uses: the statement cannot
-        // hold itself (CheckSQL reports the cycle).
-        guard.ReportCycle(command.identity);
-        result.SetCheck(kCheckCommandCycle);
-        result.sql = std::string();
-        return;
-    }
+    // Reached again through the commands it uses: the statement cannot hold
+    // itself (CheckSQL reports the cycle).
+    if (MetAgain(command, guard, CycleGuard::Stage::Select, result)) return;
     CycleGuard::Entry entry(guard, command.identity, CycleGuard::Stage::Select, &result);
     result.SetCheck(kCheckOk);
     result.groupFlag = 0;
@@ -308,14 +313,9 @@ void GenerateSelect(const Dialect& dialect, const Command& command, Resolver& re
 void GenerateStatement(const Dialect& dialect, const Command& command, Resolver& resolver,
                        CycleGuard& guard, SHORT form, LONG forUpdate, bool fileGiven,
                        bool fileValid, Result& result) {
-    if (guard.Active(command.identity, CycleGuard::Stage::Statement)) {
-        // This command is already being generated further up: the reference
-        // that led back here stays empty.
-        guard.ReportCycle(command.identity);
-        result.SetCheck(kCheckCommandCycle);
-        result.sql = std::string();
-        return;
-    }
+    // Already being generated further up: the reference that led back here
+    // stays empty.
+    if (MetAgain(command, guard, CycleGuard::Stage::Statement, result)) return;
     CycleGuard::Entry entry(guard, command.identity, CycleGuard::Stage::Statement, &result);
     result.SetCheck(kCheckOk);
     result.unionCounter = 0;

@@ -58,26 +58,11 @@ ComPtr<IColumnCondition> Condition(SHORT code, const char* param, CONDITION_KIND
     return cond;
 }
 
-// The condition as the builders read it.
-sql::Condition Plain(IColumnCondition* cond) {
-    sql::Condition c;
-    BSTR param;
-    cond->get_Operator(&c.code);
-    cond->get_OperatorParam(&param);
-    cond->get_Reference(&c.reference);
-    cond->get_Variable(&c.variable);
-    cond->get_VariableID(&c.variableId);
-    cond->get_ConditionKind(&c.kind);
-    cond->get_SubQueryAny(&c.subQueryAny);
-    c.param = param.str();
-    return c;
-}
-
 // An item of one condition, as the condition builder reads it.
 struct ItemWith {
     explicit ItemWith(ComPtr<IColumnCondition> cond, DATA_TYPE type = TYPE_NUM,
                       std::string owner = "") {
-        conditions.push_back(Plain(cond.get()));
+        conditions.push_back(ReadCondition(cond.get(), 0));
         column.dataType = type;
         column.ownerName = std::move(owner);
         column.conditions = &conditions;
