@@ -90,9 +90,9 @@ class CCommandInfo final
     // The other member lists, one source file each.
     FRAME_OVERRIDES(ICOMMANDINFO_FORMS_MEMBERS)       // forms.cpp
     FRAME_OVERRIDES(ICOMMANDINFO_TABLES_MEMBERS)      // tables.cpp, joins.cpp, lists.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_SELECT_MEMBERS)      // select.cpp, from.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_CONDITIONS_MEMBERS)  // clauses.cpp, conditions.cpp, reference.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_VARIABLES_MEMBERS)   // variables.cpp, datemarkers.cpp, union.cpp,
+    FRAME_OVERRIDES(ICOMMANDINFO_SELECT_MEMBERS)      // generation.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_CONDITIONS_MEMBERS)  // conditions.cpp, generation.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_VARIABLES_MEMBERS)   // variables.cpp, generation.cpp, union.cpp,
                                                       // commandtables.cpp
     FRAME_OVERRIDES(ICOMMANDINFO_DML_MEMBERS)         // dml.cpp
 
@@ -228,7 +228,7 @@ class CCommandInfo final
     // itself again, a union member that names no command.
     SHORT m_ConditionCheck = 0;
 
-    // -- variables.cpp, datemarkers.cpp, union.cpp, commandtables.cpp --
+    // -- conditions.cpp, variables.cpp, union.cpp, commandtables.cpp --
     // Text with its date markers expanded (the expansion GetFormatString answers).
     BSTR FormatParameter(const BSTR& param);
     // A list of variable texts joined with one TAB between entries.
