@@ -6,9 +6,10 @@
 #include "command/base.h"
 #include "command/resolver.h"
 #include "core/columncondition.h"
+#include "sql/checks.h"
 #include "sql/datemarkers.h"
-#include "sql/dml.h"
 #include "sql/select.h"
+#include "sql/unions.h"
 
 namespace {
 

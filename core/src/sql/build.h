@@ -54,6 +54,9 @@ inline void AppendQuoted(const Dialect& dialect, std::string& out, std::string_v
 // doubled quotes undone); true when it had an owner part.
 bool SplitQualifiedName(const Dialect& dialect, std::string_view name, std::string& owner,
                         std::string& table);
+// The item's setting with codes outside their tables read as none (no
+// setting: all none).
+Setting SettingInRange(const Item& item);
 // String literals of this type take the N prefix.
 bool UsesNationalLiteral(const Dialect& dialect, DATA_TYPE type);
 

@@ -28,6 +28,7 @@ constexpr const char* kRefusedTerm = "1=0";
 // one, 12 and 13 are LIKE, 14 and 15 the NULL tests, 16 and 17 IN lists.
 constexpr SHORT kFirstQuoted = 6;
 constexpr SHORT kLastQuoted = 11;
+constexpr SHORT kLike = 12;
 constexpr SHORT kLastLike = 13;
 constexpr SHORT kIsNull = 14;
 constexpr SHORT kIsNotNull = 15;
@@ -137,7 +138,7 @@ void BuildConditionTokens(Build& b, const ConditionColumn& column, const std::st
 
         const bool quoted =
             (code >= kFirstQuoted && code <= kLastQuoted && kind == CONDITION_NORMAL) ||
-            code == 12 || code == kLastLike;
+            code == kLike || code == kLastLike;
         if (produced && entered && !v.empty() && code != kIsNull && code != kIsNotNull) {
             // An entered value is outside input: doubled inside quotes,
             // otherwise taken only when it is a literal of its place.

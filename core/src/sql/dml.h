@@ -1,7 +1,6 @@
 #pragma once
 // INSERT, UPDATE and DELETE statements that write the edits of a result set
-// back to the one table it comes from, and whether a command's rows can be
-// written back at all.
+// back to the one table it comes from.
 //
 // No value reaches a statement unchecked: a value between quotes has every
 // quote doubled, and a value written bare is a numeric literal. A value that
@@ -57,10 +56,6 @@ void GenerateDelete(const Dialect& dialect, const Command& command, Resolver& re
                     ResultRows* rows, SHORT flag, SHORT mode, Result& result);
 void GenerateUpdate(const Dialect& dialect, const Command& command, Resolver& resolver,
                     ResultRows* rows, SHORT flag, SHORT mode, Result& result);
-
-// CanUpdate: 0 when the rows of the command can be written back to its one
-// table, otherwise why not.
-SHORT UpdateCheck(const Command& command);
 
 // Cleans the tokens of a set-wise statement's conditions.
 std::vector<std::string> TidySetWiseTokens(std::vector<std::string> tokens);

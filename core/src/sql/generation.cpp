@@ -19,6 +19,14 @@ bool CycleGuard::Active(const void* command, Stage stage) const {
                        [&](const Frame& f) { return f.command == command && f.stage == stage; });
 }
 
+bool CycleGuard::MetAgain(const void* command, Stage stage, Result& result) {
+    if (!Active(command, stage)) return false;
+    ReportCycle(command);
+    result.SetCheck(kCheckCommandCycle);
+    result.sql = std::string();
+    return true;
+}
+
 void CycleGuard::ReportCycle(const void* command) {
     for (const Frame& f : frames_)
         if (f.command == command && f.result) f.result->SetCheck(kCheckCommandCycle);

@@ -91,6 +91,9 @@ class CycleGuard {
     };
 
     bool Active(const void* command, Stage stage) const;
+    // The command is under way at that stage already: the cycle is reported
+    // to every stage of it, the result gets the code and an empty statement.
+    bool MetAgain(const void* command, Stage stage, Result& result);
     // Records the cycle on every stage of that command under way.
     void ReportCycle(const void* command);
 

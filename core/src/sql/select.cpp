@@ -1,6 +1,4 @@
-// SELECT generation: the select list and the frame of the statement, union
-// statements, and the checks that tell the editors whether a statement can be
-// built.
+// SELECT generation: the select list and the frame of the statement.
 #include "sql/select.h"
 
 #include <algorithm>
@@ -20,18 +18,6 @@
 namespace sql {
 
 namespace {
-
-// A setting as the select list reads it: codes outside their tables count
-// as none.
-Setting SelectSetting(const Item& item) {
-    Setting s = item.setting.value_or(Setting{});
-    if (s.op < 0 || s.op >= static_cast<SHORT>(OperatorFormats.size())) s.op = 0;
-    if (s.function < 0 || s.function >= static_cast<SHORT>(FunctionFormats.size())) s.function = 0;
-    if (s.groupFunction < 0 || s.groupFunction >= static_cast<SHORT>(GroupFunctionFormats.size()))
-        s.groupFunction = 0;
-    if (s.sort < 0 || s.sort >= static_cast<SHORT>(SortSuffixTexts.size())) s.sort = 0;
-    return s;
-}
 
 // The working state of one select.
 struct SelectParts {
@@ -70,7 +56,7 @@ void BuildSelectItem(Build& b, std::size_t index, SelectParts& parts) {
 
     // 1. Names, alias and setting.
     const bool displayed = item.display != 0;
-    const Setting setting = SelectSetting(item);
+    const Setting setting = SettingInRange(item);
     const std::string alias =
         parts.aliases.Lookup(QualifiedTableName(dialect, item.owner, item.table));
     const bool qualify = QualifiesOwner(dialect, item.owner);
@@ -270,29 +256,18 @@ NullableText UserSqlText(Build& b, SHORT form) {
 
 }  // namespace
 
-namespace {
-
-// The command is under way at that stage already: the cycle is reported to
-// every stage of it and the statement is empty.
-bool MetAgain(const Command& command, CycleGuard& guard, CycleGuard::Stage stage, Result& result) {
-    if (!guard.Active(command.identity, stage)) return false;
-    guard.ReportCycle(command.identity);
-    result.SetCheck(kCheckCommandCycle);
-    result.sql = std::string();
-    return true;
-}
-
-void SelectInto(const Dialect& dialect, const Command& command, Resolver& resolver,
-                CycleGuard& guard, SHORT form, LONG forUpdate, LONG unionCounter, Result& result) {
+void GenerateSelect(const Dialect& dialect, const Command& command, Resolver& resolver,
+                    CycleGuard& guard, SHORT form, LONG forUpdate, Result& result,
+                    std::optional<LONG> unionCounter) {
     // Reached again through the commands it uses: the statement cannot hold
     // itself (CheckSQL reports the cycle).
-    if (MetAgain(command, guard, CycleGuard::Stage::Select, result)) return;
+    if (guard.MetAgain(command.identity, CycleGuard::Stage::Select, result)) return;
     CycleGuard::Entry entry(guard, command.identity, CycleGuard::Stage::Select, &result);
     result.SetCheck(kCheckOk);
     result.groupFlag = 0;
     result.savedVariableItems.emplace();
     Build b(dialect, command, resolver, guard, result);
-    b.unionCounter = unionCounter;
+    b.unionCounter = unionCounter.value_or(command.unionCounter);
     b.commandOwner = command.commandOwnerName.empty() ? std::string(kDefaultCommandOwner)
                                                       : command.commandOwnerName;
     if (command.IsUserSql())
@@ -301,172 +276,6 @@ void SelectInto(const Dialect& dialect, const Command& command, Resolver& resolv
         result.sql = BuildSelect(b, form, forUpdate);
     if (b.variableItems.size() > command.variableItems.size())
         result.variableItemCount = b.variableItems.size();
-}
-
-}  // namespace
-
-void GenerateSelect(const Dialect& dialect, const Command& command, Resolver& resolver,
-                    CycleGuard& guard, SHORT form, LONG forUpdate, Result& result) {
-    SelectInto(dialect, command, resolver, guard, form, forUpdate, command.unionCounter, result);
-}
-
-void GenerateStatement(const Dialect& dialect, const Command& command, Resolver& resolver,
-                       CycleGuard& guard, SHORT form, LONG forUpdate, bool fileGiven,
-                       bool fileValid, Result& result) {
-    // Already being generated further up: the reference that led back here
-    // stays empty.
-    if (MetAgain(command, guard, CycleGuard::Stage::Statement, result)) return;
-    CycleGuard::Entry entry(guard, command.identity, CycleGuard::Stage::Statement, &result);
-    result.SetCheck(kCheckOk);
-    result.unionCounter = 0;
-    if (fileGiven && !fileValid) {
-        result.sql.reset();  // not a command file
-        return;
-    }
-
-    if (!command.unionQuery) {
-        // The statement starts the union counter again.
-        SelectInto(dialect, command, resolver, guard, form, forUpdate, 0, result);
-        // A refused variable value makes the statement fail as a whole.
-        if (result.check == kCheckVariableValue) result.sql.reset();
-        return;
-    }
-
-    if (!fileValid) {
-        result.sql.reset();  // a union needs the file of its members
-        return;
-    }
-    std::string s;
-    bool first = true;
-    std::string pendingParam;
-    LONG counter = 0;
-    for (std::size_t i = 0; i < command.tables.size(); ++i) {
-        const Table& table = command.tables[i];
-        CommandRef member;
-        if (table.present) member = resolver.FindCommand(table.orgName);
-        if (member.kind != CommandRef::kCommand) {
-            // A member that names no command is left out and reported.
-            result.SetCheck(kCheckUnionMember);
-            continue;
-        }
-        const NullableText sql = resolver.MemberSelect(member, form, forUpdate, guard);
-        if (!first) s += pendingParam + " ";
-        s += View(sql);
-        first = false;
-        const std::string_view param =
-            i < command.unionParams.size() ? View(command.unionParams[i]) : std::string_view();
-        pendingParam = " \r\n" + std::string(param) + " \r\n";
-        result.unionCounter = ++counter;
-    }
-    if (!View(command.orderBy).empty()) s += " ORDER BY " + std::string(View(command.orderBy));
-    result.sql = std::move(s);
-}
-
-bool HasCommandCycle(const Command& command, Resolver& resolver) {
-    if (!resolver.HasCommandFile()) return false;
-    const std::string owner = command.commandOwnerName.empty() ? std::string(kDefaultCommandOwner)
-                                                               : command.commandOwnerName;
-
-    // Depth-first walk over the commands reached through command tables and
-    // sub-query conditions; meeting a command of the current path again is
-    // a cycle.
-    std::vector<const void*> path;
-    std::set<const void*> done;
-    std::vector<std::shared_ptr<const Command>> keep;  // snapshots stay valid while walking
-    auto commandNamed = [&](const std::string& name) -> const Command* {
-        const CommandRef ref = resolver.FindCommand(name);
-        if (ref.kind != CommandRef::kCommand) return nullptr;
-        std::shared_ptr<const Command> snapshot = resolver.SnapshotOf(ref);
-        if (!snapshot) return nullptr;
-        keep.push_back(std::move(snapshot));
-        return keep.back().get();
-    };
-    std::function<bool(const Command&)> walk = [&](const Command& c) -> bool {
-        if (std::find(path.begin(), path.end(), c.identity) != path.end()) return true;
-        if (done.count(c.identity)) return false;
-        path.push_back(c.identity);
-        for (const Table& table : c.tables) {
-            const std::string& tableOwner = table.present ? table.owner : std::string();
-            const std::string& tableName = table.present ? table.name : std::string();
-            if (tableOwner != owner) continue;
-            if (tableName == c.name) return true;  // names itself
-            if (const Command* next = commandNamed(tableName); next && walk(*next)) return true;
-        }
-        const bool stopped = !c.ForEachCondition([&](const Item&, const Condition& condition) {
-            if (condition.kind != CONDITION_SUBQUERY || condition.param.empty()) return true;
-            if (condition.param == c.name) return false;
-            const Command* next = commandNamed(condition.param);
-            return !(next && walk(*next));
-        });
-        if (stopped) return true;
-        path.pop_back();
-        done.insert(c.identity);
-        return false;
-    };
-    return walk(command);
-}
-
-SHORT CheckCommand(const Dialect& dialect, const Command& command, Resolver& resolver, SHORT form) {
-    if (command.kind != ZAN_COM_AUTO) return kCheckOk;
-
-    struct Entry {
-        const Item* item;
-        Setting setting;
-        bool displayed;
-    };
-    std::vector<Entry> items;
-    for (const Item& item : command.items) {
-        if (!item.present) continue;
-        items.push_back({&item, SelectSetting(item), item.display != 0});
-    }
-    auto any = [&](auto pred) { return std::any_of(items.begin(), items.end(), pred); };
-    auto count = [&](auto pred) { return std::count_if(items.begin(), items.end(), pred); };
-
-    LONG open = 0, close = 0;
-    for (const Entry& it : items) {
-        open += it.setting.open;
-        close += it.setting.close;
-    }
-    if (open != close) return kCheckParentheses;
-
-    const bool grouped = any([](const Entry& it) { return it.setting.group != 0; });
-    if (grouped && any([](const Entry& it) {
-            return it.displayed && !it.setting.group && !it.setting.function &&
-                   it.setting.op != kParameterAlone;
-        }))
-        return kCheckGroupedBesidePlain;
-
-    // The policy is asked whenever there is a data object; without a policy
-    // it allows everything.
-    Result unused;
-    CycleGuard noGuard;
-    Build b(dialect, command, resolver, noGuard, unused);
-    for (const Entry& it : items)
-        if (IsPolicyHidden(b, *it.item)) return kCheckPolicy;
-    if (!grouped && any([](const Entry& it) { return it.displayed && it.setting.function; }) &&
-        any([](const Entry& it) { return it.displayed && !it.setting.function; }))
-        return kCheckAggregateBesidePlain;
-
-    const bool distinct = any([](const Entry& it) { return it.setting.distinct != 0; });
-    const auto displayed = count([](const Entry& it) { return it.displayed; });
-    if (distinct && displayed > 8) return kCheckTooManyDistinct;
-    if (form == kCountForm && distinct && displayed > 1) return kCheckCountDistinct;
-    if (form == kCountForm && any([](const Entry& it) {
-            return it.setting.group && it.setting.groupFunction == kCountDistinct;
-        }))
-        return kCheckCountGroupDistinct;
-    const auto distinctUses =
-        count([](const Entry& it) { return it.setting.distinct != 0; }) +
-        count(
-            [](const Entry& it) { return it.displayed && it.setting.function == kCountDistinct; }) +
-        count([](const Entry& it) {
-            return it.setting.group && it.setting.groupFunction == kCountDistinct;
-        });
-    if (distinctUses > 1) return kCheckDistinctTwice;
-
-    if (LONG joins = CheckJoinConnection(command.joinGroups)) return static_cast<SHORT>(joins);
-    if (HasCommandCycle(command, resolver)) return kCheckCommandCycle;
-    return kCheckOk;
 }
 
 }  // namespace sql

@@ -133,6 +133,16 @@ bool SplitQualifiedName(const Dialect& dialect, std::string_view name, std::stri
     return dotted;
 }
 
+Setting SettingInRange(const Item& item) {
+    Setting s = item.setting.value_or(Setting{});
+    if (s.op < 0 || s.op >= static_cast<SHORT>(OperatorFormats.size())) s.op = 0;
+    if (s.function < 0 || s.function >= static_cast<SHORT>(FunctionFormats.size())) s.function = 0;
+    if (s.groupFunction < 0 || s.groupFunction >= static_cast<SHORT>(GroupFunctionFormats.size()))
+        s.groupFunction = 0;
+    if (s.sort < 0 || s.sort >= static_cast<SHORT>(SortSuffixTexts.size())) s.sort = 0;
+    return s;
+}
+
 bool UsesNationalLiteral(const Dialect& dialect, DATA_TYPE type) {
     if (type != TYPE_UNKNOWN && type != TYPE_DBCS) return false;
     return dialect.nationalLiterals;

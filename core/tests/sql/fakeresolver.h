@@ -13,6 +13,7 @@
 #include "sql/dialect.h"
 #include "sql/generation.h"
 #include "sql/select.h"
+#include "sql/unions.h"
 
 namespace sqltest {
 

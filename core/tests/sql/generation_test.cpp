@@ -6,7 +6,8 @@
 #include <string>
 
 #include "fakeresolver.h"
-#include "sql/select.h"
+#include "sql/checks.h"
+#include "sql/unions.h"
 
 namespace {
 
