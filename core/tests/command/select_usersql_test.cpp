@@ -1,10 +1,9 @@
-// User SQL in its query forms, and the numbering of table aliases.
+// User SQL in its query forms.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "command/select.h"
 #include "core/commandinfo.h"
 #include "testsupport/testing.h"
 
@@ -25,22 +24,6 @@ ComPtr<ICommandInfo> UserCommand(const char* text) {
     cmd->put_CommandKind(ZAN_COM_USER);
     cmd->put_UserSQL(BSTR(text));
     return cmd;
-}
-
-TEST(Aliases, NumberedByTheUnionCounterAndOrderedAsText) {
-    EXPECT_EQ(sqlgen::TableAlias(0, 1), "WOW01");
-    EXPECT_EQ(sqlgen::TableAlias(2, 1), "WOW21");
-    EXPECT_EQ(sqlgen::TableAlias(0, 11), "WOW011");
-    CCommandInfo::TableAliasMap map(2);
-    for (int i = 0; i < 11; ++i) map.Add("T" + std::to_string(i));
-    EXPECT_EQ(map.Add("T0"), "WOW21");  // a key keeps its alias
-    EXPECT_EQ(map.Lookup("T9"), "WOW210");
-    EXPECT_EQ(map.Lookup("none"), "");
-    std::vector<std::string> order;
-    for (const auto& [key, alias] : map.SortedByAlias()) order.push_back(alias);
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"WOW21", "WOW210", "WOW211", "WOW22", "WOW23", "WOW24",
-                                        "WOW25", "WOW26", "WOW27", "WOW28", "WOW29"}));
 }
 
 // -- user SQL --

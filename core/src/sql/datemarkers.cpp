@@ -1,5 +1,5 @@
 // Date markers: "[!" … "]" texts that stand for a date computed when the text
-// is used, and GetFormatString, which expands them.
+// is used.
 #include <langinfo.h>
 #include <locale.h>
 
@@ -11,10 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "command/commandinfo.h"
-#include "command/variables.h"
+#include "sql/datemarkers.h"
 
-namespace datemarkers {
+namespace sql::datemarkers {
 namespace {
 
 std::atomic<Clock> g_clock{nullptr};
@@ -263,14 +262,12 @@ std::string ExpandDateMarkers(std::string_view text, std::time_t now) {
     return out;
 }
 
-}  // namespace datemarkers
+}  // namespace sql::datemarkers
 
-HRESULT CCommandInfo::GetFormatString(const BSTR& bstrParam, BSTR* pbstrFormatString) {
-    if (!pbstrFormatString) return E_POINTER;
-    *pbstrFormatString = FormatParameter(bstrParam);
-    return S_OK;
+namespace sql {
+
+std::string FormatParameter(std::string_view text) {
+    return datemarkers::ExpandDateMarkers(text, datemarkers::Now());
 }
 
-BSTR CCommandInfo::FormatParameter(const BSTR& param) {
-    return BSTR(datemarkers::ExpandDateMarkers(param.view(), datemarkers::Now()));
-}
+}  // namespace sql

@@ -1,38 +1,51 @@
 #pragma once
-// What the SQL builders of a command share: the fixed texts of the select
-// list and the clauses, the filling of their formats, and the map of table
-// aliases of one statement.
+// The fixed texts of the select list and the clauses, the filling of their
+// formats, and the map of table aliases of one statement.
 #include <array>
+#include <cstddef>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "command/commandinfo.h"
+#include "core/enums.h"
 
-namespace sqlgen {
+namespace sql {
 
 // Arithmetic of a select-list item with its parameter, by the setting's
 // Operator: item and parameter, or (5) the parameter alone.
 inline constexpr std::array<std::string_view, 6> OperatorFormats = {"",      "%s*%s", "%s/%s",
                                                                     "%s+%s", "%s-%s", "%s"};
+inline constexpr SHORT kParameterAlone = 5;
 
 // Aggregates by the setting's Function and GroupFunction.
 inline constexpr std::array<std::string_view, 7> FunctionFormats = {
     "", "AVG(%s)", "COUNT(*)", "COUNT(DISTINCT %s)", "MAX(%s)", "MIN(%s)", "SUM(%s)"};
 inline constexpr std::array<std::string_view, 7> GroupFunctionFormats = FunctionFormats;
+inline constexpr SHORT kCountDistinct = 3;
 
-// Connectors by AndOr.
-inline constexpr std::array<std::string_view, 2> AndOrTexts = {" AND ", " OR "};
+// The two connectors of condition tokens, by AndOr.
+inline constexpr std::string_view kAnd = " AND ";
+inline constexpr std::string_view kOr = " OR ";
+inline constexpr std::array<std::string_view, 2> AndOrTexts = {kAnd, kOr};
+bool IsConnector(std::string_view token);
 
+// Condition operators 0 to 9 as the policy's conditions and the variable
+// lists name them.
 inline constexpr std::array<std::string_view, 10> ConditionOperatorTexts = {
     "=", "<>", ">=", ">", "<=", "<", "=%", "<>%", " IS NULL", " IS NOT NULL"};
+
+// The operator words of condition codes 0 to 17: codes 0 to 5 and 6 to 11
+// share their words; the value after them is written bare or quoted.
+inline constexpr std::array<std::string_view, 18> OperatorWords = {
+    "=", "<>",    ">=",        ">",        "<=",           "<",   "=",      "<>", ">=", ">", "<=",
+    "<", " LIKE", " NOT LIKE", " IS NULL", " IS NOT NULL", " IN", " NOT IN"};
 
 // Update operators 1 to 6; 0 means none.
 inline constexpr std::array<std::string_view, 7> UpdateOperatorTexts = {"",  "=", "*",   "/",
                                                                         "+", "-", "NULL"};
+inline constexpr SHORT kUpdateToNull = 6;
 
 // By the setting's Sort: 0 and 1 ascending, 2 descending.
 inline constexpr std::array<std::string_view, 3> SortSuffixTexts = {"", "", " DESC"};
@@ -58,37 +71,14 @@ std::string FormatText(std::string_view format, std::initializer_list<std::strin
 // union counter, n.
 std::string TableAlias(LONG unionCounter, std::size_t n);
 
-// The data object of a command file (null without either).
-ComPtr<IDispatch> VantorDataOf(IDispatch* commandFile);
-
-// Marks a command as being generated on this thread while it lives. Commands
-// that use each other as tables would otherwise generate each other without
-// end.
-class GenerationScope {
-  public:
-    explicit GenerationScope(ICommandInfo* command);
-    ~GenerationScope();
-    GenerationScope(const GenerationScope&) = delete;
-    GenerationScope& operator=(const GenerationScope&) = delete;
-    // The command was being generated already when the scope began.
-    bool Reentered() const { return reentered_; }
-
-  private:
-    IUnknown* identity_ = nullptr;
-    bool reentered_ = false;
-};
-bool IsGenerating(ICommandInfo* command);
-
-}  // namespace sqlgen
-
 // Table aliases of one statement: qualified table names (as
 // QualifiedTableName writes them) with their aliases, in the order they were
 // added. Keys are unique and compared exactly.
-class CCommandInfo::TableAliasMap {
+class AliasMap {
   public:
     using Entry = std::pair<std::string, std::string>;  // qualified name, alias
 
-    explicit TableAliasMap(LONG unionCounter = 0) : unionCounter_(unionCounter) {}
+    explicit AliasMap(LONG unionCounter = 0) : unionCounter_(unionCounter) {}
 
     // The alias of a key; empty when the key has none.
     std::string Lookup(std::string_view key) const;
@@ -112,38 +102,4 @@ class CCommandInfo::TableAliasMap {
     std::vector<Entry> entries_;
 };
 
-// A table column as a join writes it.
-struct CCommandInfo::ResolvedColumn {
-    std::string owner;
-    std::string table;
-    std::string quotedColumn;
-    std::string reference;  // the table as FROM names it
-    std::string alias;
-};
-
-// The outer joins of a statement, the lower table number first, grouped by
-// their first table in ascending order (each group in list order).
-struct CCommandInfo::OuterJoinGroups {
-    std::vector<OuterJoin> joins;
-    std::map<LONG, std::vector<std::size_t>> byFirstTable;
-};
-
-// The working state of one generation.
-struct CCommandInfo::SelectParts {
-    SHORT form = 0;
-    LONG fUpdate = 0;
-    ComPtr<IDispatch> data;  // the data object, when there is one
-    bool outerJoinCondition = false;
-    bool sql92 = false;
-    TableAliasMap aliases;
-    std::vector<bool> hidden;                  // items the policy forbids
-    std::vector<const JoinGroup*> joinGroups;  // groups that take part
-    std::string head = "SELECT ";
-    std::string list;  // the displayed items
-    bool anyDisplayed = false;
-    bool lastDisplayedDistinct = false;
-    std::vector<std::string> where;  // WHERE tokens
-    std::vector<std::string> groupBy, having, orderBy;
-    std::string lockColumn;
-    LONG variableCount = 0;
-};
+}  // namespace sql

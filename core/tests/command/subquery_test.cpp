@@ -3,13 +3,14 @@
 // (references) and the condition history across commands.
 #include <gtest/gtest.h>
 
-#include "command/conditions.h"
-#include "command/select.h"
+#include "building.h"
 #include "core/columncondition.h"
 #include "core/columninfo.h"
 #include "core/commandfile.h"
 #include "core/tableinfo.h"
 #include "fakedata.h"
+#include "sql/conditions.h"
+#include "sql/reference.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -57,11 +58,25 @@ ComPtr<IColumnCondition> Condition(SHORT code, const char* param, CONDITION_KIND
     return cond;
 }
 
-CCommandInfo::ConditionColumn ItemWith(ComPtr<IColumnCondition> cond) {
-    CCommandInfo::ConditionColumn c;
-    c.dataType = TYPE_NUM;
-    c.conditions.push_back(cond);
-    return c;
+// An item of one condition, as the condition builder reads it.
+struct ItemWith {
+    explicit ItemWith(ComPtr<IColumnCondition> cond, DATA_TYPE type = TYPE_NUM,
+                      std::string owner = "") {
+        conditions.push_back(ReadCondition(cond.get(), 0));
+        column.dataType = type;
+        column.ownerName = std::move(owner);
+        column.conditions = &conditions;
+    }
+    std::vector<sql::Condition> conditions;
+    sql::ConditionColumn column;
+};
+
+Tokens BuildTokens(Building& building, const ItemWith& item, const std::string& columnText,
+                   const sql::AliasMap& aliases, LONG& variables) {
+    Tokens t;
+    sql::BuildConditionTokens(building.b, item.column, columnText, false, true, aliases, variables,
+                              t, false);
+    return t;
 }
 
 ComPtr<IColumnInfo> ColumnWith(std::initializer_list<ComPtr<IColumnCondition>> conds) {
@@ -77,8 +92,7 @@ TEST(SubQuery, AnyAllAndIn) {
     File f;
     auto main = f.Add("Main");
     f.Add("Sub1", "SELECT X FROM T");
-    CCommandInfo* c = Impl(main.get());
-    CCommandInfo::TableAliasMap aliases;
+    sql::AliasMap aliases;
     struct {
         SHORT code;
         const char* name;
@@ -93,20 +107,20 @@ TEST(SubQuery, AnyAllAndIn) {
         {0, "Nobody", 1, "q= ANY()"},               // no such command: empty statement
     };
     for (const auto& k : cases) {
-        Tokens t;
+        Building building(main.get());
         LONG variables = 0;
-        c->BuildConditionTokens(ItemWith(Condition(k.code, k.name, CONDITION_SUBQUERY, k.any)), "q",
-                                false, true, aliases, variables, t, false);
+        Tokens t =
+            BuildTokens(building, ItemWith(Condition(k.code, k.name, CONDITION_SUBQUERY, k.any)),
+                        "q", aliases, variables);
         EXPECT_EQ(Joined(t), k.tokens) << k.code << " " << k.name;
     }
 
     // Without a command file the sub-query gives no text.
     auto alone = Create<ICommandInfo>(CLSID_CommandInfo);
-    Tokens t;
+    Building building(alone.get());
     LONG variables = 0;
-    Impl(alone.get())
-        ->BuildConditionTokens(ItemWith(Condition(0, "Sub1", CONDITION_SUBQUERY, 1)), "q", false,
-                               true, aliases, variables, t, false);
+    Tokens t = BuildTokens(building, ItemWith(Condition(0, "Sub1", CONDITION_SUBQUERY, 1)), "q",
+                           aliases, variables);
     EXPECT_TRUE(t.empty());
 }
 
@@ -141,14 +155,14 @@ TEST(SubQuery, CommandMetAgainGivesAnEmptyReference) {
     EXPECT_EQ(sql.str(),
               "SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01   WHERE WOW01.\"X\"= "
               "ANY(SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01 )");
-    EXPECT_EQ(Impl(a.get())->m_ConditionCheck, conditions::kCheckCommandCycle);
+    EXPECT_EQ(Impl(a.get())->m_ConditionCheck, sql::kCheckCommandCycle);
 
     // A command that names itself.
     auto self = f.Add("Self");
     MakeBuilt(self.get(), "Self");
     ASSERT_EQ(self->GetSQL2(0, 0, f.Dispatch(), &sql), S_OK);
     EXPECT_EQ(sql.str().find("ANY"), std::string::npos) << sql.str();
-    EXPECT_EQ(Impl(self.get())->m_ConditionCheck, conditions::kCheckCommandCycle);
+    EXPECT_EQ(Impl(self.get())->m_ConditionCheck, sql::kCheckCommandCycle);
 }
 
 TEST(SubQuery, RefusedVariableValueGivesNoStatement) {
@@ -164,7 +178,7 @@ TEST(SubQuery, RefusedVariableValueGivesNoStatement) {
     BSTR sql("old");
     ASSERT_EQ(cmd->GetSQL2(0, 0, f.Dispatch(), &sql), S_OK);
     EXPECT_TRUE(sql.is_null());
-    EXPECT_EQ(impl->m_ConditionCheck, conditions::kCheckVariableValue);
+    EXPECT_EQ(impl->m_ConditionCheck, sql::kCheckVariableValue);
     cmd->SetVariableItem(BSTR("12"));
     ASSERT_EQ(cmd->GetSQL2(0, 0, f.Dispatch(), &sql), S_OK);
     EXPECT_NE(sql.str().find("=12"), std::string::npos) << sql.str();
@@ -201,7 +215,7 @@ TEST(UnionQuery, MembersInTableOrderWithParametersAndOrder) {
     impl->m_OrderBy = BSTR("");
     ASSERT_EQ(u->GetSQL2(0, 0, f.Dispatch(), &sql), S_OK);
     EXPECT_EQ(sql, "SELECT 1 \r\nUNION \r\n SELECT 2 \r\nUNION ALL \r\n SELECT 1");
-    EXPECT_EQ(impl->m_ConditionCheck, conditions::kCheckUnionMember);
+    EXPECT_EQ(impl->m_ConditionCheck, sql::kCheckUnionMember);
 
     // Something that is not a command file gives no statement at all.
     auto notAFile = Create<IColumnInfo>(CLSID_ColumnInfo);
@@ -302,7 +316,6 @@ TEST(ItemConditions, PolicyConditionsOfATable) {
     auto data = FakeVantorData::Make();
     f.file->put_VantorData(data->Dispatch());
     auto cmd = f.Add("C");
-    CCommandInfo* impl = Impl(cmd.get());
     data->m_AliasSetLoaded = true;
     data->m_AliasConditions[{"SCOTT", "EMP"}] = {
         {"DEPTNO", TYPE_NUM, 0, 0, "10", 1, 0}, {"ENAME", TYPE_SBCS, 1, 6, "O'X", 0, 0},
@@ -310,13 +323,14 @@ TEST(ItemConditions, PolicyConditionsOfATable) {
         {"MGR", TYPE_NUM, 0, 14, "", 0, 1},
     };
     Tokens t;
-    impl->AppendAliasConditions("SCOTT", "EMP", "WOW01", t);
+    Building building(cmd.get());
+    sql::AppendAliasConditions(building.b, "SCOTT", "EMP", "WOW01", t);
     EXPECT_EQ(Joined(t),
               " AND |(WOW01.\"DEPTNO\" = 10| OR |WOW01.\"ENAME\" ='O'X'| AND |"
               "WOW01.\"NAME\"  NOT LIKE N'A%'| AND |WOW01.\"JOB\"  NOT  IN('A','B' )| AND |"
               "WOW01.\"MGR\"  IS NULL)");
     Tokens none;
-    impl->AppendAliasConditions("SCOTT", "", "WOW01", none);
+    sql::AppendAliasConditions(building.b, "SCOTT", "", "WOW01", none);
     EXPECT_TRUE(none.empty());
 }
 
@@ -326,22 +340,25 @@ TEST(ItemConditions, DefaultsFollowTheDataObject) {
     f.file->put_VantorData(data->Dispatch());
     auto cmd = f.Add("C");
     CCommandInfo* impl = Impl(cmd.get());
-    CCommandInfo::TableAliasMap aliases;
+    sql::AliasMap aliases;
     // The default taken is shown as the variable's display text.
     auto cond = Condition(0, "5", CONDITION_NORMAL, 0, 1);
     cond->put_VariableID(7);
     impl->m_Columns.Add(ColumnWith({cond}).get());
-    Tokens t;
     LONG variables = 0;
-    impl->BuildConditionTokens(ItemWith(cond), "q", false, true, aliases, variables, t, false);
-    EXPECT_EQ(Joined(t), "q=5");
+    {
+        Building building(cmd.get());
+        Tokens t = BuildTokens(building, ItemWith(cond), "q", aliases, variables);
+        building.Finish();
+        EXPECT_EQ(Joined(t), "q=5");
+    }
     ASSERT_EQ(impl->m_VariableDisplays.size(), 1u);
     EXPECT_EQ(impl->m_VariableDisplays[0], "5");
     data->m_UseDefaultValue = 0;
-    t.clear();
     variables = 0;
-    impl->BuildConditionTokens(ItemWith(Condition(0, "5", CONDITION_NORMAL, 0, 1)), "q", false,
-                               true, aliases, variables, t, false);
+    Building building(cmd.get());
+    Tokens t = BuildTokens(building, ItemWith(Condition(0, "5", CONDITION_NORMAL, 0, 1)), "q",
+                           aliases, variables);
     EXPECT_TRUE(t.empty());
 }
 
@@ -360,26 +377,23 @@ TEST(ReferenceText, NamesOfTheCommandsTables) {
         table->AddColumn(col.get(), &ret);
     }
     impl->m_Tables.Add(table.get());
-    CCommandInfo::TableAliasMap aliases;
+    Building building(cmd.get());
+    sql::AliasMap aliases;
     aliases.Add("\"OWNER1\".\"ORDERS\"");
-    EXPECT_EQ(impl->ResolveReferenceText("OWNER1.ORDERS.PRICE_JPY * 1.1", true, aliases),
+    EXPECT_EQ(sql::ResolveReferenceText(building.b, "OWNER1.ORDERS.PRICE_JPY * 1.1", true, aliases),
               "WOW01.\"PRICE\" * 1.1");
-    EXPECT_EQ(impl->ResolveReferenceText("OWNER1.ORDERS.名前 || 'A.B'", true, aliases),
+    EXPECT_EQ(sql::ResolveReferenceText(building.b, "OWNER1.ORDERS.名前 || 'A.B'", true, aliases),
               "WOW01.\"NAME\" || 'A.B'");
-    CCommandInfo::TableAliasMap none;
-    EXPECT_EQ(impl->ResolveReferenceText("OWNER1.ORDERS.PRICE", true, none),
+    sql::AliasMap none;
+    EXPECT_EQ(sql::ResolveReferenceText(building.b, "OWNER1.ORDERS.PRICE", true, none),
               "OWNER1.\"ORDERS\".\"PRICE\"");
 
     // A reference condition is rewritten, not quoted.
-    CCommandInfo::ConditionColumn item;
-    item.dataType = TYPE_NUM;
-    item.ownerName = "OWNER1";
     auto cond = Condition(3, "OWNER1.ORDERS.PRICE+1", CONDITION_REFERENCE);
     cond->put_Reference(1);
-    item.conditions.push_back(cond);
-    Tokens t;
     LONG variables = 0;
-    impl->BuildConditionTokens(item, "WOW02.\"COST\"", false, true, aliases, variables, t, false);
+    Tokens t = BuildTokens(building, ItemWith(cond, TYPE_NUM, "OWNER1"), "WOW02.\"COST\"", aliases,
+                           variables);
     EXPECT_EQ(Joined(t), "WOW02.\"COST\">WOW01.\"PRICE\"+1");
 }
 

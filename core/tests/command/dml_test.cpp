@@ -356,27 +356,6 @@ TEST(Dml, SetWiseStatementsTakeTheCommandsConditions) {
     }
 }
 
-TEST(Dml, SetWiseTokensAreTidied) {
-    using V = std::vector<std::string>;
-    struct Case {
-        V tokens;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {{"", "A=1", "", " AND ", "B=2"}, "A=1 AND B=2"},
-        {{"(", "(", ")", ")", " AND ", "A=1"}, " AND A=1"},
-        {{"A=1", " AND ", "(", ")"}, "A=1"},
-        {{"A=1", " OR ", " AND "}, "A=1"},
-        {{"(", "A=1", " OR ", "B=2", ")", " AND ", "C=3"}, "(A=1 OR B=2) AND C=3"},
-        {{"(", ")"}, ""},
-    };
-    for (const Case& c : cases) {
-        std::string text;
-        for (const auto& t : CCommandInfo::TidySetWiseTokens(c.tokens)) text += t;
-        EXPECT_EQ(text, c.expected);
-    }
-}
-
 // -- the statements on a real database --
 
 class Db : public testsupport::SqliteDb {

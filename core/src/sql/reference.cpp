@@ -1,11 +1,14 @@
 // Reference conditions: a condition value that names other columns of the
 // command (owner.table.column, or table.column) inside an expression. The
 // names are rewritten to the aliases and physical names of the statement.
+#include "sql/reference.h"
+
 #include <cstring>
 
-#include "command/conditions.h"
+#include "sql/build.h"
+#include "sql/literals.h"
 
-namespace conditions {
+namespace sql {
 
 namespace {
 
@@ -64,24 +67,6 @@ std::size_t NameEnd(const std::string& s, std::size_t from) {
 }
 
 }  // namespace
-
-std::size_t NumberLength(std::string_view t) {
-    std::size_t i = 0, digits = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-        std::size_t expStart = j;
-        while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
-        if (j > expStart) i = j;
-    }
-    return i;
-}
 
 int LongestPrefix(const std::vector<std::string>& names, std::string_view rest) {
     int best = -1;
@@ -282,62 +267,31 @@ std::string ResolveReference(std::string_view text, const ReferenceContext& ctx)
     return out;
 }
 
-}  // namespace conditions
-
-// --- The command's side: its tables and the statement's aliases ---
-
-#include "command/select.h"
-#include "core/tableinfo.h"
-
-std::string CCommandInfo::ResolveReferenceText(std::string_view text, bool ownerQualified,
-                                               const TableAliasMap& aliases) {
-    conditions::ReferenceContext ctx;
-    ctx.quote = m_QuoteChar.str();
+std::string ResolveReferenceText(Build& b, std::string_view text, bool ownerQualified,
+                                 const AliasMap& aliases) {
+    ReferenceContext ctx;
+    ctx.quote = b.dialect.quote;
     ctx.ownerQualified = ownerQualified;
-    ctx.ownerNames = m_DBKind == DB_NEC && m_RDBKind == RDB_RIQS1;
+    ctx.ownerNames = b.dialect.ownerless;
     ctx.aliases = aliases.Entries();
-    ctx.split = [this](const std::string& owner, const std::string& table,
-                       const std::optional<std::string>& rest) {
-        conditions::ColumnMatch match;
-        std::string column;
-        std::optional<std::string> remainder;
-        if (SplitColumnReference(owner, table, rest, column, remainder)) match.column = column;
-        match.remainder = std::move(remainder);
-        return match;
+    ctx.split = [&b](const std::string& owner, const std::string& table,
+                     const std::optional<std::string>& rest) {
+        return SplitColumnReference(b, owner, table, rest);
     };
-    return conditions::ResolveReference(text, ctx);
+    return ResolveReference(text, ctx);
 }
 
-bool CCommandInfo::SplitColumnReference(const std::string& owner, const std::string& table,
-                                        const std::optional<std::string>& rest, std::string& column,
-                                        std::optional<std::string>& remainder) {
-    remainder.reset();
-    if (!rest) {
-        remainder = owner + table;
-        return false;
+ColumnMatch SplitColumnReference(Build& b, const std::string& owner, const std::string& table,
+                                 const std::optional<std::string>& rest) {
+    if (!rest) return {std::nullopt, owner + table};
+    const std::vector<Table>& tables = b.command.tables;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const Table& t = tables[i];
+        if (!t.present || t.name != table || t.owner != owner) continue;
+        const TableColumns& columns = b.resolver.ColumnsOf(static_cast<LONG>(i));
+        return MatchColumn(columns.names, columns.explanations, *rest);
     }
-    for (LONG i = 0; i < m_Tables.GetSize(); ++i) {
-        ITableInfo* t = m_Tables.Peek(i);
-        if (!t) continue;
-        BSTR tableName, ownerName;
-        t->get_TableName(&tableName);
-        t->get_OwnerName(&ownerName);
-        if (tableName.str() != table || ownerName.str() != owner) continue;
-        LONG n = 0;
-        t->GetColumnNum(&n);
-        std::vector<std::string> names, explanations;
-        for (LONG c = 0; c < n; ++c) {
-            BSTR name, explanation;
-            t->GetColumnName(c, &name);
-            t->GetColumnExplanation(c, &explanation);
-            names.push_back(name.str());
-            explanations.push_back(explanation.str());
-        }
-        conditions::ColumnMatch match = conditions::MatchColumn(names, explanations, *rest);
-        if (!match.column) return false;
-        column = *match.column;
-        remainder = std::move(match.remainder);
-        return true;
-    }
-    return false;
+    return {};
 }
+
+}  // namespace sql
