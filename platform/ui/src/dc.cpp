@@ -68,10 +68,14 @@ void Surface::DrawEdge(const DcState& s, const CRect& rect, UINT edge, UINT flag
         if (flags & BF_RIGHT) r.right--;
         if (flags & BF_BOTTOM) r.bottom--;
     };
-    if (edge & BDR_RAISEDOUTER) lines({COLOR_3DLIGHT, COLOR_3DDKSHADOW});
-    else if (edge & BDR_SUNKENOUTER) lines({COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT});
-    if (edge & BDR_RAISEDINNER) lines({COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW});
-    else if (edge & BDR_SUNKENINNER) lines({COLOR_3DDKSHADOW, COLOR_3DLIGHT});
+    if (edge & BDR_RAISEDOUTER)
+        lines({COLOR_3DLIGHT, COLOR_3DDKSHADOW});
+    else if (edge & BDR_SUNKENOUTER)
+        lines({COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT});
+    if (edge & BDR_RAISEDINNER)
+        lines({COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW});
+    else if (edge & BDR_SUNKENINNER)
+        lines({COLOR_3DDKSHADOW, COLOR_3DLIGHT});
     if ((flags & BF_MIDDLE) && !r.IsRectEmpty()) FillColor(s, r, GetSysColor(COLOR_BTNFACE));
 }
 
@@ -92,7 +96,8 @@ void Surface::DrawFocusRect(const DcState& s, const CRect& r) {
     if (r.Height() > 1) PatBlt(st, CRect(r.left, r.bottom - 1, r.right, r.bottom), PATINVERT);
     if (r.Height() > 2) {
         PatBlt(st, CRect(r.left, r.top + 1, r.left + 1, r.bottom - 1), PATINVERT);
-        if (r.Width() > 1) PatBlt(st, CRect(r.right - 1, r.top + 1, r.right, r.bottom - 1), PATINVERT);
+        if (r.Width() > 1)
+            PatBlt(st, CRect(r.right - 1, r.top + 1, r.right, r.bottom - 1), PATINVERT);
     }
 }
 

@@ -181,8 +181,8 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
     if (width <= 0 || height <= 0) return FALSE;
-    return CreateFromPixels(width, height,
-                            std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0));
+    return CreateFromPixels(
+        width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0));
 }
 
 BOOL CBitmap::LoadBitmap(const ui::Module& module, UINT id) {
@@ -251,8 +251,8 @@ struct Stock {
         detail::NeverCount(guiFont);
         detail::NeverCount(halftone);
         detail::NeverCount(halftoneBits);
-        const COLORREF brushColors[5] = {RGB(255, 255, 255), RGB(192, 192, 192),
-                                         RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0)};
+        const COLORREF brushColors[5] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                         RGB(64, 64, 64), RGB(0, 0, 0)};
         for (int i = 0; i < 5; ++i) brushes[i].CreateSolidBrush(brushColors[i]);
         brushes[NULL_BRUSH].CreateStockNull();
         pens[0].CreatePen(PS_SOLID, 1, RGB(255, 255, 255));

@@ -176,11 +176,10 @@ int RecordingSurface::DrawText(const DcState& s, std::string_view utf8, CRect& r
         int width = 0;
         std::size_t start = 0;
         while (start <= utf8.size()) {
-            std::size_t end = (format & DT_SINGLELINE) ? std::string_view::npos
-                                                        : utf8.find('\n', start);
-            std::string_view line = utf8.substr(start, end == std::string_view::npos
-                                                           ? std::string_view::npos
-                                                           : end - start);
+            std::size_t end =
+                (format & DT_SINGLELINE) ? std::string_view::npos : utf8.find('\n', start);
+            std::string_view line = utf8.substr(
+                start, end == std::string_view::npos ? std::string_view::npos : end - start);
             width = std::max<int>(width, TextExtent(s, line).cx);
             if (end == std::string_view::npos) break;
             start = end + 1;
@@ -235,8 +234,7 @@ void RecordingSurface::DrawEdge(const DcState& s, const CRect& r, UINT edge, UIN
     Record(std::move(op));
 }
 
-void RecordingSurface::DrawFrameControl(const DcState& s, const CRect& r, UINT type,
-                                        UINT state) {
+void RecordingSurface::DrawFrameControl(const DcState& s, const CRect& r, UINT type, UINT state) {
     DrawOp op = Make("DrawFrameControl", s);
     op.rect = r;
     op.flags = type;

@@ -6,8 +6,8 @@
 
 #include "../runtime/runtime.h"
 #include "ui/clipboard.h"
-#include "ui/ime.h"
 #include "ui/imagelist.h"
+#include "ui/ime.h"
 #include "ui/menu.h"
 #include "ui/module.h"
 #include "ui/msgbox.h"
@@ -339,12 +339,17 @@ Desktop& GetDesktop() {
 }
 
 std::string_view MappedFontFamily(std::string_view face) {
-    static constexpr std::string_view proportional[] = {
-        "", "ＭＳ Ｐゴシック", "MS PGothic", "MS UI Gothic", "MS Shell Dlg", "MS Shell Dlg 2",
-        "System", "ＭＳ ＵＩ Ｇｏｔｈｉｃ"};
-    static constexpr std::string_view fixed[] = {
-        "ＭＳ ゴシック", "MS Gothic", "ＭＳ 明朝", "ＭＳ Ｐ明朝", "MS Mincho", "MS PMincho",
-        "Terminal", "FixedSys", "Courier New"};
+    static constexpr std::string_view proportional[] = {"",
+                                                        "ＭＳ Ｐゴシック",
+                                                        "MS PGothic",
+                                                        "MS UI Gothic",
+                                                        "MS Shell Dlg",
+                                                        "MS Shell Dlg 2",
+                                                        "System",
+                                                        "ＭＳ ＵＩ Ｇｏｔｈｉｃ"};
+    static constexpr std::string_view fixed[] = {"ＭＳ ゴシック", "MS Gothic", "ＭＳ 明朝",
+                                                 "ＭＳ Ｐ明朝",   "MS Mincho", "MS PMincho",
+                                                 "Terminal",      "FixedSys",  "Courier New"};
     for (auto f : proportional) {
         if (f == face) return kJapaneseProportional;
     }
@@ -437,9 +442,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 HCURSOR LoadStandardCursor(UINT id) {
     static const ui::Cursor cursors[] = {
-        {IDC_ARROW, nullptr},  {IDC_IBEAM, nullptr},  {IDC_WAIT, nullptr},
-        {IDC_CROSS, nullptr},  {IDC_SIZEWE, nullptr}, {IDC_SIZENS, nullptr},
-        {IDC_SIZEALL, nullptr}, {IDC_NO, nullptr},    {IDC_HAND, nullptr}};
+        {IDC_ARROW, nullptr},   {IDC_IBEAM, nullptr},  {IDC_WAIT, nullptr},
+        {IDC_CROSS, nullptr},   {IDC_SIZEWE, nullptr}, {IDC_SIZENS, nullptr},
+        {IDC_SIZEALL, nullptr}, {IDC_NO, nullptr},     {IDC_HAND, nullptr}};
     for (const auto& c : cursors) {
         if (c.standardId == id) return &c;
     }

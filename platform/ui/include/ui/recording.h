@@ -59,8 +59,7 @@ class RecordingSurface : public Surface {
     void Ellipse(const DcState& s, const CRect& r) override;
     void FillRect(const DcState& s, const CRect& r, const CBrush& brush) override;
     void PatBlt(const DcState& s, const CRect& r, DWORD rop) override;
-    void BitBlt(const DcState& s, const CRect& dst, CDC& src, CPoint srcPoint,
-                DWORD rop) override;
+    void BitBlt(const DcState& s, const CRect& dst, CDC& src, CPoint srcPoint, DWORD rop) override;
     void DrawBitmap(const DcState& s, CPoint at, const CBitmap& bitmap, const CRect& part,
                     bool keyed, std::uint32_t key) override;
     COLORREF SetPixel(const DcState& s, CPoint p, COLORREF c) override;

@@ -79,8 +79,8 @@ class Surface {
                         DWORD rop) = 0;
     // Draws a bitmap's pixels; with a key colour, pixels of that colour stay
     // transparent (image lists).
-    virtual void DrawBitmap(const DcState& s, CPoint at, const CBitmap& bitmap,
-                            const CRect& part, bool keyed, std::uint32_t key) = 0;
+    virtual void DrawBitmap(const DcState& s, CPoint at, const CBitmap& bitmap, const CRect& part,
+                            bool keyed, std::uint32_t key) = 0;
     virtual COLORREF SetPixel(const DcState& s, CPoint p, COLORREF c) = 0;
     virtual COLORREF GetPixel(CPoint p) = 0;
 

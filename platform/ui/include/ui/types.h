@@ -42,12 +42,12 @@ constexpr WORD HIWORD(std::uintptr_t v) {
     return static_cast<WORD>((v >> 16) & 0xFFFF);
 }
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
-    return static_cast<LPARAM>(
-        static_cast<std::uint32_t>((lo & 0xFFFF) | ((static_cast<std::uint32_t>(hi) & 0xFFFF) << 16)));
+    return static_cast<LPARAM>(static_cast<std::uint32_t>(
+        (lo & 0xFFFF) | ((static_cast<std::uint32_t>(hi) & 0xFFFF) << 16)));
 }
 constexpr WPARAM MAKEWPARAM(int lo, int hi) {
-    return static_cast<WPARAM>(
-        static_cast<std::uint32_t>((lo & 0xFFFF) | ((static_cast<std::uint32_t>(hi) & 0xFFFF) << 16)));
+    return static_cast<WPARAM>(static_cast<std::uint32_t>(
+        (lo & 0xFFFF) | ((static_cast<std::uint32_t>(hi) & 0xFFFF) << 16)));
 }
 // Signed coordinates packed into an LPARAM (the low and high 16 bits).
 constexpr int GET_X_LPARAM(LPARAM lp) {
@@ -68,8 +68,8 @@ constexpr int MulDiv(int number, int numerator, int denominator) {
     if (denominator == 0) return -1;
     std::int64_t p = static_cast<std::int64_t>(number) * numerator;
     std::int64_t half = (denominator < 0 ? -denominator : denominator) / 2;
-    std::int64_t r = ((p < 0) != (denominator < 0)) ? (p - half) / denominator
-                                                     : (p + half) / denominator;
+    std::int64_t r =
+        ((p < 0) != (denominator < 0)) ? (p - half) / denominator : (p + half) / denominator;
     return static_cast<int>(r);
 }
 
@@ -143,9 +143,7 @@ class CRect : public RECT {
     // Empty: no area (right <= left or bottom <= top).
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
     // Null: all four edges 0.
-    constexpr bool IsRectNull() const {
-        return left == 0 && top == 0 && right == 0 && bottom == 0;
-    }
+    constexpr bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     // Right and bottom are exclusive: a point on them is outside.
     constexpr bool PtInRect(POINT p) const {
         return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
@@ -222,11 +220,15 @@ class CRect : public RECT {
         }
         CRect r = ra;
         if (i.top == ra.top && i.bottom == ra.bottom) {
-            if (i.left == ra.left) r.left = i.right;
-            else if (i.right == ra.right) r.right = i.left;
+            if (i.left == ra.left)
+                r.left = i.right;
+            else if (i.right == ra.right)
+                r.right = i.left;
         } else if (i.left == ra.left && i.right == ra.right) {
-            if (i.top == ra.top) r.top = i.bottom;
-            else if (i.bottom == ra.bottom) r.bottom = i.top;
+            if (i.top == ra.top)
+                r.top = i.bottom;
+            else if (i.bottom == ra.bottom)
+                r.bottom = i.top;
         }
         if (r.IsRectEmpty()) {
             SetRectEmpty();

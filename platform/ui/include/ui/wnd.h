@@ -74,8 +74,7 @@ class WindowHost {
 class HostFactory {
   public:
     virtual ~HostFactory() = default;
-    virtual std::unique_ptr<WindowHost> Create(CWnd& wnd, CWnd* parent,
-                                               const CREATESTRUCT& cs) = 0;
+    virtual std::unique_ptr<WindowHost> Create(CWnd& wnd, CWnd* parent, const CREATESTRUCT& cs) = 0;
     // A memory surface for CreateCompatibleDC(nullptr).
     virtual std::unique_ptr<Surface> MemorySurface() = 0;
 };

@@ -201,7 +201,8 @@ void Install() {
     // user-interface thread, whichever thread posted them.
     SetPostWaker(std::make_shared<std::function<void()>>([] {
         if (auto* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(app, [] { DispatchPostedMessages(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [] { DispatchPostedMessages(); }, Qt::QueuedConnection);
         }
     }));
 }

@@ -110,7 +110,8 @@ QPainter::CompositionMode RopMode(DWORD rop) {
 }  // namespace
 
 PainterSurface::PainterSurface(QPainter* painter, QRect extent)
-    : painter_(painter), clip_(extent.left(), extent.top(), extent.right() + 1, extent.bottom() + 1) {
+    : painter_(painter),
+      clip_(extent.left(), extent.top(), extent.right() + 1, extent.bottom() + 1) {
     if (!painter_) return;
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setClipRect(extent, Qt::IntersectClip);
@@ -305,8 +306,8 @@ void PainterSurface::Rectangle(const DcState& s, const CRect& r) {
         p.setJoinStyle(Qt::MiterJoin);
         painter_->setPen(p);
         double inset = static_cast<int>(lp.lopnStyle) == PS_INSIDEFRAME ? w / 2.0 : 0.5;
-        painter_->drawRect(QRectF(r.left + inset, r.top + inset, r.Width() - 2 * inset,
-                                  r.Height() - 2 * inset));
+        painter_->drawRect(
+            QRectF(r.left + inset, r.top + inset, r.Width() - 2 * inset, r.Height() - 2 * inset));
     }
 }
 
@@ -398,12 +399,14 @@ int PainterSurface::DrawText(const DcState& s, std::string_view utf8, CRect& r, 
     QFontMetrics fm(font);
     QString text = Q(utf8);
     int flags = 0;
-    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight
-                                                                           : Qt::AlignLeft;
+    flags |= (format & DT_CENTER)  ? Qt::AlignHCenter
+             : (format & DT_RIGHT) ? Qt::AlignRight
+                                   : Qt::AlignLeft;
     if (format & DT_SINGLELINE) {
         flags |= Qt::TextSingleLine;
-        flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom
-                                                                                 : Qt::AlignTop;
+        flags |= (format & DT_VCENTER)  ? Qt::AlignVCenter
+                 : (format & DT_BOTTOM) ? Qt::AlignBottom
+                                        : Qt::AlignTop;
     } else {
         flags |= Qt::AlignTop;
     }

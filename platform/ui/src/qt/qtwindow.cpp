@@ -55,7 +55,8 @@ QtDesktop* Desk() {
 UINT ToVirtualKey(int key, Qt::KeyboardModifiers mods) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        return (mods & Qt::KeypadModifier) ? VK_NUMPAD0 + (key - Qt::Key_0) : '0' + (key - Qt::Key_0);
+        return (mods & Qt::KeypadModifier) ? VK_NUMPAD0 + (key - Qt::Key_0)
+                                           : '0' + (key - Qt::Key_0);
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
     switch (key) {
@@ -255,16 +256,16 @@ void ClientArea::resizeEvent(QResizeEvent*) {
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* e) {
-    UINT msg = e->button() == Qt::LeftButton    ? WM_LBUTTONDOWN
-               : e->button() == Qt::RightButton ? WM_RBUTTONDOWN
+    UINT msg = e->button() == Qt::LeftButton     ? WM_LBUTTONDOWN
+               : e->button() == Qt::RightButton  ? WM_RBUTTONDOWN
                : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
                                                  : 0;
     if (msg) Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* e) {
-    UINT msg = e->button() == Qt::LeftButton    ? WM_LBUTTONUP
-               : e->button() == Qt::RightButton ? WM_RBUTTONUP
+    UINT msg = e->button() == Qt::LeftButton     ? WM_LBUTTONUP
+               : e->button() == Qt::RightButton  ? WM_RBUTTONUP
                : e->button() == Qt::MiddleButton ? WM_MBUTTONUP
                                                  : 0;
     if (msg) Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
@@ -273,7 +274,7 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* e) {
 void ClientArea::mouseDoubleClickEvent(QMouseEvent* e) {
     UINT msg = e->button() == Qt::LeftButton    ? WM_LBUTTONDBLCLK
                : e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK
-                                                 : 0;
+                                                : 0;
     if (msg) Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
 }
 
@@ -434,9 +435,8 @@ QtWindowHost::QtWindowHost(CWnd& wnd, CWnd* parent, const CREATESTRUCT& cs) : hw
         b->setFocusPolicy(Qt::NoFocus);
         QObject::connect(b, &QAbstractSlider::actionTriggered, b,
                          [this, bar](int action) { ScrollAction(bar, action); });
-        QObject::connect(b, &QAbstractSlider::sliderReleased, b, [this, bar] {
-            ScrollAction(bar, -1);
-        });
+        QObject::connect(b, &QAbstractSlider::sliderReleased, b,
+                         [this, bar] { ScrollAction(bar, -1); });
     }
     frame_->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     Layout();
@@ -572,7 +572,8 @@ void QtWindowHost::Paint(QPaintEvent* e) {
 
 std::unique_ptr<Surface> QtWindowHost::BeginPaint(CRect* paintRect, bool* erase) {
     QRect b = paintRegion_.boundingRect();
-    if (paintRect) *paintRect = CRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
+    if (paintRect)
+        *paintRect = CRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
     if (erase) *erase = erase_;
     if (!painter_) {
         // WM_PAINT outside a paint event: draw nothing.
@@ -596,8 +597,8 @@ QImage& QtWindowHost::OverlayMask() {
 void QtWindowHost::OverlayChanged(const QRect& r) {
     QRect area = r & client_->rect();
     if (area.isEmpty()) return;
-    overlayDirty_.Union(CRect(area.left(), area.top(), area.left() + area.width(),
-                              area.top() + area.height()));
+    overlayDirty_.Union(
+        CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height()));
     client_->update(area);
 }
 
@@ -608,7 +609,9 @@ namespace {
 class OverlaySurface final : public Surface {
   public:
     explicit OverlaySurface(QtWindowHost* host)
-        : host_(host), painter_(&host->OverlayMask()), mask_(&painter_, host->OverlayMask().rect()) {}
+        : host_(host),
+          painter_(&host->OverlayMask()),
+          mask_(&painter_, host->OverlayMask().rect()) {}
     ~OverlaySurface() override { painter_.end(); }
 
     void Line(const DcState& s, CPoint a, CPoint b) override { Touch(CRect(a, b)); }
