@@ -220,7 +220,8 @@ int CBitmap::GetBitmap(BITMAP* info) const {
 
 std::uint32_t CBitmap::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+    // Drawing backends may have set the unused top byte.
+    return pixels_[static_cast<std::size_t>(y) * width_ + x] & 0xFFFFFFu;
 }
 
 void CBitmap::SetPixelAt(int x, int y, std::uint32_t rgb) {
