@@ -28,6 +28,7 @@ class ImeBackend;
 class TextMeasurer;
 class Desktop;
 class FakeClock;
+class ModalLoop;
 }  // namespace ui
 
 namespace ui_runtime {
@@ -52,7 +53,8 @@ struct State {
     // Posted messages may come from any thread.
     std::mutex queueMutex;
     std::deque<PostedMessage> posted;
-    std::shared_ptr<void> postWaker;  // the installed backend's wake-up, see ui::SetPostWaker
+    std::shared_ptr<void> postWaker;     // the installed backend's wake-up, see ui::SetPostWaker
+    std::shared_ptr<void> platformPump;  // see ui::SetPlatformPump
 
     std::mutex formatMutex;
     std::map<std::string, UINT> clipboardFormats;  // by name, lower-cased
@@ -69,6 +71,7 @@ struct State {
     std::shared_ptr<ui::TextMeasurer> measurer;
     std::shared_ptr<ui::Desktop> desktop;
     std::shared_ptr<ui::FakeClock> clock;
+    std::shared_ptr<ui::ModalLoop> modal;
 
     std::mutex gdiMutex;
     long long gdiCreated[kGdiKinds] = {};

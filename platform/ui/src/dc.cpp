@@ -115,13 +115,33 @@ CDC::CDC(std::unique_ptr<ui::Surface> surface) : surface_(std::move(surface)) {
     SetDefaults();
 }
 
-CDC::~CDC() = default;
+CDC::~CDC() {
+    ReleaseSelected();
+}
+
+void CDC::Reselect(const CGdiObject* from, const CGdiObject* to) {
+    if (from == to) return;
+    if (from) const_cast<CGdiObject*>(from)->selected_--;
+    if (to) const_cast<CGdiObject*>(to)->selected_++;
+}
+
+void CDC::ReleaseSelected() {
+    Reselect(state_.pen, nullptr);
+    Reselect(state_.brush, nullptr);
+    Reselect(state_.font, nullptr);
+    Reselect(state_.bitmap, nullptr);
+    state_.pen = nullptr;
+    state_.brush = nullptr;
+    state_.font = nullptr;
+    state_.bitmap = nullptr;
+}
 
 void CDC::SetDefaults() {
+    ReleaseSelected();
     state_ = ui::DcState();
-    state_.pen = static_cast<CPen*>(ui::GetStockObject(BLACK_PEN));
-    state_.brush = static_cast<CBrush*>(ui::GetStockObject(WHITE_BRUSH));
-    state_.font = static_cast<CFont*>(ui::GetStockObject(SYSTEM_FONT));
+    SelectObject(static_cast<CPen*>(ui::GetStockObject(BLACK_PEN)));
+    SelectObject(static_cast<CBrush*>(ui::GetStockObject(WHITE_BRUSH)));
+    SelectObject(static_cast<CFont*>(ui::GetStockObject(SYSTEM_FONT)));
     pos_ = CPoint();
 }
 
@@ -186,6 +206,7 @@ CPoint CDC::SetBrushOrg(int x, int y) {
 CPen* CDC::SelectObject(CPen* pen) {
     if (!pen) return nullptr;
     CPen* old = const_cast<CPen*>(state_.pen);
+    Reselect(old, pen);
     state_.pen = pen;
     return old;
 }
@@ -193,6 +214,7 @@ CPen* CDC::SelectObject(CPen* pen) {
 CBrush* CDC::SelectObject(CBrush* brush) {
     if (!brush) return nullptr;
     CBrush* old = const_cast<CBrush*>(state_.brush);
+    Reselect(old, brush);
     state_.brush = brush;
     return old;
 }
@@ -200,12 +222,14 @@ CBrush* CDC::SelectObject(CBrush* brush) {
 CFont* CDC::SelectObject(CFont* font) {
     if (!font) return nullptr;
     CFont* old = const_cast<CFont*>(state_.font);
+    Reselect(old, font);
     state_.font = font;
     return old;
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     CBitmap* old = state_.bitmap;
+    Reselect(old, bitmap);
     state_.bitmap = bitmap;
     if (surface_) surface_->SelectBitmap(bitmap);
     return old;

@@ -115,7 +115,7 @@ bool NeedsBar(const SCROLLINFO& si) {
 
 FakeWindowHost::FakeWindowHost(CWnd& wnd, const CREATESTRUCT& cs)
     : wnd_(wnd), rect_(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy), style_(cs.style) {
-    child_ = cs.hwndParent != nullptr;
+    child_ = cs.hwndParent != nullptr && !(cs.style & WS_POPUP);
     enabled_ = !(cs.style & WS_DISABLED);
 }
 

@@ -44,11 +44,12 @@ std::string_view FaceName(const LOGFONT& lf) {
 }  // namespace ui
 
 CGdiObject::~CGdiObject() {
+    selected_ = 0;
     DeleteObject();
 }
 
 BOOL CGdiObject::DeleteObject() {
-    if (!created_) return FALSE;
+    if (!created_ || selected_ > 0) return FALSE;
     if (counted_) ui::Count(kind_, false);
     created_ = false;
     counted_ = false;
@@ -57,7 +58,9 @@ BOOL CGdiObject::DeleteObject() {
 }
 
 void CGdiObject::MarkCreated(bool counted) {
-    DeleteObject();
+    // Making the object anew replaces what it held, selected or not.
+    if (created_ && counted_) ui::Count(kind_, false);
+    cache_.reset();
     counted = counted && !neverCount_;
     created_ = true;
     counted_ = counted;

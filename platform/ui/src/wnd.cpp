@@ -61,6 +61,17 @@ bool DispatchOnePosted(HWND wnd) {
     return true;
 }
 
+void SetPlatformPump(std::shared_ptr<std::function<void()>> pump) {
+    ui_runtime::Get().platformPump = std::move(pump);
+}
+
+bool PumpWaitingMessage(HWND wnd) {
+    if (DispatchOnePosted(wnd)) return true;
+    if (auto pump = ui_runtime::Get().platformPump)
+        (*static_cast<std::function<void()>*>(pump.get()))();
+    return false;
+}
+
 bool HasPostedMessages() {
     auto& st = ui_runtime::Get();
     std::lock_guard lock(st.queueMutex);
@@ -423,7 +434,8 @@ void CWnd::OnCaptureChanged(CWnd*) {
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     // A menu command (no control window): its handler, if any.
     if (lParam == 0) return OnCmdMsg(LOWORD(wParam));
-    return FALSE;
+    return OnControlCommand(LOWORD(wParam), HIWORD(wParam),
+                            FromHandle(reinterpret_cast<HWND>(lParam)));
 }
 
 void CWnd::GetClientRect(RECT* r) const {
@@ -519,6 +531,14 @@ BOOL CWnd::EnableWindow(BOOL enable) {
 
 CWnd* CWnd::GetParent() const {
     return FromHandle(parent_);
+}
+
+CWnd* CWnd::GetDlgItem(int id) const {
+    for (HWND h : children_) {
+        CWnd* c = FromHandle(h);
+        if (c && c->GetDlgCtrlID() == id) return c;
+    }
+    return nullptr;
 }
 
 void CWnd::SetWindowText(std::string_view text) {

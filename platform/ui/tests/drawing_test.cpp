@@ -163,6 +163,22 @@ TEST(GdiObjects, CreationIsCountedByKind) {
     }
 }
 
+TEST(GdiObjects, AnObjectInUseIsNotDeleted) {
+    CBrush brush(RGB(1, 2, 3));
+    {
+        Recorder r;
+        CBrush* old = r.dc.SelectObject(&brush);
+        EXPECT_EQ(brush.SelectedCount(), 1);
+        EXPECT_FALSE(brush.DeleteObject());
+        EXPECT_TRUE(brush.IsCreated());
+        r.dc.SelectObject(old);
+        EXPECT_EQ(brush.SelectedCount(), 0);
+        r.dc.SelectObject(&brush);
+    }  // the context goes, and with it the selection
+    EXPECT_EQ(brush.SelectedCount(), 0);
+    EXPECT_TRUE(brush.DeleteObject());
+}
+
 TEST(ImageList, DrawsOneImageOfTheStripWithItsMask) {
     const std::uint32_t M = 0xFF00FF, K = 0x000000;
     ui::Module& mod = ui::Module::Get("drawing-test");

@@ -98,6 +98,9 @@ class CDC {
 
   private:
     void SetDefaults();
+    void ReleaseSelected();
+    // Moves the selection mark from one object to another.
+    static void Reselect(const CGdiObject* from, const CGdiObject* to);
     std::unique_ptr<ui::Surface> surface_;
     ui::DcState state_;
     CPoint pos_;

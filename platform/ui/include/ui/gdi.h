@@ -45,7 +45,12 @@ class CGdiObject {
     ui::GdiKind Kind() const { return kind_; }
     // True while the object holds something to draw with.
     bool IsCreated() const { return created_; }
+    // FALSE, keeping the object, while a context has it selected: as on the
+    // system, an object in use is not deleted. An object must outlive the
+    // contexts it is selected into.
     BOOL DeleteObject();
+    // How many contexts have the object selected now.
+    int SelectedCount() const { return selected_; }
 
     // A place where a backend keeps what it made of this object, dropped
     // whenever the object changes.
@@ -58,7 +63,9 @@ class CGdiObject {
 
   private:
     friend struct ui::detail::StockAccess;
+    friend class CDC;
     ui::GdiKind kind_;
+    int selected_ = 0;
     bool neverCount_ = false;  // stock objects
     bool created_ = false;
     bool counted_ = false;

@@ -14,6 +14,7 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using COLORREF = DWORD;
 using UINT_PTR = std::uintptr_t;
+using INT_PTR = std::intptr_t;
 
 // A window's in-process identifier. Identifiers are never reused, so a stale
 // one finds no window.

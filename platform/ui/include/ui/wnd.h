@@ -88,6 +88,12 @@ int DispatchPostedMessages();
 // during long work); returns whether one was delivered.
 bool DispatchOnePosted(HWND wnd);
 bool HasPostedMessages();
+// One step of a message pump during long work on the user-interface thread:
+// the oldest message posted to wnd if there is one, else one round of the
+// backend's waiting input (Qt's events). Returns whether a posted message was
+// delivered.
+bool PumpWaitingMessage(HWND wnd);
+void SetPlatformPump(std::shared_ptr<std::function<void()>> pump);
 // Called (from any thread) after each post, so that a backend can schedule
 // delivery on the user-interface thread.
 void SetPostWaker(std::shared_ptr<std::function<void()>> waker);
@@ -153,6 +159,9 @@ class CWnd {
     virtual void OnCancelMode();
     virtual void OnCaptureChanged(CWnd* wnd);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // A notification of a child control (WM_COMMAND with the control's
+    // window); TRUE when handled.
+    virtual BOOL OnControlCommand(UINT id, UINT code, CWnd* control) { return FALSE; }
     // A menu command (also from WM_COMMAND); TRUE when handled.
     virtual BOOL OnCmdMsg(UINT id) { return FALSE; }
     // The update handler of a menu command; TRUE when handled.
@@ -173,6 +182,8 @@ class CWnd {
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const { return enabled_; }
     CWnd* GetParent() const;
+    // The child window with that control identifier, or null.
+    CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const { return static_cast<int>(id_); }
     DWORD GetStyle() const { return style_; }
     void SetWindowText(std::string_view text);

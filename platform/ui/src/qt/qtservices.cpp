@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -16,6 +17,7 @@
 
 #include "qtwindow.h"
 #include "ui/clipboard.h"
+#include "ui/controls.h"
 #include "ui/ime.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
@@ -187,9 +189,27 @@ class QtMeasurer final : public TextMeasurer {
     }
 };
 
+class QtModalLoop final : public ModalLoop {
+  public:
+    void Run(CDialog& dialog) override {
+        QEventLoop loop;
+        loops_[&dialog] = &loop;
+        if (!dialog.IsEnded()) loop.exec();
+        loops_.erase(&dialog);
+    }
+    void Quit(CDialog& dialog) override {
+        auto it = loops_.find(&dialog);
+        if (it != loops_.end()) it->second->quit();
+    }
+
+  private:
+    std::map<CDialog*, QEventLoop*> loops_;
+};
+
 }  // namespace
 
 void Install() {
+    SetModalLoop(std::make_shared<QtModalLoop>());
     SetHostFactory(std::make_shared<QtHostFactory>());
     SetClipboardBackend(std::make_shared<QtClipboard>());
     SetMessageBoxBackend(std::make_shared<QtMessageBoxes>());

@@ -423,7 +423,13 @@ void ClientArea::timerEvent(QTimerEvent* e) {
 
 QtWindowHost::QtWindowHost(CWnd& wnd, CWnd* parent, const CREATESTRUCT& cs) : hwnd_(wnd.m_hWnd) {
     QWidget* parentWidget = parent ? qt::ClientWidget(parent) : nullptr;
-    frame_ = new QWidget(parentWidget);
+    if (cs.style & WS_POPUP) {
+        // A popup is a window of its own. It has no Qt parent: disabling its
+        // owner while it is up must not disable it too.
+        frame_ = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    } else {
+        frame_ = new QWidget(parentWidget);
+    }
     frame_->setAttribute(Qt::WA_NoSystemBackground);
     client_ = new ClientArea(this, frame_);
     vbar_ = new QScrollBar(Qt::Vertical, frame_);
@@ -438,7 +444,12 @@ QtWindowHost::QtWindowHost(CWnd& wnd, CWnd* parent, const CREATESTRUCT& cs) : hw
         QObject::connect(b, &QAbstractSlider::sliderReleased, b,
                          [this, bar] { ScrollAction(bar, -1); });
     }
-    frame_->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+    if (cs.style & WS_POPUP) {
+        frame_->move(cs.x, cs.y);  // screen coordinates
+        frame_->resize(cs.cx, cs.cy);
+    } else {
+        frame_->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+    }
     Layout();
     if (!(cs.style & WS_CHILD) && !parent) frame_->setWindowTitle(QString());
 }

@@ -8,8 +8,10 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "ui/clipboard.h"
+#include "ui/controls.h"
 #include "ui/ime.h"
 #include "ui/qt/qt.h"
 #include "ui/system.h"
@@ -217,6 +219,30 @@ TEST_F(WidgetTest, TimersAndPostedMessagesRunFromTheEventLoop) {
     wnd.KillTimer(1);
     EXPECT_EQ(wnd.log, std::vector<std::string>{"char 120"});
     EXPECT_GE(wnd.timers, 2);
+}
+
+class Palette : public CDialog {
+  public:
+    explicit Palette(CWnd* owner) : CDialog(5100, owner) {}
+    CButton swatch;
+    BOOL OnInitDialog() override {
+        swatch.Create("OK", WS_VISIBLE, CRect(2, 2, 40, 22), this, IDOK);
+        return TRUE;
+    }
+};
+
+TEST_F(WidgetTest, AModalDialogRunsInTheEventLoopUntilAButtonEndsIt) {
+    Palette palette(&wnd);
+    palette.SetInitialRect(CRect(300, 200, 380, 240));
+    QTimer::singleShot(0, [&] {
+        QWidget* button = ui::qt::ClientWidget(&palette.swatch);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    });
+    EXPECT_EQ(palette.DoModal(), IDOK);
+    EXPECT_EQ(palette.m_hWnd, nullptr);
+    EXPECT_TRUE(wnd.IsWindowEnabled());
 }
 
 TEST(QtClipboard, ACustomBlockRoundTripsByteForByte) {
