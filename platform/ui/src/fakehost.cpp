@@ -107,10 +107,6 @@ class OverlayRecorder : public RecordingSurface {
     FakeWindowHost* host_;
 };
 
-bool NeedsBar(const SCROLLINFO& si) {
-    if (si.nPage == 0) return si.nMax > si.nMin;
-    return static_cast<long long>(si.nMax) - si.nMin + 1 > static_cast<long long>(si.nPage);
-}
 }  // namespace
 
 FakeWindowHost::FakeWindowHost(CWnd& wnd, const CREATESTRUCT& cs)
@@ -126,7 +122,7 @@ FakeWindowHost* FakeWindowHost::Of(const CWnd& wnd) {
 bool FakeWindowHost::ScrollBarShown(int bar) const {
     int b = bar & 1;
     if (barForced_[b] >= 0) return barForced_[b] == 1;
-    return NeedsBar(bars_[b]);
+    return ScrollBarNeeded(bars_[b]);
 }
 
 CRect FakeWindowHost::ClientRect() {
@@ -210,14 +206,8 @@ void FakeWindowHost::Scroll(int dx, int dy, const CRect* scroll, const CRect* cl
     log_.push_back("scroll " + std::to_string(dx) + "," + std::to_string(dy) + " " + Rc(area));
     if (area.IsRectEmpty()) return;
 
-    Region inside = pending_;
-    inside.Intersect(area);
-    Region outside = pending_;
-    outside.Subtract(area);
-    inside.Offset(dx, dy);
-    inside.Intersect(cl);
-    outside.Union(inside);
-    pending_ = outside;
+    Region uncovered = ScrollPending(pending_, area, cl, dx, dy);
+    if (!uncovered.IsEmpty()) erase_ = true;
 
     for (DrawOp& op : overlay_) {
         if (Region(area).Covers(op.Bounds())) {
@@ -225,12 +215,6 @@ void FakeWindowHost::Scroll(int dx, int dy, const CRect* scroll, const CRect* cl
             for (CPoint& p : op.points) p.Offset(dx, dy);
         }
     }
-
-    Region uncovered(area & cl);
-    CRect moved = area;
-    moved.OffsetRect(dx, dy);
-    uncovered.Subtract(moved);
-    for (const CRect& r : uncovered.Rects()) Invalidate(&r, true);
 }
 
 void FakeWindowHost::ToggleOverlay(const DrawOp& op) {
@@ -250,17 +234,7 @@ std::unique_ptr<Surface> FakeWindowHost::ClientSurface() {
 
 void FakeWindowHost::SetScrollInfo(int bar, const SCROLLINFO& info, bool redraw) {
     SCROLLINFO& si = bars_[bar & 1];
-    if (info.fMask & SIF_RANGE) {
-        si.nMin = info.nMin;
-        si.nMax = info.nMax;
-    }
-    if (info.fMask & SIF_PAGE) si.nPage = info.nPage;
-    if (info.fMask & SIF_POS) si.nPos = info.nPos;
-    // The position stays within the range less the page, as the system keeps it.
-    long long maxPos = static_cast<long long>(si.nMax) -
-                       std::max<long long>(static_cast<long long>(si.nPage) - 1, 0);
-    if (si.nPos > maxPos) si.nPos = static_cast<int>(std::max<long long>(maxPos, si.nMin));
-    if (si.nPos < si.nMin) si.nPos = si.nMin;
+    ApplyScrollInfo(si, info);
     log_.push_back("scrollinfo " + std::to_string(bar) + " " + std::to_string(si.nMin) + ".." +
                    std::to_string(si.nMax) + " page " + std::to_string(si.nPage) + " pos " +
                    std::to_string(si.nPos));

@@ -18,6 +18,45 @@ HostFactory& Hosts() {
     return *st.hostFactory;
 }
 
+void ApplyScrollInfo(SCROLLINFO& si, const SCROLLINFO& info) {
+    if (info.fMask & SIF_RANGE) {
+        si.nMin = info.nMin;
+        si.nMax = info.nMax;
+    }
+    if (info.fMask & SIF_PAGE) si.nPage = info.nPage;
+    if (info.fMask & SIF_POS) si.nPos = info.nPos;
+    if (si.nPos > MaxScrollPos(si)) si.nPos = MaxScrollPos(si);
+    if (si.nPos < si.nMin) si.nPos = si.nMin;
+}
+
+int MaxScrollPos(const SCROLLINFO& si) {
+    long long maxPos = static_cast<long long>(si.nMax) -
+                       std::max<long long>(static_cast<long long>(si.nPage) - 1, 0);
+    return static_cast<int>(std::max<long long>(maxPos, si.nMin));
+}
+
+bool ScrollBarNeeded(const SCROLLINFO& si) {
+    if (si.nPage == 0) return si.nMax > si.nMin;
+    return static_cast<long long>(si.nMax) - si.nMin + 1 > static_cast<long long>(si.nPage);
+}
+
+Region ScrollPending(Region& pending, const CRect& area, const CRect& clip, int dx, int dy) {
+    Region inside = pending;
+    inside.Intersect(area);
+    Region outside = pending;
+    outside.Subtract(area);
+    inside.Offset(dx, dy);
+    inside.Intersect(clip);
+    outside.Union(inside);
+    pending = outside;
+    Region uncovered(area & clip);
+    CRect moved = area;
+    moved.OffsetRect(dx, dy);
+    uncovered.Subtract(moved);
+    pending.Union(uncovered);
+    return uncovered;
+}
+
 void SetPostWaker(std::shared_ptr<std::function<void()>> waker) {
     auto& st = ui_runtime::Get();
     std::lock_guard lock(st.queueMutex);

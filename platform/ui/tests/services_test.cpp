@@ -120,12 +120,11 @@ TEST(Menus, ItemsRemovedUpdatedAndChosen) {
     ui::SetMenuBackend(menus);
     ui::Module& mod = ui::Module::Get("menu-test");
     using T = ui::MenuItemTemplate;
-    mod.AddMenu(203, {T{0,
-                        "ポップアップ",
-                        false,
-                        {T{57643, "元に戻す"}, T::Separator(), T{32778, "レコード挿入(&I)"},
-                         T{32774, "削除レコード指定(&M)"}, T::Separator(),
-                         T{0, "日本語入力(&J)", false, {T{32780, "ひらがな(&C)"}}}}}});
+    mod.AddMenu(203, {T::Popup("ポップアップ",
+                               {T::Command(57643, "元に戻す"), T::Separator(),
+                                T::Command(32778, "レコード挿入(&I)"),
+                                T::Command(32774, "削除レコード指定(&M)"), T::Separator(),
+                                T::Popup("日本語入力(&J)", {T::Command(32780, "ひらがな(&C)")})})});
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(mod, 203));
     CMenu* popup = menu.GetSubMenu(0);

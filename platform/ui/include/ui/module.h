@@ -38,6 +38,12 @@ struct MenuItemTemplate {
     std::string text;
     bool separator = false;
     std::vector<MenuItemTemplate> popup;  // non-empty for a submenu
+    static MenuItemTemplate Command(UINT id, std::string text) {
+        return {id, std::move(text), false, {}};
+    }
+    static MenuItemTemplate Popup(std::string text, std::vector<MenuItemTemplate> items) {
+        return {0, std::move(text), false, std::move(items)};
+    }
     static MenuItemTemplate Separator() { return {0, {}, true, {}}; }
 };
 

@@ -70,6 +70,19 @@ class WindowHost {
     virtual void SetText(std::string_view text) = 0;
 };
 
+// What every host does the same way.
+// Scroll bar state as the system keeps it: the fields named in info.fMask
+// are taken, then the position is kept within the range less the page.
+void ApplyScrollInfo(SCROLLINFO& bar, const SCROLLINFO& info);
+// The largest position the thumb can take.
+int MaxScrollPos(const SCROLLINFO& bar);
+// A bar is shown when its page does not hold the whole range.
+bool ScrollBarNeeded(const SCROLLINFO& bar);
+// Moves the part of a pending update region inside area by dx, dy, keeps it
+// within clip, and adds what the moved pixels uncover; returns the uncovered
+// part.
+Region ScrollPending(Region& pending, const CRect& area, const CRect& clip, int dx, int dy);
+
 // Makes hosts: fakes until a backend is installed.
 class HostFactory {
   public:

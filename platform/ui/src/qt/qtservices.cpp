@@ -169,24 +169,9 @@ class QtIme final : public ImeBackend {
 class QtMeasurer final : public TextMeasurer {
   public:
     CSize Extent(const LOGFONT& font, std::string_view utf8, int charExtra) override {
-        QFontMetrics fm(ToQFont(font));
-        QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        return {fm.horizontalAdvance(s) + charExtra * CountCharacters(utf8), fm.height()};
+        return ExtentOf(ToQFont(font), utf8, charExtra);
     }
-    TEXTMETRIC Metrics(const LOGFONT& font) override {
-        QFont f = ToQFont(font);
-        QFontMetrics fm(f);
-        TEXTMETRIC tm;
-        tm.tmHeight = fm.height();
-        tm.tmAscent = fm.ascent();
-        tm.tmDescent = fm.descent();
-        tm.tmInternalLeading = std::max(0, fm.height() - f.pixelSize());
-        tm.tmExternalLeading = std::max(0, fm.leading());
-        tm.tmAveCharWidth = fm.averageCharWidth();
-        tm.tmMaxCharWidth = fm.maxWidth();
-        tm.tmWeight = f.weight();
-        return tm;
-    }
+    TEXTMETRIC Metrics(const LOGFONT& font) override { return MetricsOf(ToQFont(font)); }
 };
 
 class QtModalLoop final : public ModalLoop {

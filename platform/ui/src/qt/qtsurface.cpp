@@ -453,12 +453,14 @@ void PainterSurface::TextOut(const DcState& s, CPoint at, std::string_view utf8)
 }
 
 CSize PainterSurface::TextExtent(const DcState& s, std::string_view utf8) {
-    QFontMetrics fm(FontOf(s));
-    return {fm.horizontalAdvance(Q(utf8)) + s.charExtra * CountCharacters(utf8), fm.height()};
+    return ExtentOf(FontOf(s), utf8, s.charExtra);
 }
 
 TEXTMETRIC PainterSurface::Metrics(const DcState& s) {
-    const QFont& f = FontOf(s);
+    return MetricsOf(FontOf(s));
+}
+
+TEXTMETRIC MetricsOf(const QFont& f) {
     QFontMetrics fm(f);
     TEXTMETRIC tm;
     tm.tmHeight = fm.height();
@@ -470,6 +472,11 @@ TEXTMETRIC PainterSurface::Metrics(const DcState& s) {
     tm.tmMaxCharWidth = fm.maxWidth();
     tm.tmWeight = f.weight();
     return tm;
+}
+
+CSize ExtentOf(const QFont& font, std::string_view utf8, int charExtra) {
+    QFontMetrics fm(font);
+    return {fm.horizontalAdvance(Q(utf8)) + charExtra * CountCharacters(utf8), fm.height()};
 }
 
 void PainterSurface::IntersectClip(const CRect& r) {

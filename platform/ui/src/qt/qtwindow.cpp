@@ -40,11 +40,6 @@ LPARAM PointParam(QPoint p) {
     return MAKELPARAM(p.x(), p.y());
 }
 
-bool NeedsBar(const SCROLLINFO& si) {
-    if (si.nPage == 0) return si.nMax > si.nMin;
-    return static_cast<long long>(si.nMax) - si.nMin + 1 > static_cast<long long>(si.nPage);
-}
-
 constexpr int kBarSize = 17;
 
 QtDesktop* Desk() {
@@ -470,7 +465,7 @@ QtWindowHost::~QtWindowHost() {
 
 bool QtWindowHost::BarShown(int bar) const {
     if (forced_[bar] >= 0) return forced_[bar] == 1;
-    return NeedsBar(bars_[bar]);
+    return ScrollBarNeeded(bars_[bar]);
 }
 
 void QtWindowHost::Layout() {
@@ -703,14 +698,7 @@ void QtWindowHost::Scroll(int dx, int dy, const CRect* scroll, const CRect* clip
     CRect area = scroll ? (*scroll & client) : client;
     CRect cl = clip ? (*clip & client) : area;
     if (area.IsRectEmpty()) return;
-    Region inside = pending_;
-    inside.Intersect(area);
-    Region outside = pending_;
-    outside.Subtract(area);
-    inside.Offset(dx, dy);
-    inside.Intersect(cl);
-    outside.Union(inside);
-    pending_ = outside;
+    if (!ScrollPending(pending_, area, cl, dx, dy).IsEmpty()) erase_ = true;
     if (overlayUsed_ && !overlay_.isNull()) {
         QImage part = overlay_.copy(ToQ(area));
         QPainter p(&overlay_);
@@ -720,23 +708,13 @@ void QtWindowHost::Scroll(int dx, int dy, const CRect* scroll, const CRect* clip
         p.drawImage(area.left + dx, area.top + dy, part);
     }
     client_->scroll(dx, dy, ToQ(area & cl));
-    Region uncovered(area & cl);
-    CRect moved = area;
-    moved.OffsetRect(dx, dy);
-    uncovered.Subtract(moved);
-    for (const CRect& r : uncovered.Rects()) {
-        pending_.Union(r);
-        erase_ = true;
-    }
 }
 
 void QtWindowHost::SyncBar(int bar) {
     QScrollBar* b = Bar(bar);
     const SCROLLINFO& si = bars_[bar];
     syncing_ = true;
-    long long maxPos = static_cast<long long>(si.nMax) -
-                       std::max<long long>(static_cast<long long>(si.nPage) - 1, 0);
-    b->setRange(si.nMin, static_cast<int>(std::max<long long>(maxPos, si.nMin)));
+    b->setRange(si.nMin, MaxScrollPos(si));
     b->setPageStep(std::max<int>(static_cast<int>(si.nPage), 1));
     b->setSingleStep(1);
     b->setValue(si.nPos);
@@ -744,17 +722,7 @@ void QtWindowHost::SyncBar(int bar) {
 }
 
 void QtWindowHost::SetScrollInfo(int bar, const SCROLLINFO& info, bool) {
-    SCROLLINFO& si = bars_[bar & 1];
-    if (info.fMask & SIF_RANGE) {
-        si.nMin = info.nMin;
-        si.nMax = info.nMax;
-    }
-    if (info.fMask & SIF_PAGE) si.nPage = info.nPage;
-    if (info.fMask & SIF_POS) si.nPos = info.nPos;
-    long long maxPos = static_cast<long long>(si.nMax) -
-                       std::max<long long>(static_cast<long long>(si.nPage) - 1, 0);
-    if (si.nPos > maxPos) si.nPos = static_cast<int>(std::max<long long>(maxPos, si.nMin));
-    if (si.nPos < si.nMin) si.nPos = si.nMin;
+    ApplyScrollInfo(bars_[bar & 1], info);
     SyncBar(bar & 1);
     Layout();
 }

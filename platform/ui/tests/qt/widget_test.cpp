@@ -145,7 +145,8 @@ TEST_F(WidgetTest, AJapaneseCharacterFromTheInputMethod) {
 }
 
 TEST_F(WidgetTest, KeyboardContextMenuAsksAtMinusOne) {
-    QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                        widget->mapToGlobal(QPoint(0, 0)));
     QApplication::sendEvent(widget, &e);
     QPointF at(7, 8);
     QMouseEvent down(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::RightButton,

@@ -23,6 +23,10 @@ QColor ToQColor(COLORREF c);
 // The font a LOGFONT asks for: the face through the face table, heights at
 // the logical resolution (negative: character height, positive: cell height).
 QFont ToQFont(const LOGFONT& lf);
+// Measures of a font as the system's text functions give them; widths add
+// the character extra after every character.
+TEXTMETRIC MetricsOf(const QFont& font);
+CSize ExtentOf(const QFont& font, std::string_view utf8, int charExtra);
 // The widget showing a window's client area; null for a window without one.
 QWidget* ClientWidget(const CWnd* wnd);
 
