@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../runtime/runtime.h"
+#include "text/encoding.h"
 #include "ui/fakehost.h"
 #include "ui/system.h"
 
@@ -118,48 +119,19 @@ bool HasPostedMessages() {
 }
 
 std::string CodePointToUtf8(UINT cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
     std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        if (cp >= 0xD800 && cp <= 0xDFFF) return {};
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp <= 0x10FFFF) {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    AppendUtf8(s, cp);
     return s;
 }
 
 namespace {
-// The code points of UTF-8 text; an invalid byte gives U+FFFD.
+// The code points of UTF-8 text; a byte that starts no character gives U+FFFD.
 std::vector<UINT> CodePoints(std::string_view s) {
     std::vector<UINT> out;
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        UINT cp = len == 1 ? c : (c & (0x7F >> len));
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            unsigned char d = s[i + k];
-            if ((d & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? len : 1;
-    }
+    std::size_t i = 0;
+    char32_t cp = 0;
+    while (i < s.size()) out.push_back(NextUtf8(s, i, cp) ? cp : 0xFFFD);
     return out;
 }
 }  // namespace

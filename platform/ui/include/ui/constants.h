@@ -2,7 +2,7 @@
 // Message numbers, key codes and flags of the window layer, with the values
 // of the system the callers were designed against, so that numbers kept in
 // settings, resources or messages keep their meaning.
-#include "com/types.h"
+#include "base/types.h"
 
 // Messages.
 inline constexpr UINT WM_NULL = 0x0000;

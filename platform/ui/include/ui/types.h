@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "com/types.h"
+#include "base/types.h"
 
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;

@@ -12,6 +12,8 @@ class QtEnvironment : public ::testing::Environment {
         static int argc = 1;
         static char name[] = "platform_ui_qt_tests";
         static char* argv[] = {name, nullptr};
+        // The tests need no display: without a platform named, the offscreen one.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = new QApplication(argc, argv);
         ui::qt::Install();
     }
