@@ -119,17 +119,21 @@ CDC::~CDC() {
     ReleaseSelected();
 }
 
-void CDC::Reselect(const CGdiObject* from, const CGdiObject* to) {
+void CDC::Reselect(int slot, const CGdiObject* from, const CGdiObject* to) {
     if (from == to) return;
-    if (from) const_cast<CGdiObject*>(from)->selected_--;
-    if (to) const_cast<CGdiObject*>(to)->selected_++;
+    if (from && !selectedLife_[slot].expired()) const_cast<CGdiObject*>(from)->selected_--;
+    selectedLife_[slot].reset();
+    if (to) {
+        const_cast<CGdiObject*>(to)->selected_++;
+        selectedLife_[slot] = to->life_;
+    }
 }
 
 void CDC::ReleaseSelected() {
-    Reselect(state_.pen, nullptr);
-    Reselect(state_.brush, nullptr);
-    Reselect(state_.font, nullptr);
-    Reselect(state_.bitmap, nullptr);
+    Reselect(0, state_.pen, nullptr);
+    Reselect(1, state_.brush, nullptr);
+    Reselect(2, state_.font, nullptr);
+    Reselect(3, state_.bitmap, nullptr);
     state_.pen = nullptr;
     state_.brush = nullptr;
     state_.font = nullptr;
@@ -206,7 +210,7 @@ CPoint CDC::SetBrushOrg(int x, int y) {
 CPen* CDC::SelectObject(CPen* pen) {
     if (!pen) return nullptr;
     CPen* old = const_cast<CPen*>(state_.pen);
-    Reselect(old, pen);
+    Reselect(0, old, pen);
     state_.pen = pen;
     return old;
 }
@@ -214,7 +218,7 @@ CPen* CDC::SelectObject(CPen* pen) {
 CBrush* CDC::SelectObject(CBrush* brush) {
     if (!brush) return nullptr;
     CBrush* old = const_cast<CBrush*>(state_.brush);
-    Reselect(old, brush);
+    Reselect(1, old, brush);
     state_.brush = brush;
     return old;
 }
@@ -222,14 +226,14 @@ CBrush* CDC::SelectObject(CBrush* brush) {
 CFont* CDC::SelectObject(CFont* font) {
     if (!font) return nullptr;
     CFont* old = const_cast<CFont*>(state_.font);
-    Reselect(old, font);
+    Reselect(2, old, font);
     state_.font = font;
     return old;
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     CBitmap* old = state_.bitmap;
-    Reselect(old, bitmap);
+    Reselect(3, old, bitmap);
     state_.bitmap = bitmap;
     if (surface_) surface_->SelectBitmap(bitmap);
     return old;

@@ -177,6 +177,13 @@ TEST(GdiObjects, AnObjectInUseIsNotDeleted) {
     }  // the context goes, and with it the selection
     EXPECT_EQ(brush.SelectedCount(), 0);
     EXPECT_TRUE(brush.DeleteObject());
+
+    // A context that outlives an object it had selected leaves it alone.
+    Recorder r;
+    {
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        r.dc.SelectObject(&pen);
+    }
 }
 
 TEST(ImageList, DrawsOneImageOfTheStripWithItsMask) {

@@ -99,8 +99,10 @@ class CDC {
   private:
     void SetDefaults();
     void ReleaseSelected();
-    // Moves the selection mark from one object to another.
-    static void Reselect(const CGdiObject* from, const CGdiObject* to);
+    // Moves the selection mark of one kind of object (pen, brush, font,
+    // bitmap) from one object to another.
+    void Reselect(int slot, const CGdiObject* from, const CGdiObject* to);
+    std::weak_ptr<int> selectedLife_[4];
     std::unique_ptr<ui::Surface> surface_;
     ui::DcState state_;
     CPoint pos_;

@@ -66,6 +66,9 @@ class CGdiObject {
     friend class CDC;
     ui::GdiKind kind_;
     int selected_ = 0;
+    // Expires with the object, so that a context outliving an object it had
+    // selected does not touch it.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
     bool neverCount_ = false;  // stock objects
     bool created_ = false;
     bool counted_ = false;
