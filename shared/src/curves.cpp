@@ -176,9 +176,9 @@ void EllipseToBezier(const RECT* r, POINT out[13]) {
     int ox = static_cast<int>((r->right - r->left) * kKappaHalf);
     int oy = static_cast<int>((r->bottom - r->top) * kKappaHalf);
     const POINT pts[13] = {
-        {r->left, cy},       {r->left, cy - oy},  {cx - ox, r->top},    {cx, r->top},
-        {cx + ox, r->top},   {r->right, cy - oy}, {r->right, cy},       {r->right, cy + oy},
-        {cx + ox, r->bottom}, {cx, r->bottom},    {cx - ox, r->bottom}, {r->left, cy + oy},
+        {r->left, cy},        {r->left, cy - oy},  {cx - ox, r->top},    {cx, r->top},
+        {cx + ox, r->top},    {r->right, cy - oy}, {r->right, cy},       {r->right, cy + oy},
+        {cx + ox, r->bottom}, {cx, r->bottom},     {cx - ox, r->bottom}, {r->left, cy + oy},
         {r->left, cy},
     };
     for (int i = 0; i < 13; ++i) out[i] = pts[i];

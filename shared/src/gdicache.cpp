@@ -92,7 +92,8 @@ CGdiObject* ObjectOf(CCacheFont& f) {
 
 template <typename T>
 void Sweep(std::vector<std::unique_ptr<T>>& held) {
-    std::erase_if(held, [](const std::unique_ptr<T>& o) { return ObjectOf(*o)->SelectedCount() == 0; });
+    std::erase_if(held,
+                  [](const std::unique_ptr<T>& o) { return ObjectOf(*o)->SelectedCount() == 0; });
 }
 
 // Adds a new object at the head and drops the oldest beyond the limit.

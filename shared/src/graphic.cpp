@@ -364,8 +364,7 @@ void CGraphic::DrawFrame(const RECT* rect, COLORREF color, int nType, int nWidth
             }
         };
         edge(r.left, r.right, [&](int a, int b) { return CRect(a, r.top, b, r.top + w); });
-        edge(r.top + w, r.bottom,
-             [&](int a, int b) { return CRect(r.right - w, a, r.right, b); });
+        edge(r.top + w, r.bottom, [&](int a, int b) { return CRect(r.right - w, a, r.right, b); });
         edge(r.right - w, r.left,
              [&](int a, int b) { return CRect(a, r.bottom - w, b, r.bottom); });
         edge(r.bottom - w, r.top, [&](int a, int b) { return CRect(r.left, a, r.left + w, b); });

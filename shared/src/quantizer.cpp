@@ -60,8 +60,8 @@ void CQuantizer::InsertColor(std::unique_ptr<Node>& slot, BYTE r, BYTE g, BYTE b
         }
         UINT shift = 7 - level;
         UINT mask = 0x80u >> level;
-        UINT index = (((r & mask) >> shift) << 2) | (((g & mask) >> shift) << 1) |
-                     ((b & mask) >> shift);
+        UINT index =
+            (((r & mask) >> shift) << 2) | (((g & mask) >> shift) << 1) | ((b & mask) >> shift);
         at = &n->children[index];
         ++level;
     }
@@ -102,8 +102,7 @@ BOOL CQuantizer::AddBitmap(const CBitmap* bitmap) {
     for (int y = 0; y < size.cy; ++y) {
         for (int x = 0; x < size.cx; ++x) {
             std::uint32_t p = bitmap->PixelAt(x, y);
-            AddColor(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8),
-                     static_cast<BYTE>(p));
+            AddColor(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
         }
     }
     return TRUE;

@@ -86,10 +86,10 @@ TEST(Caches, PensMatchByStyleWidthAndColour) {
         COLORREF askedColor;
         bool found;
     } cases[] = {
-        {PS_DASH, 1, 3, RGB(7, 0, 1), true},        // width counts for solid pens only
+        {PS_DASH, 1, 3, RGB(7, 0, 1), true},  // width counts for solid pens only
         {PS_DOT, 2, 1, RGB(7, 0, 2), true},
         {PS_NULL, 1, 9, RGB(7, 0, 3), true},
-        {PS_SOLID, 3, 1, RGB(7, 0, 4), false},      // another width
+        {PS_SOLID, 3, 1, RGB(7, 0, 4), false},  // another width
         {PS_SOLID, 3, 3, RGB(7, 0, 5), true},
         {PS_INSIDEFRAME, 1, 1, RGB(7, 0, 6), false},  // style 6 and above never match
     };
@@ -131,10 +131,11 @@ TEST(Caches, FontsDifferingOutsideTheKeyAreShared) {
     // The shared font is the first one asked for.
     EXPECT_EQ(font->Log().lfEscapement, 0);
 
-    for (auto change : {+[](LOGFONT& f) { f.lfHeight = -18; }, +[](LOGFONT& f) { f.lfWeight = 700; },
-                        +[](LOGFONT& f) { f.lfItalic = 1; }, +[](LOGFONT& f) { f.lfUnderline = 1; },
-                        +[](LOGFONT& f) { f.lfStrikeOut = 1; }, +[](LOGFONT& f) { f.lfCharSet = 0; },
-                        +[](LOGFONT& f) { ui::SetFaceName(f, "Cache Test Face 2"); }}) {
+    for (auto change :
+         {+[](LOGFONT& f) { f.lfHeight = -18; }, +[](LOGFONT& f) { f.lfWeight = 700; },
+          +[](LOGFONT& f) { f.lfItalic = 1; }, +[](LOGFONT& f) { f.lfUnderline = 1; },
+          +[](LOGFONT& f) { f.lfStrikeOut = 1; }, +[](LOGFONT& f) { f.lfCharSet = 0; },
+          +[](LOGFONT& f) { ui::SetFaceName(f, "Cache Test Face 2"); }}) {
         LOGFONT other = base;
         change(other);
         EXPECT_NE(graphic::Font(&other), font);

@@ -36,10 +36,8 @@ TEST(ColorValue, RgbFromHueSaturationAndLightness) {
         float hue, lightness, saturation;
         COLORREF want;
     } cases[] = {
-        {0, 0.5f, 1, RGB(255, 0, 0)},
-        {360, 0.5f, 1, RGB(255, 0, 0)},
-        {120, 0.5f, 1, RGB(0, 255, 0)},
-        {240, 0.25f, 1, RGB(0, 0, 127)},
+        {0, 0.5f, 1, RGB(255, 0, 0)},          {360, 0.5f, 1, RGB(255, 0, 0)},
+        {120, 0.5f, 1, RGB(0, 255, 0)},        {240, 0.25f, 1, RGB(0, 0, 127)},
         {0, 0.5f, 0, RGB(127, 127, 127)},  // grey: truncated
         {30, 0.75f, 0.5f, RGB(223, 191, 159)},
     };
@@ -68,11 +66,9 @@ TEST(ColorValue, HexadecimalText) {
         BOOL ok;
         COLORREF want;
     } cases[] = {
-        {"0a0B0c", TRUE, RGB(10, 11, 12)},
-        {"ffffff", TRUE, RGB(255, 255, 255)},
+        {"0a0B0c", TRUE, RGB(10, 11, 12)}, {"ffffff", TRUE, RGB(255, 255, 255)},
         {"12G456", FALSE, RGB(0, 0, 0)},  // the third digit is not hexadecimal
-        {"1234", FALSE, RGB(0, 0, 0)},
-        {"", FALSE, RGB(0, 0, 0)},
+        {"1234", FALSE, RGB(0, 0, 0)},     {"", FALSE, RGB(0, 0, 0)},
     };
     for (const auto& c : cases) {
         CColorValue w(RGB(9, 9, 9));
@@ -86,12 +82,10 @@ TEST(ColorValue, NamesOfColours) {
         COLORREF color;
         const char* name;
     } cases[] = {
-        {RGB(0, 255, 255), "cyan"},       // the later of aqua and cyan
-        {RGB(255, 0, 255), "magenta"},    // the later of fuchsia and magenta
-        {RGB(1, 2, 3), "#010203"},
-        {RGB(100, 149, 237), "cornflower"},
-        {RGB(211, 211, 211), "lightgrey"},
-        {RGB(128, 128, 128), "gray"},
+        {RGB(0, 255, 255), "cyan"},     // the later of aqua and cyan
+        {RGB(255, 0, 255), "magenta"},  // the later of fuchsia and magenta
+        {RGB(1, 2, 3), "#010203"},          {RGB(100, 149, 237), "cornflower"},
+        {RGB(211, 211, 211), "lightgrey"},  {RGB(128, 128, 128), "gray"},
         {RGB(154, 205, 50), "yellowgreen"},
     };
     for (const auto& c : cases) EXPECT_EQ(CColorValue(c.color).GetColorName(), c.name);

@@ -71,9 +71,9 @@ TEST(Bezier, ParameterAtLengthWalksWholePiecesAndKeepsTheRest) {
         // Pieces of 7.5, 1.875 and 0.9375 are taken: 10.3125 is within half
         // a pixel of 10.
         {10, 0.34375, 0},
-        {0, 0, 0},      // nothing to walk
-        {30, 1, 0},     // the whole curve
-        {100, 1, 70},   // longer than the curve: the rest stays
+        {0, 0, 0},     // nothing to walk
+        {30, 1, 0},    // the whole curve
+        {100, 1, 70},  // longer than the curve: the rest stays
     };
     for (const auto& c : cases) {
         BEZIER_CURVE curve = line;
@@ -102,9 +102,8 @@ TEST(Ellipse, HundredByFiftyGivesTheFourArcs) {
     POINT pts[13];
     EllipseToBezier(&r, pts);
     // ox = 27, oy = 13.
-    const POINT want[13] = {{0, 25},  {0, 12},   {23, 0},   {50, 0},  {77, 0},
-                            {100, 12}, {100, 25}, {100, 38}, {77, 50}, {50, 50},
-                            {23, 50},  {0, 38},   {0, 25}};
+    const POINT want[13] = {{0, 25},   {0, 12},  {23, 0},  {50, 0},  {77, 0}, {100, 12}, {100, 25},
+                            {100, 38}, {77, 50}, {50, 50}, {23, 50}, {0, 38}, {0, 25}};
     for (int i = 0; i < 13; ++i) {
         EXPECT_EQ(pts[i].x, want[i].x) << i;
         EXPECT_EQ(pts[i].y, want[i].y) << i;

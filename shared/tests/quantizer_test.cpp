@@ -35,7 +35,8 @@ TEST(Quantizer, FewColoursComeBackExactlyInTreeOrder) {
     EXPECT_EQ(q.GetLeafCount(), 4u);
     // Children in index order: red is bit 2, green bit 1, blue bit 0 of the
     // top bits.
-    EXPECT_EQ(Palette(q), (std::vector<Colour>{{16, 32, 48}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}}));
+    EXPECT_EQ(Palette(q),
+              (std::vector<Colour>{{16, 32, 48}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}}));
 }
 
 TEST(Quantizer, OneColourIsThePixelWeightedMean) {
@@ -122,16 +123,21 @@ TEST(Quantizer, PackedImagesOfEveryDepth) {
         std::vector<Colour> want;
     } cases[] = {
         // Three pixels a row, so that every depth has padding.
-        {"1 bit", Dib(3, 2, 1, {red, blue}, {{0b01000000}, {0b10100000}}),
+        {"1 bit",
+         Dib(3, 2, 1, {red, blue}, {{0b01000000}, {0b10100000}}),
          {{0, 0, 255}, {255, 0, 0}}},
-        {"4 bits", Dib(3, 1, 4, {red, green, blue}, {{0x01, 0x20}}),
+        {"4 bits",
+         Dib(3, 1, 4, {red, green, blue}, {{0x01, 0x20}}),
          {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}}},
         {"8 bits", Dib(3, 1, 8, {red, green, blue}, {{2, 2, 1}}), {{0, 0, 255}, {0, 255, 0}}},
-        {"16 bits: 5 bits a component", Dib(3, 1, 16, {}, {{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00}}),
+        {"16 bits: 5 bits a component",
+         Dib(3, 1, 16, {}, {{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00}}),
          {{0, 0, 248}, {0, 248, 0}, {248, 0, 0}}},
-        {"24 bits: blue, green, red", Dib(3, 1, 24, {}, {{3, 2, 1, 3, 2, 1, 30, 20, 10}}),
+        {"24 bits: blue, green, red",
+         Dib(3, 1, 24, {}, {{3, 2, 1, 3, 2, 1, 30, 20, 10}}),
          {{1, 2, 3}, {10, 20, 30}}},
-        {"32 bits", Dib(3, 1, 32, {}, {{3, 2, 1, 0, 30, 20, 10, 0, 3, 2, 1, 0}}),
+        {"32 bits",
+         Dib(3, 1, 32, {}, {{3, 2, 1, 0, 30, 20, 10, 0, 3, 2, 1, 0}}),
          {{1, 2, 3}, {10, 20, 30}}},
     };
     for (const auto& c : cases) {
@@ -155,8 +161,10 @@ TEST(Quantizer, RefusesPackedImagesItCannotRead) {
         const char* what;
         std::vector<BYTE> bytes;
     } cases[] = {
-        {"a row short", with([](BITMAPINFOHEADER&, std::vector<BYTE>& b) { b.resize(b.size() - 1); })},
-        {"taller than the bytes", with([](BITMAPINFOHEADER& h, auto&) { h.biHeight = 0x7FFFFFFF; })},
+        {"a row short",
+         with([](BITMAPINFOHEADER&, std::vector<BYTE>& b) { b.resize(b.size() - 1); })},
+        {"taller than the bytes",
+         with([](BITMAPINFOHEADER& h, auto&) { h.biHeight = 0x7FFFFFFF; })},
         {"huge width", with([](BITMAPINFOHEADER& h, auto&) { h.biWidth = 0x7FFFFFFF; })},
         {"depth 2", with([](BITMAPINFOHEADER& h, auto&) { h.biBitCount = 2; })},
         {"depth 0", with([](BITMAPINFOHEADER& h, auto&) { h.biBitCount = 0; })},

@@ -29,7 +29,8 @@ inline constexpr int kLinePlate = 8;
 inline constexpr int kLine3D = 9;
 inline constexpr int kLineTypeCount = 10;
 inline constexpr std::array<std::string_view, kLineTypeCount> kLineTypeNames = {
-    "線なし", "実線", "破線", "点線", "一点破線", "二点破線", "くぼみ線", "プレス", "プレート", "３Ｄ縁取り",
+    "線なし",   "実線",     "破線",   "点線",     "一点破線",
+    "二点破線", "くぼみ線", "プレス", "プレート", "３Ｄ縁取り",
 };
 
 // Fill patterns, in the order the designer lists them.
@@ -40,7 +41,8 @@ inline constexpr int kFillDotsMedium = 9;
 inline constexpr int kFillDotsDense = 10;
 inline constexpr int kFillPatternCount = 11;
 inline constexpr std::array<std::string_view, kFillPatternCount> kFillPatternNames = {
-    "透過", "塗りつぶし", "左斜線", "格子", "斜め格子", "右斜線", "横縞", "縦縞", "小点薄", "小点中", "小点密",
+    "透過", "塗りつぶし", "左斜線", "格子",   "斜め格子", "右斜線",
+    "横縞", "縦縞",       "小点薄", "小点中", "小点密",
 };
 
 // The bitmaps of the dot patterns.

@@ -1,0 +1,219 @@
+// The drawing helper on Qt's painter, compared pixel for pixel with
+// pictures drawn by hand, and a picture of everything for review.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <map>
+
+#include "shared/colorpicker.h"
+#include "shared/graphic.h"
+#include "ui/qt/qt.h"
+#include "ui/system.h"
+
+namespace {
+
+using Picture = std::vector<std::string>;
+
+struct Canvas {
+    QImage image;
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<CDC> dc;
+    Canvas(int w, int h, QColor fill = Qt::white) : image(w, h, QImage::Format_RGB32) {
+        image.fill(fill);
+        painter = std::make_unique<QPainter>(&image);
+        dc = std::make_unique<CDC>(
+            std::make_unique<ui::qt::PainterSurface>(painter.get(), image.rect()));
+    }
+    QImage& Done() {
+        dc.reset();
+        painter->end();
+        return image;
+    }
+};
+
+// Each pixel as the letter of its colour; '?' for a colour without one.
+Picture Letters(const QImage& img, const std::map<char, COLORREF>& legend) {
+    Picture rows;
+    for (int y = 0; y < img.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < img.width(); ++x) {
+            COLORREF c = ui::FromPixel(img.pixel(x, y) & 0xFFFFFF);
+            char letter = '?';
+            for (const auto& [l, v] : legend) {
+                if (v == c) letter = l;
+            }
+            row += letter;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+const std::map<char, COLORREF> kInk = {{'.', RGB(255, 255, 255)}, {'#', RGB(0, 0, 0)}};
+
+Picture Frame(int type, int width, CSize size) {
+    Canvas c(size.cx, size.cy);
+    {
+        CGraphic g(c.dc.get());
+        CRect r(0, 0, size.cx, size.cy);
+        g.DrawFrame(&r, RGB(0, 0, 0), type, width);
+    }
+    return Letters(c.Done(), kInk);
+}
+
+TEST(Pixels, SolidFramesAreNestedRings) {
+    EXPECT_EQ(Frame(1, 1, {6, 5}), (Picture{"######", "#....#", "#....#", "#....#", "######"}));
+    EXPECT_EQ(Frame(1, 2, {6, 5}), (Picture{"######", "######", "##..##", "######", "######"}));
+    EXPECT_EQ(Frame(1, 3, {8, 7}), (Picture{"########", "########", "########", "###..###",
+                                            "########", "########", "########"}));
+}
+
+TEST(Pixels, DashedFramesCarryThePatternRoundTheCorners) {
+    struct Case {
+        int type;
+        int width;
+        CSize size;
+        Picture want;
+    } cases[] = {
+        // "10": every other pixel; a run open at a corner goes on from the
+        // start of the next edge's band.
+        {3,
+         1,
+         {12, 8},
+         {"#.#.#.#.#.#.",  //
+          "#...........",  //
+          "...........#",  //
+          "#...........",  //
+          "...........#",  //
+          "#...........",  //
+          "...........#",  //
+          ".#.#.#.#.#.."}},
+        // "1100": runs closed at a corner by the next edge's first step
+        // leave that corner empty.
+        {2,
+         1,
+         {12, 8},
+         {"##..##..##..",  //
+          "...........#",  //
+          "#...........",  //
+          "#...........",  //
+          "...........#",  //
+          "...........#",  //
+          "#...........",  //
+          "..##..##..#."}},
+        // "11010".
+        {4,
+         1,
+         {12, 8},
+         {"##.#.##.#.##",  //
+          "#..........#",  //
+          "............",  //
+          "#..........#",  //
+          "#..........#",  //
+          "............",  //
+          "#..........#",  //
+          "##.#.##.#.#."}},
+        // "10" two pixels a character, in bands two pixels deep; the run open
+        // at the right edge's end is filled to its end.
+        {3,
+         2,
+         {12, 10},
+         {"##..##..##..",  //
+          "##..##..##..",  //
+          "..........##",  //
+          "##..........",  //
+          "##..........",  //
+          "..........##",  //
+          "..........##",  //
+          "##..........",  //
+          "..##..##....",  //
+          "..##..##..##"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Frame(c.type, c.width, c.size), c.want) << c.type << " " << c.width;
+    }
+}
+
+TEST(Pixels, DotPatternsAlignToTheSurfaceOrigin) {
+    struct Case {
+        int pattern;
+        std::vector<std::pair<int, int>> dots;
+    } cases[] = {
+        {graphic::kFillDotsLight, {{0, 4}, {4, 0}}},
+        {graphic::kFillDotsMedium, {{0, 0}, {4, 2}, {0, 4}, {4, 6}}},
+        {graphic::kFillDotsDense, {{0, 0}, {4, 0}, {2, 2}, {6, 2}, {0, 4}, {4, 4}, {2, 6}, {6, 6}}},
+    };
+    const CRect fill(3, 2, 19, 13);
+    for (const auto& c : cases) {
+        Canvas canvas(20, 14, QColor(128, 128, 128));
+        {
+            CGraphic g(canvas.dc.get());
+            g.FillPattern(&fill, RGB(255, 0, 0), c.pattern, RGB(255, 255, 255));
+        }
+        Picture got =
+            Letters(canvas.Done(),
+                    {{'.', RGB(255, 255, 255)}, {'r', RGB(255, 0, 0)}, {'g', RGB(128, 128, 128)}});
+        Picture want(14, std::string(20, 'g'));
+        for (int y = fill.top; y < fill.bottom; ++y) {
+            for (int x = fill.left; x < fill.right; ++x) want[y][x] = '.';
+        }
+        for (int y = fill.top; y < fill.bottom; ++y) {
+            for (int x = fill.left; x < fill.right; ++x) {
+                for (auto [dx, dy] : c.dots) {
+                    if (x % 8 == dx && y % 8 == dy) want[y][x] = 'r';
+                }
+            }
+        }
+        EXPECT_EQ(got, want) << c.pattern;
+    }
+}
+
+TEST(Pixels, WideDashesRepeatWithTheirPeriod) {
+    struct Case {
+        int type;
+        int width;
+        std::string row;  // the line's middle row, from x = 0
+    } cases[] = {
+        {2, 3, "#########...#########...#########...####"},
+        {3, 2, "##..##..##..##..##..##..##..##..##..##.."},
+        {4, 2, "######..##..######..##..######..##..####"},
+        {5, 4, "############....####....####....########"},
+    };
+    for (const auto& c : cases) {
+        Canvas canvas(40, 11);
+        {
+            CGraphic g(canvas.dc.get());
+            g.DrawLine(0, 5, 40, 5, RGB(0, 0, 0), c.width, c.type);
+        }
+        Picture got = Letters(canvas.Done(), kInk);
+        EXPECT_EQ(got[5], c.row) << c.type << " " << c.width;
+    }
+}
+
+TEST(Pixels, InvertingTwiceRestores) {
+    Canvas canvas(40, 30);
+    CDC& dc = *canvas.dc;
+    CBrush red(RGB(255, 0, 0));
+    CRect block(5, 5, 25, 20);
+    dc.FillRect(&block, &red);
+    const QImage before = canvas.image.copy();
+    {
+        CGraphic g(&dc);
+        GRAPHIC_LINE lines[] = {
+            {2, 2, 30, 25, PS_SOLID}, {10, 0, 10, 28, PS_DOT}, {0, 12, 39, 12, PS_DOT}};
+        CRect frame(3, 4, 33, 26);
+        for (const auto& l : lines) g.InvertLine(l);
+        g.InvertFrame(&frame, PS_DOT);
+        g.InvertFrame(&frame, PS_SOLID);
+        canvas.painter->end();
+        EXPECT_NE(canvas.image, before);
+        canvas.painter->begin(&canvas.image);
+        for (const auto& l : lines) g.InvertLine(l);
+        g.InvertFrame(&frame, PS_DOT);
+        g.InvertFrame(&frame, PS_SOLID);
+    }
+    EXPECT_EQ(canvas.Done(), before);
+}
+
+}  // namespace
