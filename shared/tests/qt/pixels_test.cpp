@@ -216,4 +216,104 @@ TEST(Pixels, InvertingTwiceRestores) {
     EXPECT_EQ(canvas.Done(), before);
 }
 
+QImage DrawButton(CQorColorButton& button, UINT state, CSize size = {40, 20}) {
+    Canvas canvas(size.cx, size.cy, QColor(0, 0, 255));
+    DRAWITEMSTRUCT dis;
+    dis.itemState = state;
+    dis.pDC = canvas.dc.get();
+    dis.rcItem = CRect(CPoint(), size);
+    button.DrawItem(&dis);
+    return canvas.Done().copy();
+}
+
+COLORREF At(const QImage& img, int x, int y) {
+    return ui::FromPixel(img.pixel(x, y) & 0xFFFFFF);
+}
+
+TEST(Pixels, ColourButtonSwatchArrowAndSeparatorInEachState) {
+    // A 40 x 20 button: swatch (5, 4)-(24, 16), separator at x = 28, arrow
+    // from (31, 8).
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), dark = GetSysColor(COLOR_3DDKSHADOW),
+                   shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT),
+                   text = GetSysColor(COLOR_BTNTEXT), grey = GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF red = RGB(255, 0, 0);
+    struct Probe {
+        int x, y;
+        COLORREF want;
+        const char* what;
+    };
+    struct Case {
+        const char* state;
+        UINT itemState;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"normal",
+         0,
+         {{5, 4, dark, "swatch outline"},
+          {23, 15, dark, "swatch outline, far corner"},
+          {6, 5, red, "swatch"},
+          {22, 14, red, "swatch"},
+          {24, 10, face, "right of the swatch"},
+          {28, 4, shadow, "separator"},
+          {28, 15, shadow, "separator end"},
+          {28, 16, face, "below the separator"},
+          {29, 10, light, "separator highlight"},
+          {31, 8, text, "arrow"},
+          {35, 8, text, "arrow"},
+          {33, 10, text, "arrow tip"},
+          {31, 10, face, "beside the tip"}}},
+        {"pressed",
+         ODS_SELECTED,
+         {{5, 4, face, "where the outline was"},
+          {6, 5, dark, "swatch outline, moved"},
+          {7, 6, red, "swatch, moved"},
+          {29, 5, shadow, "separator, moved"},
+          {30, 11, light, "separator highlight, moved"},
+          {32, 9, text, "arrow, moved"},
+          {34, 11, text, "arrow tip, moved"}}},
+        {"disabled",
+         ODS_DISABLED,
+         {{6, 5, dark, "swatch outline, moved"},
+          {8, 8, face, "swatch in the face colour"},
+          {28, 4, grey, "separator"},
+          {29, 10, light, "separator highlight"},
+          {31, 8, grey, "arrow"},
+          {33, 10, grey, "arrow tip"}}},
+    };
+    for (const auto& c : cases) {
+        CQorColorButton button;
+        button.SetColor(red, FALSE);
+        QImage img = DrawButton(button, c.itemState);
+        for (const auto& p : c.probes) {
+            EXPECT_EQ(At(img, p.x, p.y), p.want) << c.state << ": " << p.what;
+        }
+    }
+}
+
+TEST(Pixels, ColourButtonWithoutAColour) {
+    CQorColorButton automatic;
+    automatic.SetAutomatic();
+    EXPECT_EQ(automatic.GetColor(), CLR_INVALID);
+    QImage img = DrawButton(automatic, 0);
+    // A diagonal cross hatch in the grey text colour over the face.
+    int hatched = 0, other = 0;
+    for (int y = 5; y < 15; ++y) {
+        for (int x = 6; x < 23; ++x) {
+            COLORREF c = At(img, x, y);
+            if (c == GetSysColor(COLOR_GRAYTEXT)) {
+                ++hatched;
+            } else if (c != GetSysColor(COLOR_WINDOW)) {
+                ++other;
+            }
+        }
+    }
+    EXPECT_GT(hatched, 20);
+    EXPECT_EQ(other, 0);
+    // A colour set by value below zero shows the face colour.
+    CQorColorButton negative;
+    negative.SetColor(CLR_INVALID, FALSE);
+    EXPECT_FALSE(negative.IsAutomatic());
+    EXPECT_EQ(At(DrawButton(negative, 0), 10, 10), GetSysColor(COLOR_BTNFACE));
+}
+
 }  // namespace
