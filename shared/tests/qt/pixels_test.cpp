@@ -316,4 +316,81 @@ TEST(Pixels, ColourButtonWithoutAColour) {
     EXPECT_EQ(At(DrawButton(negative, 0), 10, 10), GetSysColor(COLOR_BTNFACE));
 }
 
+TEST(Review, PictureOfLinesFillsFramesAndButtons) {
+    Canvas canvas(760, 520);
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    ui::SetFaceName(lf, "ＭＳ Ｐゴシック");
+    auto label = [&](CGraphic& g, const std::string& text, CRect r) {
+        g.SetBkMode(TRANSPARENT);
+        g.DrawText(text, &r, &lf, DT_SINGLELINE | DT_VCENTER, 0);
+    };
+    {
+        CGraphic g(canvas.dc.get());
+        const COLORREF ink = RGB(0, 0, 128);
+        // Line types at widths 1 to 4.
+        int y = 8;
+        for (int type = 1; type < graphic::kLineTypeCount; ++type) {
+            label(g, std::to_string(type) + " " + std::string(graphic::kLineTypeNames[type]),
+                  CRect(8, y, 110, y + 20));
+            for (int width = 1; width <= 4; ++width) {
+                int x = 110 + (width - 1) * 160;
+                g.DrawLine(x, y + 10, x + 140, y + 10, ink, width, type);
+            }
+            y += 24;
+        }
+        // Fill patterns.
+        y += 8;
+        for (int pattern = 0; pattern < graphic::kFillPatternCount; ++pattern) {
+            int x = 8 + pattern * 68;
+            CRect r(x, y, x + 60, y + 36);
+            g.FillPattern(&r, RGB(0, 96, 160), pattern, RGB(255, 255, 224));
+            g.DrawFrame(&r, RGB(128, 128, 128), graphic::kLineSolid, 1);
+            label(g, std::string(graphic::kFillPatternNames[pattern]),
+                  CRect(x, y + 38, x + 68, y + 56));
+        }
+        // Frame types at widths 1 to 3.
+        y += 68;
+        for (int type = 1; type < graphic::kLineTypeCount; ++type) {
+            int x = 8 + (type - 1) * 82;
+            label(g, std::string(graphic::kLineTypeNames[type]), CRect(x, y, x + 82, y + 18));
+            for (int width = 1; width <= 3; ++width) {
+                CRect r(x, y + 20 + (width - 1) * 44, x + 74, y + 58 + (width - 1) * 44);
+                g.DrawFrame(&r, ink, type, width);
+            }
+        }
+        // The colour button in each state.
+        y += 160;
+        struct State {
+            const char* name;
+            UINT itemState;
+            bool automatic;
+        } states[] = {{"通常", 0, false},
+                      {"押下", ODS_SELECTED, false},
+                      {"無効", ODS_DISABLED, false},
+                      {"フォーカス", ODS_FOCUS, false},
+                      {"自動", 0, true}};
+        int x = 8;
+        for (const auto& st : states) {
+            CQorColorButton button;
+            button.SetColor(RGB(255, 0, 0), FALSE);
+            if (st.automatic) button.SetAutomatic();
+            DRAWITEMSTRUCT dis;
+            dis.itemState = st.itemState;
+            dis.pDC = canvas.dc.get();
+            dis.rcItem = CRect(x, y + 20, x + 60, y + 42);
+            button.DrawItem(&dis);
+            label(g, st.name, CRect(x, y, x + 100, y + 18));
+            x += 100;
+        }
+    }
+    QImage& img = canvas.Done();
+    ASSERT_TRUE(img.save("shared_drawing_review.png"));
+    int dark = 0;
+    for (int yy = 0; yy < img.height(); ++yy) {
+        for (int xx = 0; xx < img.width(); ++xx) dark += qGray(img.pixel(xx, yy)) < 128;
+    }
+    EXPECT_GT(dark, 5000);
+}
+
 }  // namespace
