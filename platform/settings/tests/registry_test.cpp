@@ -285,15 +285,49 @@ TEST_F(Registry, ClassesRootMergesUserOverMachineAndWritesToTheUser) {
     EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT, "CLSID"), std::vector<std::string>{"{U}"});
 }
 
+// A folder or a FIFO where the machine store should be: errors, at once
+// (opening a FIFO to read waits for a writer, so a regression ends this test
+// by the alarm), and nothing replaces it.
 TEST_F(Registry, AnUnreadableMachineStoreHidesNeitherTheUsersClassesNorItsErrors) {
     ASSERT_TRUE(RegSetString(HKEY_CURRENT_USER, "Software\\Classes\\Prog.Id", "", "user"));
-    std::filesystem::create_directories(MachineFile());  // a folder where the file should be
-    EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, "Prog.Id", ""), "user");
-    EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT, nullptr), std::vector<std::string>{"Prog.Id"});
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key),
-              ERROR_REGISTRY_IO_FAILED);
-    EXPECT_FALSE(RegSetDword(HKEY_LOCAL_MACHINE, "Software", "v", 1));
+    std::filesystem::create_directories(MachineFile().parent_path());
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        settings_detail::ForgetStoresForTesting();
+        std::filesystem::remove_all(MachineFile());
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(MachineFile().c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_directories(MachineFile());
+        }
+        ::alarm(30);
+        EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, "Prog.Id", ""), "user");
+        EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT, nullptr), std::vector<std::string>{"Prog.Id"});
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key),
+                  ERROR_REGISTRY_IO_FAILED);
+        EXPECT_FALSE(RegSetDword(HKEY_LOCAL_MACHINE, "Software", "v", 1));
+        ::alarm(0);
+        const auto status = std::filesystem::symlink_status(MachineFile()).type();
+        EXPECT_EQ(status,
+                  fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    }
+}
+
+// A store edited by hand keeps its entries whatever line ends it was given.
+TEST_F(Registry, AStoreWithOtherLineEndsKeepsItsEntries) {
+    std::filesystem::create_directories(UserFile().parent_path());
+    WriteFileBytes(UserFile(), "VANTOR-REGISTRY\t1\r\nK\tA\r\nV\t1\tx\tone\rK\tB\rV\t4\tn\t7\r");
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "A", "x"), "one");
+    EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "B", "n"), 7u);
+    ASSERT_TRUE(RegSetDword(HKEY_CURRENT_USER, "C", "m", 1));
+    auto backup = UserFile();
+    backup += ".bad";
+    EXPECT_FALSE(std::filesystem::exists(backup));  // nothing was damaged
+    settings_detail::ForgetStoresForTesting();
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "A", "x"), "one");
+    EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "B", "n"), 7u);
+    EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "C", "m"), 1u);
 }
 
 TEST_F(Registry, TwoProcessesWritingTheSameKeyLoseNothing) {
