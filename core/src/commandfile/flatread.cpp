@@ -25,7 +25,9 @@ constexpr SHORT kUnreadable = -2;
 
 bool ReadWholeFile(const BSTR& path, std::string* bytes) {
     if (path.empty()) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO would make a plain open wait for a writer; the type check
+    // refuses it, as any file that is not a regular one.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
