@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "test_dirs.h"
+#include "testsupport/seeds.h"
 #include "text/encoding.h"
 
 namespace {
@@ -241,19 +242,20 @@ TEST_F(Profile, CreatesFilesAndDeletesDuplicates) {
 // A line ends at CR LF, LF or a lone CR, whichever the file uses, and a line
 // written after the last one starts on a line of its own: a lone CR once
 // glued the new section to the value before it.
+struct LineEndCase {
+    const char* what;
+    std::string before;
+    std::string after;
+};
+const LineEndCase kLineEndCases[] = {
+    {"last line ends in a lone CR", "[a]\nw=0\nx=1\r", "[a]\nw=0\nx=1\rz=3\n[b]\nk=v\n"},
+    {"lone CRs only", "[a]\rw=0\rx=1\r", "[a]\rw=0\rx=1\rz=3\r[b]\rk=v\r"},
+    {"mixed", "[a]\r\nw=0\rx=1\n", "[a]\r\nw=0\rx=1\nz=3\r\n[b]\r\nk=v\r\n"},
+    {"blank lines of CRs", "[a]\r\r\nw=0\r\rx=1\r\r", "[a]\r\r\nw=0\r\rx=1\rz=3\r\r[b]\rk=v\r"},
+};
+
 TEST_F(Profile, EveryLineEndEndsALine) {
-    struct Case {
-        const char* what;
-        std::string before;
-        std::string after;
-    };
-    const Case cases[] = {
-        {"last line ends in a lone CR", "[a]\nw=0\nx=1\r", "[a]\nw=0\nx=1\rz=3\n[b]\nk=v\n"},
-        {"lone CRs only", "[a]\rw=0\rx=1\r", "[a]\rw=0\rx=1\rz=3\r[b]\rk=v\r"},
-        {"mixed", "[a]\r\nw=0\rx=1\n", "[a]\r\nw=0\rx=1\nz=3\r\n[b]\r\nk=v\r\n"},
-        {"blank lines of CRs", "[a]\r\r\nw=0\r\rx=1\r\r", "[a]\r\r\nw=0\r\rx=1\rz=3\r\r[b]\rk=v\r"},
-    };
-    for (const Case& c : cases) {
+    for (const LineEndCase& c : kLineEndCases) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(file_, c.before);
         EXPECT_EQ(GetPrivateProfileKeys("a", file_), (std::vector<std::string>{"w", "x"}));
@@ -353,6 +355,15 @@ TEST_F(Profile, AFailedWriteLeavesTheOldFileIntact) {
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "new", file_.c_str()));
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadFileBytes(file_), before);
+}
+
+// The profile fuzzer starts from the files above.
+TEST(FuzzSeeds, AreTheProfilesAbove) {
+    testseeds::Seeds seeds{{"sample.ini", *Utf8ToCp932(kSample)}};
+    int n = 0;
+    for (const LineEndCase& c : kLineEndCases)
+        seeds["line-ends-" + std::to_string(++n) + ".ini"] = c.before;
+    testseeds::CheckSeeds(SEEDS_DIR "/profile", seeds);
 }
 
 }  // namespace
