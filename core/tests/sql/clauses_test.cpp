@@ -40,6 +40,13 @@ TEST(ConditionTokens, TidyAndJoin) {
         EXPECT_EQ(conditions::JoinConditionTokens(t), c.text) << c.name;
         EXPECT_EQ(t.empty(), c.text.empty()) << c.name;
     }
+    // Counts of parentheses are stored as 16-bit numbers: tens of thousands
+    // of them tidy in one pass (rescanning after each removal took minutes).
+    Tokens nested(30000, "(");
+    nested.emplace_back(" AND ");
+    nested.insert(nested.end(), 30000, ")");
+    EXPECT_EQ(conditions::JoinConditionTokens(nested), "");
+    EXPECT_TRUE(nested.empty());
 }
 
 TEST(ConditionTokens, NothingWrittenLeavesNoWhereAndNoHistory) {

@@ -374,6 +374,12 @@ TEST(Dml, SetWiseTokensAreTidied) {
         for (const auto& t : CCommandInfo::TidySetWiseTokens(c.tokens)) text += t;
         EXPECT_EQ(text, c.expected);
     }
+    // Tens of thousands of stored parentheses tidy in one pass (rescanning
+    // after each removal took minutes).
+    V nested(30000, "(");
+    nested.insert(nested.end(), 30000, ")");
+    nested.emplace_back("A=1");
+    EXPECT_EQ(CCommandInfo::TidySetWiseTokens(nested), V{"A=1"});
 }
 
 // -- the statements on a real database --
