@@ -34,19 +34,24 @@ endfunction()
 
 # vantor_add_fuzzer(<name> LABEL <folder> SOURCES <files...> LIBS <targets...>
 #                   [INCLUDES <folders...>] [SEEDS <folder>] [SECONDS <n>]
-#                   [LINK <libraries...>])
+#                   [INPUT_TIMEOUT <n>] [LINK <libraries...>])
 # Builds the fuzzer <name> from its sources and every source of the LIBS
 # targets (their include folders and INCLUDES serve the fuzzer's own sources),
 # and adds
 # the ctest <name> that runs it for SECONDS (5) on a fresh corpus, starting
-# from the inputs in SEEDS. What it finds stays in the build folder.
+# from the inputs in SEEDS; one input taking more than INPUT_TIMEOUT seconds
+# (10) fails it. What it finds stays in the build folder.
 function(vantor_add_fuzzer name)
   if(NOT VANTOR_FUZZ OR NOT VANTOR_CLANGXX)
     return()
   endif()
-  cmake_parse_arguments(F "" "LABEL;SEEDS;SECONDS" "SOURCES;LIBS;INCLUDES;LINK" ${ARGN})
+  cmake_parse_arguments(F "" "LABEL;SEEDS;SECONDS;INPUT_TIMEOUT" "SOURCES;LIBS;INCLUDES;LINK"
+    ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 5)
+  endif()
+  if(NOT F_INPUT_TIMEOUT)
+    set(F_INPUT_TIMEOUT 10)
   endif()
   set(objects)
   foreach(lib ${F_LIBS})
@@ -91,7 +96,9 @@ function(vantor_add_fuzzer name)
 
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
-    COMMAND sh -c "rm -rf '${corpus}' && mkdir '${corpus}' && exec '${fuzzer}' -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -timeout=10 '${corpus}' ${F_SEEDS}"
+    COMMAND sh -c "rm -rf '${corpus}' && mkdir '${corpus}' && exec '${fuzzer}' -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -timeout=${F_INPUT_TIMEOUT} '${corpus}' ${F_SEEDS}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES LABELS ${F_LABEL} TIMEOUT 120)
+  # Room for the last input and the start-up over the fuzzing time.
+  math(EXPR limit "${F_SECONDS} + ${F_INPUT_TIMEOUT} + 60")
+  set_tests_properties(${name} PROPERTIES LABELS ${F_LABEL} TIMEOUT ${limit})
 endfunction()
