@@ -1,0 +1,33 @@
+#pragma once
+// Connection texts of the driver manager: "KEY=value" pairs separated by ";",
+// a value in braces when it holds ";" or braces ("}" doubled inside).
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace db2 {
+
+// How ZanConnect reaches the data source its server text names.
+struct ConnectTarget {
+    // True: `text` is a connection text for SQLDriverConnect, and the completed
+    // text goes back to the caller. False: `text` is a data source name for
+    // SQLConnect.
+    bool connectionText = false;
+    std::string text;
+};
+
+// A server text holding "=" is a connection text; the user and password, when
+// given, are added in braces in place of any the text names. A name ending in
+// ";;;" (the ODBC kind asking for the connection text back) is connected as
+// "DSN={name}". Any other text is a data source name.
+ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
+                                std::string_view password);
+
+// A value in braces, "}" doubled, so that no value can add a pair.
+std::string Braced(std::string_view value);
+
+// The text without its password pairs (PWD, PASSWORD), and cut after the last
+// whole pair that fits `capacity` bytes with the terminator.
+std::string WithoutPassword(std::string_view text, std::size_t capacity);
+
+}  // namespace db2
