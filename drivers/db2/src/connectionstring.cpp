@@ -63,7 +63,10 @@ bool IsUserKey(std::string_view key) {
 
 }  // namespace
 
-std::string Braced(std::string_view value) {
+std::string ConnectionValue(std::string_view value) {
+    const bool plain = !value.empty() && value.find_first_of(";{}=") == std::string_view::npos &&
+                       value.front() != ' ' && value.back() != ' ';
+    if (plain) return std::string(value);
     std::string out = "{";
     for (char c : value) {
         out += c;
@@ -78,9 +81,9 @@ ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
     if (server.find('=') == std::string_view::npos) {
         if (!server.ends_with(";;;")) return {false, std::string(server)};
         while (server.ends_with(';')) server.remove_suffix(1);
-        ConnectTarget target{true, "DSN=" + Braced(server)};
-        if (!user.empty()) target.text += ";UID=" + Braced(user);
-        if (!password.empty()) target.text += ";PWD=" + Braced(password);
+        ConnectTarget target{true, "DSN=" + ConnectionValue(server)};
+        if (!user.empty()) target.text += ";UID=" + ConnectionValue(user);
+        if (!password.empty()) target.text += ";PWD=" + ConnectionValue(password);
         return target;
     }
     ConnectTarget target{true, {}};
@@ -90,9 +93,9 @@ ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
         if (!target.text.empty()) target.text += ';';
         target.text += p.whole;
     }
-    if (!user.empty()) target.text += (target.text.empty() ? "UID=" : ";UID=") + Braced(user);
+    if (!user.empty()) target.text += (target.text.empty() ? "UID=" : ";UID=") + ConnectionValue(user);
     if (!password.empty()) {
-        target.text += (target.text.empty() ? "PWD=" : ";PWD=") + Braced(password);
+        target.text += (target.text.empty() ? "PWD=" : ";PWD=") + ConnectionValue(password);
     }
     return target;
 }

@@ -17,14 +17,17 @@ struct ConnectTarget {
 };
 
 // A server text holding "=" is a connection text; the user and password, when
-// given, are added in braces in place of any the text names. A name ending in
+// given, are added in place of any the text names. A name ending in
 // ";;;" (the ODBC kind asking for the connection text back) is connected as
-// "DSN={name}". Any other text is a data source name.
+// "DSN=name". Any other text is a data source name.
 ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
                                 std::string_view password);
 
-// A value in braces, "}" doubled, so that no value can add a pair.
-std::string Braced(std::string_view value);
+// A value as a connection text holds it: as it is when it cannot end its pair
+// or open a brace, else in braces with "}" doubled, so that no value can add
+// a pair. (Data sources differ in which keys they take braces for: a value
+// that needs none is written without.)
+std::string ConnectionValue(std::string_view value);
 
 // The text without its password pairs (PWD, PASSWORD), and cut after the last
 // whole pair that fits `capacity` bytes with the terminator.

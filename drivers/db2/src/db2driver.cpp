@@ -145,8 +145,12 @@ std::size_t WholeCharacters(std::string_view text) {
     return back + 1 < need ? n - back - 1 : n;
 }
 
+// A password the data source echoes in a message does not reach the error
+// text. A very short one is left: it would match ordinary words.
+constexpr std::size_t kShortestMaskedSecret = 4;
+
 std::string Masked(std::string text, std::string_view secret) {
-    if (secret.empty()) return text;
+    if (secret.size() < kShortestMaskedSecret) return text;
     for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
         text.replace(at, secret.size(), "***");
         at += 3;

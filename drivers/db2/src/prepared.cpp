@@ -238,7 +238,9 @@ std::int32_t Driver::Execute(Db2Connection& c, const ZanValue* values, std::uint
         if (v.length == 0) {
             indicator = SQL_NULL_DATA;
         } else if (p.cls == Parameter::Class::LongBinary || p.cls == Parameter::Class::LongText) {
-            indicator = SQL_LEN_DATA_AT_EXEC(0);
+            // Sent when the data source asks; its length is told at once, for
+            // data sources that need it before the data (SQLite's does).
+            indicator = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(v.length));
             ++pending;
         } else {
             std::memcpy(p.buffer.get(), v.data, v.length);
