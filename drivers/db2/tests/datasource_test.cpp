@@ -385,7 +385,61 @@ TEST_P(SqliteTest, ADataSourceNameConnectsWithItsOwnSettings) {
     driver.Disconnect(h2);
 }
 
+// The catalog of a client/server data source with keys, indexes and foreign
+// keys.
+using PostgresTest = DataSourceTest;
+
+TEST_P(PostgresTest, CatalogLinesDescribeTablesColumnsKeysIndexesAndForeignKeys) {
+    db_.Shell(
+        "CREATE TABLE parent (id INTEGER PRIMARY KEY, code VARCHAR(10) NOT NULL);"
+        "CREATE UNIQUE INDEX parent_code ON parent (code);"
+        "CREATE TABLE child (id INTEGER, parent_id INTEGER, amount NUMERIC(10,2), "
+        "at TIMESTAMP, note TEXT, CONSTRAINT child_pk PRIMARY KEY (id), "
+        "CONSTRAINT child_parent FOREIGN KEY (parent_id) REFERENCES parent (id) "
+        "ON DELETE CASCADE);"
+        "CREATE INDEX child_amount ON child (amount);");
+    const std::int32_t h = ConnectTo(driver_, db_.logon());
+    ASSERT_NE(h, 0);
+    const std::string s = db_.schema();
+    // Measured first, then asked with exactly the size that was measured.
+    auto ask = [&](std::int32_t kind, const std::string& name) {
+        std::size_t length = 0;
+        EXPECT_EQ(driver_.DBInfo(h, kind, name.c_str(), nullptr, &length), ZAN_AREA_OVER);
+        std::string text(length, '\xff');
+        const std::size_t measured = length;
+        EXPECT_EQ(driver_.DBInfo(h, kind, name.c_str(), text.data(), &length), ZAN_OK)
+            << ErrorText(driver_, h);
+        EXPECT_EQ(length, measured);
+        EXPECT_EQ(text.back(), '\0');
+        text.pop_back();
+        EXPECT_EQ(text.size(), measured - 1);
+        return text;
+    };
+    EXPECT_NE(ask(ZAN_INFO_OWNER, "").find(s + "\r\n"), std::string::npos);
+    EXPECT_EQ(ask(ZAN_INFO_TABLE, s), "child\tTABLE\r\nparent\tTABLE\r\n");
+    EXPECT_EQ(ask(ZAN_INFO_COL, s + ".child"),
+              "child\tid\t4\t11\t-1\t0\r\n"
+              "child\tparent_id\t4\t11\t-1\t1\r\n"
+              "child\tamount\t2\t12\t2\t1\r\n"
+              "child\tat\t11\t26\t6\t1\r\n"
+              "child\tnote\t-1\t8190\t-1\t1\r\n");
+    EXPECT_EQ(ask(ZAN_INFO_KEY, s + ".child"), s + "\tchild\tchild_pk\tid\t1\t0\r\n");
+    // The index qualifier is the schema; unique indexes are marked 1.
+    EXPECT_EQ(ask(ZAN_INFO_INDEX, s + ".parent"),
+              s + "\tparent\t" + s + "\tparent_pkey\tid\t1\t1\r\n" + s + "\tparent\t" + s +
+                  "\tparent_code\tcode\t1\t1\r\n");
+    EXPECT_EQ(ask(ZAN_INFO_INDEX, s + ".child"),
+              s + "\tchild\t" + s + "\tchild_pk\tid\t1\t1\r\n" + s + "\tchild\t" + s +
+                  "\tchild_amount\tamount\t1\t0\r\n");
+    EXPECT_EQ(ask(ZAN_INFO_FKEY, s + ".child"),
+              s + "\tchild\tchild_parent\tparent_id\t1\t" + s +
+                  "\tparent\tparent_pkey\tid\t3\t0\r\n");
+    driver_.Disconnect(h);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DataSourceTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),
+                         [](const auto& info) { return KindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Kinds, PostgresTest, ::testing::Values(Kind::Postgres),
                          [](const auto& info) { return KindName(info.param); });
 // What only one data source shows.
 INSTANTIATE_TEST_SUITE_P(Kinds, SqliteTest, ::testing::Values(Kind::Sqlite),
