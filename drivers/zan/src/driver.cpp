@@ -103,6 +103,8 @@ constexpr std::size_t kMaxDateFormat = 50;
 
 const DriverTraits kOracle{
     .name = "Oracle",
+    .kind = DB_ORACLE,
+    .firstFlatVersion = 1,
     .compoundCode = 1,
     .errorTextBytes = 4500,
     .messageBytes = 499,
@@ -118,6 +120,8 @@ const DriverTraits kOracle{
 
 const DriverTraits kNec{
     .name = "NEC RDB",
+    .kind = DB_NEC,
+    .firstFlatVersion = 2,
     .compoundCode = 2,
     .errorTextBytes = 500,
     .messageBytes = 499,
@@ -133,6 +137,8 @@ const DriverTraits kNec{
 
 const DriverTraits kDb2{
     .name = "DB2",
+    .kind = DB_DB2,
+    .firstFlatVersion = 2,
     .compoundCode = 4,
     .errorTextBytes = 1024,
     .messageBytes = 1023,

@@ -11,7 +11,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "storage/storage.h"
 #include "zan/driver.h"
+#include "zan/flatfiles.h"
 #include "zan/output.h"
 #include "zan/slots.h"
 #include "zan/sqltext.h"
@@ -43,6 +45,7 @@ struct Script {
     std::vector<Row> rows;
     std::int32_t rowsProcessed = 0;
     std::map<std::int32_t, std::vector<std::vector<std::string>>> catalog;
+    std::int32_t compoundAnswer = ZAN_FILE_ERROR;
 };
 
 std::mutex scriptLock;
@@ -88,6 +91,18 @@ void CloseQuery(TestConnection& c) {
     c.columns.clear();
     c.rows.clear();
     c.nextRow = 0;
+}
+
+// Compound files are told apart as every driver tells them apart; what the
+// reader of compound files answers comes from the script.
+bool IsCompound(const char* path) {
+    return StgIsStorageFile(path) != S_FALSE;
+}
+
+std::int32_t CompoundFileInfo(std::int32_t, std::int32_t, const char*, char*, std::size_t*,
+                              std::int32_t) {
+    std::lock_guard lock(scriptLock);
+    return script.compoundAnswer;
 }
 
 }  // namespace
@@ -213,6 +228,12 @@ ZAN_EXPORT std::int32_t ZanDBInfo(std::int32_t handle, std::int32_t infoKind, co
     return writer.Finish(length);
 }
 
+ZAN_EXPORT std::int32_t ZanFileInfo(std::int32_t kind, const char* path, char* buffer,
+                                    std::size_t* length, std::int32_t flag) {
+    return zan::FileInfo(Driver(), {IsCompound, CompoundFileInfo}, kind, path, buffer, length,
+                         flag);
+}
+
 static_assert(std::is_same_v<decltype(&ZanConnect), ZanConnectFn>);
 static_assert(std::is_same_v<decltype(&ZanDisconnect), ZanDisconnectFn>);
 static_assert(std::is_same_v<decltype(&ZanError), ZanErrorFn>);
@@ -222,6 +243,7 @@ static_assert(std::is_same_v<decltype(&ZanFetch), ZanFetchFn>);
 static_assert(std::is_same_v<decltype(&ZanCancel), ZanCancelFn>);
 static_assert(std::is_same_v<decltype(&ZanTransact), ZanTransactFn>);
 static_assert(std::is_same_v<decltype(&ZanDBInfo), ZanDBInfoFn>);
+static_assert(std::is_same_v<decltype(&ZanFileInfo), ZanFileInfoFn>);
 
 // The scripting functions.
 
@@ -274,6 +296,11 @@ ZAN_EXPORT void ZanTestAddCatalogLine(std::int32_t infoKind, const char* const* 
     script.catalog[infoKind].push_back(std::move(line));
 }
 
+ZAN_EXPORT void ZanTestSetCompoundAnswer(std::int32_t result) {
+    std::lock_guard lock(scriptLock);
+    script.compoundAnswer = result;
+}
+
 static_assert(std::is_same_v<decltype(&ZanTestReset), ZanTestResetFn>);
 static_assert(std::is_same_v<decltype(&ZanTestFailConnects), ZanTestFailConnectsFn>);
 static_assert(std::is_same_v<decltype(&ZanTestFailNext), ZanTestFailNextFn>);
@@ -281,3 +308,4 @@ static_assert(std::is_same_v<decltype(&ZanTestAddColumn), ZanTestAddColumnFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAddRow), ZanTestAddRowFn>);
 static_assert(std::is_same_v<decltype(&ZanTestSetRowsProcessed), ZanTestSetRowsProcessedFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAddCatalogLine), ZanTestAddCatalogLineFn>);
+static_assert(std::is_same_v<decltype(&ZanTestSetCompoundAnswer), ZanTestSetCompoundAnswerFn>);

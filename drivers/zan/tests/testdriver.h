@@ -29,4 +29,7 @@ typedef void (*ZanTestSetRowsProcessedFn)(std::int32_t rows);
 // A line of the answer to catalog requests of that kind.
 typedef void (*ZanTestAddCatalogLineFn)(std::int32_t infoKind, const char* const* fields,
                                         std::uint32_t count);
+// What the reader of compound command files answers ZanFileInfo (at first
+// ZAN_FILE_ERROR). Flat files the module reads itself.
+typedef void (*ZanTestSetCompoundAnswerFn)(std::int32_t result);
 }

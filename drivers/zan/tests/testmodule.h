@@ -46,13 +46,15 @@ struct Driver {
           cancel(m.Get<ZanCancelFn>("ZanCancel")),
           transact(m.Get<ZanTransactFn>("ZanTransact")),
           dbInfo(m.Get<ZanDBInfoFn>("ZanDBInfo")),
+          fileInfo(m.Get<ZanFileInfoFn>("ZanFileInfo")),
           reset(m.Get<ZanTestResetFn>("ZanTestReset")),
           failConnects(m.Get<ZanTestFailConnectsFn>("ZanTestFailConnects")),
           failNext(m.Get<ZanTestFailNextFn>("ZanTestFailNext")),
           addColumn(m.Get<ZanTestAddColumnFn>("ZanTestAddColumn")),
           addRow(m.Get<ZanTestAddRowFn>("ZanTestAddRow")),
           setRowsProcessed(m.Get<ZanTestSetRowsProcessedFn>("ZanTestSetRowsProcessed")),
-          addCatalogLine(m.Get<ZanTestAddCatalogLineFn>("ZanTestAddCatalogLine")) {}
+          addCatalogLine(m.Get<ZanTestAddCatalogLineFn>("ZanTestAddCatalogLine")),
+          setCompoundAnswer(m.Get<ZanTestSetCompoundAnswerFn>("ZanTestSetCompoundAnswer")) {}
 
     // Connects with no server text to write back; the handle, or the code.
     std::int32_t Connect(std::int32_t* handle) const {
@@ -78,6 +80,7 @@ struct Driver {
     ZanCancelFn cancel;
     ZanTransactFn transact;
     ZanDBInfoFn dbInfo;
+    ZanFileInfoFn fileInfo;
     ZanTestResetFn reset;
     ZanTestFailConnectsFn failConnects;
     ZanTestFailNextFn failNext;
@@ -85,6 +88,7 @@ struct Driver {
     ZanTestAddRowFn addRow;
     ZanTestSetRowsProcessedFn setRowsProcessed;
     ZanTestAddCatalogLineFn addCatalogLine;
+    ZanTestSetCompoundAnswerFn setCompoundAnswer;
 };
 
 }  // namespace zantest

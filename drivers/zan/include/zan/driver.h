@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/enums.h"
+
 namespace zan {
 
 // What a leading keyword makes of SQL text.
@@ -31,6 +33,10 @@ struct Message {
 
 struct DriverTraits {
     std::string_view name;
+    // The kind of the command files the driver reads, and the first version of
+    // their flat form it reads.
+    DB_KIND kind;
+    std::uint16_t firstFlatVersion;
     // The driver's code for the reader of compound command files.
     std::int32_t compoundCode;
     // The last error text, CP932 bytes with the terminator, and the most a

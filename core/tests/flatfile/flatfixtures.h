@@ -1,7 +1,8 @@
 #pragma once
 // Flat command files written byte by byte from the documented layout: the
 // widths of each database kind as plain numbers, and builders of the header,
-// the areas, the records and the column blocks.
+// the areas, the records and the setting blocks. Shared by the tests of every
+// reader of the format.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +71,7 @@ struct Line {
 
 struct Block {
     int table = 0, column = 1;
+    int type = 0x0C, length = 10, scale = 0, use = 1;  // length and scale: NEC files only
     int display = 1, group = 0, groupOperator = 0, distinct = 0, andOr = 0, sort = 0, opFunc = 0;
     std::string groupItem, groupParam, opParam, columnItem;
     std::vector<std::pair<int, int>> refs = std::vector<std::pair<int, int>>(10, {0xFFFF, 0xFFFF});
@@ -79,10 +81,10 @@ struct Block {
 
 inline std::string BlockBytes(const KindSpec& k, const Block& b) {
     const std::size_t expr = 3 * k.name + 4;
-    std::string s = U16(b.table) + U16(b.column) + U16(0x0C);
-    if (k.nec) s += U16(10) + U16(0);
-    s += U8(1) + U8(b.display) + U8(b.group) + U8(b.groupOperator) + U8(b.distinct) + U8(b.andOr) +
-         U8(b.sort) + U8(b.opFunc);
+    std::string s = U16(b.table) + U16(b.column) + U16(b.type);
+    if (k.nec) s += U16(b.length) + U16(b.scale);
+    s += U8(b.use) + U8(b.display) + U8(b.group) + U8(b.groupOperator) + U8(b.distinct) +
+         U8(b.andOr) + U8(b.sort) + U8(b.opFunc);
     s += Fixed(b.groupItem, expr) + Fixed(b.groupParam, 10) + Fixed(b.opParam, expr) +
          Fixed(b.columnItem, k.name);
     for (auto [t, c] : b.refs) s += U16(t) + U16(c);
@@ -142,44 +144,55 @@ inline std::string SqlRecord(int version, int kind, const std::string& name,
     return s + Fixed(name, 26) + sql;
 }
 
+// An entry of the column list.
+struct Listed {
+    int table, column;
+    std::string name;
+};
+
 struct FileSpec {
     int version = 3;
     std::string server = "ORCL";
     std::vector<std::string> owners;
     std::vector<std::pair<int, std::string>> tables;  // owner number, name
-    std::vector<std::string> third;
+    std::vector<int> columnCounts;                    // per table; 7 where not given
+    std::vector<Listed> columns;                      // the column list
     std::vector<std::string> commands;
 };
 
 inline std::string FileBytes(const KindSpec& k, const FileSpec& f) {
-    std::string owners, tables, third;
+    std::string owners, tables, listed;
     for (const auto& o : f.owners) owners += o + '\0';
-    for (const auto& [owner, name] : f.tables) tables += U32(owner | (7 << 16));
+    for (std::size_t i = 0; i < f.tables.size(); ++i) {
+        const int columns = i < f.columnCounts.size() ? f.columnCounts[i] : 7;
+        tables += U32(f.tables[i].first | (static_cast<long long>(columns) << 16));
+    }
     for (const auto& [owner, name] : f.tables) tables += name + '\0';
-    for (std::size_t i = 0; i < f.third.size(); ++i) third += U32(static_cast<long long>(i));
-    for (const auto& n : f.third) third += n + '\0';
+    for (const Listed& c : f.columns)
+        listed += U32(c.table | (static_cast<long long>(c.column) << 16));
+    for (const Listed& c : f.columns) listed += c.name + '\0';
     const std::size_t o1 = k.header, o2 = o1 + owners.size(), o3 = o2 + tables.size(),
-                      dir = o3 + third.size();
+                      dir = o3 + listed.size();
     std::string s = U16(k.magic) + U16(f.version) + Fixed(f.server, k.server) +
                     U16(static_cast<int>(f.owners.size())) + U32(o1) +
                     U16(static_cast<int>(f.tables.size())) + U32(o2) +
-                    U16(static_cast<int>(f.third.size())) + U32(o3) +
+                    U16(static_cast<int>(f.columns.size())) + U32(o3) +
                     U8(static_cast<int>(f.commands.size())) + U32(dir);
     EXPECT_EQ(s.size(), k.header);
-    s += owners + tables + third;
+    s += owners + tables + listed;
     for (const auto& c : f.commands) s += c;
     return s;
 }
 
 // A file with something of everything: owners with and without blanks, three
-// tables, a third area, a table command with two joins and two column blocks
+// tables, a column list, a table command with two joins and two setting blocks
 // (slot 0, and slot 45 with condition lines), and a user-SQL command.
 inline FileSpec RichFile(const KindSpec& k, int version) {
     FileSpec f;
     f.version = version;
     f.owners = {"SCOTT  ", kSoSjis + " "};
     f.tables = {{0, "EMP"}, {0, "DEPT"}, {1, kHyoSjis}};
-    f.third = {"X", "YY"};
+    f.columns = {{0, 2, "ENAME"}, {2, 1, kShainSjis}};
     Block a;
     a.table = 0;
     a.column = 2;

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "flatfixtures.h"
 #include "testmodule.h"
+#include "testsupport/tempfolder.h"
 #include "text/encoding.h"
 
 namespace {
@@ -299,6 +301,33 @@ TEST_F(DriverModule, AScriptedSession) {
     EXPECT_EQ(std::string(answer.c_str()), "SCOTT\tEMP\r\n");
     EXPECT_EQ(d().disconnect(h), ZAN_OK);
     EXPECT_EQ(d().dbInfo(h, ZAN_INFO_TABLE, "SCOTT", answer.data(), &length), ZAN_NOT_CONNECT);
+}
+
+TEST_F(DriverModule, FileInfoReadsFlatFilesAndLeavesCompoundOnesToTheirReader) {
+    testsupport::TempFolder dir;
+    const flatfix::KindSpec& oracle = flatfix::kKinds[0];
+    const std::string flat = (dir / "flat.kqf").string();
+    testsupport::WriteFileBytes(flat, flatfix::FileBytes(oracle, flatfix::RichFile(oracle, 3)));
+    const std::string compound = (dir / "compound.kqf").string();
+    testsupport::WriteFileBytes(
+        compound, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + std::string(504, '\0'));
+    d().setCompoundAnswer(ZAN_COM_NOTFOUND);
+
+    std::size_t length = 0;
+    EXPECT_EQ(d().fileInfo(0, flat.c_str(), nullptr, &length, 0), ZAN_AREA_OVER);
+    EXPECT_EQ(length, 56u);
+    std::string records(length, '#');
+    EXPECT_EQ(d().fileInfo(0, flat.c_str(), records.data(), &length, 0), ZAN_OK);
+    EXPECT_EQ(records.substr(0, 5), std::string("Cmd1\0", 5));
+    EXPECT_EQ(d().fileInfo(0, compound.c_str(), records.data(), &length, 0), ZAN_COM_NOTFOUND);
+    // A missing file is no clear flat file: it goes to the reader of compound
+    // files too.
+    EXPECT_EQ(d().fileInfo(0, (dir / "none.kqf").c_str(), records.data(), &length, 0),
+              ZAN_COM_NOTFOUND);
+    // The NEC driver reads no Oracle file.
+    d().reset(2);
+    length = records.size();
+    EXPECT_EQ(d().fileInfo(0, flat.c_str(), records.data(), &length, 0), ZAN_NOT_COMFILE);
 }
 
 }  // namespace
