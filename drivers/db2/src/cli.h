@@ -3,8 +3,7 @@
 // calls, as one table of virtual functions. The driver takes the table it is
 // given, so that a test can put a double in place of the driver manager (types
 // and failures no data source here gives) or wrap the real one.
-#include <sql.h>
-#include <sqlext.h>
+#include "odbc.h"
 
 namespace db2 {
 

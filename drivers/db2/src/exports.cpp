@@ -4,9 +4,22 @@
 
 #include "cli.h"
 #include "db2driver.h"
+#include "storage/storage.h"
+#include "zan/flatfiles.h"
 #include "zan/zan.h"
 
 namespace {
+
+bool IsCompound(const char* path) {
+    return StgIsStorageFile(path) != S_FALSE;
+}
+
+// Compound command files are read by the library shared with the other
+// drivers; until it answers here, this driver reads none of them.
+std::int32_t CompoundFileInfo(std::int32_t, std::int32_t, const char*, char*, std::size_t*,
+                              std::int32_t) {
+    return ZAN_NOT_COMFILE;
+}
 
 db2::Driver& Instance() {
     static db2::UnixOdbcCli cli;
@@ -78,6 +91,12 @@ ZAN_EXPORT std::int32_t ZanDBInfo(std::int32_t handle, std::int32_t infoKind, co
     return Instance().DBInfo(handle, infoKind, name, buffer, length);
 }
 
+ZAN_EXPORT std::int32_t ZanFileInfo(std::int32_t kind, const char* path, char* buffer,
+                                    std::size_t* length, std::int32_t flag) {
+    return zan::FileInfo(zan::kDb2, {IsCompound, CompoundFileInfo}, kind, path, buffer, length,
+                         flag);
+}
+
 ZAN_EXPORT std::int32_t ZanError(std::int32_t handle, std::int32_t errorKind, char* buffer,
                                  std::size_t* length) {
     return Instance().Error(handle, errorKind, buffer, length);
@@ -125,6 +144,7 @@ static_assert(std::is_same_v<decltype(&ZanFetch), ZanFetchFn>);
 static_assert(std::is_same_v<decltype(&ZanCancel), ZanCancelFn>);
 static_assert(std::is_same_v<decltype(&ZanTransact), ZanTransactFn>);
 static_assert(std::is_same_v<decltype(&ZanDBInfo), ZanDBInfoFn>);
+static_assert(std::is_same_v<decltype(&ZanFileInfo), ZanFileInfoFn>);
 static_assert(std::is_same_v<decltype(&ZanError), ZanErrorFn>);
 static_assert(std::is_same_v<decltype(&ZanSetOption), ZanSetOptionFn>);
 static_assert(std::is_same_v<decltype(&ZanGetAutoCommit), ZanGetAutoCommitFn>);

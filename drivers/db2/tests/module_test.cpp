@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datasource.h"
+#include "flatfixtures.h"
 #include "testsupport/tempfolder.h"
 #include "zan/zan.h"
 
@@ -37,7 +38,7 @@ TEST_F(ModuleTest, ExportsTheDb2SetOfFunctions) {
     for (const char* name :
          {"ZanConnect", "ZanDisconnect", "ZanCommand", "ZanQueryCommand", "ZanQueryCommandLorm",
           "ZanDirectSQL", "ZanQuerySQL", "ZanQuerySQLLorm", "ZanFetch", "ZanCancel", "ZanTransact",
-          "ZanDBInfo", "ZanError", "ZanSetOption", "ZanPrepareExecute", "ZanSetParam",
+          "ZanDBInfo", "ZanFileInfo", "ZanError", "ZanSetOption", "ZanPrepareExecute", "ZanSetParam",
           "ZanGetAutoCommit", "ZanGetQuoteChar", "ZanSetLockFlag"}) {
         EXPECT_NE(dlsym(module_, name), nullptr) << name;
     }
@@ -80,6 +81,29 @@ TEST_F(ModuleTest, ConnectsQueriesAndReportsThroughItsExports) {
         << message;
     EXPECT_EQ(disconnect(h), ZAN_OK);
     EXPECT_EQ(disconnect(h), ZAN_NOT_CONNECT);
+}
+
+TEST_F(ModuleTest, ListsTheCommandsOfADb2FlatFile) {
+    const auto fileInfo = Get<ZanFileInfoFn>("ZanFileInfo");
+    ASSERT_NE(fileInfo, nullptr);
+    auto spec = [](DB_KIND kind) {
+        for (const flatfix::KindSpec& k : flatfix::kKinds) {
+            if (k.kind == kind) return k;
+        }
+        return flatfix::kKinds[0];
+    };
+    const auto db2 = folder_ / "db2.kqf";
+    const auto nec = folder_ / "nec.kqf";
+    testsupport::WriteFileBytes(db2, flatfix::FileBytes(spec(DB_DB2), flatfix::RichFile(spec(DB_DB2), 3)));
+    testsupport::WriteFileBytes(nec, flatfix::FileBytes(spec(DB_NEC), flatfix::RichFile(spec(DB_NEC), 3)));
+    char buffer[2 * kZanCommandInfoRecord];
+    std::size_t length = sizeof buffer;
+    ASSERT_EQ(fileInfo(0, db2.c_str(), buffer, &length, 0), ZAN_OK);
+    EXPECT_STREQ(buffer, "Cmd1");
+    EXPECT_EQ(std::string(buffer + kZanCommandInfoRecord), "SQL" + flatfix::kSatoSjis);
+    length = sizeof buffer;
+    EXPECT_EQ(fileInfo(0, nec.c_str(), buffer, &length, 0), ZAN_NOT_COMFILE);
+    EXPECT_EQ(fileInfo(0, "", buffer, &length, 0), ZAN_INVALID_PARAM);
 }
 
 }  // namespace
