@@ -91,11 +91,14 @@ start() {
     return 1
   fi
 
-  PGPASSWORD=$superpass "$bin/psql" -X -q -h "$dir" -p "$port" -U postgres -d postgres \
-    -v ON_ERROR_STOP=1 >/dev/null <<SQL
+  if ! PGPASSWORD=$superpass "$bin/psql" -X -q -h "$dir" -p "$port" -U postgres -d postgres \
+    -v ON_ERROR_STOP=1 >/dev/null <<SQL; then
 CREATE ROLE $role LOGIN PASSWORD '$password';
 CREATE DATABASE $database OWNER $role ENCODING 'UTF8' TEMPLATE template0;
 SQL
+    stop "$dir"
+    return 1
+  fi
 
   cat <<EOF
 export VANTOR_PG_DIR='$dir'

@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
 
     std::printf("rows: %ld x 10 columns\n", driver.rows);
     std::printf("sqlite3 -csv > /dev/null : %.3f s, peak %ld KiB\n", shell.seconds, shell.peakKb);
-    std::printf("ZanQuerySQL + ZanFetch   : %.3f s, peak %ld KiB (whole process)\n",
-                driver.seconds, driver.peakKb);
+    std::printf("ZanQuerySQL + ZanFetch   : %.3f s, peak %ld KiB (whole process)\n", driver.seconds,
+                driver.peakKb);
     std::printf("ratio driver / shell     : %.2f\n", driver.seconds / shell.seconds);
     std::filesystem::remove_all(folder);
     return 0;

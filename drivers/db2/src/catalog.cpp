@@ -41,8 +41,7 @@ std::pair<std::string, std::string> LengthAndScale(std::string_view dataType,
         case kNumeric:
         case kDecimal:
             length = size + 2;
-            scale = std::to_string(
-                static_cast<int>(Number(digits, zan::DecimalKind::Unsigned16)));
+            scale = std::to_string(static_cast<int>(Number(digits, zan::DecimalKind::Unsigned16)));
             break;
         case kInteger:
             length = 11;
@@ -115,8 +114,8 @@ bool SplitQualified(std::string_view name, std::string& owner, std::string& tabl
 
 }  // namespace
 
-std::int32_t Driver::DBInfo(std::int32_t handle, std::int32_t kind, const char* name,
-                            char* buffer, std::size_t* length) {
+std::int32_t Driver::DBInfo(std::int32_t handle, std::int32_t kind, const char* name, char* buffer,
+                            std::size_t* length) {
     StatementState state = StatementState::Idle;
     switch (kind) {
         case ZAN_INFO_OWNER:

@@ -95,9 +95,8 @@ SQLRETURN UnixOdbcCli::NumResultCols(SQLHSTMT stmt, SQLSMALLINT* count) {
     return SQLNumResultCols(stmt, count);
 }
 SQLRETURN UnixOdbcCli::DescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name,
-                                   SQLSMALLINT capacity, SQLSMALLINT* nameLength,
-                                   SQLSMALLINT* type, SQLULEN* precision, SQLSMALLINT* scale,
-                                   SQLSMALLINT* nullable) {
+                                   SQLSMALLINT capacity, SQLSMALLINT* nameLength, SQLSMALLINT* type,
+                                   SQLULEN* precision, SQLSMALLINT* scale, SQLSMALLINT* nullable) {
     return SQLDescribeCol(stmt, column, name, capacity, nameLength, type, precision, scale,
                           nullable);
 }
@@ -137,8 +136,8 @@ SQLRETURN UnixOdbcCli::PrimaryKeys(SQLHSTMT stmt, const char* catalog, const cha
                           Name(table), Length(table));
 }
 SQLRETURN UnixOdbcCli::ForeignKeys(SQLHSTMT stmt, const char* pkCatalog, const char* pkSchema,
-                                   const char* pkTable, const char* fkCatalog,
-                                   const char* fkSchema, const char* fkTable) {
+                                   const char* pkTable, const char* fkCatalog, const char* fkSchema,
+                                   const char* fkTable) {
     return SQLForeignKeys(stmt, Name(pkCatalog), Length(pkCatalog), Name(pkSchema),
                           Length(pkSchema), Name(pkTable), Length(pkTable), Name(fkCatalog),
                           Length(fkCatalog), Name(fkSchema), Length(fkSchema), Name(fkTable),

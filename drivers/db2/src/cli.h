@@ -45,8 +45,8 @@ class Cli {
     virtual SQLRETURN RowCount(SQLHSTMT stmt, SQLLEN* rows) = 0;
     virtual SQLRETURN NumResultCols(SQLHSTMT stmt, SQLSMALLINT* count) = 0;
     virtual SQLRETURN DescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name,
-                                  SQLSMALLINT capacity, SQLSMALLINT* nameLength,
-                                  SQLSMALLINT* type, SQLULEN* precision, SQLSMALLINT* scale,
+                                  SQLSMALLINT capacity, SQLSMALLINT* nameLength, SQLSMALLINT* type,
+                                  SQLULEN* precision, SQLSMALLINT* scale,
                                   SQLSMALLINT* nullable) = 0;
     // A numeric attribute of a result column (the octet length).
     virtual SQLRETURN ColAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field,
@@ -64,8 +64,7 @@ class Cli {
     virtual SQLRETURN Columns(SQLHSTMT stmt, const char* catalog, const char* schema,
                               const char* table, const char* column) = 0;
     virtual SQLRETURN Statistics(SQLHSTMT stmt, const char* catalog, const char* schema,
-                                 const char* table, SQLUSMALLINT unique,
-                                 SQLUSMALLINT accuracy) = 0;
+                                 const char* table, SQLUSMALLINT unique, SQLUSMALLINT accuracy) = 0;
     virtual SQLRETURN PrimaryKeys(SQLHSTMT stmt, const char* catalog, const char* schema,
                                   const char* table) = 0;
     virtual SQLRETURN ForeignKeys(SQLHSTMT stmt, const char* pkCatalog, const char* pkSchema,

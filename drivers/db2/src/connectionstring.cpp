@@ -93,7 +93,8 @@ ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
         if (!target.text.empty()) target.text += ';';
         target.text += p.whole;
     }
-    if (!user.empty()) target.text += (target.text.empty() ? "UID=" : ";UID=") + ConnectionValue(user);
+    if (!user.empty())
+        target.text += (target.text.empty() ? "UID=" : ";UID=") + ConnectionValue(user);
     if (!password.empty()) {
         target.text += (target.text.empty() ? "PWD=" : ";PWD=") + ConnectionValue(password);
     }

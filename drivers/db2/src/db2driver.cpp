@@ -129,7 +129,8 @@ bool IsCharacterType(std::int16_t type) {
 std::size_t WholeCharacters(std::string_view text) {
     std::size_t n = text.size();
     std::size_t back = 0;
-    while (back < n && back < 4 && (static_cast<unsigned char>(text[n - 1 - back]) & 0xC0) == 0x80) {
+    while (back < n && back < 4 &&
+           (static_cast<unsigned char>(text[n - 1 - back]) & 0xC0) == 0x80) {
         ++back;
     }
     if (back == n) return n;
@@ -219,7 +220,8 @@ void Driver::Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt, std::stri
 std::int32_t Driver::Connect(char* server, std::size_t serverCapacity, const char* user,
                              const char* password, std::int32_t* handle) {
     return slots_.Connect(
-        zan::kDb2, handle, [] { return std::unique_ptr<zan::Connection>(new (std::nothrow) Db2Connection); },
+        zan::kDb2, handle,
+        [] { return std::unique_ptr<zan::Connection>(new (std::nothrow) Db2Connection); },
         [&](zan::Connection& base) {
             return Open(static_cast<Db2Connection&>(base), server, serverCapacity, user, password);
         });
@@ -258,16 +260,17 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
     if (target.connectionText) {
         std::vector<SQLCHAR> out(4096);
         SQLSMALLINT outLength = 0;
-        r = cli_.DriverConnect(c.dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>(target.text.c_str())),
-                               SQL_NTS, out.data(), static_cast<SQLSMALLINT>(out.size()),
-                               &outLength);
-        if (Ok(r)) completed.assign(reinterpret_cast<const char*>(out.data()), strnlen(reinterpret_cast<const char*>(out.data()), out.size() - 1));
+        r = cli_.DriverConnect(
+            c.dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>(target.text.c_str())), SQL_NTS,
+            out.data(), static_cast<SQLSMALLINT>(out.size()), &outLength);
+        if (Ok(r))
+            completed.assign(reinterpret_cast<const char*>(out.data()),
+                             strnlen(reinterpret_cast<const char*>(out.data()), out.size() - 1));
     } else {
-        r = cli_.Connect(c.dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>(target.text.c_str())),
-                         SQL_NTS, reinterpret_cast<SQLCHAR*>(const_cast<char*>(user ? user : "")),
-                         SQL_NTS,
-                         reinterpret_cast<SQLCHAR*>(const_cast<char*>(password ? password : "")),
-                         SQL_NTS);
+        r = cli_.Connect(
+            c.dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>(target.text.c_str())), SQL_NTS,
+            reinterpret_cast<SQLCHAR*>(const_cast<char*>(user ? user : "")), SQL_NTS,
+            reinterpret_cast<SQLCHAR*>(const_cast<char*>(password ? password : "")), SQL_NTS);
     }
     if (!Ok(r)) {
         Compose(c, kMsgConnect, nullptr, passwordText);
@@ -368,8 +371,7 @@ std::int32_t Driver::Transact(std::int32_t handle, std::int32_t kind) {
 }
 
 SQLRETURN Driver::EndTransaction(Db2Connection& c, std::int32_t kind) {
-    return cli_.Transact(c.env, c.dbc,
-                         kind == ZAN_TRANSACT_COMMIT ? SQL_COMMIT : SQL_ROLLBACK);
+    return cli_.Transact(c.env, c.dbc, kind == ZAN_TRANSACT_COMMIT ? SQL_COMMIT : SQL_ROLLBACK);
 }
 
 bool Driver::Drop(SQLHSTMT& stmt) {
@@ -452,9 +454,8 @@ std::int32_t Driver::RunStatement(Db2Connection& c, const char* sql, std::int32_
 }
 
 std::int32_t Driver::SetIsolation(Db2Connection& c, SQLHSTMT stmt) {
-    const bool serializable =
-        (c.mode == QueryMode::TableCommand || lockFlag_.load() != 0) &&
-        c.trctl == ZAN_TRCTL_USER && !c.autoCommit;
+    const bool serializable = (c.mode == QueryMode::TableCommand || lockFlag_.load() != 0) &&
+                              c.trctl == ZAN_TRCTL_USER && !c.autoCommit;
     const SQLULEN want = serializable ? SQL_TXN_SERIALIZABLE : SQL_TXN_READ_COMMITTED;
     if (c.stmtIsolation != Db2Connection::Support::No) {
         if (Ok(cli_.SetStmtOption(stmt, kStmtTxnIsolation, want))) {
@@ -501,7 +502,8 @@ std::int32_t Driver::OpenResult(Db2Connection& c, const Source& source, const Za
         c.piecewise = false;
         if (c.trctl == ZAN_TRCTL_AUTO) EndTransaction(c, ZAN_TRANSACT_ROLLBACK);
         Drop(c.stmt);
-        if (code == ZAN_COL_ERROR && c.mode != QueryMode::SqlText) return std::int32_t{ZAN_NOTABLE_QUERY};
+        if (code == ZAN_COL_ERROR && c.mode != QueryMode::SqlText)
+            return std::int32_t{ZAN_NOTABLE_QUERY};
         return code;
     };
     if (const std::int32_t r = SetIsolation(c, c.stmt); r != ZAN_OK) return fail(r);
@@ -649,8 +651,7 @@ std::int32_t Driver::Describe(Db2Connection& c, const ZanColumns* columns,
         col.text = layout.text;
         col.piecewise = layout.longValue && !c.catalog;
         col.cType = layout.binary ? SQL_C_BINARY : SQL_C_CHAR;
-        col.scale =
-            type == kNumeric || type == kDecimal || type == kTimestamp ? scale : -1;
+        col.scale = type == kNumeric || type == kDecimal || type == kTimestamp ? scale : -1;
         col.entry = entries[static_cast<std::size_t>(i)];
         piecewise = piecewise || col.piecewise;
         if (!col.piecewise) {
@@ -709,8 +710,8 @@ void Driver::CopyWidths(const Db2Connection& c, const ZanColumns* columns, std::
 // Stored commands ---------------------------------------------------------
 
 std::int32_t Driver::QueryCommand(std::int32_t handle, std::int32_t queryKind, const char* path,
-                                  const char* name, const char* values,
-                                  const ZanColumns* columns, std::int32_t* widths) {
+                                  const char* name, const char* values, const ZanColumns* columns,
+                                  std::int32_t* widths) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
     if (queryKind != ZAN_QUERY_DATA && queryKind != ZAN_QUERY_COUNT &&
@@ -781,10 +782,9 @@ std::int32_t Driver::FetchRow(Db2Connection& c, ZanValue* values, std::uint32_t 
             d = ReadLong(c, col, index, values[col.entry]);
         } else {
             if (c.piecewise) {
-                const SQLRETURN g =
-                    cli_.GetData(c.stmt, static_cast<SQLUSMALLINT>(index), col.cType,
-                                 col.buffer.data(), static_cast<SQLLEN>(col.buffer.size()),
-                                 &col.indicator);
+                const SQLRETURN g = cli_.GetData(
+                    c.stmt, static_cast<SQLUSMALLINT>(index), col.cType, col.buffer.data(),
+                    static_cast<SQLLEN>(col.buffer.size()), &col.indicator);
                 if (g == SQL_NO_DATA) {
                     col.indicator = SQL_NULL_DATA;
                 } else if (!Ok(g)) {
@@ -827,8 +827,9 @@ std::int32_t Driver::Deliver(Db2Connection& c, ResultColumn& col, std::uint32_t 
         // A number or a date cut short would be a wrong value: the fetch fails.
         c.error.SetMessage(kMsgFetch);
         c.error.Append("\r\n");
-        c.error.Append(std::to_string(index) + " 列目（" + col.name +
-                       "）の値がバッファに収まらないため、受け取れません。数値と日時は切り詰めません。");
+        c.error.Append(
+            std::to_string(index) + " 列目（" + col.name +
+            "）の値がバッファに収まらないため、受け取れません。数値と日時は切り詰めません。");
         return ZAN_ERROR;
     }
     zan::PutValue(slot, value);
@@ -860,8 +861,9 @@ std::int32_t Driver::ReadLong(Db2Connection& c, ResultColumn& col, std::uint32_t
             total = 0;
             break;
         }
-        const bool more = r == SQL_SUCCESS_WITH_INFO &&
-                          (indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) >= request);
+        const bool more =
+            r == SQL_SUCCESS_WITH_INFO &&
+            (indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) >= request);
         if (!more) {
             total = offset + std::min(static_cast<std::size_t>(std::max<SQLLEN>(indicator, 0)),
                                       request - terminator);

@@ -112,8 +112,8 @@ struct ResultColumn {
     std::int32_t width = 0;  // display width
     std::int32_t scale = -1;
     SQLSMALLINT cType = SQL_C_CHAR;
-    bool piecewise = false;  // a long value, read piece by piece
-    bool text = false;       // may be cut on a character boundary
+    bool piecewise = false;   // a long value, read piece by piece
+    bool text = false;        // may be cut on a character boundary
     std::uint32_t entry = 0;  // the caller's entry it goes to
     std::vector<char> buffer;
     SQLLEN indicator = 0;
@@ -180,8 +180,7 @@ class Driver {
     std::int32_t SetLockFlag(std::int32_t flag);
 
     std::int32_t QuerySql(std::int32_t handle, std::int32_t trctl, const char* sql,
-                          const ZanColumns* columns, std::int32_t* widths,
-                          std::int32_t* processed);
+                          const ZanColumns* columns, std::int32_t* widths, std::int32_t* processed);
     std::int32_t QueryCommand(std::int32_t handle, std::int32_t queryKind, const char* path,
                               const char* name, const char* values, const ZanColumns* columns,
                               std::int32_t* widths);
@@ -211,10 +210,9 @@ class Driver {
     };
     Db2Connection* Find(std::int32_t handle) { return slots_.Find<Db2Connection>(handle); }
 
-    std::int32_t Open(Db2Connection& c, char* server, std::size_t serverCapacity,
-                      const char* user, const char* password);
-    void Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt,
-                 std::string_view secret = {});
+    std::int32_t Open(Db2Connection& c, char* server, std::size_t serverCapacity, const char* user,
+                      const char* password);
+    void Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt, std::string_view secret = {});
     bool Ok(SQLRETURN r) const { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
     std::int32_t SetIsolation(Db2Connection& c, SQLHSTMT stmt);
     std::int32_t OpenResult(Db2Connection& c, const Source& source, const ZanColumns* columns,
@@ -226,10 +224,8 @@ class Driver {
     std::int32_t RunStatement(Db2Connection& c, const char* sql, std::int32_t* processed);
     std::int32_t FetchRow(Db2Connection& c, ZanValue* values, std::uint32_t count);
     std::int32_t FetchCount(Db2Connection& c, ZanValue* values, std::uint32_t count);
-    std::int32_t Deliver(Db2Connection& c, ResultColumn& col, std::uint32_t index,
-                         ZanValue& slot);
-    std::int32_t ReadLong(Db2Connection& c, ResultColumn& col, std::uint32_t index,
-                          ZanValue& slot);
+    std::int32_t Deliver(Db2Connection& c, ResultColumn& col, std::uint32_t index, ZanValue& slot);
+    std::int32_t ReadLong(Db2Connection& c, ResultColumn& col, std::uint32_t index, ZanValue& slot);
     std::int32_t EndSteps(Db2Connection& c);
     std::int32_t ErrorSteps(Db2Connection& c, std::int32_t code);
     void CloseResult(Db2Connection& c);

@@ -52,9 +52,8 @@ ZAN_EXPORT std::int32_t ZanQueryCommand(std::int32_t handle, std::int32_t queryK
 }
 
 ZAN_EXPORT std::int32_t ZanQueryCommandLorm(std::int32_t handle, std::int32_t queryKind,
-                                            const char* path, const char* name,
-                                            const char* values, const ZanColumns* columns,
-                                            std::int32_t* widths) {
+                                            const char* path, const char* name, const char* values,
+                                            const ZanColumns* columns, std::int32_t* widths) {
     return Instance().QueryCommand(handle, queryKind, path, name, values, columns, widths);
 }
 

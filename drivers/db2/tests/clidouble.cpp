@@ -158,9 +158,9 @@ SQLRETURN CliDouble::NumResultCols(SQLHSTMT, SQLSMALLINT* count) {
     *count = static_cast<SQLSMALLINT>(columns.size());
     return SQL_SUCCESS;
 }
-SQLRETURN CliDouble::DescribeCol(SQLHSTMT, SQLUSMALLINT column, SQLCHAR* name,
-                                 SQLSMALLINT capacity, SQLSMALLINT* nameLength, SQLSMALLINT* type,
-                                 SQLULEN* precision, SQLSMALLINT* scale, SQLSMALLINT* nullable) {
+SQLRETURN CliDouble::DescribeCol(SQLHSTMT, SQLUSMALLINT column, SQLCHAR* name, SQLSMALLINT capacity,
+                                 SQLSMALLINT* nameLength, SQLSMALLINT* type, SQLULEN* precision,
+                                 SQLSMALLINT* scale, SQLSMALLINT* nullable) {
     if (Fails("DescribeCol")) return SQL_ERROR;
     const Column& c = columns.at(column - 1);
     std::snprintf(reinterpret_cast<char*>(name), static_cast<std::size_t>(capacity), "%s",

@@ -126,7 +126,7 @@ class CliDouble : public db2::Cli {
     std::map<SQLUSMALLINT, Binding> bindings_;
     std::map<SQLUSMALLINT, Param> params_;
     std::vector<SQLPOINTER> needData_;
-    std::size_t row_ = 0;  // rows fetched so far
+    std::size_t row_ = 0;                         // rows fetched so far
     std::map<std::size_t, std::size_t> offsets_;  // GetData position per column
 };
 

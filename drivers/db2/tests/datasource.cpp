@@ -12,6 +12,13 @@
 #include "connectionstring.h"
 #include "testsupport/tempfolder.h"
 
+// The PostgreSQL ODBC driver keeps an allocation of its own past the end of
+// the process; it is none of ours to free. (The leak checker's hook for
+// suppressions, read only in sanitizer builds.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:psqlodbca.so\n";
+}
+
 namespace db2test {
 
 namespace {
@@ -94,16 +101,16 @@ Database::Database(Kind kind, const testsupport::TempFolder& folder) : kind_(kin
         return;
     }
     schema_ = UniqueName();
-    logon_.server = "DRIVER={Vantor PostgreSQL};Server=" + Env("VANTOR_PG_HOST") +
-                    ";Port=" + port + ";Database=" + Env("VANTOR_PG_DATABASE") +
+    logon_.server = "DRIVER={Vantor PostgreSQL};Server=" + Env("VANTOR_PG_HOST") + ";Port=" + port +
+                    ";Database=" + Env("VANTOR_PG_DATABASE") +
                     ";ConnSettings={SET search_path TO " + schema_ + "}";
     logon_.user = Env("VANTOR_PG_USER");
     logon_.password = Env("VANTOR_PG_PASSWORD");
     setenv("PGPASSWORD", logon_.password.c_str(), 1);
     std::string out;
     const std::string line = std::string(VANTOR_PSQL) + " -X -q -v ON_ERROR_STOP=1 -h " +
-                             Env("VANTOR_PG_HOST") + " -p " + port + " -U " + logon_.user +
-                             " -d " + Env("VANTOR_PG_DATABASE") + " -c " +
+                             Env("VANTOR_PG_HOST") + " -p " + port + " -U " + logon_.user + " -d " +
+                             Env("VANTOR_PG_DATABASE") + " -c " +
                              Quoted("CREATE SCHEMA " + schema_) + " 2>&1";
     ok_ = RunCommand(line, &out);
     if (!ok_) ADD_FAILURE() << "the PostgreSQL test cluster cannot be reached: " << out;
@@ -115,15 +122,15 @@ Database::~Database() {
 
 void Database::Shell(const std::string& sql) const {
     std::string out;
-    EXPECT_TRUE(RunCommand(
-        kind_ == Kind::Sqlite
-            ? std::string(VANTOR_SQLITE3) + " -bail " + Quoted(file_.string()) + " " + Quoted(sql) +
-                  " 2>&1"
-            : "PGOPTIONS=" + Quoted("-c search_path=" + schema_) + " " + VANTOR_PSQL +
-                  " -X -q -v ON_ERROR_STOP=1 -h " + Env("VANTOR_PG_HOST") + " -p " +
-                  Env("VANTOR_PG_PORT") + " -U " + logon_.user + " -d " +
-                  Env("VANTOR_PG_DATABASE") + " -c " + Quoted(sql) + " 2>&1",
-        &out))
+    EXPECT_TRUE(RunCommand(kind_ == Kind::Sqlite
+                               ? std::string(VANTOR_SQLITE3) + " -bail " + Quoted(file_.string()) +
+                                     " " + Quoted(sql) + " 2>&1"
+                               : "PGOPTIONS=" + Quoted("-c search_path=" + schema_) + " " +
+                                     VANTOR_PSQL + " -X -q -v ON_ERROR_STOP=1 -h " +
+                                     Env("VANTOR_PG_HOST") + " -p " + Env("VANTOR_PG_PORT") +
+                                     " -U " + logon_.user + " -d " + Env("VANTOR_PG_DATABASE") +
+                                     " -c " + Quoted(sql) + " 2>&1",
+                           &out))
         << sql << "\n"
         << out;
 }
@@ -155,8 +162,7 @@ std::int32_t ConnectTo(db2::Driver& driver, const Logon& logon) {
     return handle;
 }
 
-Result Query(db2::Driver& driver, std::int32_t handle, const std::string& sql,
-             std::int32_t trctl) {
+Result Query(db2::Driver& driver, std::int32_t handle, const std::string& sql, std::int32_t trctl) {
     constexpr std::uint32_t kEntries = 1000;
     Result result;
     std::vector<std::int32_t> sizes(kEntries, -1);
@@ -192,7 +198,8 @@ Result Query(db2::Driver& driver, std::int32_t handle, const std::string& sql,
         slots[i] = ZanValue{store[i].data(), store[i].size(), 0};
     }
     for (;;) {
-        const std::int32_t r = driver.Fetch(handle, slots.data(), static_cast<std::uint32_t>(count));
+        const std::int32_t r =
+            driver.Fetch(handle, slots.data(), static_cast<std::uint32_t>(count));
         if (r != ZAN_CONTINUE) {
             result.fetchEnd = r;
             break;
@@ -211,9 +218,10 @@ Result Query(db2::Driver& driver, std::int32_t handle, const std::string& sql,
 }
 
 std::int32_t Execute(db2::Driver& driver, std::int32_t handle, const std::string& sql,
-                 std::int32_t trctl, std::int32_t* rows) {
+                     std::int32_t trctl, std::int32_t* rows) {
     std::int32_t processed = -2;
-    const std::int32_t r = driver.QuerySql(handle, trctl, sql.c_str(), nullptr, nullptr, &processed);
+    const std::int32_t r =
+        driver.QuerySql(handle, trctl, sql.c_str(), nullptr, nullptr, &processed);
     if (rows) *rows = processed;
     return r;
 }

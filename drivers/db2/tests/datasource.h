@@ -80,7 +80,7 @@ Result Query(db2::Driver& driver, std::int32_t handle, const std::string& sql,
 
 // Runs a statement; its code, the rows it processed in *rows.
 std::int32_t Execute(db2::Driver& driver, std::int32_t handle, const std::string& sql,
-                 std::int32_t trctl = ZAN_TRCTL_AUTO, std::int32_t* rows = nullptr);
+                     std::int32_t trctl = ZAN_TRCTL_AUTO, std::int32_t* rows = nullptr);
 
 // The whole error text of a connection.
 std::string ErrorText(db2::Driver& driver, std::int32_t handle);

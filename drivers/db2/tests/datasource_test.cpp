@@ -31,8 +31,12 @@ class DataSourceTest : public ::testing::TestWithParam<Kind> {
         db_.Shell(
             "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(40), amount NUMERIC(10,2), "
             "day DATE);"
-            "INSERT INTO items VALUES (1, '" + kJapanese + "', 12.50, '2024-02-29');"
-            "INSERT INTO items VALUES (2, '" + kBeyondCp932 + "', NULL, NULL);"
+            "INSERT INTO items VALUES (1, '" +
+            kJapanese +
+            "', 12.50, '2024-02-29');"
+            "INSERT INTO items VALUES (2, '" +
+            kBeyondCp932 +
+            "', NULL, NULL);"
             "INSERT INTO items VALUES (3, NULL, -0.25, '1999-12-31');");
     }
 
@@ -51,9 +55,9 @@ TEST_P(DataSourceTest, TextWrittenByTheShellReadsBackUnchangedAndNullsAreEmpty) 
     EXPECT_EQ(r.fetchEnd, ZAN_END);
     // SQLite keeps a NUMERIC(10,2) as a REAL.
     const std::string amount = GetParam() == Kind::Sqlite ? "12.5" : "12.50";
-    EXPECT_EQ(r.rows, (std::vector<std::string>{"1|" + kJapanese + "|" + amount + "|2024-02-29",
-                                                "2|" + kBeyondCp932 + "||",
-                                                "3||-0.25|1999-12-31"}));
+    EXPECT_EQ(r.rows,
+              (std::vector<std::string>{"1|" + kJapanese + "|" + amount + "|2024-02-29",
+                                        "2|" + kBeyondCp932 + "||", "3||-0.25|1999-12-31"}));
     ASSERT_EQ(r.types.size(), 4u);
     EXPECT_EQ(r.types[0], db2::kInteger);
     EXPECT_EQ(r.types[1], db2::kVarChar);
@@ -72,9 +76,9 @@ TEST_P(DataSourceTest, TextTheDriverWritesReadsBackUnchangedInTheShell) {
     const std::int32_t h = ConnectTo(driver_, db_.logon());
     ASSERT_NE(h, 0);
     std::int32_t rows = 0;
-    ASSERT_EQ(Execute(driver_, h, "INSERT INTO items (id, name) VALUES (4, '" + kJapanese +
-                                  kBeyondCp932 + "')",
-                  ZAN_TRCTL_AUTO, &rows),
+    ASSERT_EQ(Execute(driver_, h,
+                      "INSERT INTO items (id, name) VALUES (4, '" + kJapanese + kBeyondCp932 + "')",
+                      ZAN_TRCTL_AUTO, &rows),
               ZAN_OK)
         << ErrorText(driver_, h);
     EXPECT_EQ(rows, 1);
@@ -168,8 +172,9 @@ TEST_P(DataSourceTest, AnUpdateUnderUserControlIsRolledBack) {
     const std::int32_t h = ConnectTo(driver_, db_.logon());
     ASSERT_NE(h, 0);
     std::int32_t rows = 0;
-    ASSERT_EQ(Execute(driver_, h, "UPDATE items SET amount = 99 WHERE id = 1", ZAN_TRCTL_USER, &rows),
-              ZAN_OK)
+    ASSERT_EQ(
+        Execute(driver_, h, "UPDATE items SET amount = 99 WHERE id = 1", ZAN_TRCTL_USER, &rows),
+        ZAN_OK)
         << ErrorText(driver_, h);
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(Query(driver_, h, "SELECT amount FROM items WHERE id = 1", ZAN_TRCTL_USER).rows,
@@ -187,14 +192,15 @@ TEST_P(DataSourceTest, CancelCommitsTheWorkDoneBeforeIt) {
     MakeItems();
     const std::int32_t h = ConnectTo(driver_, db_.logon());
     ASSERT_NE(h, 0);
-    ASSERT_EQ(Execute(driver_, h, "UPDATE items SET name = 'x' WHERE id = 3", ZAN_TRCTL_USER), ZAN_OK);
+    ASSERT_EQ(Execute(driver_, h, "UPDATE items SET name = 'x' WHERE id = 3", ZAN_TRCTL_USER),
+              ZAN_OK);
     std::int32_t sizes[4];
     ZanColumns columns;
     columns.entries = 4;
     columns.sizes = sizes;
-    ASSERT_EQ(driver_.QuerySql(h, ZAN_TRCTL_USER, "SELECT id FROM items", &columns, nullptr,
-                               nullptr),
-              ZAN_OK);
+    ASSERT_EQ(
+        driver_.QuerySql(h, ZAN_TRCTL_USER, "SELECT id FROM items", &columns, nullptr, nullptr),
+        ZAN_OK);
     EXPECT_EQ(driver_.Cancel(h), ZAN_OK);
     EXPECT_EQ(driver_.Cancel(h), ZAN_NO_DATA);
     EXPECT_EQ(db_.ShellQuery("SELECT name FROM items WHERE id = 3"), "x\n");
@@ -226,7 +232,8 @@ TEST_P(DataSourceTest, WithAutoCommitOnOnlyDriverControlledChangesRun) {
               ZAN_ONLY_AUTO);
     EXPECT_EQ(Query(driver, h, "SELECT id FROM items WHERE id = 1", ZAN_TRCTL_USER).rows,
               std::vector<std::string>{"1"});
-    EXPECT_EQ(Execute(driver, h, "UPDATE items SET amount = 1 WHERE id = 2", ZAN_TRCTL_AUTO), ZAN_OK);
+    EXPECT_EQ(Execute(driver, h, "UPDATE items SET amount = 1 WHERE id = 2", ZAN_TRCTL_AUTO),
+              ZAN_OK);
     driver.Disconnect(h);
 
     // The driver's own connection runs with auto-commit off.
@@ -293,7 +300,8 @@ TEST_P(DataSourceTest, PreparedStatementsFollowTheirStateTable) {
     db_.Shell("CREATE TABLE p (id INTEGER, name VARCHAR(10), doc TEXT);");
     const std::int32_t h = ConnectTo(driver_, db_.logon());
     ASSERT_NE(h, 0);
-    ASSERT_EQ(driver_.SetOption(h, ZAN_OPTION_DATATYPE, nullptr, ZAN_OPTION_DATATYPE_LEVEL3), ZAN_OK);
+    ASSERT_EQ(driver_.SetOption(h, ZAN_OPTION_DATATYPE, nullptr, ZAN_OPTION_DATATYPE_LEVEL3),
+              ZAN_OK);
     auto prepare = [&](const char* sql, std::int32_t trctl = ZAN_TRCTL_AUTO) {
         return driver_.PrepareExecute(h, ZAN_SQL_PREPARE, trctl, sql, nullptr, 0, nullptr);
     };
@@ -365,8 +373,8 @@ TEST_P(DataSourceTest, PreparedStatementsFollowTheirStateTable) {
 
 TEST_P(SqliteTest, ADataSourceNameConnectsWithItsOwnSettings) {
     const auto file = folder_ / "named.db";
-    std::ofstream(folder_ / "odbc.ini") << "[vantor test]\nDriver=Vantor SQLite\nDatabase=" << file.string()
-                                        << "\n";
+    std::ofstream(folder_ / "odbc.ini")
+        << "[vantor test]\nDriver=Vantor SQLite\nDatabase=" << file.string() << "\n";
     db2::UnixOdbcCli cli;
     db2::Driver driver(cli);
     const std::int32_t h = ConnectTo(driver, {"vantor test", "", ""});
@@ -428,12 +436,11 @@ TEST_P(PostgresTest, CatalogLinesDescribeTablesColumnsKeysIndexesAndForeignKeys)
     EXPECT_EQ(ask(ZAN_INFO_INDEX, s + ".parent"),
               s + "\tparent\t" + s + "\tparent_pkey\tid\t1\t1\r\n" + s + "\tparent\t" + s +
                   "\tparent_code\tcode\t1\t1\r\n");
-    EXPECT_EQ(ask(ZAN_INFO_INDEX, s + ".child"),
-              s + "\tchild\t" + s + "\tchild_pk\tid\t1\t1\r\n" + s + "\tchild\t" + s +
-                  "\tchild_amount\tamount\t1\t0\r\n");
-    EXPECT_EQ(ask(ZAN_INFO_FKEY, s + ".child"),
-              s + "\tchild\tchild_parent\tparent_id\t1\t" + s +
-                  "\tparent\tparent_pkey\tid\t3\t0\r\n");
+    EXPECT_EQ(ask(ZAN_INFO_INDEX, s + ".child"), s + "\tchild\t" + s + "\tchild_pk\tid\t1\t1\r\n" +
+                                                     s + "\tchild\t" + s +
+                                                     "\tchild_amount\tamount\t1\t0\r\n");
+    EXPECT_EQ(ask(ZAN_INFO_FKEY, s + ".child"), s + "\tchild\tchild_parent\tparent_id\t1\t" + s +
+                                                    "\tparent\tparent_pkey\tid\t3\t0\r\n");
     driver_.Disconnect(h);
 }
 

@@ -117,8 +117,8 @@ TEST_F(DoubleTest, ALongValueGrowsItsBlockInStepsWhetherOrNotItsTotalIsKnown) {
     const std::string bytes(20500, '\x5c');
     for (bool noTotal : {false, true}) {
         cli_.noTotal = noTotal;
-        cli_.columns = {{"ID", db2::kInteger, 10}, {"CL", db2::kClob, 1 << 30},
-                        {"BL", db2::kBlob, 1 << 30}};
+        cli_.columns = {
+            {"ID", db2::kInteger, 10}, {"CL", db2::kClob, 1 << 30}, {"BL", db2::kBlob, 1 << 30}};
         cli_.rows = {{"7", text, bytes}, {"8", std::nullopt, std::nullopt}};
         cli_.getDataRequests.clear();
         const std::int32_t h = Connect();
@@ -138,8 +138,7 @@ TEST_F(DoubleTest, ALongValueGrowsItsBlockInStepsWhetherOrNotItsTotalIsKnown) {
         // The ID (bound no more: the row is read piece by piece), then the text
         // in 10240-byte requests, then the bytes from the caller's 100.
         EXPECT_EQ(cli_.getDataRequests,
-                  (std::vector<SQLLEN>{34, 10240, 10240, 10240, 100,
-                                       10240, 10240}))
+                  (std::vector<SQLLEN>{34, 10240, 10240, 10240, 100, 10240, 10240}))
             << noTotal;
         EXPECT_GE(slots[1].capacity, 25001u);
         ASSERT_EQ(driver_.Fetch(h, slots, 3), ZAN_CONTINUE);
@@ -239,7 +238,9 @@ TEST_F(DoubleTest, DiagnosticsStopBeforeTheTextOutgrowsItsSize) {
     ASSERT_EQ(driver_.Connect(server, sizeof server, "u", "p", &h), ZAN_ERROR);
     const std::string text = Error(h);
     EXPECT_LT(Cp932ByteCount(text), 1024u);
-    EXPECT_EQ(text.rfind("SQLConnect でエラーになりました。\r\n42S00,-204\r\n" + std::string(150, 'a'), 0), 0u);
+    EXPECT_EQ(text.rfind(
+                  "SQLConnect でエラーになりました。\r\n42S00,-204\r\n" + std::string(150, 'a'), 0),
+              0u);
     // Whole records only: the last one ends the text.
     const std::size_t last = text.rfind("\r\n");
     EXPECT_EQ(text.size() - last - 2, 150u);
@@ -254,8 +255,9 @@ TEST_F(DoubleTest, APasswordNeverReachesTheErrorText) {
     char server[16] = "SAMPLE";
     std::int32_t h = 0;
     ASSERT_EQ(driver_.Connect(server, sizeof server, "db2inst1", "s3cret-pw", &h), ZAN_ERROR);
-    EXPECT_EQ(Error(h), "SQLConnect でエラーになりました。\r\n28000,-30082\r\nlogon of db2inst1 "
-                        "with *** refused");
+    EXPECT_EQ(Error(h),
+              "SQLConnect でエラーになりました。\r\n28000,-30082\r\nlogon of db2inst1 "
+              "with *** refused");
 }
 
 TEST_F(DoubleTest, AConnectThatCannotLearnItsTraitsSaysSo) {
@@ -322,9 +324,9 @@ TEST_F(DoubleTest, ParametersOfDb2TypesGoAsTheirCounterpartsAndLongValuesAtExecu
     EXPECT_EQ(cli_.boundParameterTypes,
               (std::vector<SQLSMALLINT>{SQL_CHAR, SQL_VARCHAR, SQL_LONGVARCHAR, SQL_LONGVARBINARY,
                                         SQL_DECIMAL}));
-    EXPECT_EQ(cli_.boundParameterCTypes, (std::vector<SQLSMALLINT>{SQL_C_CHAR, SQL_C_CHAR,
-                                                                   SQL_C_CHAR, SQL_C_BINARY,
-                                                                   SQL_C_CHAR}));
+    EXPECT_EQ(
+        cli_.boundParameterCTypes,
+        (std::vector<SQLSMALLINT>{SQL_C_CHAR, SQL_C_CHAR, SQL_C_CHAR, SQL_C_BINARY, SQL_C_CHAR}));
     std::string g = "表ソ表ソ", clob(100000, 'c'), blob(3000, '\0'), amount = "-123.45";
     std::vector<ZanValue> values = {{g.data(), 0, g.size()},
                                     {},
@@ -380,8 +382,8 @@ TEST_F(DoubleTest, BelowTheThirdLevelEveryParameterIsTextInASizedBuffer) {
 
 TEST_F(DoubleTest, AFailingDropAtTheEndLeavesTheConnectionIdle) {
     const std::int32_t h = Connect();
-    ASSERT_EQ(driver_.PrepareExecute(h, ZAN_SQL_PREPARE, ZAN_TRCTL_AUTO, "DELETE FROM T",
-                                     nullptr, 0, nullptr),
+    ASSERT_EQ(driver_.PrepareExecute(h, ZAN_SQL_PREPARE, ZAN_TRCTL_AUTO, "DELETE FROM T", nullptr,
+                                     0, nullptr),
               ZAN_OK);
     cli_.failures["FreeStmt"] = 1;
     EXPECT_EQ(driver_.PrepareExecute(h, ZAN_SQL_ENDEXEC, 0, nullptr, nullptr, 0, nullptr),
@@ -390,8 +392,8 @@ TEST_F(DoubleTest, AFailingDropAtTheEndLeavesTheConnectionIdle) {
     EXPECT_EQ(cli_.transacts.back(), SQL_ROLLBACK);
     EXPECT_EQ(driver_.PrepareExecute(h, ZAN_SQL_ENDEXEC, 0, nullptr, nullptr, 0, nullptr),
               ZAN_SEQUENCE_INCORRECT);
-    EXPECT_EQ(driver_.PrepareExecute(h, ZAN_SQL_PREPARE, ZAN_TRCTL_AUTO, "DELETE FROM T",
-                                     nullptr, 0, nullptr),
+    EXPECT_EQ(driver_.PrepareExecute(h, ZAN_SQL_PREPARE, ZAN_TRCTL_AUTO, "DELETE FROM T", nullptr,
+                                     0, nullptr),
               ZAN_OK);
     EXPECT_EQ(driver_.PrepareExecute(h, 3, 0, nullptr, nullptr, 0, nullptr), ZAN_INVALID_PARAM);
 }
@@ -401,7 +403,8 @@ TEST_F(DoubleTest, PrepareAdmitsOnlyChangesWithinTheLimit) {
     auto prepare = [&](const std::string& sql) {
         const std::int32_t r = driver_.PrepareExecute(h, ZAN_SQL_PREPARE, ZAN_TRCTL_AUTO,
                                                       sql.c_str(), nullptr, 0, nullptr);
-        if (r == ZAN_OK) driver_.PrepareExecute(h, ZAN_SQL_ENDEXEC, 0, nullptr, nullptr, 0, nullptr);
+        if (r == ZAN_OK)
+            driver_.PrepareExecute(h, ZAN_SQL_ENDEXEC, 0, nullptr, nullptr, 0, nullptr);
         return r;
     };
     EXPECT_EQ(prepare("  delete from T"), ZAN_OK);
@@ -429,12 +432,13 @@ TEST_F(DoubleTest, StatementsRunAtOnceAndCommitUnderAutoControl) {
     cli_.failures["ExecDirect"] = 1;
     EXPECT_EQ(driver_.QuerySql(h, ZAN_TRCTL_AUTO, "DROPX TABLE T", nullptr, nullptr, &rows),
               ZAN_ERROR);
-    EXPECT_EQ(Error(h).rfind("SQLExecDirect でエラーになりました。SQL文を確認してください。", 0), 0u);
+    EXPECT_EQ(Error(h).rfind("SQLExecDirect でエラーになりました。SQL文を確認してください。", 0),
+              0u);
     EXPECT_EQ(cli_.transacts.back(), SQL_ROLLBACK);
     // A first word that is no keyword runs only with option 0: as a
     // statement when the caller asks for rows processed, else as a query.
-    EXPECT_EQ(driver_.QuerySql(h, ZAN_TRCTL_AUTO, "WITH X AS (SELECT 1) SELECT * FROM X",
-                               nullptr, nullptr, &rows),
+    EXPECT_EQ(driver_.QuerySql(h, ZAN_TRCTL_AUTO, "WITH X AS (SELECT 1) SELECT * FROM X", nullptr,
+                               nullptr, &rows),
               ZAN_NOTALLOW_SQL);
     ASSERT_EQ(driver_.SetOption(h, ZAN_OPTION_ANY_STATEMENT, nullptr, 1), ZAN_OK);
     EXPECT_EQ(driver_.SetOption(h, ZAN_OPTION_DATEFORMAT, "YYYY", 0), ZAN_INVALID_PARAM);
@@ -453,21 +457,21 @@ TEST_F(DoubleTest, CatalogLinesFollowTheTypeTableAndTheBufferProtocol) {
     const std::int32_t h = Connect();
     // SQLColumns: catalog, schema, table, column, type, type name, size,
     // buffer length, digits, radix, nullable.
-    cli_.columns = {{"TABLE_CAT", SQL_VARCHAR, 128},   {"TABLE_SCHEM", SQL_VARCHAR, 128},
-                    {"TABLE_NAME", SQL_VARCHAR, 128},  {"COLUMN_NAME", SQL_VARCHAR, 128},
-                    {"DATA_TYPE", SQL_SMALLINT, 5},    {"TYPE_NAME", SQL_VARCHAR, 128},
-                    {"COLUMN_SIZE", SQL_INTEGER, 10},  {"BUFFER_LENGTH", SQL_INTEGER, 10},
+    cli_.columns = {{"TABLE_CAT", SQL_VARCHAR, 128},     {"TABLE_SCHEM", SQL_VARCHAR, 128},
+                    {"TABLE_NAME", SQL_VARCHAR, 128},    {"COLUMN_NAME", SQL_VARCHAR, 128},
+                    {"DATA_TYPE", SQL_SMALLINT, 5},      {"TYPE_NAME", SQL_VARCHAR, 128},
+                    {"COLUMN_SIZE", SQL_INTEGER, 10},    {"BUFFER_LENGTH", SQL_INTEGER, 10},
                     {"DECIMAL_DIGITS", SQL_SMALLINT, 5}, {"NUM_PREC_RADIX", SQL_SMALLINT, 5},
-                    {"NULLABLE", SQL_SMALLINT, 5},     {"REMARKS", SQL_LONGVARCHAR, 254}};
+                    {"NULLABLE", SQL_SMALLINT, 5},       {"REMARKS", SQL_LONGVARCHAR, 254}};
     auto row = [](const char* column, const char* type, const char* size, const char* digits,
                   const char* nullable) {
-        return std::vector<std::optional<std::string>>{
-            std::nullopt, "S", "表", column, type, "T", size, "0", digits, "10", nullable,
-            std::nullopt};
+        return std::vector<std::optional<std::string>>{std::nullopt, "S",  "表",     column,
+                                                       type,         "T",  size,     "0",
+                                                       digits,       "10", nullable, std::nullopt};
     };
-    cli_.rows = {row("G", "-95", "5", "", "1"),       row("BL", "-98", "100", "", "0"),
-                 row("TS", "11", "26", "6", "1"),     row("AMOUNT", "3", "10", "2", "2"),
-                 row("X", "-7", "1", "", "1"),        row("C", "12", "30", "", "1")};
+    cli_.rows = {row("G", "-95", "5", "", "1"),   row("BL", "-98", "100", "", "0"),
+                 row("TS", "11", "26", "6", "1"), row("AMOUNT", "3", "10", "2", "2"),
+                 row("X", "-7", "1", "", "1"),    row("C", "12", "30", "", "1")};
     std::size_t length = 0;
     ASSERT_EQ(driver_.DBInfo(h, ZAN_INFO_COL, "S.表", nullptr, &length), ZAN_AREA_OVER);
     const std::string expected =
@@ -517,7 +521,8 @@ TEST_F(DoubleTest, CatalogRequestsCheckTheirNamesAndAnOpenQuery) {
         {ZAN_INFO_EXTCOL, "", ZAN_INVALID_PARAM},
         // 15 kanji are 30 CP932 bytes (45 UTF-8 bytes).
         {ZAN_INFO_INDEX, o30 + "." + std::string("表表表表表表表表表表表表表表表"), ZAN_AREA_OVER},
-        {ZAN_INFO_INDEX, o30 + "." + std::string("表表表表表表表表表表表表表表表表"), ZAN_INVALID_PARAM},
+        {ZAN_INFO_INDEX, o30 + "." + std::string("表表表表表表表表表表表表表表表表"),
+         ZAN_INVALID_PARAM},
     };
     cli_.columns = {{"X", SQL_VARCHAR, 10}};
     for (const Case& c : cases) {
@@ -587,12 +592,12 @@ TEST_F(DoubleTest, StoredCommandsEnterThroughTheirReader) {
                        {true, false, "S", "T", "Z", ""},
                        {true, true, "S", "T", "B", "ビー"}};
     std::int32_t kind = 0;
-    driver_.SetCommandReader([&](const db2::CommandRequest& request, db2::StoredCommand& out,
-                                 zan::ErrorText&) {
-        kind = request.queryKind;
-        out = command;
-        return std::int32_t{ZAN_OK};
-    });
+    driver_.SetCommandReader(
+        [&](const db2::CommandRequest& request, db2::StoredCommand& out, zan::ErrorText&) {
+            kind = request.queryKind;
+            out = command;
+            return std::int32_t{ZAN_OK};
+        });
     cli_.columns = {{"A", db2::kInteger, 10}, {"B", db2::kVarChar, 4}};
     cli_.rows = {{"1", "ab"}, {"2", std::nullopt}};
     std::vector<char> titleStore(8 * 32, '\0');
@@ -601,12 +606,13 @@ TEST_F(DoubleTest, StoredCommandsEnterThroughTheirReader) {
     columns.titles = titles;
     columns.nameCapacity = 32;
     std::int32_t widths[8];
-    ASSERT_EQ(driver_.QueryCommand(h, ZAN_QUERY_DATA_LOCK, "/x.kqf", "C", nullptr, &columns,
-                                   widths),
-              ZAN_OK);
+    ASSERT_EQ(
+        driver_.QueryCommand(h, ZAN_QUERY_DATA_LOCK, "/x.kqf", "C", nullptr, &columns, widths),
+        ZAN_OK);
     EXPECT_EQ(kind, ZAN_QUERY_DATA_LOCK);
     EXPECT_EQ(std::vector<std::int32_t>(sizes, sizes + 3), (std::vector<std::int32_t>{12, 0, 5}));
-    EXPECT_EQ(std::vector<std::int32_t>(widths, widths + 4), (std::vector<std::int32_t>{11, 0, 4, 0}));
+    EXPECT_EQ(std::vector<std::int32_t>(widths, widths + 4),
+              (std::vector<std::int32_t>{11, 0, 4, 0}));
     EXPECT_STREQ(titles[0], "エー");
     EXPECT_STREQ(titles[2], "ビー");
     // Serializable: a table command under user control (the lock query).

@@ -35,11 +35,26 @@ class ModuleTest : public ::testing::Test {
 };
 
 TEST_F(ModuleTest, ExportsTheDb2SetOfFunctions) {
-    for (const char* name :
-         {"ZanConnect", "ZanDisconnect", "ZanCommand", "ZanQueryCommand", "ZanQueryCommandLorm",
-          "ZanDirectSQL", "ZanQuerySQL", "ZanQuerySQLLorm", "ZanFetch", "ZanCancel", "ZanTransact",
-          "ZanDBInfo", "ZanFileInfo", "ZanError", "ZanSetOption", "ZanPrepareExecute", "ZanSetParam",
-          "ZanGetAutoCommit", "ZanGetQuoteChar", "ZanSetLockFlag"}) {
+    for (const char* name : {"ZanConnect",
+                             "ZanDisconnect",
+                             "ZanCommand",
+                             "ZanQueryCommand",
+                             "ZanQueryCommandLorm",
+                             "ZanDirectSQL",
+                             "ZanQuerySQL",
+                             "ZanQuerySQLLorm",
+                             "ZanFetch",
+                             "ZanCancel",
+                             "ZanTransact",
+                             "ZanDBInfo",
+                             "ZanFileInfo",
+                             "ZanError",
+                             "ZanSetOption",
+                             "ZanPrepareExecute",
+                             "ZanSetParam",
+                             "ZanGetAutoCommit",
+                             "ZanGetQuoteChar",
+                             "ZanSetLockFlag"}) {
         EXPECT_NE(dlsym(module_, name), nullptr) << name;
     }
     for (const char* name : {"ZanDBInfoEx", "ZanCanUseSelect", "ZanQuerySQL2", "ZanBindSelect",
@@ -94,8 +109,10 @@ TEST_F(ModuleTest, ListsTheCommandsOfADb2FlatFile) {
     };
     const auto db2 = folder_ / "db2.kqf";
     const auto nec = folder_ / "nec.kqf";
-    testsupport::WriteFileBytes(db2, flatfix::FileBytes(spec(DB_DB2), flatfix::RichFile(spec(DB_DB2), 3)));
-    testsupport::WriteFileBytes(nec, flatfix::FileBytes(spec(DB_NEC), flatfix::RichFile(spec(DB_NEC), 3)));
+    testsupport::WriteFileBytes(
+        db2, flatfix::FileBytes(spec(DB_DB2), flatfix::RichFile(spec(DB_DB2), 3)));
+    testsupport::WriteFileBytes(
+        nec, flatfix::FileBytes(spec(DB_NEC), flatfix::RichFile(spec(DB_NEC), 3)));
     char buffer[2 * kZanCommandInfoRecord];
     std::size_t length = sizeof buffer;
     ASSERT_EQ(fileInfo(0, db2.c_str(), buffer, &length, 0), ZAN_OK);
