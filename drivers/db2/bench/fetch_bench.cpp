@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "connectionstring.h"
 #include "db2driver.h"
 
 extern char** environ;
@@ -60,10 +61,14 @@ Run Shell(const std::filesystem::path& db) {
     return {std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss, 0};
 }
 
-Run Driver(const std::filesystem::path& db) {
+// The driver runs with auto-commit off; the SQLite ODBC driver then holds the
+// whole result of a query in memory, StepAPI or not. A data source set up
+// without transactions (NoTXN, for reading only) steps through it.
+Run Driver(const std::filesystem::path& db, bool transactions) {
     db2::UnixOdbcCli cli;
     db2::Driver driver(cli);
-    std::string text = "DRIVER={Vantor SQLite};Database={" + db.string() + "};StepAPI=1";
+    std::string text = "DRIVER={Vantor SQLite};Database=" + db2::ConnectionValue(db.string()) +
+                       ";StepAPI=1" + (transactions ? "" : ";NoTXN=1");
     std::vector<char> server(text.begin(), text.end());
     server.resize(4096, '\0');
     std::int32_t h = 0;
@@ -103,6 +108,31 @@ Run Driver(const std::filesystem::path& db) {
     return run;
 }
 
+// Each driver run in a process of its own, so that its peak memory is its own.
+Run DriverInChild(const std::filesystem::path& db, bool transactions) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) std::exit(1);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        const Run run = Driver(db, transactions);
+        if (write(pipeFds[1], &run, sizeof run) != sizeof run) _exit(1);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    Run run;
+    const bool read_ = read(pipeFds[0], &run, sizeof run) == sizeof run;
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!read_ || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(1);
+    return run;
+}
+
+Run Best(Run a, Run b) {
+    return b.seconds < a.seconds ? b : a;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,18 +157,17 @@ int main(int argc, char** argv) {
     }
     // Warm the page cache, then take the better of two runs of each.
     Shell(db);
-    Run shell = Shell(db);
-    Run again = Shell(db);
-    if (again.seconds < shell.seconds) shell = again;
-    Run driver = Driver(db);
-    again = Driver(db);
-    if (again.seconds < driver.seconds) driver = again;
+    const Run shell = Best(Shell(db), Shell(db));
+    const Run driver = Best(DriverInChild(db, true), DriverInChild(db, true));
+    const Run stepping = Best(DriverInChild(db, false), DriverInChild(db, false));
 
     std::printf("rows: %ld x 10 columns\n", driver.rows);
-    std::printf("sqlite3 -csv > /dev/null : %.3f s, peak %ld KiB\n", shell.seconds, shell.peakKb);
-    std::printf("ZanQuerySQL + ZanFetch   : %.3f s, peak %ld KiB (whole process)\n", driver.seconds,
-                driver.peakKb);
-    std::printf("ratio driver / shell     : %.2f\n", driver.seconds / shell.seconds);
+    std::printf("sqlite3 -csv > /dev/null          : %.3f s, peak %ld KiB\n", shell.seconds,
+                shell.peakKb);
+    std::printf("ZanQuerySQL + ZanFetch            : %.3f s, peak %ld KiB, ratio %.2f\n",
+                driver.seconds, driver.peakKb, driver.seconds / shell.seconds);
+    std::printf("the same, data source with NoTXN  : %.3f s, peak %ld KiB, ratio %.2f\n",
+                stepping.seconds, stepping.peakKb, stepping.seconds / shell.seconds);
     std::filesystem::remove_all(folder);
     return 0;
 }
