@@ -164,7 +164,7 @@ std::int32_t Driver::DBInfo(std::int32_t handle, std::int32_t kind, const char* 
         SQLSMALLINT n = 0;
         if (!Ok(cli_.GetInfo(c->dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &n)) ||
             !Ok(cli_.GetInfo(c->dbc, SQL_DBMS_VER, version, sizeof version, &n))) {
-            Compose(*c, 220, nullptr);
+            Compose(*c, kMsgCatalog, nullptr);
             return ZAN_ERROR;
         }
         writer.Line({std::string_view(dbms, strnlen(dbms, sizeof dbms - 1)),

@@ -14,31 +14,6 @@ namespace db2 {
 
 namespace {
 
-// Message ids of the driver's table.
-enum MessageId : std::int32_t {
-    kMsgAllocEnv = 201,
-    kMsgAllocConnect = 202,
-    kMsgConnect = 203,
-    kMsgAllocStmt = 204,
-    kMsgExecCommand = 205,
-    kMsgBindCol = 206,
-    kMsgExecSql = 207,
-    kMsgFetch = 208,
-    kMsgTransact = 209,
-    kMsgFreeStmt = 210,
-    kMsgDisconnect = 211,
-    kMsgFreeConnect = 212,
-    kMsgFreeEnv = 213,
-    kMsgNumResultCols = 214,
-    kMsgDescribeCol = 215,
-    kMsgTables = 217,
-    kMsgColumns = 218,
-    kMsgSetStmtOption = 219,
-    kMsgCatalog = 220,
-    kMsgOption = 230,
-    kMsgRowCount = 505,
-};
-
 // The statement option of DB2's call level interface that sets the isolation
 // of one statement, and the connection option every data source knows.
 constexpr SQLUSMALLINT kStmtTxnIsolation = 1261;
@@ -51,8 +26,6 @@ constexpr std::size_t kLongStep = 10240;
 // A buffer larger than this for one value refuses the query: it is no value a
 // person reads in a grid, and a data source that announces it is mistaken.
 constexpr std::int64_t kMaxColumnBytes = 1 << 20;
-// Bytes the UTF-8 form of one CP932 byte may take (a half-width katakana).
-constexpr std::int64_t kUtf8PerCp932Byte = 3;
 
 struct Layout {
     bool known = false;
@@ -626,9 +599,10 @@ std::int32_t Driver::Describe(Db2Connection& c, const ZanColumns* columns,
                    c.dataTypeLevel != ZAN_OPTION_DATATYPE_LEVEL3) {
             return ZAN_COL_ERROR;
         }
-        std::int64_t bytes = layout.text && !layout.longValue
-                                 ? (layout.size - 1) * kUtf8PerCp932Byte + 1
-                                 : layout.size;
+        std::int64_t bytes =
+            layout.text && !layout.longValue
+                ? (layout.size - 1) * static_cast<std::int64_t>(kUtf8PerCp932Byte) + 1
+                : layout.size;
         if (layout.text && !layout.longValue) {
             // Data sources that count characters (or keep any length) say how
             // many bytes a value may take: the buffer grows to that.
@@ -643,7 +617,7 @@ std::int32_t Driver::Describe(Db2Connection& c, const ZanColumns* columns,
         } else if (!layout.binary && !layout.longValue) {
             // Numbers and date-times: room for a data source that writes them
             // wider than the type says; they are never cut.
-            bytes = (layout.size - 1) * kUtf8PerCp932Byte + 1;
+            bytes = (layout.size - 1) * static_cast<std::int64_t>(kUtf8PerCp932Byte) + 1;
         }
         if (layout.size > kMaxColumnBytes || bytes > kMaxColumnBytes) return ZAN_LENGTH_OVER;
         col.size = static_cast<std::int32_t>(layout.size);

@@ -48,6 +48,39 @@ enum SqlType : std::int16_t {
     kDbClob = -350,
 };
 
+// Ids of the driver's messages, by the step that fails.
+enum MessageId : std::int32_t {
+    kMsgAllocEnv = 201,
+    kMsgAllocConnect = 202,
+    kMsgConnect = 203,
+    kMsgAllocStmt = 204,
+    kMsgExecCommand = 205,
+    kMsgBindCol = 206,
+    kMsgExecSql = 207,
+    kMsgFetch = 208,
+    kMsgTransact = 209,
+    kMsgFreeStmt = 210,
+    kMsgDisconnect = 211,
+    kMsgFreeConnect = 212,
+    kMsgFreeEnv = 213,
+    kMsgNumResultCols = 214,
+    kMsgDescribeCol = 215,
+    kMsgTables = 217,
+    kMsgColumns = 218,
+    kMsgSetStmtOption = 219,
+    kMsgCatalog = 220,
+    kMsgOption = 230,
+    kMsgPrepare = 503,
+    kMsgBindParameter = 504,
+    kMsgRowCount = 505,
+    kMsgExecute = 506,
+    kMsgParamData = 507,
+};
+
+// Bytes the UTF-8 form of one CP932 byte may take (a half-width katakana):
+// buffers for values counted in CP932 bytes hold this many times as many.
+inline constexpr std::size_t kUtf8PerCp932Byte = 3;
+
 // The mode of the open query.
 enum class QueryMode {
     TableCommand,  // a stored command built from its model

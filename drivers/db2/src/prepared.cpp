@@ -13,21 +13,9 @@ namespace db2 {
 
 namespace {
 
-enum MessageId : std::int32_t {
-    kMsgAllocStmt = 204,
-    kMsgTransact = 209,
-    kMsgFreeStmt = 210,
-    kMsgPrepare = 503,
-    kMsgBindParameter = 504,
-    kMsgRowCount = 505,
-    kMsgExecute = 506,
-    kMsgParamData = 507,
-};
-
 constexpr std::uint32_t kMaxParameters = 1000;
 // The buffer of a parameter of any type the table below does not size.
 constexpr std::size_t kOtherTypeBuffer = 27;
-constexpr std::size_t kUtf8PerCp932Byte = 3;
 
 bool StartsWithKeyword(std::string_view sql) {
     std::size_t i = 0;
