@@ -12,13 +12,6 @@
 #include "connectionstring.h"
 #include "testsupport/tempfolder.h"
 
-// The PostgreSQL ODBC driver keeps an allocation of its own past the end of
-// the process; it is none of ours to free. (The leak checker's hook for
-// suppressions, read only in sanitizer builds.)
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:psqlodbca.so\n";
-}
-
 namespace db2test {
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "text/encoding.h"
 #include "zan/errortext.h"
+#include "zan/slots.h"
 #include "zan/zan.h"
 
 namespace {
@@ -98,6 +99,29 @@ TEST(ErrorText, StaysWithinTheDriversSizeInCp932Bytes) {
     db2.SetMessage(999);
     db2.Append("\r\nHY000,-1");
     EXPECT_EQ(db2.text(), "\r\nHY000,-1");
+}
+
+TEST(SlotTable, AContextThatCannotBeMadeFreesItsSlot) {
+    zan::SlotTable slots;
+    auto open = [](zan::Connection&) { return std::int32_t{ZAN_OK}; };
+    std::int32_t handle = 0;
+    EXPECT_EQ(slots.Connect(
+                  zan::kDb2, &handle, [] { return std::unique_ptr<zan::Connection>(); }, open),
+              ZAN_NO_MEMORY);
+    EXPECT_EQ(slots.Connect(
+                  zan::kDb2, &handle,
+                  []() -> std::unique_ptr<zan::Connection> { throw std::bad_alloc(); }, open),
+              ZAN_NO_MEMORY);
+    EXPECT_EQ(handle, 0);
+    ASSERT_EQ(
+        slots.Connect(
+            zan::kDb2, &handle, [] { return std::make_unique<zan::Connection>(zan::kDb2); }, open),
+        ZAN_OK);
+    EXPECT_EQ(handle, 1);  // the slot came back
+    EXPECT_NE(slots.Find(1), nullptr);
+    EXPECT_EQ(slots.Disconnect(1, [](zan::Connection&) { return std::int32_t{ZAN_ERROR}; }),
+              ZAN_ERROR);
+    EXPECT_EQ(slots.Find(1), nullptr);  // freed whatever the close answered
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "zan/driver.h"
@@ -52,7 +53,11 @@ class SlotTable {
     std::int32_t Connect(const DriverTraits& driver, std::int32_t* handle, Make make, Open open) {
         std::int32_t slot = 0;
         if (const std::int32_t r = Claim(driver, &slot); r != ZAN_OK) return r;
-        std::unique_ptr<Connection> context = make();
+        std::unique_ptr<Connection> context;
+        try {
+            context = make();
+        } catch (const std::bad_alloc&) {
+        }
         if (!context) {
             Abandon(slot);
             return ZAN_NO_MEMORY;
