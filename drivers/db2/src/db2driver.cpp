@@ -143,10 +143,10 @@ Db2Connection::Db2Connection() : zan::Connection(zan::kDb2) {}
 
 Driver::Driver(Cli& cli) : cli_(cli) {
     reader_ = [](const CommandRequest&, StoredCommand&, zan::ErrorText& error) {
-        // Stored commands are read by the command-file readers the drivers
-        // share; until they take this place, a command cannot be run here.
+        // Stored commands come from the command-file readers the drivers
+        // share; without one set here, a command cannot be run.
         error.Clear();
-        error.Append("コマンドファイルのコマンドは、このドライバではまだ実行できません。");
+        error.Append("コマンドファイルのコマンドは、このドライバでは実行できません。");
         return std::int32_t{ZAN_ERROR};
     };
 }

@@ -581,7 +581,7 @@ TEST_F(DoubleTest, StoredCommandsEnterThroughTheirReader) {
     // Until the command-file readers take their place, a command cannot run.
     EXPECT_EQ(driver_.QueryCommand(h, ZAN_QUERY_DATA, "/x.kqf", "C", nullptr, &columns, nullptr),
               ZAN_ERROR);
-    EXPECT_EQ(Error(h), "コマンドファイルのコマンドは、このドライバではまだ実行できません。");
+    EXPECT_EQ(Error(h), "コマンドファイルのコマンドは、このドライバでは実行できません。");
 
     // A table command: a setting not in use has an entry of size 0, a used
     // one that is not displayed has none; names come from the command.
