@@ -265,7 +265,7 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
     }
     c.autoCommit = autoCommit != 0;
     const std::size_t quoteBytes = strnlen(quote, sizeof quote - 1);
-    if (quoteBytes == 1 && quote[0] != ' ') c.quoteChar.assign(quote, 1);
+    if (quoteBytes == 1 && quote[0] != ' ') c.quoteChar = quote[0];
 
     if (target.connectionText && server && serverCapacity > 0) {
         const std::string shown = WithoutPassword(completed, serverCapacity);

@@ -15,7 +15,7 @@ bool IsCompound(const char* path) {
 }
 
 // Compound command files are read by the library shared with the other
-// drivers; until it answers here, this driver reads none of them.
+// drivers, which this module does not link: it lists none of them.
 std::int32_t CompoundFileInfo(std::int32_t, std::int32_t, const char*, char*, std::size_t*,
                               std::int32_t) {
     return ZAN_NOT_COMFILE;

@@ -207,6 +207,69 @@ TEST_P(DataSourceTest, CancelCommitsTheWorkDoneBeforeIt) {
     driver_.Disconnect(h);
 }
 
+// A stored command runs what the reader set on the driver gives: a table
+// command fills the caller's entries by the command's settings, a lock query
+// leaves its transaction to the caller, and a count by rows counts them.
+TEST_P(DataSourceTest, AStoredCommandRunsWhatItsReaderGives) {
+    MakeItems();
+    db2::StoredCommand command;
+    command.sql = "SELECT id, name FROM items ORDER BY id";
+    command.columns = {{true, true, db_.schema(), "items", "id", "番号"},
+                       {false, false, "", "", "", ""},
+                       {true, true, db_.schema(), "items", "name", "名前"}};
+    driver_.SetCommandReader(
+        [&](const db2::CommandRequest&, db2::StoredCommand& out, zan::ErrorText&) {
+            out = command;
+            return std::int32_t{ZAN_OK};
+        });
+    const std::int32_t h = ConnectTo(driver_, db_.logon());
+    ASSERT_NE(h, 0);
+    ASSERT_EQ(Execute(driver_, h, "UPDATE items SET name = 'x' WHERE id = 3", ZAN_TRCTL_USER),
+              ZAN_OK);
+
+    std::int32_t sizes[3] = {-1, -1, -1};
+    std::vector<char> titleStore(3 * 64, '\0');
+    char* titles[3] = {&titleStore[0], &titleStore[64], &titleStore[128]};
+    ZanColumns columns;
+    columns.entries = 3;
+    columns.sizes = sizes;
+    columns.titles = titles;
+    columns.nameCapacity = 64;
+    ASSERT_EQ(
+        driver_.QueryCommand(h, ZAN_QUERY_DATA_LOCK, "/c.kqf", "items", nullptr, &columns, nullptr),
+        ZAN_OK)
+        << ErrorText(driver_, h);
+    EXPECT_EQ(sizes[1], 0);
+    EXPECT_STREQ(titles[2], "名前");
+    std::vector<char> id(static_cast<std::size_t>(sizes[0]) * 3 + 1);
+    std::vector<char> name(static_cast<std::size_t>(sizes[2]) * 3 + 1);
+    char untouched[2] = "u";
+    ZanValue slots[3] = {
+        {id.data(), id.size(), 0}, {untouched, sizeof untouched, 0}, {name.data(), name.size(), 0}};
+    std::vector<std::string> rows;
+    std::int32_t r;
+    while ((r = driver_.Fetch(h, slots, 3)) == ZAN_CONTINUE) {
+        rows.push_back(std::string(id.data()) + "|" + name.data());
+    }
+    EXPECT_EQ(r, ZAN_END);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1|" + kJapanese, "2|" + kBeyondCp932, "3|x"}));
+    EXPECT_STREQ(untouched, "u");
+    EXPECT_EQ(db_.ShellQuery("SELECT name FROM items WHERE id = 3"), "\n");
+    EXPECT_EQ(driver_.Transact(h, ZAN_TRANSACT_COMMIT), ZAN_OK);
+    EXPECT_EQ(db_.ShellQuery("SELECT name FROM items WHERE id = 3"), "x\n");
+
+    command.columns.clear();
+    command.sql = "SELECT name FROM items";
+    command.count = db2::StoredCommand::Count::Rows;
+    ASSERT_EQ(
+        driver_.QueryCommand(h, ZAN_QUERY_COUNT, "/c.kqf", "items", nullptr, &columns, nullptr),
+        ZAN_OK)
+        << ErrorText(driver_, h);
+    EXPECT_EQ(driver_.Fetch(h, slots, 1), ZAN_END);
+    EXPECT_STREQ(id.data(), "3");
+    driver_.Disconnect(h);
+}
+
 // A data source that keeps auto-commit on, whatever the driver asks: the
 // driver manager's own functions, with that one changed.
 class AutoCommitCli : public db2::UnixOdbcCli {

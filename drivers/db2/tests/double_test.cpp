@@ -578,7 +578,7 @@ TEST_F(DoubleTest, StoredCommandsEnterThroughTheirReader) {
               ZAN_INVALID_PARAM);
     EXPECT_EQ(driver_.QueryCommand(h, ZAN_QUERY_DATA, "", "C", nullptr, &columns, nullptr),
               ZAN_INVALID_PARAM);
-    // Until the command-file readers take their place, a command cannot run.
+    // Without a reader a command cannot run.
     EXPECT_EQ(driver_.QueryCommand(h, ZAN_QUERY_DATA, "/x.kqf", "C", nullptr, &columns, nullptr),
               ZAN_ERROR);
     EXPECT_EQ(Error(h), "コマンドファイルのコマンドは、このドライバでは実行できません。");
