@@ -76,10 +76,16 @@ std::string ConnectionValue(std::string_view value) {
     return out;
 }
 
+bool AsksForTheConnectionText(std::string_view server) {
+    return server.ends_with(";;;");
+}
+
 ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
                                 std::string_view password) {
+    // Such a caller passes its owner window in place of a password.
+    if (AsksForTheConnectionText(server)) password = {};
     if (server.find('=') == std::string_view::npos) {
-        if (!server.ends_with(";;;")) return {false, std::string(server)};
+        if (!AsksForTheConnectionText(server)) return {false, std::string(server)};
         while (server.ends_with(';')) server.remove_suffix(1);
         ConnectTarget target{true, "DSN=" + ConnectionValue(server)};
         if (!user.empty()) target.text += ";UID=" + ConnectionValue(user);

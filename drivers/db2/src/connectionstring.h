@@ -16,10 +16,14 @@ struct ConnectTarget {
     std::string text;
 };
 
+// Whether a server text ends in ";;;": the ODBC kind asks for the completed
+// connection text back, and passes its owner window, not a password.
+bool AsksForTheConnectionText(std::string_view server);
+
 // A server text holding "=" is a connection text; the user and password, when
-// given, are added in place of any the text names. A name ending in
-// ";;;" (the ODBC kind asking for the connection text back) is connected as
-// "DSN=name". Any other text is a data source name.
+// given, are added in place of any the text names. A name ending in ";;;" is
+// connected as "DSN=name". Any other text is a data source name. The password
+// of a text ending in ";;;" is not used.
 ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
                                 std::string_view password);
 

@@ -204,7 +204,10 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
                           const char* user, const char* password) {
     const std::string_view serverText = server ? server : "";
     const std::string_view userText = user ? user : "";
-    const std::string_view passwordText = password ? password : "";
+    // A caller asking for the connection text back passes its owner window in
+    // place of the password: it is never read as text.
+    const std::string_view passwordText =
+        password && !AsksForTheConnectionText(serverText) ? password : "";
 
     auto freeAll = [&] {
         if (c.dbc) cli_.FreeConnect(c.dbc);

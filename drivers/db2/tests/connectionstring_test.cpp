@@ -16,6 +16,9 @@ TEST(ConnectTargetTest, ServerTextsBecomeNamesOrConnectionTexts) {
     const Case cases[] = {
         {"SAMPLE", "u", "p", false, "SAMPLE"},
         {"SAMPLE;;;", "", "", true, "DSN=SAMPLE"},
+        // Asking for the text back, the caller passes its window, not a password.
+        {"SAMPLE;;;", "", "\x10\x20", true, "DSN=SAMPLE"},
+        {"DRIVER=x;;;", "", "\x10\x20", true, "DRIVER=x"},
         {"MY;DB;;;", "", "", true, "DSN={MY;DB}"},
         {"DSN=x;;;", "", "", true, "DSN=x"},
         {"DRIVER={A;B};Database=d", "", "", true, "DRIVER={A;B};Database=d"},
