@@ -1,5 +1,6 @@
 #include "datasource.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -74,6 +75,12 @@ std::string KindName(Kind kind) {
 }
 
 void UseTestDrivers(const std::filesystem::path& folder) {
+    // The driver manager loads its installer library to read a data source
+    // name's settings, keeps what it read, and unloads the library. Kept
+    // loaded, those allocations carry the library's name, which the leak
+    // checker's suppressions know.
+    static void* const installer = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
+    (void)installer;
     setenv("ODBCSYSINI", VANTOR_ODBC_SYSINI, 1);
     setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
 }
