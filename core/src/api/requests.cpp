@@ -175,6 +175,9 @@ HRESULT CQorApi::Connect(const BSTR& bstrServer, const BSTR& bstrUserID, const B
         // An ODBC connect without a user asks the data source for the rest
         // and answers the completed connection text.
         takeTextBack = kind_ == DB_ODBC && bstrUserID.empty();
+        // The password is text for every kind: no window handle travels
+        // inside it, since the ODBC module completes a connection without
+        // prompting.
         MarkCall(mark);
         *plRet = entries_.connect(server.data(), server.size(), TextOrNull(bstrUserID),
                                   bstrPassword.c_str(), &handle_);
