@@ -196,5 +196,8 @@ FlatResult ListFlatCommands(std::string_view bytes, const FlatWidths& widths, Fl
 // Reads a whole file into *bytes: false when it does not open, is no regular
 // file, or is larger than kMaxFlatFileSize.
 bool ReadFlatFileBytes(const char* path, std::string* bytes);
+// The same from the start of a file the caller has opened (and locked); the
+// descriptor stays open.
+bool ReadFlatFileBytes(int fd, std::string* bytes);
 
 }  // namespace legacy
