@@ -59,6 +59,11 @@ std::optional<FlatWidths> FlatWidthsFor(DB_KIND dataKind, DB_KIND fileKind) {
     return data;
 }
 
+std::string_view WithoutPadding(std::string_view ownerName) {
+    while (!ownerName.empty() && ownerName.back() == ' ') ownerName.remove_suffix(1);
+    return ownerName;
+}
+
 bool ReadFlatFileBytes(int fd, std::string* bytes) {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
