@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "storage/storage.h"
+#include "zan/commandbuffer.h"
 #include "zan/driver.h"
 #include "zan/flatfiles.h"
 #include "zan/output.h"
@@ -234,6 +235,16 @@ ZAN_EXPORT std::int32_t ZanFileInfo(std::int32_t kind, const char* path, char* b
                          flag);
 }
 
+ZAN_EXPORT std::int32_t ZanCommandInfo(const char* path, const char* name, char* buffer,
+                                       std::size_t* length) {
+    return zan::CommandInfo(Driver(), path, name, buffer, length);
+}
+
+ZAN_EXPORT std::int32_t ZanModifyCommand(const char* path, const char* name, const char* buffer,
+                                         std::size_t length) {
+    return zan::ModifyCommand(Driver(), path, name, buffer, length);
+}
+
 static_assert(std::is_same_v<decltype(&ZanConnect), ZanConnectFn>);
 static_assert(std::is_same_v<decltype(&ZanDisconnect), ZanDisconnectFn>);
 static_assert(std::is_same_v<decltype(&ZanError), ZanErrorFn>);
@@ -244,6 +255,8 @@ static_assert(std::is_same_v<decltype(&ZanCancel), ZanCancelFn>);
 static_assert(std::is_same_v<decltype(&ZanTransact), ZanTransactFn>);
 static_assert(std::is_same_v<decltype(&ZanDBInfo), ZanDBInfoFn>);
 static_assert(std::is_same_v<decltype(&ZanFileInfo), ZanFileInfoFn>);
+static_assert(std::is_same_v<decltype(&ZanCommandInfo), ZanCommandInfoFn>);
+static_assert(std::is_same_v<decltype(&ZanModifyCommand), ZanModifyCommandFn>);
 
 // The scripting functions.
 

@@ -47,6 +47,8 @@ struct Driver {
           transact(m.Get<ZanTransactFn>("ZanTransact")),
           dbInfo(m.Get<ZanDBInfoFn>("ZanDBInfo")),
           fileInfo(m.Get<ZanFileInfoFn>("ZanFileInfo")),
+          commandInfo(m.Get<ZanCommandInfoFn>("ZanCommandInfo")),
+          modifyCommand(m.Get<ZanModifyCommandFn>("ZanModifyCommand")),
           reset(m.Get<ZanTestResetFn>("ZanTestReset")),
           failConnects(m.Get<ZanTestFailConnectsFn>("ZanTestFailConnects")),
           failNext(m.Get<ZanTestFailNextFn>("ZanTestFailNext")),
@@ -81,6 +83,8 @@ struct Driver {
     ZanTransactFn transact;
     ZanDBInfoFn dbInfo;
     ZanFileInfoFn fileInfo;
+    ZanCommandInfoFn commandInfo;
+    ZanModifyCommandFn modifyCommand;
     ZanTestResetFn reset;
     ZanTestFailConnectsFn failConnects;
     ZanTestFailNextFn failNext;
