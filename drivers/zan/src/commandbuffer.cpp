@@ -16,6 +16,7 @@
 #include "settings/atomicfile.h"
 #include "text/encoding.h"
 #include "zan/flatfiles.h"
+#include "zan/querymodel.h"
 #include "zan/zan.h"
 
 namespace zan {
@@ -30,10 +31,14 @@ constexpr std::size_t kReferenceBytes = 4 * legacy::kReferencePairs;
 // A first- or second-version record stores its body size in a WORD.
 constexpr std::size_t kMaxWordSize = 0xFFFF;
 constexpr std::size_t kMinUserSql = 6;  // SELECT
-constexpr std::uint8_t kLastOperator = 15;
+constexpr std::uint8_t kLastOperator = kIsNotNull;
 constexpr std::uint8_t kMaxNesting = 7;  // parentheses per line, each side
 constexpr std::size_t kSizeFieldV12 = 2;
 constexpr std::size_t kSizeFieldV3 = 4;
+// The texts of a setting block follow its three words (five for NEC RDB, with
+// the column's length and scale) and eight bytes of codes.
+constexpr std::size_t kTexts = 14;
+constexpr std::size_t kNecTexts = 18;
 
 // Where the fields of a setting block lie for the driver's layout.
 struct BlockLayout {
@@ -41,7 +46,7 @@ struct BlockLayout {
         : fixed(w.FixedBlock()),
           line(w.Expression()),
           slot(fixed + kLines * line),
-          texts(w.necReserved ? 18 : 14),
+          texts(w.necReserved ? kNecTexts : kTexts),
           references(texts + 2 * w.Expression() + kGroupValueField + w.name),
           lineCount(fixed - 2 - 4 * kLines),
           widths{w.Expression(), kGroupValueField, w.Expression(), w.name} {}
@@ -224,12 +229,11 @@ class BlockWriter {
         if ((line.parentheses >> 4) > kMaxNesting || (line.parentheses & 0x0F) > kMaxNesting)
             return false;
         if (!line.terminated || !Cp932ToUtf8(line.text)) return false;
-        const bool nullTest = line.op >= 14;
-        if (ClassOfType(d_, type) == TypeClass::Numeric) {
-            if (line.op >= 6 && !nullTest) return false;
-        } else if (line.op < 6) {
-            return false;
-        }
+        const bool nullTest = line.op >= kIsNull;
+        const bool quoted = line.op >= kQuotedEqual && !nullTest;
+        const bool numeric = ClassOfType(d_, type) == TypeClass::Numeric;
+        // Numbers are compared bare, everything else as quoted literals.
+        if (!nullTest && numeric == quoted) return false;
         return nullTest == line.text.empty();
     }
 

@@ -18,6 +18,9 @@ std::string Utf8(std::string_view cp932) {
 
 const std::string kNoName;
 
+// NEC RDB's decimal types: UDEC, PDEC, NUDC, NPDC and MNY.
+constexpr std::int16_t kNecDecimalTypes[] = {5, 6, 9, 10, 19};
+
 SettingSlot SlotOf(const legacy::FlatColumn& block) {
     SettingSlot s;
     s.table = block.table;
@@ -138,16 +141,9 @@ CommandModel CompoundModel(const DriverTraits& driver, const ZanStoredCommand& c
         s.type = static_cast<std::uint16_t>(nec[i].type);
         std::int32_t length = nec[i].length;
         // Decimal values take a sign and a point beside their digits.
-        switch (nec[i].type) {
-            case 5:
-            case 6:
-            case 9:
-            case 10:
-            case 19:
-                length += 2;
-                break;
-            default:
-                break;
+        if (std::find(std::begin(kNecDecimalTypes), std::end(kNecDecimalTypes), nec[i].type) !=
+            std::end(kNecDecimalTypes)) {
+            length += 2;
         }
         s.length = static_cast<std::uint16_t>(std::clamp(length, 0, 0xFFFF));
         s.scale = static_cast<std::uint16_t>(nec[i].scale);

@@ -287,6 +287,28 @@ TEST_F(CommandBuffer, RefusalsLeaveTheFileAsItWas) {
             {"a value filling its line", line(b1, 0, 0, 0, 0, 0, tooLong), zan::kModifyInvalid},
             {"a lead byte before the end", line(b0, 2, 0, 0, 6, 0, "ab\x83"), zan::kModifyInvalid},
         };
+        // What each column takes, and a first line that opens what the last
+        // closes.
+        const Case accepted[] = {
+            {"IS NULL on a character column", line(b0, 2, 0, 0, 14, 0, ""), ZAN_OK},
+            {"IS NOT NULL on a numeric column", line(b1, 0, 0, 0, 15, 0, ""), ZAN_OK},
+            {"NOT LIKE on a character column", line(b0, 2, 1, 0, 13, 1, "%x"), ZAN_OK},
+            {"a bare comparison on a numeric column", line(b1, 0, 0, 0, 5, 1, "-1.5"), ZAN_OK},
+            {"parentheses over two lines",
+             [&](std::string& s) {
+                 line(b1, 0, 0, 0x10, 0, 0, "1")(s);
+                 line(b1, 1, 1, 0x01, 0, 0, "2")(s);
+             },
+             ZAN_OK},
+        };
+        for (const Case& c : accepted) {
+            SCOPED_TRACE(std::string(l.driver->name) + ": " + c.label);
+            const std::string path = Write(File(l));
+            std::string buffer = Info(d, path);
+            c.edit(buffer);
+            EXPECT_EQ(Modify(d, path, buffer), ZAN_OK);
+            EXPECT_EQ(Info(d, path), buffer);
+        }
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(l.driver->name) + ": " + c.label);
             const std::string bytes = File(l);
