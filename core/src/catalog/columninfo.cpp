@@ -44,10 +44,7 @@ void TakeCopy(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
 
 template <class I>
 HRESULT GiveOut(const ComPtr<I>& field, IDispatch** pp) {
-    if (!pp) return E_POINTER;
-    *pp = nullptr;
-    if (field) field->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(pp));
-    return S_OK;
+    return frame::GiveOut(field.get(), pp);
 }
 
 bool SameText(const BSTR& a, const BSTR& b) {
@@ -393,21 +390,14 @@ class CColumnInfo final
         return S_OK;
     }
     HRESULT SaveConditions(const frame::IoContext& ctx) {
-        HRESULT hr = frame::WriteInt(ctx.stm, m_Conditions.GetSize());
-        if (FAILED(hr)) return hr;
-        return frame::SaveChildrenToStream(m_Conditions, ctx.stm, ctx.clearDirty);
+        return frame::SaveCountedChildren(m_Conditions, ctx.stm, ctx.clearDirty);
     }
     HRESULT LoadSelectValues(const frame::IoContext& ctx) {
-        LONG count = 0;
-        HRESULT hr = frame::ReadCount(ctx.stm, kMinSelectValueBytes, &count);
-        if (FAILED(hr)) return hr;
-        return frame::LoadChildrenFromStream(CLSID_SelectValue, m_FileVersion, ctx.stm, count,
-                                             m_SelectValues);
+        return frame::LoadCountedChildren(CLSID_SelectValue, m_FileVersion, ctx.stm,
+                                          kMinSelectValueBytes, m_SelectValues);
     }
     HRESULT SaveSelectValues(const frame::IoContext& ctx) {
-        HRESULT hr = frame::WriteInt(ctx.stm, m_SelectValues.GetSize());
-        if (FAILED(hr)) return hr;
-        return frame::SaveChildrenToStream(m_SelectValues, ctx.stm, ctx.clearDirty);
+        return frame::SaveCountedChildren(m_SelectValues, ctx.stm, ctx.clearDirty);
     }
 
     // Data from before variable numbers were stored: each variable condition

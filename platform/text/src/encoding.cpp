@@ -46,11 +46,8 @@ bool NextUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
     return true;
 }
 
-namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
 void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -67,6 +64,10 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
 
 // Code page 932 as the C library's iconv defines it, captured once in lookup
 // tables so that every later conversion is a lock-free table walk. CP932 is

@@ -110,6 +110,25 @@ HRESULT SaveChildrenToStream(const CComPtrArray<I>& list, IStream* stm, BOOL cle
     return S_OK;
 }
 
+// A stored count, then that many children loaded from the stream into list
+// (each takes at least minBytes; see ReadCount).
+template <class I>
+HRESULT LoadCountedChildren(REFCLSID clsid, SHORT version, IStream* stm, ULONG minBytes,
+                            CComPtrArray<I>& list) {
+    LONG count = 0;
+    HRESULT hr = ReadCount(stm, minBytes, &count);
+    if (FAILED(hr)) return hr;
+    return LoadChildrenFromStream(clsid, version, stm, count, list);
+}
+
+// The count of list, then each child.
+template <class I>
+HRESULT SaveCountedChildren(const CComPtrArray<I>& list, IStream* stm, BOOL clearDirty) {
+    HRESULT hr = WriteInt(stm, list.GetSize());
+    if (FAILED(hr)) return hr;
+    return SaveChildrenToStream(list, stm, clearDirty);
+}
+
 // Any child whose stream form answers IsDirty with S_OK.
 template <class I>
 bool AnyDirty(const CComPtrArray<I>& list) {
@@ -171,15 +190,19 @@ bool ListDelete(CComPtrArray<I>& list, LONG i, LONG* pfRet) {
     return ok;
 }
 
+// Hands out object as IDispatch with one reference for the caller; null when
+// there is none.
+inline HRESULT GiveOut(IUnknown* object, IDispatch** pp) {
+    if (!pp) return E_POINTER;
+    *pp = nullptr;
+    if (object) object->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(pp));
+    return S_OK;
+}
+
 // Entry i as IDispatch, null outside the list.
 template <class I>
 HRESULT ListGet(const CComPtrArray<I>& list, LONG i, IDispatch** pp) {
-    if (!pp) return E_POINTER;
-    *pp = nullptr;
-    if (I* item = list.Peek(i)) {
-        item->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(pp));
-    }
-    return S_OK;
+    return GiveOut(list.Peek(i), pp);
 }
 
 template <class I>

@@ -60,3 +60,7 @@ bool IsValidUtf8(std::string_view utf8);
 // it. A byte that does not start a well-formed sequence gives false and moves
 // i by one byte, so that a loop over any text ends.
 bool NextUtf8(std::string_view utf8, std::size_t& i, char32_t& cp);
+
+// Appends the UTF-8 of a code point; a surrogate or a value above U+10FFFF
+// appends U+FFFD instead.
+void AppendUtf8(std::string& out, char32_t cp);
