@@ -34,18 +34,6 @@ using namespace coretest;
 constexpr SHORT kVarchar = 12;
 constexpr SHORT kDecimal = 3;
 
-ComPtr<IPersistStorage> Persist(IUnknown* p) {
-    ComPtr<IPersistStorage> ps;
-    EXPECT_EQ(p->QueryInterface(IPersistStorage::kIid, ps.put_void()), S_OK);
-    return ps;
-}
-
-ComPtr<ICommandInfo> AsCommand(IDispatch* d) {
-    ComPtr<ICommandInfo> cmd;
-    if (d) d->QueryInterface(ICommandInfo::kIid, cmd.put_void());
-    return cmd;
-}
-
 // A displayed item's type, scale and title; a variable condition when an
 // operator is given.
 std::function<void(IColumnInfo*, IColumnSetting*)> Shown(SHORT type, const char* title,
@@ -137,7 +125,7 @@ std::string CoreSql(const std::string& path, DB_KIND kind, const char* name, SHO
     file->put_VantorData(data->Dispatch());
     ComPtr<IDispatch> d;
     file->GetCommand(BSTR(name), d.put());
-    auto cmd = AsCommand(d.get());
+    auto cmd = QueryAs<ICommandInfo>(d.get());
     if (values) cmd->SetVariableItem(BSTR(values));
     BSTR sql;
     cmd->GetSQL2(form, lock, file.get(), &sql);
