@@ -86,7 +86,9 @@ bool ReadFlatFileBytes(int fd, std::string* bytes) {
 
 bool ReadFlatFileBytes(const char* path, std::string* bytes) {
     if (!path || !*path) return false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // A FIFO would make a plain open wait for a writer; the type check then
+    // refuses it, as any file that is not a regular one.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ReadFlatFileBytes(fd, bytes);
     ::close(fd);

@@ -11,5 +11,8 @@
 // the same folder, flushes it to disk, renames it over the old one and flushes
 // the folder. A failed write removes the temporary file. Keeps the permission
 // bits of an existing file, else uses `newMode`. Returns 0 or an errno value.
+// The caller holds the lock that every writer of `file` takes, so temporaries
+// of `file` found beside it were left by a writer that died; they are removed
+// first.
 int WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
                         mode_t newMode);
