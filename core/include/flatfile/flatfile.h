@@ -178,6 +178,10 @@ enum class FlatResult {
     NotFound,   // no record carries the name asked for
 };
 
+// An owner name of the file without the blanks some files pad it with. A
+// CP932 trail byte is never a blank, so the bytes are cut as they stand.
+std::string_view WithoutPadding(std::string_view ownerName);
+
 // Largest flat file read; the format cannot reach it with sensible content.
 inline constexpr std::size_t kMaxFlatFileSize = std::size_t{1} << 30;
 
@@ -196,5 +200,8 @@ FlatResult ListFlatCommands(std::string_view bytes, const FlatWidths& widths, Fl
 // Reads a whole file into *bytes: false when it does not open, is no regular
 // file, or is larger than kMaxFlatFileSize.
 bool ReadFlatFileBytes(const char* path, std::string* bytes);
+// The same from the start of a file the caller has opened (and locked); the
+// descriptor stays open.
+bool ReadFlatFileBytes(int fd, std::string* bytes);
 
 }  // namespace legacy

@@ -25,13 +25,9 @@ std::string Utf8(std::string_view cp932) {
     return Cp932ToUtf8(cp932).value_or(std::string());
 }
 
-// Owner names are looked up without the blanks the file pads them with. In
-// CP932 a trail byte is never 0x20, so a blank at the end of the converted
-// text was a blank of its own in the file.
+// Owner names are looked up without the blanks the file pads them with.
 std::string OwnerName(std::string_view cp932) {
-    std::string s = Utf8(cp932);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return Utf8(WithoutPadding(cp932));
 }
 
 // Builds the commands of one parsed file.

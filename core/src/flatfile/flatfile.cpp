@@ -59,27 +59,38 @@ std::optional<FlatWidths> FlatWidthsFor(DB_KIND dataKind, DB_KIND fileKind) {
     return data;
 }
 
+std::string_view WithoutPadding(std::string_view ownerName) {
+    while (!ownerName.empty() && ownerName.back() == ' ') ownerName.remove_suffix(1);
+    return ownerName;
+}
+
+bool ReadFlatFileBytes(int fd, std::string* bytes) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<unsigned long long>(st.st_size) > kMaxFlatFileSize) {
+        return false;
+    }
+    bytes->resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes->size()) {
+        const ssize_t n =
+            ::pread(fd, bytes->data() + done, bytes->size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    // A file that shrank while it was read is taken as it was read.
+    bytes->resize(done);
+    return true;
+}
+
 bool ReadFlatFileBytes(const char* path, std::string* bytes) {
     if (!path || !*path) return false;
     // A FIFO would make a plain open wait for a writer; the type check then
     // refuses it, as any file that is not a regular one.
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                    static_cast<unsigned long long>(st.st_size) <= kMaxFlatFileSize;
-    if (ok) {
-        bytes->resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes->size()) {
-            const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        // A file that shrank while it was read is taken as it was read.
-        bytes->resize(done);
-    }
+    const bool ok = ReadFlatFileBytes(fd, bytes);
     ::close(fd);
     return ok;
 }

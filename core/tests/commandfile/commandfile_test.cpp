@@ -26,16 +26,10 @@ using namespace coretest;
 using memstg::Node;
 using NodePtr = std::shared_ptr<Node>;
 
-ComPtr<ICommandInfo> AsCommand(IDispatch* p) {
-    ComPtr<ICommandInfo> cmd;
-    if (p) p->QueryInterface(ICommandInfo::kIid, cmd.put_void());
-    return cmd;
-}
-
 ComPtr<ICommandInfo> NewCommand(ICommandFile* file, const char* name) {
     ComPtr<IDispatch> d;
     EXPECT_EQ(file->NewCommand(d.put()), S_OK);
-    auto cmd = AsCommand(d.get());
+    auto cmd = QueryAs<ICommandInfo>(d.get());
     EXPECT_TRUE(cmd);
     if (name) cmd->put_CommandName(BSTR(name));
     return cmd;
@@ -44,13 +38,7 @@ ComPtr<ICommandInfo> NewCommand(ICommandFile* file, const char* name) {
 ComPtr<ICommandInfo> GetCommand(ICommandFile* file, const char* name) {
     ComPtr<IDispatch> d;
     EXPECT_EQ(file->GetCommand(BSTR(name), d.put()), S_OK);
-    return AsCommand(d.get());
-}
-
-ComPtr<IPersistStorage> Persist(IUnknown* p) {
-    ComPtr<IPersistStorage> ps;
-    EXPECT_EQ(p->QueryInterface(IPersistStorage::kIid, ps.put_void()), S_OK);
-    return ps;
+    return QueryAs<ICommandInfo>(d.get());
 }
 
 std::vector<std::string> Names(ICommandFile* file) {

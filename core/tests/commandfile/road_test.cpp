@@ -43,18 +43,6 @@ class ShopDb : public testsupport::SqliteDb {
 
 using Rows = std::vector<std::string>;
 
-ComPtr<IPersistStorage> Persist(IUnknown* p) {
-    ComPtr<IPersistStorage> ps;
-    EXPECT_EQ(p->QueryInterface(IPersistStorage::kIid, ps.put_void()), S_OK);
-    return ps;
-}
-
-ComPtr<ICommandInfo> AsCommand(IDispatch* d) {
-    ComPtr<ICommandInfo> cmd;
-    if (d) d->QueryInterface(ICommandInfo::kIid, cmd.put_void());
-    return cmd;
-}
-
 struct Column {
     const char* name;
     DATA_TYPE type;
@@ -133,7 +121,7 @@ void BuildCommands(ICommandFile* file) {
     auto newCommand = [&](const char* name) {
         ComPtr<IDispatch> d;
         EXPECT_EQ(file->NewCommand(d.put()), S_OK);
-        ComPtr<ICommandInfo> cmd = AsCommand(d.get());
+        ComPtr<ICommandInfo> cmd = QueryAs<ICommandInfo>(d.get());
         cmd->put_CommandName(BSTR(name));
         cmd->put_QuoteChar(BSTR("\""));
         return cmd;
@@ -164,7 +152,7 @@ void BuildCommands(ICommandFile* file) {
 ComPtr<ICommandInfo> AddSalaryCommand(ICommandFile* file) {
     ComPtr<IDispatch> d;
     EXPECT_EQ(file->NewCommand(d.put()), S_OK);
-    ComPtr<ICommandInfo> cmd = AsCommand(d.get());
+    ComPtr<ICommandInfo> cmd = QueryAs<ICommandInfo>(d.get());
     cmd->put_CommandName(BSTR("高給"));
     cmd->put_QuoteChar(BSTR("\""));
     AddTable(cmd.get(), "EMP", {{"ENAME", TYPE_DBCS}, {"SAL", TYPE_NUM}});
@@ -232,11 +220,11 @@ TEST_F(Road, SavedFileOpenedAgainRunsOnSqlite) {
         BuildCommands(file.get());
         ComPtr<IDispatch> d;
         file->GetCommand(BSTR("部署別成績"), d.put());
-        auto sales = AsCommand(d.get());
+        auto sales = QueryAs<ICommandInfo>(d.get());
         sales->SetVariableItem(BSTR("営業部"));
         salesBefore = Sql2(file.get(), sales.get());
         file->GetCommand(BSTR("名前検索"), d.put());
-        namesBefore = Sql2(file.get(), AsCommand(d.get()).get());
+        namesBefore = Sql2(file.get(), QueryAs<ICommandInfo>(d.get()).get());
 
         ComPtr<IStorage> root;
         ASSERT_EQ(
@@ -270,10 +258,10 @@ TEST_F(Road, SavedFileOpenedAgainRunsOnSqlite) {
 
     ComPtr<IDispatch> d;
     file->GetCommand(BSTR("部署別成績"), d.put());
-    auto sales = AsCommand(d.get());
+    auto sales = QueryAs<ICommandInfo>(d.get());
     ASSERT_TRUE(sales);
     file->GetCommand(BSTR("名前検索"), d.put());
-    auto names = AsCommand(d.get());
+    auto names = QueryAs<ICommandInfo>(d.get());
     ASSERT_TRUE(names);
 
     // The statements read back are those the commands gave before saving,
@@ -308,7 +296,7 @@ TEST_F(Road, HostileVariableValueDoesNotWidenTheRows) {
     BuildCommands(file.get());
     ComPtr<IDispatch> d;
     file->GetCommand(BSTR("部署別成績"), d.put());
-    auto sales = AsCommand(d.get());
+    auto sales = QueryAs<ICommandInfo>(d.get());
 
     const Rows cases[][2] = {
         {{"x' OR '1'='1"}, {"x' OR '1'='1|田中一|500"}},

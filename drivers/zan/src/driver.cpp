@@ -96,6 +96,21 @@ constexpr std::int32_t kOracleOptions[] = {ZAN_OPTION_DATEFORMAT};
 constexpr std::int32_t kNecOptions[] = {ZAN_OPTION_NUMEXP};
 constexpr std::int32_t kDb2Options[] = {ZAN_OPTION_DATATYPE};
 
+constexpr TypeClassRange kOracleTypes[] = {
+    {0, 2, TypeClass::Character},
+    {3, 3, TypeClass::DateTime},
+};
+constexpr TypeClassRange kNecTypes[] = {
+    {0, 1, TypeClass::Character},
+    {2, 3, TypeClass::National},
+    {15, 15, TypeClass::DateTime},
+};
+constexpr TypeClassRange kDb2Types[] = {
+    {0, 3, TypeClass::Character},
+    {4, 7, TypeClass::National},
+    {8, 10, TypeClass::DateTime},
+};
+
 // The date format takes a text of this many CP932 bytes at most.
 constexpr std::size_t kMaxDateFormat = 50;
 
@@ -116,6 +131,11 @@ const DriverTraits kOracle{
     .options = kOracleOptions,
     .decimalsKeepIntegerPart = true,
     .searchClearsBusy = true,
+    .statementLimit = 32000,
+    .lockQueries = true,
+    .lockClause = " FOR UPDATE NOWAIT",
+    .typeClasses = kOracleTypes,
+    .compoundSqlDropsEveryBreak = true,
 };
 
 const DriverTraits kNec{
@@ -133,6 +153,11 @@ const DriverTraits kNec{
     .options = kNecOptions,
     .decimalsKeepIntegerPart = false,
     .searchClearsBusy = false,
+    .statementLimit = 3470,
+    .lockQueries = false,
+    .lockClause = {},
+    .typeClasses = kNecTypes,
+    .compoundSqlDropsEveryBreak = false,
 };
 
 const DriverTraits kDb2{
@@ -150,7 +175,26 @@ const DriverTraits kDb2{
     .options = kDb2Options,
     .decimalsKeepIntegerPart = false,
     .searchClearsBusy = false,
+    .statementLimit = 20480,
+    .lockQueries = true,
+    .lockClause = {},
+    .typeClasses = kDb2Types,
+    .compoundSqlDropsEveryBreak = false,
 };
+
+const DriverTraits* DriverByCode(std::int32_t code) {
+    for (const DriverTraits* d : {&kOracle, &kNec, &kDb2}) {
+        if (d->compoundCode == code) return d;
+    }
+    return nullptr;
+}
+
+TypeClass ClassOfType(const DriverTraits& driver, std::uint16_t code) {
+    for (const TypeClassRange& r : driver.typeClasses) {
+        if (code >= r.first && code <= r.last) return r.typeClass;
+    }
+    return TypeClass::Numeric;
+}
 
 std::string_view MessageText(const DriverTraits& driver, std::int32_t id) {
     for (const Message& m : driver.messages) {

@@ -330,4 +330,32 @@ TEST_F(DriverModule, FileInfoReadsFlatFilesAndLeavesCompoundOnesToTheirReader) {
     EXPECT_EQ(d().fileInfo(0, flat.c_str(), records.data(), &length, 0), ZAN_NOT_COMFILE);
 }
 
+// The command buffer exports are found by their plain names, and take the
+// driver's own layout: a DB2 file's command round-trips, an Oracle file is
+// not one of its files.
+TEST_F(DriverModule, CommandBufferExports) {
+    testsupport::TempFolder dir;
+    const flatfix::KindSpec& db2 = flatfix::kKinds[3];
+    const std::string path = (dir / "db2.kqf").string();
+    flatfix::FileSpec f;
+    f.owners = {"O"};
+    f.tables = {{0, "T"}};
+    f.columns = {{0, 1, "A"}};
+    flatfix::Block b;
+    b.lines = {{0, 0, 0, 0, "1"}};
+    f.commands = {flatfix::TableRecord(db2, 3, "Cmd1", {}, {{0, b}})};
+    const std::string bytes = flatfix::FileBytes(db2, f);
+    testsupport::WriteFileBytes(path, bytes);
+    d().reset(4);
+    std::size_t length = 0;
+    ASSERT_EQ(d().commandInfo(path.c_str(), "Cmd1", nullptr, &length), ZAN_AREA_OVER);
+    EXPECT_EQ(length, 335u + 1132);
+    std::string buffer(length, '\0');
+    ASSERT_EQ(d().commandInfo(path.c_str(), "Cmd1", buffer.data(), &length), ZAN_OK);
+    EXPECT_EQ(d().modifyCommand(path.c_str(), "Cmd1", buffer.data(), buffer.size()), ZAN_OK);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), bytes);
+    d().reset(1);
+    EXPECT_EQ(d().commandInfo(path.c_str(), "Cmd1", nullptr, &length), ZAN_NOT_COMFILE);
+}
+
 }  // namespace

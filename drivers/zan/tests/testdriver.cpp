@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "storage/storage.h"
+#include "zan/commandbuffer.h"
 #include "zan/driver.h"
 #include "zan/flatfiles.h"
 #include "zan/output.h"
@@ -549,20 +550,19 @@ ZAN_TEST_FULL_EXPORT std::int32_t ZanSetParam(std::int32_t handle, std::uint32_t
     return ZAN_OK;
 }
 
-// The module knows no stored command's blocks: both answer that the command
-// is not there, unless the script says otherwise.
+// The command buffer exports of the frame, unless the script answers.
 ZAN_TEST_FULL_EXPORT std::int32_t ZanCommandInfo(const char* path, const char* name, char* buffer,
                                                  std::size_t* length) {
     Record("ZanCommandInfo", path, name, length ? *length : 0);
     if (std::optional<std::int32_t> r = Scripted("ZanCommandInfo", nullptr)) return *r;
-    return ZAN_COM_NOTFOUND;
+    return zan::CommandInfo(Driver(), path, name, buffer, length);
 }
 
 ZAN_TEST_FULL_EXPORT std::int32_t ZanModifyCommand(const char* path, const char* name,
                                                    const char* buffer, std::size_t length) {
     Record("ZanModifyCommand", path, name, length);
     if (std::optional<std::int32_t> r = Scripted("ZanModifyCommand", nullptr)) return *r;
-    return ZAN_COM_NOTFOUND;
+    return zan::ModifyCommand(Driver(), path, name, buffer, length);
 }
 
 static_assert(std::is_same_v<decltype(&ZanDisconnect), ZanDisconnectFn>);

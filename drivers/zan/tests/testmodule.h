@@ -114,7 +114,9 @@ struct Driver : Script {
           cancel(m.Get<ZanCancelFn>("ZanCancel")),
           transact(m.Get<ZanTransactFn>("ZanTransact")),
           dbInfo(m.Get<ZanDBInfoFn>("ZanDBInfo")),
-          fileInfo(m.Get<ZanFileInfoFn>("ZanFileInfo")) {}
+          fileInfo(m.Get<ZanFileInfoFn>("ZanFileInfo")),
+          commandInfo(m.Get<ZanCommandInfoFn>("ZanCommandInfo")),
+          modifyCommand(m.Get<ZanModifyCommandFn>("ZanModifyCommand")) {}
 
     // Connects with no server text to write back; the handle, or the code.
     std::int32_t Connect(std::int32_t* handle) const {
@@ -141,6 +143,8 @@ struct Driver : Script {
     ZanTransactFn transact;
     ZanDBInfoFn dbInfo;
     ZanFileInfoFn fileInfo;
+    ZanCommandInfoFn commandInfo;
+    ZanModifyCommandFn modifyCommand;
 };
 
 }  // namespace zantest

@@ -61,9 +61,11 @@ void RemoveStaleTemps(const std::filesystem::path& file) {
 
 }  // namespace
 
+}  // namespace settings_detail
+
 int WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
                         mode_t newMode) {
-    RemoveStaleTemps(file);
+    settings_detail::RemoveStaleTemps(file);
     mode_t mode = newMode;
     struct stat st;
     if (::stat(file.c_str(), &st) == 0) mode = st.st_mode & 07777;
@@ -72,13 +74,13 @@ int WriteFileAtomically(const std::filesystem::path& file, std::string_view cont
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = file;
-        temp += TempSuffix();
+        temp += settings_detail::TempSuffix();
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) return errno;
     }
     if (fd < 0) return EEXIST;
 
-    int err = WriteAll(fd, content);
+    int err = settings_detail::WriteAll(fd, content);
     if (err == 0 && ::fchmod(fd, mode) != 0) err = errno;
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
@@ -96,6 +98,8 @@ int WriteFileAtomically(const std::filesystem::path& file, std::string_view cont
     }
     return 0;
 }
+
+namespace settings_detail {
 
 int ReadWholeFile(const std::filesystem::path& file, std::size_t maxSize, std::string& out) {
     out.clear();

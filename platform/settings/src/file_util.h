@@ -7,17 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "settings/atomicfile.h"
+
 namespace settings_detail {
 
-// Replaces `file` with `content` so that a crash or a failed write leaves
-// either the old file or the new one, never a mix: writes a temporary file in
-// the same folder, flushes it to disk, renames it over the old one and flushes
-// the folder. Keeps the permission bits of an existing file, else uses
-// `newMode`. Returns 0 or an errno value. The caller holds the lock that every
-// writer of `file` takes, so temporaries of `file` found beside it were left by
-// a writer that died; they are removed first.
-int WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
-                        mode_t newMode);
+// The store's writes go through the one atomic writer of the layer.
+using ::WriteFileAtomically;
 
 // Reads a whole file of at most maxSize bytes. Returns 0, ENOENT when the file
 // is missing, EFBIG when it is larger, EISDIR when the path names anything but

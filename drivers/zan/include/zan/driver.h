@@ -25,6 +25,22 @@ struct Keyword {
     Statement statement;
 };
 
+// What the type code of a setting block makes of a value compared with the
+// column: the literal it is written in, and the operators a condition may use.
+enum class TypeClass : std::uint8_t {
+    Character = 0,
+    National = 1,
+    DateTime = 2,
+    Numeric = 3,
+};
+
+// Type codes first..last (unsigned) are of this class.
+struct TypeClassRange {
+    std::uint16_t first;
+    std::uint16_t last;
+    TypeClass typeClass;
+};
+
 // One text of a driver's message table.
 struct Message {
     std::int32_t id;
@@ -60,11 +76,36 @@ struct DriverTraits {
     // The connect clears the busy flag while it searches for a free slot, so
     // that a connect starting meanwhile answers ZAN_IN_PROCESS.
     bool searchClearsBusy;
+
+    // -- stored commands --
+    // The longest statement the SELECT builder writes (and its condition
+    // list), which is also the longest SQL text the modify export stores in a
+    // user-SQL command, in CP932 bytes.
+    std::size_t statementLimit;
+    // Whether the driver makes locking queries (ZAN_QUERY_DATA_LOCK) at all,
+    // and what the SELECT builder appends for one; empty where the execution
+    // layer locks through its cursor.
+    bool lockQueries;
+    std::string_view lockClause;
+    // The classes of the type codes of setting blocks; a code in no range is
+    // numeric.
+    std::span<const TypeClassRange> typeClasses;
+    // The lines of a user-SQL command read from a compound file are joined by
+    // removing every CR and every LF; otherwise, as for flat files, only CR LF
+    // pairs are removed.
+    bool compoundSqlDropsEveryBreak;
 };
 
 extern const DriverTraits kOracle;
 extern const DriverTraits kNec;
 extern const DriverTraits kDb2;
+
+// The driver whose compound-file code (1 Oracle, 2 NEC RDB, 4 DB2) is given;
+// null for any other code.
+const DriverTraits* DriverByCode(std::int32_t code);
+
+// The class of a setting block's type code.
+TypeClass ClassOfType(const DriverTraits& driver, std::uint16_t code);
 
 // The text of a message, or the text that stands in for a missing one.
 std::string_view MessageText(const DriverTraits& driver, std::int32_t id);

@@ -19,6 +19,21 @@ ComPtr<I> Create(REFCLSID clsid) {
     return p;
 }
 
+// p's interface I; null when p is null or does not offer I.
+template <class I>
+ComPtr<I> QueryAs(IUnknown* p) {
+    ComPtr<I> q;
+    if (p) p->QueryInterface(I::kIid, q.put_void());
+    return q;
+}
+
+// The storage form of an object that must have one.
+inline ComPtr<IPersistStorage> Persist(IUnknown* p) {
+    ComPtr<IPersistStorage> ps = QueryAs<IPersistStorage>(p);
+    EXPECT_TRUE(ps);
+    return ps;
+}
+
 // A sink of an event interface that notes each call in a shared log.
 class Sink final : public ComImpl<IDispatch> {
   public:

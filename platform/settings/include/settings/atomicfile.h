@@ -1,0 +1,18 @@
+#pragma once
+// Files replaced whole: the settings store, INI files, and any other file a
+// writer must never leave half written.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string_view>
+
+// Replaces `file` with `content` so that a crash or a failed write leaves
+// either the old file or the new one, never a mix: writes a temporary file in
+// the same folder, flushes it to disk, renames it over the old one and flushes
+// the folder. A failed write removes the temporary file. Keeps the permission
+// bits of an existing file, else uses `newMode`. Returns 0 or an errno value.
+// The caller holds the lock that every writer of `file` takes, so temporaries
+// of `file` found beside it were left by a writer that died; they are removed
+// first.
+int WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
+                        mode_t newMode);
