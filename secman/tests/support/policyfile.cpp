@@ -129,4 +129,41 @@ HRESULT WritePolicy(IStorage* root, const PolicyFile& file) {
     return hr;
 }
 
+std::map<std::string, std::string> Elements(IStorage* root) {
+    std::map<std::string, std::string> out;
+    ComPtr<IEnumSTATSTG> list;
+    if (FAILED(root->EnumElements(0, nullptr, 0, list.put())) || !list) return out;
+    STATSTG st;
+    ULONG fetched = 0;
+    while (list->Next(1, &st, &fetched) == S_OK && fetched == 1) {
+        if (st.type == STGTY_STORAGE) {
+            ComPtr<IStorage> sub;
+            if (FAILED(root->OpenStorage(st.pwcsName.c_str(), nullptr,
+                                         STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                         sub.put()))) {
+                continue;
+            }
+            for (auto& [name, bytes] : Elements(sub.get())) out[st.pwcsName + "/" + name] = bytes;
+            continue;
+        }
+        ComPtr<IStream> stm;
+        if (FAILED(root->OpenStream(st.pwcsName.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                    0, stm.put()))) {
+            continue;
+        }
+        std::string bytes(static_cast<std::size_t>(st.cbSize), '\0');
+        ULONG read = 0;
+        stm->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+        bytes.resize(read);
+        out[st.pwcsName] = bytes;
+    }
+    return out;
+}
+
+std::map<std::string, std::string> Elements(const PolicyFile& file) {
+    ComPtr<IStorage> stg;
+    if (FAILED(StgCreateInMemory(stg.put())) || FAILED(WritePolicy(stg.get(), file))) return {};
+    return Elements(stg.get());
+}
+
 }  // namespace secmantest

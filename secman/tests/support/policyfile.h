@@ -2,6 +2,7 @@
 // Whole policy files written by hand, element by element, from the layouts
 // of the file: "Contents", "UserList", the data source streams and the alias
 // sets in "AliasList", for any version.
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,5 +56,9 @@ struct PolicyFile {
 std::string Contents(const PolicyFile& file);
 // Writes every element of the file into root.
 HRESULT WritePolicy(IStorage* root, const PolicyFile& file);
+// Every stream under root by its path ("AliasList/name"), with its bytes.
+std::map<std::string, std::string> Elements(IStorage* root);
+// The elements WritePolicy writes for file.
+std::map<std::string, std::string> Elements(const PolicyFile& file);
 
 }  // namespace secmantest
