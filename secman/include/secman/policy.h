@@ -12,6 +12,7 @@
 // the administrator has logged on (SetAccount on a policy without an
 // account, LoginAdmin, or LoginUser as the administrator).
 #include "frame/dual.h"
+#include "frame/persist.h"  // DBPolicy is loaded and saved through IPersistStorage
 #include "secman/enums.h"
 #include "secman/guids.h"
 
