@@ -42,12 +42,6 @@ class DomainsInPlace {
     std::shared_ptr<Domains> domains = std::make_shared<Domains>();
 };
 
-std::string Owners(std::initializer_list<std::string> owners) {
-    std::string r = I32(static_cast<LONG>(owners.size()));
-    for (const std::string& o : owners) r += o;
-    return r;
-}
-
 // The policy every logon case runs against. Administrator "admin" with
 // "secret"; data source "Sales" (tables HR.SAL, alias set "別名" with one
 // fixed condition on SCOTT.EMP.DEPTNO, 500 records at most) admits:

@@ -24,12 +24,6 @@ using testsupport::TempFolder;
 
 constexpr DWORD kReadShared = STGM_READ | STGM_TRANSACTED | STGM_SHARE_DENY_NONE;
 
-std::string Owners(std::initializer_list<std::string> owners) {
-    std::string r = I32(static_cast<LONG>(owners.size()));
-    for (const std::string& o : owners) r += o;
-    return r;
-}
-
 // A policy of every kind of element: an administrator, users with and
 // without domains, two data sources (one with an alias set and its fixed
 // conditions) and two alias sets.

@@ -35,6 +35,12 @@ std::string BlockAndKey(const char* password) {
     return block + I32(key);
 }
 
+std::string Owners(std::initializer_list<std::string> owners) {
+    std::string r = I32(static_cast<LONG>(owners.size()));
+    for (const std::string& o : owners) r += o;
+    return r;
+}
+
 std::string User(int version, const char* name, const char* password, LONG invalid, LONG domain,
                  const char* domainName) {
     std::string r = Str(name) + KeyAndBlock(password) + Str("") + I32(invalid);

@@ -18,6 +18,9 @@ std::string KeyAndBlock(const char* password);
 // A password as the logon account stores it: the bytes, then the key.
 std::string BlockAndKey(const char* password);
 
+// An owner list record of the owner records given.
+std::string Owners(std::initializer_list<std::string> owners);
+
 std::string User(int version, const char* name, const char* password, LONG invalid = 0,
                  LONG domain = 0, const char* domainName = nullptr);
 std::string Rights(int version, const char* name, LONG updateMode, const std::string& owners,
