@@ -13,6 +13,8 @@ packages=(
   clang-format
   # libraries
   libsqlite3-dev libpugixml-dev
+  # domain logon of the policy manager, and the PAM stand-in its tests run against
+  libpam0g-dev libpam-wrapper
   # independent compound-file reader/writer used by interoperability tests
   libgsf-bin
   # the DB2 driver's call level interface (unixODBC), the data sources its

@@ -13,8 +13,6 @@
 
 namespace {
 
-using secman::SameName;
-
 // A user-rights record: its name, three flags and an empty owner list.
 constexpr ULONG kMinUserInfoBytes = 20;
 
@@ -257,12 +255,7 @@ class CDataSourceInfo final
 
   private:
     LONG FindUser(const BSTR& name) const {
-        for (LONG i = 0; i < m_users.GetSize(); ++i) {
-            BSTR userName;
-            m_users.Peek(i)->get_UserName(&userName);
-            if (SameName(userName, name)) return i;
-        }
-        return -1;
+        return secman::FindName(m_users, &IUserInfo::get_UserName, name);
     }
 
     template <class I>

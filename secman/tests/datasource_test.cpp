@@ -3,7 +3,6 @@
 // source stored in a compound file on disk.
 #include <gtest/gtest.h>
 
-#include "aliasstandin.h"
 #include "fixtures.h"
 #include "secman/aliasset.h"
 #include "secman/datasource.h"
@@ -137,21 +136,38 @@ TEST(DataSources, PropertiesOfTheLogonAndTheLimit) {
 // Naming the alias set empties the fixed conditions, even under the same
 // name, and names them; a data source that is read names them too.
 TEST(DataSources, AliasNameEmptiesTheFixedConditions) {
-    AliasCalls().clear();
     auto source = Create<IDataSourceInfo>(CLSID_DataSourceInfo);
-    source->put_AliasName(BSTR("別名"));
-    source->put_AliasName(BSTR("別名"));
-    EXPECT_EQ(AliasCalls(), (std::vector<std::string>{"RemoveCondition:", "AliasName:別名",
-                                                      "RemoveCondition:", "AliasName:別名"}));
+    ComPtr<IDispatch> d;
+    source->GetFixedCondition(d.put());
+    auto fixed = d.As<IAliasOwnerArrayInfo>();
+    ASSERT_TRUE(fixed);
+    auto conditions = [&] {
+        LONG n = -1;
+        fixed->GetTableInfo(BSTR("SCOTT"), BSTR("EMP"), d.put());
+        if (auto table = d.As<IAliasTableInfo>()) table->GetConditionNum(&n);
+        return n;
+    };
+    LONG ret = 0;
+    for (int round = 0; round < 2; ++round) {
+        fixed->AddCondition(BSTR("SCOTT"), BSTR("EMP"), BSTR("DEPTNO"), 0, 0, 0, 1, BSTR("10"),
+                            &ret);
+        ASSERT_EQ(conditions(), 1);
+        source->put_AliasName(BSTR("別名"));
+        EXPECT_EQ(conditions(), 0);
+        BSTR name;
+        fixed->get_AliasName(&name);
+        EXPECT_EQ(name, "別名");
+    }
     BSTR name;
     source->get_AliasName(&name);
     EXPECT_EQ(name, "別名");
 
-    AliasCalls().clear();
-    FixedScrambler fixed;
+    FixedScrambler scrambler;
     Loaded l = LoadAt(CLSID_DataSourceInfo, DataSourceRecord(257, 257), 257);
     ASSERT_EQ(l.hr, S_OK);
-    EXPECT_EQ(AliasCalls(), (std::vector<std::string>{"AliasName:別名"}));
+    l.object.As<IDataSourceInfo>()->GetFixedCondition(d.put());
+    d.As<IAliasOwnerArrayInfo>()->get_AliasName(&name);
+    EXPECT_EQ(name, "別名");
 }
 
 ComPtr<IDataSourceInfo> Loaded260() {

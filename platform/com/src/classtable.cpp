@@ -173,13 +173,108 @@ HRESULT RegisterServerClass(REFCLSID clsid, const char* progId, const char* libr
     return S_OK;
 }
 
+namespace {
+
+// "Prefix.Name.1" without ".1"; empty when the ProgID carries no version.
+std::string VersionIndependent(std::string_view progId) {
+    auto dot = progId.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == progId.size()) return {};
+    for (char c : progId.substr(dot + 1)) {
+        if (c < '0' || c > '9') return {};
+    }
+    return std::string(progId.substr(0, dot));
+}
+
+bool CreateEmptyKey(std::string_view subKey) {
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CLASSES_ROOT, std::string(subKey).c_str(), 0, nullptr,
+                       REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+// Deletes the ProgID key when it still names clsid.
+void DeleteProgIdOf(REFCLSID clsid, const std::string& progId) {
+    if (progId.empty() || !IsValidProgId(progId)) return;
+    auto back = RegGetString(HKEY_CLASSES_ROOT, progId + "\\CLSID", "");
+    if (back && ParseGuid(*back) == clsid) RegDeleteTree(HKEY_CLASSES_ROOT, progId);
+}
+
+}  // namespace
+
+HRESULT RegisterServerClass(REFCLSID clsid, const char* progId, const char* libraryPath,
+                            const ServerClassDetails& details) {
+    if (!libraryPath || !IsLoadablePath(libraryPath)) return E_INVALIDARG;
+    if (!progId || !IsValidProgId(progId)) return E_INVALIDARG;
+    const std::string key = ClsidKey(clsid);
+    const std::string clsidText = GuidToString(clsid);
+    const std::string description = details.description ? details.description : "";
+    const std::string independent = VersionIndependent(progId);
+    RegDeleteTree(HKEY_CLASSES_ROOT, key);
+    bool ok = RegSetString(HKEY_CLASSES_ROOT, key, "", description) &&
+              RegSetString(HKEY_CLASSES_ROOT, key + "\\ProgID", "", progId) &&
+              CreateEmptyKey(key + "\\Programmable") &&
+              RegSetString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", "", libraryPath) &&
+              RegSetString(HKEY_CLASSES_ROOT, std::string(progId), "", description) &&
+              RegSetString(HKEY_CLASSES_ROOT, std::string(progId) + "\\CLSID", "", clsidText);
+    if (ok && details.threadingModel) {
+        ok = RegSetString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", "ThreadingModel",
+                          details.threadingModel);
+    }
+    if (ok && details.typeLib) {
+        ok = RegSetString(HKEY_CLASSES_ROOT, key + "\\TypeLib", "", GuidToString(*details.typeLib));
+    }
+    if (ok && !independent.empty()) {
+        ok = RegSetString(HKEY_CLASSES_ROOT, key + "\\VersionIndependentProgID", "", independent) &&
+             RegSetString(HKEY_CLASSES_ROOT, independent, "", description) &&
+             RegSetString(HKEY_CLASSES_ROOT, independent + "\\CLSID", "", clsidText) &&
+             RegSetString(HKEY_CLASSES_ROOT, independent + "\\CurVer", "", progId);
+    }
+    return ok ? S_OK : SELFREG_E_CLASS;
+}
+
 HRESULT UnregisterServerClass(REFCLSID clsid) {
     std::string key = ClsidKey(clsid);
-    auto progId = RegGetString(HKEY_CLASSES_ROOT, key + "\\ProgID", "");
-    if (progId && IsValidProgId(*progId)) {
-        auto back = RegGetString(HKEY_CLASSES_ROOT, *progId + "\\CLSID", "");
-        if (back && ParseGuid(*back) == clsid) RegDeleteTree(HKEY_CLASSES_ROOT, *progId);
+    for (const char* name : {"\\ProgID", "\\VersionIndependentProgID"}) {
+        if (auto progId = RegGetString(HKEY_CLASSES_ROOT, key + name, "")) {
+            DeleteProgIdOf(clsid, *progId);
+        }
     }
     RegDeleteTree(HKEY_CLASSES_ROOT, key);
+    return S_OK;
+}
+
+namespace {
+std::string TypeLibKey(REFGUID libid, WORD major, WORD minor) {
+    return "TypeLib\\" + GuidToString(libid) + "\\" + std::to_string(major) + "." +
+           std::to_string(minor);
+}
+}  // namespace
+
+HRESULT RegisterTypeLibrary(REFGUID libid, WORD major, WORD minor, const char* name,
+                            const char* libraryPath) {
+    if (!name || !libraryPath || !IsLoadablePath(libraryPath)) return E_INVALIDARG;
+    const std::string key = TypeLibKey(libid, major, minor);
+    bool ok = RegSetString(HKEY_CLASSES_ROOT, key, "", name) &&
+              RegSetString(HKEY_CLASSES_ROOT, key + "\\FLAGS", "", "0") &&
+              RegSetString(HKEY_CLASSES_ROOT, key + "\\0\\linux", "", libraryPath);
+    return ok ? S_OK : SELFREG_E_CLASS;
+}
+
+HRESULT UnregisterTypeLibrary(REFGUID libid, WORD major, WORD minor) {
+    RegDeleteTree(HKEY_CLASSES_ROOT, TypeLibKey(libid, major, minor));
+    const std::string libKey = "TypeLib\\" + GuidToString(libid);
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, libKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        char name[256];
+        DWORD size = sizeof name;
+        bool empty = RegEnumKeyEx(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) ==
+                     ERROR_NO_MORE_ITEMS;
+        RegCloseKey(key);
+        if (empty) RegDeleteTree(HKEY_CLASSES_ROOT, libKey);
+    }
     return S_OK;
 }

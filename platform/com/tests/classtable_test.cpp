@@ -91,6 +91,65 @@ TEST_F(ClassTableTest, RegistrationWritesTheStoreBothWays) {
     EXPECT_EQ(RegisterServerClass(kLocal, nullptr, ""), E_INVALIDARG);
 }
 
+// The whole registration a self-registering server writes: both ProgIDs,
+// the description, the threading model and the type library, each ProgID
+// removed again only while it still names the class.
+TEST_F(ClassTableTest, FullRegistrationOfAClassAndItsTypeLibrary) {
+    constexpr GUID kLib = MakeGuid("9a1d2b3c-4e5f-4061-8273-94a5b6c7d8ff");
+    const std::string key = "CLSID\\" + GuidToString(CLSID_TestWidget);
+    const std::string lib = GuidToString(kLib);
+    RegSetString(HKEY_CLASSES_ROOT, key + "\\Stale", "", "from before");
+    ServerClassDetails details{"TestWidget Class", "Apartment", &kLib};
+    ASSERT_EQ(
+        RegisterServerClass(CLSID_TestWidget, "Vantor.TestWidget.1", COM_TEST_SERVER, details),
+        S_OK);
+    ASSERT_EQ(RegisterTypeLibrary(kLib, 1, 0, "VANTORTESTLib", COM_TEST_SERVER), S_OK);
+    const struct {
+        std::string subKey, value, expected;
+    } entries[] = {
+        {key, "", "TestWidget Class"},
+        {key + "\\ProgID", "", "Vantor.TestWidget.1"},
+        {key + "\\VersionIndependentProgID", "", "Vantor.TestWidget"},
+        {key + "\\InprocServer32", "", COM_TEST_SERVER},
+        {key + "\\InprocServer32", "ThreadingModel", "Apartment"},
+        {key + "\\TypeLib", "", lib},
+        {"Vantor.TestWidget.1", "", "TestWidget Class"},
+        {"Vantor.TestWidget.1\\CLSID", "", GuidToString(CLSID_TestWidget)},
+        {"Vantor.TestWidget", "", "TestWidget Class"},
+        {"Vantor.TestWidget\\CLSID", "", GuidToString(CLSID_TestWidget)},
+        {"Vantor.TestWidget\\CurVer", "", "Vantor.TestWidget.1"},
+        {"TypeLib\\" + lib + "\\1.0", "", "VANTORTESTLib"},
+        {"TypeLib\\" + lib + "\\1.0\\0\\linux", "", COM_TEST_SERVER},
+    };
+    for (const auto& e : entries) {
+        EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, e.subKey, e.value), e.expected) << e.subKey;
+    }
+    HKEY programmable = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, (key + "\\Programmable").c_str(), 0, KEY_READ,
+                           &programmable),
+              ERROR_SUCCESS);
+    RegCloseKey(programmable);
+    // The class's key is replaced whole.
+    EXPECT_FALSE(RegGetString(HKEY_CLASSES_ROOT, key + "\\Stale", ""));
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID("Vantor.TestWidget", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_TestWidget);
+
+    // A version-independent ProgID another class has taken since stays.
+    RegSetString(HKEY_CLASSES_ROOT, "Vantor.TestWidget\\CLSID", "", GuidToString(kLocal));
+    EXPECT_EQ(UnregisterServerClass(CLSID_TestWidget), S_OK);
+    EXPECT_EQ(UnregisterTypeLibrary(kLib, 1, 0), S_OK);
+    EXPECT_FALSE(RegGetString(HKEY_CLASSES_ROOT, "Vantor.TestWidget.1\\CLSID", ""));
+    EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, "Vantor.TestWidget\\CLSID", ""),
+              GuidToString(kLocal));
+    EXPECT_FALSE(RegGetString(HKEY_CLASSES_ROOT, key, ""));
+    EXPECT_FALSE(RegGetString(HKEY_CLASSES_ROOT, "TypeLib\\" + lib + "\\1.0", ""));
+
+    EXPECT_EQ(RegisterServerClass(CLSID_TestWidget, nullptr, COM_TEST_SERVER, details),
+              E_INVALIDARG);
+    EXPECT_EQ(RegisterTypeLibrary(kLib, 1, 0, "X", "relative/lib.so"), E_INVALIDARG);
+}
+
 TEST_F(ClassTableTest, CreatesByProgIdFromTheServingLibrary) {
     ASSERT_EQ(RegisterServerClass(CLSID_TestWidget, "Vantor.TestWidget.1", COM_TEST_SERVER), S_OK);
     CLSID clsid;

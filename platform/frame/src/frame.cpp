@@ -5,6 +5,20 @@
 
 namespace frame {
 
+// ---- the library's objects -------------------------------------------------
+
+// Kept apart from the registration entries, so that a program whose own
+// objects count here does not take in a second set of those entries.
+std::atomic<long>& LiveObjects() {
+    static std::atomic<long> count{0};
+    return count;
+}
+
+std::atomic<long>& ServerLocks() {
+    static std::atomic<long> count{0};
+    return count;
+}
+
 // ---- late binding ----------------------------------------------------------
 
 HRESULT ToVariant(SHORT v, VARIANT* out) {

@@ -3,6 +3,8 @@
 // settings store.
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "com/classtable.h"
@@ -26,11 +28,23 @@ class Factory final : public ComImpl<IClassFactory> {
         if (pUnkOuter) return CLASS_E_NOAGGREGATION;
         return create_(riid, ppvObject);
     }
-    HRESULT LockServer(BOOL) override { return S_OK; }
+    HRESULT LockServer(BOOL fLock) override {
+        if (fLock) {
+            ++ServerLocks();
+        } else if (ServerLocks() > 0) {
+            --ServerLocks();
+        }
+        return S_OK;
+    }
 
   private:
     HRESULT (*create_)(REFIID, void**);
 };
+
+std::optional<TypeLibraryInfo>& TypeLibrary() {
+    static std::optional<TypeLibraryInfo> info;
+    return info;
+}
 
 // Registrations in the process's class table, revoked when the library goes
 // so that no factory outlives its code.
@@ -45,11 +59,15 @@ Registrations& Cookies() {
     return r;
 }
 
-// The path of this library, as the settings store names the server.
+// The absolute path of this library, as the settings store names the server.
 std::string LibraryPath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&LibraryPath), &info) == 0 || !info.dli_fname) return {};
-    return info.dli_fname;
+    char* real = ::realpath(info.dli_fname, nullptr);
+    if (!real) return {};
+    std::string path = real;
+    std::free(real);
+    return path;
 }
 
 const ClassInfo* Find(REFCLSID clsid) {
@@ -63,6 +81,10 @@ const ClassInfo* Find(REFCLSID clsid) {
 
 const std::vector<ClassInfo>& Classes() {
     return Table();
+}
+
+TypeLibraryRegistrar::TypeLibraryRegistrar(const TypeLibraryInfo& info) {
+    TypeLibrary() = info;
 }
 
 ClassRegistrar::ClassRegistrar(const ClassInfo& info) {
@@ -86,12 +108,27 @@ VANTOR_COM_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void**
     return MakeComObject<frame::Factory>(c->create)->QueryInterface(riid, ppv);
 }
 
-// Writes every class (its library, ProgID both ways) into the settings store.
+VANTOR_COM_EXPORT HRESULT DllCanUnloadNow() {
+    return frame::LiveObjects() == 0 && frame::ServerLocks() == 0 ? S_OK : S_FALSE;
+}
+
+// Writes the type library and every class (its library by absolute path, its
+// ProgIDs, description, threading model and type library) into the settings
+// store.
 VANTOR_COM_EXPORT HRESULT DllRegisterServer() {
     std::string path = frame::LibraryPath();
     if (path.empty()) return SELFREG_E_CLASS;
+    const auto& typeLib = frame::TypeLibrary();
+    if (typeLib) {
+        HRESULT hr = RegisterTypeLibrary(*typeLib->libid, typeLib->major, typeLib->minor,
+                                         typeLib->name, path.c_str());
+        if (FAILED(hr)) return hr;
+    }
     for (const frame::ClassInfo& c : frame::Classes()) {
-        HRESULT hr = RegisterServerClass(*c.clsid, c.progId, path.c_str());
+        const std::string description = std::string(c.name) + " Class";
+        ServerClassDetails details{description.c_str(), "Apartment",
+                                   typeLib ? typeLib->libid : nullptr};
+        HRESULT hr = RegisterServerClass(*c.clsid, c.progId, path.c_str(), details);
         if (FAILED(hr)) return hr;
     }
     return S_OK;
@@ -101,6 +138,10 @@ VANTOR_COM_EXPORT HRESULT DllUnregisterServer() {
     HRESULT result = S_OK;
     for (const frame::ClassInfo& c : frame::Classes()) {
         HRESULT hr = UnregisterServerClass(*c.clsid);
+        if (FAILED(hr)) result = hr;
+    }
+    if (const auto& typeLib = frame::TypeLibrary()) {
+        HRESULT hr = UnregisterTypeLibrary(*typeLib->libid, typeLib->major, typeLib->minor);
         if (FAILED(hr)) result = hr;
     }
     return result;

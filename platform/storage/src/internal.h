@@ -38,6 +38,9 @@ std::string Utf16ToUtf8(std::u16string_view s);
 HRESULT CheckName(const char* name, std::u16string* out);
 // True when the UTF-16 name may name an element (length, no '/', '\', ':', '!').
 bool IsValidName(std::u16string_view name);
+// The name with the letters the format folds in upper case: two names are
+// the same element exactly when their folded forms are equal.
+std::u16string FoldName(std::u16string_view name);
 // Order of names in a compound file: shorter first, then by upper-case
 // UTF-16 code unit.
 int CompareNames(std::u16string_view a, std::u16string_view b);

@@ -67,6 +67,12 @@ char16_t Upper(char16_t c) {
 }
 }  // namespace
 
+std::u16string FoldName(std::u16string_view name) {
+    std::u16string out(name);
+    for (char16_t& c : out) c = Upper(c);
+    return out;
+}
+
 int CompareNames(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -92,4 +98,17 @@ bool StgElementNamesEqual(std::string_view a, std::string_view b) {
     auto ub = storage_detail::Utf8ToUtf16(b);
     if (!ua || !ub) return a == b;
     return storage_detail::CompareNames(*ua, *ub) == 0;
+}
+
+std::string StgElementNameKey(std::string_view name) {
+    auto u = storage_detail::Utf8ToUtf16(name);
+    // Text that is not UTF-8 compares byte for byte; its bytes can never be
+    // the key of a valid name, which is valid UTF-8.
+    if (!u) return std::string(name);
+    return storage_detail::Utf16ToUtf8(storage_detail::FoldName(*u));
+}
+
+bool StgIsValidElementName(std::string_view name) {
+    auto u = storage_detail::Utf8ToUtf16(name);
+    return u && storage_detail::IsValidName(*u);
 }

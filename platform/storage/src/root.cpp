@@ -495,3 +495,22 @@ HRESULT StgIsStorageFile(const char* pwcsName) {
     if (n < 0) return STG_E_READFAULT;
     return n == 8 && std::memcmp(sig, kSignature, 8) == 0 ? S_OK : S_FALSE;
 }
+
+HRESULT StgSaveToPath(const char* path, const std::function<HRESULT(IStorage*)>& write) {
+    if (!write) return STG_E_INVALIDPOINTER;
+    if (!path || !*path) return STG_E_INVALIDNAME;
+    struct stat before;
+    const bool existed = ::stat(path, &before) == 0;
+    ComPtr<IStorage> root;
+    HRESULT hr = StgCreateDocfile(
+        path, STGM_CREATE | STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_DENY_WRITE, 0,
+        root.put());
+    if (FAILED(hr)) return hr;
+    hr = write(root.get());
+    if (SUCCEEDED(hr)) return root->Commit(STGC_DEFAULT);
+    // A transacted root released without a commit leaves an older file
+    // alone; a file that this call made is taken away again.
+    root = nullptr;
+    if (!existed) ::unlink(path);
+    return hr;
+}

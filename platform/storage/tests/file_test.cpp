@@ -357,6 +357,44 @@ TEST_F(Files, CommitInAReadOnlyFolderLeavesTheOldFileWhole) {
     EXPECT_EQ(CountFiles(sub), 1u);
 }
 
+// A file saved to its path is written new: the old one is replaced only
+// when the whole write succeeds, and keeps nothing of its old elements.
+TEST_F(Files, SaveToPathReplacesTheFileOnlyWhenTheWriteSucceeds) {
+    auto write = [](const Tree& t) { return [t](IStorage* stg) { return Build(stg, t); }; };
+    auto failing = [](IStorage* stg) {
+        WriteStream(stg, "A", "half");
+        return STG_E_MEDIUMFULL;
+    };
+    // No file yet: a failed save leaves none.
+    EXPECT_EQ(StgSaveToPath(path.c_str(), failing), STG_E_MEDIUMFULL);
+    EXPECT_EQ(CountFiles(dir.path()), 0u);
+
+    ASSERT_EQ(StgSaveToPath(path.c_str(), write({{"A", "v1"}, {"Old/B", "v1"}})), S_OK);
+    const std::string before = ReadFileBytes(path);
+    EXPECT_EQ(StgSaveToPath(path.c_str(), failing), STG_E_MEDIUMFULL);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(CountFiles(dir.path()), 1u);
+
+    // A reader that lets others write does not stand in the way, and keeps
+    // reading the file it opened; one that denies writing does.
+    ComPtr<IStorage> reader;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kQuery, nullptr, 0, reader.put()), S_OK);
+    ASSERT_EQ(StgSaveToPath(path.c_str(), write({{"A", "v2"}})), S_OK);
+    HRESULT hr;
+    EXPECT_EQ(DumpFile(path, &hr), (Tree{{"A", "v2"}}));
+    Tree old;
+    ASSERT_EQ(Dump(reader.get(), &old), S_OK);
+    EXPECT_EQ(old, WithStorages({{"A", "v1"}, {"Old/B", "v1"}}));
+    reader = nullptr;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                             reader.put()),
+              S_OK);
+    EXPECT_EQ(StgSaveToPath(path.c_str(), write({{"A", "v3"}})), STG_E_SHAREVIOLATION);
+    reader = nullptr;
+    EXPECT_EQ(DumpFile(path, &hr), (Tree{{"A", "v2"}}));
+    EXPECT_EQ(CountFiles(dir.path()), 1u);
+}
+
 // Paths that name something other than a regular file answer as missing
 // files, at once: opening a FIFO for reading waits for a writer that never
 // comes, so a regression ends this test by the alarm.

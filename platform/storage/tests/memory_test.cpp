@@ -217,10 +217,32 @@ TEST_F(Elements, NameEqualityAgreesWithLookup) {
         bool found = stg->OpenStream(asked, nullptr, kRead, 0, s.put()) == S_OK;
         EXPECT_EQ(StgElementNamesEqual(made, asked), found);
         EXPECT_EQ(StgElementNamesEqual(asked, made), found);
+        EXPECT_EQ(StgElementNameKey(made) == StgElementNameKey(asked), found);
     }
     // Text that is not UTF-8 is compared byte for byte.
     EXPECT_TRUE(StgElementNamesEqual("\xff", "\xff"));
     EXPECT_FALSE(StgElementNamesEqual("a\xff", "A\xff"));
+    EXPECT_NE(StgElementNameKey("a\xff"), StgElementNameKey("A\xff"));
+}
+
+// Names a caller may check before it uses them: the same that creating an
+// element accepts.
+TEST_F(Elements, ValidNamesAgreeWithCreation) {
+    const std::string longest(31, 'x'), tooLong(32, 'x');
+    const std::string jp31 = [] {
+        std::string s;
+        for (int i = 0; i < 31; ++i) s += "デ";
+        return s;
+    }();
+    for (const std::string& name :
+         {std::string("Sales"), longest, jp31, tooLong, std::string(), std::string("a/b"),
+          std::string("a\\b"), std::string("a:b"), std::string("a!b"), std::string("\xff")}) {
+        SCOPED_TRACE(name);
+        ComPtr<IStorage> stg;
+        ASSERT_EQ(StgCreateInMemory(stg.put()), S_OK);
+        bool created = WriteStream(stg.get(), name.c_str(), "x") == S_OK;
+        EXPECT_EQ(StgIsValidElementName(name), created);
+    }
 }
 
 TEST_F(Elements, DestroyRevertsOpenObjectsAndRenameMoves) {

@@ -76,9 +76,29 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, BSTR* progId);
 // when progId is not null, its ProgID both ways. E_INVALIDARG for a malformed
 // ProgID or an empty path, SELFREG_E_CLASS when the store cannot be written.
 HRESULT RegisterServerClass(REFCLSID clsid, const char* progId, const char* libraryPath);
-// Removes what RegisterServerClass wrote (the ProgID key only when it still
+// What a self-registering server writes for each class besides the above.
+struct ServerClassDetails {
+    const char* description = nullptr;     // the text of the class's keys
+    const char* threadingModel = nullptr;  // "Apartment", "Both"...
+    const GUID* typeLib = nullptr;         // the type library it is declared in
+};
+// The whole registration of a class: the CLSID key replaced whole, holding
+// the description, ProgID, VersionIndependentProgID, an empty Programmable
+// key, InprocServer32 (the library, with its ThreadingModel) and TypeLib;
+// the ProgID key ("Prefix.Name.1") and the version-independent one (the
+// ProgID without its trailing version, with CurVer naming the ProgID), each
+// holding the description and CLSID. Errors as RegisterServerClass.
+HRESULT RegisterServerClass(REFCLSID clsid, const char* progId, const char* libraryPath,
+                            const ServerClassDetails& details);
+// Removes what RegisterServerClass wrote (each ProgID key only when it still
 // names this class).
 HRESULT UnregisterServerClass(REFCLSID clsid);
+
+// A type library: "TypeLib\{libid}\<major>.<minor>" holds its name, with
+// the library that serves it under "0\linux" and FLAGS "0".
+HRESULT RegisterTypeLibrary(REFGUID libid, WORD major, WORD minor, const char* name,
+                            const char* libraryPath);
+HRESULT UnregisterTypeLibrary(REFGUID libid, WORD major, WORD minor);
 
 // A class factory for class T, created with MakeComObject<T>().
 template <class T>

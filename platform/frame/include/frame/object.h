@@ -51,6 +51,7 @@
 // inline children stops; a storage Load answers S_OK, keeping what it read,
 // as older files need. Each class's source file ends with
 // FRAME_REGISTER_CLASS(CFoo, "Foo") (frame/registry.h).
+#include <atomic>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -91,6 +92,18 @@ void Assign(T& field, const T& value) {
 // A VARIANT that cannot be copied is stored as VT_ERROR with the failure.
 void Assign(VARIANT& field, const VARIANT& value);
 
+// Objects of the library alive and locks held on its class factories: the
+// library may be unloaded only when both are 0 (DllCanUnloadNow).
+std::atomic<long>& LiveObjects();
+std::atomic<long>& ServerLocks();
+class LiveObject {
+  public:
+    LiveObject() { ++LiveObjects(); }
+    LiveObject(const LiveObject&) : LiveObject() {}
+    LiveObject& operator=(const LiveObject&) = default;
+    ~LiveObject() { --LiveObjects(); }
+};
+
 template <class D, class IDual, class... Mixins>
 class Object : public ComImpl<IDual, Mixins..., ParentLifetime> {
   public:
@@ -120,6 +133,12 @@ class Object : public ComImpl<IDual, Mixins..., ParentLifetime> {
         ComPtr<IDual> source;
         if (!pDispatch || FAILED(pDispatch->QueryInterface(IDual::kIid, source.put_void())) ||
             !source) {
+            return S_OK;
+        }
+        // A copy empties what it fills before it reads the source: onto
+        // itself it would lose everything.
+        if (IsSameObject(source.get(), static_cast<IDual*>(this))) {
+            *pfRet = 1;
             return S_OK;
         }
         *pfRet = Self().DuplicateFrom(source.get());
@@ -181,6 +200,7 @@ class Object : public ComImpl<IDual, Mixins..., ParentLifetime> {
 
   protected:
     Object() = default;
+    LiveObject m_live;
     D& Self() { return static_cast<D&>(*this); }
 };
 

@@ -4,8 +4,12 @@
 #include "com/classtable.h"
 
 extern "C" {
-// Writes every class of the library (CLSID, ProgID both ways, the library's
-// path) into the settings store.
+// S_OK when no object of the library lives and no lock is held on its class
+// factories, S_FALSE otherwise.
+HRESULT DllCanUnloadNow();
+// Writes the library's type library and every class of the library (CLSID,
+// ProgIDs, description, threading model, the library's absolute path) into
+// the settings store.
 HRESULT DllRegisterServer();
 HRESULT DllUnregisterServer();
 HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv);

@@ -23,9 +23,26 @@ struct ClassRegistrar {
     explicit ClassRegistrar(const ClassInfo& info);
 };
 
+// The type library the library's classes are declared in, registered with
+// them.
+struct TypeLibraryInfo {
+    const GUID* libid;
+    const char* name;
+    WORD major;
+    WORD minor;
+};
+struct TypeLibraryRegistrar {
+    explicit TypeLibraryRegistrar(const TypeLibraryInfo& info);
+};
+
 }  // namespace frame
 
+// Every class registers as apartment-threaded, described as "<coclass> Class".
 // At namespace scope in the class's source file.
 #define FRAME_REGISTER_CLASS(C, coclassName)              \
     static const ::frame::ClassRegistrar s_registrar_##C( \
         {&C::kClsid, C::kProgId, coclassName, &::frame::CreateInstance<C>})
+
+// At namespace scope in one source file of the library.
+#define FRAME_TYPE_LIBRARY(libid, name, major, minor) \
+    static const ::frame::TypeLibraryRegistrar s_typeLibrary({&(libid), name, major, minor})

@@ -2,6 +2,7 @@
 // Structured storage: storages (folders) and streams (files) inside one
 // compound file, or inside memory. Element names are UTF-8; method shapes and
 // result codes follow the interfaces the callers were written against.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -197,6 +198,21 @@ HRESULT StgIsStorageFile(const char* pwcsName);
 // not valid UTF-8 compares byte for byte. Callers that keep their own lists of
 // names use it so that two names they tell apart never meet as one element.
 bool StgElementNamesEqual(std::string_view a, std::string_view b);
+// A key that is the same for exactly the names StgElementNamesEqual calls
+// equal, for callers that index their names.
+std::string StgElementNameKey(std::string_view name);
+// True when name can name an element: 1 to 31 UTF-16 units of valid UTF-8,
+// none of them NUL, '/', '\', ':' or '!'.
+bool StgIsValidElementName(std::string_view name);
+
+// Writes the compound file at a UTF-8 path anew: write fills an empty
+// transacted root, and only when it answers success is the root committed,
+// which writes a new file and renames it over the old one. Whatever fails,
+// the old file stays as it was, and the failure is answered. The root is
+// read-write and denies writing, so a file that another open writes to or
+// denies writing to is not replaced (STG_E_SHAREVIOLATION); to save back a
+// file read from the same path, open that one with STGM_SHARE_DENY_NONE.
+HRESULT StgSaveToPath(const char* path, const std::function<HRESULT(IStorage*)>& write);
 
 // A storage that lives in memory only: same rules as a file's root storage
 // (names, modes, exclusive opens), nothing written anywhere. Commit answers
