@@ -44,8 +44,14 @@ std::optional<std::string> TryUtf8ToUtf16LeBytes(std::string_view utf8);
 // half-width katakana, two for other CP932 characters, and two for a character
 // CP932 cannot encode. A byte that is not valid UTF-8 counts one.
 std::size_t Cp932ByteCount(std::string_view utf8);
-// The longest prefix of utf8 whose Cp932ByteCount is at most maxBytes. Never
-// splits a character: a two-byte character that does not fit is left out whole.
+// The CP932 count of a text never exceeds its UTF-8 byte count, so a text of
+// at most maxBytes UTF-8 bytes always fits.
+//
+// The length in UTF-8 bytes of the longest prefix of utf8 whose Cp932ByteCount
+// is at most maxBytes. Never splits a character: a two-byte character that
+// does not fit is left out whole.
+std::size_t Cp932FitLength(std::string_view utf8, std::size_t maxBytes);
+// That prefix as a string.
 std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes);
 
 // True when utf8 is well-formed UTF-8 (no overlong forms, surrogates or values
