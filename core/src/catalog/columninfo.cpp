@@ -30,26 +30,6 @@ void NumberVariable(ICommandInfo* command, IColumnCondition* condition) {
     command->put_VariableID(next + 1);
 }
 
-// Stores a fresh object of class clsid holding a copy of value, or nothing.
-template <class I>
-void TakeCopy(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
-    field.reset();
-    if (!value) return;
-    ComPtr<I> copy;
-    if (FAILED(frame::CreateChild(clsid, &copy))) return;
-    LONG ok = 0;
-    copy->Duplicate(value, &ok);
-    field = std::move(copy);
-}
-
-template <class I>
-HRESULT GiveOut(const ComPtr<I>& field, IDispatch** pp) {
-    if (!pp) return E_POINTER;
-    *pp = nullptr;
-    if (field) field->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(pp));
-    return S_OK;
-}
-
 bool SameText(const BSTR& a, const BSTR& b) {
     return BstrCmpOrdinal(a, b) == 0;
 }
@@ -108,28 +88,28 @@ class CColumnInfo final
 
     // Key objects: the column keeps its own copy of what it is given.
     HRESULT get_Index(IDispatch** pVal) override {
-        return GiveOut(m_Index, pVal);
+        return frame::HandOut(m_Index, pVal);
     }
     HRESULT put_Index(IDispatch* newVal) override {
-        TakeCopy(CLSID_IndexInfo, newVal, m_Index);
+        frame::TakeCopy(CLSID_IndexInfo, newVal, m_Index);
         return S_OK;
     }
     HRESULT get_Key(IDispatch** pVal) override {
-        return GiveOut(m_Key, pVal);
+        return frame::HandOut(m_Key, pVal);
     }
     HRESULT put_Key(IDispatch* newVal) override {
-        TakeCopy(CLSID_KeyInfo, newVal, m_Key);
+        frame::TakeCopy(CLSID_KeyInfo, newVal, m_Key);
         return S_OK;
     }
     HRESULT get_ForeignKey(IDispatch** pVal) override {
-        return GiveOut(m_ForeignKey, pVal);
+        return frame::HandOut(m_ForeignKey, pVal);
     }
     HRESULT put_ForeignKey(IDispatch* newVal) override {
-        TakeCopy(CLSID_ForeignKeyInfo, newVal, m_ForeignKey);
+        frame::TakeCopy(CLSID_ForeignKeyInfo, newVal, m_ForeignKey);
         return S_OK;
     }
     HRESULT get_CommandInfo(IDispatch** pVal) override {
-        return GiveOut(m_CommandInfo.Get(), pVal);
+        return frame::HandOut(m_CommandInfo.Get(), pVal);
     }
     HRESULT put_CommandInfo(IDispatch* newVal) override {
         ComPtr<ICommandInfo> command;
@@ -159,7 +139,7 @@ class CColumnInfo final
         return S_OK;
     }
     HRESULT GetSetting(IDispatch** ppDispatch) override {
-        return GiveOut(m_Setting, ppDispatch);
+        return frame::HandOut(m_Setting, ppDispatch);
     }
 
     HRESULT AddCondition(IDispatch* pDispatch, LONG* plIndex) override {

@@ -171,15 +171,38 @@ bool ListDelete(CComPtrArray<I>& list, LONG i, LONG* pfRet) {
     return ok;
 }
 
+// Hands object (or null) to an out-argument as IDispatch, with one
+// reference for the caller.
+template <class I>
+HRESULT HandOut(I* object, IDispatch** pp) {
+    if (!pp) return E_POINTER;
+    *pp = nullptr;
+    if (object) object->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(pp));
+    return S_OK;
+}
+template <class I>
+HRESULT HandOut(const ComPtr<I>& object, IDispatch** pp) {
+    return HandOut(object.get(), pp);
+}
+
+// An object property that keeps its own copy of what it is given: a fresh
+// object of class clsid that copies value through its Duplicate, or nothing
+// for a null value (or when the copy cannot be created).
+template <class I>
+void TakeCopy(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
+    field.reset();
+    if (!value) return;
+    ComPtr<I> copy;
+    if (FAILED(CreateChild(clsid, &copy))) return;
+    LONG ok = 0;
+    copy->Duplicate(value, &ok);
+    field = std::move(copy);
+}
+
 // Entry i as IDispatch, null outside the list.
 template <class I>
 HRESULT ListGet(const CComPtrArray<I>& list, LONG i, IDispatch** pp) {
-    if (!pp) return E_POINTER;
-    *pp = nullptr;
-    if (I* item = list.Peek(i)) {
-        item->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(pp));
-    }
-    return S_OK;
+    return HandOut(list.Peek(i), pp);
 }
 
 template <class I>

@@ -12,6 +12,12 @@
 //
 // Methods are invoked late with their in-arguments in order; a pointer to a
 // value type is an out-argument, and the last one is the call's result.
+//
+//       X(LOCAL, 4, AddRow, const char* pRow, ULONG cbRow, LONG* plIndex)
+// declares a method that passes memory addresses (buffers with their
+// capacities). Callers inside the process reach it through the vtable; a
+// late-bound call, whose VARIANTs cannot carry an address, is refused with
+// DISP_E_TYPEMISMATCH, so that no number from outside is taken for memory.
 #include <cstring>
 #include <span>
 #include <tuple>
@@ -48,6 +54,7 @@ using In = typename InParam<T>::type;
     virtual HRESULT put_##name(::frame::In<T> newVal) = 0;
 #define FRAME_DECLARE_PROPGET(name, T) virtual HRESULT get_##name(T* pVal) = 0;
 #define FRAME_DECLARE_METHOD(name, ...) virtual HRESULT name(__VA_ARGS__) = 0;
+#define FRAME_DECLARE_LOCAL(name, ...) FRAME_DECLARE_METHOD(name, __VA_ARGS__)
 
 // Declarations of a member list's members inside an implementing class, for
 // classes whose interface is assembled from several lists implemented in
@@ -58,6 +65,7 @@ using In = typename InParam<T>::type;
     HRESULT put_##name(::frame::In<T> newVal) override;
 #define FRAME_OVERRIDE_PROPGET(name, T) HRESULT get_##name(T* pVal) override;
 #define FRAME_OVERRIDE_METHOD(name, ...) HRESULT name(__VA_ARGS__) override;
+#define FRAME_OVERRIDE_LOCAL(name, ...) FRAME_OVERRIDE_METHOD(name, __VA_ARGS__)
 #define FRAME_OVERRIDES(LIST) LIST(FRAME_OVERRIDE_MEMBER)
 
 #define FRAME_DUAL_INTERFACE(Name, LIST)        \
@@ -264,6 +272,12 @@ struct Thunk<M, kPut> {
     }
 };
 
+// The late-bound entry of a LOCAL member.
+template <class I>
+HRESULT RefuseAddresses(I&, DispCall&) {
+    return DISP_E_TYPEMISMATCH;
+}
+
 }  // namespace detail
 }  // namespace frame
 
@@ -277,6 +291,8 @@ struct Thunk<M, kPut> {
 #define FRAME_DISPATCH_METHOD(dispid, name)                 \
     {dispid, #name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, \
      &::frame::detail::Thunk<&Itf::name>::Call},
+#define FRAME_DISPATCH_LOCAL(dispid, name) \
+    {dispid, #name, DISPATCH_METHOD, &::frame::detail::RefuseAddresses<Itf>},
 
 #define FRAME_DISPATCH_TABLE(Iface, LIST)                                       \
     template <>                                                                 \
