@@ -169,8 +169,37 @@ class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
     std::map<LONG, Failure> failures_;
 };
 
+// Every member of IQueryData answering E_NOTIMPL, for a double that
+// implements only what the command model reads.
+#define FAKE_STUB_MEMBER(kind, dispid, name, ...) FAKE_STUB_##kind(name, __VA_ARGS__)
+#define FAKE_STUB_PROP(name, T)                   \
+    HRESULT get_##name(T*) override {             \
+        return E_NOTIMPL;                         \
+    }                                             \
+    HRESULT put_##name(::frame::In<T>) override { \
+        return E_NOTIMPL;                         \
+    }
+#define FAKE_STUB_PROPGET(name, T)    \
+    HRESULT get_##name(T*) override { \
+        return E_NOTIMPL;             \
+    }
+#define FAKE_STUB_METHOD(name, ...)      \
+    HRESULT name(__VA_ARGS__) override { \
+        return E_NOTIMPL;                \
+    }
+#define FAKE_STUB_LOCAL(name, ...) FAKE_STUB_METHOD(name, __VA_ARGS__)
+struct QueryDataStubs : IQueryData {
+    IQUERYDATA_MEMBERS(FAKE_STUB_MEMBER)
+};
+
+}  // namespace coretest
+
+FRAME_DISPATCH_TABLE(coretest::QueryDataStubs, IQUERYDATA_MEMBERS)
+
+namespace coretest {
+
 // A result set with columns and records the test sets.
-class FakeQueryData final : public frame::Object<FakeQueryData, IQueryData> {
+class FakeQueryData final : public frame::Object<FakeQueryData, QueryDataStubs> {
   public:
     static ComPtr<FakeQueryData> Make() { return MakeComObject<FakeQueryData>(); }
     IDispatch* Dispatch() { return static_cast<IQueryData*>(this); }
