@@ -79,35 +79,14 @@ class CColumnInfo final
     ComPtr<IColumnSetting> m_Setting;
     CComPtrArray<IColumnCondition> m_Conditions;
     CComPtrArray<ISelectValue> m_SelectValues;
-    ComPtr<IIndexInfo> m_Index;
-    ComPtr<IKeyInfo> m_Key;
-    ComPtr<IForeignKeyInfo> m_ForeignKey;
     // The command the column belongs to. The command owns its columns, so
     // the link back does not keep it alive.
     frame::ParentRef<ICommandInfo> m_CommandInfo;
 
     // Key objects: the column keeps its own copy of what it is given.
-    HRESULT get_Index(IDispatch** pVal) override {
-        return frame::HandOut(m_Index, pVal);
-    }
-    HRESULT put_Index(IDispatch* newVal) override {
-        frame::TakeCopy(CLSID_IndexInfo, newVal, m_Index);
-        return S_OK;
-    }
-    HRESULT get_Key(IDispatch** pVal) override {
-        return frame::HandOut(m_Key, pVal);
-    }
-    HRESULT put_Key(IDispatch* newVal) override {
-        frame::TakeCopy(CLSID_KeyInfo, newVal, m_Key);
-        return S_OK;
-    }
-    HRESULT get_ForeignKey(IDispatch** pVal) override {
-        return frame::HandOut(m_ForeignKey, pVal);
-    }
-    HRESULT put_ForeignKey(IDispatch* newVal) override {
-        frame::TakeCopy(CLSID_ForeignKeyInfo, newVal, m_ForeignKey);
-        return S_OK;
-    }
+    FRAME_HELD_COPY(Index, IIndexInfo, CLSID_IndexInfo)
+    FRAME_HELD_COPY(Key, IKeyInfo, CLSID_KeyInfo)
+    FRAME_HELD_COPY(ForeignKey, IForeignKeyInfo, CLSID_ForeignKeyInfo)
     HRESULT get_CommandInfo(IDispatch** pVal) override {
         return frame::HandOut(m_CommandInfo.Get(), pVal);
     }

@@ -44,27 +44,9 @@ class CQueryColumn final
 
     // The column keeps its own copy of an index, key or foreign key and hands
     // it out with a reference for the caller.
-    HRESULT get_Index(IDispatch** pVal) override {
-        return frame::HandOut(m_Index, pVal);
-    }
-    HRESULT put_Index(IDispatch* newVal) override {
-        frame::TakeCopy(CLSID_IndexInfo, newVal, m_Index);
-        return S_OK;
-    }
-    HRESULT get_Key(IDispatch** pVal) override {
-        return frame::HandOut(m_Key, pVal);
-    }
-    HRESULT put_Key(IDispatch* newVal) override {
-        frame::TakeCopy(CLSID_KeyInfo, newVal, m_Key);
-        return S_OK;
-    }
-    HRESULT get_ForeignKey(IDispatch** pVal) override {
-        return frame::HandOut(m_ForeignKey, pVal);
-    }
-    HRESULT put_ForeignKey(IDispatch* newVal) override {
-        frame::TakeCopy(CLSID_ForeignKeyInfo, newVal, m_ForeignKey);
-        return S_OK;
-    }
+    FRAME_HELD_COPY(Index, IIndexInfo, CLSID_IndexInfo)
+    FRAME_HELD_COPY(Key, IKeyInfo, CLSID_KeyInfo)
+    FRAME_HELD_COPY(ForeignKey, IForeignKeyInfo, CLSID_ForeignKeyInfo)
 
     HRESULT AddSelectValue(const BSTR& bstrSelect, const BSTR& bstrValue, LONG fState,
                            LONG* pfRet) override {
@@ -130,9 +112,6 @@ class CQueryColumn final
         return nullptr;
     }
 
-    ComPtr<IIndexInfo> m_Index;
-    ComPtr<IKeyInfo> m_Key;
-    ComPtr<IForeignKeyInfo> m_ForeignKey;
     CComPtrArray<ISelectValue> m_SelectValues;
 };
 

@@ -44,34 +44,6 @@ HRESULT CQueryData::put_FetchEnd(LONG newVal) {
     m_FetchEnd.store(newVal, std::memory_order_release);
     return S_OK;
 }
-HRESULT CQueryData::get_CurrentRecord(LONG* pVal) {
-    return frame::CopyOut(m_CurrentRecord, pVal);
-}
-HRESULT CQueryData::put_CurrentRecord(LONG newVal) {
-    m_CurrentRecord = newVal;
-    return S_OK;
-}
-HRESULT CQueryData::get_CurrentColumn(LONG* pVal) {
-    return frame::CopyOut(m_CurrentColumn, pVal);
-}
-HRESULT CQueryData::put_CurrentColumn(LONG newVal) {
-    m_CurrentColumn = newVal;
-    return S_OK;
-}
-HRESULT CQueryData::get_CheckNull(LONG* pVal) {
-    return frame::CopyOut(m_CheckNull, pVal);
-}
-HRESULT CQueryData::put_CheckNull(LONG newVal) {
-    m_CheckNull = newVal;
-    return S_OK;
-}
-HRESULT CQueryData::get_DBKind(DB_KIND* pVal) {
-    return frame::CopyOut(m_DBKind, pVal);
-}
-HRESULT CQueryData::put_DBKind(DB_KIND newVal) {
-    m_DBKind = newVal;
-    return S_OK;
-}
 
 // ---- columns and layout ----
 

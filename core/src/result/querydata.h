@@ -42,27 +42,38 @@ class CQueryData : public frame::Object<CQueryData, IQueryData, frame::ErrorInfo
     static constexpr const CLSID& kClsid = CLSID_QueryData;
     static constexpr const char* kProgId = "TOLQ.QueryData.1";
 
-    FRAME_OVERRIDES(IQUERYDATA_MEMBERS)
+#define QUERYDATA_FIELDS(F)                           \
+    F(DBKind, DB_KIND, DB_NONE, Plain, NoCopy)        \
+    F(FetchEnd, std::atomic<LONG>, 0, Custom, NoCopy) \
+    F(CurrentRecord, LONG, 0, Plain, NoCopy)          \
+    F(CurrentColumn, LONG, 0, Plain, NoCopy)          \
+    F(CheckNull, LONG, 0, Plain, NoCopy)
+    FRAME_FIELDS(IQueryData, QUERYDATA_FIELDS)
+    // Set by a fetch thread when it ends, read by the creating thread.
+    HRESULT get_FetchEnd(LONG* pVal) override;
+    HRESULT put_FetchEnd(LONG newVal) override;
+
+    FRAME_OVERRIDE_METHODS(IQUERYDATA_MEMBERS)
 
   protected:
     // The column object at i, or null.
-    IQueryColumn* ColumnAt(LONG i) const { return m_Columns.Peek(i); }
+    IQueryColumn* ColumnAt(LONG i) const {
+        return m_Columns.Peek(i);
+    }
     // The record at index i, or an empty reference. Every member that takes
     // a record index comes here.
-    result::RecordRef RecordAt(LONG i) const { return m_Records.At(i); }
+    result::RecordRef RecordAt(LONG i) const {
+        return m_Records.At(i);
+    }
     // Column count of the records (fixed by Init).
-    LONG RecordColumns() const { return static_cast<LONG>(m_Records.Columns()); }
+    LONG RecordColumns() const {
+        return static_cast<LONG>(m_Records.Columns());
+    }
 
     // The answer of GetRecordColumnIndex for a column of an existing record.
     HRESULT CellOut(LONG lIndex, LONG lColumn, RECORD_KIND* pRecordKind, BSTR* pbstrData);
     // The first column whose ColumnName equals name exactly, or -1.
     LONG FindColumn(const BSTR& name) const;
-
-    DB_KIND m_DBKind = DB_NONE;
-    std::atomic<LONG> m_FetchEnd{0};
-    LONG m_CurrentRecord = 0;
-    LONG m_CurrentColumn = 0;
-    LONG m_CheckNull = 0;
 
     CComPtrArray<IQueryColumn> m_Columns;
     // Per column: accepted edits of records that are not insert records.

@@ -199,6 +199,19 @@ void TakeCopy(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
     field = std::move(copy);
 }
 
+// Inside a class: the object property name (m_<name>, an Iface) that keeps
+// its own copy of what it is given (TakeCopy with clsid) and hands it out
+// with a reference for the caller.
+#define FRAME_HELD_COPY(name, Iface, clsid)          \
+    ComPtr<Iface> m_##name;                          \
+    HRESULT get_##name(IDispatch** pVal) override {  \
+        return ::frame::HandOut(m_##name, pVal);     \
+    }                                                \
+    HRESULT put_##name(IDispatch* newVal) override { \
+        ::frame::TakeCopy(clsid, newVal, m_##name);  \
+        return S_OK;                                 \
+    }
+
 // Entry i as IDispatch, null outside the list.
 template <class I>
 HRESULT ListGet(const CComPtrArray<I>& list, LONG i, IDispatch** pp) {
