@@ -9,6 +9,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang
+  # the formatting check of the test script
+  clang-format
   # libraries
   libsqlite3-dev libpugixml-dev
   # independent compound-file reader/writer used by interoperability tests

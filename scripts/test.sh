@@ -1,10 +1,33 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds every target with AddressSanitizer, LeakSanitizer
-# and UndefinedBehaviorSanitizer, and runs all tests through ctest.
+# Sets up the machine, checks that every C++ file follows the root
+# .clang-format, builds every target with AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer (every public header also on its own), and runs
+# all tests through ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/prepare.sh build/test
+
+# Formatting: every tracked C++ file as clang-format writes it with the root
+# .clang-format. Checked before building so that a failure is quick.
+check_format() {
+  local report files
+  if report=$(git ls-files -z -- '*.cpp' '*.h' |
+    xargs -0 clang-format --style=file --dry-run --Werror 2>&1); then
+    return 0
+  fi
+  files=$(grep -oE '^[^:]+\.(cpp|h):[0-9]+:[0-9]+: error' <<<"$report" | cut -d: -f1 | sort -u ||
+    true)
+  if [ -n "$files" ]; then
+    echo "These files do not follow .clang-format (run clang-format -i on them):" >&2
+    sed 's/^/  /' <<<"$files" >&2
+  else
+    echo "The formatting check could not run:" >&2
+    echo "$report" >&2
+  fi
+  return 1
+}
+check_format
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON "${launcher[@]}"
 cmake --build "$build" -j "$jobs"

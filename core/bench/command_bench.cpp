@@ -5,9 +5,7 @@
 // tables. Each runs at several sizes so that growth faster than the size
 // shows.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -20,6 +18,7 @@
 #include "core/tableinfo.h"
 #include "frame/persist.h"
 #include "storage/storage.h"
+#include "testsupport/tempfolder.h"
 
 namespace {
 
@@ -112,17 +111,10 @@ void FillCommand(ICommandInfo* cmd, int tables, int items) {
 // size and kept for the run.
 class Files {
   public:
-    ~Files() {
-        std::error_code ec;
-        for (auto& [n, path] : paths_) std::filesystem::remove(path, ec);
-    }
     const std::string& Of(int n) {
         auto it = paths_.find(n);
         if (it != paths_.end()) return it->second;
-        std::string path =
-            (std::filesystem::temp_directory_path() /
-             ("command_bench." + std::to_string(::getpid()) + "." + std::to_string(n) + ".kqf"))
-                .string();
+        std::string path = dir_ / (std::to_string(n) + ".kqf");
         auto file = Make<ICommandFile>(CLSID_CommandFile);
         As<IPersistStorage>(file.get())->InitNew(nullptr);
         file->put_DBKind(DB_ORACLE);
@@ -141,6 +133,7 @@ class Files {
     }
 
   private:
+    testsupport::TempFolder dir_;
     std::map<int, std::string> paths_;
 };
 

@@ -4,7 +4,7 @@
 // has a fixed 32-bit underlying type: callers may hand in any value they read
 // (a stored kind of a newer release, a code from a file), and the enumeration
 // must be able to hold it.
-#include "com/types.h"
+#include "base/types.h"
 
 // Database kind. There is no kind 6.
 enum DB_KIND : LONG {

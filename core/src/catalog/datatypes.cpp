@@ -1,5 +1,7 @@
 #include "core/datatypes.h"
 
+#include "core/kindlimits.h"
+
 CProviderDataTypes::CProviderDataTypes(std::string_view name, std::span<const DataTypeEntry> table)
     : name_(name) {
     for (const DataTypeEntry& entry : table) typeMap_.insert_or_assign(entry.Code, entry);
@@ -161,9 +163,25 @@ constexpr DataTypeEntry kSqlServerTypes[] = {
     {29, "*geometry", N, N, TYPE_SBCS},
 };
 
-class COracleDataTypes final : public CProviderDataTypes {
+// The limits a kind shares with the flat command files come from the one
+// table of them.
+class CKindDataTypes : public CProviderDataTypes {
   public:
-    COracleDataTypes() : CProviderDataTypes("Oracle", kOracleTypes) {}
+    int GetMaxServerNameLength() const override { return limits_.maxServerName; }
+    int GetMaxNameLength() const override { return limits_.maxName; }
+    int GetLegacyColumnMapSize() const override { return limits_.legacyColumnMap; }
+
+  protected:
+    CKindDataTypes(DB_KIND kind, std::string_view name, std::span<const DataTypeEntry> table)
+        : CProviderDataTypes(name, table), limits_(*GetDbKindLimits(kind)) {}
+
+  private:
+    DbKindLimits limits_;
+};
+
+class COracleDataTypes final : public CKindDataTypes {
+  public:
+    COracleDataTypes() : CKindDataTypes(DB_ORACLE, "Oracle", kOracleTypes) {}
 
     DATA_TYPE GetDataType(SHORT code) const override {
         switch (code) {
@@ -189,16 +207,13 @@ class COracleDataTypes final : public CProviderDataTypes {
     }
     bool IsDateFormatType(SHORT code) const override { return code == 12; }
 
-    int GetMaxServerNameLength() const override { return 18; }
-    int GetMaxNameLength() const override { return 130; }
     int GetMaxResultColumns() const override { return 20480; }
-    int GetLegacyColumnMapSize() const override { return 47; }
     int GetErrorTextSize() const override { return 500; }
 };
 
-class CNecDataTypes final : public CProviderDataTypes {
+class CNecDataTypes final : public CKindDataTypes {
   public:
-    CNecDataTypes() : CProviderDataTypes("NEC RDB", kNecTypes) {}
+    CNecDataTypes() : CKindDataTypes(DB_NEC, "NEC RDB", kNecTypes) {}
 
     DATA_TYPE GetDataType(SHORT code) const override {
         switch (code) {
@@ -216,15 +231,13 @@ class CNecDataTypes final : public CProviderDataTypes {
     }
     bool IsDoubleByteType(SHORT code) const override { return code == 2 || code == 3; }
 
-    int GetMaxServerNameLength() const override { return 16; }
-    int GetMaxNameLength() const override { return 30; }
     int GetMaxResultColumns() const override { return 3470; }
     int GetErrorTextSize() const override { return 500; }
 };
 
-class CFujitsuDataTypes final : public CProviderDataTypes {
+class CFujitsuDataTypes final : public CKindDataTypes {
   public:
-    CFujitsuDataTypes() : CProviderDataTypes("Fujitsu", kFujitsuTypes) {}
+    CFujitsuDataTypes() : CKindDataTypes(DB_FUJITSU, "Fujitsu", kFujitsuTypes) {}
 
     DATA_TYPE GetDataType(SHORT code) const override {
         switch (code) {
@@ -254,16 +267,13 @@ class CFujitsuDataTypes final : public CProviderDataTypes {
     }
     bool IsDoubleByteType(SHORT code) const override { return code == -1 || code == -12; }
 
-    int GetMaxServerNameLength() const override { return 18; }
-    int GetMaxNameLength() const override { return 38; }
     int GetMaxResultColumns() const override { return 20480; }
-    int GetLegacyColumnMapSize() const override { return 47; }
     int GetErrorTextSize() const override { return 500; }
 };
 
-class CDB2DataTypes final : public CProviderDataTypes {
+class CDB2DataTypes final : public CKindDataTypes {
   public:
-    CDB2DataTypes() : CProviderDataTypes("DB2", kDb2Types) {}
+    CDB2DataTypes() : CKindDataTypes(DB_DB2, "DB2", kDb2Types) {}
 
     // REAL (7) is deliberately not classified as a number here, unlike ODBC and
     // Fujitsu.
@@ -297,15 +307,13 @@ class CDB2DataTypes final : public CProviderDataTypes {
         return code == -95 || code == -96 || code == -97 || code == -350;
     }
 
-    int GetMaxServerNameLength() const override { return 30; }
-    int GetMaxNameLength() const override { return 30; }
     int GetMaxResultColumns() const override { return 20480; }
     int GetErrorTextSize() const override { return 1024; }
 };
 
-class CODBCDataTypes final : public CProviderDataTypes {
+class CODBCDataTypes final : public CKindDataTypes {
   public:
-    CODBCDataTypes() : CProviderDataTypes("ODBC", kOdbcTypes) {}
+    CODBCDataTypes() : CKindDataTypes(DB_ODBC, "ODBC", kOdbcTypes) {}
 
     DATA_TYPE GetDataType(SHORT code) const override {
         switch (code) {
@@ -339,18 +347,14 @@ class CODBCDataTypes final : public CProviderDataTypes {
     }
     bool IsLargeObjectType(SHORT code) const override { return code == -1 || code == -10; }
 
-    int GetMaxServerNameLength() const override { return 32; }
-    int GetMaxNameLength() const override { return 100; }
     int GetMaxResultColumns() const override { return 16384; }
     int GetErrorTextSize() const override { return 1024; }
 };
 
-class CSQLServerDataTypes final : public CProviderDataTypes {
+class CSQLServerDataTypes final : public CKindDataTypes {
   public:
-    CSQLServerDataTypes() : CProviderDataTypes("SQL Server", kSqlServerTypes) {}
+    CSQLServerDataTypes() : CKindDataTypes(DB_SQLSERVER, "SQL Server", kSqlServerTypes) {}
 
-    int GetMaxServerNameLength() const override { return 32; }
-    int GetMaxNameLength() const override { return 100; }
     int GetMaxResultColumns() const override { return 16384; }
     int GetErrorTextSize() const override { return 1024; }
 };

@@ -1,6 +1,8 @@
 // Commands from a flat command file: the records the parser checked become
 // command objects with their tables, joins, items, settings and conditions,
 // every table and column resolved against the connected database.
+#include "commandfile/flatread.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include "core/ownerinfo.h"
 #include "core/tableinfo.h"
 #include "core/vantordata.h"
-#include "flatfile/flatfile.h"
 #include "frame/children.h"
 
 namespace legacy {

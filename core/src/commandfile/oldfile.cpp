@@ -1,7 +1,7 @@
 // The older flat form of command files, read into a fresh command file: the
 // reader (legacyfile.h) builds the commands, this object keeps them.
 #include "commandfile/commandfile.h"
-#include "flatfile/flatfile.h"
+#include "commandfile/flatread.h"
 
 HRESULT CCommandFile::OpenOldFile(const BSTR& bstrFileName, SHORT* pnRet) {
     if (!pnRet) return E_POINTER;

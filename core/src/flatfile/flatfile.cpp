@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "core/datatypes.h"
+#include "core/kindlimits.h"
 #include "text/encoding.h"
 
 namespace legacy {
@@ -32,8 +32,8 @@ std::uint16_t FlatMagic(DB_KIND kind) {
 }
 
 std::optional<FlatWidths> FlatWidthsFor(DB_KIND dataKind, DB_KIND fileKind) {
-    const CProviderDataTypes* traits = GetProviderDataTypes(dataKind);
-    if (!traits) return std::nullopt;
+    const std::optional<DbKindLimits> limits = GetDbKindLimits(dataKind);
+    if (!limits) return std::nullopt;
     FlatWidths w;
     switch (fileKind) {
         case DB_ORACLE:
@@ -51,9 +51,9 @@ std::optional<FlatWidths> FlatWidthsFor(DB_KIND dataKind, DB_KIND fileKind) {
         default:
             return std::nullopt;
     }
-    w.server = static_cast<std::size_t>(traits->GetMaxServerNameLength()) + 2;
-    w.name = static_cast<std::size_t>(traits->GetMaxNameLength()) + 2;
-    w.mapV12 = static_cast<std::size_t>(traits->GetLegacyColumnMapSize()) - 1;
+    w.server = static_cast<std::size_t>(limits->maxServerName) + 2;
+    w.name = static_cast<std::size_t>(limits->maxName) + 2;
+    w.mapV12 = static_cast<std::size_t>(limits->legacyColumnMap) - 1;
     w.necReserved = fileKind == DB_NEC;
     return w;
 }

@@ -2,9 +2,6 @@
 // the renumbering of join records and the automatic join.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +20,7 @@
 #include "joinstate.h"
 #include "settings/profile.h"
 #include "settings/registry.h"
+#include "testsupport/settingsfolders.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -89,25 +87,9 @@ CCommandInfo* Impl(ICommandInfo* cmd) {
 // join reads what the test writes.
 class SettingsSandbox : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = std::filesystem::path(::testing::TempDir()) /
-                ("joins-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_ / "module");
-        setenv("VANTOR_USER_CONFIG_DIR", (root_ / "user").c_str(), 1);
-        setenv("VANTOR_MACHINE_CONFIG_DIR", (root_ / "machine").c_str(), 1);
-        setenv("VANTOR_MODULE_DIR", (root_ / "module").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("VANTOR_USER_CONFIG_DIR");
-        unsetenv("VANTOR_MACHINE_CONFIG_DIR");
-        unsetenv("VANTOR_MODULE_DIR");
-        std::filesystem::remove_all(root_);
-    }
-    std::filesystem::path AliasInfo() const { return root_ / "module" / "AliasInfo.ini"; }
+    std::filesystem::path AliasInfo() const { return settings_.module() / "AliasInfo.ini"; }
 
-    std::filesystem::path root_;
+    testsupport::SettingsFolders settings_;
 };
 
 // ---- tables ----

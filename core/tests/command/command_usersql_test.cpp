@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 #include "com/safearray.h"
 #include "command/commandinfo.h"
 #include "command/variables.h"
 #include "core/commandinfo.h"
+#include "testsupport/clock.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -23,26 +23,13 @@ std::string Item(ICommandInfo* cmd) {
 
 namespace {
 
-std::time_t g_now;
-std::time_t FixedNow() {
-    return g_now;
-}
-
 // A user-SQL command with the clock fixed at 15 January 2024 (local noon).
 class UserSqlVariables : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::tm tm{};
-        tm.tm_year = 124;
-        tm.tm_mday = 15;
-        tm.tm_hour = 12;
-        tm.tm_isdst = -1;
-        g_now = std::mktime(&tm);
-        before_ = datemarkers::SetClock(&FixedNow);
         cmd_ = Create<ICommandInfo>(CLSID_CommandInfo);
         cmd_->put_CommandKind(ZAN_COM_USER);
     }
-    void TearDown() override { datemarkers::SetClock(before_); }
 
     void SetSql(const char* sql) { cmd_->put_UserSQL(BSTR(sql)); }
     CCommandInfo* Impl() { return static_cast<CCommandInfo*>(cmd_.get()); }
@@ -52,8 +39,8 @@ class UserSqlVariables : public ::testing::Test {
         return Impl()->ReplaceVariableMarkers(&out) ? out : "refused:" + out;
     }
 
+    testsupport::FixedClock clock_{&datemarkers::SetClock, testsupport::LocalTime(2024, 1, 15)};
     ComPtr<ICommandInfo> cmd_;
-    datemarkers::Clock before_ = nullptr;
 };
 
 TEST_F(UserSqlVariables, MarkersAreTheVariables) {

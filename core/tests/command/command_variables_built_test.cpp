@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -12,16 +11,12 @@
 #include "core/commandinfo.h"
 #include "core/forminfo.h"
 #include "core/selectvalue.h"
+#include "testsupport/clock.h"
 #include "testsupport/testing.h"
 
 namespace {
 
 using namespace coretest;
-
-std::time_t g_now;
-std::time_t FixedNow() {
-    return g_now;
-}
 
 struct Cond {
     LONG variable;
@@ -34,17 +29,7 @@ struct Cond {
 // fixed at 15 January 2024.
 class BuiltVariables : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::tm tm{};
-        tm.tm_year = 124;
-        tm.tm_mday = 15;
-        tm.tm_hour = 12;
-        tm.tm_isdst = -1;
-        g_now = std::mktime(&tm);
-        before_ = datemarkers::SetClock(&FixedNow);
-        cmd_ = Create<ICommandInfo>(CLSID_CommandInfo);
-    }
-    void TearDown() override { datemarkers::SetClock(before_); }
+    void SetUp() override { cmd_ = Create<ICommandInfo>(CLSID_CommandInfo); }
 
     CCommandInfo* Impl() { return static_cast<CCommandInfo*>(cmd_.get()); }
 
@@ -69,8 +54,8 @@ class BuiltVariables : public ::testing::Test {
         return first;
     }
 
+    testsupport::FixedClock clock_{&datemarkers::SetClock, testsupport::LocalTime(2024, 1, 15)};
     ComPtr<ICommandInfo> cmd_;
-    datemarkers::Clock before_ = nullptr;
 };
 
 std::string Items(ICommandInfo* cmd) {

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "com/errorinfo.h"
 #include "core/columncondition.h"
@@ -9,6 +6,7 @@
 #include "frame/parent.h"
 #include "frame/registration.h"
 #include "frame/registry.h"
+#include "testsupport/settingsfolders.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -17,22 +15,7 @@ using namespace coretest;
 
 class Registration : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vantor-core-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        std::filesystem::create_directories(dir_ / "user");
-        std::filesystem::create_directories(dir_ / "machine");
-        setenv("VANTOR_USER_CONFIG_DIR", (dir_ / "user").c_str(), 1);
-        setenv("VANTOR_MACHINE_CONFIG_DIR", (dir_ / "machine").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("VANTOR_USER_CONFIG_DIR");
-        unsetenv("VANTOR_MACHINE_CONFIG_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path dir_;
+    testsupport::SettingsFolders settings_;
 };
 
 TEST_F(Registration, EveryClassIsCreatedByClassIdAndByProgId) {

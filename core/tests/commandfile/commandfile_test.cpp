@@ -15,6 +15,7 @@
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
 #include "fakedata.h"
+#include "testsupport/tempfolder.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -84,10 +85,6 @@ ComPtr<ICommandFile> LoadFile(IStorage* stg, HRESULT expect = S_OK) {
     auto file = Create<ICommandFile>(CLSID_CommandFile);
     EXPECT_EQ(Persist(file.get())->Load(stg), expect);
     return file;
-}
-
-std::string TempPath(const char* name) {
-    return (std::filesystem::path(testing::TempDir()) / name).string();
 }
 
 TEST(CommandFile, NewCommandsAreNamedAndNumbered) {
@@ -179,7 +176,8 @@ TEST(CommandFile, IdentifiersOfDeletedCommandsAreReused) {
 // The whole road: created, saved to disk, opened again, read command by
 // command on first use, and saved in place writing only what changed.
 TEST(CommandFile, DiskRoundTripWithLazyReadAndSaveInPlace) {
-    const std::string path = TempPath("roundtrip.kqf");
+    testsupport::TempFolder dir;
+    const std::string path = (dir / "roundtrip.kqf").string();
     {
         auto file = ThreeCommands();
         file->put_Author(BSTR("山田"));
@@ -247,7 +245,8 @@ std::string Shell(const std::string& cmd, int* status) {
 TEST(CommandFile, AnIndependentReaderReadsTheFile) {
     ASSERT_EQ(std::system("command -v gsf >/dev/null 2>&1"), 0)
         << "the gsf tool (Debian libgsf-bin) is needed";
-    const std::string path = TempPath("gsf.kqf");
+    testsupport::TempFolder dir;
+    const std::string path = (dir / "gsf.kqf").string();
     {
         auto file = ThreeCommands();
         ComPtr<IStorage> root;
@@ -546,8 +545,9 @@ TEST(CommandFile, CancelUpdateRestoresTheLastSavedState) {
 }
 
 TEST(CommandFile, HeaderQueriesOnPaths) {
-    const std::string withPassword = TempPath("password.kqf");
-    const std::string without = TempPath("nopassword.kqf");
+    testsupport::TempFolder dir;
+    const std::string withPassword = (dir / "password.kqf").string();
+    const std::string without = (dir / "nopassword.kqf").string();
     for (const auto& [path, password] :
          {std::pair{withPassword, "secret"}, std::pair{without, ""}}) {
         auto file = Create<ICommandFile>(CLSID_CommandFile);
@@ -563,7 +563,7 @@ TEST(CommandFile, HeaderQueriesOnPaths) {
         ASSERT_EQ(Persist(file.get())->Save(root.get(), FALSE), S_OK);
         ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     }
-    const std::string flat = TempPath("flat.kqf");
+    const std::string flat = (dir / "flat.kqf").string();
     FILE* f = std::fopen(flat.c_str(), "wb");
     ASSERT_TRUE(f);
     std::fputs("\x10\x30\x03\x00 not a compound file", f);
@@ -580,7 +580,7 @@ TEST(CommandFile, HeaderQueriesOnPaths) {
         {withPassword, DB_DB2, 1, "db2srv", 0, 1},
         {without, DB_DB2, 0, "db2srv", 1, 0},
         {flat, DB_NONE, 0, nullptr, 0, 0},
-        {TempPath("missing.kqf"), DB_NONE, 0, nullptr, 0, 0},
+        {(dir / "missing.kqf").string(), DB_NONE, 0, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

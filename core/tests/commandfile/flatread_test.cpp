@@ -2,11 +2,10 @@
 // joins, items, settings and conditions resolved against a database tree.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "commandfile/flatread.h"
 #include "core/columncondition.h"
 #include "core/columninfo.h"
 #include "core/columnsetting.h"
@@ -15,9 +14,9 @@
 #include "core/ownerinfo.h"
 #include "core/tableinfo.h"
 #include "fakedata.h"
-#include "flatfile/flatfile.h"
 #include "flatfixtures.h"
 #include "testsupport/memstorage.h"
+#include "testsupport/tempfolder.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -382,12 +381,6 @@ TEST(FlatReadFailures, FileWithoutOwnerNames) {
 
 // -- through the command file --
 
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-    std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
-
 ComPtr<ICommandFile> FileObject(DB_KIND kind, IDispatch* data) {
     auto file = Create<ICommandFile>(CLSID_CommandFile);
     file->put_DBKind(kind);
@@ -401,7 +394,19 @@ std::vector<std::string> Elements(IStorage* stg) {
     return names;
 }
 
-TEST(OpenOldFile, ReadsAFileAndSavesItAsACompoundFile) {
+// The files a test reads live in a folder of its own.
+class OpenOldFile : public ::testing::Test {
+  protected:
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        const std::string path = (dir_ / name).string();
+        testsupport::WriteFileBytes(path, bytes);
+        return path;
+    }
+
+    testsupport::TempFolder dir_;
+};
+
+TEST_F(OpenOldFile, ReadsAFileAndSavesItAsACompoundFile) {
     auto data = Data(DB_ORACLE);
     auto file = FileObject(DB_ORACLE, data->Dispatch());
     SHORT ret = 9;
@@ -429,12 +434,11 @@ TEST(OpenOldFile, ReadsAFileAndSavesItAsACompoundFile) {
     EXPECT_EQ(Elements(stg.get()), (std::vector<std::string>{"Command1", "Command2", "Contents"}));
 }
 
-TEST(OpenOldFile, Failures) {
+TEST_F(OpenOldFile, Failures) {
     auto data = Data(DB_ORACLE);
     SHORT ret = 9;
     auto missing = FileObject(DB_ORACLE, data->Dispatch());
-    missing->OpenOldFile(
-        BSTR((std::filesystem::path(testing::TempDir()) / "no-such-file.kqf").string()), &ret);
+    missing->OpenOldFile(BSTR((dir_ / "no-such-file.kqf").string()), &ret);
     EXPECT_EQ(ret, -2);
     missing->OpenOldFile(BSTR(), &ret);
     EXPECT_EQ(ret, -2);
@@ -462,7 +466,7 @@ TEST(OpenOldFile, Failures) {
 
 // A file read in part keeps one identifier per command it appended, so the
 // next command takes the next storage.
-TEST(OpenOldFile, PartlyReadFileKeepsIdentifiersInStep) {
+TEST_F(OpenOldFile, PartlyReadFileKeepsIdentifiersInStep) {
     auto data = Data(DB_ORACLE);
     FileSpec f = RichFile(Oracle(), 3);
     Block bad;

@@ -2,8 +2,6 @@
 // file with two commands over two joined tables is built, saved to a file on
 // disk, opened again in a fresh object (commands read on first use), and the
 // statements the data object asks for run on a real SQLite database.
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +16,8 @@
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
 #include "fakedata.h"
+#include "testsupport/sqlite.h"
+#include "testsupport/tempfolder.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -26,10 +26,9 @@ using namespace coretest;
 
 // The owner of the tables is a database attached under that name, so that
 // the owner-qualified names of the statements resolve.
-class ShopDb {
+class ShopDb : public testsupport::SqliteDb {
   public:
     ShopDb() {
-        EXPECT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
         Exec(
             "ATTACH DATABASE ':memory:' AS SHOP;"
             "CREATE TABLE SHOP.DEPT(DEPTNO INTEGER, DNAME TEXT);"
@@ -40,39 +39,6 @@ class ShopDb {
             " (3, '佐藤次郎', 10, 200), (4, 'O''Brien', 20, 100), (5, '山本一郎', 30, 250),"
             " (6, '田中一', 40, 500);");
     }
-    ~ShopDb() { sqlite3_close(db_); }
-
-    void Exec(const std::string& sql) {
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "") << "\n"
-            << sql;
-        sqlite3_free(error);
-    }
-
-    // Every row as its values joined with "|".
-    std::vector<std::string> Query(const std::string& sql) {
-        std::vector<std::string> rows;
-        sqlite3_stmt* stmt = nullptr;
-        const int prepared = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
-        EXPECT_EQ(prepared, SQLITE_OK) << sqlite3_errmsg(db_) << "\n" << sql;
-        if (prepared != SQLITE_OK) return {"(not accepted)"};
-        const int columns = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::string row;
-            for (int i = 0; i < columns; ++i) {
-                if (i) row += '|';
-                const unsigned char* text = sqlite3_column_text(stmt, i);
-                row += text ? reinterpret_cast<const char*>(text) : "NULL";
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(stmt);
-        return rows;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
 };
 
 using Rows = std::vector<std::string>;
@@ -245,8 +211,6 @@ class Road : public ::testing::Test {
     void TearDown() override {
         // A command and its file hold each other; the tie is cut here.
         for (auto& data : datas_) data->m_CommandFile = nullptr;
-        std::error_code ec;
-        std::filesystem::remove(path_, ec);
     }
 
     ComPtr<FakeVantorData> Data() {
@@ -254,8 +218,8 @@ class Road : public ::testing::Test {
         return datas_.back();
     }
 
-    const std::string path_ =
-        (std::filesystem::path(testing::TempDir()) / "road_of_one_request.kqf").string();
+    testsupport::TempFolder dir_;
+    const std::string path_ = (dir_ / "road_of_one_request.kqf").string();
     std::vector<ComPtr<FakeVantorData>> datas_;
 };
 

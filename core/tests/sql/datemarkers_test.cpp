@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "command/variables.h"
 #include "core/commandinfo.h"
+#include "testsupport/clock.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -15,39 +15,13 @@ using datemarkers::FormatDateToken;
 // Local times are computed in a fixed zone so that the cases read as dates.
 class DateMarkers : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        savedTz_ = tz ? tz : "";
-        hadTz_ = tz != nullptr;
-        SetZone("UTC0");
-    }
-    void TearDown() override {
-        if (hadTz_) {
-            setenv("TZ", savedTz_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    static void SetZone(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
+    void SetZone(const char* zone) { zone_.Set(zone); }
     static std::time_t At(int year, int month, int day, int hour = 10) {
-        std::tm tm{};
-        tm.tm_year = year - 1900;
-        tm.tm_mon = month - 1;
-        tm.tm_mday = day;
-        tm.tm_hour = hour;
-        tm.tm_min = 20;
-        tm.tm_sec = 30;
-        tm.tm_isdst = -1;
-        return std::mktime(&tm);
+        return testsupport::LocalTime(year, month, day, hour, 20, 30);
     }
 
   private:
-    std::string savedTz_;
-    bool hadTz_ = false;
+    testsupport::ScopedTimeZone zone_{"UTC0"};
 };
 
 struct MarkerCase {
@@ -152,14 +126,8 @@ TEST_F(DateMarkers, LongResultIsWhole) {
     EXPECT_EQ(FormatDateToken(marker, At(2024, 1, 15)), expected);
 }
 
-std::time_t g_now;
-std::time_t FixedNow() {
-    return g_now;
-}
-
 TEST_F(DateMarkers, GetFormatStringExpandsEveryMarker) {
-    g_now = At(2024, 1, 15);
-    datemarkers::Clock before = datemarkers::SetClock(&FixedNow);
+    testsupport::FixedClock clock(&datemarkers::SetClock, At(2024, 1, 15));
     ComPtr<ICommandInfo> cmd = coretest::Create<ICommandInfo>(CLSID_CommandInfo);
     ASSERT_TRUE(cmd);
     struct {
@@ -189,7 +157,6 @@ TEST_F(DateMarkers, GetFormatStringExpandsEveryMarker) {
     cmd->GetFormatString(BSTR(), &out);
     EXPECT_FALSE(out.is_null());
     EXPECT_EQ(out, "");
-    datemarkers::SetClock(before);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // whether a command can be edited. The statements are also run on SQLite to
 // show that they change exactly the rows meant.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
 #include "fakedata.h"
+#include "testsupport/sqlite.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -378,62 +379,27 @@ TEST(Dml, SetWiseTokensAreTidied) {
 
 // -- the statements on a real database --
 
-class Db {
+class Db : public testsupport::SqliteDb {
   public:
     Db() {
-        EXPECT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
         Exec("ATTACH DATABASE ':memory:' AS SCOTT");
         Exec("CREATE TABLE SCOTT.EMP(EMPNO INTEGER, ENAME TEXT, SAL INTEGER)");
         Exec(
             "INSERT INTO SCOTT.EMP VALUES(1,'O''Neil',100),(2,'佐藤',200),(3,'鈴木',300),"
             "(7,'x',700)");
     }
-    ~Db() { sqlite3_close(db_); }
 
-    bool Exec(const std::string& sql) {
-        char* error = nullptr;
-        int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
-        sqlite3_free(error);
-        return rc == SQLITE_OK;
-    }
     // A statement with markers, the values bound as text (null for a null
     // string), as a driver binds them row by row.
     bool Run(const std::string& sql, const std::vector<BSTR>& values) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return false;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            int at = static_cast<int>(i) + 1;
-            if (values[i].is_null()) {
-                sqlite3_bind_null(stmt, at);
-            } else {
-                sqlite3_bind_text(stmt, at, values[i].c_str(), -1, SQLITE_TRANSIENT);
-            }
-        }
-        int rc = sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
-        return rc == SQLITE_DONE;
+        std::vector<std::optional<std::string>> texts;
+        for (const BSTR& v : values) texts.push_back(v.optional());
+        return SqliteDb::Run(sql, texts);
     }
     // The rows as "EMPNO|ENAME|SAL", in EMPNO order.
     std::vector<std::string> Rows() {
-        std::vector<std::string> rows;
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT EMPNO, ENAME, SAL FROM SCOTT.EMP ORDER BY EMPNO", -1, &stmt,
-                           nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::string row;
-            for (int i = 0; i < 3; ++i) {
-                if (i) row += '|';
-                const unsigned char* text = sqlite3_column_text(stmt, i);
-                row += text ? reinterpret_cast<const char*>(text) : "NULL";
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(stmt);
-        return rows;
+        return Query("SELECT EMPNO, ENAME, SAL FROM SCOTT.EMP ORDER BY EMPNO");
     }
-
-  private:
-    sqlite3* db_ = nullptr;
 };
 
 using Rows = std::vector<std::string>;
@@ -450,14 +416,14 @@ TEST(DmlOnSqlite, LiteralStatementsChangeExactlyTheRowsMeant) {
     EXPECT_EQ(sql,
               "INSERT INTO \"SCOTT\".\"EMP\"(\"EMPNO\",\"ENAME\",\"SAL\") \r\n "
               "VALUES(8,'It''s 田中',NULL)");
-    ASSERT_TRUE(db.Exec(sql)) << sql;
+    ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(),
               (Rows{"1|O'Neil|100", "2|佐藤|200", "3|鈴木|300", "7|x|700", "8|It's 田中|NULL"}));
 
     e.rs->put_CurrentRecord(e.Record(RECORD_NORMAL, {BSTR("2"), BSTR("佐藤 'さん'"), BSTR("250")},
                                      {false, true, true}));
     sql = e.Update(0, 2);
-    ASSERT_TRUE(db.Exec(sql)) << sql;
+    ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(), (Rows{"1|O'Neil|100", "2|佐藤 'さん'|250", "3|鈴木|300", "7|x|700",
                                "8|It's 田中|NULL"}));
 
@@ -466,7 +432,7 @@ TEST(DmlOnSqlite, LiteralStatementsChangeExactlyTheRowsMeant) {
     e.rs->put_CurrentRecord(e.Record(RECORD_NORMAL, {BSTR("1"), BSTR("O'Neil"), BSTR("100")}));
     sql = e.Delete(0, 2);
     EXPECT_EQ(sql, "DELETE FROM \"SCOTT\".\"EMP\"\r\n WHERE \"EMPNO\"=1 AND \"ENAME\"='O''Neil'");
-    ASSERT_TRUE(db.Exec(sql)) << sql;
+    ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(), (Rows{"2|佐藤 'さん'|250", "3|鈴木|300", "7|x|700", "8|It's 田中|NULL"}));
 
     e.rs->m_ColumnList[1].updateKey = 0;
@@ -476,7 +442,7 @@ TEST(DmlOnSqlite, LiteralStatementsChangeExactlyTheRowsMeant) {
     e.Record(RECORD_DELETE, {BSTR("8"), BSTR("It's 田中"), BSTR()});
     sql = e.Delete(0, 10);
     EXPECT_EQ(sql, "DELETE FROM \"SCOTT\".\"EMP\" WHERE (\"EMPNO\"=3) OR (\"EMPNO\"=8)");
-    ASSERT_TRUE(db.Exec(sql)) << sql;
+    ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(), (Rows{"2|佐藤 'さん'|250", "7|x|700"}));
 
     // A key that is no number refuses the statement; nothing changes.
@@ -484,7 +450,7 @@ TEST(DmlOnSqlite, LiteralStatementsChangeExactlyTheRowsMeant) {
     e.rs->put_CurrentRecord(e.Record(RECORD_NORMAL, {BSTR("7 OR 1=1"), BSTR("x"), BSTR("700")}));
     sql = e.Delete(0, 2);
     EXPECT_EQ(sql, "DELETE FROM");
-    EXPECT_FALSE(db.Exec(sql));
+    EXPECT_FALSE(db.TryExec(sql));
     EXPECT_EQ(db.Rows(), (Rows{"2|佐藤 'さん'|250", "7|x|700"}));
 }
 
@@ -512,18 +478,18 @@ TEST(DmlOnSqlite, SetWiseStatementsChangeTheRowsOfTheCondition) {
     AddCondition(e, "EMPNO", 2, "3");  // EMPNO >= 3
     SetValue(e, 2, 5, BSTR("-5"));
     std::string sql = e.Update(1, 0);
-    ASSERT_TRUE(db.Exec(sql)) << sql;
+    ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(), (Rows{"1|O'Neil|100", "2|佐藤|200", "3|鈴木|305", "7|x|705"}));
 
     SetValue(e, 2, 0, BSTR());
     SetValue(e, 1, 1, BSTR("It's 'ok'"));
     sql = e.Update(1, 0);
-    ASSERT_TRUE(db.Exec(sql)) << sql;
+    ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(),
               (Rows{"1|O'Neil|100", "2|佐藤|200", "3|It's 'ok'|305", "7|It's 'ok'|705"}));
 
     sql = e.Delete(1, 0);
-    ASSERT_TRUE(db.Exec(sql)) << sql;
+    ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(), (Rows{"1|O'Neil|100", "2|佐藤|200"}));
 }
 

@@ -1,8 +1,6 @@
 // Generated statements run on a real SQLite database: the text the command
 // builds must be SQL that a database accepts and that returns the rows the
 // command describes, Japanese text included.
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,15 +8,15 @@
 
 #include "core/columncondition.h"
 #include "selectfixture.h"
+#include "testsupport/sqlite.h"
 
 namespace {
 
 using namespace coretest;
 
-class SqliteDb {
+class SqliteDb : public testsupport::SqliteDb {
   public:
     SqliteDb() {
-        EXPECT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
         Exec(
             "CREATE TABLE EMP(EMPNO INTEGER, ENAME TEXT, DEPTNO INTEGER, SAL INTEGER);"
             "CREATE TABLE DEPT(DEPTNO INTEGER, DNAME TEXT);"
@@ -26,43 +24,6 @@ class SqliteDb {
             "INSERT INTO EMP VALUES(1, '山田太郎', 10, 300), (2, '鈴木花子', 20, 450),"
             " (3, '佐藤次郎', 10, 200), (4, 'O''Brien', NULL, 100);");
     }
-    ~SqliteDb() { sqlite3_close(db_); }
-
-    void Exec(const std::string& sql) {
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "") << "\n"
-            << sql;
-        sqlite3_free(error);
-    }
-
-    // Every row as its values joined with "|" (NULL for null), and the
-    // column names as the statement gives them.
-    std::vector<std::string> Query(const std::string& sql,
-                                   std::vector<std::string>* names = nullptr) {
-        std::vector<std::string> rows;
-        sqlite3_stmt* stmt = nullptr;
-        const int prepared = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
-        EXPECT_EQ(prepared, SQLITE_OK) << sqlite3_errmsg(db_) << "\n" << sql;
-        if (prepared != SQLITE_OK) return rows;
-        const int columns = sqlite3_column_count(stmt);
-        if (names)
-            for (int i = 0; i < columns; ++i) names->push_back(sqlite3_column_name(stmt, i));
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::string row;
-            for (int i = 0; i < columns; ++i) {
-                if (i) row += '|';
-                const unsigned char* text = sqlite3_column_text(stmt, i);
-                row += text ? reinterpret_cast<const char*>(text) : "NULL";
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(stmt);
-        return rows;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
 };
 
 std::string Sql(ICommandInfo* cmd, SHORT form = 0) {

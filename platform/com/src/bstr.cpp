@@ -2,7 +2,18 @@
 
 #include <utility>
 
-#include "utf8.h"
+#include "text/encoding.h"
+
+namespace {
+
+// Text is counted and compared leniently: a byte that is not valid UTF-8
+// stands for one U+FFFD.
+char32_t NextChar(std::string_view s, std::size_t& i) {
+    char32_t c = 0;
+    return NextUtf8(s, i, c) ? c : 0xFFFD;
+}
+
+}  // namespace
 
 const std::string& BSTR::Empty() {
     static const std::string empty;
@@ -11,27 +22,26 @@ const std::string& BSTR::Empty() {
 
 std::size_t Utf16Length(std::string_view utf8) {
     std::size_t units = 0;
-    com_detail::Utf8Reader r(utf8);
-    while (!r.done()) units += r.next() >= 0x10000 ? 2 : 1;
+    for (std::size_t i = 0; i < utf8.size();) units += NextChar(utf8, i) >= 0x10000 ? 2 : 1;
     return units;
 }
 
 int BstrCmpOrdinal(std::string_view left, std::string_view right) {
-    com_detail::Utf8Reader a(left), b(right);
+    std::size_t a = 0, b = 0;
     // Walk UTF-16 code units lazily: a supplementary character is two units.
     char16_t pendingA = 0, pendingB = 0;
-    auto unit = [](com_detail::Utf8Reader& r, char16_t& pending) -> int {
+    auto unit = [](std::string_view s, std::size_t& i, char16_t& pending) -> int {
         if (pending) return std::exchange(pending, char16_t{0});
-        if (r.done()) return -1;
-        char32_t c = r.next();
+        if (i >= s.size()) return -1;
+        char32_t c = NextChar(s, i);
         if (c < 0x10000) return static_cast<int>(c);
         c -= 0x10000;
         pending = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         return static_cast<int>(0xD800 + (c >> 10));
     };
     for (;;) {
-        int ua = unit(a, pendingA);
-        int ub = unit(b, pendingB);
+        int ua = unit(left, a, pendingA);
+        int ub = unit(right, b, pendingB);
         if (ua != ub) return ua < ub ? -1 : 1;
         if (ua < 0) return 0;
     }

@@ -43,17 +43,6 @@ HRESULT DispCall::PutValueAs(VARTYPE vt, VARIANT* out) {
 
 namespace com_detail {
 
-bool DispNameEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 HRESULT DispCheckCall(REFIID riid, WORD flags, DISPPARAMS* params) {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     if (!params) return S_OK;

@@ -38,26 +38,6 @@ Kind KindOf(VARTYPE vt) {
 // 0 for a type arrays do not hold.
 ULONG ElemSize(VARTYPE vt) {
     switch (vt) {
-        case VT_I1:
-        case VT_UI1:
-            return 1;
-        case VT_I2:
-        case VT_UI2:
-        case VT_BOOL:
-            return 2;
-        case VT_I4:
-        case VT_UI4:
-        case VT_INT:
-        case VT_UINT:
-        case VT_R4:
-        case VT_ERROR:
-            return 4;
-        case VT_I8:
-        case VT_UI8:
-        case VT_R8:
-        case VT_CY:
-        case VT_DATE:
-            return 8;
         case VT_BSTR:
             return sizeof(BSTR);
         case VT_VARIANT:
@@ -67,7 +47,7 @@ ULONG ElemSize(VARTYPE vt) {
         case VT_DISPATCH:
             return sizeof(IDispatch*);
         default:
-            return 0;
+            return VarTypeScalarSize(vt);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "com/dispatch.h"
 #include "com/safearray.h"
 #include "com/unknown.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -591,17 +592,6 @@ HRESULT ToText(const VARIANT& s, std::string* text) {
     }
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 HRESULT FromText(std::string_view text, VARTYPE vt, VARIANT* out) {
     if (vt == VT_DATE) {
         double d;
@@ -612,8 +602,8 @@ HRESULT FromText(std::string_view text, VARTYPE vt, VARIANT* out) {
     }
     if (vt == VT_BOOL) {
         std::string_view t = Trim(text);
-        if (EqualsNoCase(t, "true") || EqualsNoCase(t, "false")) {
-            out->boolVal = EqualsNoCase(t, "true") ? VARIANT_TRUE : VARIANT_FALSE;
+        if (EqualsAsciiNoCase(t, "true") || EqualsAsciiNoCase(t, "false")) {
+            out->boolVal = EqualsAsciiNoCase(t, "true") ? VARIANT_TRUE : VARIANT_FALSE;
             out->vt = VT_BOOL;
             return S_OK;
         }
@@ -665,26 +655,12 @@ HRESULT Deref(const VARIANT& v, VARIANT* out) {
             out->pdispVal = *v.ppdispVal;
             if (out->pdispVal) out->pdispVal->AddRef();
             break;
-        case VT_I1:
-        case VT_UI1:
-            std::memcpy(&out->llVal, v.byref, 1);
+        default: {
+            const ULONG size = VarTypeScalarSize(base);
+            if (size == 0) return DISP_E_BADVARTYPE;
+            std::memcpy(&out->llVal, v.byref, size);
             break;
-        case VT_I2:
-        case VT_UI2:
-        case VT_BOOL:
-            std::memcpy(&out->llVal, v.byref, 2);
-            break;
-        case VT_I4:
-        case VT_UI4:
-        case VT_INT:
-        case VT_UINT:
-        case VT_R4:
-        case VT_ERROR:
-            std::memcpy(&out->llVal, v.byref, 4);
-            break;
-        default:
-            std::memcpy(&out->llVal, v.byref, 8);
-            break;
+        }
     }
     out->vt = base;
     return S_OK;
@@ -797,6 +773,33 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
     }
     *dest = std::move(copy);
     return S_OK;
+}
+
+ULONG VarTypeScalarSize(VARTYPE vt) {
+    switch (vt) {
+        case VT_I1:
+        case VT_UI1:
+            return 1;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL:
+            return 2;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_R4:
+        case VT_ERROR:
+            return 4;
+        case VT_I8:
+        case VT_UI8:
+        case VT_R8:
+        case VT_CY:
+        case VT_DATE:
+            return 8;
+        default:
+            return 0;
+    }
 }
 
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt) {

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "com/classtable.h"
 #include "com/dispatch.h"
 #include "com/errorinfo.h"
 #include "settings/registry.h"
 #include "test_server.h"
+#include "testsupport/settingsfolders.h"
 
 namespace {
 
@@ -31,23 +29,7 @@ class CLocal final : public ComImpl<ITestWidget> {
 // Each test gets its own empty settings store.
 class ClassTableTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vantor-com-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        setenv("VANTOR_USER_CONFIG_DIR", (dir_ / "user").c_str(), 1);
-        setenv("VANTOR_MACHINE_CONFIG_DIR", (dir_ / "machine").c_str(), 1);
-        std::filesystem::create_directories(dir_ / "user");
-        std::filesystem::create_directories(dir_ / "machine");
-    }
-    void TearDown() override {
-        unsetenv("VANTOR_USER_CONFIG_DIR");
-        unsetenv("VANTOR_MACHINE_CONFIG_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-    std::filesystem::path dir_;
+    testsupport::SettingsFolders settings_;
 };
 
 TEST_F(ClassTableTest, ClassRegisteredInTheProcessIsCreatedUntilRevoked) {

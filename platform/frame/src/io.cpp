@@ -100,35 +100,6 @@ HRESULT WriteString(IStream* stm, const BSTR& text) {
 
 namespace {
 
-// Width of the value after the tag for the types stored as raw bytes; 0 for
-// the types stored as text.
-ULONG RawWidth(VARTYPE vt) {
-    switch (vt) {
-        case VT_I1:
-        case VT_UI1:
-            return 1;
-        case VT_I2:
-        case VT_UI2:
-        case VT_BOOL:
-            return 2;
-        case VT_I4:
-        case VT_UI4:
-        case VT_R4:
-        case VT_INT:
-        case VT_UINT:
-        case VT_ERROR:
-            return 4;
-        case VT_R8:
-        case VT_CY:
-        case VT_DATE:
-        case VT_I8:
-        case VT_UI8:
-            return 8;
-        default:
-            return 0;
-    }
-}
-
 bool IsObject(VARTYPE vt) {
     return vt == VT_DISPATCH || vt == VT_UNKNOWN;
 }
@@ -256,7 +227,8 @@ HRESULT ReadVariant(IStream* stm, VARIANT* value) {
     if (FAILED(hr)) return fail(hr);
     // Objects are never created from file data.
     if (IsObject(vt)) return fail(E_FAIL);
-    if (ULONG width = RawWidth(vt)) {
+    // Scalars are stored as their raw bytes, everything else as text.
+    if (ULONG width = VarTypeScalarSize(vt)) {
         std::uint64_t u = 0;
         unsigned char b[8]{};
         hr = ReadBytes(stm, b, width);
@@ -288,7 +260,7 @@ HRESULT ReadVariant(IStream* stm, VARIANT* value) {
 HRESULT WriteVariant(IStream* stm, const VARIANT& value) {
     VARTYPE vt = value.vt;
     if (IsObject(vt)) return DISP_E_BADVARTYPE;
-    if (ULONG width = RawWidth(vt)) {
+    if (ULONG width = VarTypeScalarSize(vt)) {
         HRESULT hr = WriteInt(stm, vt);
         if (FAILED(hr)) return hr;
         std::uint64_t u = RawBits(value);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "com/types.h"
+#include "base/types.h"
 
 namespace settings_detail {
 

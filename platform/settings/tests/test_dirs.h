@@ -1,19 +1,23 @@
 #pragma once
-// A fresh folder per test, with the settings folders pointed into it.
+// A fresh folder per test with the settings folders pointed into it. The
+// stores a test read are forgotten after it, as a new process would start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string>
+
+#include "registry_store.h"
+#include "testsupport/settingsfolders.h"
+#include "testsupport/tempfolder.h"
+
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 class TempFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override;
-    void TearDown() override;
+    void TearDown() override { settings_detail::ForgetStoresForTesting(); }
 
-    std::filesystem::path root_;
-    std::filesystem::path userDir_;
-    std::filesystem::path machineDir_;
+    testsupport::SettingsFolders folders_;
+    const std::filesystem::path root_ = folders_.root();
+    const std::filesystem::path userDir_ = folders_.user();
+    const std::filesystem::path machineDir_ = folders_.machine();
 };
-
-std::string ReadFileBytes(const std::filesystem::path& file);
-void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);

@@ -1,13 +1,13 @@
 // Saving and reopening a compound file of 10,000 streams of mixed sizes, laid
 // out like a large command file: 100 storages of 100 streams each.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "storage/storage.h"
+#include "testsupport/tempfolder.h"
 
 namespace {
 
@@ -19,12 +19,6 @@ constexpr int kStreamsEach = 100;
 // Mostly small streams below the 4096-byte cut-off, every fourth above it.
 std::size_t SizeOf(int i) {
     return i % 4 == 0 ? 4096 + (i * 7919) % 30000 : (i * 131) % 4000;
-}
-
-std::string Path() {
-    return (std::filesystem::temp_directory_path() /
-            ("storage_bench." + std::to_string(::getpid())))
-        .string();
 }
 
 std::uint64_t Save(const std::string& path) {
@@ -76,22 +70,22 @@ std::uint64_t Open(const std::string& path, int every) {
 }
 
 void BM_Save10000Streams(benchmark::State& state) {
-    const std::string path = Path();
+    testsupport::TempFolder dir;
+    const std::string path = dir / "bench.kqf";
     std::uint64_t bytes = 0;
     for (auto _ : state) bytes = Save(path);
     state.counters["streams"] = kStorages * kStreamsEach;
     state.counters["MB"] = double(bytes) / 1e6;
     state.counters["file_MB"] = double(std::filesystem::file_size(path)) / 1e6;
-    std::filesystem::remove(path);
 }
 BENCHMARK(BM_Save10000Streams)->Unit(benchmark::kMillisecond);
 
 void BM_Reopen(benchmark::State& state) {
-    const std::string path = Path();
+    testsupport::TempFolder dir;
+    const std::string path = dir / "bench.kqf";
     Save(path);
     const int every = static_cast<int>(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(Open(path, every));
-    std::filesystem::remove(path);
 }
 // 0: open only; 1: open and read every stream; 100: one stream per storage.
 BENCHMARK(BM_Reopen)->Arg(0)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -74,7 +74,7 @@ std::vector<HRESULT> InChild(Fn fn) {
 
 class Files : public ::testing::Test {
   protected:
-    TempDir dir;
+    TempFolder dir;
     std::string path = dir / "file.kqf";
 };
 
@@ -89,7 +89,7 @@ TEST_F(Files, RoundTripInDirectAndTransactedMode) {
             EXPECT_EQ(hr, S_OK);
         }
         EXPECT_EQ(StgIsStorageFile(path.c_str()), S_OK);
-        EXPECT_EQ(ReadFile(path).size() % 512, 0u);
+        EXPECT_EQ(ReadFileBytes(path).size() % 512, 0u);
     }
 }
 
@@ -124,9 +124,9 @@ TEST_F(Files, DirectRootReachesTheFileWhenReleased) {
 TEST_F(Files, OpenAndCreateErrors) {
     ASSERT_EQ(CreateFile(path, {{"A", "1"}}), S_OK);
     const std::string text = dir / "flat.kqf";
-    WriteFile(text, std::string(600, 'x'));
+    WriteFileBytes(text, std::string(600, 'x'));
     const std::string empty = dir / "empty";
-    WriteFile(empty, "");
+    WriteFileBytes(empty, "");
     const std::string missing = dir / "missing.kqf";
     const std::string readOnly = dir / "ro.kqf";
     ASSERT_EQ(CreateFile(readOnly, {{"A", "1"}}), S_OK);
@@ -168,13 +168,13 @@ TEST_F(Files, OpenAndCreateErrors) {
 
 TEST_F(Files, TransactedChangesStayInvisibleUntilCommit) {
     ASSERT_EQ(CreateFile(path, {{"A", "old"}}), S_OK);
-    const std::string before = ReadFile(path);
+    const std::string before = ReadFileBytes(path);
 
     ComPtr<IStorage> edit;
     ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
     ASSERT_EQ(WriteStream(edit.get(), "A", "new"), S_OK);
     ASSERT_EQ(WriteStream(edit.get(), "B", "added"), S_OK);
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadFileBytes(path), before);
     HRESULT hr;
     // A reader beside the writer sees the last committed state.
     EXPECT_EQ(DumpFile(path, &hr, kQuery), (Tree{{"A", "old"}}));
@@ -202,11 +202,11 @@ TEST_F(Files, TransactedChangesStayInvisibleUntilCommit) {
 
     // Save under the same name with STGM_CREATE: the old contents stay until
     // the commit.
-    const std::string committed = ReadFile(path);
+    const std::string committed = ReadFileBytes(path);
     ComPtr<IStorage> fresh;
     ASSERT_EQ(StgCreateDocfile(path.c_str(), kEdit | STGM_CREATE, 0, fresh.put()), S_OK);
     ASSERT_EQ(WriteStream(fresh.get(), "Only", "x"), S_OK);
-    EXPECT_EQ(ReadFile(path), committed);
+    EXPECT_EQ(ReadFileBytes(path), committed);
     ASSERT_EQ(fresh->Commit(STGC_DEFAULT), S_OK);
     fresh = nullptr;
     EXPECT_EQ(DumpFile(path, &hr, kQuery), (Tree{{"Only", "x"}}));
@@ -291,7 +291,7 @@ TEST_F(Files, ShareModesHoldBetweenProcesses) {
 
 TEST_F(Files, CommitOnAFullDiskLeavesTheOldFileWhole) {
     ASSERT_EQ(CreateFile(path, SampleTree()), S_OK);
-    const std::string before = ReadFile(path);
+    const std::string before = ReadFileBytes(path);
 
     // A full disk: the new file cannot grow past a size limit.
     auto r = InChild([&] {
@@ -304,7 +304,7 @@ TEST_F(Files, CommitOnAFullDiskLeavesTheOldFileWhole) {
         HRESULT open = StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, s.put());
         HRESULT write = s ? WriteStream(s.get(), "Huge", Bytes(1 << 20)) : E_FAIL;
         HRESULT commit = s ? s->Commit(STGC_DEFAULT) : E_FAIL;
-        bool intact = ReadFile(path) == before && CountFiles(dir.path()) == 1;
+        bool intact = ReadFileBytes(path) == before && CountFiles(dir.path()) == 1;
         // Space again: the same changes can still be saved.
         lim.rlim_cur = RLIM_INFINITY;
         ::setrlimit(RLIMIT_FSIZE, &lim);
@@ -365,12 +365,12 @@ TEST_F(Files, OpeningReadsNoStreamData) {
     ASSERT_EQ(CreateFile(path, t), S_OK);
 
     // Damage the chain of one large stream: it points past the end of the file.
-    std::string bytes = ReadFile(path);
+    std::string bytes = ReadFileBytes(path);
     int e = FindEntry(bytes, "Large7");
     ASSERT_GE(e, 0);
     std::uint32_t start = GetU32(bytes, DirEntryOffset(bytes, e) + 116);
     PutU32(bytes, FatEntryOffset(bytes, start), 0x00FFFFFF);
-    WriteFile(path, bytes);
+    WriteFileBytes(path, bytes);
 
     using storage_detail::g_fileReads;
     std::uint64_t reads = g_fileReads;

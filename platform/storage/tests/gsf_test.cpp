@@ -48,7 +48,7 @@ class Gsf : public ::testing::Test {
         ASSERT_EQ(std::system("command -v gsf >/dev/null 2>&1"), 0)
             << "the gsf tool (Debian libgsf-bin) is needed";
     }
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(Gsf, ListsAndReadsOurFiles) {
@@ -114,7 +114,7 @@ TEST_F(Gsf, WeReadWhatItWrites) {
     for (auto& [p, bytes] : t) {
         std::filesystem::path file = std::filesystem::path(src) / p;
         std::filesystem::create_directories(file.parent_path());
-        WriteFile(file.string(), bytes);
+        WriteFileBytes(file.string(), bytes);
     }
     const std::string path = dir / "theirs.ole";
     int status = -1;

@@ -50,7 +50,7 @@ std::string WriteVersion(const std::string& path, const Tree& t, int version) {
     HRESULT hr = WriteCompoundFile(fd, *root, &placed, version);
     ::close(fd);
     EXPECT_EQ(hr, S_OK);
-    return ReadFile(path);
+    return ReadFileBytes(path);
 }
 
 // Opens the file and reads every element: the open's failure, or the first
@@ -71,7 +71,7 @@ Tree SmallTree() {
 }
 
 TEST(Reader, ReadsVersion4Files) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir / "v4.cfb";
     Tree t = SmallTree();
     t["S4095"] = Bytes(4095, 4);
@@ -94,7 +94,7 @@ TEST(Reader, ReadsVersion4Files) {
     ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kReadWrite, nullptr, 0, stg.put()), S_OK);
     ASSERT_EQ(WriteStream(stg.get(), "Contents", "changed"), S_OK);
     stg = nullptr;
-    EXPECT_EQ(GetU16(ReadFile(path), 26), 3);
+    EXPECT_EQ(GetU16(ReadFileBytes(path), 26), 3);
     t["Contents"] = "changed";
     ComPtr<IStorage> again;
     ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, again.put()), S_OK);
@@ -105,7 +105,7 @@ TEST(Reader, ReadsVersion4Files) {
 }
 
 TEST(Reader, DamagedFilesGiveErrors) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir / "base.cfb";
     const std::string base = WriteVersion(path, SmallTree(), 3);
     ASSERT_EQ(OpenAndReadAll(path), S_OK);
@@ -194,7 +194,7 @@ TEST(Reader, DamagedFilesGiveErrors) {
     for (const auto& d : damages) {
         std::string bytes = base;
         d.apply(bytes);
-        WriteFile(path, bytes);
+        WriteFileBytes(path, bytes);
         EXPECT_EQ(OpenAndReadAll(path), d.expected) << d.what;
     }
 }
@@ -203,7 +203,7 @@ TEST(Reader, DamagedFilesGiveErrors) {
 // and words overwritten with values that matter to the format (chain ends,
 // free marks, large and small numbers), and cuts of the file.
 TEST(Reader, RandomDamageNeverCrashes) {
-    TempDir dir;
+    TempFolder dir;
     Tree t = SmallTree();
     for (int i = 0; i < 30; ++i) t["Many/N" + std::to_string(i)] = Bytes(i * 150, i);
     std::vector<std::string> seeds = {WriteVersion(dir / "s3", t, 3),
@@ -239,7 +239,7 @@ TEST(Reader, RandomDamageNeverCrashes) {
                     break;
             }
         }
-        WriteFile(path, b);
+        WriteFileBytes(path, b);
         HRESULT hr = OpenAndReadAll(path);
         if (hr == S_OK) ++opened;
         ASSERT_TRUE(hr == S_OK || hr == STG_E_DOCFILECORRUPT || hr == STG_E_INVALIDHEADER ||

@@ -7,12 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one UTF-8 sequence at s[i]. On success stores the code point and
-// advances i past it; on failure advances i by one byte and returns false.
 bool NextUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
@@ -51,6 +45,10 @@ bool NextUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
     i += len;
     return true;
 }
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {

@@ -175,6 +175,51 @@ TEST(Utf16, InvalidInputIsRefusedOrReplaced) {
     EXPECT_FALSE(TryUtf8ToUtf16LeBytes(Bytes({0x61, 0xFF})).has_value());
 }
 
+// The decoder every other module walks UTF-8 with: a bad byte is skipped
+// alone, so the character after it is still read.
+TEST(Utf8, NextUtf8ReadsCharactersAndStepsOverBadBytesOneAtATime) {
+    struct Step {
+        bool ok;
+        char32_t cp;
+        std::size_t next;
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"ASCII and three- and four-byte characters",
+         "a\u8868\U0001F600",
+         {{true, U'a', 1}, {true, 0x8868, 4}, {true, 0x1F600, 8}}},
+        {"overlong form",
+         Bytes({0xC0, 0xAF, 0x61}),
+         {{false, 0, 1}, {false, 0, 2}, {true, U'a', 3}}},
+        {"encoded surrogate",
+         Bytes({0xED, 0xA0, 0x80}),
+         {{false, 0, 1}, {false, 0, 2}, {false, 0, 3}}},
+        {"above U+10FFFF",
+         Bytes({0xF4, 0x90, 0x80, 0x80}).substr(0, 1) + "b",
+         {{false, 0, 1}, {true, U'b', 2}}},
+        {"sequence cut by the end",
+         Bytes({0x61, 0xE8, 0xA1}),
+         {{true, U'a', 1}, {false, 0, 2}, {false, 0, 3}}},
+        {"lead byte followed by a non-continuation",
+         Bytes({0xE8, 0x61}),
+         {{false, 0, 1}, {true, U'a', 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::size_t i = 0;
+        for (const Step& step : c.steps) {
+            char32_t cp = 0;
+            EXPECT_EQ(NextUtf8(c.text, i, cp), step.ok);
+            if (step.ok) EXPECT_EQ(cp, step.cp);
+            EXPECT_EQ(i, step.next);
+        }
+        EXPECT_EQ(i, c.text.size());
+    }
+}
+
 TEST(Cp932Bytes, CountsAndTruncatesWithoutSplittingCharacters) {
     struct Case {
         std::string text;

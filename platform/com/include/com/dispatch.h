@@ -8,6 +8,7 @@
 #include "com/bstr.h"
 #include "com/unknown.h"
 #include "com/variant.h"
+#include "text/ascii.h"
 
 // Arguments of Invoke, in reverse order: rgvarg[cArgs - 1] is the first.
 // The first cNamedArgs entries of rgvarg are the named ones.
@@ -97,7 +98,6 @@ struct DispEntry {
 };
 
 namespace com_detail {
-bool DispNameEquals(std::string_view a, std::string_view b);
 HRESULT DispCheckCall(REFIID riid, WORD flags, DISPPARAMS* params);
 HRESULT DispFinish(HRESULT hr, const DispCall& call, EXCEPINFO* pExcepInfo);
 }  // namespace com_detail
@@ -112,7 +112,7 @@ HRESULT DispTableGetIDsOfNames(std::span<const DispEntry<T>> table, REFIID riid,
     for (UINT i = 0; i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
     if (!rgszNames[0]) return DISP_E_UNKNOWNNAME;
     for (const DispEntry<T>& e : table) {
-        if (com_detail::DispNameEquals(e.name, rgszNames[0])) {
+        if (EqualsAsciiNoCase(e.name, rgszNames[0])) {
             rgDispId[0] = e.id;
             return cNames == 1 ? S_OK : DISP_E_UNKNOWNNAME;
         }

@@ -138,3 +138,9 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
 // not fit vt, DISP_E_TYPEMISMATCH when it has no form in vt (unreadable text,
 // VT_NULL, arrays, errors), DISP_E_BADVARTYPE for a type code not supported.
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt);
+
+// Bytes a value of a fixed-size scalar type occupies (1 for VT_I1, 8 for
+// VT_DATE...); 0 for every other type: strings, variants, interfaces, VT_EMPTY,
+// VT_NULL, and codes that are not types. Arrays, references and stored forms
+// all lay scalars out at this width.
+ULONG VarTypeScalarSize(VARTYPE vt);

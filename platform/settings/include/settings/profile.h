@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "com/types.h"
+#include "base/types.h"
 
 // Copies the value of lpKeyName in section lpAppName, or lpDefault (trailing
 // blanks removed; null means empty) when the file, section or key is missing,

@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "com/types.h"
+#include "base/types.h"
 
 struct HKEY__;
 using HKEY = HKEY__*;

@@ -57,3 +57,8 @@ std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes);
 // True when utf8 is well-formed UTF-8 (no overlong forms, surrogates or values
 // above U+10FFFF).
 bool IsValidUtf8(std::string_view utf8);
+
+// Reads the character at utf8[i] (i < utf8.size()) into cp and moves i past
+// it. A byte that does not start a well-formed sequence gives false and moves
+// i by one byte, so that a loop over any text ends.
+bool NextUtf8(std::string_view utf8, std::size_t& i, char32_t& cp);
