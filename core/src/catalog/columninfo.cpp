@@ -84,9 +84,9 @@ class CColumnInfo final
     frame::ParentRef<ICommandInfo> m_CommandInfo;
 
     // Key objects: the column keeps its own copy of what it is given.
-    FRAME_HELD_COPY(Index, IIndexInfo, CLSID_IndexInfo)
-    FRAME_HELD_COPY(Key, IKeyInfo, CLSID_KeyInfo)
-    FRAME_HELD_COPY(ForeignKey, IForeignKeyInfo, CLSID_ForeignKeyInfo)
+    FRAME_HELD_COPY(Index, IIndexInfo, CLSID_IndexInfo, TakeCopy)
+    FRAME_HELD_COPY(Key, IKeyInfo, CLSID_KeyInfo, TakeCopy)
+    FRAME_HELD_COPY(ForeignKey, IForeignKeyInfo, CLSID_ForeignKeyInfo, TakeCopy)
     HRESULT get_CommandInfo(IDispatch** pVal) override {
         return frame::HandOut(m_CommandInfo.Get(), pVal);
     }

@@ -42,11 +42,12 @@ class CQueryColumn final
     F(LastError, INT, 0, Plain, NoCopy)
     FRAME_FIELDS(IQueryColumn, QUERYCOLUMN_FIELDS)
 
-    // The column keeps its own copy of an index, key or foreign key and hands
-    // it out with a reference for the caller.
-    FRAME_HELD_COPY(Index, IIndexInfo, CLSID_IndexInfo)
-    FRAME_HELD_COPY(Key, IKeyInfo, CLSID_KeyInfo)
-    FRAME_HELD_COPY(ForeignKey, IForeignKeyInfo, CLSID_ForeignKeyInfo)
+    // The column keeps its own index, key and foreign key: a new value is
+    // copied into the object it holds, which it hands out with a reference
+    // for the caller.
+    FRAME_HELD_COPY(Index, IIndexInfo, CLSID_IndexInfo, CopyInto)
+    FRAME_HELD_COPY(Key, IKeyInfo, CLSID_KeyInfo, CopyInto)
+    FRAME_HELD_COPY(ForeignKey, IForeignKeyInfo, CLSID_ForeignKeyInfo, CopyInto)
 
     HRESULT AddSelectValue(const BSTR& bstrSelect, const BSTR& bstrValue, LONG fState,
                            LONG* pfRet) override {

@@ -69,7 +69,7 @@ HRESULT CQueryData::Init() {
     try {
         limits.reserve(static_cast<std::size_t>(m_Columns.GetSize()));
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return S_OK;
     }
     for (IQueryColumn* column : m_Columns) {
         SHORT type = 0;
@@ -80,7 +80,10 @@ HRESULT CQueryData::Init() {
         column->GetSelectValueNum(&selectValues);
         limits.push_back(result::CellLimit(type, length, selectValues, traits));
     }
-    return m_Records.Reset(limits) ? S_OK : E_OUTOFMEMORY;
+    // Without memory for the layout no record can be stored: AddRecord then
+    // answers -1, which ends a fetch for lack of memory.
+    m_Records.Reset(limits);
+    return S_OK;
 }
 
 HRESULT CQueryData::GetColumnNum(LONG* plColumnNum) {

@@ -122,6 +122,21 @@ TEST(QueryColumn, KeysAreCopiedAndHandedOutCounted) {
         EXPECT_EQ(name, BSTR("FK_DEPT"));
     }
 
+    // A new value goes into the object the column holds: what was handed out
+    // before sees it.
+    ComPtr<IDispatch> before;
+    column->get_Key(before.put());
+    auto other = Create<IKeyInfo>(CLSID_KeyInfo);
+    other->put_Name(BSTR("UQ_EMP"));
+    other->put_Kind(KEY_UNIQUE);
+    column->put_Key(other.get());
+    BSTR name;
+    KEY_KIND kind = KEY_PRIMARY;
+    before.As<IKeyInfo>()->get_Name(&name);
+    before.As<IKeyInfo>()->get_Kind(&kind);
+    EXPECT_EQ(name, BSTR("UQ_EMP"));
+    EXPECT_EQ(kind, KEY_UNIQUE);
+
     column->put_Key(nullptr);
     ComPtr<IDispatch> none;
     column->get_Key(none.put());

@@ -185,9 +185,12 @@ HRESULT HandOut(const ComPtr<I>& object, IDispatch** pp) {
     return HandOut(object.get(), pp);
 }
 
-// An object property that keeps its own copy of what it is given: a fresh
-// object of class clsid that copies value through its Duplicate, or nothing
-// for a null value (or when the copy cannot be created).
+// Object properties that keep their own copy of what they are given; a null
+// value leaves none. TakeCopy makes a fresh object of class clsid for every
+// value and copies the value into it through its Duplicate; CopyInto keeps
+// the object it holds (creating one when it holds none), so that references
+// handed out earlier see the new values. An object that cannot be created
+// leaves none.
 template <class I>
 void TakeCopy(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
     field.reset();
@@ -198,17 +201,27 @@ void TakeCopy(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
     copy->Duplicate(value, &ok);
     field = std::move(copy);
 }
+template <class I>
+void CopyInto(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
+    if (!value) {
+        field.reset();
+        return;
+    }
+    if (!field && FAILED(CreateChild(clsid, &field))) return;
+    LONG ok = 0;
+    if (field) field->Duplicate(value, &ok);
+}
 
-// Inside a class: the object property name (m_<name>, an Iface) that keeps
-// its own copy of what it is given (TakeCopy with clsid) and hands it out
-// with a reference for the caller.
-#define FRAME_HELD_COPY(name, Iface, clsid)          \
+// Inside a class: the object property name (m_<name>, an Iface) that stores
+// what it is given with store (TakeCopy or CopyInto, with clsid) and hands
+// its object out with a reference for the caller.
+#define FRAME_HELD_COPY(name, Iface, clsid, store)   \
     ComPtr<Iface> m_##name;                          \
     HRESULT get_##name(IDispatch** pVal) override {  \
         return ::frame::HandOut(m_##name, pVal);     \
     }                                                \
     HRESULT put_##name(IDispatch* newVal) override { \
-        ::frame::TakeCopy(clsid, newVal, m_##name);  \
+        ::frame::store(clsid, newVal, m_##name);     \
         return S_OK;                                 \
     }
 
