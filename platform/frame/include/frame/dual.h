@@ -254,7 +254,7 @@ struct Thunk<M, kPut> {
         std::tuple<Slot<A>...> slots;
         HRESULT hr = S_OK;
         UINT position = 0;
-        auto fill = [&]<std::size_t N>(std::integral_constant<std::size_t, N>) {
+        [[maybe_unused]] auto fill = [&]<std::size_t N>(std::integral_constant<std::size_t, N>) {
             using T = std::tuple_element_t<N, std::tuple<A...>>;
             if constexpr (!kIsOut<T>) {
                 if (FAILED(hr)) return;
