@@ -27,11 +27,12 @@ function(vantor_check_headers target)
   target_link_libraries(${check} PRIVATE ${target})
 endfunction()
 
-# Fails the configuration when an include/ folder of the platform layer or of
-# core has no check, so that a new folder cannot be forgotten.
+# Fails the configuration when an include/ folder of the platform layer, of
+# core or of a driver has no check, so that a new folder cannot be forgotten.
 function(vantor_require_header_checks)
   file(GLOB folders LIST_DIRECTORIES true
-    ${PROJECT_SOURCE_DIR}/platform/*/include ${PROJECT_SOURCE_DIR}/core/include)
+    ${PROJECT_SOURCE_DIR}/platform/*/include ${PROJECT_SOURCE_DIR}/core/include
+    ${PROJECT_SOURCE_DIR}/drivers/*/include)
   get_property(checked GLOBAL PROPERTY VANTOR_CHECKED_INCLUDE_DIRS)
   foreach(folder IN LISTS folders)
     if(IS_DIRECTORY ${folder} AND NOT folder IN_LIST checked)

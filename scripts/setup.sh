@@ -15,6 +15,8 @@ packages=(
   libsqlite3-dev libpugixml-dev
   # independent compound-file reader/writer used by interoperability tests
   libgsf-bin
+  # the window layer: Qt 6 Widgets, and the Japanese font the Windows faces map to
+  qt6-base-dev fonts-ipafont-gothic
 )
 
 missing=()

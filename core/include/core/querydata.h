@@ -6,7 +6,7 @@
 // Cells hold UTF-8. Widths and limits count CP932 bytes (text/encoding.h);
 // the members named ...Sjis keep their names and hand out UTF-8 bytes.
 // Members that pass memory addresses take a pointer with its capacity and
-// are reached through the vtable only (LOCAL in the lists below).
+// are reached through the vtable only (VTBL in the lists below).
 #include "core/enums.h"
 #include "core/guids.h"
 #include "frame/dual.h"
@@ -45,7 +45,7 @@ enum RECORD_KIND : LONG {
     X(METHOD, 20, GetColumnIndex, LONG lIndex, IDispatch** ppDispatch)                            \
     X(METHOD, 21, GetColumnKey, LONG lIndex, IDispatch** ppDispatch)                              \
     X(METHOD, 22, GetColumnForeignKey, LONG lIndex, IDispatch** ppDispatch)                       \
-    X(LOCAL, 23, AddRecord, const char* pRow, ULONG cbRow, LONG* plIndex)                         \
+    X(VTBL, 23, AddRecord, const char* pRow, ULONG cbRow, LONG* plIndex)                          \
     X(METHOD, 24, GetRecordNum, LONG* plRecordNum)                                                \
     X(METHOD, 25, GetRecord, LONG lIndex, VARIANT* pvaRecord, RECORD_KIND* pRecordKind,           \
       LONG* pfRet)                                                                                \
@@ -81,9 +81,9 @@ enum RECORD_KIND : LONG {
     X(METHOD, 45, IsRecordModified, LONG lRecord, LONG* pfModify)                                 \
     X(METHOD, 46, IsColumnModified, LONG lColumn, LONG* pfModify)                                 \
     X(METHOD, 47, IsRecordColumnModified, LONG lRecord, LONG lColumn, LONG* pfModify)             \
-    X(LOCAL, 48, GetRecordSjis, LONG lIndex, RECORD_KIND* pRecordKind, char* pRecordData,         \
+    X(VTBL, 48, GetRecordSjis, LONG lIndex, RECORD_KIND* pRecordKind, char* pRecordData,          \
       ULONG cbCapacity, ULONG* pcbRecord)                                                         \
-    X(LOCAL, 49, GetRecordColumnIndexSjis, LONG lIndex, LONG lColumn, RECORD_KIND* pRecordKind,   \
+    X(VTBL, 49, GetRecordColumnIndexSjis, LONG lIndex, LONG lColumn, RECORD_KIND* pRecordKind,    \
       const char** ppszData)                                                                      \
     X(METHOD, 50, BeginUndoRecord)                                                                \
     X(METHOD, 51, EndUndoRecord)                                                                  \
@@ -143,9 +143,9 @@ enum RECORD_KIND : LONG {
 // One record held on its own: a list of texts, each with a modify count.
 #define IQUERYRECORD_MEMBERS(X)                                    \
     X(PROP, 1, RecordKind, ULONG)                                  \
-    X(LOCAL, 2, AddData, const char* pszData)                      \
-    X(LOCAL, 3, SetData, LONG lIndex, const char* pszData)         \
-    X(LOCAL, 4, GetData, LONG lIndex, const char** ppszData)       \
+    X(VTBL, 2, AddData, const char* pszData)                       \
+    X(VTBL, 3, SetData, LONG lIndex, const char* pszData)          \
+    X(VTBL, 4, GetData, LONG lIndex, const char** ppszData)        \
     X(METHOD, 5, GetModifyCount, LONG lIndex, LONG* plModifyCount) \
     X(METHOD, 6, IncrementModifyCount, LONG lIndex)                \
     X(METHOD, 7, DecrementModifyCount, LONG lIndex)

@@ -1,6 +1,6 @@
 #pragma once
-// Quoting of values that go inside SQL string literals. The builders of the
-// command model and the data object share it.
+// Quoting of values that go inside SQL string literals, for callers that hold
+// BSTRs (the data object); the statement builders quote through sql/literals.h.
 #include "com/bstr.h"
 
 // Doubles every single quote of the text so that it can stand between the

@@ -12,32 +12,7 @@
 #include "core/guids.h"
 #include "core/querydata.h"
 #include "frame/dual.h"
-
-// Kinds of catalog request (IVantorData::DBInfo). Rows come back as text
-// with tab-separated fields.
-enum INFO_KIND : LONG {
-    ZAN_INFO_TABLE = 0,
-    ZAN_INFO_COL = 1,
-    ZAN_INFO_OWNER = 2,
-    ZAN_INFO_SERVER = 3,
-    ZAN_INFO_INDEX = 4,
-    ZAN_INFO_KEY = 5,
-    ZAN_INFO_FKEY = 6,
-    ZAN_INFO_DBMS = 100,
-    ZAN_INFO_EXTCOL = 200,
-    ZAN_INFO_TABLE_EX = 201,
-    ZAN_INFO_COL_EX = 202,
-    ZAN_INFO_SYNONYM = 400,
-    ZAN_INFO_SYNONYMCOL = 401,
-    ZAN_INFO_SYNONYMINDEX = 404,
-    ZAN_INFO_SYNONYMKEY = 405,
-    ZAN_INFO_SYNONYMFKEY = 406,
-    ZAN_INFO_ALIAS_OWNER = 600,
-    ZAN_INFO_ALIAS_TABLE = 601,
-    ZAN_INFO_ALIAS_COLUMN = 602,
-    ZAN_INFO_ALIAS_CONDITION = 603,
-    ZAN_INFO_ALIAS_USER_ACTION = 604,
-};
+#include "zan/zan.h"
 
 #define IVANTORDATA_MEMBERS(X)                                                                     \
     X(PROP, 1, DBKind, DB_KIND)                                                                    \

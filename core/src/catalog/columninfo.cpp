@@ -88,7 +88,7 @@ class CColumnInfo final
     FRAME_HELD_COPY(Key, IKeyInfo, CLSID_KeyInfo, TakeCopy)
     FRAME_HELD_COPY(ForeignKey, IForeignKeyInfo, CLSID_ForeignKeyInfo, TakeCopy)
     HRESULT get_CommandInfo(IDispatch** pVal) override {
-        return frame::HandOut(m_CommandInfo.Get(), pVal);
+        return frame::GiveOut(m_CommandInfo.Get().get(), pVal);
     }
     HRESULT put_CommandInfo(IDispatch* newVal) override {
         ComPtr<ICommandInfo> command;
@@ -118,7 +118,7 @@ class CColumnInfo final
         return S_OK;
     }
     HRESULT GetSetting(IDispatch** ppDispatch) override {
-        return frame::HandOut(m_Setting, ppDispatch);
+        return frame::GiveOut(m_Setting.get(), ppDispatch);
     }
 
     HRESULT AddCondition(IDispatch* pDispatch, LONG* plIndex) override {
@@ -352,21 +352,14 @@ class CColumnInfo final
         return S_OK;
     }
     HRESULT SaveConditions(const frame::IoContext& ctx) {
-        HRESULT hr = frame::WriteInt(ctx.stm, m_Conditions.GetSize());
-        if (FAILED(hr)) return hr;
-        return frame::SaveChildrenToStream(m_Conditions, ctx.stm, ctx.clearDirty);
+        return frame::SaveCountedChildren(m_Conditions, ctx.stm, ctx.clearDirty);
     }
     HRESULT LoadSelectValues(const frame::IoContext& ctx) {
-        LONG count = 0;
-        HRESULT hr = frame::ReadCount(ctx.stm, kMinSelectValueBytes, &count);
-        if (FAILED(hr)) return hr;
-        return frame::LoadChildrenFromStream(CLSID_SelectValue, m_FileVersion, ctx.stm, count,
-                                             m_SelectValues);
+        return frame::LoadCountedChildren(CLSID_SelectValue, m_FileVersion, ctx.stm,
+                                          kMinSelectValueBytes, m_SelectValues);
     }
     HRESULT SaveSelectValues(const frame::IoContext& ctx) {
-        HRESULT hr = frame::WriteInt(ctx.stm, m_SelectValues.GetSize());
-        if (FAILED(hr)) return hr;
-        return frame::SaveChildrenToStream(m_SelectValues, ctx.stm, ctx.clearDirty);
+        return frame::SaveCountedChildren(m_SelectValues, ctx.stm, ctx.clearDirty);
     }
 
     // Data from before variable numbers were stored: each variable condition

@@ -507,17 +507,12 @@ HRESULT CTableInfo::OrgNameFromName(const frame::IoContext& ctx) {
 }
 
 HRESULT CTableInfo::LoadColumns(const frame::IoContext& ctx) {
-    LONG count = 0;
-    HRESULT hr = frame::ReadCount(ctx.stm, kMinColumnBytes, &count);
-    if (FAILED(hr)) return hr;
-    return frame::LoadChildrenFromStream(CLSID_ColumnInfo, m_FileVersion, ctx.stm, count,
-                                         m_Columns);
+    return frame::LoadCountedChildren(CLSID_ColumnInfo, m_FileVersion, ctx.stm, kMinColumnBytes,
+                                      m_Columns);
 }
 
 HRESULT CTableInfo::SaveColumns(const frame::IoContext& ctx) {
-    HRESULT hr = frame::WriteInt(ctx.stm, m_Columns.GetSize());
-    if (FAILED(hr)) return hr;
-    return frame::SaveChildrenToStream(m_Columns, ctx.stm, ctx.clearDirty);
+    return frame::SaveCountedChildren(m_Columns, ctx.stm, ctx.clearDirty);
 }
 
 HRESULT CTableInfo::MarkColumnsLoaded(const frame::IoContext&) {

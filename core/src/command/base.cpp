@@ -97,10 +97,10 @@ COMMAND_TIMEOUT(UpdateTimeOut)
 HRESULT CCommandInfo::SetDirty(LONG fDirty) {
     m_fDirty = fDirty;
     if (m_OutputInfo) m_OutputInfo->SetDirty(fDirty);
-    command::SetDirtyOf(m_Tables, fDirty);
-    command::SetDirtyOf(m_Columns, fDirty);
-    command::SetDirtyOf(m_Forms, fDirty);
-    command::SetDirtyOf(m_ExcelForms, fDirty);
+    frame::SetDirtyAll(m_Tables, fDirty);
+    frame::SetDirtyAll(m_Columns, fDirty);
+    frame::SetDirtyAll(m_Forms, fDirty);
+    frame::SetDirtyAll(m_ExcelForms, fDirty);
     return S_OK;
 }
 
@@ -109,10 +109,8 @@ bool CCommandInfo::ChildrenDirty() {
         ComPtr<IPersistStream> persist;
         if (SUCCEEDED(m_OutputInfo.As(&persist)) && persist->IsDirty() == S_OK) return true;
     }
-    return command::AnyDirtyAs<IPersistStream>(m_Tables) ||
-           command::AnyDirtyAs<IPersistStream>(m_Columns) ||
-           command::AnyDirtyAs<IPersistStream>(m_Forms) ||
-           command::AnyDirtyAs<IPersistStream>(m_ExcelForms);
+    return frame::AnyDirty(m_Tables) || frame::AnyDirty(m_Columns) || frame::AnyDirty(m_Forms) ||
+           frame::AnyDirty(m_ExcelForms);
 }
 
 // The source is read field by field rather than through its list members, so

@@ -3,17 +3,10 @@
 // spreadsheet forms, output settings), shared by its base, storage and form
 // members.
 #include "command/commandinfo.h"
+#include "core/columncondition.h"
 #include "frame/children.h"
 
 namespace command {
-
-// Passes fDirty to every element of a list.
-template <class I>
-void SetDirtyOf(const CComPtrArray<I>& list, LONG fDirty) {
-    for (I* item : list) {
-        if (item) item->SetDirty(fDirty);
-    }
-}
 
 // A new object of class clsid made a copy of source through its Duplicate;
 // answers the copy's result flag (0 when the copy could not be made).
@@ -57,17 +50,44 @@ inline BSTR FormName(IFormInfo* form) {
     return name;
 }
 
-// Any element of the list answers S_OK to IsDirty of the given persistence.
-template <class P, class I>
-bool AnyDirtyAs(const CComPtrArray<I>& list) {
-    for (I* item : list) {
-        ComPtr<P> persist;
-        if (item && SUCCEEDED(item->QueryInterface(P::kIid, persist.put_void())) &&
-            persist->IsDirty() == S_OK) {
-            return true;
-        }
+// Calls f(item, condition, position) for every condition of the items of
+// columns, in item order and, within an item, in condition order, until f
+// answers false; items and conditions that are missing are passed over.
+// position is the condition's index within its item. False when f stopped
+// the walk.
+template <class F>
+bool ForEachCondition(IColumnInfo* item, F&& f) {
+    if (!item) return true;
+    LONG count = 0;
+    item->GetConditionNum(&count);
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IDispatch> d;
+        item->GetCondition(i, d.put());
+        ComPtr<IColumnCondition> condition = d.As<IColumnCondition>();
+        if (condition && !f(item, condition.get(), i)) return false;
     }
-    return false;
+    return true;
+}
+template <class F>
+bool ForEachCondition(const CComPtrArray<IColumnInfo>& columns, F&& f) {
+    for (IColumnInfo* item : columns)
+        if (!ForEachCondition(item, f)) return false;
+    return true;
+}
+
+// The VariableIDs of the item's variable conditions, in condition order.
+inline std::vector<ULONG> VariableIdsOf(IColumnInfo* item) {
+    std::vector<ULONG> ids;
+    ForEachCondition(item, [&](IColumnInfo*, IColumnCondition* condition, LONG) {
+        LONG variable = 0;
+        condition->get_Variable(&variable);
+        if (!variable) return true;
+        ULONG id = 0;
+        condition->get_VariableID(&id);
+        ids.push_back(id);
+        return true;
+    });
+    return ids;
 }
 
 }  // namespace command

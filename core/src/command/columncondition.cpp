@@ -161,17 +161,12 @@ class CColumnCondition final
 
     HRESULT LoadSelectValues(const frame::IoContext& ctx) {
         if (!m_Variable) return S_OK;
-        LONG count = 0;
-        HRESULT hr = frame::ReadCount(ctx.stm, kMinSelectValueBytes, &count);
-        if (FAILED(hr)) return hr;
-        return frame::LoadChildrenFromStream(CLSID_SelectValue, ctx.version, ctx.stm, count,
-                                             m_SelectValues);
+        return frame::LoadCountedChildren(CLSID_SelectValue, ctx.version, ctx.stm,
+                                          kMinSelectValueBytes, m_SelectValues);
     }
     HRESULT SaveSelectValues(const frame::IoContext& ctx) {
         if (!m_Variable) return S_OK;
-        HRESULT hr = frame::WriteInt(ctx.stm, m_SelectValues.GetSize());
-        if (FAILED(hr)) return hr;
-        return frame::SaveChildrenToStream(m_SelectValues, ctx.stm, ctx.clearDirty);
+        return frame::SaveCountedChildren(m_SelectValues, ctx.stm, ctx.clearDirty);
     }
     // Data from before the condition kind was stored: a reference condition
     // is known by its Reference flag.

@@ -17,6 +17,9 @@
 #include "core/vantordata.h"
 #include "frame/object.h"
 #include "frame/ptrarray.h"
+#include "sql/dialect.h"
+#include "sql/generation.h"
+#include "sql/snapshot.h"
 
 // One entry of a join group: a column of a table of the command.
 struct JoinColumn {
@@ -27,13 +30,7 @@ struct JoinColumn {
 };
 
 // An outer join between two table columns, its kind relative to the order held.
-struct OuterJoin {
-    LONG TableNo1 = 0;
-    LONG ColumnNo1 = 0;
-    LONG TableNo2 = 0;
-    LONG ColumnNo2 = 0;
-    OUTERJOIN_KIND OuterKind = OUTER_EQUAL;
-};
+using OuterJoin = sql::OuterJoin;
 
 // A join group; a slot of the command's group list may be empty (null).
 using JoinGroup = std::vector<JoinColumn>;
@@ -93,9 +90,9 @@ class CCommandInfo final
     // The other member lists, one source file each.
     FRAME_OVERRIDES(ICOMMANDINFO_FORMS_MEMBERS)       // forms.cpp
     FRAME_OVERRIDES(ICOMMANDINFO_TABLES_MEMBERS)      // tables.cpp, joins.cpp, lists.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_SELECT_MEMBERS)      // select.cpp, from.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_CONDITIONS_MEMBERS)  // clauses.cpp, conditions.cpp, reference.cpp
-    FRAME_OVERRIDES(ICOMMANDINFO_VARIABLES_MEMBERS)   // variables.cpp, datemarkers.cpp, union.cpp,
+    FRAME_OVERRIDES(ICOMMANDINFO_SELECT_MEMBERS)      // generation.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_CONDITIONS_MEMBERS)  // conditions.cpp, generation.cpp
+    FRAME_OVERRIDES(ICOMMANDINFO_VARIABLES_MEMBERS)   // variables.cpp, generation.cpp, union.cpp,
                                                       // commandtables.cpp
     FRAME_OVERRIDES(ICOMMANDINFO_DML_MEMBERS)         // dml.cpp
 
@@ -189,6 +186,9 @@ class CCommandInfo final
     // 0 when every join group is linked to the others through shared tables,
     // -11 when not, -82 when there are more join slots than a command allows.
     LONG CheckJoinConnection() const;
+    // The join groups by table and column number, an empty slot as an empty
+    // group.
+    std::vector<sql::JoinEntries> JoinEntriesOfGroups() const;
     static bool IsSameAsOuterJoin(const JoinGroup& group, const OuterJoin& outer);
     static void SwapOuterJoin(OuterJoin& outer);
     // mode 0: the lower table number first; mode 1: the higher first.
@@ -205,146 +205,30 @@ class CCommandInfo final
     // Cuts group joinNo between the entries at pos and pos + 1.
     void CutJoinChain(LONG joinNo, LONG pos);
 
-    // -- select.cpp, from.cpp --
-    class TableAliasMap;  // command/select.h
-    // Appends the name between two QuoteChar (bare with an empty QuoteChar).
-    void AppendQuoted(std::string& text, std::string_view name) const;
-    // Owners are written unless empty, and never on NEC RDB RIQS1.
-    bool ShouldQualifyOwner(std::string_view owner) const;
-    // Empties text, then writes the quoted owner (when written), "." and the
-    // quoted table.
-    void QualifiedTableName(std::string& text, std::string_view owner,
-                            std::string_view table) const;
-    // Empties text, then writes alias "." quoted column.
-    void ColumnReference(std::string& text, std::string_view alias, std::string_view column) const;
-    // The kind names computed select-list items with AS.
-    bool SupportsColumnAlias() const;
-    // One setting item's pieces of the statement, and the whole SELECT.
-    struct SelectParts;  // command/select.h
-    void BuildSelectItem(LONG index, SelectParts& parts);
-    std::string BuildSelect(SHORT nFlag, LONG fUpdate);
-    BSTR UserSQLText(SHORT nFlag);
-    // The user policy forbids the item's table or column; such items are
-    // left out of the statement (the command itself keeps them).
-    bool IsPolicyHidden(IColumnInfo* item, IDispatch* data);
-    // Commands used as tables or sub-queries lead back to this one, or to
-    // another command on the way.
-    bool HasCommandCycle();
-
-    // Aliases, FROM and joins (from.cpp).
-    struct ResolvedColumn;   // command/select.h
-    struct OuterJoinGroups;  // command/select.h
-    LONG BuildTableAliases(TableAliasMap& aliases, std::vector<bool>& hidden);
-    LONG JoinGroupTableNames(std::vector<std::string>& names, const JoinGroup* group);
-    LONG AliasJoinedTables(TableAliasMap& aliases, std::vector<const JoinGroup*>& selected);
-    // " ( " the statement of the command of that name " ) "; empty when the
-    // command is missing, is this one, or is being generated already.
-    std::string CommandTableReference(std::string_view name);
-    bool ResolveTableColumn(LONG tableNo, LONG columnNo, const TableAliasMap& aliases,
-                            ResolvedColumn& out);
-    std::string QualifiedNameOfTable(LONG tableNo);
-    bool SplitQualifiedName(std::string_view name, std::string& owner, std::string& table) const;
-    LONG BuildFromList(std::string& out, const TableAliasMap& map, std::vector<std::string>& tokens,
-                       bool lock);
-    LONG BuildOuterJoinFromText(std::string& out, const TableAliasMap& aliases,
-                                std::vector<std::string>& tokens, bool lock);
-    bool BuildOuterJoinChain(std::string& out, LONG firstTable, std::vector<bool>& visited,
-                             const OuterJoinGroups& groups, const TableAliasMap& aliases);
-    bool BuildJoinConditions(std::string& out, const std::vector<const JoinGroup*>& selected,
-                             const TableAliasMap& aliases, bool sql92);
-    bool IsOuterJoinGroup(const JoinGroup& group) const;
-    bool IsOuterOptionalTable(std::string_view owner, std::string_view table);
-    bool AllowsOuterJoinOperators() const;
-
-    // -- clauses.cpp, conditions.cpp, reference.cpp --
-    // WHERE tokens are "(", ")", the connectors " AND " and " OR ", and
-    // condition terms, in the order BuildColumnCondition appends them.
-
-    // Cleans and joins the WHERE tokens into out (appended); records the text
-    // in the condition history when it is in use. True when the list held
-    // tokens on entry, also when nothing was written (the list is then emptied).
-    bool AssembleConditionTokens(std::string& out, std::vector<std::string>& tokens);
-    // The column conditions and the condition history, appended to a WHERE
-    // text that may already hold the join conditions (" AND " between parts).
-    void AppendWhereConditions(std::string& where, std::vector<std::string>& tokens);
-    // Appends the items with the separator between them; answers their number.
-    static size_t JoinTexts(std::string& out, const std::vector<std::string>& items,
-                            std::string_view separator);
-    // " GROUP BY ", " HAVING ", " ORDER BY " and the items, when there are any.
-    static size_t BuildGroupByClause(std::string& out, const std::vector<std::string>& items);
-    static size_t BuildHavingClause(std::string& out, const std::vector<std::string>& terms);
-    static size_t BuildOrderByClause(std::string& out, const std::vector<std::string>& items);
-    // The lock clause at the end of a statement read for update.
-    void AppendLockClause(std::string& out, LONG fUpdate, const std::string& lockColumn) const;
-    // The hint written after each FROM item of a statement read for update
-    // (not the count form); empty where the database takes none.
-    std::string_view TableLockHint() const;
-    // The operator words of condition codes 0 to 17; false for other codes
-    // (text untouched).
-    static bool GetOperatorText(std::string& out, SHORT code);
-    // String literals of this type take the N prefix.
-    bool UseNationalLiteral(DATA_TYPE type) const;
-    // n tokens "(" (opening) or ")".
-    static void AppendParentheses(std::vector<std::string>& tokens, LONG n, bool opening);
-    // The conditions of one setting item, appended to the statement's WHERE
-    // tokens: column is the item (IColumnInfo), columnText its expression in
-    // front of every operator, hasTokens whether the statement's list held
-    // tokens already, aliases the statement's alias map, variableCount the
-    // running variable ordinal of the statement (read and advanced),
-    // markerForm set for query form 4 (variables stay markers).
-    void BuildColumnCondition(IDispatch* column, const std::string& columnText, bool hasTokens,
-                              bool resolveReferences, const TableAliasMap& aliases,
-                              LONG& variableCount, std::vector<std::string>& tokens,
-                              bool markerForm);
-    // The same on an item already read (command/conditions.h).
-    struct ConditionColumn;
-    void BuildConditionTokens(const ConditionColumn& column, const std::string& columnText,
-                              bool hasTokens, bool resolveReferences, const TableAliasMap& aliases,
-                              LONG& variableCount, std::vector<std::string>& tokens,
-                              bool markerForm);
-    // A HAVING term: the group function over item, with the setting's group
-    // operator and parameter. False when there is no term.
-    static bool BuildHavingTerm(std::string& out, IDispatch* setting, SHORT groupFunction,
-                                const std::string& item);
-    // "[#" item operator, the expanded default in "[!" "]" when there is one,
-    // and "]" (appended).
-    bool AppendVariableMarker(std::string& out, const std::string& item, const std::string& op,
-                              const std::string& defaultText);
-    // The value of the variable at ordinal: the entered one (entered set) or,
-    // with useDefault, the expanded default, which is also shown as the
-    // variable's display text. False when there is none (out untouched).
-    bool GetVariableValueText(std::string& out, LONG ordinal, const std::string& defaultText,
-                              bool useDefault, bool* entered = nullptr);
-    // Ordinal and VariableID of the variable conditions, in Columns order.
-    LONG VariableIDFromOrdinal(LONG ordinal);
-    LONG VariableOrdinalFromID(LONG id);
-    // The statement of another command of the file, for a sub-query. False
-    // without a command file, when the name is no command, or the statement
-    // is empty; true with an empty statement when no command has the name.
-    bool GetCommandSQL(const std::string& name, std::string& sql);
-    // The data object's UseDefaultValue; on without a command file or data
-    // object.
-    bool UseDefaultValueOfData();
-    // The security policy's fixed conditions of a table, as tokens; prefix is
-    // the table's alias (or empty).
-    void AppendAliasConditions(const std::string& owner, const std::string& table,
-                               const std::string& prefix, std::vector<std::string>& tokens);
-    // Names of a reference text rewritten to the statement's aliases and
-    // physical column names (reference.cpp).
-    std::string ResolveReferenceText(std::string_view text, bool ownerQualified,
-                                     const TableAliasMap& aliases);
-    // The column that rest starts with in the command's table owner.table:
-    // its physical name and what follows it. Without rest, remainder is the
-    // owner and table joined. False when no column is found.
-    bool SplitColumnReference(const std::string& owner, const std::string& table,
-                              const std::optional<std::string>& rest, std::string& column,
-                              std::optional<std::string>& remainder);
-    // 0, or the check code of the last statement (conditions.h): an entered
+    // -- generation.cpp, snapshot.cpp, dml.cpp: the adapters of the statement
+    // builders (sql/) --
+    // The dialect of the command's kinds and quote character.
+    sql::Dialect MakeDialect() const;
+    // What the builders read of the command, taken from its objects now.
+    std::shared_ptr<sql::Command> TakeSnapshot();
+    // Writes what a generation left for the command into its fields and
+    // condition objects.
+    void WriteBack(const sql::Result& result);
+    // GetSQL and GetSQL2 inside a generation already under way (the guard
+    // knows the commands being generated), the statement built with the
+    // given command file.
+    sql::Result GenerateSelect(SHORT nFlag, LONG fUpdate, IDispatch* commandFile,
+                               sql::CycleGuard& guard);
+    sql::Result GenerateStatement(SHORT nFlag, LONG fUpdate, IDispatch* commandFile,
+                                  sql::CycleGuard& guard);
+    // ClearConditionHistory, through the commands it uses, each once.
+    void ClearHistory(IDispatch* commandFile, sql::CycleGuard& guard);
+    // 0, or the check code of the last statement (sql::CheckCode): an entered
     // variable value that is no literal of its place, a command that reaches
     // itself again, a union member that names no command.
     SHORT m_ConditionCheck = 0;
 
-    // -- variables.cpp, datemarkers.cpp, union.cpp, commandtables.cpp --
+    // -- conditions.cpp, variables.cpp, union.cpp, commandtables.cpp --
     // Text with its date markers expanded (the expansion GetFormatString answers).
     BSTR FormatParameter(const BSTR& param);
     // A list of variable texts joined with one TAB between entries.
@@ -361,6 +245,9 @@ class CCommandInfo final
     bool IsUserSQL() const {
         return m_CommandKind != ZAN_COM_AUTO;
     }
+    // The ordinal of the first variable condition (Variable 1) that carries
+    // id; the id itself for user SQL.
+    LONG VariableOrdinalFromID(LONG id);
     // Every condition whose Variable is not 0, column by column.
     std::vector<VariableCondition> VariableConditions();
     // The first variable condition that carries id; none for a negative id.
@@ -371,33 +258,9 @@ class CCommandInfo final
     // Stores value at the place of variable id in list; 1 when stored, 0 when
     // there is no such variable.
     LONG StoreVariableByID(std::vector<BSTR>& list, LONG id, const BSTR& value);
-    // The execution form of a user SQL: every variable marker replaced by
-    // the entered value of its number (none when there is no entry), each
-    // value used recorded in SavedVariableItems at that number. An entered
-    // value inside quotes has its quotes doubled; one that stands bare must be
-    // a literal. False, with out untouched, when a value is refused.
-    bool ReplaceVariableMarkers(std::string* out);
     // Names of the commands this command uses as tables (GetCommandTables):
     // through its items' tables, then its own tables, each once.
     std::vector<BSTR> CommandTableNames();
-
-    // -- dml.cpp --
-    // The table of an INSERT, UPDATE or DELETE: owner and the table's name in
-    // the database (TableOrgName of the command's table, when it has one).
-    std::string DmlTableText(const BSTR& owner, const BSTR& table);
-    // Owner and table of setting item 0; false without items.
-    bool DmlItemTable(BSTR* owner, BSTR* table);
-    // name=value, or name IS NULL for an empty value; false when the value
-    // cannot be written safely.
-    bool AppendKeyCondition(std::string& sql, std::string_view name, std::string_view value,
-                            DATA_TYPE type);
-    // The command's conditions, without aliases, for a set-wise UPDATE or
-    // DELETE; nullopt when a value cannot be written safely.
-    std::optional<std::string> SetWiseConditions();
-    // Cleans the tokens of a set-wise statement's conditions.
-    static std::vector<std::string> TidySetWiseTokens(std::vector<std::string> tokens);
-    // A reference condition of the item names a column of another table.
-    bool ReferencesAnotherTable(IColumnInfo* item);
 
     // -- end of helpers --
 };

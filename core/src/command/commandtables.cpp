@@ -49,7 +49,8 @@ HRESULT CCommandInfo::CreateCommandTable(IDispatch** ppDispatch) {
             SHORT op = 0, function = 0;
             setting->get_Operator(&op);
             setting->get_Function(&function);
-            if ((op != 0 || function != 0) && SupportsColumnAlias()) copy->put_ColumnName(item);
+            if ((op != 0 || function != 0) && MakeDialect().columnAliases)
+                copy->put_ColumnName(item);
         }
         copy->put_Explanation(item);
         copy->DeleteAllConditions();

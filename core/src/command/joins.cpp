@@ -392,55 +392,33 @@ HRESULT CCommandInfo::ChangeJoin(LONG lOldTableNo1, LONG lOldColumnNo1, LONG lOl
 
 // ---- for the statement builders ----
 
-LONG CCommandInfo::CheckJoinConnection() const {
-    if (static_cast<LONG>(m_JoinGroups.size()) > kMaxJoinSlots) return -82;
-    std::vector<std::set<LONG>> tables;  // of each used group
+std::vector<sql::JoinEntries> CCommandInfo::JoinEntriesOfGroups() const {
+    std::vector<sql::JoinEntries> groups;
+    groups.reserve(m_JoinGroups.size());
     for (const auto& group : m_JoinGroups) {
-        if (!group || group->empty()) continue;
-        std::set<LONG> set;
-        for (const JoinColumn& entry : *group) set.insert(entry.TableNo);
-        tables.push_back(std::move(set));
+        sql::JoinEntries entries;
+        if (group)
+            for (const JoinColumn& entry : *group)
+                entries.push_back({entry.TableNo, entry.ColumnNo});
+        groups.push_back(std::move(entries));
     }
-    if (tables.empty()) return 0;
-    std::vector<bool> reached(tables.size(), false);
-    std::set<LONG> reachedTables = tables[0];
-    reached[0] = true;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (size_t g = 0; g < tables.size(); ++g) {
-            if (reached[g]) continue;
-            bool shares = std::any_of(tables[g].begin(), tables[g].end(),
-                                      [&](LONG t) { return reachedTables.count(t) != 0; });
-            if (!shares) continue;
-            reached[g] = true;
-            reachedTables.insert(tables[g].begin(), tables[g].end());
-            grew = true;
-        }
-    }
-    return std::all_of(reached.begin(), reached.end(), [](bool r) { return r; }) ? 0 : -11;
+    return groups;
+}
+
+LONG CCommandInfo::CheckJoinConnection() const {
+    return sql::CheckJoinConnection(JoinEntriesOfGroups());
 }
 
 bool CCommandInfo::IsSameAsOuterJoin(const JoinGroup& group, const OuterJoin& outer) {
     if (group.size() != 2) return false;
-    return (tables::Matches(group[0], outer.TableNo1, outer.ColumnNo1) &&
-            tables::Matches(group[1], outer.TableNo2, outer.ColumnNo2)) ||
-           (tables::Matches(group[0], outer.TableNo2, outer.ColumnNo2) &&
-            tables::Matches(group[1], outer.TableNo1, outer.ColumnNo1));
+    return sql::IsOuterJoinPair(group[0].TableNo, group[0].ColumnNo, group[1].TableNo,
+                                group[1].ColumnNo, outer);
 }
 
 void CCommandInfo::SwapOuterJoin(OuterJoin& outer) {
-    std::swap(outer.TableNo1, outer.TableNo2);
-    std::swap(outer.ColumnNo1, outer.ColumnNo2);
-    if (outer.OuterKind == OUTER_LEFT) {
-        outer.OuterKind = OUTER_RIGHT;
-    } else if (outer.OuterKind == OUTER_RIGHT) {
-        outer.OuterKind = OUTER_LEFT;
-    }
+    sql::SwapOuterJoin(outer);
 }
 
 void CCommandInfo::NormalizeOuterJoin(OuterJoin& outer, LONG mode) {
-    if ((mode == 0 && outer.TableNo2 < outer.TableNo1) ||
-        (mode == 1 && outer.TableNo1 < outer.TableNo2)) {
-        SwapOuterJoin(outer);
-    }
+    sql::NormalizeOuterJoin(outer, mode);
 }

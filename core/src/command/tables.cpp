@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <numeric>
 
+#include "command/base.h"
 #include "command/commandinfo.h"
 #include "command/tables.h"
 #include "core/columncondition.h"
@@ -233,7 +234,7 @@ HRESULT CCommandInfo::GetTable(const BSTR& bstrOwnerName, const BSTR& bstrTableN
 
 ComPtr<IDispatch> CCommandInfo::FindTable(const BSTR& owner, const BSTR& table) {
     ComPtr<IDispatch> found;
-    if (m_DBKind == DB_NEC && m_RDBKind == RDB_RIQS1) {
+    if (MakeDialect().ownerless) {
         for (ITableInfo* t : m_Tables) {
             if (!t) continue;
             BSTR name;
@@ -333,21 +334,7 @@ HRESULT CCommandInfo::DeleteColumn(LONG lIndex, LONG fCheckForm, LONG* pfRet) {
     *pfRet = 0;
     ComPtr<IColumnInfo> item = m_Columns.GetAt(lIndex);
     if (!item) return S_OK;
-    std::vector<ULONG> variables;
-    LONG conditions = 0;
-    item->GetConditionNum(&conditions);
-    for (LONG i = 0; i < conditions; ++i) {
-        ComPtr<IDispatch> disp;
-        item->GetCondition(i, disp.put());
-        ComPtr<IColumnCondition> condition;
-        if (!disp || FAILED(disp.As(&condition)) || !condition) continue;
-        LONG variable = 0;
-        condition->get_Variable(&variable);
-        if (!variable) continue;
-        ULONG id = 0;
-        condition->get_VariableID(&id);
-        variables.push_back(id);
-    }
+    const std::vector<ULONG> variables = command::VariableIdsOf(item.get());
     ULONG id = 0;
     item->get_ID(&id);
     m_Columns.RemoveAt(lIndex);

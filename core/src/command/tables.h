@@ -1,11 +1,11 @@
 #pragma once
 // Helpers of the tables, items and joins of a command.
 #include "command/commandinfo.h"
+#include "sql/from.h"
 
 namespace tables {
 
-// A command holds at most this many join slots; more cannot be written as SQL.
-inline constexpr LONG kMaxJoinSlots = 64;
+using sql::kMaxJoinSlots;
 
 inline bool Matches(const JoinColumn& entry, LONG t, LONG c) {
     return entry.TableNo == t && entry.ColumnNo == c;
@@ -18,8 +18,7 @@ inline bool SameColumn(const JoinColumn& a, const JoinColumn& b) {
 
 // The record joins the two columns, in either order.
 inline bool Matches(const OuterJoin& o, LONG t1, LONG c1, LONG t2, LONG c2) {
-    return (o.TableNo1 == t1 && o.ColumnNo1 == c1 && o.TableNo2 == t2 && o.ColumnNo2 == c2) ||
-           (o.TableNo1 == t2 && o.ColumnNo1 == c2 && o.TableNo2 == t1 && o.ColumnNo2 == c1);
+    return sql::IsOuterJoinPair(t1, c1, t2, c2, o);
 }
 
 // The mirror of an outer-join kind: left becomes right and back.

@@ -1,13 +1,11 @@
 // Run-time variables: the four lists of variable texts and the members that
 // read and write them.
-#include "command/variables.h"
-
+#include "sql/variables.h"
 #include "com/safearray.h"
-#include "command/commandinfo.h"
-#include "command/conditions.h"
-#include "command/select.h"
+#include "command/base.h"
 #include "core/selectvalue.h"
 #include "frame/children.h"
+#include "sql/texts.h"
 
 BSTR CCommandInfo::JoinVariableTexts(const std::vector<BSTR>& list) {
     std::string out;
@@ -92,21 +90,15 @@ HRESULT CCommandInfo::GetVariableItemSave(BSTR* pbstrVariable) {
 
 std::vector<CCommandInfo::VariableCondition> CCommandInfo::VariableConditions() {
     std::vector<VariableCondition> found;
-    for (IColumnInfo* column : m_Columns) {
-        if (!column) continue;
-        LONG count = 0;
-        column->GetConditionNum(&count);
-        for (LONG i = 0; i < count; ++i) {
-            ComPtr<IDispatch> item;
-            column->GetCondition(i, item.put());
-            auto condition = item.As<IColumnCondition>();
-            if (!condition) continue;
+    command::ForEachCondition(
+        m_Columns, [&](IColumnInfo* column, IColumnCondition* condition, LONG) {
             LONG variable = 0;
             condition->get_Variable(&variable);
-            if (variable == 0) continue;
-            found.push_back({ComPtr<IColumnInfo>(column), condition, found.size()});
-        }
-    }
+            if (variable != 0)
+                found.push_back({ComPtr<IColumnInfo>(column), ComPtr<IColumnCondition>(condition),
+                                 found.size()});
+            return true;
+        });
     return found;
 }
 
@@ -123,7 +115,7 @@ std::optional<CCommandInfo::VariableCondition> CCommandInfo::FindVariableConditi
 }
 
 std::size_t CCommandInfo::VariableCount() {
-    if (IsUserSQL()) return variables::MarkerPositions(m_UserSQL.view()).size();
+    if (IsUserSQL()) return sql::variables::MarkerPositions(m_UserSQL.view()).size();
     return VariableConditions().size();
 }
 
@@ -185,11 +177,12 @@ HRESULT CCommandInfo::GetVariableInfo(LONG lID, SHORT* pnType, BSTR* pbstrColumn
     if (!pnType || !pbstrColumnItem || !pnOperator || !pbstrDefault || !pfRet) return E_POINTER;
     std::size_t place = 0;
     if (IsUserSQL()) {
-        std::string_view sql = m_UserSQL.view();
-        auto positions = variables::MarkerPositions(sql);
+        std::string_view text = m_UserSQL.view();
+        auto positions = sql::variables::MarkerPositions(text);
         bool found = lID >= 0 && static_cast<std::size_t>(lID) < positions.size();
-        variables::MarkerParts parts;
-        if (found) parts = variables::SplitMarker(variables::MarkerBody(sql, positions[lID]));
+        sql::variables::MarkerParts parts;
+        if (found)
+            parts = sql::variables::SplitMarker(sql::variables::MarkerBody(text, positions[lID]));
         *pnType = 0;
         *pbstrColumnItem = BSTR(parts.item);
         *pnOperator = -1;
@@ -296,11 +289,11 @@ HRESULT CCommandInfo::GetLastVariable(LONG lVariableID, BSTR* pbstrItemName, BST
     *pfRet = 0;
     std::size_t place = 0;
     if (IsUserSQL()) {
-        std::string_view sql = m_UserSQL.view();
-        auto positions = variables::MarkerPositions(sql);
+        std::string_view text = m_UserSQL.view();
+        auto positions = sql::variables::MarkerPositions(text);
         bool found = lVariableID >= 0 && static_cast<std::size_t>(lVariableID) < positions.size();
         *pbstrItemName =
-            found ? BSTR(variables::MarkerBody(sql, positions[lVariableID])) : BSTR("");
+            found ? BSTR(sql::variables::MarkerBody(text, positions[lVariableID])) : BSTR("");
         *pbstrOperator = BSTR("");
         *pfRet = found ? 1 : 0;
         if (lVariableID < 0) {
@@ -315,10 +308,10 @@ HRESULT CCommandInfo::GetLastVariable(LONG lVariableID, BSTR* pbstrItemName, BST
         SHORT op = 0;
         v->condition->get_Operator(&op);
         SHORT reduced = ReducedOperator(op);
-        *pbstrOperator = reduced >= 0 && static_cast<std::size_t>(reduced) <
-                                             sqlgen::ConditionOperatorTexts.size()
-                             ? BSTR(sqlgen::ConditionOperatorTexts[reduced])
-                             : BSTR("");
+        *pbstrOperator =
+            reduced >= 0 && static_cast<std::size_t>(reduced) < sql::ConditionOperatorTexts.size()
+                ? BSTR(sql::ConditionOperatorTexts[reduced])
+                : BSTR("");
         *pfRet = 1;
         place = v->ordinal;
     }
@@ -339,88 +332,6 @@ HRESULT CCommandInfo::GetVariableDynamicCommand(LONG lID, BSTR* pbstrCommandName
     if (auto v = FindVariableCondition(lID)) v->condition->get_DynamicCommand(pbstrCommandName);
     *plRet = 0;
     return S_OK;
-}
-
-// --- Variable markers of a user SQL in the statement ---
-
-namespace {
-
-// An entered value as it may stand where scan has got to; false when it may
-// not. Inside quotes the quote character is doubled; bare, only a literal (or
-// nothing); in a comment, nothing that ends the comment. What is written must
-// leave the text in the place it found it (a bare "-1" after "-" would start
-// a comment).
-bool PlaceEnteredValue(std::string_view value, variables::SqlScanner scan, std::string* out) {
-    using variables::ValuePlace;
-    const ValuePlace place = scan.Place();
-    std::string text;
-    switch (place) {
-        case ValuePlace::Bare:
-            if (!value.empty() && !conditions::IsBareLiteral(value)) return false;
-            text = value;
-            break;
-        case ValuePlace::StringLiteral:
-            text = conditions::DoubledQuotes(value);
-            break;
-        case ValuePlace::QuotedName:
-            for (char c : value) {
-                text += c;
-                if (c == '"') text += '"';
-            }
-            break;
-        case ValuePlace::LineComment:
-        case ValuePlace::BlockComment:
-            // Not one character may end the comment, even for a moment.
-            for (char c : value) {
-                scan.Feed(std::string_view(&c, 1));
-                if (scan.Place() != place) return false;
-            }
-            *out = std::string(value);
-            return true;
-    }
-    scan.Feed(text);
-    if (scan.Place() != place) return false;
-    *out = std::move(text);
-    return true;
-}
-
-}  // namespace
-
-bool CCommandInfo::ReplaceVariableMarkers(std::string* out) {
-    std::string_view sql = m_UserSQL.view();
-    const std::vector<std::size_t> positions = variables::MarkerPositions(sql);
-    std::string text;
-    variables::SqlScanner scan;
-    std::size_t next = 0;  // number of the next marker
-    std::size_t i = 0;
-    while (next < positions.size()) {
-        std::size_t pos = positions[next];
-        std::string_view before = sql.substr(i, pos - i);
-        text.append(before);
-        scan.Feed(before);
-        std::size_t close = variables::MarkerClose(sql, pos);
-        if (close == std::string_view::npos) {
-            // An unterminated marker runs to the end and is dropped.
-            i = sql.size();
-            break;
-        }
-        // Markers inside this one go with it; each marker keeps its own
-        // number, so no value moves to another marker.
-        std::size_t number = next;
-        while (next < positions.size() && positions[next] < close) ++next;
-        if (number < m_VariableItems.size()) {
-            const BSTR& value = m_VariableItems[number];
-            std::string placed;
-            if (!PlaceEnteredValue(value.view(), scan, &placed)) return false;
-            text += placed;
-            scan.Feed(placed);
-            StoreVariableText(m_SavedVariableItems, number, value);
-        }
-        i = close + 1;
-    }
-    if (i < sql.size()) text.append(sql.substr(i));
-    *out = std::move(text);
-    return true;
 }
 
 HRESULT CCommandInfo::GetVariableItemDisplay(LONG lID, BSTR* pbstrVariable) {

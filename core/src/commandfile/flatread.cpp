@@ -3,11 +3,6 @@
 // every table and column resolved against the connected database.
 #include "commandfile/flatread.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
-
 #include "core/columncondition.h"
 #include "core/columninfo.h"
 #include "core/columnsetting.h"
@@ -15,6 +10,7 @@
 #include "core/tableinfo.h"
 #include "core/vantordata.h"
 #include "frame/children.h"
+#include "text/encoding.h"
 
 namespace legacy {
 
@@ -24,27 +20,18 @@ constexpr SHORT kReadOk = 0;
 constexpr SHORT kOtherKind = -1;
 constexpr SHORT kUnreadable = -2;
 
-bool ReadWholeFile(const BSTR& path, std::string* bytes) {
-    if (path.empty()) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<unsigned long long>(st.st_size) <= kMaxFlatFileSize;
-    if (ok) {
-        bytes->resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes->size()) {
-            ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        // A file that shrank while it was read is taken as it was read.
-        bytes->resize(done);
-    }
-    ::close(fd);
-    return ok;
+// The parser hands text over as the file's CP932, already checked.
+std::string Utf8(std::string_view cp932) {
+    return Cp932ToUtf8(cp932).value_or(std::string());
+}
+
+// Owner names are looked up without the blanks the file pads them with. In
+// CP932 a trail byte is never 0x20, so a blank at the end of the converted
+// text was a blank of its own in the file.
+std::string OwnerName(std::string_view cp932) {
+    std::string s = Utf8(cp932);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
 }
 
 // Builds the commands of one parsed file.
@@ -66,7 +53,8 @@ class Builder {
   private:
     // The database's tables of the table area, found once for all commands.
     bool ResolveTables() {
-        std::vector<std::string> owners = file_.owners;
+        std::vector<std::string> owners;
+        for (const std::string& o : file_.owners) owners.push_back(OwnerName(o));
         if (owners.empty()) {
             LONG dummy = 0;
             data_->get_DummyOwner(&dummy);
@@ -79,7 +67,7 @@ class Builder {
             ComPtr<IOwnerInfo> owner = ownerDisp.As<IOwnerInfo>();
             if (!owner) return false;
             ComPtr<IDispatch> tableDisp;
-            owner->GetTable(BSTR(t.name), tableDisp.put());
+            owner->GetTable(BSTR(Utf8(t.name)), tableDisp.put());
             ComPtr<ITableInfo> table = tableDisp.As<ITableInfo>();
             if (!table) return false;
             tables_.push_back(table);
@@ -96,7 +84,7 @@ class Builder {
         cmd->put_ServerOS(target_.serverOS);
         cmd->put_ServerRDB(target_.serverRDB);
         cmd->put_CommandKind(static_cast<COMMAND_KIND>(record.kind));
-        cmd->put_CommandName(BSTR(record.name));
+        cmd->put_CommandName(BSTR(Utf8(record.name)));
         BSTR quote;
         data_->get_QuoteChar(&quote);
         cmd->put_QuoteChar(quote);
@@ -108,7 +96,7 @@ class Builder {
                 if (column.Names() && !AddColumn(cmd.get(), column)) return nullptr;
             }
         } else {
-            cmd->put_UserSQL(BSTR(record.userSql));
+            cmd->put_UserSQL(BSTR(Utf8(record.userSql)));
         }
         cmd->put_New(1);
         cmd->SetDirty(0);
@@ -195,7 +183,7 @@ class Builder {
         ComPtr<IColumnInfo> item = itemDisp.As<IColumnInfo>();
         if (!item) return false;
         item->put_Display(block.display);
-        item->put_ColumnItem(BSTR(block.columnItem));
+        item->put_ColumnItem(BSTR(Utf8(block.columnItem)));
 
         ComPtr<IDispatch> settingDisp;
         item->GetSetting(settingDisp.put());
@@ -204,16 +192,16 @@ class Builder {
         setting->put_AndOr(block.andOr);
         setting->put_Sort(block.sort);
         if (block.operatorOrFunction < 5) setting->put_Operator(block.operatorOrFunction);
-        setting->put_OperatorParam(BSTR(block.operatorParam));
+        setting->put_OperatorParam(BSTR(Utf8(block.operatorParam)));
         setting->put_Reference(block.references[1].IsSet() ? 1 : 0);
         if (block.operatorOrFunction > 4) setting->put_Function(block.operatorOrFunction - 4);
         setting->put_Distinct(block.distinct);
         setting->put_Group(block.group != 0 ? 1 : 0);
         if (block.group != 0) {
-            setting->put_GroupItem(BSTR(block.groupItem));
+            setting->put_GroupItem(BSTR(Utf8(block.groupItem)));
             setting->put_GroupFunction(block.group - 1);
             setting->put_GroupOperator(block.groupOperator);
-            setting->put_GroupOperatorParam(BSTR(block.groupOperatorParam));
+            setting->put_GroupOperatorParam(BSTR(Utf8(block.groupOperatorParam)));
         }
 
         for (std::size_t k = 0; k < block.lines.size(); ++k) {
@@ -224,7 +212,7 @@ class Builder {
             cond->put_Parenthesis1(line.parentheses >> 4);
             cond->put_Parenthesis2(line.parentheses & 0x0F);
             cond->put_Operator(line.op);
-            cond->put_OperatorParam(BSTR(line.param));
+            cond->put_OperatorParam(BSTR(Utf8(line.param)));
             cond->put_Reference(block.references[2 + k].IsSet() ? 1 : 0);
             cond->put_Variable(line.variable);
             if (line.variable != 0) {
@@ -261,17 +249,17 @@ SHORT ReadFlatCommandBytes(std::string_view bytes, const FlatTarget& target) {
             break;
         case FlatResult::OtherKind:
             return kOtherKind;
-        case FlatResult::Bad:
+        default:
             return kUnreadable;
     }
     if (!data) return kUnreadable;
-    target.setServer(BSTR(file.server));
+    target.setServer(BSTR(Utf8(file.server)));
     return Builder(file, target, data.get()).Run();
 }
 
 SHORT ReadFlatCommandFile(const BSTR& path, const FlatTarget& target) {
     std::string bytes;
-    if (!ReadWholeFile(path, &bytes)) return kUnreadable;
+    if (!ReadFlatFileBytes(path.c_str(), &bytes)) return kUnreadable;
     return ReadFlatCommandBytes(bytes, target);
 }
 

@@ -2,6 +2,7 @@
 // the command identifiers, and a sub-storage "Command%d" per command. Load
 // reads each command's header part only; Save in place writes only the
 // commands that need it.
+#include <algorithm>
 #include <cstdint>
 #include <unordered_set>
 
@@ -118,7 +119,12 @@ HRESULT CCommandFile::InitNewStorage(IStorage*) {
 }
 
 bool CCommandFile::ChildrenDirty() {
-    return command::AnyDirtyAs<IPersistStorage>(m_Commands);
+    // Commands are kept as storages only, so the frame's check of the stream
+    // form does not see them; their own deep state is asked instead.
+    return std::any_of(m_Commands.begin(), m_Commands.end(), [](ICommandInfo* item) {
+        CCommandInfo* command = CCommandInfo::FromInterface(item);
+        return command && command->IsDirtyDeep();
+    });
 }
 
 // A file newer than this reader, or one whose header cannot be read, is

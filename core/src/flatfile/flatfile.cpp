@@ -1,10 +1,15 @@
 // Parser of flat command files. The file is untrusted: every read is bounded
-// by the file's size, every offset and count by the areas they describe, every
+// by the file's size, every offset and count by the areas they describe,
+// every number by what it numbers, every size by the blocks it covers, every
 // text must end inside its field and be valid CP932, and every code must be
-// one the command model knows. A file that breaks any of this is refused as a
-// whole.
+// one the readers know. A file that breaks any of this is refused as a whole.
 #include "flatfile/flatfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "core/kindlimits.h"
@@ -31,69 +36,93 @@ std::uint16_t FlatMagic(DB_KIND kind) {
     }
 }
 
-std::optional<FlatWidths> FlatWidthsFor(DB_KIND dataKind, DB_KIND fileKind) {
-    const std::optional<DbKindLimits> limits = GetDbKindLimits(dataKind);
+std::optional<FlatWidths> FlatWidthsOf(DB_KIND kind) {
+    const std::optional<DbKindLimits> limits = GetDbKindLimits(kind);
     if (!limits) return std::nullopt;
     FlatWidths w;
-    switch (fileKind) {
-        case DB_ORACLE:
-            w.mapV3 = 254;
-            break;
-        case DB_NEC:
-        case DB_DB2:
-            w.mapV3 = 255;
-            break;
-        case DB_FUJITSU:
-        case DB_ODBC:
-        case DB_SQLSERVER:
-            w.mapV3 = 256;
-            break;
-        default:
-            return std::nullopt;
-    }
+    w.magic = FlatMagic(kind);
     w.server = static_cast<std::size_t>(limits->maxServerName) + 2;
     w.name = static_cast<std::size_t>(limits->maxName) + 2;
     w.mapV12 = static_cast<std::size_t>(limits->legacyColumnMap) - 1;
-    w.necReserved = fileKind == DB_NEC;
+    w.mapV3 = kind == DB_ORACLE ? 254 : kind == DB_NEC || kind == DB_DB2 ? 255 : 256;
+    w.necReserved = kind == DB_NEC;
     return w;
+}
+
+std::optional<FlatWidths> FlatWidthsFor(DB_KIND dataKind, DB_KIND fileKind) {
+    std::optional<FlatWidths> data = FlatWidthsOf(dataKind);
+    const std::optional<FlatWidths> file = FlatWidthsOf(fileKind);
+    if (!data || !file) return std::nullopt;
+    data->magic = file->magic;
+    data->mapV3 = file->mapV3;
+    data->necReserved = file->necReserved;
+    return data;
+}
+
+bool ReadFlatFileBytes(const char* path, std::string* bytes) {
+    if (!path || !*path) return false;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    static_cast<unsigned long long>(st.st_size) <= kMaxFlatFileSize;
+    if (ok) {
+        bytes->resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes->size()) {
+            const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        // A file that shrank while it was read is taken as it was read.
+        bytes->resize(done);
+    }
+    ::close(fd);
+    return ok;
 }
 
 namespace {
 
-// Highest codes the command model gives a meaning to.
+// Highest codes the readers give a meaning to.
 constexpr std::uint8_t kMaxAndOr = 1;
 constexpr std::uint8_t kMaxSort = 2;
 constexpr std::uint8_t kMaxOperatorOrFunction = 4 + 6;  // operators 0-4, functions 1-6
 constexpr std::uint8_t kMaxGroup = 1 + 6;               // group functions 0-6, plus one
 constexpr std::uint8_t kMaxGroupOperator = 6;
 constexpr std::uint8_t kMaxConditionOperator = 17;
+constexpr std::uint8_t kMaxUse = 2;
 // A join number names a group of the command; a file holds at most 16 entries,
 // so no sound file needs a higher group number.
 constexpr std::uint8_t kMaxJoinNumber = 16;
-
-constexpr std::size_t kCommandNameWidth = 26;
-constexpr std::size_t kReservedWidth = 64;
+constexpr int kVersion1Pairs = 8;
+constexpr int kJoinEntries = 16;
 constexpr std::size_t kGroupParamWidth = 10;
 
 // Bounded little-endian reads over the whole file. The first failing read
-// makes the reader fail for good; later reads answer zero.
+// makes the reader fail for good; later reads answer zero. A read past the
+// end is truncation; anything else that fails is damage.
 class Reader {
   public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
-    bool ok() const { return ok_; }
+    bool ok() const { return result_ == FlatResult::Ok; }
+    FlatResult result() const { return result_; }
     std::size_t pos() const { return pos_; }
-    std::size_t size() const { return bytes_.size(); }
-    void Fail() { ok_ = false; }
+    std::string_view bytes() const { return bytes_; }
+    bool Damage() { return Fail(FlatResult::Damaged); }
+    bool Truncation() { return Fail(FlatResult::Truncated); }
 
     bool Seek(std::size_t at) {
-        if (!ok_ || at > bytes_.size()) return Failed();
+        if (!ok()) return false;
+        if (at > bytes_.size()) return Truncation();
         pos_ = at;
         return true;
     }
     std::string_view Take(std::size_t n) {
-        if (!ok_ || n > bytes_.size() - pos_) {
-            Failed();
+        if (!ok()) return {};
+        if (n > bytes_.size() - pos_) {
+            Truncation();
             return {};
         }
         std::string_view v = bytes_.substr(pos_, n);
@@ -120,75 +149,99 @@ class Reader {
     // A text that ends with a NUL inside its field of width bytes.
     std::string Field(std::size_t width) {
         std::string_view v = Take(width);
-        if (!ok_) return {};
-        std::size_t end = v.find('\0');
+        if (!ok()) return {};
+        const std::size_t end = v.find('\0');
         if (end == std::string_view::npos) {
-            Failed();
+            Damage();
             return {};
         }
-        return Convert(v.substr(0, end));
+        return Text(v.substr(0, end));
     }
-    // A CP932 text converted to UTF-8; invalid text fails the reader.
-    std::string Convert(std::string_view cp932) {
-        if (!ok_) return {};
-        std::optional<std::string> utf8 = Cp932ToUtf8(cp932);
-        if (!utf8) {
-            Failed();
+    // A text as stored, which must be valid CP932: a lead byte before its end
+    // would swallow the terminator of a reader that steps over pairs.
+    std::string Text(std::string_view cp932) {
+        if (!ok()) return {};
+        if (!Cp932ToUtf8(cp932)) {
+            Damage();
             return {};
         }
-        return std::move(*utf8);
+        return std::string(cp932);
     }
 
   private:
-    bool Failed() {
-        ok_ = false;
+    bool Fail(FlatResult r) {
+        if (ok()) result_ = r;
         return false;
     }
     std::string_view bytes_;
     std::size_t pos_ = 0;
-    bool ok_ = true;
+    FlatResult result_ = FlatResult::Ok;
 };
 
-// count NUL-terminated names that lie one after another in area.
-bool ReadNames(Reader& r, std::string_view area, std::size_t count,
+// count NUL-terminated names that lie one after another in area, each at
+// most w - 1 bytes long.
+bool ReadNames(Reader& r, std::string_view area, std::size_t count, std::size_t width,
                std::vector<std::string>* names) {
     std::size_t at = 0;
     names->reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        std::size_t end = area.find('\0', at);
-        if (end == std::string_view::npos) return false;
-        names->push_back(r.Convert(area.substr(at, end - at)));
+        const std::size_t end = area.find('\0', at);
+        if (end == std::string_view::npos || end - at >= width) return r.Damage();
+        names->push_back(r.Text(area.substr(at, end - at)));
         if (!r.ok()) return false;
         at = end + 1;
     }
     return true;
 }
 
-void TrimTrailingBlanks(std::string& s) {
-    // In CP932 a trail byte is never 0x20, so a blank at the end of the
-    // converted text was a blank of its own in the file.
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+// An entry of the table area or the column list: two words in one DWORD.
+struct Entry {
+    std::uint16_t low = 0;
+    std::uint16_t high = 0;
+};
+
+// An area of count DWORD entries followed by count names, from start to end.
+bool ReadList(Reader& r, std::size_t start, std::size_t end, std::size_t count, std::size_t width,
+              std::vector<Entry>* entries, std::vector<std::string>* names) {
+    if ((end - start) / 4 < count) return r.Damage();
+    r.Seek(start);
+    entries->assign(count, Entry{});
+    for (Entry& e : *entries) {
+        e.low = r.U16();
+        e.high = r.U16();
+    }
+    names->clear();
+    return r.ok() && ReadNames(r, r.bytes().substr(r.pos(), end - r.pos()), count, width, names);
 }
 
-bool ReadJoins(Reader& r, std::uint16_t version, std::size_t tableCount,
-               std::vector<FlatJoin>* joins) {
+// What the records may name: a table by its index, a column by its 1-based
+// number within the table's columns.
+struct Names {
+    const std::vector<FlatTable>& tables;
+
+    bool Column(std::uint16_t table, std::uint16_t column) const {
+        return table < tables.size() && column >= 1 && column <= tables[table].columns;
+    }
+};
+
+bool ReadJoins(Reader& r, int version, const Names& names, std::vector<FlatJoin>* joins) {
     if (version == 1) {
-        // Eight pairs of one join; a table number of "none" ends the list.
+        // Eight pairs of join group 1; a table number of "none" ends the list.
         bool ended = false;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < kVersion1Pairs; ++i) {
             FlatJoin j{1, r.U16(), r.U16()};
             if (!r.ok()) return false;
             if (ended || j.table == kNoNumber) {
                 ended = true;
                 continue;
             }
-            if (j.table >= tableCount || j.column == 0 || j.column == kNoNumber) return false;
+            if (!names.Column(j.table, j.column)) return r.Damage();
             joins->push_back(j);
         }
         return true;
     }
     bool ended = false;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kJoinEntries; ++i) {
         FlatJoin j;
         j.join = r.U8();
         j.table = r.U16();
@@ -198,22 +251,23 @@ bool ReadJoins(Reader& r, std::uint16_t version, std::size_t tableCount,
             ended = true;
             continue;
         }
-        if (j.join > kMaxJoinNumber || j.table >= tableCount || j.column == 0 ||
-            j.column == kNoNumber) {
-            return false;
-        }
+        if (j.join > kMaxJoinNumber || !names.Column(j.table, j.column)) return r.Damage();
         joins->push_back(j);
     }
     return true;
 }
 
-bool ReadColumn(Reader& r, const FlatWidths& w, std::size_t tableCount, FlatColumn* c) {
-    const std::size_t expr = 3 * w.name + 4;
+bool ReadBlock(Reader& r, const FlatWidths& w, const Names& names, FlatColumn* c) {
+    const std::size_t expr = w.Expression();
+    c->offset = r.pos();
     c->table = r.U16();
     c->column = r.U16();
-    r.Take(2);
-    if (w.necReserved) r.Take(4);
-    r.Take(1);
+    c->type = r.U16();
+    if (w.necReserved) {
+        c->length = r.U16();
+        c->scale = r.U16();
+    }
+    c->use = r.U8();
     c->display = r.U8();
     c->group = r.U8();
     c->groupOperator = r.U8();
@@ -230,18 +284,22 @@ bool ReadColumn(Reader& r, const FlatWidths& w, std::size_t tableCount, FlatColu
         ref.column = r.U16();
     }
     r.Take(2);
-    std::uint16_t lines = r.U16();
+    const std::uint16_t lines = r.U16();
     std::uint8_t andOr[8], parens[8], ops[8], vars[8];
     for (auto* a : {andOr, parens, ops, vars}) {
         std::string_view v = r.Take(8);
         if (v.size() == 8) std::memcpy(a, v.data(), 8);
     }
-    if (!r.ok() || lines > kMaxConditionLines) return false;
-    if (c->Names() && (c->table >= tableCount || c->column == 0)) return false;
-    if (c->andOr > kMaxAndOr || c->sort > kMaxSort ||
+    if (!r.ok()) return false;
+    if (lines > kMaxConditionLines) return r.Damage();
+    if (c->Names() && !names.Column(c->table, c->column)) return r.Damage();
+    for (const FlatReference& ref : c->references) {
+        if (ref.IsSet() && !names.Column(ref.table, ref.column)) return r.Damage();
+    }
+    if (c->use > kMaxUse || c->andOr > kMaxAndOr || c->sort > kMaxSort ||
         c->operatorOrFunction > kMaxOperatorOrFunction || c->group > kMaxGroup ||
         c->groupOperator > kMaxGroupOperator) {
-        return false;
+        return r.Damage();
     }
     c->lines.resize(lines);
     for (std::uint16_t k = 0; k < lines; ++k) {
@@ -251,103 +309,172 @@ bool ReadColumn(Reader& r, const FlatWidths& w, std::size_t tableCount, FlatColu
         line.op = ops[k];
         line.variable = vars[k];
         line.param = r.Field(expr);
-        if (!r.ok() || line.andOr > kMaxAndOr || line.op > kMaxConditionOperator) return false;
+        if (!r.ok()) return false;
+        if (line.andOr > kMaxAndOr || line.op > kMaxConditionOperator) return r.Damage();
     }
     return true;
 }
 
-bool ReadCommand(Reader& r, std::uint16_t version, const FlatWidths& w, std::size_t tableCount,
+bool ReadCommand(Reader& r, int version, const FlatWidths& w, const Names& names,
                  FlatCommand* cmd) {
+    cmd->offset = r.pos();
     cmd->kind = static_cast<std::int16_t>(r.U16());
-    std::uint32_t length = r.U16();
-    if (version >= 3) length = r.U32();
-    cmd->name = r.Field(kCommandNameWidth);
+    cmd->size = r.U16();
+    if (version >= 3) cmd->size = r.U32();
+    cmd->name = r.Field(kCommandNameField);
     if (!r.ok()) return false;
     if (cmd->kind != 0) {
-        std::string_view text = r.Take(length);
+        cmd->headerLength = w.SqlRecordHeader(version);
+        std::string_view text = r.Take(cmd->size);
         if (!r.ok()) return false;
         // The text has no terminator of its own; one inside it ends it.
-        text = text.substr(0, text.find('\0'));
-        cmd->userSql = r.Convert(text);
+        cmd->userSql = r.Text(text.substr(0, text.find('\0')));
         return r.ok();
     }
-    r.Take(kReservedWidth);
-    if (!ReadJoins(r, version, tableCount, &cmd->joins)) return false;
-    std::string_view map = r.Take(version >= 3 ? w.mapV3 : w.mapV12);
+    cmd->headerLength = w.TableRecordHeader(version);
+    cmd->note = std::string(r.Take(kNoteField));
+    if (!ReadJoins(r, version, names, &cmd->joins)) return false;
+    cmd->map = std::string(r.Take(w.Map(version)));
     if (!r.ok()) return false;
-    for (std::size_t slot = 0; slot < map.size(); ++slot) {
-        if (map[slot] == 0) continue;
+    const std::size_t body = r.pos();
+    for (std::size_t slot = 0; slot < cmd->map.size(); ++slot) {
+        if (cmd->map[slot] == 0) continue;
         FlatColumn c;
         c.slot = slot;
-        if (!ReadColumn(r, w, tableCount, &c)) return false;
+        if (!ReadBlock(r, w, names, &c)) return false;
         cmd->columns.push_back(std::move(c));
     }
+    // A reader that skips the command by its size must land where the blocks
+    // end.
+    if (r.pos() - body != cmd->size) return r.Damage();
     return true;
+}
+
+enum class Keep { All, Named, Headers };
+
+FlatResult Parse(std::string_view bytes, const FlatWidths& w, Keep keep, std::string_view name,
+                 FlatFile* out) {
+    if (bytes.size() > kMaxFlatFileSize) return FlatResult::Damaged;
+    Reader r(bytes);
+    const std::uint16_t magic = r.U16();
+    if (!r.ok()) return r.result();
+    if (magic != w.magic) return FlatResult::OtherKind;
+
+    FlatFile file;
+    file.version = r.U16();
+    if (r.ok() && (file.version < w.oldestVersion || file.version < 1 || file.version > 3)) {
+        return FlatResult::Version;
+    }
+    file.server = r.Field(w.server);
+    const std::uint16_t ownerCount = r.U16();
+    file.areas.owners = r.U32();
+    const std::uint16_t tableCount = r.U16();
+    file.areas.tables = r.U32();
+    const std::uint16_t columnCount = r.U16();
+    file.areas.columns = r.U32();
+    file.commandCount = r.U8();
+    file.areas.directory = r.U32();
+    if (!r.ok()) return r.result();
+
+    // The areas follow the header in order without gaps: the owner names
+    // up to the table area, the table entries and names up to the column list,
+    // the column list up to the directory.
+    const FlatAreas& a = file.areas;
+    if (a.owners != r.pos() || a.tables < a.owners || a.columns < a.tables ||
+        a.directory < a.columns) {
+        return FlatResult::Damaged;
+    }
+    if (a.directory > bytes.size()) return FlatResult::Truncated;
+    if (!ReadNames(r, bytes.substr(a.owners, a.tables - a.owners), ownerCount, w.name,
+                   &file.owners)) {
+        return r.result();
+    }
+
+    std::vector<Entry> entries;
+    std::vector<std::string> listNames;
+    if (!ReadList(r, a.tables, a.columns, tableCount, w.name, &entries, &listNames)) {
+        return r.result();
+    }
+    file.tables.resize(tableCount);
+    for (std::size_t i = 0; i < tableCount; ++i) {
+        FlatTable& t = file.tables[i];
+        t.owner = entries[i].low;
+        t.columns = entries[i].high;
+        t.name = std::move(listNames[i]);
+        // Without owner names every table belongs to the one empty owner.
+        if (t.owner >= (ownerCount ? ownerCount : 1)) return FlatResult::Damaged;
+    }
+    const Names names{file.tables};
+
+    if (!ReadList(r, a.columns, a.directory, columnCount, w.name, &entries, &listNames)) {
+        return r.result();
+    }
+    file.columns.resize(columnCount);
+    for (std::size_t i = 0; i < columnCount; ++i) {
+        FlatListedColumn& c = file.columns[i];
+        c.table = entries[i].low;
+        c.column = entries[i].high;
+        c.name = std::move(listNames[i]);
+        if (!names.Column(c.table, c.column)) return FlatResult::Damaged;
+    }
+
+    r.Seek(a.directory);
+    bool found = false;
+    for (int i = 0; i < file.commandCount; ++i) {
+        FlatCommand cmd;
+        if (!ReadCommand(r, file.version, w, names, &cmd)) return r.result();
+        switch (keep) {
+            case Keep::All:
+                file.commands.push_back(std::move(cmd));
+                break;
+            case Keep::Named:
+                if (!found && cmd.name == name) {
+                    found = true;
+                    file.commands.push_back(std::move(cmd));
+                }
+                break;
+            case Keep::Headers: {
+                FlatCommand head;
+                head.kind = cmd.kind;
+                head.name = std::move(cmd.name);
+                head.offset = cmd.offset;
+                head.headerLength = cmd.headerLength;
+                head.size = cmd.size;
+                file.commands.push_back(std::move(head));
+                break;
+            }
+        }
+    }
+    if (keep == Keep::Named && !found) return FlatResult::NotFound;
+    *out = std::move(file);
+    return FlatResult::Ok;
 }
 
 }  // namespace
 
+FlatResult ParseFlatFile(std::string_view bytes, const FlatWidths& widths, FlatFile* out) {
+    return Parse(bytes, widths, Keep::All, {}, out);
+}
+
 FlatResult ParseFlatFile(std::string_view bytes, DB_KIND fileKind, DB_KIND dataKind,
                          FlatFile* out) {
-    if (bytes.size() > kMaxFlatFileSize) return FlatResult::Bad;
+    // Another kind's file is told apart before the widths are looked for.
     Reader r(bytes);
-    std::uint16_t magic = r.U16();
-    if (!r.ok()) return FlatResult::Bad;
+    const std::uint16_t magic = r.U16();
+    if (!r.ok()) return r.result();
     if (magic != FlatMagic(fileKind)) return FlatResult::OtherKind;
-    std::optional<FlatWidths> widths = FlatWidthsFor(dataKind, fileKind);
-    if (!widths) return FlatResult::Bad;
-    const FlatWidths& w = *widths;
+    const std::optional<FlatWidths> widths = FlatWidthsFor(dataKind, fileKind);
+    if (!widths) return FlatResult::Damaged;
+    return ParseFlatFile(bytes, *widths, out);
+}
 
-    FlatFile file;
-    file.version = r.U16();
-    file.server = r.Field(w.server);
-    std::uint16_t ownerCount = r.U16();
-    std::uint32_t ownerOffset = r.U32();
-    std::uint16_t tableCount = r.U16();
-    std::uint32_t tableOffset = r.U32();
-    std::uint16_t thirdCount = r.U16();
-    std::uint32_t thirdOffset = r.U32();
-    std::uint8_t commandCount = r.U8();
-    std::uint32_t directory = r.U32();
-    if (!r.ok() || file.version < 1 || file.version > 3) return FlatResult::Bad;
+FlatResult ParseFlatCommand(std::string_view bytes, const FlatWidths& widths, std::string_view name,
+                            FlatFile* out) {
+    return Parse(bytes, widths, Keep::Named, name, out);
+}
 
-    // The areas follow the header in order without gaps: the owner names
-    // from the end of the header to the table area, the table entries and
-    // names up to the third area, the third area up to the directory.
-    const std::size_t header = r.pos();
-    if (ownerOffset != header || tableOffset < ownerOffset || thirdOffset < tableOffset ||
-        directory < thirdOffset || directory > bytes.size()) {
-        return FlatResult::Bad;
-    }
-    std::string_view owners = bytes.substr(ownerOffset, tableOffset - ownerOffset);
-    if (!ReadNames(r, owners, ownerCount, &file.owners)) return FlatResult::Bad;
-    for (std::string& owner : file.owners) TrimTrailingBlanks(owner);
-
-    std::size_t tableArea = thirdOffset - tableOffset;
-    if (tableArea / 4 < tableCount) return FlatResult::Bad;
-    r.Seek(tableOffset);
-    file.tables.resize(tableCount);
-    for (FlatTable& t : file.tables) {
-        t.owner = static_cast<std::uint16_t>(r.U32() & 0xFFFF);
-        // Without owner names every table belongs to the one empty owner.
-        if (t.owner >= (ownerCount ? ownerCount : 1)) return FlatResult::Bad;
-    }
-    std::vector<std::string> tableNames;
-    if (!ReadNames(r, bytes.substr(r.pos(), thirdOffset - r.pos()), tableCount, &tableNames)) {
-        return FlatResult::Bad;
-    }
-    for (std::size_t i = 0; i < tableCount; ++i) file.tables[i].name = std::move(tableNames[i]);
-
-    if ((directory - thirdOffset) / 4 < thirdCount) return FlatResult::Bad;
-
-    r.Seek(directory);
-    file.commands.resize(commandCount);
-    for (FlatCommand& cmd : file.commands) {
-        if (!ReadCommand(r, file.version, w, tableCount, &cmd)) return FlatResult::Bad;
-    }
-    if (!r.ok()) return FlatResult::Bad;
-    *out = std::move(file);
-    return FlatResult::Ok;
+FlatResult ListFlatCommands(std::string_view bytes, const FlatWidths& widths, FlatFile* out) {
+    return Parse(bytes, widths, Keep::Headers, {}, out);
 }
 
 }  // namespace legacy

@@ -516,16 +516,11 @@ class CExcelFormInfo final
     // A count and that many elements, each created with the form's version.
     template <class I>
     HRESULT LoadList(REFCLSID clsid, ULONG minBytes, IStream* stm, CComPtrArray<I>& list) {
-        LONG n = 0;
-        HRESULT hr = frame::ReadCount(stm, minBytes, &n);
-        if (FAILED(hr)) return hr;
-        return frame::LoadChildrenFromStream(clsid, m_FileVersion, stm, n, list);
+        return frame::LoadCountedChildren(clsid, m_FileVersion, stm, minBytes, list);
     }
     template <class I>
     static HRESULT SaveList(const CComPtrArray<I>& list, const frame::IoContext& ctx) {
-        HRESULT hr = frame::WriteInt(ctx.stm, list.GetSize());
-        if (FAILED(hr)) return hr;
-        return frame::SaveChildrenToStream(list, ctx.stm, ctx.clearDirty);
+        return frame::SaveCountedChildren(list, ctx.stm, ctx.clearDirty);
     }
 
     // Elements in sub-storages kind1 to kindN; the storage form hands them no

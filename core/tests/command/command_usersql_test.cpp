@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "building.h"
 #include "com/safearray.h"
 #include "command/commandinfo.h"
-#include "command/variables.h"
 #include "core/commandinfo.h"
+#include "sql/datemarkers.h"
+#include "sql/variables.h"
 #include "testsupport/clock.h"
 #include "testsupport/testing.h"
 
@@ -36,10 +38,14 @@ class UserSqlVariables : public ::testing::Test {
     // The execution form, or "refused".
     std::string Replaced() {
         std::string out = "untouched";
-        return Impl()->ReplaceVariableMarkers(&out) ? out : "refused:" + out;
+        Building building(cmd_.get());
+        const bool placed = sql::ReplaceVariableMarkers(building.b, &out);
+        building.Finish();
+        return placed ? out : "refused:" + out;
     }
 
-    testsupport::FixedClock clock_{&datemarkers::SetClock, testsupport::LocalTime(2024, 1, 15)};
+    testsupport::FixedClock clock_{&sql::datemarkers::SetClock,
+                                   testsupport::LocalTime(2024, 1, 15)};
     ComPtr<ICommandInfo> cmd_;
 };
 

@@ -5,12 +5,13 @@
 
 #include "com/safearray.h"
 #include "command/commandinfo.h"
-#include "command/variables.h"
 #include "core/columncondition.h"
 #include "core/columninfo.h"
 #include "core/commandinfo.h"
 #include "core/forminfo.h"
 #include "core/selectvalue.h"
+#include "sql/datemarkers.h"
+#include "sql/variables.h"
 #include "testsupport/clock.h"
 #include "testsupport/testing.h"
 
@@ -54,7 +55,8 @@ class BuiltVariables : public ::testing::Test {
         return first;
     }
 
-    testsupport::FixedClock clock_{&datemarkers::SetClock, testsupport::LocalTime(2024, 1, 15)};
+    testsupport::FixedClock clock_{&sql::datemarkers::SetClock,
+                                   testsupport::LocalTime(2024, 1, 15)};
     ComPtr<ICommandInfo> cmd_;
 };
 

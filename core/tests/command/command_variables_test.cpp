@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "command/variables.h"
 #include "core/commandinfo.h"
 #include "core/selectvalue.h"
+#include "sql/datemarkers.h"
+#include "sql/variables.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -94,9 +95,9 @@ TEST(CommandVariables, PlainProperties) {
 
 namespace {
 
-using variables::MarkerBody;
-using variables::MarkerPositions;
-using variables::ValuePlace;
+using sql::variables::MarkerBody;
+using sql::variables::MarkerPositions;
+using sql::variables::ValuePlace;
 
 TEST(VariableMarkers, NumberingAndTexts) {
     struct {
@@ -119,7 +120,7 @@ TEST(VariableMarkers, NumberingAndTexts) {
             EXPECT_EQ(MarkerBody(c.sql, positions[i]), c.bodies[i]);
     }
 
-    auto parts = variables::SplitMarker("B=[!%Y]x[!%m[y]]");
+    auto parts = sql::variables::SplitMarker("B=[!%Y]x[!%m[y]]");
     EXPECT_EQ(parts.item, "B=x");
     EXPECT_EQ(parts.dates, "[!%Y][!%m[y]]");
 }
@@ -144,7 +145,7 @@ TEST(VariableMarkers, PlaceOfAValue) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.before);
-        variables::SqlScanner scan;
+        sql::variables::SqlScanner scan;
         scan.Feed(c.before);
         EXPECT_EQ(scan.Place(), c.place);
     }

@@ -23,26 +23,53 @@ FlatResult Parse(const std::string& bytes, const KindSpec& k, FlatFile* out) {
 
 class FlatKinds : public ::testing::TestWithParam<KindSpec> {};
 
+TEST_P(FlatKinds, LayoutOfEachKind) {
+    const KindSpec& k = GetParam();
+    const legacy::FlatWidths w = *legacy::FlatWidthsOf(k.kind);
+    EXPECT_EQ(w.magic, k.magic);
+    EXPECT_EQ(w.Header(), k.header);
+    EXPECT_EQ(w.server, k.server);
+    EXPECT_EQ(w.name, k.name);
+    EXPECT_EQ(w.mapV12, k.mapV12);
+    EXPECT_EQ(w.mapV3, k.mapV3);
+    EXPECT_EQ(w.FixedBlock(), k.fixedBlock);
+    EXPECT_EQ(w.Expression(), 3 * k.name + 4);
+}
+
 TEST_P(FlatKinds, ReadsEveryFieldOfEachVersion) {
     const KindSpec& k = GetParam();
     for (int version : {1, 2, 3}) {
         SCOPED_TRACE(version);
-        std::string bytes = FileBytes(k, RichFile(k, version));
+        const FileSpec spec = RichFile(k, version);
+        std::string bytes = FileBytes(k, spec);
         FlatFile f;
         ASSERT_EQ(Parse(bytes, k, &f), FlatResult::Ok);
         EXPECT_EQ(f.version, version);
         EXPECT_EQ(f.server, "ORCL");
-        EXPECT_EQ(f.owners, (std::vector<std::string>{"SCOTT", "ソ"}));
+        // Text as the file holds it: CP932, owner names with their blanks.
+        EXPECT_EQ(f.owners, (std::vector<std::string>{"SCOTT  ", kSoSjis + " "}));
         ASSERT_EQ(f.tables.size(), 3u);
         EXPECT_EQ(f.tables[1].owner, 0);
+        EXPECT_EQ(f.tables[1].columns, 7);
         EXPECT_EQ(f.tables[1].name, "DEPT");
         EXPECT_EQ(f.tables[2].owner, 1);
-        EXPECT_EQ(f.tables[2].name, "表");
+        EXPECT_EQ(f.tables[2].name, kHyoSjis);
+        ASSERT_EQ(f.columns.size(), 2u);
+        EXPECT_EQ(f.columns[1].table, 2);
+        EXPECT_EQ(f.columns[1].column, 1);
+        EXPECT_EQ(f.columns[1].name, kShainSjis);
+        EXPECT_EQ(f.areas.owners, k.header);
+        EXPECT_EQ(f.commandCount, 2);
         ASSERT_EQ(f.commands.size(), 2u);
 
         const auto& c = f.commands[0];
         EXPECT_EQ(c.kind, 0);
         EXPECT_EQ(c.name, "Cmd1");
+        EXPECT_EQ(c.offset, f.areas.directory);
+        EXPECT_EQ(c.headerLength, legacy::FlatWidthsOf(k.kind)->TableRecordHeader(version));
+        EXPECT_EQ(c.note, std::string(64, 'n'));
+        EXPECT_EQ(c.map.size(), version >= 3 ? k.mapV3 : k.mapV12);
+        EXPECT_EQ(c.size, 2 * k.fixedBlock + 2 * (3 * k.name + 4));
         ASSERT_EQ(c.joins.size(), version >= 2 ? 4u : 2u);
         EXPECT_EQ(c.joins[1].join, 1);
         EXPECT_EQ(c.joins[1].table, 1);
@@ -54,8 +81,12 @@ TEST_P(FlatKinds, ReadsEveryFieldOfEachVersion) {
         ASSERT_EQ(c.columns.size(), 2u);
         const auto& a = c.columns[0];
         EXPECT_EQ(a.slot, 0u);
+        EXPECT_EQ(a.offset, c.offset + c.headerLength);
         EXPECT_EQ(a.table, 0);
         EXPECT_EQ(a.column, 2);
+        EXPECT_EQ(a.type, 0x0C);
+        EXPECT_EQ(a.use, 1);
+        EXPECT_EQ(a.length, k.nec ? 10 : 0);  // NEC blocks carry length and scale
         EXPECT_EQ(a.sort, 2);
         EXPECT_EQ(a.operatorOrFunction, 3);
         EXPECT_EQ(a.operatorParam, "100");
@@ -65,6 +96,7 @@ TEST_P(FlatKinds, ReadsEveryFieldOfEachVersion) {
         EXPECT_TRUE(a.lines.empty());
         const auto& b = c.columns[1];
         EXPECT_EQ(b.slot, 45u);
+        EXPECT_EQ(b.offset, a.offset + k.fixedBlock);
         EXPECT_EQ(b.display, 0);
         EXPECT_EQ(b.group, 5);
         EXPECT_EQ(b.groupOperator, 4);
@@ -73,7 +105,7 @@ TEST_P(FlatKinds, ReadsEveryFieldOfEachVersion) {
         EXPECT_EQ(b.distinct, 1);
         EXPECT_EQ(b.andOr, 1);
         EXPECT_EQ(b.operatorOrFunction, 10);
-        EXPECT_EQ(b.columnItem, "社員");
+        EXPECT_EQ(b.columnItem, kShainSjis);
         EXPECT_TRUE(b.references[3].IsSet());
         ASSERT_EQ(b.lines.size(), 2u);
         EXPECT_EQ(b.lines[0].parentheses, 0x21);
@@ -82,12 +114,50 @@ TEST_P(FlatKinds, ReadsEveryFieldOfEachVersion) {
         EXPECT_EQ(b.lines[1].andOr, 1);
         EXPECT_EQ(b.lines[1].variable, 1);
         EXPECT_EQ(b.lines[1].op, 12);
-        EXPECT_EQ(b.lines[1].param, "佐藤%");
+        EXPECT_EQ(b.lines[1].param, kSatoSjis + "%");
 
-        EXPECT_EQ(f.commands[1].kind, 1);
-        EXPECT_EQ(f.commands[1].name, "SQL佐藤");
-        EXPECT_EQ(f.commands[1].userSql, "SELECT '社員'\r\nFROM DUAL");
+        const auto& s = f.commands[1];
+        EXPECT_EQ(s.kind, 1);
+        EXPECT_EQ(s.name, "SQL" + kSatoSjis);
+        EXPECT_EQ(s.offset, c.offset + c.headerLength + c.size);
+        EXPECT_EQ(s.headerLength, version >= 3 ? 34u : 30u);
+        EXPECT_EQ(s.userSql, "SELECT '" + kShainSjis + "'\r\nFROM DUAL");
+        EXPECT_EQ(s.offset + s.headerLength + s.size, bytes.size());
     }
+}
+
+TEST_P(FlatKinds, OneNamedCommandOrTheListOfCommands) {
+    const KindSpec& k = GetParam();
+    const legacy::FlatWidths w = *legacy::FlatWidthsOf(k.kind);
+    const std::string bytes = FileBytes(k, RichFile(k, 3));
+    FlatFile whole;
+    ASSERT_EQ(ParseFlatFile(bytes, w, &whole), FlatResult::Ok);
+
+    // The last record is found; it equals the record of the whole file.
+    FlatFile one;
+    ASSERT_EQ(legacy::ParseFlatCommand(bytes, w, "SQL" + kSatoSjis, &one), FlatResult::Ok);
+    ASSERT_EQ(one.commands.size(), 1u);
+    EXPECT_EQ(one.commands[0].offset, whole.commands[1].offset);
+    EXPECT_EQ(one.commands[0].userSql, whole.commands[1].userSql);
+    EXPECT_EQ(one.tables.size(), 3u);
+    FlatFile first;
+    ASSERT_EQ(legacy::ParseFlatCommand(bytes, w, "Cmd1", &first), FlatResult::Ok);
+    EXPECT_EQ(first.commands[0].columns.size(), 2u);
+
+    // Names compare exactly: case and the whole name count.
+    for (const char* other : {"cmd1", "Cmd", "Cmd1 ", ""}) {
+        FlatFile none;
+        EXPECT_EQ(legacy::ParseFlatCommand(bytes, w, other, &none), FlatResult::NotFound) << other;
+        EXPECT_TRUE(none.commands.empty());
+    }
+
+    FlatFile list;
+    ASSERT_EQ(legacy::ListFlatCommands(bytes, w, &list), FlatResult::Ok);
+    ASSERT_EQ(list.commands.size(), 2u);
+    EXPECT_EQ(list.commands[0].name, "Cmd1");
+    EXPECT_EQ(list.commands[0].size, whole.commands[0].size);
+    EXPECT_TRUE(list.commands[0].columns.empty());
+    EXPECT_EQ(list.commands[1].kind, 1);
 }
 
 TEST_P(FlatKinds, AnotherKindsMagicIsReportedAsSuch) {
@@ -102,12 +172,12 @@ TEST_P(FlatKinds, AnotherKindsMagicIsReportedAsSuch) {
     }
 }
 
-TEST_P(FlatKinds, EveryTruncationIsRefused) {
+TEST_P(FlatKinds, EveryTruncationIsReportedAsSuch) {
     const KindSpec& k = GetParam();
     std::string bytes = FileBytes(k, RichFile(k, 3));
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         FlatFile f;
-        ASSERT_EQ(Parse(bytes.substr(0, n), k, &f), FlatResult::Bad) << n;
+        ASSERT_EQ(Parse(bytes.substr(0, n), k, &f), FlatResult::Truncated) << n;
     }
 }
 
@@ -135,6 +205,7 @@ TEST(FlatFile, OracleWidthsAtTheirAbsoluteOffsets) {
     ASSERT_EQ(Parse(bytes, Oracle(), &out), FlatResult::Ok);
     ASSERT_EQ(out.commands[0].columns.size(), 1u);
     EXPECT_EQ(out.commands[0].columns[0].slot, 253u);
+    EXPECT_EQ(out.commands[0].columns[0].offset, 47u + 432);
     EXPECT_FALSE(out.commands[0].columns[0].Names());
     EXPECT_EQ(out.commands[0].columns[0].lines[0].param, "1");
 }
@@ -150,6 +221,7 @@ TEST(FlatFile, UserSqlLengthComesFromTheFieldOfItsVersion) {
         FlatFile out;
         ASSERT_EQ(Parse(FileBytes(Oracle(), f), Oracle(), &out), FlatResult::Ok) << version;
         EXPECT_EQ(out.commands[0].kind, 2);
+        EXPECT_EQ(out.commands[0].size, 21u);
         EXPECT_EQ(out.commands[0].userSql, "UPDATE T SET A=1");
         EXPECT_EQ(out.commands[1].userSql, "SELECT 1");
     }
@@ -167,6 +239,7 @@ TEST(FlatFile, VersionOneJoinPairsEndAtTheFirstEmptyTable) {
     ASSERT_EQ(out.commands[0].joins.size(), 2u);
     EXPECT_EQ(out.commands[0].joins[1].join, 1);
     EXPECT_EQ(out.commands[0].joins[1].column, 2);
+    EXPECT_EQ(out.commands[0].size, 0u);  // no map byte set: no body
 }
 
 TEST(FlatFile, NoOwnerNamesLeavesTablesOnTheEmptyOwner) {
@@ -176,26 +249,40 @@ TEST(FlatFile, NoOwnerNamesLeavesTablesOnTheEmptyOwner) {
     ASSERT_EQ(Parse(FileBytes(Oracle(), f), Oracle(), &out), FlatResult::Ok);
     EXPECT_TRUE(out.owners.empty());
     EXPECT_EQ(out.tables[0].owner, 0);
+    EXPECT_EQ(out.areas.tables, out.areas.owners);
+}
+
+TEST(FlatFile, TheOldestVersionIsTheReadersChoice) {
+    FileSpec f = RichFile(Oracle(), 1);
+    const std::string bytes = FileBytes(Oracle(), f);
+    legacy::FlatWidths w = *legacy::FlatWidthsOf(DB_ORACLE);
+    FlatFile out;
+    EXPECT_EQ(ParseFlatFile(bytes, w, &out), FlatResult::Ok);
+    w.oldestVersion = 2;
+    EXPECT_EQ(ParseFlatFile(bytes, w, &out), FlatResult::Version);
+    EXPECT_EQ(legacy::ParseFlatCommand(bytes, w, "Cmd1", &out), FlatResult::Version);
 }
 
 // Files that break one rule each.
 struct Broken {
     const char* what;
     std::string bytes;
+    FlatResult result = FlatResult::Damaged;
 };
 
 std::vector<Broken> BrokenFiles() {
     const KindSpec& k = Oracle();
     std::vector<Broken> v;
-    auto with = [&](const char* what, auto change) {
+    auto with = [&](const char* what, auto change, FlatResult result = FlatResult::Damaged) {
         FileSpec f = RichFile(k, 3);
         change(f);
-        v.push_back({what, FileBytes(k, f)});
+        v.push_back({what, FileBytes(k, f), result});
     };
-    auto patched = [&](const char* what, std::size_t at, const std::string& bytes) {
+    auto patched = [&](const char* what, std::size_t at, const std::string& bytes,
+                       FlatResult result = FlatResult::Damaged) {
         std::string s = FileBytes(k, RichFile(k, 3));
         s.replace(at, bytes.size(), bytes);
-        v.push_back({what, s});
+        v.push_back({what, s, result});
     };
     auto block = [&](const char* what, auto change) {
         with(what, [&](FileSpec& f) {
@@ -205,35 +292,72 @@ std::vector<Broken> BrokenFiles() {
             f.commands[0] = TableRecord(k, 3, "C", {}, {{0, b}});
         });
     };
-    with("version 0", [](FileSpec& f) { f.version = 0; });
-    with("version 4", [](FileSpec& f) { f.version = 4; });
+    with(
+        "version 0", [](FileSpec& f) { f.version = 0; }, FlatResult::Version);
+    with(
+        "version 4", [](FileSpec& f) { f.version = 4; }, FlatResult::Version);
     with("owner number past the owners", [](FileSpec& f) { f.tables[0].first = 2; });
     with("owner number other than 0 without owners", [](FileSpec& f) {
         f.owners.clear();
         f.tables = {{1, "T"}};
+        f.columns.clear();
     });
+    with("owner name as long as the name width",
+         [](FileSpec& f) { f.owners[0] = std::string(132, 'O'); });
+    with("table name as long as the name width",
+         [](FileSpec& f) { f.tables[0].second = std::string(132, 'T'); });
+    with("column-list entry past its table's columns", [](FileSpec& f) {
+        f.columns[0] = {0, 8, "X"};
+    });
+    with("column-list entry of column 0", [](FileSpec& f) { f.columns[0] = {0, 0, "X"}; });
+    with("column-list entry past the tables", [](FileSpec& f) { f.columns[0] = {3, 1, "X"}; });
     with("join to a table past the table area", [&](FileSpec& f) {
         f.commands[0] = TableRecord(k, 3, "C", {{1, 3, 1}}, {});
     });
     with("join to column 0", [&](FileSpec& f) {
         f.commands[0] = TableRecord(k, 3, "C", {{1, 0, 0}}, {});
     });
+    with("join to a column past its table's columns", [&](FileSpec& f) {
+        f.commands[0] = TableRecord(k, 3, "C", {{1, 0, 8}}, {});
+    });
     with("join number 17", [&](FileSpec& f) {
         f.commands[0] = TableRecord(k, 3, "C", {{17, 0, 1}}, {});
     });
-    with("user SQL longer than the file", [&](FileSpec& f) {
-        f.commands[1] = SqlRecord(3, 1, "Q", "SELECT 1");
-        f.commands[1].replace(4, 4, U32(0xFFFFFFF0LL));
-    });
+    with(
+        "user SQL longer than the file",
+        [&](FileSpec& f) {
+            f.commands[1] = SqlRecord(3, 1, "Q", "SELECT 1");
+            f.commands[1].replace(4, 4, U32(0xFFFFFFF0LL));
+        },
+        FlatResult::Truncated);
     with("command name without terminator", [&](FileSpec& f) {
         f.commands[1] = SqlRecord(3, 1, "Q", "S");
         f.commands[1].replace(8, 26, std::string(26, 'N'));
     });
     with("invalid CP932 in a text",
          [&](FileSpec& f) { f.commands[1] = SqlRecord(3, 1, "Q", "\x81\x20"); });
+    with("a lead byte before the end of the user SQL",
+         [&](FileSpec& f) { f.commands[1] = SqlRecord(3, 1, "Q", "SELECT \x81"); });
+    with("a lead byte before a command name's terminator",
+         [&](FileSpec& f) { f.commands[1] = SqlRecord(3, 1, "Q\x81", "SELECT 1"); });
+    with("a lead byte before a table name's terminator",
+         [](FileSpec& f) { f.tables[0].second = "EMP\x81"; });
+    for (bool grow : {true, false}) {
+        // A reader that skips a record by its size must land where a reader
+        // of its blocks lands.
+        with(grow ? "table command size larger than its blocks"
+                  : "table command size smaller than its blocks",
+             [&](FileSpec& f) {
+                 std::string& r = f.commands[0];
+                 const std::uint32_t size = static_cast<std::uint8_t>(r[4]) |
+                                            static_cast<std::uint8_t>(r[5]) << 8 |
+                                            static_cast<std::uint8_t>(r[6]) << 16;
+                 r.replace(4, 4, U32(grow ? size + 1 : size - 1));
+             });
+    }
     {
         FileSpec f = RichFile(k, 3);
-        f.third.clear();
+        f.columns.clear();
         f.commands.clear();
         std::string s = FileBytes(k, f);
         s.back() = 'x';  // the last table name's terminator
@@ -241,6 +365,10 @@ std::vector<Broken> BrokenFiles() {
     }
     block("table past the table area", [](Block& b) { b.table = 3; });
     block("column 0", [](Block& b) { b.column = 0; });
+    block("column past its table's columns", [](Block& b) { b.column = 8; });
+    block("reference pair past the tables", [](Block& b) { b.refs[2] = {3, 1}; });
+    block("reference pair past its table's columns", [](Block& b) { b.refs[0] = {0, 8}; });
+    block("use byte 3", [](Block& b) { b.use = 3; });
     block("nine condition lines", [](Block& b) {
         b.lines = std::vector<Line>(8);
         b.lineCount = 9;
@@ -253,24 +381,32 @@ std::vector<Broken> BrokenFiles() {
     block("group operator 7", [](Block& b) { b.groupOperator = 7; });
     block("connector 2", [](Block& b) { b.andOr = 2; });
     block("column item filling its field", [](Block& b) { b.columnItem = std::string(132, 'c'); });
+    block("a lead byte before a heading's terminator", [](Block& b) { b.columnItem = "A\x82"; });
+    block("a lead byte before a condition value's terminator", [](Block& b) {
+        b.lines = {{0, 0, 6, 0, "\x95"}};
+    });
     // Header fields at Oracle's offsets: server 4..23, then c1 24, o1 26,
     // c2 30, o2 32, c3 36, o3 38, count 42, directory 43.
     patched("server without terminator", 4, std::string(20, 's'));
     patched("owner area not after the header", 26, U32(48));
     patched("table area before the owner area", 32, U32(10));
     patched("more tables than the area holds", 30, U16(200));
-    patched("more third-area entries than its bytes", 36, U16(100));
-    patched("directory past the end", 43, U32(1 << 20));
-    patched("more commands than the file holds", 42, U8(3));
+    patched("more column-list entries than its bytes", 36, U16(100));
+    patched("directory past the end", 43, U32(1 << 20), FlatResult::Truncated);
+    patched("more commands than the file holds", 42, U8(3), FlatResult::Truncated);
     patched("more owners than names", 24, U16(3));
     return v;
 }
 
 TEST(FlatFile, BrokenFilesAreRefused) {
+    const legacy::FlatWidths w = *legacy::FlatWidthsOf(DB_ORACLE);
     for (const Broken& b : BrokenFiles()) {
         FlatFile out;
-        EXPECT_EQ(Parse(b.bytes, Oracle(), &out), FlatResult::Bad) << b.what;
+        EXPECT_EQ(Parse(b.bytes, Oracle(), &out), b.result) << b.what;
         EXPECT_TRUE(out.commands.empty()) << b.what;
+        // Whatever is asked of the file, it is refused alike.
+        EXPECT_EQ(legacy::ParseFlatCommand(b.bytes, w, "Cmd1", &out), b.result) << b.what;
+        EXPECT_EQ(legacy::ListFlatCommands(b.bytes, w, &out), b.result) << b.what;
     }
 }
 
@@ -278,13 +414,15 @@ TEST(FlatFile, KindsWithoutWidthsAreRefused) {
     std::string bytes = FileBytes(Oracle(), RichFile(Oracle(), 3));
     FlatFile out;
     // The data object's kind not set: no widths to read with.
-    EXPECT_EQ(ParseFlatFile(bytes, DB_ORACLE, DB_NONE, &out), FlatResult::Bad);
-    EXPECT_EQ(ParseFlatFile("\x10", DB_ORACLE, DB_ORACLE, &out), FlatResult::Bad);
-    EXPECT_EQ(ParseFlatFile(std::string(2, '\0'), DB_NONE, DB_ORACLE, &out), FlatResult::Bad);
+    EXPECT_EQ(ParseFlatFile(bytes, DB_ORACLE, DB_NONE, &out), FlatResult::Damaged);
+    EXPECT_EQ(ParseFlatFile("\x10", DB_ORACLE, DB_ORACLE, &out), FlatResult::Truncated);
+    EXPECT_EQ(ParseFlatFile(std::string(2, '\0'), DB_NONE, DB_ORACLE, &out), FlatResult::Damaged);
+    EXPECT_FALSE(legacy::FlatWidthsOf(DB_NONE));
+    EXPECT_FALSE(legacy::FlatWidthsFor(DB_ORACLE, DB_NONE));
 }
 
 // Random damage to valid files, replayed from fixed seeds: each result is one
-// of the three codes, and a file read as valid is consistent in itself.
+// of the parser's codes, and a file read as valid is consistent in itself.
 TEST(FlatFile, RandomDamageNeverCrashes) {
     for (const KindSpec& k : kKinds) {
         const std::string valid = FileBytes(k, RichFile(k, 3));
@@ -309,8 +447,7 @@ TEST(FlatFile, RandomDamageNeverCrashes) {
             }
             FlatFile out;
             FlatResult r = Parse(bytes, k, &out);
-            ASSERT_TRUE(r == FlatResult::Ok || r == FlatResult::Bad || r == FlatResult::OtherKind)
-                << k.label << " seed " << seed;
+            ASSERT_NE(r, FlatResult::NotFound) << k.label << " seed " << seed;
             if (r != FlatResult::Ok) continue;
             for (const auto& c : out.commands) {
                 for (const auto& j : c.joins) ASSERT_LT(j.table, out.tables.size());
@@ -318,6 +455,7 @@ TEST(FlatFile, RandomDamageNeverCrashes) {
                     ASSERT_LE(col.lines.size(), 8u);
                     if (col.Names()) {
                         ASSERT_LT(col.table, out.tables.size());
+                        ASSERT_LE(col.column, out.tables[col.table].columns);
                     }
                 }
             }

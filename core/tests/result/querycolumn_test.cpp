@@ -206,7 +206,7 @@ TEST(QueryRecord, HoldsCopiesWithModifyCounts) {
     params.rgvarg = &arg;
     params.cArgs = 1;
     EXPECT_EQ(record->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
-              DISP_E_TYPEMISMATCH);
+              DISP_E_MEMBERNOTFOUND);
 }
 
 }  // namespace

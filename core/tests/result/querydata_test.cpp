@@ -218,7 +218,9 @@ TEST(QueryDataRows, SlotsOfEveryWidth) {
         result::RecordRef last = store.At(2);
         ASSERT_TRUE(last);
         EXPECT_EQ(last.Run(), std::string_view(row));
-        if (c.columns) EXPECT_EQ(last.Cell(c.columns - 1), std::string((c.columns - 1) % 7, 'a'));
+        if (c.columns) {
+            EXPECT_EQ(last.Cell(c.columns - 1), std::string((c.columns - 1) % 7, 'a'));
+        }
         EXPECT_FALSE(store.At(3));
     }
 }
@@ -549,7 +551,7 @@ TEST(QueryDataCopy, TheTargetGetsPropertiesSharedColumnsAndPlainRecords) {
 
 // Late-bound callers reach the members by their DISPIDs, except those that
 // pass memory addresses: no VARIANT can carry one safely.
-TEST(QueryDataDispatch, MembersByDispidAndAddressesRefused) {
+TEST(QueryDataDispatch, MembersByDispidButNoAddresses) {
     auto rs = MakeResult(DB_ORACLE, {{"A"}});
     Add(rs.get(), {"a"});
     struct Case {
@@ -557,12 +559,14 @@ TEST(QueryDataDispatch, MembersByDispidAndAddressesRefused) {
         DISPID id;
     };
     for (const Case& c :
-         {Case{"FetchEnd", 1}, Case{"AddRecord", 23}, Case{"GetRecordSjis", 48}, Case{"DBKind", 52},
-          Case{"Init", 56}, Case{"CopyRecordset", 61}, Case{"GetReplaceText", 62},
-          Case{"IsLargeObject", 101}, Case{"SetRecordKind", 110}, Case{"GetColumn", 111}}) {
+         {Case{"FetchEnd", 1}, Case{"GetRecordNum", 24}, Case{"DBKind", 52}, Case{"Init", 56},
+          Case{"CopyRecordset", 61}, Case{"GetReplaceText", 62}, Case{"IsLargeObject", 101},
+          Case{"SetRecordKind", 110}, Case{"GetColumn", 111}, Case{"AddRecord", DISPID_UNKNOWN},
+          Case{"GetRecordSjis", DISPID_UNKNOWN},
+          Case{"GetRecordColumnIndexSjis", DISPID_UNKNOWN}}) {
         const char* names[] = {c.name};
         DISPID id = 0;
-        EXPECT_EQ(rs->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << c.name;
+        rs->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
         EXPECT_EQ(id, c.id) << c.name;
     }
 
@@ -572,7 +576,7 @@ TEST(QueryDataDispatch, MembersByDispidAndAddressesRefused) {
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, 1);
 
-    for (DISPID local : {23, 48, 49}) {
+    for (DISPID address : {23, 48, 49}) {
         VARIANT args[3];
         for (VARIANT& a : args) {
             a.vt = VT_I4;
@@ -580,11 +584,11 @@ TEST(QueryDataDispatch, MembersByDispidAndAddressesRefused) {
         }
         DISPPARAMS params;
         params.rgvarg = args;
-        params.cArgs = local == 23 ? 2 : 1;
+        params.cArgs = address == 23 ? 2 : 1;
         EXPECT_EQ(
-            rs->Invoke(local, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
-            DISP_E_TYPEMISMATCH)
-            << local;
+            rs->Invoke(address, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+            DISP_E_MEMBERNOTFOUND)
+            << address;
     }
     EXPECT_EQ(Count(rs.get()), 1);
 }

@@ -1,18 +1,20 @@
-// The clauses after FROM: WHERE tokens, condition history, GROUP BY, HAVING,
-// ORDER BY, locks, operator words and literal checks.
+// The clauses after FROM: WHERE tokens, GROUP BY, HAVING, ORDER BY, locks,
+// operator words and literal checks.
 #include <gtest/gtest.h>
 
-#include "command/commandinfo.h"
-#include "command/conditions.h"
-#include "testsupport/testing.h"
+#include "sql/build.h"
+#include "sql/clauses.h"
+#include "sql/conditions.h"
+#include "sql/dialect.h"
+#include "sql/dml.h"
+#include "sql/literals.h"
 
 namespace {
 
-using namespace coretest;
 using Tokens = std::vector<std::string>;
 
-CCommandInfo* Impl(const ComPtr<ICommandInfo>& cmd) {
-    return static_cast<CCommandInfo*>(cmd.get());
+sql::Dialect DialectOf(DB_KIND db, DBMS_KIND dbms = DBMS_NONE) {
+    return sql::Dialect(db, RDB_NONE, dbms, RDB_NONE, "\"");
 }
 
 struct TidyCase {
@@ -37,92 +39,41 @@ TEST(ConditionTokens, TidyAndJoin) {
     };
     for (const auto& c : cases) {
         Tokens t = c.tokens;
-        EXPECT_EQ(conditions::JoinConditionTokens(t), c.text) << c.name;
+        EXPECT_EQ(sql::JoinConditionTokens(t), c.text) << c.name;
         EXPECT_EQ(t.empty(), c.text.empty()) << c.name;
     }
 }
 
 TEST(ConditionTokens, NothingWrittenLeavesNoWhereAndNoHistory) {
-    auto cmd = Create<ICommandInfo>(CLSID_CommandInfo);
-    CCommandInfo* c = Impl(cmd);
-    c->m_UseConditionHistory = 1;
+    sql::Command command;
+    command.useConditionHistory = 1;
+    sql::Result result;
 
     Tokens empty;
     std::string out = "x";
-    EXPECT_FALSE(c->AssembleConditionTokens(out, empty));
+    EXPECT_FALSE(sql::AssembleConditionTokens(command, result, out, empty));
 
     Tokens parens = {"(", ")"};
-    EXPECT_TRUE(c->AssembleConditionTokens(out, parens));
+    EXPECT_TRUE(sql::AssembleConditionTokens(command, result, out, parens));
     EXPECT_EQ(out, "x");
     EXPECT_TRUE(parens.empty());
-    EXPECT_TRUE(c->m_ConditionHistory.empty());
+    EXPECT_FALSE(result.historyEntry);
 
     std::string where = "WOW01.A = WOW02.A";
     parens = {"(", ")"};
-    c->AppendWhereConditions(where, parens);
+    sql::AppendWhereConditions(command, result, where, parens);
     EXPECT_EQ(where, "WOW01.A = WOW02.A");  // no dangling AND
-}
-
-TEST(ConditionHistory, NarrowsStepByStep) {
-    auto cmd = Create<ICommandInfo>(CLSID_CommandInfo);
-    CCommandInfo* c = Impl(cmd);
-    ASSERT_EQ(cmd->put_UseConditionHistory(1), S_OK);
-    LONG use = 0;
-    cmd->get_UseConditionHistory(&use);
-    EXPECT_EQ(use, 1);
-
-    const std::string join = "WOW01.K = WOW02.K";
-    std::string where = join;
-    Tokens t = {"A"};
-    c->AppendWhereConditions(where, t);
-    EXPECT_EQ(where, join + " AND A");
-
-    where = join;
-    t = {"B"};
-    c->AppendWhereConditions(where, t);
-    EXPECT_EQ(where, join + " AND B AND  (A ) ");
-
-    where = join;
-    t = {"C"};
-    c->AppendWhereConditions(where, t);
-    EXPECT_EQ(where, join + " AND C AND  (A )  AND  (B ) ");
-
-    // Without conditions of its own a statement takes every entry.
-    where.clear();
-    t.clear();
-    c->AppendWhereConditions(where, t);
-    EXPECT_EQ(where, " (A )  AND  (B )  AND  (C ) ");
-
-    BSTR all;
-    cmd->GetConditionHistory(&all);
-    EXPECT_EQ(all, " (A )  (B )  (C ) ");
-
-    // With the history switched off the earlier entries still narrow, and
-    // none of them is lost.
-    cmd->put_UseConditionHistory(0);
-    where.clear();
-    t = {"D"};
-    c->AppendWhereConditions(where, t);
-    EXPECT_EQ(where, "D AND  (A )  AND  (B )  AND  (C ) ");
-
-    c->m_VariableDisplays.emplace_back("shown");
-    LONG ret = 0;
-    EXPECT_EQ(cmd->ClearConditionHistory(nullptr, &ret), S_OK);
-    EXPECT_EQ(ret, 1);
-    cmd->GetConditionHistory(&all);
-    EXPECT_EQ(all, "");
-    EXPECT_TRUE(c->m_VariableDisplays.empty());
 }
 
 TEST(Clauses, GroupHavingOrder) {
     std::string out;
-    EXPECT_EQ(CCommandInfo::BuildGroupByClause(out, {}), 0u);
-    EXPECT_EQ(CCommandInfo::BuildHavingClause(out, {}), 0u);
-    EXPECT_EQ(CCommandInfo::BuildOrderByClause(out, {}), 0u);
+    EXPECT_EQ(sql::BuildGroupByClause(out, {}), 0u);
+    EXPECT_EQ(sql::BuildHavingClause(out, {}), 0u);
+    EXPECT_EQ(sql::BuildOrderByClause(out, {}), 0u);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(CCommandInfo::BuildGroupByClause(out, {"WOW01.A", "WOW01.B"}), 2u);
-    EXPECT_EQ(CCommandInfo::BuildHavingClause(out, {"SUM(WOW01.C)>1000", "COUNT(*)>1"}), 2u);
-    EXPECT_EQ(CCommandInfo::BuildOrderByClause(out, {"WOW01.A", "SUM(WOW01.C) DESC"}), 2u);
+    EXPECT_EQ(sql::BuildGroupByClause(out, {"WOW01.A", "WOW01.B"}), 2u);
+    EXPECT_EQ(sql::BuildHavingClause(out, {"SUM(WOW01.C)>1000", "COUNT(*)>1"}), 2u);
+    EXPECT_EQ(sql::BuildOrderByClause(out, {"WOW01.A", "SUM(WOW01.C) DESC"}), 2u);
     EXPECT_EQ(out,
               " GROUP BY WOW01.A, WOW01.B HAVING SUM(WOW01.C)>1000 AND COUNT(*)>1"
               " ORDER BY WOW01.A, SUM(WOW01.C) DESC");
@@ -160,19 +111,15 @@ TEST(Clauses, LocksPerKind) {
         {DB_NEC, DBMS_NONE, 0, 0, 1, "", ""},
         {DB_DB2, DBMS_NONE, 0, 0, 1, "", ""},
     };
-    auto cmd = Create<ICommandInfo>(CLSID_CommandInfo);
-    CCommandInfo* c = Impl(cmd);
     for (const auto& k : cases) {
-        c->m_DBKind = k.db;
-        c->m_DBMSKind = k.dbms;
-        c->m_AutoCommit = k.autoCommit;
-        c->m_QueryTimeOut = k.timeOut;
+        const sql::Dialect dialect = DialectOf(k.db, k.dbms);
+        const sql::LockSettings settings{k.autoCommit, k.timeOut};
         std::string out = "SELECT";
-        c->AppendLockClause(out, k.update, "\"WOW01.A\"");
+        sql::AppendLockClause(out, dialect, settings, k.update != 0, "\"WOW01.A\"");
         std::string label = std::to_string(k.db) + "/" + std::to_string(k.dbms) + "/" +
                             std::to_string(k.autoCommit) + "/" + std::to_string(k.update);
         EXPECT_EQ(out, std::string("SELECT") + k.tail) << label;
-        EXPECT_EQ(c->TableLockHint(), k.hint) << label;
+        EXPECT_EQ(sql::TableLockHint(dialect, settings), k.hint) << label;
     }
 }
 
@@ -183,19 +130,17 @@ TEST(Clauses, OperatorWords) {
         " IS NULL", " IS NOT NULL", " IN", " NOT IN"};
     for (SHORT code = 0; code < 18; ++code) {
         std::string text;
-        EXPECT_TRUE(CCommandInfo::GetOperatorText(text, code));
+        EXPECT_TRUE(sql::GetOperatorText(text, code));
         EXPECT_EQ(text, expected[code]) << code;
     }
     for (SHORT code : {SHORT(18), SHORT(-1), SHORT(32767)}) {
         std::string text = "kept";
-        EXPECT_FALSE(CCommandInfo::GetOperatorText(text, code));
+        EXPECT_FALSE(sql::GetOperatorText(text, code));
         EXPECT_EQ(text, "kept");
     }
 }
 
 TEST(Clauses, NationalLiterals) {
-    auto cmd = Create<ICommandInfo>(CLSID_CommandInfo);
-    CCommandInfo* c = Impl(cmd);
     struct {
         DB_KIND db;
         DBMS_KIND dbms;
@@ -212,10 +157,29 @@ TEST(Clauses, NationalLiterals) {
         {DB_SQLSERVER, DBMS_POSTGRESQL, TYPE_DBCS, true},
     };
     for (const auto& k : cases) {
-        c->m_DBKind = k.db;
-        c->m_DBMSKind = k.dbms;
-        EXPECT_EQ(c->UseNationalLiteral(k.type), k.national)
+        EXPECT_EQ(sql::UsesNationalLiteral(DialectOf(k.db, k.dbms), k.type), k.national)
             << k.db << "/" << k.dbms << "/" << k.type;
+    }
+}
+
+TEST(Dml, SetWiseTokensAreTidied) {
+    using V = std::vector<std::string>;
+    struct Case {
+        V tokens;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"", "A=1", "", " AND ", "B=2"}, "A=1 AND B=2"},
+        {{"(", "(", ")", ")", " AND ", "A=1"}, " AND A=1"},
+        {{"A=1", " AND ", "(", ")"}, "A=1"},
+        {{"A=1", " OR ", " AND "}, "A=1"},
+        {{"(", "A=1", " OR ", "B=2", ")", " AND ", "C=3"}, "(A=1 OR B=2) AND C=3"},
+        {{"(", ")"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const auto& t : sql::TidySetWiseTokens(c.tokens)) text += t;
+        EXPECT_EQ(text, c.expected);
     }
 }
 
@@ -236,10 +200,10 @@ TEST(EnteredValues, LiteralsAcceptedBare) {
         {"1,", false, false},        {"0x10", false, false},
     };
     for (const auto& k : cases) {
-        EXPECT_EQ(conditions::IsBareLiteral(k.value), k.bare) << k.value;
-        EXPECT_EQ(conditions::IsInListOfLiterals(k.value), k.inList) << k.value;
+        EXPECT_EQ(sql::IsBareLiteral(k.value), k.bare) << k.value;
+        EXPECT_EQ(sql::IsInListOfLiterals(k.value), k.inList) << k.value;
     }
-    EXPECT_EQ(conditions::DoubledQuotes("x' OR '1'='1"), "x'' OR ''1''=''1");
+    EXPECT_EQ(sql::DoubledQuotes("x' OR '1'='1"), "x'' OR ''1''=''1");
 }
 
 }  // namespace

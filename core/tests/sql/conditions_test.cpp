@@ -3,20 +3,14 @@
 // HAVING terms.
 #include <gtest/gtest.h>
 
-#include "command/conditions.h"
-#include "command/select.h"
-#include "core/columncondition.h"
-#include "core/columnsetting.h"
-#include "testsupport/testing.h"
+#include "fakeresolver.h"
+#include "sql/build.h"
+#include "sql/clauses.h"
+#include "sql/conditions.h"
 
 namespace {
 
-using namespace coretest;
 using Tokens = std::vector<std::string>;
-
-CCommandInfo* Impl(const ComPtr<ICommandInfo>& cmd) {
-    return static_cast<CCommandInfo*>(cmd.get());
-}
 
 struct Cond {
     SHORT code = 0;
@@ -28,31 +22,39 @@ struct Cond {
     CONDITION_KIND kind = CONDITION_NORMAL;
 };
 
-ComPtr<IColumnCondition> MakeCondition(const Cond& c) {
-    auto cond = Create<IColumnCondition>(CLSID_ColumnCondition);
-    cond->put_Operator(c.code);
-    cond->put_OperatorParam(BSTR(c.param));
-    cond->put_AndOr(c.andOr);
-    cond->put_Parenthesis1(c.open);
-    cond->put_Parenthesis2(c.close);
-    cond->put_Variable(c.variable);
-    cond->put_ConditionKind(c.kind);
-    return cond;
-}
+// An item with its conditions and setting, as the condition builder reads
+// it. A reference condition is one of the reference kind.
+struct Column {
+    Column(std::initializer_list<Cond> conds, DATA_TYPE type = TYPE_SBCS, SHORT andOr = 0,
+           SHORT open = 0, SHORT close = 0) {
+        for (const Cond& k : conds) {
+            sql::Condition c;
+            c.position = conditions.size();
+            c.code = k.code;
+            c.param = k.param;
+            c.andOr = k.andOr;
+            c.open = k.open;
+            c.close = k.close;
+            c.variable = k.variable;
+            c.kind = k.kind;
+            c.reference = k.kind == CONDITION_REFERENCE ? 1 : 0;
+            conditions.push_back(c);
+        }
+        setting.andOr = andOr;
+        setting.open = open;
+        setting.close = close;
+        column.dataType = type;
+        column.ownerName = "SCOTT";
+        column.columnItem = "Item";
+        column.conditions = &conditions;
+        column.setting = &setting;
+    }
+    Column(const Column&) = delete;
 
-CCommandInfo::ConditionColumn Column(std::initializer_list<Cond> conds, DATA_TYPE type = TYPE_SBCS,
-                                     SHORT andOr = 0, SHORT open = 0, SHORT close = 0) {
-    CCommandInfo::ConditionColumn c;
-    c.dataType = type;
-    c.ownerName = "SCOTT";
-    c.columnItem = "Item";
-    for (const Cond& k : conds) c.conditions.push_back(MakeCondition(k));
-    c.setting = Create<IColumnSetting>(CLSID_ColumnSetting);
-    c.setting->put_AndOr(andOr);
-    c.setting->put_Parenthesis1(open);
-    c.setting->put_Parenthesis2(close);
-    return c;
-}
+    std::vector<sql::Condition> conditions;
+    sql::Setting setting;
+    sql::ConditionColumn column;
+};
 
 std::string Joined(const Tokens& t) {
     std::string s;
@@ -60,17 +62,35 @@ std::string Joined(const Tokens& t) {
     return s;
 }
 
+// One statement's condition building for a command of the given kinds,
+// whose entered values are given.
 struct Fixture {
-    ComPtr<ICommandInfo> cmd = Create<ICommandInfo>(CLSID_CommandInfo);
-    CCommandInfo* c = Impl(cmd);
-    CCommandInfo::TableAliasMap aliases;
-    LONG variables = 0;
+    explicit Fixture(DB_KIND db = DB_NONE, DBMS_KIND dbms = DBMS_NONE,
+                     std::vector<sql::NullableText> entered = {})
+        : dialect(db, RDB_NONE, dbms, RDB_NONE, "\"") {
+        command.variableItems = std::move(entered);
+        b.variableItems = command.variableItems;
+        result.savedVariableItems.emplace();
+    }
 
-    Tokens Build(const CCommandInfo::ConditionColumn& col, bool marker = false) {
+    Tokens Build(const Column& col, bool marker = false) {
         Tokens t;
-        c->BuildConditionTokens(col, "q", false, true, aliases, variables, t, marker);
+        sql::BuildConditionTokens(b, col.column, "q", false, true, aliases, variables, t, marker);
         return t;
     }
+    void Build(const Column& col, const char* text, bool hasTokens, Tokens& t) {
+        sql::BuildConditionTokens(b, col.column, text, hasTokens, true, aliases, variables, t,
+                                  false);
+    }
+
+    sql::Dialect dialect;
+    sql::Command command;
+    sqltest::FakeResolver resolver;
+    sql::CycleGuard guard;
+    sql::Result result;
+    sql::Build b{dialect, command, resolver, guard, result};
+    sql::AliasMap aliases;
+    LONG variables = 0;
 };
 
 struct OperatorCase {
@@ -127,54 +147,47 @@ TEST(ItemConditions, OperatorGroupsAndQuoting) {
          "(|(|q=1|)"},
     };
     for (const auto& k : cases) {
-        Fixture f;
-        f.c->m_DBKind = k.db;
-        f.c->m_DBMSKind = k.dbms;
-        auto col = Column({k.cond}, k.type);
+        Fixture f(k.db, k.dbms);
+        Column col({k.cond}, k.type);
         EXPECT_EQ(Joined(f.Build(col)), k.tokens) << k.name;
-        BSTR last;
-        col.conditions[0]->get_LastCondition(&last);
-        EXPECT_EQ(last.str(),
+        ASSERT_EQ(f.result.lastConditions.size(), 1u) << k.name;
+        EXPECT_EQ(f.result.lastConditions[0].text,
                   std::string(k.tokens).find('|') == std::string::npos ? k.tokens : "q=1")
             << k.name;
     }
 }
 
 TEST(ItemConditions, ConnectorsAndGroups) {
-    Fixture f;
-    f.c->m_DBKind = DB_ORACLE;
+    Fixture f(DB_ORACLE);
     // Two conditions of one item are grouped; the second's AndOr joins them.
     Tokens t;
-    f.c->BuildConditionTokens(Column({{0, "1"}, {3, "5", 1}}, TYPE_NUM), "q", false, true,
-                              f.aliases, f.variables, t, false);
+    f.Build(Column({{0, "1"}, {3, "5", 1}}, TYPE_NUM), "q", false, t);
     EXPECT_EQ(Joined(t), "(|q=1| OR |q>5|)");
 
     // A second item with AndOr 1 is joined by OR; its single condition gets no
     // parentheses of its own.
-    f.c->BuildConditionTokens(Column({{4, "9"}}, TYPE_NUM, 1), "r", true, true, f.aliases,
-                              f.variables, t, false);
+    f.Build(Column({{4, "9"}}, TYPE_NUM, 1), "r", true, t);
     EXPECT_EQ(Joined(t), "(|q=1| OR |q>5|)| OR |r<=9");
 
     // An item whose conditions give no text still adds its connector, which
     // the assembly drops.
-    f.c->BuildConditionTokens(Column({{6, ""}}), "s", true, true, f.aliases, f.variables, t, false);
+    f.Build(Column({{6, ""}}), "s", true, t);
     EXPECT_EQ(t.back(), " AND ");
     std::string where;
-    f.c->AppendWhereConditions(where, t);
+    sql::AppendWhereConditions(f.command, f.result, where, t);
     EXPECT_EQ(where, "(q=1 OR q>5) OR r<=9");
 
     // The item's own parentheses and those of a condition that gave nothing.
     Tokens u;
-    f.c->BuildConditionTokens(Column({{0, "1"}, {6, "", 0, 1, 1}}, TYPE_NUM, 0, 1, 1), "q", false,
-                              true, f.aliases, f.variables, u, false);
+    f.Build(Column({{0, "1"}, {6, "", 0, 1, 1}}, TYPE_NUM, 0, 1, 1), "q", false, u);
     EXPECT_EQ(Joined(u), "(|q=1|(|)|)");
     where.clear();
-    f.c->AppendWhereConditions(where, u);
+    sql::AppendWhereConditions(f.command, f.result, where, u);
     EXPECT_EQ(where, "(q=1)");
 
     // An item without conditions and without parentheses adds nothing.
     Tokens v = {"a"};
-    f.c->BuildConditionTokens(Column({}), "q", true, true, f.aliases, f.variables, v, false);
+    f.Build(Column({}), "q", true, v);
     EXPECT_EQ(Joined(v), "a");
 }
 
@@ -203,35 +216,32 @@ TEST(ItemConditions, EnteredValuesNeverAlterTheStatement) {
         {"is null takes no value", 14, "1 OR 1=1", "q IS NULL"},
     };
     for (const auto& k : cases) {
-        Fixture f;
-        f.c->m_DBKind = DB_ORACLE;
-        f.c->m_VariableItems.emplace_back(k.entered);
-        auto col = Column({{k.code, "", 0, 0, 0, 1}});
+        Fixture f(DB_ORACLE, DBMS_NONE, {k.entered});
+        Column col({{k.code, "", 0, 0, 0, 1}});
         Tokens t = f.Build(col);
         if (k.tokens) {
             EXPECT_EQ(Joined(t), k.tokens) << k.name;
-            EXPECT_EQ(f.c->m_ConditionCheck, 0) << k.name;
+            EXPECT_EQ(f.result.check, 0) << k.name;
         } else {
             // The condition matches nothing and the statement is reported.
             EXPECT_EQ(Joined(t), "1=0") << k.name;
-            EXPECT_EQ(f.c->m_ConditionCheck, conditions::kCheckVariableValue) << k.name;
+            EXPECT_EQ(f.result.check, sql::kCheckVariableValue) << k.name;
         }
         EXPECT_EQ(f.variables, 1) << k.name;
-        ASSERT_EQ(f.c->m_SavedVariableItems.size(), 1u) << k.name;
-        EXPECT_EQ(f.c->m_SavedVariableItems[0], k.entered) << k.name;
+        ASSERT_EQ(f.result.savedVariableItems->size(), 1u) << k.name;
+        EXPECT_EQ((*f.result.savedVariableItems)[0], k.entered) << k.name;
     }
 }
 
 TEST(ItemConditions, VariablesDefaultsAndMarkers) {
-    Fixture f;
-    f.c->m_DBKind = DB_ORACLE;
+    Fixture f(DB_ORACLE);
     // No entered value: the default, its quotes doubled like a fixed value.
-    auto col = Column({{6, "D'X", 0, 0, 0, 1}, {0, "7", 0, 0, 0, 1}});
+    Column col({{6, "D'X", 0, 0, 0, 1}, {0, "7", 0, 0, 0, 1}});
     Tokens t = f.Build(col);
     EXPECT_EQ(Joined(t), "(|q= 'D''X'| AND |q=7|)");
     EXPECT_EQ(f.variables, 2);
-    EXPECT_EQ(f.c->m_VariableItems.size(), 2u);  // padded up to each ordinal
-    EXPECT_EQ(f.c->m_SavedVariableItems.size(), 2u);
+    EXPECT_EQ(f.b.variableItems.size(), 2u);  // padded up to each ordinal
+    EXPECT_EQ(f.result.savedVariableItems->size(), 2u);
 
     // Without value and default the condition is left out.
     Fixture g;
@@ -246,26 +256,26 @@ TEST(ItemConditions, VariablesDefaultsAndMarkers) {
     Tokens x = h.Build(Column({{12, "", 0, 0, 0, 1}}), true);
     EXPECT_EQ(Joined(x), "q LIKE '[#Item LIKE]'");
     EXPECT_EQ(h.variables, 0);
-    EXPECT_TRUE(h.c->m_SavedVariableItems.empty());
+    EXPECT_TRUE(h.result.savedVariableItems->empty());
 }
 
 TEST(HavingTerm, GroupFunctionAndOperator) {
-    auto s = Create<IColumnSetting>(CLSID_ColumnSetting);
+    sql::Setting s;
     std::string out;
-    EXPECT_FALSE(CCommandInfo::BuildHavingTerm(out, nullptr, 6, "X"));
-    EXPECT_FALSE(CCommandInfo::BuildHavingTerm(out, s.get(), 0, "X"));
-    EXPECT_FALSE(CCommandInfo::BuildHavingTerm(out, s.get(), 7, "X"));
-    EXPECT_TRUE(CCommandInfo::BuildHavingTerm(out, s.get(), 4, "WOW01.A"));
+    EXPECT_FALSE(sql::BuildHavingTerm(out, nullptr, 6, "X"));
+    EXPECT_FALSE(sql::BuildHavingTerm(out, &s, 0, "X"));
+    EXPECT_FALSE(sql::BuildHavingTerm(out, &s, 7, "X"));
+    EXPECT_TRUE(sql::BuildHavingTerm(out, &s, 4, "WOW01.A"));
     EXPECT_EQ(out, "MAX(WOW01.A)");
-    s->put_GroupOperator(4);
-    s->put_GroupOperatorParam(BSTR("1000"));
-    EXPECT_TRUE(CCommandInfo::BuildHavingTerm(out, s.get(), 6, "WOW02.SAL"));
+    s.groupOperator = 4;
+    s.groupOperatorParam = "1000";
+    EXPECT_TRUE(sql::BuildHavingTerm(out, &s, 6, "WOW02.SAL"));
     EXPECT_EQ(out, "SUM(WOW02.SAL)>1000");
-    EXPECT_TRUE(CCommandInfo::BuildHavingTerm(out, s.get(), 2, "WOW02.SAL"));
+    EXPECT_TRUE(sql::BuildHavingTerm(out, &s, 2, "WOW02.SAL"));
     EXPECT_EQ(out, "COUNT(*)>1000");
     // A long item is never cut.
     const std::string item(3000, 'x');
-    EXPECT_TRUE(CCommandInfo::BuildHavingTerm(out, s.get(), 1, item));
+    EXPECT_TRUE(sql::BuildHavingTerm(out, &s, 1, item));
     EXPECT_EQ(out, "AVG(" + item + ")>1000");
 }
 

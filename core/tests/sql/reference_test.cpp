@@ -1,20 +1,20 @@
 // Rewriting of reference conditions to the names of the statement.
 #include <gtest/gtest.h>
 
-#include "command/conditions.h"
+#include "sql/literals.h"
+#include "sql/reference.h"
 
 namespace {
 
-using conditions::ColumnMatch;
-using conditions::ReferenceContext;
+using sql::ColumnMatch;
+using sql::ReferenceContext;
 
 // One table OWNER1.ORDERS with columns PRICE (shown as PRICE_JPY), NAME, C, C1.
 ColumnMatch SplitOrders(const std::string& owner, const std::string& table,
                         const std::optional<std::string>& rest) {
     if (!rest) return {std::nullopt, owner + table};
     if (table != "ORDERS" || (owner != "OWNER1" && !owner.empty())) return {};
-    return conditions::MatchColumn({"PRICE", "NAME", "C", "C1"}, {"PRICE_JPY", "名前", "", ""},
-                                   *rest);
+    return sql::MatchColumn({"PRICE", "NAME", "C", "C1"}, {"PRICE_JPY", "名前", "", ""}, *rest);
 }
 
 ReferenceContext Context(bool ownerQualified, bool withAlias) {
@@ -56,51 +56,50 @@ TEST(ReferenceText, OwnerQualifiedWithAlias) {
     };
     const ReferenceContext ctx = Context(true, true);
     for (const auto& c : cases) {
-        EXPECT_EQ(conditions::ResolveReference(c.text, ctx), c.expected) << c.text;
+        EXPECT_EQ(sql::ResolveReference(c.text, ctx), c.expected) << c.text;
     }
 }
 
 TEST(ReferenceText, WithoutAliasOrOwner) {
     // A table without an alias keeps its owner bare and its name quoted.
-    EXPECT_EQ(conditions::ResolveReference("OWNER1.ORDERS.PRICE", Context(true, false)),
+    EXPECT_EQ(sql::ResolveReference("OWNER1.ORDERS.PRICE", Context(true, false)),
               "OWNER1.QORDERSQ.QPRICEQ");
     // Without owners the table is matched against the alias keys.
     const ReferenceContext plain = Context(false, true);
-    EXPECT_EQ(conditions::ResolveReference("ORDERS.PRICE*2", plain), "WOW01.QPRICEQ*2");
-    EXPECT_EQ(conditions::ResolveReference("ORDERS.C1, ORDERS.C", plain), "WOW01.QC1Q, WOW01.QCQ");
-    EXPECT_EQ(conditions::ResolveReference("ORDERS.PRICE", Context(false, false)),
-              "QORDERSQ.QPRICEQ");
+    EXPECT_EQ(sql::ResolveReference("ORDERS.PRICE*2", plain), "WOW01.QPRICEQ*2");
+    EXPECT_EQ(sql::ResolveReference("ORDERS.C1, ORDERS.C", plain), "WOW01.QC1Q, WOW01.QCQ");
+    EXPECT_EQ(sql::ResolveReference("ORDERS.PRICE", Context(false, false)), "QORDERSQ.QPRICEQ");
 }
 
 TEST(ReferenceText, TableNameWithBracketUsesItsAlias) {
     auto split = [](const std::string& owner, const std::string& table,
                     const std::optional<std::string>& rest) -> ColumnMatch {
         if (!rest || table != "T(1)") return {};
-        return conditions::MatchColumn({"A"}, {""}, *rest);
+        return sql::MatchColumn({"A"}, {""}, *rest);
     };
     ReferenceContext ctx;
     ctx.quote = "\"";
     ctx.ownerQualified = true;
     ctx.aliases.emplace_back("\"S\".\"T(1)\"", "WOW02");
     ctx.split = split;
-    EXPECT_EQ(conditions::ResolveReference("S.T(1).A", ctx), "WOW02.\"A\"");
+    EXPECT_EQ(sql::ResolveReference("S.T(1).A", ctx), "WOW02.\"A\"");
 
     ReferenceContext plain;
     plain.quote = "\"";
     plain.aliases.emplace_back("\"T(1)\"", "WOW03");
     plain.split = split;
-    EXPECT_EQ(conditions::ResolveReference("T(1).A+1", plain), "WOW03.\"A\"+1");
+    EXPECT_EQ(sql::ResolveReference("T(1).A+1", plain), "WOW03.\"A\"+1");
     // A function call is not taken for a table.
-    EXPECT_EQ(conditions::ResolveReference("F(T(1).A)", plain), "F(WOW03.\"A\")");
+    EXPECT_EQ(sql::ResolveReference("F(T(1).A)", plain), "F(WOW03.\"A\")");
 }
 
 TEST(ReferenceText, NumbersAsTheBuildersReadThem) {
-    EXPECT_EQ(conditions::NumberLength("12.5e-3x"), 7u);
-    EXPECT_EQ(conditions::NumberLength("1.x"), 2u);
-    EXPECT_EQ(conditions::NumberLength("3e"), 1u);
-    EXPECT_EQ(conditions::NumberLength(".x"), 0u);
-    EXPECT_EQ(conditions::NumberLength("INF"), 0u);
-    EXPECT_EQ(conditions::NumberLength("NAN"), 0u);
+    EXPECT_EQ(sql::NumberLength("12.5e-3x"), 7u);
+    EXPECT_EQ(sql::NumberLength("1.x"), 2u);
+    EXPECT_EQ(sql::NumberLength("3e"), 1u);
+    EXPECT_EQ(sql::NumberLength(".x"), 0u);
+    EXPECT_EQ(sql::NumberLength("INF"), 0u);
+    EXPECT_EQ(sql::NumberLength("NAN"), 0u);
 }
 
 }  // namespace

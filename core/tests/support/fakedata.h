@@ -187,7 +187,7 @@ class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
     HRESULT name(__VA_ARGS__) override { \
         return E_NOTIMPL;                \
     }
-#define FAKE_STUB_LOCAL(name, ...) FAKE_STUB_METHOD(name, __VA_ARGS__)
+#define FAKE_STUB_VTBL(name, ...) FAKE_STUB_METHOD(name, __VA_ARGS__)
 struct QueryDataStubs : IQueryData {
     IQUERYDATA_MEMBERS(FAKE_STUB_MEMBER)
 };

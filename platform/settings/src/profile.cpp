@@ -147,18 +147,9 @@ std::string DefaultValue(std::string_view def) {
     return std::string(def);
 }
 
-// Length of the longest prefix of s of at most max bytes that ends on a
-// character boundary.
-std::size_t CutPoint(std::string_view s, std::size_t max) {
-    if (s.size() <= max) return s.size();
-    std::size_t n = max;
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-    return n;
-}
-
 DWORD CopyValue(std::string_view s, char* buf, DWORD size) {
     if (!buf || size == 0) return 0;
-    const std::size_t n = CutPoint(s, size - 1);
+    const std::size_t n = Utf8CutLength(s, size - 1);
     std::memcpy(buf, s.data(), n);
     buf[n] = '\0';
     return static_cast<DWORD>(n);
@@ -190,7 +181,7 @@ DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size) {
             pos += s.size() + 1;
             continue;
         }
-        const std::size_t take = CutPoint(s, cap - pos);
+        const std::size_t take = Utf8CutLength(s, cap - pos);
         std::memcpy(buf + pos, s.data(), take);
         pos += take;
         break;

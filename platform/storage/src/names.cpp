@@ -86,3 +86,10 @@ FILETIME NowFileTime() {
 }
 
 }  // namespace storage_detail
+
+bool StgElementNamesEqual(std::string_view a, std::string_view b) {
+    auto ua = storage_detail::Utf8ToUtf16(a);
+    auto ub = storage_detail::Utf8ToUtf16(b);
+    if (!ua || !ub) return a == b;
+    return storage_detail::CompareNames(*ua, *ub) == 0;
+}

@@ -199,6 +199,30 @@ TEST_F(Elements, NamesCompareCaseInsensitivelyAndKeepJapanese) {
     EXPECT_EQ(names, expected);
 }
 
+// Lists kept beside a storage fold names exactly as the storage does: each
+// pair is equal for StgElementNamesEqual exactly when the second name opens
+// the stream the first one made.
+TEST_F(Elements, NameEqualityAgreesWithLookup) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"Sales", "SALES"},   {"äÖ", "ÄÖ"},         {"ａｂ", "ＡＢ"}, {"Ωμ", "ΩΜ"},
+        {"データ", "データ"}, {"データ", "でーた"}, {"ß", "SS"},      {"Sales", "Sales "},
+        {"i", "İ"},           {"Жж", "жЖ"},         {"Ａ", "A"},
+    };
+    for (const auto& [made, asked] : pairs) {
+        SCOPED_TRACE(std::string(made) + " / " + asked);
+        ComPtr<IStorage> stg;
+        ASSERT_EQ(StgCreateInMemory(stg.put()), S_OK);
+        ASSERT_EQ(WriteStream(stg.get(), made, "x"), S_OK);
+        ComPtr<IStream> s;
+        bool found = stg->OpenStream(asked, nullptr, kRead, 0, s.put()) == S_OK;
+        EXPECT_EQ(StgElementNamesEqual(made, asked), found);
+        EXPECT_EQ(StgElementNamesEqual(asked, made), found);
+    }
+    // Text that is not UTF-8 is compared byte for byte.
+    EXPECT_TRUE(StgElementNamesEqual("\xff", "\xff"));
+    EXPECT_FALSE(StgElementNamesEqual("a\xff", "A\xff"));
+}
+
 TEST_F(Elements, DestroyRevertsOpenObjectsAndRenameMoves) {
     ComPtr<IStorage> sub;
     ASSERT_EQ(root->CreateStorage("Sub", kCreate, 0, 0, sub.put()), S_OK);

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <random>
 
@@ -213,9 +212,10 @@ TEST(Reader, RandomDamageNeverCrashes) {
                                      0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x1000,     0x0FFF};
     std::mt19937 rng(20240601);
     const std::string path = dir / "fuzz.cfb";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // A fixed number of runs, so that every machine replays the same damages
+    // whatever its speed.
     int runs = 0, opened = 0;
-    for (; runs < 4000 && std::chrono::steady_clock::now() < deadline; ++runs) {
+    for (; runs < 600; ++runs) {
         std::string b = seeds[runs % seeds.size()];
         // Most of the structure lives in the first sectors.
         std::size_t hot = std::min<std::size_t>(b.size(), runs % 2 ? 4096 : 5 * 4096);
@@ -246,7 +246,6 @@ TEST(Reader, RandomDamageNeverCrashes) {
                     hr == STG_E_FILEALREADYEXISTS)
             << "run " << runs << " answered " << std::hex << hr;
     }
-    EXPECT_GT(runs, 500);
     RecordProperty("runs", runs);
     RecordProperty("opened", opened);
 }

@@ -2,6 +2,7 @@
 
 #include "com/connection.h"
 #include "frame/io.h"
+#include "text/encoding.h"
 
 namespace coretest {
 
@@ -45,11 +46,9 @@ std::string I32(long long v) {
     return s;
 }
 
-std::string Str(const char* ascii) {
-    if (!ascii) return I32(0);
-    std::string body;
-    for (const char* p = ascii; *p; ++p) body += std::string{*p, '\0'};
-    body += std::string(2, '\0');
+std::string Str(const char* utf8) {
+    if (!utf8) return I32(0);
+    std::string body = Utf8ToUtf16LeBytes(utf8) + std::string(2, '\0');
     return I32(static_cast<long long>(body.size())) + body;
 }
 

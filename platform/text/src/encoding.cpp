@@ -46,11 +46,8 @@ bool NextUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
     return true;
 }
 
-namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
 void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -67,6 +64,10 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
 
 // Code page 932 as the C library's iconv defines it, captured once in lookup
 // tables so that every later conversion is a lock-free table walk. CP932 is
@@ -396,6 +397,15 @@ std::size_t Cp932FitLength(std::string_view utf8, std::size_t maxBytes) {
 
 std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes) {
     return std::string(utf8.substr(0, Cp932FitLength(utf8, maxBytes)));
+}
+
+std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes) {
+    if (utf8.size() <= maxBytes) return utf8.size();
+    std::size_t n = maxBytes;
+    // A continuation byte at the cut belongs to a character that starts before
+    // it, at most three bytes before.
+    while (n > 0 && maxBytes - n < 3 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+    return n;
 }
 
 bool IsValidUtf8(std::string_view utf8) {

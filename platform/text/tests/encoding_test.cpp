@@ -254,6 +254,33 @@ TEST(Cp932Bytes, CountsAndTruncatesWithoutSplittingCharacters) {
     }
 }
 
+TEST(Utf8Cut, NeverSplitsACharacter) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::size_t cut;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"abc", 2, 2},
+        {"abc", 3, 3},
+        {"abc", 9, 3},
+        {"日本", 2, 0},  // three bytes each: a character that does not fit stays out whole
+        {"日本", 3, 3},
+        {"日本", 5, 3},
+        {"a😀", 4, 1},  // four-byte sequence
+        {"a😀", 5, 5},
+        // Stray continuation bytes count with the character before them; the cut
+        // never goes back further than one character can be long.
+        {"ab" + Bytes({0x80, 0x80}), 3, 1},
+        {"a" + std::string(8, '\x80'), 6, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.limit));
+        EXPECT_EQ(Utf8CutLength(c.text, c.limit), c.cut);
+    }
+}
+
 TEST(Cp932, ConversionsAgreeAcrossThreads) {
     const std::string text = "日本語ｱｲｳ①㈱ⅰ\xee\x80\x80 abc";
     const std::string expected = *Utf8ToCp932(text);

@@ -110,6 +110,25 @@ HRESULT SaveChildrenToStream(const CComPtrArray<I>& list, IStream* stm, BOOL cle
     return S_OK;
 }
 
+// A stored count, then that many children loaded from the stream into list
+// (each takes at least minBytes; see ReadCount).
+template <class I>
+HRESULT LoadCountedChildren(REFCLSID clsid, SHORT version, IStream* stm, ULONG minBytes,
+                            CComPtrArray<I>& list) {
+    LONG count = 0;
+    HRESULT hr = ReadCount(stm, minBytes, &count);
+    if (FAILED(hr)) return hr;
+    return LoadChildrenFromStream(clsid, version, stm, count, list);
+}
+
+// The count of list, then each child.
+template <class I>
+HRESULT SaveCountedChildren(const CComPtrArray<I>& list, IStream* stm, BOOL clearDirty) {
+    HRESULT hr = WriteInt(stm, list.GetSize());
+    if (FAILED(hr)) return hr;
+    return SaveChildrenToStream(list, stm, clearDirty);
+}
+
 // Any child whose stream form answers IsDirty with S_OK.
 template <class I>
 bool AnyDirty(const CComPtrArray<I>& list) {
@@ -171,18 +190,13 @@ bool ListDelete(CComPtrArray<I>& list, LONG i, LONG* pfRet) {
     return ok;
 }
 
-// Hands object (or null) to an out-argument as IDispatch, with one
-// reference for the caller.
-template <class I>
-HRESULT HandOut(I* object, IDispatch** pp) {
+// Hands out object as IDispatch with one reference for the caller; null when
+// there is none.
+inline HRESULT GiveOut(IUnknown* object, IDispatch** pp) {
     if (!pp) return E_POINTER;
     *pp = nullptr;
     if (object) object->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(pp));
     return S_OK;
-}
-template <class I>
-HRESULT HandOut(const ComPtr<I>& object, IDispatch** pp) {
-    return HandOut(object.get(), pp);
 }
 
 // Object properties that keep their own copy of what they are given; a null
@@ -215,20 +229,20 @@ void CopyInto(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
 // Inside a class: the object property name (m_<name>, an Iface) that stores
 // what it is given with store (TakeCopy or CopyInto, with clsid) and hands
 // its object out with a reference for the caller.
-#define FRAME_HELD_COPY(name, Iface, clsid, store)   \
-    ComPtr<Iface> m_##name;                          \
-    HRESULT get_##name(IDispatch** pVal) override {  \
-        return ::frame::HandOut(m_##name, pVal);     \
-    }                                                \
-    HRESULT put_##name(IDispatch* newVal) override { \
-        ::frame::store(clsid, newVal, m_##name);     \
-        return S_OK;                                 \
+#define FRAME_HELD_COPY(name, Iface, clsid, store)     \
+    ComPtr<Iface> m_##name;                            \
+    HRESULT get_##name(IDispatch** pVal) override {    \
+        return ::frame::GiveOut(m_##name.get(), pVal); \
+    }                                                  \
+    HRESULT put_##name(IDispatch* newVal) override {   \
+        ::frame::store(clsid, newVal, m_##name);       \
+        return S_OK;                                   \
     }
 
 // Entry i as IDispatch, null outside the list.
 template <class I>
 HRESULT ListGet(const CComPtrArray<I>& list, LONG i, IDispatch** pp) {
-    return HandOut(list.Peek(i), pp);
+    return GiveOut(list.Peek(i), pp);
 }
 
 template <class I>

@@ -6,18 +6,16 @@
 //   #define IFOO_MEMBERS(X)
 //       X(PROP, 1, Name, BSTR)          /* get_Name, put_Name */
 //       X(PROPGET, 2, Count, LONG)      /* get_Count only */
-//       X(METHOD, 3, Duplicate, IDispatch* pDispatch, LONG* pfRet)
+//       X(PROPPUT, 3, FileVersion, SHORT) /* put_FileVersion only */
+//       X(METHOD, 4, Duplicate, IDispatch* pDispatch, LONG* pfRet)
+//       X(VTBL, 5, GetBytes, BYTE* pb, LONG cb) /* early-bound callers only */
 //   FRAME_DUAL_INTERFACE(IFoo, IFOO_MEMBERS);   // needs IID_IFoo
 //   FRAME_DISPATCH_TABLE(IFoo, IFOO_MEMBERS)
 //
 // Methods are invoked late with their in-arguments in order; a pointer to a
-// value type is an out-argument, and the last one is the call's result.
-//
-//       X(LOCAL, 4, AddRow, const char* pRow, ULONG cbRow, LONG* plIndex)
-// declares a method that passes memory addresses (buffers with their
-// capacities). Callers inside the process reach it through the vtable; a
-// late-bound call, whose VARIANTs cannot carry an address, is refused with
-// DISP_E_TYPEMISMATCH, so that no number from outside is taken for memory.
+// value type is an out-argument, and the last one is the call's result. A
+// VTBL member takes what late binding cannot carry (a caller's raw buffer):
+// it keeps its place in the vtable and its DISPID stays unused.
 #include <cstring>
 #include <span>
 #include <tuple>
@@ -53,8 +51,9 @@ using In = typename InParam<T>::type;
     virtual HRESULT get_##name(T* pVal) = 0; \
     virtual HRESULT put_##name(::frame::In<T> newVal) = 0;
 #define FRAME_DECLARE_PROPGET(name, T) virtual HRESULT get_##name(T* pVal) = 0;
+#define FRAME_DECLARE_PROPPUT(name, T) virtual HRESULT put_##name(::frame::In<T> newVal) = 0;
 #define FRAME_DECLARE_METHOD(name, ...) virtual HRESULT name(__VA_ARGS__) = 0;
-#define FRAME_DECLARE_LOCAL(name, ...) FRAME_DECLARE_METHOD(name, __VA_ARGS__)
+#define FRAME_DECLARE_VTBL(name, ...) virtual HRESULT name(__VA_ARGS__) = 0;
 
 // Declarations of a member list's members inside an implementing class, for
 // classes whose interface is assembled from several lists implemented in
@@ -64,8 +63,9 @@ using In = typename InParam<T>::type;
     HRESULT get_##name(T* pVal) override; \
     HRESULT put_##name(::frame::In<T> newVal) override;
 #define FRAME_OVERRIDE_PROPGET(name, T) HRESULT get_##name(T* pVal) override;
+#define FRAME_OVERRIDE_PROPPUT(name, T) HRESULT put_##name(::frame::In<T> newVal) override;
 #define FRAME_OVERRIDE_METHOD(name, ...) HRESULT name(__VA_ARGS__) override;
-#define FRAME_OVERRIDE_LOCAL(name, ...) FRAME_OVERRIDE_METHOD(name, __VA_ARGS__)
+#define FRAME_OVERRIDE_VTBL(name, ...) HRESULT name(__VA_ARGS__) override;
 #define FRAME_OVERRIDES(LIST) LIST(FRAME_OVERRIDE_MEMBER)
 // The same for the methods only, for a class whose properties come from
 // FRAME_FIELDS (frame/object.h):  FRAME_OVERRIDE_METHODS(IFOO_MEMBERS)
@@ -73,8 +73,9 @@ using In = typename InParam<T>::type;
     FRAME_OVERRIDE_ONLY_##kind(name, __VA_ARGS__)
 #define FRAME_OVERRIDE_ONLY_PROP(name, T)
 #define FRAME_OVERRIDE_ONLY_PROPGET(name, T)
+#define FRAME_OVERRIDE_ONLY_PROPPUT(name, T)
 #define FRAME_OVERRIDE_ONLY_METHOD(name, ...) FRAME_OVERRIDE_METHOD(name, __VA_ARGS__)
-#define FRAME_OVERRIDE_ONLY_LOCAL(name, ...) FRAME_OVERRIDE_METHOD(name, __VA_ARGS__)
+#define FRAME_OVERRIDE_ONLY_VTBL(name, ...) FRAME_OVERRIDE_VTBL(name, __VA_ARGS__)
 #define FRAME_OVERRIDE_METHODS(LIST) LIST(FRAME_OVERRIDE_METHOD_ONLY)
 
 #define FRAME_DUAL_INTERFACE(Name, LIST)        \
@@ -281,12 +282,6 @@ struct Thunk<M, kPut> {
     }
 };
 
-// The late-bound entry of a LOCAL member.
-template <class I>
-HRESULT RefuseAddresses(I&, DispCall&) {
-    return DISP_E_TYPEMISMATCH;
-}
-
 }  // namespace detail
 }  // namespace frame
 
@@ -297,11 +292,12 @@ HRESULT RefuseAddresses(I&, DispCall&) {
          &::frame::detail::Thunk<&Itf::put_##name, true>::Call},
 #define FRAME_DISPATCH_PROPGET(dispid, name) \
     {dispid, #name, DISPATCH_PROPERTYGET, &::frame::detail::Thunk<&Itf::get_##name>::Call},
+#define FRAME_DISPATCH_PROPPUT(dispid, name) \
+    {dispid, #name, DISPATCH_PROPERTYPUT, &::frame::detail::Thunk<&Itf::put_##name, true>::Call},
+#define FRAME_DISPATCH_VTBL(dispid, name)
 #define FRAME_DISPATCH_METHOD(dispid, name)                 \
     {dispid, #name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, \
      &::frame::detail::Thunk<&Itf::name>::Call},
-#define FRAME_DISPATCH_LOCAL(dispid, name) \
-    {dispid, #name, DISPATCH_METHOD, &::frame::detail::RefuseAddresses<Itf>},
 
 #define FRAME_DISPATCH_TABLE(Iface, LIST)                                       \
     template <>                                                                 \

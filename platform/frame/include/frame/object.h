@@ -25,6 +25,7 @@
 //   Dirty   put also sets the dirty flag
 //   Modify  put sets the dirty flag, then fires Modify (even for an equal value)
 //   GetOnly only the getter (the interface has no put)
+//   PutOnly only the put, nothing else (a write-only property)
 //   Custom  the class writes both members itself
 //   None    no property (a field the interface does not show)
 // and, for the fields marked Copy, Duplicate's copy through the source's getters.
@@ -275,12 +276,14 @@ HRESULT CreateInstance(REFIID riid, void** ppv) {
     HRESULT get_##name(T* pVal) override {       \
         return ::frame::CopyOut(m_##name, pVal); \
     }
-#define FRAME_ACCESS_Plain(name, T)                               \
-    FRAME_ACCESS_GET(name, T)                                     \
+#define FRAME_ACCESS_PUT(name, T)                                 \
     HRESULT put_##name(::frame::In<T> newVal) override {          \
         ::frame::Assign(m_##name, static_cast<const T&>(newVal)); \
         return S_OK;                                              \
     }
+#define FRAME_ACCESS_Plain(name, T) \
+    FRAME_ACCESS_GET(name, T)       \
+    FRAME_ACCESS_PUT(name, T)
 #define FRAME_ACCESS_Dirty(name, T)                               \
     FRAME_ACCESS_GET(name, T)                                     \
     HRESULT put_##name(::frame::In<T> newVal) override {          \
@@ -297,6 +300,7 @@ HRESULT CreateInstance(REFIID riid, void** ppv) {
         return S_OK;                                              \
     }
 #define FRAME_ACCESS_GetOnly(name, T) FRAME_ACCESS_GET(name, T)
+#define FRAME_ACCESS_PutOnly(name, T) FRAME_ACCESS_PUT(name, T)
 #define FRAME_ACCESS_Custom(name, T)
 #define FRAME_ACCESS_None(name, T)
 #define FRAME_FIELD_COPY(name, T, init, put, dup) FRAME_COPY_##dup(name, T)

@@ -3,6 +3,7 @@
 // compound file, or inside memory. Element names are UTF-8; method shapes and
 // result codes follow the interfaces the callers were written against.
 #include <string>
+#include <string_view>
 
 #include "com/hresult.h"
 #include "com/types.h"
@@ -189,6 +190,13 @@ HRESULT StgOpenStorage(const char* pwcsName, IStorage* pstgPriority, DWORD grfMo
 // S_OK when the file at the UTF-8 path is a compound file, S_FALSE when it is
 // some other file, STG_E_FILENOTFOUND when there is no such file.
 HRESULT StgIsStorageFile(const char* pwcsName);
+
+// True when two element names name the same element: equal but for the case
+// of the letters the format folds (Latin, Greek, Cyrillic and full-width Latin;
+// other characters, Japanese among them, compare as they are). Text that is
+// not valid UTF-8 compares byte for byte. Callers that keep their own lists of
+// names use it so that two names they tell apart never meet as one element.
+bool StgElementNamesEqual(std::string_view a, std::string_view b);
 
 // A storage that lives in memory only: same rules as a file's root storage
 // (names, modes, exclusive opens), nothing written anywhere. Commit answers

@@ -60,7 +60,7 @@ HRESULT LoadStream(IUnknown* obj, const std::string& bytes, ULONGLONG* end = nul
 // Little-endian pieces of hand-made records.
 std::string I16(int v);
 std::string I32(long long v);
-std::string Str(const char* ascii);  // stored string; nullptr gives count 0
+std::string Str(const char* utf8);  // stored string; nullptr gives count 0
 
 LONG IsDirty(IUnknown* obj);  // 1 when the stream form answers S_OK
 

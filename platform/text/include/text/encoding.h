@@ -54,6 +54,10 @@ std::size_t Cp932FitLength(std::string_view utf8, std::size_t maxBytes);
 // That prefix as a string.
 std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes);
 
+// The length of the longest prefix of utf8 that takes at most maxBytes bytes and
+// ends on a character boundary: the cut for a caller's buffer of UTF-8 bytes.
+std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes);
+
 // True when utf8 is well-formed UTF-8 (no overlong forms, surrogates or values
 // above U+10FFFF).
 bool IsValidUtf8(std::string_view utf8);
@@ -62,3 +66,7 @@ bool IsValidUtf8(std::string_view utf8);
 // it. A byte that does not start a well-formed sequence gives false and moves
 // i by one byte, so that a loop over any text ends.
 bool NextUtf8(std::string_view utf8, std::size_t& i, char32_t& cp);
+
+// Appends the UTF-8 of a code point; a surrogate or a value above U+10FFFF
+// appends U+FFFD instead.
+void AppendUtf8(std::string& out, char32_t cp);

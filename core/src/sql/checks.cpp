@@ -1,0 +1,185 @@
+// The checks that tell the editors whether a command's statement can be
+// built (CheckSQL) and whether its rows can be written back (CanUpdate).
+#include "sql/checks.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "sql/build.h"
+#include "sql/from.h"
+#include "sql/literals.h"
+#include "sql/texts.h"
+
+namespace sql {
+
+namespace {
+
+// DISTINCT takes at most this many displayed items.
+constexpr long kMaxDistinctItems = 8;
+
+}  // namespace
+
+bool HasCommandCycle(const Command& command, Resolver& resolver) {
+    if (!resolver.HasCommandFile()) return false;
+    const std::string owner = command.commandOwnerName.empty() ? std::string(kDefaultCommandOwner)
+                                                               : command.commandOwnerName;
+
+    // Depth-first walk over the commands reached through command tables and
+    // sub-query conditions; meeting a command of the current path again is
+    // a cycle.
+    std::vector<const void*> path;
+    std::set<const void*> done;
+    std::vector<std::shared_ptr<const Command>> keep;  // snapshots stay valid while walking
+    auto commandNamed = [&](const std::string& name) -> const Command* {
+        const CommandRef ref = resolver.FindCommand(name);
+        if (ref.kind != CommandRef::kCommand) return nullptr;
+        std::shared_ptr<const Command> snapshot = resolver.SnapshotOf(ref);
+        if (!snapshot) return nullptr;
+        keep.push_back(std::move(snapshot));
+        return keep.back().get();
+    };
+    std::function<bool(const Command&)> walk = [&](const Command& c) -> bool {
+        if (std::find(path.begin(), path.end(), c.identity) != path.end()) return true;
+        if (done.count(c.identity)) return false;
+        path.push_back(c.identity);
+        for (const Table& table : c.tables) {
+            const std::string& tableOwner = table.present ? table.owner : std::string();
+            const std::string& tableName = table.present ? table.name : std::string();
+            if (tableOwner != owner) continue;
+            if (tableName == c.name) return true;  // names itself
+            if (const Command* next = commandNamed(tableName); next && walk(*next)) return true;
+        }
+        const bool stopped = !c.ForEachCondition([&](const Item&, const Condition& condition) {
+            if (condition.kind != CONDITION_SUBQUERY || condition.param.empty()) return true;
+            if (condition.param == c.name) return false;
+            const Command* next = commandNamed(condition.param);
+            return !(next && walk(*next));
+        });
+        if (stopped) return true;
+        path.pop_back();
+        done.insert(c.identity);
+        return false;
+    };
+    return walk(command);
+}
+
+SHORT CheckCommand(const Dialect& dialect, const Command& command, Resolver& resolver, SHORT form) {
+    if (command.kind != ZAN_COM_AUTO) return kCheckOk;
+
+    struct Entry {
+        const Item* item;
+        Setting setting;
+        bool displayed;
+    };
+    std::vector<Entry> items;
+    for (const Item& item : command.items) {
+        if (!item.present) continue;
+        items.push_back({&item, SettingInRange(item), item.display != 0});
+    }
+    auto any = [&](auto pred) { return std::any_of(items.begin(), items.end(), pred); };
+    auto count = [&](auto pred) { return std::count_if(items.begin(), items.end(), pred); };
+
+    LONG open = 0, close = 0;
+    for (const Entry& it : items) {
+        open += it.setting.open;
+        close += it.setting.close;
+    }
+    if (open != close) return kCheckParentheses;
+
+    const bool grouped = any([](const Entry& it) { return it.setting.group != 0; });
+    if (grouped && any([](const Entry& it) {
+            return it.displayed && !it.setting.group && !it.setting.function &&
+                   it.setting.op != kParameterAlone;
+        }))
+        return kCheckGroupedBesidePlain;
+
+    // The policy is asked whenever there is a data object; without a policy
+    // it allows everything.
+    Result unused;
+    CycleGuard noGuard;
+    Build b(dialect, command, resolver, noGuard, unused);
+    for (const Entry& it : items)
+        if (IsPolicyHidden(b, *it.item)) return kCheckPolicy;
+    if (!grouped && any([](const Entry& it) { return it.displayed && it.setting.function; }) &&
+        any([](const Entry& it) { return it.displayed && !it.setting.function; }))
+        return kCheckAggregateBesidePlain;
+
+    const bool distinct = any([](const Entry& it) { return it.setting.distinct != 0; });
+    const auto displayed = count([](const Entry& it) { return it.displayed; });
+    if (distinct && displayed > kMaxDistinctItems) return kCheckTooManyDistinct;
+    if (form == kCountForm && distinct && displayed > 1) return kCheckCountDistinct;
+    if (form == kCountForm && any([](const Entry& it) {
+            return it.setting.group && it.setting.groupFunction == kCountDistinct;
+        }))
+        return kCheckCountGroupDistinct;
+    const auto distinctUses =
+        count([](const Entry& it) { return it.setting.distinct != 0; }) +
+        count(
+            [](const Entry& it) { return it.displayed && it.setting.function == kCountDistinct; }) +
+        count([](const Entry& it) {
+            return it.setting.group && it.setting.groupFunction == kCountDistinct;
+        });
+    if (distinctUses > 1) return kCheckDistinctTwice;
+
+    if (LONG joins = CheckJoinConnection(command.joinGroups)) return static_cast<SHORT>(joins);
+    if (HasCommandCycle(command, resolver)) return kCheckCommandCycle;
+    return kCheckOk;
+}
+
+namespace {
+
+// A reference condition of the item names a column of another table: only a
+// column of the item's own table can be compared while the rows of that one
+// table are written.
+bool ReferencesAnotherTable(const Item& item) {
+    for (const Condition& cond : item.conditions) {
+        if (!cond.reference) continue;
+        const std::string param = DoubledQuotes(cond.param);
+        // "owner.table.column", or ".table.column" without an owner.
+        const std::string_view text = param;
+        const std::size_t dot = text.find('.');
+        std::string_view owner, table;
+        if (dot == 0) {
+            const std::string_view rest = text.substr(1);
+            table = rest.substr(0, rest.find('.'));
+        } else {
+            owner = text.substr(0, dot);
+            if (dot != std::string_view::npos) {
+                const std::string_view rest = text.substr(dot + 1);
+                table = rest.substr(0, rest.find('.'));
+            }
+        }
+        if (owner != item.owner || table != item.table) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+SHORT UpdateCheck(const Command& command) {
+    if (command.kind == ZAN_COM_USER_WORK) return kUpdatable;
+    // User SQL, and kinds of no meaning here: the command model cannot tell
+    // which rows such a statement reads.
+    if (command.kind != ZAN_COM_AUTO) return kUpdateUserSql;
+    // A join group of two or more entries joins tables: such rows cannot be
+    // written back to one table. Without one, every item is examined, also
+    // when empty or single-entry groups are left over.
+    for (const JoinEntries& group : command.joinGroups)
+        if (group.size() > 1) return kUpdateJoinedOrCommandTable;
+    for (const Item& item : command.items) {
+        if (!item.present) continue;
+        if (item.setting) {
+            if (item.setting->op != 0) return kUpdateComputed;
+            if (item.setting->function != 0) return kUpdateAggregated;
+            if (item.setting->group != 0) return kUpdateGrouped;
+        }
+        if (ReferencesAnotherTable(item)) return kUpdateForeignReference;
+    }
+    for (const Item& item : command.items)
+        if (item.present && item.owner == command.commandOwnerName)
+            return kUpdateJoinedOrCommandTable;
+    return kUpdatable;
+}
+
+}  // namespace sql

@@ -1,0 +1,138 @@
+// What follows FROM in a SELECT statement: the WHERE text made of the
+// conditions' tokens and the condition history, GROUP BY, HAVING, ORDER BY and
+// the lock clause.
+#include "sql/clauses.h"
+
+#include <algorithm>
+
+#include "sql/build.h"
+#include "sql/texts.h"
+
+namespace sql {
+
+std::string JoinConditionTokens(std::vector<std::string>& tokens) {
+    std::erase_if(tokens, [](const std::string& t) { return t.empty(); });
+
+    // Tidy until nothing changes: connectors next to a parenthesis and empty
+    // pairs of parentheses go.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+            const std::string& a = tokens[i];
+            const std::string& b = tokens[i + 1];
+            if (IsConnector(a) && b == ")") {
+                tokens.erase(tokens.begin() + i);
+            } else if (a == "(" && b == ")") {
+                tokens.erase(tokens.begin() + i, tokens.begin() + i + 2);
+            } else if (a == "(" && IsConnector(b)) {
+                tokens.erase(tokens.begin() + i + 1);
+            } else {
+                continue;
+            }
+            changed = true;
+            break;
+        }
+    }
+
+    std::string text;
+    bool written = false;
+    const std::size_t n = tokens.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string& t = tokens[k];
+        if (t == "(" && k + 1 < n && tokens[k + 1] == ")") {
+            ++k;
+            continue;
+        }
+        if (IsConnector(t)) {
+            if (k + 2 < n && tokens[k + 1] == "(" && tokens[k + 2] == ")") {
+                k += 2;
+                continue;
+            }
+            if (k + 1 == n) break;
+            if (IsConnector(tokens[k + 1]) || !written) continue;
+        }
+        text += t;
+        written = true;
+    }
+    if (!written) tokens.clear();
+    return text;
+}
+
+bool AssembleConditionTokens(const Command& command, Result& result, std::string& out,
+                             std::vector<std::string>& tokens) {
+    if (tokens.empty()) return false;
+    std::string text = JoinConditionTokens(tokens);
+    if (!text.empty()) {
+        out += text;
+        if (command.useConditionHistory) result.historyEntry = " (" + text + " ) ";
+    }
+    return true;
+}
+
+void AppendWhereConditions(const Command& command, Result& result, std::string& where,
+                           std::vector<std::string>& tokens) {
+    auto append = [&where](const std::string& part) {
+        if (part.empty()) return;
+        if (!where.empty()) where += kAnd;
+        where += part;
+    };
+    if (!tokens.empty()) {
+        std::string text;
+        AssembleConditionTokens(command, result, text, tokens);
+        append(text);
+    }
+    // The entry this statement adds holds the conditions written above; the
+    // earlier ones narrow it further.
+    std::string history;
+    for (std::size_t i = 0; i < command.conditionHistory.size(); ++i) {
+        if (i) history += kAnd;
+        history += command.conditionHistory[i];
+    }
+    append(history);
+}
+
+std::size_t JoinTexts(std::string& out, const std::vector<std::string>& items,
+                      std::string_view separator) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out += separator;
+        out += items[i];
+    }
+    return items.size();
+}
+
+std::size_t BuildGroupByClause(std::string& out, const std::vector<std::string>& items) {
+    if (items.empty()) return 0;
+    out += " GROUP BY ";
+    return JoinTexts(out, items, ", ");
+}
+
+std::size_t BuildHavingClause(std::string& out, const std::vector<std::string>& terms) {
+    if (terms.empty()) return 0;
+    out += " HAVING ";
+    return JoinTexts(out, terms, kAnd);
+}
+
+std::size_t BuildOrderByClause(std::string& out, const std::vector<std::string>& items) {
+    if (items.empty()) return 0;
+    out += " ORDER BY ";
+    return JoinTexts(out, items, ", ");
+}
+
+void AppendLockClause(std::string& out, const Dialect& dialect, const LockSettings& settings,
+                      bool forUpdate, const std::string& lockColumn) {
+    const bool locking =
+        forUpdate && (!dialect.updateLockNeedsManualCommit || settings.autoCommit == 0);
+    if (!locking) {
+        out += dialect.readLock;
+        return;
+    }
+    out += dialect.updateLock;
+    if (dialect.updateLockWaitsOnTimeout && settings.queryTimeOut != 0) out += " NOWAIT";
+    if (dialect.updateLockNamesColumn) out += lockColumn;
+}
+
+std::string_view TableLockHint(const Dialect& dialect, const LockSettings& settings) {
+    return settings.autoCommit == 0 ? dialect.tableLockHint : std::string_view();
+}
+
+}  // namespace sql

@@ -1,0 +1,203 @@
+#pragma once
+// The inputs and outputs of one generation besides the dialect and the
+// snapshot: the resolver that answers what lies outside the command, the
+// guard against commands that lead back to themselves, the codes and forms,
+// and the result that the command writes back into itself afterwards.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sql/snapshot.h"
+
+namespace sql {
+
+// Query forms (nFlag of GetSQL and GetSQL2). Other values give the run form,
+// except that only the run form puts entered values into a user SQL.
+enum QueryForm : SHORT {
+    kRunForm = 0,      // the statement to run
+    kCountForm = 1,    // SELECT COUNT(*), without ORDER BY and lock hints
+    kDisplayForm = 2,  // clauses on lines of their own
+    kMarkerForm = 4,   // variable conditions stay variable markers
+};
+
+// Check codes: CheckSQL answers them, and generation leaves some of them
+// behind as the command's condition check.
+enum CheckCode : SHORT {
+    kCheckOk = 0,
+    kCheckGroupedBesidePlain = -3,    // grouped items beside plain displayed items
+    kCheckAggregateBesidePlain = -5,  // aggregates beside plain items without grouping
+    kCheckTooManyDistinct = -6,       // DISTINCT with more than 8 displayed items
+    kCheckCountDistinct = -7,         // count form: DISTINCT with several displayed items
+    kCheckCountGroupDistinct = -8,    // count form: grouped COUNT(DISTINCT …)
+    kCheckDistinctTwice = -9,         // more than one use of DISTINCT
+    kCheckJoinsApart = -11,           // the joined tables do not form one set
+    kCheckParentheses = -12,          // parentheses do not balance
+    kCheckVariableValue = -20,        // an entered value is no literal of its place
+    kCheckCommandCycle = -21,         // a command reaches itself again
+    kCheckUnionMember = -22,          // a union member names no command
+    kCheckTooManyJoins = -82,         // more join slots than a command allows
+    kCheckPolicy = 10026,             // the policy forbids a table or column
+};
+
+// CanUpdate's answers: why the rows of a command cannot be written back.
+enum UpdateCode : SHORT {
+    kUpdatable = 0,
+    kUpdateJoinedOrCommandTable = -1,  // rows of joined tables or of another command
+    kUpdateComputed = -2,              // an item with an operator
+    kUpdateAggregated = -3,            // an item with a function
+    kUpdateGrouped = -4,               // a grouped item
+    kUpdateForeignReference = -5,      // a reference condition on another table
+    kUpdateUserSql = -6,               // the statement is the user's own
+};
+
+// DML modes (nMode of GetUpdateSQL and GetDeleteSQL) and the flags of
+// GetInsertSQL.
+enum DmlMode : SHORT {
+    kDmlCurrentRecord = 2,  // the current record with literal values
+    kDmlLiterals = 10,      // never parameter markers
+};
+enum DmlFlag : SHORT {
+    kDmlByRecords = 0,  // rows named by their update keys
+    kDmlSetWise = 1,    // DELETE: rows of the command's conditions
+    kInsertCurrentRecord = 2,
+    kInsertForCaller = 10,  // the value list left to the caller
+};
+
+struct Result;
+
+// A command holds at most this many join slots; more cannot be written.
+inline constexpr LONG kMaxJoinSlots = 64;
+
+// The commands being generated, innermost last: one for each statement
+// under way (GetSQL2) and each select built (GetSQL), and one for each
+// command whose history is being cleared. It travels through every nested
+// generation, so that a command met again is known.
+class CycleGuard {
+  public:
+    enum class Stage { Statement, Select, Clearing };
+
+    class Entry {
+      public:
+        Entry(CycleGuard& guard, const void* command, Stage stage, Result* result);
+        ~Entry();
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+
+      private:
+        CycleGuard& guard_;
+    };
+
+    bool Active(const void* command, Stage stage) const;
+    // The command is under way at that stage already: the cycle is reported
+    // to every stage of it, the result gets the code and an empty statement.
+    bool MetAgain(const void* command, Stage stage, Result& result);
+    // Records the cycle on every stage of that command under way.
+    void ReportCycle(const void* command);
+
+  private:
+    struct Frame {
+        const void* command;
+        Stage stage;
+        Result* result;  // null while clearing
+    };
+    std::vector<Frame> frames_;
+};
+
+// A column list of a table, read when a statement first needs it.
+struct TableColumns {
+    std::vector<std::string> names, explanations;
+};
+
+// A condition the security policy fixes on a table.
+struct PolicyCondition {
+    std::string column;
+    DATA_TYPE type = TYPE_UNKNOWN;
+    SHORT andOr = 0;
+    SHORT code = 0;
+    std::string param;
+    SHORT open = 0;
+    SHORT close = 0;
+    bool valid = false;
+};
+
+// Another command of the command file, as a name lookup finds it.
+struct CommandRef {
+    enum Kind { kNone, kNotACommand, kCommand } kind = kNone;
+    const void* identity = nullptr;
+    std::string name;
+};
+
+// Everything a statement needs from outside its command: the command file
+// (other commands), its data object (options and the user's policy) and the
+// catalog's column lists.
+class Resolver {
+  public:
+    virtual ~Resolver() = default;
+
+    virtual bool HasCommandFile() const = 0;
+    virtual bool HasDataObject() const = 0;
+    // Options of the data object (false, false, true without one).
+    virtual bool OuterJoinCondition() = 0;
+    virtual bool OuterJoinSql92() = 0;
+    virtual bool UseDefaultValue() = 0;
+
+    // The policy. The data object's command owner; whether it lets the
+    // user read a table or a column of it; whether the database takes a
+    // name as a column name; the fixed conditions of a table.
+    virtual std::string DataCommandOwnerName() = 0;
+    virtual bool IsUseable(const std::string& owner, const std::string& table) = 0;
+    virtual bool IsUseableColumn(const std::string& owner, const std::string& table,
+                                 const std::string& column) = 0;
+    virtual bool AcceptsColumnName(const std::string& name) = 0;
+    virtual std::vector<PolicyCondition> AliasConditions(const std::string& owner,
+                                                         const std::string& table) = 0;
+
+    // The columns of the command's table at tableNo.
+    virtual const TableColumns& ColumnsOf(LONG tableNo) = 0;
+
+    // Other commands of the file.
+    virtual CommandRef FindCommand(const std::string& name) = 0;
+    // A found command's statement (GetSQL2 of the run form), generated with
+    // this command file.
+    virtual NullableText Statement(const CommandRef& command, CycleGuard& guard) = 0;
+    // A union member's select (GetSQL) in the given form, generated with
+    // this command file.
+    virtual NullableText MemberSelect(const CommandRef& command, SHORT form, LONG forUpdate,
+                                      CycleGuard& guard) = 0;
+    // A found command's snapshot; null when it cannot be read.
+    virtual std::shared_ptr<const Command> SnapshotOf(const CommandRef& command) = 0;
+};
+
+// What a generation leaves for its command; the command writes back the
+// parts that are set, in this order of fields.
+struct Result {
+    NullableText sql;
+    SHORT check = kCheckOk;
+    bool checkWritten = false;                                    // check replaces the command's
+    std::optional<LONG> groupFlag;                                // GroupFlag
+    std::optional<std::string> historyEntry;                      // appended to ConditionHistory
+    std::optional<std::vector<NullableText>> savedVariableItems;  // the whole new list
+    std::size_t variableItemCount = 0;  // VariableItems padded to this many
+    struct Display {
+        std::size_t index;  // place in VariableDisplays
+        std::string text;
+    };
+    std::vector<Display> displays;  // written in order
+    struct LastCondition {
+        std::size_t item;       // index in the command's items
+        std::size_t condition;  // the condition's position in the item
+        std::string text;
+    };
+    std::vector<LastCondition> lastConditions;
+    std::optional<LONG> unionCounter;
+
+    void SetCheck(SHORT code) {
+        check = code;
+        checkWritten = true;
+    }
+};
+
+}  // namespace sql

@@ -1,0 +1,151 @@
+// The fixed texts, the table aliases of a statement and the names written
+// in a dialect's quoting.
+#include "sql/texts.h"
+
+#include <algorithm>
+
+#include "sql/build.h"
+
+namespace sql {
+
+bool IsConnector(std::string_view token) {
+    return token == kAnd || token == kOr;
+}
+
+std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args) {
+    std::string out;
+    out.reserve(format.size() + 32);
+    auto next = args.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() &&
+            (format[i + 1] == 's' || format[i + 1] == 'S')) {
+            if (next != args.end()) out += *next++;
+            ++i;
+            continue;
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+std::string TableAlias(LONG unionCounter, std::size_t n) {
+    return "WOW" + std::to_string(unionCounter) + std::to_string(n);
+}
+
+std::string AliasMap::Lookup(std::string_view key) const {
+    for (const Entry& e : entries_)
+        if (e.first == key) return e.second;
+    return {};
+}
+
+bool AliasMap::Contains(std::string_view key) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.first == key; });
+}
+
+std::string AliasMap::Add(std::string key) {
+    for (const Entry& e : entries_)
+        if (e.first == key) return e.second;
+    std::string alias = TableAlias(unionCounter_, entries_.size() + 1);
+    entries_.emplace_back(std::move(key), alias);
+    return alias;
+}
+
+bool AliasMap::Remove(std::string_view key) {
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return e.first == key; });
+    if (it == entries_.end()) return false;
+    entries_.erase(it);
+    return true;
+}
+
+const AliasMap::Entry* AliasMap::FindByAlias(std::string_view alias) const {
+    for (const Entry& e : entries_)
+        if (e.second == alias) return &e;
+    return nullptr;
+}
+
+std::vector<AliasMap::Entry> AliasMap::SortedByAlias() const {
+    std::vector<Entry> sorted = entries_;
+    // Aliases are ASCII, so byte order is code-unit order.
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Entry& a, const Entry& b) { return a.second < b.second; });
+    return sorted;
+}
+
+const Table* Command::FindTable(std::string_view owner, std::string_view table,
+                                bool ownerless) const {
+    for (const Table& t : tables) {
+        if (!t.present) continue;
+        if (ownerless ? t.name == table : (t.owner == owner && t.name == table)) return &t;
+    }
+    return nullptr;
+}
+
+bool QualifiesOwner(const Dialect& dialect, std::string_view owner) {
+    return !owner.empty() && !dialect.ownerless;
+}
+
+std::string QualifiedTableName(const Dialect& dialect, std::string_view owner,
+                               std::string_view table) {
+    std::string text;
+    if (QualifiesOwner(dialect, owner)) {
+        AppendQuoted(dialect, text, owner);
+        text += '.';
+    }
+    AppendQuoted(dialect, text, table);
+    return text;
+}
+
+std::string ColumnReference(const Dialect& dialect, std::string_view alias,
+                            std::string_view column) {
+    std::string text(alias);
+    text += '.';
+    AppendQuoted(dialect, text, column);
+    return text;
+}
+
+bool SplitQualifiedName(const Dialect& dialect, std::string_view name, std::string& owner,
+                        std::string& table) {
+    owner.clear();
+    table.clear();
+    const char q = dialect.quote.empty() ? '\0' : dialect.quote.front();
+    bool dotted = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (q && c == q) {
+            // A doubled quote inside a quoted run is the quote itself.
+            if (quoted && i + 1 < name.size() && name[i + 1] == q) {
+                table += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == '.' && !quoted) {
+            owner = std::move(table);
+            table.clear();
+            dotted = true;
+        } else {
+            table += c;
+        }
+    }
+    return dotted;
+}
+
+Setting SettingInRange(const Item& item) {
+    Setting s = item.setting.value_or(Setting{});
+    if (s.op < 0 || s.op >= static_cast<SHORT>(OperatorFormats.size())) s.op = 0;
+    if (s.function < 0 || s.function >= static_cast<SHORT>(FunctionFormats.size())) s.function = 0;
+    if (s.groupFunction < 0 || s.groupFunction >= static_cast<SHORT>(GroupFunctionFormats.size()))
+        s.groupFunction = 0;
+    if (s.sort < 0 || s.sort >= static_cast<SHORT>(SortSuffixTexts.size())) s.sort = 0;
+    return s;
+}
+
+bool UsesNationalLiteral(const Dialect& dialect, DATA_TYPE type) {
+    if (type != TYPE_UNKNOWN && type != TYPE_DBCS) return false;
+    return dialect.nationalLiterals;
+}
+
+}  // namespace sql

@@ -1,0 +1,16 @@
+#pragma once
+// The statement of a command (GetSQL2): its select, or for a union command the
+// selects of its members joined by their parameters and ordered.
+#include "sql/dialect.h"
+#include "sql/generation.h"
+#include "sql/snapshot.h"
+
+namespace sql {
+
+// fileGiven tells that the caller named a command file, fileValid that it
+// is one; a union needs it for its members.
+void GenerateStatement(const Dialect& dialect, const Command& command, Resolver& resolver,
+                       CycleGuard& guard, SHORT form, LONG forUpdate, bool fileGiven,
+                       bool fileValid, Result& result);
+
+}  // namespace sql

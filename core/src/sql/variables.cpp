@@ -1,0 +1,263 @@
+// Run-time variables in statements: the variable markers of user SQL texts
+// and where in such a text a value lands, the entered values and defaults
+// that conditions take, and the markers of the marker form.
+#include "sql/variables.h"
+
+#include "sql/build.h"
+#include "sql/datemarkers.h"
+#include "sql/literals.h"
+
+namespace sql::variables {
+
+std::vector<std::size_t> MarkerPositions(std::string_view sql) {
+    std::vector<std::size_t> positions;
+    for (std::size_t pos = sql.find("[#"); pos != std::string_view::npos;
+         pos = sql.find("[#", pos + 2))
+        positions.push_back(pos);
+    return positions;
+}
+
+std::size_t MarkerClose(std::string_view sql, std::size_t pos) {
+    std::size_t depth = 0;
+    for (std::size_t i = pos + 2; i < sql.size(); ++i) {
+        if (sql[i] == '[') {
+            ++depth;
+        } else if (sql[i] == ']') {
+            if (depth == 0) return i;
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::string_view MarkerBody(std::string_view sql, std::size_t pos) {
+    std::size_t close = MarkerClose(sql, pos);
+    std::size_t start = pos + 2;
+    return sql.substr(start,
+                      close == std::string_view::npos ? std::string_view::npos : close - start);
+}
+
+MarkerParts SplitMarker(std::string_view body) {
+    MarkerParts parts;
+    std::size_t i = 0;
+    while (i < body.size()) {
+        if (body[i] == '[' && i + 1 < body.size() && body[i + 1] == '!') {
+            // A date marker runs to the bracket that closes it.
+            std::size_t depth = 0;
+            std::size_t j = i;
+            for (; j < body.size(); ++j) {
+                if (body[j] == '[') {
+                    ++depth;
+                } else if (body[j] == ']' && --depth == 0) {
+                    break;
+                }
+            }
+            std::size_t end = j < body.size() ? j + 1 : body.size();
+            parts.dates.append(body.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        parts.item += body[i++];
+    }
+    return parts;
+}
+
+void SqlScanner::Feed(std::string_view text) {
+    for (char c : text) {
+        ValuePlace before = place_;
+        switch (place_) {
+            case ValuePlace::Bare:
+                if (c == '\'') {
+                    place_ = ValuePlace::StringLiteral;
+                } else if (c == '"') {
+                    place_ = ValuePlace::QuotedName;
+                } else if (c == '-' && last_ == '-') {
+                    place_ = ValuePlace::LineComment;
+                } else if (c == '*' && last_ == '/') {
+                    place_ = ValuePlace::BlockComment;
+                }
+                break;
+            case ValuePlace::StringLiteral:
+                if (c == '\'') place_ = ValuePlace::Bare;
+                break;
+            case ValuePlace::QuotedName:
+                if (c == '"') place_ = ValuePlace::Bare;
+                break;
+            case ValuePlace::LineComment:
+                if (c == '\n' || c == '\r') place_ = ValuePlace::Bare;
+                break;
+            case ValuePlace::BlockComment:
+                if (c == '/' && last_ == '*') place_ = ValuePlace::Bare;
+                break;
+        }
+        // A character that changed the place starts no pair of its own.
+        last_ = place_ == before ? c : 0;
+    }
+}
+
+}  // namespace sql::variables
+
+namespace sql {
+
+namespace {
+
+using variables::ValuePlace;
+
+// An entered value as it may stand where scan has got to; false when it may
+// not. Inside quotes the quote character is doubled; bare, only a literal (or
+// nothing); in a comment, nothing that ends the comment. What is written must
+// leave the text in the place it found it (a bare "-1" after "-" would start
+// a comment).
+bool PlaceEnteredValue(std::string_view value, variables::SqlScanner scan, std::string* out) {
+    const ValuePlace place = scan.Place();
+    std::string text;
+    switch (place) {
+        case ValuePlace::Bare:
+            if (!value.empty() && !IsBareLiteral(value)) return false;
+            text = value;
+            break;
+        case ValuePlace::StringLiteral:
+            text = DoubledQuotes(value);
+            break;
+        case ValuePlace::QuotedName:
+            text = DoubledChar(value, '"');
+            break;
+        case ValuePlace::LineComment:
+        case ValuePlace::BlockComment:
+            // Not one character may end the comment, even for a moment.
+            for (char c : value) {
+                scan.Feed(std::string_view(&c, 1));
+                if (scan.Place() != place) return false;
+            }
+            *out = std::string(value);
+            return true;
+    }
+    scan.Feed(text);
+    if (scan.Place() != place) return false;
+    *out = std::move(text);
+    return true;
+}
+
+// Writes value at place index of list, first filling it with empty texts.
+void StoreAt(std::vector<NullableText>& list, std::size_t index, const NullableText& value) {
+    if (list.size() <= index) list.resize(index + 1, NullableText(""));
+    list[index] = value;
+}
+
+bool IsEmpty(const NullableText& text) {
+    return !text || text->empty();
+}
+
+}  // namespace
+
+bool ReplaceVariableMarkers(Build& b, std::string* out) {
+    const std::string_view sql = View(b.command.userSql);
+    const std::vector<std::size_t> positions = variables::MarkerPositions(sql);
+    std::vector<NullableText>& saved = *b.result.savedVariableItems;
+    std::string text;
+    variables::SqlScanner scan;
+    std::size_t next = 0;  // number of the next marker
+    std::size_t i = 0;
+    while (next < positions.size()) {
+        const std::size_t pos = positions[next];
+        const std::string_view before = sql.substr(i, pos - i);
+        text.append(before);
+        scan.Feed(before);
+        const std::size_t close = variables::MarkerClose(sql, pos);
+        if (close == std::string_view::npos) {
+            // An unterminated marker runs to the end and is dropped.
+            i = sql.size();
+            break;
+        }
+        // Markers inside this one go with it; each marker keeps its own
+        // number, so no value moves to another marker.
+        const std::size_t number = next;
+        while (next < positions.size() && positions[next] < close) ++next;
+        if (number < b.variableItems.size()) {
+            const NullableText& value = b.variableItems[number];
+            std::string placed;
+            if (!PlaceEnteredValue(View(value), scan, &placed)) return false;
+            text += placed;
+            scan.Feed(placed);
+            StoreAt(saved, number, value);
+        }
+        i = close + 1;
+    }
+    if (i < sql.size()) text.append(sql.substr(i));
+    *out = std::move(text);
+    return true;
+}
+
+void AppendVariableMarker(std::string& out, const std::string& item, std::string_view op,
+                          const std::string& defaultText) {
+    out += "[#" + item;
+    out += op;
+    const std::string expanded = FormatParameter(defaultText);
+    if (!expanded.empty()) out += "[!" + expanded + "]";
+    out += "]";
+}
+
+void PadVariableItems(Build& b, LONG ordinal) {
+    while (static_cast<LONG>(b.variableItems.size()) <= ordinal) b.variableItems.emplace_back("");
+}
+
+LONG VariableIdFromOrdinal(const Command& command, LONG ordinal) {
+    if (command.kind == ZAN_COM_USER) return ordinal;
+    LONG count = 0, found = -1;
+    const bool matched = !command.ForEachCondition([&](const Item&, const Condition& c) {
+        if (c.variable != 1) return true;
+        if (count == ordinal) {
+            found = static_cast<LONG>(c.variableId);
+            return false;
+        }
+        ++count;
+        return true;
+    });
+    return matched ? found : count - 1;
+}
+
+std::optional<std::size_t> VariablePlace(const Command& command, LONG id) {
+    // IDs are handed out from 0; a negative one names no variable.
+    if (id < 0) return std::nullopt;
+    if (command.IsUserSql()) {
+        const std::size_t markers = variables::MarkerPositions(View(command.userSql)).size();
+        if (static_cast<std::size_t>(id) >= markers) return std::nullopt;
+        return static_cast<std::size_t>(id);
+    }
+    std::size_t ordinal = 0;
+    std::optional<std::size_t> place;
+    command.ForEachCondition([&](const Item&, const Condition& c) {
+        if (c.variable == 0) return true;
+        if (c.variableId == static_cast<ULONG>(id)) {
+            place = ordinal;
+            return false;
+        }
+        ++ordinal;
+        return true;
+    });
+    return place;
+}
+
+bool VariableValueText(Build& b, std::string& out, LONG ordinal, const std::string& defaultText,
+                       bool useDefault, bool* entered) {
+    if (entered) *entered = false;
+    if (ordinal < 0) return false;
+    PadVariableItems(b, ordinal);
+    const NullableText value = b.variableItems[static_cast<std::size_t>(ordinal)];
+    b.result.savedVariableItems->push_back(value);
+    if (!IsEmpty(value)) {
+        out = *value;
+        if (entered) *entered = true;
+        return true;
+    }
+    if (!defaultText.empty() && useDefault) {
+        out = FormatParameter(defaultText);
+        // The default taken is shown as the variable's display text.
+        if (auto place = VariablePlace(b.command, VariableIdFromOrdinal(b.command, ordinal)))
+            b.result.displays.push_back({*place, out});
+        return true;
+    }
+    return false;
+}
+
+}  // namespace sql

@@ -1,0 +1,68 @@
+// Member kinds of a member list: a write-only property is put late but never
+// read, and a member for early-bound callers only keeps its vtable place but
+// cannot be reached by name.
+#include <gtest/gtest.h>
+
+#include "frame/object.h"
+
+inline constexpr IID IID_ITestVault = MakeGuid("8C3F6A52-0B7D-4E61-9D2A-5F1C7E3B9A11");
+
+#define ITESTVAULT_MEMBERS(X)               \
+    X(PROPPUT, 1, FileVersion, SHORT)       \
+    X(VTBL, 2, GetBytes, BYTE* pb, LONG cb) \
+    X(PROPGET, 3, Version, SHORT)
+
+FRAME_DUAL_INTERFACE(ITestVault, ITESTVAULT_MEMBERS);
+FRAME_DISPATCH_TABLE(ITestVault, ITESTVAULT_MEMBERS)
+
+namespace {
+
+class CTestVault final : public frame::Object<CTestVault, ITestVault> {
+  public:
+#define TESTVAULT_FIELDS(F) F(FileVersion, SHORT, 0, PutOnly, NoCopy)
+    FRAME_FIELDS(ITestVault, TESTVAULT_FIELDS)
+    HRESULT GetBytes(BYTE* pb, LONG cb) override {
+        if (cb < 1) return E_INVALIDARG;
+        pb[0] = 0x5A;
+        return S_OK;
+    }
+    HRESULT get_Version(SHORT* p) override {
+        return frame::CopyOut(m_FileVersion, p);
+    }
+};
+
+DISPID IdOf(IDispatch* d, const char* name) {
+    DISPID id = DISPID_UNKNOWN;
+    return d->GetIDsOfNames(IID_NULL, &name, 1, 0, &id) == S_OK ? id : DISPID_UNKNOWN;
+}
+
+TEST(Members, WriteOnlyAndEarlyBoundOnlyMembers) {
+    auto vault = MakeComObject<CTestVault>();
+    ITestVault* v = vault.get();
+    EXPECT_EQ(IdOf(v, "FileVersion"), 1);
+    EXPECT_EQ(IdOf(v, "GetBytes"), DISPID_UNKNOWN);
+
+    VARIANT arg;
+    arg.vt = VT_I2;
+    arg.iVal = 260;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS put{&arg, &named, 1, 1};
+    EXPECT_EQ(v->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr),
+              S_OK);
+    SHORT version = 0;
+    v->get_Version(&version);
+    EXPECT_EQ(version, 260);
+
+    DISPPARAMS none{};
+    VARIANT result;
+    EXPECT_EQ(v->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+              DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(v->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr),
+              DISP_E_MEMBERNOTFOUND);
+
+    BYTE b = 0;
+    EXPECT_EQ(v->GetBytes(&b, 1), S_OK);
+    EXPECT_EQ(b, 0x5A);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// The Qt 6 Widgets backends of the window layer. Install() makes windows Qt
+// widgets and routes the clipboard, message boxes, menus, the input method,
+// text measuring, the desktop and posted messages through Qt. A QApplication
+// must exist first.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <memory>
+
+#include "ui/dc.h"
+#include "ui/surface.h"
+
+class QPainter;
+class QWidget;
+class CWnd;
+
+namespace ui::qt {
+
+void Install();
+
+QColor ToQColor(COLORREF c);
+// The font a LOGFONT asks for: the face through the face table, heights at
+// the logical resolution (negative: character height, positive: cell height).
+QFont ToQFont(const LOGFONT& lf);
+// Measures of a font as the system's text functions give them; widths add
+// the character extra after every character.
+TEXTMETRIC MetricsOf(const QFont& font);
+CSize ExtentOf(const QFont& font, std::string_view utf8, int charExtra);
+// The widget showing a window's client area; null for a window without one.
+QWidget* ClientWidget(const CWnd* wnd);
+
+// Draws on a QPainter. A surface made for a painter the caller owns (a
+// widget's paint, an image) clips to extent; memory surfaces made by
+// CreateCompatible draw into the bitmap selected into their CDC.
+class PainterSurface : public Surface {
+  public:
+    PainterSurface(QPainter* painter, QRect extent);
+    ~PainterSurface() override;
+
+    void Line(const DcState& s, CPoint from, CPoint to) override;
+    void Polygon(const DcState& s, const std::vector<CPoint>& points) override;
+    void PolyBezier(const DcState& s, const std::vector<CPoint>& points) override;
+    void Rectangle(const DcState& s, const CRect& r) override;
+    void Ellipse(const DcState& s, const CRect& r) override;
+    void FillRect(const DcState& s, const CRect& r, const CBrush& brush) override;
+    void PatBlt(const DcState& s, const CRect& r, DWORD rop) override;
+    void BitBlt(const DcState& s, const CRect& dst, CDC& src, CPoint srcPoint, DWORD rop) override;
+    void DrawBitmap(const DcState& s, CPoint at, const CBitmap& bitmap, const CRect& part,
+                    bool keyed, std::uint32_t key) override;
+    COLORREF SetPixel(const DcState& s, CPoint p, COLORREF c) override;
+    COLORREF GetPixel(CPoint p) override;
+    int DrawText(const DcState& s, std::string_view utf8, CRect& r, UINT format) override;
+    void TextOut(const DcState& s, CPoint at, std::string_view utf8) override;
+    CSize TextExtent(const DcState& s, std::string_view utf8) override;
+    TEXTMETRIC Metrics(const DcState& s) override;
+    CRect ClipBox() override { return clip_; }
+    void IntersectClip(const CRect& r) override;
+    std::unique_ptr<Surface> CreateCompatible() override;
+    void SelectBitmap(CBitmap* bitmap) override;
+
+    // The image a memory surface draws into; null otherwise.
+    QImage* Image() { return image_.get(); }
+
+  private:
+    PainterSurface();  // a memory surface
+    QBrush MakeBrush(const DcState& s, const CBrush& brush) const;
+    void ApplyPen(const DcState& s);
+    void Begin(const DcState& s);
+
+    QPainter* painter_ = nullptr;
+    std::unique_ptr<QPainter> ownPainter_;
+    std::unique_ptr<QImage> image_;
+    CRect clip_;
+};
+
+}  // namespace ui::qt
