@@ -198,7 +198,9 @@ FRAME_DISPATCH_TABLE(coretest::QueryDataStubs, IQUERYDATA_MEMBERS)
 
 namespace coretest {
 
-// A result set with columns and records the test sets.
+// A result set with columns and records the test sets, for records whose
+// cells are marked as edited (a real result set marks them only as it takes
+// edits).
 class FakeQueryData final : public frame::Object<FakeQueryData, QueryDataStubs> {
   public:
     static ComPtr<FakeQueryData> Make() { return MakeComObject<FakeQueryData>(); }
@@ -230,7 +232,10 @@ class FakeQueryData final : public frame::Object<FakeQueryData, QueryDataStubs> 
     HRESULT GetColumnDataType(LONG lIndex, DATA_TYPE* pDataType) override;
     HRESULT GetRecordNum(LONG* plRecordNum) override;
     HRESULT GetRecordKind(LONG lIndex, RECORD_KIND* pRecordKind, LONG* pfRet) override;
+    HRESULT SetColumnUpdateKey(LONG lIndex, LONG fUpdateKey, LONG* pfRet) override;
     HRESULT GetColumnUpdateKey(LONG lIndex, LONG* pfUpdateKey, LONG* pfRet) override;
+    HRESULT SetColumnUpdateValue(LONG lIndex, SHORT nOperator, const BSTR& bstrValue,
+                                 LONG* pfRet) override;
     HRESULT GetColumnUpdateValue(LONG lIndex, SHORT* pnOperator, BSTR* pbstrValue,
                                  LONG* pfRet) override;
     HRESULT IsColumnModified(LONG lColumn, LONG* pfModify) override;
