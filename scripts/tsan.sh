@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 source scripts/prepare.sh build/tsan
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_SANITIZE_THREAD=ON \
-  -DVANTOR_BENCHMARKS=OFF "${launcher[@]}"
+  -DVANTOR_BENCHMARKS=OFF -DVANTOR_FUZZ=OFF "${launcher[@]}"
 cmake --build "$build" -j "$jobs" --target core_result_tests
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
