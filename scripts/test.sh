@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+source scripts/prepare.sh build/test
 
 # Formatting: every tracked C++ file as clang-format writes it with the root
 # .clang-format. Checked before building so that a failure is quick.
@@ -28,13 +28,6 @@ check_format() {
   return 1
 }
 check_format
-
-build=${BUILD_DIR:-build/test}
-jobs=${JOBS:-$(nproc)}
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON "${launcher[@]}"
 cmake --build "$build" -j "$jobs"

@@ -37,6 +37,9 @@ inline constexpr CLSID CLSID_ExcelFmt = MakeGuid("A67AB208-87FD-4116-BA80-9AE9BD
 inline constexpr CLSID CLSID_ExcelOption = MakeGuid("0CE483F2-A30B-4629-9959-F6573D2A1F55");
 inline constexpr CLSID CLSID_OutputInfo = MakeGuid("F5FBEBE8-4469-4B5B-B54F-2BF646E685EA");
 inline constexpr CLSID CLSID_LogonInfo = MakeGuid("13E3B879-5BC1-43AE-9631-4EB1E02D27AA");
+inline constexpr CLSID CLSID_QueryData = MakeGuid("382277C5-8C11-42BC-B0D5-D6984EA2F16D");
+inline constexpr CLSID CLSID_QueryColumn = MakeGuid("1099CBD6-AD2B-44C7-8255-5D0A5E894008");
+inline constexpr CLSID CLSID_QueryRecord = MakeGuid("AB530A66-CB34-4281-BBE7-B6A27A624DD0");
 
 // Dual interfaces.
 inline constexpr IID IID_ICommandFile = MakeGuid("8E515479-0DA1-4459-B79D-D0DD0A1D5519");
@@ -73,6 +76,8 @@ inline constexpr IID IID_ILogonInfo = MakeGuid("5AB6312C-148F-43EB-855E-2B4FCE04
 inline constexpr IID IID_IVantorData = MakeGuid("6DFEBAFC-2572-4D5F-B159-FEE7E0D6AA32");
 inline constexpr IID IID_IQorApi = MakeGuid("BB581D09-D3F3-4126-BCBF-11F9DB0486EF");
 inline constexpr IID IID_IQueryData = MakeGuid("B20CCA3F-68E2-4772-9249-E08D9F20CC3E");
+inline constexpr IID IID_IQueryColumn = MakeGuid("C415D58D-67F3-480F-8C59-E14E0ACBC93F");
+inline constexpr IID IID_IQueryRecord = MakeGuid("CCDA3E7F-1864-4256-A38E-FFFC45B2C0F3");
 
 // Event interfaces (dispinterfaces).
 inline constexpr IID DIID__ICommandFileEvents = MakeGuid("9416B8C8-F76E-45FC-8A20-91347E8FB0A7");

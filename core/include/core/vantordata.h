@@ -1,8 +1,8 @@
 #pragma once
 // What the command model asks of the data-access half of the library: the
-// central data object (IVantorData), its API object (IQorApi) and the result
-// set (IQueryData). The members are those the command model calls; the data
-// objects themselves complete the lists.
+// central data object (IVantorData) and its API object (IQorApi). The members
+// are those the command model calls; the data objects themselves complete the
+// lists. Result sets (IQueryData) are declared in core/querydata.h.
 //
 // Owners and tables of the database tree link back to the data object that
 // owns them without keeping it alive; a data object built on the model
@@ -10,19 +10,9 @@
 // by a counted reference instead).
 #include "core/enums.h"
 #include "core/guids.h"
+#include "core/querydata.h"
 #include "frame/dual.h"
 #include "zan/zan.h"
-
-// Bits of a result-set record's kind.
-enum RECORD_KIND : LONG {
-    RECORD_NORMAL = 0,
-    RECORD_INSERT = 1,
-    RECORD_UPDATE = 2,
-    RECORD_WARNING = 0x4000,
-    RECORD_DELETE = 0x8000,
-    RECORD_IGNORE = 16385,
-    RECORD_KIND_MASK = 32771,
-};
 
 #define IVANTORDATA_MEMBERS(X)                                                                     \
     X(PROP, 1, DBKind, DB_KIND)                                                                    \
@@ -116,27 +106,7 @@ enum RECORD_KIND : LONG {
     X(METHOD, 108, SetLogServer, const BSTR& bstrServer, LONG* plRet)                             \
     X(METHOD, 109, DBColumnInfo, const BSTR& bstrName, VARIANT* Exp, VARIANT* Column, LONG* plRet)
 
-#define IQUERYDATA_MEMBERS(X)                                                                 \
-    X(PROP, 2, CurrentRecord, LONG)                                                           \
-    X(METHOD, 6, GetColumnNum, LONG* plColumnNum)                                             \
-    X(METHOD, 8, GetOwnerName, LONG lIndex, BSTR* pbstrOwnerName)                             \
-    X(METHOD, 9, GetTableName, LONG lIndex, BSTR* pbstrTableName)                             \
-    X(METHOD, 10, GetColumnName, LONG lIndex, BSTR* pbstrColumnName)                          \
-    X(METHOD, 15, GetColumnDataType, LONG lIndex, DATA_TYPE* pDataType)                       \
-    X(METHOD, 24, GetRecordNum, LONG* plRecordNum)                                            \
-    X(METHOD, 26, GetRecordKind, LONG lIndex, RECORD_KIND* pRecordKind, LONG* pfRet)          \
-    X(METHOD, 40, GetColumnUpdateKey, LONG lIndex, LONG* pfUpdateKey, LONG* pfRet)            \
-    X(METHOD, 42, GetColumnUpdateValue, LONG lIndex, SHORT* pnOperator, BSTR* pbstrValue,     \
-      LONG* pfRet)                                                                            \
-    X(METHOD, 46, IsColumnModified, LONG lColumn, LONG* pfModify)                             \
-    X(METHOD, 47, IsRecordColumnModified, LONG lRecord, LONG lColumn, LONG* pfModify)         \
-    X(METHOD, 57, GetRecordColumnIndex2, LONG lIndex, LONG lColumn, RECORD_KIND* pRecordKind, \
-      BSTR* pbstrData)                                                                        \
-    X(METHOD, 101, IsLargeObject, LONG lPos, VARIANT_BOOL* pfRet)
-
 FRAME_DUAL_INTERFACE(IVantorData, IVANTORDATA_MEMBERS);
 FRAME_DUAL_INTERFACE(IQorApi, IQORAPI_MEMBERS);
-FRAME_DUAL_INTERFACE(IQueryData, IQUERYDATA_MEMBERS);
 FRAME_DISPATCH_TABLE(IVantorData, IVANTORDATA_MEMBERS)
 FRAME_DISPATCH_TABLE(IQorApi, IQORAPI_MEMBERS)
-FRAME_DISPATCH_TABLE(IQueryData, IQUERYDATA_MEMBERS)

@@ -30,23 +30,6 @@ void NumberVariable(ICommandInfo* command, IColumnCondition* condition) {
     command->put_VariableID(next + 1);
 }
 
-// Stores a fresh object of class clsid holding a copy of value, or nothing.
-template <class I>
-void TakeCopy(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
-    field.reset();
-    if (!value) return;
-    ComPtr<I> copy;
-    if (FAILED(frame::CreateChild(clsid, &copy))) return;
-    LONG ok = 0;
-    copy->Duplicate(value, &ok);
-    field = std::move(copy);
-}
-
-template <class I>
-HRESULT GiveOut(const ComPtr<I>& field, IDispatch** pp) {
-    return frame::GiveOut(field.get(), pp);
-}
-
 bool SameText(const BSTR& a, const BSTR& b) {
     return BstrCmpOrdinal(a, b) == 0;
 }
@@ -96,37 +79,16 @@ class CColumnInfo final
     ComPtr<IColumnSetting> m_Setting;
     CComPtrArray<IColumnCondition> m_Conditions;
     CComPtrArray<ISelectValue> m_SelectValues;
-    ComPtr<IIndexInfo> m_Index;
-    ComPtr<IKeyInfo> m_Key;
-    ComPtr<IForeignKeyInfo> m_ForeignKey;
     // The command the column belongs to. The command owns its columns, so
     // the link back does not keep it alive.
     frame::ParentRef<ICommandInfo> m_CommandInfo;
 
     // Key objects: the column keeps its own copy of what it is given.
-    HRESULT get_Index(IDispatch** pVal) override {
-        return GiveOut(m_Index, pVal);
-    }
-    HRESULT put_Index(IDispatch* newVal) override {
-        TakeCopy(CLSID_IndexInfo, newVal, m_Index);
-        return S_OK;
-    }
-    HRESULT get_Key(IDispatch** pVal) override {
-        return GiveOut(m_Key, pVal);
-    }
-    HRESULT put_Key(IDispatch* newVal) override {
-        TakeCopy(CLSID_KeyInfo, newVal, m_Key);
-        return S_OK;
-    }
-    HRESULT get_ForeignKey(IDispatch** pVal) override {
-        return GiveOut(m_ForeignKey, pVal);
-    }
-    HRESULT put_ForeignKey(IDispatch* newVal) override {
-        TakeCopy(CLSID_ForeignKeyInfo, newVal, m_ForeignKey);
-        return S_OK;
-    }
+    FRAME_HELD_COPY(Index, IIndexInfo, CLSID_IndexInfo, TakeCopy)
+    FRAME_HELD_COPY(Key, IKeyInfo, CLSID_KeyInfo, TakeCopy)
+    FRAME_HELD_COPY(ForeignKey, IForeignKeyInfo, CLSID_ForeignKeyInfo, TakeCopy)
     HRESULT get_CommandInfo(IDispatch** pVal) override {
-        return GiveOut(m_CommandInfo.Get(), pVal);
+        return frame::GiveOut(m_CommandInfo.Get().get(), pVal);
     }
     HRESULT put_CommandInfo(IDispatch* newVal) override {
         ComPtr<ICommandInfo> command;
@@ -156,7 +118,7 @@ class CColumnInfo final
         return S_OK;
     }
     HRESULT GetSetting(IDispatch** ppDispatch) override {
-        return GiveOut(m_Setting, ppDispatch);
+        return frame::GiveOut(m_Setting.get(), ppDispatch);
     }
 
     HRESULT AddCondition(IDispatch* pDispatch, LONG* plIndex) override {

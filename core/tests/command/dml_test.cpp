@@ -23,13 +23,21 @@ namespace {
 using coretest::Create;
 using coretest::FakeQueryData;
 
+// Where the records of a fixture live: a real result set, or the double for
+// records whose cells are marked as edited (a result set marks a cell only
+// when it takes an edit).
+enum class Cells { Fetched, Edited };
+
 // The result set of the examples: SCOTT.EMP with EMPNO (number, update key),
 // ENAME (double-byte text) and SAL (number).
 struct Emp {
     ComPtr<ICommandInfo> cmd = Create<ICommandInfo>(CLSID_CommandInfo);
-    ComPtr<FakeQueryData> rs = FakeQueryData::Make();
+    std::vector<ComPtr<IQueryColumn>> columns;
+    ComPtr<IQueryData> rs;
+    ComPtr<FakeQueryData> edited;
 
-    Emp(DB_KIND kind, DBMS_KIND dbms = DBMS_NONE) {
+    explicit Emp(DB_KIND kind, DBMS_KIND dbms = DBMS_NONE, Cells cells = Cells::Fetched)
+        : kind_(kind) {
         cmd->put_DBKind(kind);
         cmd->put_DBMSKind(dbms);
         cmd->put_RDBKind(RDB_NONE);
@@ -37,9 +45,27 @@ struct Emp {
         AddItem("EMPNO", TYPE_NUM);
         AddItem("ENAME", TYPE_DBCS);
         AddItem("SAL", TYPE_NUM);
-        rs->m_ColumnList = {{"SCOTT", "EMP", "EMPNO", TYPE_NUM, 1, 0, {}, false},
-                            {"SCOTT", "EMP", "ENAME", TYPE_DBCS, 0, 0, {}, false},
-                            {"SCOTT", "EMP", "SAL", TYPE_NUM, 0, 0, {}, false}};
+        if (cells == Cells::Edited) {
+            edited = FakeQueryData::Make();
+            edited->m_ColumnList = {{"SCOTT", "EMP", "EMPNO", TYPE_NUM, 1, 0, {}, false},
+                                    {"SCOTT", "EMP", "ENAME", TYPE_DBCS, 0, 0, {}, false},
+                                    {"SCOTT", "EMP", "SAL", TYPE_NUM, 0, 0, {}, false}};
+            rs = edited;
+            return;
+        }
+        const std::pair<const char*, DATA_TYPE> described[] = {
+            {"EMPNO", TYPE_NUM}, {"ENAME", TYPE_DBCS}, {"SAL", TYPE_NUM}};
+        for (auto [name, type] : described) {
+            auto column = Create<IQueryColumn>(CLSID_QueryColumn);
+            column->put_OwnerName(BSTR("SCOTT"));
+            column->put_TableName(BSTR("EMP"));
+            column->put_ColumnName(BSTR(name));
+            column->put_DataType(type);
+            column->put_Length(40);
+            columns.push_back(column);
+        }
+        columns[0]->put_UpdateKey(1);
+        ClearRecords();
     }
 
     ComPtr<IColumnInfo> AddItem(const char* name, DATA_TYPE type, const char* owner = "SCOTT",
@@ -63,26 +89,61 @@ struct Emp {
         cmd->GetColumn(i, 0, item.put());
         return item.As<IColumnInfo>();
     }
-    // A record with the values as the grid holds them (quotes not doubled).
+    // A record with the values as the grid holds them (quotes not doubled);
+    // its index.
     LONG Record(RECORD_KIND kind, std::vector<BSTR> values, std::vector<bool> modified = {}) {
-        modified.resize(values.size(), false);
-        rs->m_Records.push_back({kind, std::move(values), std::move(modified)});
-        return static_cast<LONG>(rs->m_Records.size()) - 1;
+        if (edited) {
+            modified.resize(values.size(), false);
+            edited->m_Records.push_back({kind, std::move(values), std::move(modified)});
+            return static_cast<LONG>(edited->m_Records.size()) - 1;
+        }
+        EXPECT_TRUE(modified.empty()) << "edited cells need Cells::Edited";
+        std::string row;
+        for (const BSTR& v : values) row += v.str() + '\0';
+        LONG count = -1, ok = 0;
+        rs->AddRecord(row.data(), static_cast<ULONG>(row.size()), &count);
+        EXPECT_GT(count, 0);
+        rs->SetRecordKind(count - 1, kind, &ok);
+        return count - 1;
+    }
+    // A new result set over the same column objects, without records.
+    void ClearRecords() {
+        if (edited) {
+            edited->m_Records.clear();
+            return;
+        }
+        rs = Create<IQueryData>(CLSID_QueryData);
+        rs->put_DBKind(kind_);
+        for (const auto& column : columns) {
+            LONG index = -1;
+            rs->AddColumn(column.get(), &index);
+        }
+        rs->Init();
+    }
+    void SetKey(LONG column, LONG key) {
+        LONG ok = 0;
+        rs->SetColumnUpdateKey(column, key, &ok);
+        EXPECT_EQ(ok, 1);
+    }
+    void SetValue(LONG column, SHORT op, const BSTR& value) {
+        LONG ok = 0;
+        rs->SetColumnUpdateValue(column, op, value, &ok);
+        EXPECT_EQ(ok, 1);
     }
 
     std::string Insert(SHORT flag) {
         BSTR sql;
-        EXPECT_EQ(cmd->GetInsertSQL(flag, rs->Dispatch(), &sql), S_OK);
+        EXPECT_EQ(cmd->GetInsertSQL(flag, rs.get(), &sql), S_OK);
         return sql.is_null() ? "<null>" : sql.str();
     }
     std::string Delete(SHORT flag, SHORT mode) {
         BSTR sql;
-        EXPECT_EQ(cmd->GetDeleteSQL(flag, mode, rs->Dispatch(), &sql), S_OK);
+        EXPECT_EQ(cmd->GetDeleteSQL(flag, mode, rs.get(), &sql), S_OK);
         return sql.is_null() ? "<null>" : sql.str();
     }
     std::string Update(SHORT flag, SHORT mode) {
         BSTR sql;
-        EXPECT_EQ(cmd->GetUpdateSQL(flag, mode, rs->Dispatch(), &sql), S_OK);
+        EXPECT_EQ(cmd->GetUpdateSQL(flag, mode, rs.get(), &sql), S_OK);
         return sql.is_null() ? "<null>" : sql.str();
     }
     SHORT CanUpdate() {
@@ -90,6 +151,9 @@ struct Emp {
         EXPECT_EQ(cmd->CanUpdate(&ret), S_OK);
         return ret;
     }
+
+  private:
+    DB_KIND kind_;
 };
 
 enum class Op { Insert, Delete, Update };
@@ -102,6 +166,7 @@ struct Example {
     SHORT flag, mode;
     void (*setup)(Emp&);
     const char* expected;
+    Cells cells = Cells::Fetched;
 };
 
 void InsertRecord(Emp& e) {
@@ -114,6 +179,9 @@ void TwoDeleted(Emp& e) {
     e.Record(RECORD_NORMAL, {BSTR("3"), BSTR("d"), BSTR("1")});
     e.Record(RECORD_NORMAL, {BSTR("4"), BSTR("e"), BSTR("1")});
     e.Record(RECORD_DELETE, {BSTR("9"), BSTR("f"), BSTR("1")});
+}
+void Seven(Emp& e) {
+    e.Record(RECORD_NORMAL, {BSTR("7"), BSTR("田中"), BSTR("800")});
 }
 void CurrentSeven(Emp& e) {
     e.Record(RECORD_NORMAL, {BSTR("7"), BSTR("田中"), BSTR("800")}, {false, true, false});
@@ -129,7 +197,7 @@ const Example kExamples[] = {
      "INSERT INTO SCOTT.EMP(EMPNO,ENAME,SAL)  VALUES(?,?,?)"},
     {"3 insert left to the caller, Oracle", DB_ORACLE, DBMS_NONE, Op::Insert, 0, 0, Nothing,
      "INSERT INTO SCOTT.EMP(EMPNO,ENAME,SAL)  VALUES("},
-    {"4 delete the current record", DB_ORACLE, DBMS_NONE, Op::Delete, 0, 2, CurrentSeven,
+    {"4 delete the current record", DB_ORACLE, DBMS_NONE, Op::Delete, 0, 2, Seven,
      "DELETE FROM SCOTT.EMP\r\n WHERE EMPNO=7"},
     {"4 delete the marked records, Oracle", DB_ORACLE, DBMS_NONE, Op::Delete, 0, 0, TwoDeleted,
      "DELETE FROM SCOTT.EMP WHERE (EMPNO=7) OR (EMPNO=9)"},
@@ -138,18 +206,18 @@ const Example kExamples[] = {
     {"4 mode 10 forces the list, DB2", DB_DB2, DBMS_NONE, Op::Delete, 0, 10, TwoDeleted,
      "DELETE FROM SCOTT.EMP WHERE (EMPNO=7) OR (EMPNO=9)"},
     {"5 update the current record", DB_ORACLE, DBMS_NONE, Op::Update, 0, 2, CurrentSeven,
-     "UPDATE SCOTT.EMP\r\n SET ENAME=N'田中'\r\n  WHERE EMPNO=7"},
+     "UPDATE SCOTT.EMP\r\n SET ENAME=N'田中'\r\n  WHERE EMPNO=7", Cells::Edited},
     {"5 update with markers, ODBC", DB_ODBC, DBMS_NONE, Op::Update, 0, 0, CurrentSeven,
-     "UPDATE SCOTT.EMP SET ENAME=? WHERE EMPNO=?"},
+     "UPDATE SCOTT.EMP SET ENAME=? WHERE EMPNO=?", Cells::Edited},
     {"5 update left to the caller, Oracle", DB_ORACLE, DBMS_NONE, Op::Update, 0, 0, CurrentSeven,
-     "UPDATE SCOTT.EMP SET "},
+     "UPDATE SCOTT.EMP SET ", Cells::Edited},
 };
 
 class Examples : public ::testing::TestWithParam<Example> {};
 
 TEST_P(Examples, Statement) {
     const Example& ex = GetParam();
-    Emp e(ex.kind, ex.dbms);
+    Emp e(ex.kind, ex.dbms, ex.cells);
     ex.setup(e);
     switch (ex.op) {
         case Op::Insert:
@@ -191,11 +259,14 @@ TEST(Dml, DegradedTextsWithoutWhatTheStatementNeeds) {
     EXPECT_EQ(e.Insert(2), "INSERT INTO");  // the record is not marked for insert
     EXPECT_EQ(e.Update(0, 2), "<null>");    // nothing modified
     EXPECT_EQ(e.Update(1, 0), "<null>");    // no update value
-    e.rs->m_ColumnList[0].updateKey = 0;
+    e.SetKey(0, 0);
     EXPECT_EQ(e.Delete(0, 2), "DELETE FROM");  // no key
     EXPECT_EQ(e.Delete(0, 0), "DELETE FROM");
-    e.rs->m_Records[0].modified[1] = true;
-    EXPECT_EQ(e.Update(0, 2), "UPDATE");  // no key: every row would change
+
+    Emp edited(DB_ORACLE, DBMS_NONE, Cells::Edited);
+    edited.SetKey(0, 0);
+    edited.Record(RECORD_UPDATE, {BSTR("7"), BSTR("x"), BSTR("1")}, {false, true, false});
+    EXPECT_EQ(edited.Update(0, 2), "UPDATE");  // no key: every row would change
 }
 
 // Values that would leave their literal, or are no number where one is
@@ -230,9 +301,9 @@ TEST(Dml, ValuesAreQuotedOrChecked) {
         e.Record(RECORD_INSERT, {c.empno, c.ename, BSTR()});
         EXPECT_EQ(e.Insert(2), c.insert) << c.what;
         EXPECT_EQ(e.Delete(0, 2), c.deleteOne) << c.what;
-        e.rs->m_Records[0].modified = {false, false, true};
-        e.rs->m_Records[0].values[2] = c.empno;
-        std::string update = e.Update(0, 2);
+        Emp edited(DB_ORACLE, DBMS_NONE, Cells::Edited);
+        edited.Record(RECORD_UPDATE, {c.empno, c.ename, c.empno}, {false, false, true});
+        std::string update = edited.Update(0, 2);
         if (std::string(c.insert) == "INSERT INTO") {
             EXPECT_EQ(update, "UPDATE") << c.what;
         }
@@ -316,16 +387,11 @@ void AddCondition(Emp& e, const char* column, SHORT op, const char* param) {
     item->AddCondition(cond.get(), &at);
 }
 
-void SetValue(Emp& e, LONG column, SHORT op, BSTR value) {
-    e.rs->m_ColumnList[static_cast<std::size_t>(column)].updateOperator = op;
-    e.rs->m_ColumnList[static_cast<std::size_t>(column)].updateValue = std::move(value);
-}
-
 TEST(Dml, SetWiseStatementsTakeTheCommandsConditions) {
     Emp e(DB_ORACLE);
     AddCondition(e, "DEPTNO", 0, "10");
     EXPECT_EQ(e.Update(1, 0), "<null>");  // no update value anywhere
-    SetValue(e, 2, 4, BSTR("100"));
+    e.SetValue(2, 4, BSTR("100"));
     EXPECT_EQ(e.Update(1, 0), "UPDATE SCOTT.EMP SET SAL=SAL+100 WHERE DEPTNO=10");
     EXPECT_EQ(e.Update(1, 2), "UPDATE SCOTT.EMP\r\n SET SAL=SAL+100\r\n  WHERE DEPTNO=10");
     EXPECT_EQ(e.Delete(1, 0), "DELETE FROM SCOTT.EMP WHERE DEPTNO=10");
@@ -350,8 +416,8 @@ TEST(Dml, SetWiseStatementsTakeTheCommandsConditions) {
         {"unknown operator", 2, 7, BSTR("1"), "UPDATE"},
     };
     for (const Case& c : cases) {
-        for (LONG i = 0; i < 3; ++i) SetValue(e, i, 0, BSTR());
-        SetValue(e, c.column, c.op, c.value);
+        for (LONG i = 0; i < 3; ++i) e.SetValue(i, 0, BSTR());
+        e.SetValue(c.column, c.op, c.value);
         EXPECT_EQ(e.Update(1, 0), c.expected) << c.what;
     }
 }
@@ -399,23 +465,25 @@ TEST(DmlOnSqlite, LiteralStatementsChangeExactlyTheRowsMeant) {
     EXPECT_EQ(db.Rows(),
               (Rows{"1|O'Neil|100", "2|佐藤|200", "3|鈴木|300", "7|x|700", "8|It's 田中|NULL"}));
 
-    e.rs->put_CurrentRecord(e.Record(RECORD_NORMAL, {BSTR("2"), BSTR("佐藤 'さん'"), BSTR("250")},
-                                     {false, true, true}));
-    sql = e.Update(0, 2);
+    Emp edited(DB_ODBC, DBMS_POSTGRESQL, Cells::Edited);
+    edited.cmd->put_QuoteChar(BSTR("\""));
+    edited.Record(RECORD_UPDATE, {BSTR("2"), BSTR("佐藤 'さん'"), BSTR("250")},
+                  {false, true, true});
+    sql = edited.Update(0, 2);
     ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(), (Rows{"1|O'Neil|100", "2|佐藤 'さん'|250", "3|鈴木|300", "7|x|700",
                                "8|It's 田中|NULL"}));
 
     // ENAME is a key as well: the quote of O'Neil is part of the condition.
-    e.rs->m_ColumnList[1].updateKey = 1;
+    e.SetKey(1, 1);
     e.rs->put_CurrentRecord(e.Record(RECORD_NORMAL, {BSTR("1"), BSTR("O'Neil"), BSTR("100")}));
     sql = e.Delete(0, 2);
     EXPECT_EQ(sql, "DELETE FROM \"SCOTT\".\"EMP\"\r\n WHERE \"EMPNO\"=1 AND \"ENAME\"='O''Neil'");
     ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(), (Rows{"2|佐藤 'さん'|250", "3|鈴木|300", "7|x|700", "8|It's 田中|NULL"}));
 
-    e.rs->m_ColumnList[1].updateKey = 0;
-    e.rs->m_Records.clear();
+    e.SetKey(1, 0);
+    e.ClearRecords();
     e.Record(RECORD_DELETE, {BSTR("3"), BSTR("鈴木"), BSTR("300")});
     e.Record(RECORD_NORMAL, {BSTR("7"), BSTR("x"), BSTR("700")});
     e.Record(RECORD_DELETE, {BSTR("8"), BSTR("It's 田中"), BSTR()});
@@ -425,7 +493,7 @@ TEST(DmlOnSqlite, LiteralStatementsChangeExactlyTheRowsMeant) {
     EXPECT_EQ(db.Rows(), (Rows{"2|佐藤 'さん'|250", "7|x|700"}));
 
     // A key that is no number refuses the statement; nothing changes.
-    e.rs->m_Records.clear();
+    e.ClearRecords();
     e.rs->put_CurrentRecord(e.Record(RECORD_NORMAL, {BSTR("7 OR 1=1"), BSTR("x"), BSTR("700")}));
     sql = e.Delete(0, 2);
     EXPECT_EQ(sql, "DELETE FROM");
@@ -439,8 +507,9 @@ TEST(DmlOnSqlite, MarkerStatementsWithBoundValues) {
     Emp e(DB_DB2);
     std::string insert = e.Insert(0);
     ASSERT_TRUE(db.Run(insert, {BSTR("9"), BSTR("'; DROP TABLE EMP; --"), BSTR("900")})) << insert;
-    e.Record(RECORD_NORMAL, {BSTR("2"), BSTR("高橋"), BSTR("200")}, {false, true, false});
-    std::string update = e.Update(0, 0);
+    Emp edited(DB_DB2, DBMS_NONE, Cells::Edited);
+    edited.Record(RECORD_UPDATE, {BSTR("2"), BSTR("高橋"), BSTR("200")}, {false, true, false});
+    std::string update = edited.Update(0, 0);
     EXPECT_EQ(update, "UPDATE SCOTT.EMP SET ENAME=? WHERE EMPNO=?");
     ASSERT_TRUE(db.Run(update, {BSTR("高橋"), BSTR("2")})) << update;
     std::string del = e.Delete(0, 0);
@@ -455,13 +524,13 @@ TEST(DmlOnSqlite, SetWiseStatementsChangeTheRowsOfTheCondition) {
     Db db;
     Emp e(DB_ODBC, DBMS_POSTGRESQL);
     AddCondition(e, "EMPNO", 2, "3");  // EMPNO >= 3
-    SetValue(e, 2, 5, BSTR("-5"));
+    e.SetValue(2, 5, BSTR("-5"));
     std::string sql = e.Update(1, 0);
     ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(), (Rows{"1|O'Neil|100", "2|佐藤|200", "3|鈴木|305", "7|x|705"}));
 
-    SetValue(e, 2, 0, BSTR());
-    SetValue(e, 1, 1, BSTR("It's 'ok'"));
+    e.SetValue(2, 0, BSTR());
+    e.SetValue(1, 1, BSTR("It's 'ok'"));
     sql = e.Update(1, 0);
     ASSERT_TRUE(db.TryExec(sql)) << sql;
     EXPECT_EQ(db.Rows(),

@@ -37,6 +37,9 @@ TEST_F(Registration, EveryClassIsCreatedByClassIdAndByProgId) {
         {"QorCOM.ForeignKeyInfo2.1", &CLSID_ForeignKeyInfo2, true},
         {"TOLQ.CommandFile.1", &CLSID_CommandFile, true},
         {"TOLQ.CommandInfo.1", &CLSID_CommandInfo, true},
+        {"TOLQ.QueryData.1", &CLSID_QueryData, true},
+        {"TOLQ.QueryColumn.1", &CLSID_QueryColumn, true},
+        {"TOLQ.QueryRecord.1", &CLSID_QueryRecord, true},
     };
     ASSERT_EQ(DllRegisterServer(), S_OK);
     for (const Case& c : cases) {

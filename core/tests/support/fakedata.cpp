@@ -384,6 +384,25 @@ HRESULT FakeQueryData::GetRecordKind(LONG lIndex, RECORD_KIND* pRecordKind, LONG
     return S_OK;
 }
 
+HRESULT FakeQueryData::SetColumnUpdateKey(LONG lIndex, LONG fUpdateKey, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = ColumnAt(lIndex) ? 1 : 0;
+    if (*pfRet) m_ColumnList[static_cast<std::size_t>(lIndex)].updateKey = fUpdateKey;
+    return S_OK;
+}
+
+HRESULT FakeQueryData::SetColumnUpdateValue(LONG lIndex, SHORT nOperator, const BSTR& bstrValue,
+                                            LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = ColumnAt(lIndex) ? 1 : 0;
+    if (*pfRet) {
+        Column& c = m_ColumnList[static_cast<std::size_t>(lIndex)];
+        c.updateOperator = nOperator;
+        c.updateValue = bstrValue;
+    }
+    return S_OK;
+}
+
 HRESULT FakeQueryData::GetColumnUpdateKey(LONG lIndex, LONG* pfUpdateKey, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     const Column* c = ColumnAt(lIndex);

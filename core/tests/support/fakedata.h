@@ -194,8 +194,39 @@ class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
     std::map<LONG, Failure> failures_;
 };
 
-// A result set with columns and records the test sets.
-class FakeQueryData final : public frame::Object<FakeQueryData, IQueryData> {
+// Every member of IQueryData answering E_NOTIMPL, for a double that
+// implements only what the command model reads.
+#define FAKE_STUB_MEMBER(kind, dispid, name, ...) FAKE_STUB_##kind(name, __VA_ARGS__)
+#define FAKE_STUB_PROP(name, T)                   \
+    HRESULT get_##name(T*) override {             \
+        return E_NOTIMPL;                         \
+    }                                             \
+    HRESULT put_##name(::frame::In<T>) override { \
+        return E_NOTIMPL;                         \
+    }
+#define FAKE_STUB_PROPGET(name, T)    \
+    HRESULT get_##name(T*) override { \
+        return E_NOTIMPL;             \
+    }
+#define FAKE_STUB_METHOD(name, ...)      \
+    HRESULT name(__VA_ARGS__) override { \
+        return E_NOTIMPL;                \
+    }
+#define FAKE_STUB_VTBL(name, ...) FAKE_STUB_METHOD(name, __VA_ARGS__)
+struct QueryDataStubs : IQueryData {
+    IQUERYDATA_MEMBERS(FAKE_STUB_MEMBER)
+};
+
+}  // namespace coretest
+
+FRAME_DISPATCH_TABLE(coretest::QueryDataStubs, IQUERYDATA_MEMBERS)
+
+namespace coretest {
+
+// A result set with columns and records the test sets, for records whose
+// cells are marked as edited (a real result set marks them only as it takes
+// edits).
+class FakeQueryData final : public frame::Object<FakeQueryData, QueryDataStubs> {
   public:
     static ComPtr<FakeQueryData> Make() { return MakeComObject<FakeQueryData>(); }
     IDispatch* Dispatch() { return static_cast<IQueryData*>(this); }
@@ -226,7 +257,10 @@ class FakeQueryData final : public frame::Object<FakeQueryData, IQueryData> {
     HRESULT GetColumnDataType(LONG lIndex, DATA_TYPE* pDataType) override;
     HRESULT GetRecordNum(LONG* plRecordNum) override;
     HRESULT GetRecordKind(LONG lIndex, RECORD_KIND* pRecordKind, LONG* pfRet) override;
+    HRESULT SetColumnUpdateKey(LONG lIndex, LONG fUpdateKey, LONG* pfRet) override;
     HRESULT GetColumnUpdateKey(LONG lIndex, LONG* pfUpdateKey, LONG* pfRet) override;
+    HRESULT SetColumnUpdateValue(LONG lIndex, SHORT nOperator, const BSTR& bstrValue,
+                                 LONG* pfRet) override;
     HRESULT GetColumnUpdateValue(LONG lIndex, SHORT* pnOperator, BSTR* pbstrValue,
                                  LONG* pfRet) override;
     HRESULT IsColumnModified(LONG lColumn, LONG* pfModify) override;

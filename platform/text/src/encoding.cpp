@@ -381,7 +381,8 @@ std::size_t Cp932ByteCount(std::string_view utf8) {
     return n;
 }
 
-std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes) {
+std::size_t Cp932FitLength(std::string_view utf8, std::size_t maxBytes) {
+    if (utf8.size() <= maxBytes) return utf8.size();
     std::size_t n = 0;
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -391,7 +392,11 @@ std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes) {
         n += len;
         i = next;
     }
-    return std::string(utf8.substr(0, i));
+    return i;
+}
+
+std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes) {
+    return std::string(utf8.substr(0, Cp932FitLength(utf8, maxBytes)));
 }
 
 std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes) {

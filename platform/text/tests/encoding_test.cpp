@@ -239,6 +239,7 @@ TEST(Cp932Bytes, CountsAndTruncatesWithoutSplittingCharacters) {
         {"ｱｲｳ", 3, 2, "ｱｲ"},       // half-width katakana count one
         {"日本語", 6, 5, "日本"},  // a two-byte character is never cut in half
         {"日本語", 6, 1, ""},
+        {"日本語", 6, 6, "日本語"},  // nine UTF-8 bytes, six CP932 bytes: whole
         {"a日b", 4, 2, "a"},
         {"a日b", 4, 3, "a日"},
         {"①㈱", 4, 3, "①"},
@@ -251,6 +252,8 @@ TEST(Cp932Bytes, CountsAndTruncatesWithoutSplittingCharacters) {
         SCOPED_TRACE(c.text + " / " + std::to_string(c.limit));
         EXPECT_EQ(Cp932ByteCount(c.text), c.count);
         EXPECT_EQ(Cp932Truncate(c.text, c.limit), c.truncated);
+        EXPECT_EQ(Cp932FitLength(c.text, c.limit), c.truncated.size());
+        EXPECT_LE(c.count, c.text.size());
         EXPECT_LE(Cp932ByteCount(c.truncated), c.limit);
         EXPECT_EQ(Cp932Truncate(c.text, 0), "");
     }

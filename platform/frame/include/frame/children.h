@@ -199,6 +199,46 @@ inline HRESULT GiveOut(IUnknown* object, IDispatch** pp) {
     return S_OK;
 }
 
+// Object properties that keep their own copy of what they are given; a null
+// value leaves none. TakeCopy makes a fresh object of class clsid for every
+// value and copies the value into it through its Duplicate; CopyInto keeps
+// the object it holds (creating one when it holds none), so that references
+// handed out earlier see the new values. An object that cannot be created
+// leaves none.
+template <class I>
+void TakeCopy(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
+    field.reset();
+    if (!value) return;
+    ComPtr<I> copy;
+    if (FAILED(CreateChild(clsid, &copy))) return;
+    LONG ok = 0;
+    copy->Duplicate(value, &ok);
+    field = std::move(copy);
+}
+template <class I>
+void CopyInto(REFCLSID clsid, IDispatch* value, ComPtr<I>& field) {
+    if (!value) {
+        field.reset();
+        return;
+    }
+    if (!field && FAILED(CreateChild(clsid, &field))) return;
+    LONG ok = 0;
+    if (field) field->Duplicate(value, &ok);
+}
+
+// Inside a class: the object property name (m_<name>, an Iface) that stores
+// what it is given with store (TakeCopy or CopyInto, with clsid) and hands
+// its object out with a reference for the caller.
+#define FRAME_HELD_COPY(name, Iface, clsid, store)     \
+    ComPtr<Iface> m_##name;                            \
+    HRESULT get_##name(IDispatch** pVal) override {    \
+        return ::frame::GiveOut(m_##name.get(), pVal); \
+    }                                                  \
+    HRESULT put_##name(IDispatch* newVal) override {   \
+        ::frame::store(clsid, newVal, m_##name);       \
+        return S_OK;                                   \
+    }
+
 // Entry i as IDispatch, null outside the list.
 template <class I>
 HRESULT ListGet(const CComPtrArray<I>& list, LONG i, IDispatch** pp) {

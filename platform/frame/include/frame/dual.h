@@ -67,6 +67,16 @@ using In = typename InParam<T>::type;
 #define FRAME_OVERRIDE_METHOD(name, ...) HRESULT name(__VA_ARGS__) override;
 #define FRAME_OVERRIDE_VTBL(name, ...) HRESULT name(__VA_ARGS__) override;
 #define FRAME_OVERRIDES(LIST) LIST(FRAME_OVERRIDE_MEMBER)
+// The same for the methods only, for a class whose properties come from
+// FRAME_FIELDS (frame/object.h):  FRAME_OVERRIDE_METHODS(IFOO_MEMBERS)
+#define FRAME_OVERRIDE_METHOD_ONLY(kind, dispid, name, ...) \
+    FRAME_OVERRIDE_ONLY_##kind(name, __VA_ARGS__)
+#define FRAME_OVERRIDE_ONLY_PROP(name, T)
+#define FRAME_OVERRIDE_ONLY_PROPGET(name, T)
+#define FRAME_OVERRIDE_ONLY_PROPPUT(name, T)
+#define FRAME_OVERRIDE_ONLY_METHOD(name, ...) FRAME_OVERRIDE_METHOD(name, __VA_ARGS__)
+#define FRAME_OVERRIDE_ONLY_VTBL(name, ...) FRAME_OVERRIDE_VTBL(name, __VA_ARGS__)
+#define FRAME_OVERRIDE_METHODS(LIST) LIST(FRAME_OVERRIDE_METHOD_ONLY)
 
 #define FRAME_DUAL_INTERFACE(Name, LIST)        \
     struct Name : IDispatch {                   \

@@ -50,8 +50,14 @@ std::size_t Cp932ByteCount(std::string_view utf8);
 constexpr std::size_t Utf8CapacityForCp932(std::size_t cp932Bytes) {
     return cp932Bytes * 3;
 }
-// The longest prefix of utf8 whose Cp932ByteCount is at most maxBytes. Never
-// splits a character: a two-byte character that does not fit is left out whole.
+// The CP932 count of a text never exceeds its UTF-8 byte count, so a text of
+// at most maxBytes UTF-8 bytes always fits.
+//
+// The length in UTF-8 bytes of the longest prefix of utf8 whose Cp932ByteCount
+// is at most maxBytes. Never splits a character: a two-byte character that
+// does not fit is left out whole.
+std::size_t Cp932FitLength(std::string_view utf8, std::size_t maxBytes);
+// That prefix as a string.
 std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes);
 
 // The length of the longest prefix of utf8 that takes at most maxBytes bytes and
