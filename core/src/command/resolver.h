@@ -39,7 +39,7 @@ class CommandResolver final : public sql::Resolver {
     sql::CommandRef FindCommand(const std::string& name) override;
     sql::OtherStatement Statement(const sql::CommandRef& command, sql::CycleGuard& guard) override;
     sql::OtherStatement MemberSelect(const sql::CommandRef& command, SHORT form, LONG forUpdate,
-                                   sql::CycleGuard& guard) override;
+                                     sql::CycleGuard& guard) override;
     std::shared_ptr<const sql::Command> SnapshotOf(const sql::CommandRef& command) override;
 
   private:

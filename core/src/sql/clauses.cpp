@@ -81,7 +81,8 @@ bool HasTopLevelOr(std::string_view text) {
         } else if (c == ')') {
             --depth;
         } else if (depth == 0 && (c == 'O' || c == 'o') && i + 1 < text.size() &&
-                   (text[i + 1] == 'R' || text[i + 1] == 'r') && (i == 0 || !IsNamePart(text[i - 1])) &&
+                   (text[i + 1] == 'R' || text[i + 1] == 'r') &&
+                   (i == 0 || !IsNamePart(text[i - 1])) &&
                    (i + 2 == text.size() || !IsNamePart(text[i + 2]))) {
             return true;
         }
@@ -96,7 +97,9 @@ std::size_t BracketTopLevelOr(std::vector<std::string>& tokens, std::size_t begi
     if (!HasTopLevelOr(text)) return end;
     std::size_t close = end;
     while (close > begin && IsConnector(tokens[close - 1])) --close;
-    const auto at = [&tokens](std::size_t i) { return tokens.begin() + static_cast<std::ptrdiff_t>(i); };
+    const auto at = [&tokens](std::size_t i) {
+        return tokens.begin() + static_cast<std::ptrdiff_t>(i);
+    };
     tokens.insert(at(close), ")");
     tokens.insert(at(begin), "(");
     return end + 2;

@@ -29,8 +29,7 @@ bool HasTopLevelOr(std::string_view text);
 // ")" before any connectors they end with, so that what is joined to them by
 // AND applies to all of them; otherwise leaves them as they are. Answers the
 // new end of the range.
-std::size_t BracketTopLevelOr(std::vector<std::string>& tokens, std::size_t begin,
-                              std::size_t end);
+std::size_t BracketTopLevelOr(std::vector<std::string>& tokens, std::size_t begin, std::size_t end);
 
 // Cleans and joins the WHERE tokens into out (appended); the text becomes
 // the statement's condition history entry when the command keeps a

@@ -112,9 +112,9 @@ void BuildConditionTokens(Build& b, const ConditionColumn& column, const std::st
             code == kLike || code == kLastLike;
         const bool resolved = cond.reference && resolveReferences;
         const std::string value =
-            resolved ? ResolveReferenceText(b, raw, QualifiesOwner(dialect, column.ownerName),
-                                            aliases)
-                     : raw;
+            resolved
+                ? ResolveReferenceText(b, raw, QualifiesOwner(dialect, column.ownerName), aliases)
+                : raw;
         const std::string p = quoted && !resolved ? DoubledQuotes(value) : value;
         if (cond.variable) PadVariableItems(b, variableCount);
 

@@ -186,10 +186,9 @@ std::string CommandTableReference(Build& b, std::string_view name) {
     if (!b.resolver.HasCommandFile()) return {};
     const CommandRef other = b.resolver.FindCommand(std::string(name));
     if (other.kind != CommandRef::kCommand) return {};
-    if (other.name == b.command.name) return {};
-    // A command whose select is being built already would start its own
-    // generation again without end.
-    if (b.guard.Active(other.identity, CycleGuard::Stage::Select)) {
+    // A command that is its own table, or whose select is being built
+    // already, would start its own generation again without end.
+    if (other.name == b.command.name || b.guard.Active(other.identity, CycleGuard::Stage::Select)) {
         b.result.SetCheck(kCheckCommandCycle);
         return {};
     }

@@ -74,7 +74,7 @@ class FakeResolver : public sql::Resolver {
         return {result.sql, result.check};
     }
     sql::OtherStatement MemberSelect(const sql::CommandRef& ref, SHORT form, LONG forUpdate,
-                                   sql::CycleGuard& guard) override {
+                                     sql::CycleGuard& guard) override {
         asked.push_back("select " + ref.name);
         sql::Result result;
         sql::GenerateSelect(dialect, *commands.at(ref.name), *this, guard, form, forUpdate, result);
