@@ -23,9 +23,8 @@ void Check(bool ok, const char* what) {
     std::abort();
 }
 
-// The parser hands texts over as the file holds them, in CP932, each one
-// checked to convert.
-bool IsCp932(std::string_view text) {
+// The parser hands texts over as the file stores them, checked.
+bool IsCp932(const std::string& text) {
     return Cp932ToUtf8(text).has_value();
 }
 

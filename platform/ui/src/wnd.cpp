@@ -461,7 +461,9 @@ void CWnd::GetWindowRect(RECT* r) const {
         return;
     }
     CRect w = host_->WindowRect();
-    if (CWnd* p = GetParent()) p->ClientToScreen(&w);
+    // A popup's rectangle is on the screen already; its parent only owns it.
+    CWnd* p = GetParent();
+    if (p && !(style_ & WS_POPUP)) p->ClientToScreen(&w);
     *r = w;
 }
 

@@ -260,6 +260,15 @@ TEST_F(WindowTest, GeometryConvertsBetweenClientAndScreen) {
     EXPECT_EQ(w, CRect(110, 70, 410, 220));
     wnd.MoveWindow(0, 0, 50, 40);
     EXPECT_EQ(wnd.log.back(), "size 50,40");
+    // A popup owned by a window is placed on the screen, not in its owner.
+    CWnd popup;
+    ASSERT_TRUE(popup.Create(WS_POPUP, CRect(500, 400, 600, 450), &wnd, 0));
+    popup.GetWindowRect(&w);
+    EXPECT_EQ(w, CRect(500, 400, 600, 450));
+    popup.MoveWindow(20, 30, 100, 50);
+    popup.GetWindowRect(&w);
+    EXPECT_EQ(w, CRect(20, 30, 120, 80));
+    popup.DestroyWindow();
 }
 
 TEST_F(WindowTest, DestroyingAParentDestroysItsChildrenAfterIt) {

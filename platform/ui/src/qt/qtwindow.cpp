@@ -446,6 +446,9 @@ QtWindowHost::QtWindowHost(CWnd& wnd, CWnd* parent, const CREATESTRUCT& cs) : hw
         frame_->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     }
     Layout();
+    // Qt shows a child with its parent unless it was hidden explicitly; a
+    // window made without WS_VISIBLE stays hidden until shown.
+    if (parentWidget && !(cs.style & WS_VISIBLE)) frame_->hide();
     if (!(cs.style & WS_CHILD) && !parent) frame_->setWindowTitle(QString());
 }
 

@@ -247,6 +247,19 @@ TEST_F(WidgetTest, AModalDialogRunsInTheEventLoopUntilAButtonEndsIt) {
     EXPECT_TRUE(wnd.IsWindowEnabled());
 }
 
+TEST(QtWindows, AChildMadeHiddenStaysHiddenWhenItsParentIsShown) {
+    CWnd parent, shown, hidden;
+    ASSERT_TRUE(parent.Create(0, CRect(10, 10, 110, 60), nullptr, 0));
+    ASSERT_TRUE(shown.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), &parent, 1));
+    ASSERT_TRUE(hidden.Create(WS_CHILD, CRect(30, 0, 50, 20), &parent, 2));
+    parent.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(shown.IsWindowVisible());
+    EXPECT_FALSE(hidden.IsWindowVisible());
+    hidden.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(hidden.IsWindowVisible());
+    parent.DestroyWindow();
+}
+
 TEST(QtClipboard, ACustomBlockRoundTripsByteForByte) {
     UINT fmt = ui::RegisterClipboardFormat("VantorOriginal");
     std::string block;
