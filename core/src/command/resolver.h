@@ -37,9 +37,9 @@ class CommandResolver final : public sql::Resolver {
                                                       const std::string& table) override;
     const sql::TableColumns& ColumnsOf(LONG tableNo) override;
     sql::CommandRef FindCommand(const std::string& name) override;
-    sql::NullableText Statement(const sql::CommandRef& command, sql::CycleGuard& guard) override;
-    sql::NullableText MemberSelect(const sql::CommandRef& command, SHORT form, LONG forUpdate,
-                                   sql::CycleGuard& guard) override;
+    sql::OtherStatement Statement(const sql::CommandRef& command, sql::CycleGuard& guard) override;
+    sql::OtherStatement MemberSelect(const sql::CommandRef& command, SHORT form, LONG forUpdate,
+                                     sql::CycleGuard& guard) override;
     std::shared_ptr<const sql::Command> SnapshotOf(const sql::CommandRef& command) override;
 
   private:

@@ -253,27 +253,31 @@ ComPtr<ICommandInfo> CommandResolver::Found(const sql::CommandRef& command) cons
     return it == found_.end() ? nullptr : it->second;
 }
 
-sql::NullableText CommandResolver::Statement(const sql::CommandRef& command,
-                                             sql::CycleGuard& guard) {
+sql::OtherStatement CommandResolver::Statement(const sql::CommandRef& command,
+                                               sql::CycleGuard& guard) {
     ComPtr<ICommandInfo> other = Found(command);
-    if (!other) return std::nullopt;
-    if (CCommandInfo* impl = CCommandInfo::FromInterface(other.get()))
-        return impl->GenerateStatement(0, 0, fileDispatch_.get(), guard).sql;
+    if (!other) return {};
+    if (CCommandInfo* impl = CCommandInfo::FromInterface(other.get())) {
+        sql::Result result = impl->GenerateStatement(0, 0, fileDispatch_.get(), guard);
+        return {std::move(result.sql), result.check};
+    }
     BSTR sql;
     other->GetSQL2(0, 0, fileDispatch_.get(), &sql);
-    return Nullable(sql);
+    return {Nullable(sql)};
 }
 
-sql::NullableText CommandResolver::MemberSelect(const sql::CommandRef& command, SHORT form,
-                                                LONG forUpdate, sql::CycleGuard& guard) {
+sql::OtherStatement CommandResolver::MemberSelect(const sql::CommandRef& command, SHORT form,
+                                                  LONG forUpdate, sql::CycleGuard& guard) {
     ComPtr<ICommandInfo> member = Found(command);
-    if (!member) return std::nullopt;
-    if (CCommandInfo* impl = CCommandInfo::FromInterface(member.get()))
-        return impl->GenerateSelect(form, forUpdate, fileDispatch_.get(), guard).sql;
+    if (!member) return {};
+    if (CCommandInfo* impl = CCommandInfo::FromInterface(member.get())) {
+        sql::Result result = impl->GenerateSelect(form, forUpdate, fileDispatch_.get(), guard);
+        return {std::move(result.sql), result.check};
+    }
     // Another implementation generates with the file it holds.
     BSTR sql;
     member->GetSQL(form, forUpdate, &sql);
-    return Nullable(sql);
+    return {Nullable(sql)};
 }
 
 std::shared_ptr<const sql::Command> CommandResolver::SnapshotOf(const sql::CommandRef& command) {

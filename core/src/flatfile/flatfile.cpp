@@ -239,15 +239,13 @@ struct Names {
 
 bool ReadJoins(Reader& r, int version, const Names& names, std::vector<FlatJoin>* joins) {
     if (version == 1) {
-        // Eight pairs of join group 1; a table number of "none" ends the list.
-        bool ended = false;
+        // Eight pairs, all of join group 1, with no end marker: a pair with
+        // table "none" or column 0 is unused (files fill them with 0xFF or
+        // with zeros) and the pairs after it are still read.
         for (int i = 0; i < kVersion1Pairs; ++i) {
             FlatJoin j{1, r.U16(), r.U16()};
             if (!r.ok()) return false;
-            if (ended || j.table == kNoNumber) {
-                ended = true;
-                continue;
-            }
+            if (j.table == kNoNumber || j.column == 0) continue;
             if (!names.Column(j.table, j.column)) return r.Damage();
             joins->push_back(j);
         }

@@ -4,9 +4,12 @@
 #include "sql/clauses.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 #include "sql/build.h"
 #include "sql/texts.h"
+#include "sql/variables.h"
 
 namespace sql {
 
@@ -57,6 +60,51 @@ std::string JoinConditionTokens(std::vector<std::string>& tokens) {
     return text;
 }
 
+namespace {
+
+bool IsNamePart(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '$' || c == '#' || u >= 0x80;
+}
+
+}  // namespace
+
+bool HasTopLevelOr(std::string_view text) {
+    variables::SqlScanner scanner;
+    long depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        scanner.Feed(text.substr(i, 1));
+        if (scanner.Place() != variables::ValuePlace::Bare) continue;
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && (c == 'O' || c == 'o') && i + 1 < text.size() &&
+                   (text[i + 1] == 'R' || text[i + 1] == 'r') &&
+                   (i == 0 || !IsNamePart(text[i - 1])) &&
+                   (i + 2 == text.size() || !IsNamePart(text[i + 2]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t BracketTopLevelOr(std::vector<std::string>& tokens, std::size_t begin,
+                              std::size_t end) {
+    std::string text;
+    for (std::size_t i = begin; i < end; ++i) text += tokens[i];
+    if (!HasTopLevelOr(text)) return end;
+    std::size_t close = end;
+    while (close > begin && IsConnector(tokens[close - 1])) --close;
+    const auto at = [&tokens](std::size_t i) {
+        return tokens.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    tokens.insert(at(close), ")");
+    tokens.insert(at(begin), "(");
+    return end + 2;
+}
+
 bool AssembleConditionTokens(const Command& command, Result& result, std::string& out,
                              std::vector<std::string>& tokens) {
     if (tokens.empty()) return false;
@@ -69,15 +117,21 @@ bool AssembleConditionTokens(const Command& command, Result& result, std::string
 }
 
 void AppendWhereConditions(const Command& command, Result& result, std::string& where,
-                           std::vector<std::string>& tokens) {
+                           std::vector<std::string>& tokens, std::size_t itemsEnd,
+                           bool keepHistory) {
     auto append = [&where](const std::string& part) {
         if (part.empty()) return;
         if (!where.empty()) where += kAnd;
         where += part;
     };
+    itemsEnd = std::min(itemsEnd, tokens.size());
+    if (!where.empty() || itemsEnd < tokens.size() || !command.conditionHistory.empty())
+        BracketTopLevelOr(tokens, 0, itemsEnd);
     if (!tokens.empty()) {
         std::string text;
+        std::optional<std::string> history = result.historyEntry;
         AssembleConditionTokens(command, result, text, tokens);
+        if (!keepHistory) result.historyEntry = std::move(history);
         append(text);
     }
     // The entry this statement adds holds the conditions written above; the

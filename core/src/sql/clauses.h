@@ -21,6 +21,16 @@ namespace sql {
 // the list is emptied too.
 std::string JoinConditionTokens(std::vector<std::string>& tokens);
 
+// Whether OR joins terms of the text outside any parentheses, literal,
+// quoted name or comment: AND joined to such a text binds tighter than its
+// OR and would take only its last term.
+bool HasTopLevelOr(std::string_view text);
+// Brackets the tokens [begin, end) when they hold OR at the top level, the
+// ")" before any connectors they end with, so that what is joined to them by
+// AND applies to all of them; otherwise leaves them as they are. Answers the
+// new end of the range.
+std::size_t BracketTopLevelOr(std::vector<std::string>& tokens, std::size_t begin, std::size_t end);
+
 // Cleans and joins the WHERE tokens into out (appended); the text becomes
 // the statement's condition history entry when the command keeps a
 // history. True when the list held tokens on entry, also when nothing was
@@ -29,8 +39,13 @@ bool AssembleConditionTokens(const Command& command, Result& result, std::string
                              std::vector<std::string>& tokens);
 // The column conditions and the condition history, appended to a WHERE
 // text that may already hold the join conditions (" AND " between parts).
+// The tokens before itemsEnd are the items' conditions, those after it the
+// policy's; the items' are bracketed when they hold OR at the top level and
+// anything else is joined to them. A history entry is kept unless the
+// statement shows variable markers, which no statement can run.
 void AppendWhereConditions(const Command& command, Result& result, std::string& where,
-                           std::vector<std::string>& tokens);
+                           std::vector<std::string>& tokens,
+                           std::size_t itemsEnd = std::string::npos, bool keepHistory = true);
 
 // Appends the items with the separator between them; answers their number.
 std::size_t JoinTexts(std::string& out, const std::vector<std::string>& items,

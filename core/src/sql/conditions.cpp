@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "sql/build.h"
+#include "sql/clauses.h"
 #include "sql/datemarkers.h"
 #include "sql/literals.h"
 #include "sql/reference.h"
@@ -48,16 +49,19 @@ std::string_view DatePrefix(const Dialect& dialect, DATA_TYPE type) {
     return {};
 }
 
-// The statement of another command of the file, for a sub-query. False
-// without a command file, when the name is no command, or the statement
-// is empty; true with an empty statement when no command has the name.
-bool SubQueryStatement(Build& b, const std::string& name, std::string& sql) {
-    if (!b.resolver.HasCommandFile()) return false;
+// The statement of another command of the file, for a sub-query: none
+// without a command file, when the name is no command, or when that command
+// gives no statement; empty when no command has the name. A refusal of the
+// other command's statement is this statement's refusal too.
+std::optional<std::string> SubQueryStatement(Build& b, const std::string& name) {
+    if (!b.resolver.HasCommandFile()) return std::nullopt;
     const CommandRef other = b.resolver.FindCommand(name);
-    if (other.kind == CommandRef::kNone) return true;  // no such command: an empty statement
-    if (other.kind != CommandRef::kCommand) return false;
-    sql = std::string(View(b.resolver.Statement(other, b.guard)));
-    return !sql.empty();
+    if (other.kind == CommandRef::kNone) return std::string();  // an empty statement
+    if (other.kind != CommandRef::kCommand) return std::nullopt;
+    OtherStatement statement = b.resolver.Statement(other, b.guard);
+    if (IsSharedRefusal(statement.check)) b.result.SetCheck(statement.check);
+    if (View(statement.sql).empty()) return std::nullopt;
+    return std::move(statement.sql);
 }
 
 }  // namespace
@@ -101,14 +105,17 @@ void BuildConditionTokens(Build& b, const ConditionColumn& column, const std::st
         const CONDITION_KIND kind = cond.kind;
         const std::string& raw = cond.param;
 
-        // The value as the model holds it: references rewritten, quotes
-        // doubled (IN lists are written as they stand).
-        std::string p = raw;
-        if (cond.reference && resolveReferences) {
-            p = ResolveReferenceText(b, p, QualifiesOwner(dialect, column.ownerName), aliases);
-        } else if (!IsInList(code)) {
-            p = DoubledQuotes(p);
-        }
+        // The value between quotes has its quotes doubled; bare values,
+        // IN lists and rewritten references are written as they stand.
+        const bool quoted =
+            (code >= kFirstQuoted && code <= kLastQuoted && kind == CONDITION_NORMAL) ||
+            code == kLike || code == kLastLike;
+        const bool resolved = cond.reference && resolveReferences;
+        const std::string value =
+            resolved
+                ? ResolveReferenceText(b, raw, QualifiesOwner(dialect, column.ownerName), aliases)
+                : raw;
+        const std::string p = quoted && !resolved ? DoubledQuotes(value) : value;
         if (cond.variable) PadVariableItems(b, variableCount);
 
         std::string o;
@@ -118,27 +125,27 @@ void BuildConditionTokens(Build& b, const ConditionColumn& column, const std::st
         bool entered = false;
         if (kind == CONDITION_SUBQUERY && !raw.empty()) {
             // The sub-query is looked up by the command's name as written.
-            std::string sql;
-            if (SubQueryStatement(b, raw, sql)) {
+            if (std::optional<std::string> sql = SubQueryStatement(b, raw)) {
                 if (!IsInList(code)) v = cond.subQueryAny ? " ANY" : " ALL";
-                v += "(" + sql + ")";
+                v += "(" + *sql + ")";
             } else {
+                // Left out, the condition would let every row through.
+                m = kRefusedTerm;
                 produced = false;
             }
         } else if (cond.variable) {
             if (markerForm) {
                 AppendVariableMarker(v, column.columnItem, o, p);
             } else {
-                produced = VariableValueText(b, v, variableCount, p, useDefault, &entered);
+                // The default as written, so that its display text is too.
+                produced = VariableValueText(b, v, variableCount, value, useDefault, &entered);
+                if (produced && !entered && quoted && !resolved) v = DoubledQuotes(v);
                 ++variableCount;
             }
         } else {
             v = FormatParameter(p);
         }
 
-        const bool quoted =
-            (code >= kFirstQuoted && code <= kLastQuoted && kind == CONDITION_NORMAL) ||
-            code == kLike || code == kLastLike;
         if (produced && entered && !v.empty() && code != kIsNull && code != kIsNotNull) {
             // An entered value is outside input: doubled inside quotes,
             // otherwise taken only when it is a literal of its place.
@@ -219,12 +226,14 @@ bool BuildHavingTerm(std::string& out, const Setting* setting, SHORT groupFuncti
     if (!setting) return false;
     const std::string_view format = TextAt(GroupFunctionFormats, groupFunction);
     if (format.empty()) return false;
+    // A group function compared with nothing is no condition: most
+    // databases refuse it, and others would read its value as true or false.
+    const std::string_view op = TextAt(HavingOperatorTexts, setting->groupOperator);
+    if (op.empty()) return false;
     out = FormatText(format, {item});
-    if (setting->groupOperator != 0) {
-        out += TextAt(HavingOperatorTexts, setting->groupOperator);
-        out += setting->groupOperatorParam;
-    }
-    return !out.empty();
+    out += op;
+    out += setting->groupOperatorParam;
+    return true;
 }
 
 void AppendAliasConditions(Build& b, const std::string& owner, const std::string& table,
@@ -233,6 +242,7 @@ void AppendAliasConditions(Build& b, const std::string& owner, const std::string
     if (table.empty()) return;
     const std::vector<PolicyCondition> conditions = b.resolver.AliasConditions(owner, table);
     const std::string& quote = b.dialect.quote;
+    const std::size_t first = tokens.size() + 1;  // after the " AND " that joins the table's
     for (std::size_t i = 0; i < conditions.size(); ++i) {
         const PolicyCondition& c = conditions[i];
         tokens.emplace_back(i == 0 ? kAnd : Connector(c.andOr));
@@ -268,6 +278,9 @@ void AppendAliasConditions(Build& b, const std::string& owner, const std::string
         t += std::string(std::max<SHORT>(c.close, 0), ')');
         tokens.push_back(std::move(t));
     }
+    // The table's conditions apply together, also when the policy joins
+    // them by OR.
+    if (first < tokens.size()) BracketTopLevelOr(tokens, first, tokens.size());
 }
 
 }  // namespace sql

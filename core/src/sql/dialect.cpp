@@ -15,8 +15,11 @@ Dialect::Dialect(DB_KIND db, RDB_KIND rdb, DBMS_KIND dbms, RDB_KIND serverRdb, s
     ownerless = nec && rdb == RDB_RIQS1;
     columnAliases =
         db == DB_ORACLE || db == DB_DB2 || odbc || db == DB_SQLSERVER || (nec && rdb == RDB_ORACLE);
-    // Oracle names hold at most 30 bytes of UTF-16.
-    columnAliasLimit = db == DB_ORACLE ? 15 : 0;
+    // Oracle names hold at most 30 bytes of UTF-16, also reached through
+    // ODBC or NEC.
+    const bool oracleNames =
+        db == DB_ORACLE || (odbc && dbms == DBMS_ORACLE) || (nec && rdb == RDB_ORACLE);
+    columnAliasLimit = oracleNames ? 15 : 0;
 
     nativeOuterJoins =
         db == DB_ORACLE || db == DB_SQLSERVER ||

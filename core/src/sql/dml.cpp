@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "sql/build.h"
+#include "sql/clauses.h"
 #include "sql/conditions.h"
 #include "sql/literals.h"
 #include "sql/texts.h"
@@ -78,8 +79,10 @@ std::optional<std::string> SetWiseConditions(Build& b) {
         BuildConditionTokens(b, ConditionColumnOf(b.command, i), text, !tokens.empty(), true,
                              noAliases, variableCount, tokens, false);
     }
-    if (b.result.check == kCheckVariableValue) return std::nullopt;
+    if (IsSharedRefusal(b.result.check)) return std::nullopt;
+    const std::size_t itemsEnd = tokens.size();
     AppendAliasConditions(b, owner, table, "", tokens);
+    if (tokens.size() > itemsEnd) BracketTopLevelOr(tokens, 0, itemsEnd);
     std::string where;
     for (const std::string& t : TidySetWiseTokens(std::move(tokens))) where += t;
     return where;
@@ -211,6 +214,8 @@ void GenerateDelete(const Dialect& dialect, const Command& command, Resolver& re
 
     if (flag == kDmlSetWise) {
         CycleGuard guard;
+        // A sub-query that leads back to this command is met at once.
+        CycleGuard::Entry entry(guard, command.identity, CycleGuard::Stage::Statement, &result);
         Build b(dialect, command, resolver, guard, result);
         std::optional<std::string> where = SetWiseConditions(b);
         if (!where) {
@@ -321,6 +326,8 @@ void GenerateUpdate(const Dialect& dialect, const Command& command, Resolver& re
         }
         if (set.empty()) return;  // nothing to set: null
         CycleGuard guard;
+        // A sub-query that leads back to this command is met at once.
+        CycleGuard::Entry entry(guard, command.identity, CycleGuard::Stage::Statement, &result);
         Build b(dialect, command, resolver, guard, result);
         std::optional<std::string> where = SetWiseConditions(b);
         if (!where) return refuse();

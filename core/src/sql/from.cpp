@@ -159,15 +159,26 @@ LONG BuildTableAliases(Build& b, AliasMap& aliases, std::vector<bool>& hidden) {
 }
 
 LONG AliasJoinedTables(Build& b, AliasMap& aliases, std::vector<const JoinEntries*>& selected) {
-    for (const JoinEntries& group : b.command.joinGroups) {
-        std::vector<std::string> names = JoinGroupTableNames(b, group);
-        if (names.size() < 2) continue;
-        bool linked = false;
-        for (const std::string& name : names) linked = linked || aliases.Contains(name);
-        if (!linked) continue;
-        selected.push_back(&group);
-        for (std::string& name : names) aliases.Add(std::move(name));
+    // A group may be linked only through a table that a later group brings
+    // in: passes in the stored order go on until one admits nothing, so
+    // that no group of tables in the statement loses its condition.
+    const std::vector<JoinEntries>& groups = b.command.joinGroups;
+    std::vector<bool> admitted(groups.size(), false);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (admitted[g]) continue;
+            std::vector<std::string> names = JoinGroupTableNames(b, groups[g]);
+            if (names.size() < 2) continue;
+            bool linked = false;
+            for (const std::string& name : names) linked = linked || aliases.Contains(name);
+            if (!linked) continue;
+            admitted[g] = grew = true;
+            for (std::string& name : names) aliases.Add(std::move(name));
+        }
     }
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (admitted[g]) selected.push_back(&groups[g]);
     return static_cast<LONG>(selected.size());
 }
 
@@ -175,14 +186,15 @@ std::string CommandTableReference(Build& b, std::string_view name) {
     if (!b.resolver.HasCommandFile()) return {};
     const CommandRef other = b.resolver.FindCommand(std::string(name));
     if (other.kind != CommandRef::kCommand) return {};
-    if (other.name == b.command.name) return {};
-    // A command whose select is being built already would start its own
-    // generation again without end.
-    if (b.guard.Active(other.identity, CycleGuard::Stage::Select)) {
+    // A command that is its own table, or whose select is being built
+    // already, would start its own generation again without end.
+    if (other.name == b.command.name || b.guard.Active(other.identity, CycleGuard::Stage::Select)) {
         b.result.SetCheck(kCheckCommandCycle);
         return {};
     }
-    return " ( " + std::string(View(b.resolver.Statement(other, b.guard))) + " ) ";
+    const OtherStatement statement = b.resolver.Statement(other, b.guard);
+    if (IsSharedRefusal(statement.check)) b.result.SetCheck(statement.check);
+    return " ( " + std::string(View(statement.sql)) + " ) ";
 }
 
 LONG BuildFromList(Build& b, std::string& out, const AliasMap& map,

@@ -123,6 +123,19 @@ struct PolicyCondition {
     bool valid = false;
 };
 
+// A refusal of a command's statement that every statement using it shares:
+// an entered value that was refused, or a command that reaches itself.
+inline bool IsSharedRefusal(SHORT check) {
+    return check == kCheckVariableValue || check == kCheckCommandCycle;
+}
+
+// Another command's statement as a generation gets it: the text, and the
+// check code that command's own generation left.
+struct OtherStatement {
+    NullableText sql;
+    SHORT check = kCheckOk;
+};
+
 // Another command of the command file, as a name lookup finds it.
 struct CommandRef {
     enum Kind { kNone, kNotACommand, kCommand } kind = kNone;
@@ -162,11 +175,11 @@ class Resolver {
     virtual CommandRef FindCommand(const std::string& name) = 0;
     // A found command's statement (GetSQL2 of the run form), generated with
     // this command file.
-    virtual NullableText Statement(const CommandRef& command, CycleGuard& guard) = 0;
+    virtual OtherStatement Statement(const CommandRef& command, CycleGuard& guard) = 0;
     // A union member's select (GetSQL) in the given form, generated with
     // this command file.
-    virtual NullableText MemberSelect(const CommandRef& command, SHORT form, LONG forUpdate,
-                                      CycleGuard& guard) = 0;
+    virtual OtherStatement MemberSelect(const CommandRef& command, SHORT form, LONG forUpdate,
+                                        CycleGuard& guard) = 0;
     // A found command's snapshot; null when it cannot be read.
     virtual std::shared_ptr<const Command> SnapshotOf(const CommandRef& command) = 0;
 };

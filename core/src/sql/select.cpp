@@ -19,6 +19,8 @@ namespace sql {
 
 namespace {
 
+constexpr std::string_view kCountHead = "SELECT COUNT(*)";
+
 // The working state of one select.
 struct SelectParts {
     SHORT form = kRunForm;
@@ -187,14 +189,16 @@ std::string BuildSelect(Build& b, SHORT form, LONG forUpdate) {
 
     // 3. The select list and what the items give the clauses.
     for (std::size_t i = 0; i < command.items.size(); ++i) BuildSelectItem(b, i, parts);
+    const std::size_t itemConditionsEnd = parts.where.size();  // the policy's follow
 
-    // 4. The head of the count form.
-    if (!parts.anyDisplayed) return parts.head;
+    // 4. The head of the count form, which counts rows even when the
+    // policy hides every item.
     const bool count = form == kCountForm;
+    if (!parts.anyDisplayed) return count ? std::string(kCountHead) : parts.head;
     const bool display = form == kDisplayForm;
     std::string sql;
     if (count)
-        sql = parts.lastDisplayedDistinct ? parts.head + parts.list + ")" : "SELECT COUNT(*)";
+        sql = parts.lastDisplayedDistinct ? parts.head + parts.list + ")" : std::string(kCountHead);
     else
         sql = parts.head + parts.list;
 
@@ -211,7 +215,8 @@ std::string BuildSelect(Build& b, SHORT form, LONG forUpdate) {
     std::string where;
     if (!parts.joinGroups.empty())
         BuildJoinConditions(b, where, parts.joinGroups, parts.aliases, parts.sql92);
-    AppendWhereConditions(command, b.result, where, parts.where);
+    AppendWhereConditions(command, b.result, where, parts.where, itemConditionsEnd,
+                          form != kMarkerForm);
     if (!where.empty()) {
         sql += separator;
         sql += " WHERE ";

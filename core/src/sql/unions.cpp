@@ -23,8 +23,9 @@ void GenerateStatement(const Dialect& dialect, const Command& command, Resolver&
     if (!command.unionQuery) {
         // The statement starts the union counter again.
         GenerateSelect(dialect, command, resolver, guard, form, forUpdate, result, 0);
-        // A refused variable value makes the statement fail as a whole.
-        if (result.check == kCheckVariableValue) result.sql.reset();
+        // A refused variable value, here or in a command it uses, and a
+        // command that reaches itself make the statement fail as a whole.
+        if (IsSharedRefusal(result.check)) result.sql.reset();
         return;
     }
 
@@ -36,6 +37,7 @@ void GenerateStatement(const Dialect& dialect, const Command& command, Resolver&
     bool first = true;
     std::string pendingParam;
     LONG counter = 0;
+    SHORT refused = kCheckOk;
     for (std::size_t i = 0; i < command.tables.size(); ++i) {
         const Table& table = command.tables[i];
         CommandRef member;
@@ -45,9 +47,10 @@ void GenerateStatement(const Dialect& dialect, const Command& command, Resolver&
             result.SetCheck(kCheckUnionMember);
             continue;
         }
-        const NullableText sql = resolver.MemberSelect(member, form, forUpdate, guard);
+        const OtherStatement select = resolver.MemberSelect(member, form, forUpdate, guard);
+        if (IsSharedRefusal(select.check)) refused = select.check;
         if (!first) s += pendingParam + " ";
-        s += View(sql);
+        s += View(select.sql);
         first = false;
         const std::string_view param =
             i < command.unionParams.size() ? View(command.unionParams[i]) : std::string_view();
@@ -55,6 +58,13 @@ void GenerateStatement(const Dialect& dialect, const Command& command, Resolver&
         result.unionCounter = ++counter;
     }
     if (!View(command.orderBy).empty()) s += " ORDER BY " + std::string(View(command.orderBy));
+    if (refused != kCheckOk) {
+        // A member's refusal is the union's: without it the union would
+        // read more rows than its members say.
+        result.SetCheck(refused);
+        result.sql.reset();
+        return;
+    }
     result.sql = std::move(s);
 }
 

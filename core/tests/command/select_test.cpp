@@ -167,6 +167,8 @@ TEST(SelectList, OperatorsFunctionsDistinctAndAsNames) {
          "SELECT COUNT(DISTINCT WOW01.SAL) FROM SCOTT.EMP WOW01 ", 1},
         {"hidden item: the head alone", DB_ORACLE,
          [](IColumnInfo* c, IColumnSetting*) { c->put_Display(0); }, "SELECT "},
+        {"hidden item, count form: the count head", DB_ORACLE,
+         [](IColumnInfo* c, IColumnSetting*) { c->put_Display(0); }, "SELECT COUNT(*)", 1},
         {"hidden item still sorts", DB_ORACLE,
          [](IColumnInfo* c, IColumnSetting* s) {
              c->put_Display(0);
@@ -575,7 +577,7 @@ TEST(CommandTables, ACommandThatNamesItselfGetsItsAliasAlone) {
     EXPECT_EQ(Check(f.cmd.get()), -21);
 }
 
-TEST(CommandTables, CyclesAreReportedAndEndWithAnEmptyReference) {
+TEST(CommandTables, CyclesAreReportedAndGiveNoStatement) {
     // Main uses A, A uses B, B uses A again.
     CommandFixture f(DB_ORACLE, "");
     f.WithDataObject();
@@ -586,11 +588,12 @@ TEST(CommandTables, CyclesAreReportedAndEndWithAnEmptyReference) {
 
     EXPECT_EQ(Check(f.cmd.get()), -21);
     EXPECT_EQ(Check(a.get()), -21);
-    // The inner reference back to A is empty; everything else is written.
-    const std::string innerB = "SELECT WOW01.DNAME, WOW02.DNAME FROM SCOTT.DEPT WOW01 , WOW02 ";
-    const std::string innerA =
-        "SELECT WOW01.DNAME, WOW02.DNAME FROM SCOTT.DEPT WOW01 , ( " + innerB + " )  WOW02 ";
-    EXPECT_EQ(Sql(f.cmd.get()), "SELECT WOW01.DNAME FROM  ( " + innerA + " )  WOW01 ");
+    // A has no statement, so the one that reads it has none either; its
+    // select alone names no rows of A.
+    BSTR statement("old");
+    ASSERT_EQ(f.cmd->GetSQL2(0, 0, f.file.get(), &statement), S_OK);
+    EXPECT_TRUE(statement.is_null());
+    EXPECT_EQ(Sql(f.cmd.get()), "SELECT WOW01.DNAME FROM  (  )  WOW01 ");
 
     // A long chain without a cycle is fine and is written whole.
     CommandFixture g(DB_ORACLE, "");

@@ -115,13 +115,15 @@ TEST(SubQuery, AnyAllAndIn) {
         EXPECT_EQ(Joined(t), k.tokens) << k.code << " " << k.name;
     }
 
-    // Without a command file the sub-query gives no text.
+    // Without a command file, or naming what is no command, the sub-query
+    // cannot be had: left out, the condition would let every row through.
     auto alone = Create<ICommandInfo>(CLSID_CommandInfo);
     Building building(alone.get());
     LONG variables = 0;
     Tokens t = BuildTokens(building, ItemWith(Condition(0, "Sub1", CONDITION_SUBQUERY, 1)), "q",
                            aliases, variables);
-    EXPECT_TRUE(t.empty());
+    EXPECT_EQ(Joined(t), "1=0");
+    EXPECT_EQ(building.result.check, 0);
 }
 
 // A built command with one displayed item SCOTT.T.X whose condition is a
@@ -142,26 +144,28 @@ void MakeBuilt(ICommandInfo* cmd, const char* subQuery) {
     impl->m_Columns.Add(col.get());
 }
 
-TEST(SubQuery, CommandMetAgainGivesAnEmptyReference) {
+TEST(SubQuery, CommandMetAgainGivesNoStatement) {
     File f;
     auto a = f.Add("A");
     auto b = f.Add("B");
     MakeBuilt(a.get(), "B");
     MakeBuilt(b.get(), "A");
-    BSTR sql;
+    BSTR sql("old");
+    // B's sub-query on A would close the cycle: neither has a statement, and
+    // the select of each matches nothing where the other would stand.
     ASSERT_EQ(a->GetSQL2(0, 0, f.Dispatch(), &sql), S_OK);
-    // B's statement is the sub-query of A; B's own sub-query on A would close
-    // the cycle: that reference stays empty and A reports the cycle.
-    EXPECT_EQ(sql.str(),
-              "SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01   WHERE WOW01.\"X\"= "
-              "ANY(SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01 )");
+    EXPECT_TRUE(sql.is_null());
+    EXPECT_EQ(Impl(a.get())->m_ConditionCheck, sql::kCheckCommandCycle);
+    ASSERT_EQ(a->GetSQL(0, 0, &sql), S_OK);
+    EXPECT_EQ(sql.str(), "SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01   WHERE 1=0");
     EXPECT_EQ(Impl(a.get())->m_ConditionCheck, sql::kCheckCommandCycle);
 
     // A command that names itself.
     auto self = f.Add("Self");
     MakeBuilt(self.get(), "Self");
+    sql = BSTR("old");
     ASSERT_EQ(self->GetSQL2(0, 0, f.Dispatch(), &sql), S_OK);
-    EXPECT_EQ(sql.str().find("ANY"), std::string::npos) << sql.str();
+    EXPECT_TRUE(sql.is_null());
     EXPECT_EQ(Impl(self.get())->m_ConditionCheck, sql::kCheckCommandCycle);
 }
 
@@ -341,8 +345,9 @@ TEST(ItemConditions, DefaultsFollowTheDataObject) {
     auto cmd = f.Add("C");
     CCommandInfo* impl = Impl(cmd.get());
     sql::AliasMap aliases;
-    // The default taken is shown as the variable's display text.
-    auto cond = Condition(0, "5", CONDITION_NORMAL, 0, 1);
+    // The default taken is shown as the variable's display text, as
+    // written: its quotes are doubled only in the statement.
+    auto cond = Condition(6, "D'X", CONDITION_NORMAL, 0, 1);
     cond->put_VariableID(7);
     impl->m_Columns.Add(ColumnWith({cond}).get());
     LONG variables = 0;
@@ -350,10 +355,10 @@ TEST(ItemConditions, DefaultsFollowTheDataObject) {
         Building building(cmd.get());
         Tokens t = BuildTokens(building, ItemWith(cond), "q", aliases, variables);
         building.Finish();
-        EXPECT_EQ(Joined(t), "q=5");
+        EXPECT_EQ(Joined(t), "q= 'D''X'");
     }
     ASSERT_EQ(impl->m_VariableDisplays.size(), 1u);
-    EXPECT_EQ(impl->m_VariableDisplays[0], "5");
+    EXPECT_EQ(impl->m_VariableDisplays[0], "D'X");
     data->m_UseDefaultValue = 0;
     variables = 0;
     Building building(cmd.get());

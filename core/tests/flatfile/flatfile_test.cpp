@@ -228,7 +228,7 @@ TEST(FlatFile, UserSqlLengthComesFromTheFieldOfItsVersion) {
     }
 }
 
-TEST(FlatFile, VersionOneJoinPairsEndAtTheFirstEmptyTable) {
+TEST(FlatFile, VersionOneReadsAllEightJoinPairsAndSkipsUnusedOnes) {
     FileSpec f;
     f.version = 1;
     f.owners = {"S"};
@@ -241,6 +241,29 @@ TEST(FlatFile, VersionOneJoinPairsEndAtTheFirstEmptyTable) {
     EXPECT_EQ(out.commands[0].joins[1].join, 1);
     EXPECT_EQ(out.commands[0].joins[1].column, 2);
     EXPECT_EQ(out.commands[0].size, 0u);  // no map byte set: no body
+
+    // Written by hand: unused pairs zero-filled, one used pair after an
+    // unused 0xFFFF one; every used pair belongs to join group 1.
+    std::string pairs;
+    for (auto [table, column] : std::vector<std::pair<int, int>>{
+             {0, 1}, {0, 0}, {0xFFFF, 0xFFFF}, {1, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}})
+        pairs += U16(table) + U16(column);
+    std::string record = TableRecord(Oracle(), 1, "C", {}, {});
+    const std::size_t at = 4 + 26 + 64;  // after the sizes, the name and the rest of the head
+    record.replace(at, pairs.size(), pairs);
+    f.commands = {record};
+    ASSERT_EQ(Parse(FileBytes(Oracle(), f), Oracle(), &out), FlatResult::Ok);
+    ASSERT_EQ(out.commands[0].joins.size(), 2u);
+    EXPECT_EQ(out.commands[0].joins[0].table, 0);
+    EXPECT_EQ(out.commands[0].joins[1].table, 1);
+    EXPECT_EQ(out.commands[0].joins[1].column, 2);
+    EXPECT_EQ(out.commands[0].joins[1].join, 1);
+
+    // A used pair naming a column the table does not have is still damage.
+    pairs.replace(12, 4, U16(1) + U16(9));
+    record.replace(at, pairs.size(), pairs);
+    f.commands = {record};
+    EXPECT_EQ(Parse(FileBytes(Oracle(), f), Oracle(), &out), FlatResult::Damaged);
 }
 
 TEST(FlatFile, NoOwnerNamesLeavesTablesOnTheEmptyOwner) {

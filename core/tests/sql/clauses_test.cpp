@@ -72,6 +72,55 @@ TEST(ConditionTokens, NothingWrittenLeavesNoWhereAndNoHistory) {
     EXPECT_EQ(where, "WOW01.A = WOW02.A");  // no dangling AND
 }
 
+TEST(ConditionTokens, TopLevelOr) {
+    const struct {
+        const char* text;
+        bool top;
+    } cases[] = {
+        {"A=1 OR B=2", true},
+        {"A=1 or B=2", true},
+        {"(A=1 OR B=2) AND C=3", false},
+        {"A IN((SELECT X FROM T WHERE Y=1 OR Y=2))", false},
+        {"A='X OR Y' AND \"OR\"=1", false},
+        {"COLOR=1 AND ORDERS=2 AND A.OR_X=3", false},
+        {"(A=1) OR (B=2)", true},
+        {"((A=1 AND B=2", false},
+        {"A=1 -- OR B=2", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sql::HasTopLevelOr(c.text), c.top) << c.text;
+
+    // What AND joins to an OR of the items applies to all of its terms; the
+    // ")" goes before a connector the items end with.
+    sql::Command command;
+    sql::Result result;
+    std::string where = "WOW01.A = WOW02.A";
+    Tokens tokens = {"X=1", " OR ", "Y=2", " AND ", " AND ", "P=1", " OR ", "P=2"};
+    sql::AppendWhereConditions(command, result, where, tokens, 4);
+    EXPECT_EQ(where, "WOW01.A = WOW02.A AND (X=1 OR Y=2) AND P=1 OR P=2");
+    // Alone, or without OR, the text stays as it was.
+    where.clear();
+    tokens = {"X=1", " OR ", "Y=2"};
+    sql::AppendWhereConditions(command, result, where, tokens);
+    EXPECT_EQ(where, "X=1 OR Y=2");
+    where = "J";
+    tokens = {"(", "X=1", " OR ", "Y=2", ")", " AND ", "Z=3"};
+    sql::AppendWhereConditions(command, result, where, tokens);
+    EXPECT_EQ(where, "J AND (X=1 OR Y=2) AND Z=3");
+    // The earlier history narrows an OR as a whole too; a statement that
+    // shows variable markers adds no entry.
+    command.useConditionHistory = 1;
+    command.conditionHistory = {" (H=1 ) "};
+    where.clear();
+    tokens = {"X=1", " OR ", "Y=[#Y]"};
+    sql::AppendWhereConditions(command, result, where, tokens, std::string::npos, false);
+    EXPECT_EQ(where, "(X=1 OR Y=[#Y]) AND  (H=1 ) ");
+    EXPECT_FALSE(result.historyEntry);
+    tokens = {"X=1", " OR ", "Y=2"};
+    where.clear();
+    sql::AppendWhereConditions(command, result, where, tokens);
+    EXPECT_EQ(result.historyEntry, " ((X=1 OR Y=2) ) ");
+}
+
 TEST(Clauses, GroupHavingOrder) {
     std::string out;
     EXPECT_EQ(sql::BuildGroupByClause(out, {}), 0u);

@@ -128,6 +128,15 @@ TEST(ItemConditions, OperatorGroupsAndQuoting) {
         {"is null ignores the value", DB_ORACLE, DBMS_NONE, TYPE_SBCS, {14, "junk"}, "q IS NULL"},
         {"is not null", DB_ORACLE, DBMS_NONE, TYPE_SBCS, {15, ""}, "q IS NOT NULL"},
         {"in list as written", DB_ORACLE, DBMS_NONE, TYPE_SBCS, {16, "'A','B'"}, "q IN('A','B')"},
+        // A bare value is the command's own literal: doubling its quotes
+        // would break it.
+        {"bare value as written", DB_ORACLE, DBMS_NONE, TYPE_SBCS, {0, "'10'"}, "q='10'"},
+        {"bare default as written",
+         DB_ORACLE,
+         DBMS_NONE,
+         TYPE_SBCS,
+         {3, "'A'", 0, 0, 0, 1},
+         "q>'A'"},
         {"not in", DB_ORACLE, DBMS_NONE, TYPE_NUM, {17, "1,2"}, "q NOT IN(1,2)"},
         {"empty value gives nothing", DB_ORACLE, DBMS_NONE, TYPE_SBCS, {6, ""}, ""},
         {"empty bare value gives nothing", DB_ORACLE, DBMS_NONE, TYPE_NUM, {0, ""}, ""},
@@ -265,8 +274,8 @@ TEST(HavingTerm, GroupFunctionAndOperator) {
     EXPECT_FALSE(sql::BuildHavingTerm(out, nullptr, 6, "X"));
     EXPECT_FALSE(sql::BuildHavingTerm(out, &s, 0, "X"));
     EXPECT_FALSE(sql::BuildHavingTerm(out, &s, 7, "X"));
-    EXPECT_TRUE(sql::BuildHavingTerm(out, &s, 4, "WOW01.A"));
-    EXPECT_EQ(out, "MAX(WOW01.A)");
+    // A group function compared with nothing is no condition.
+    EXPECT_FALSE(sql::BuildHavingTerm(out, &s, 4, "WOW01.A"));
     s.groupOperator = 4;
     s.groupOperatorParam = "1000";
     EXPECT_TRUE(sql::BuildHavingTerm(out, &s, 6, "WOW02.SAL"));

@@ -48,10 +48,10 @@ TEST(Dialect, TraitsOfEachKind) {
         {DB_FUJITSU, RDB_NONE, DBMS_NONE, RDB_NONE, "*= lock[ FOR UPDATE] N'' DATE'' ?"},
         {DB_NEC, RDB_RIQS1, DBMS_NONE, RDB_NONE, "ownerless N''"},
         {DB_NEC, RDB_RIQS2, DBMS_NONE, RDB_NONE, "N''"},
-        {DB_NEC, RDB_ORACLE, DBMS_NONE, RDB_ORACLE, "AS native-outer (+) N''"},
+        {DB_NEC, RDB_ORACLE, DBMS_NONE, RDB_ORACLE, "AS AS<=15 native-outer (+) N''"},
         {DB_NEC, RDB_RIQS2, DBMS_NONE, RDB_SQLSERVER, "native-outer *= N''"},
         {DB_ODBC, RDB_NONE, DBMS_ORACLE, RDB_NONE,
-         "AS native-outer (+) lock[ FOR UPDATE] manual-commit nowait-on-timeout N'' ? "
+         "AS AS<=15 native-outer (+) lock[ FOR UPDATE] manual-commit nowait-on-timeout N'' ? "
          "lob-literals"},
         {DB_ODBC, RDB_NONE, DBMS_SQLSERVER1, RDB_NONE,
          "AS native-outer *= manual-commit hint[ (UPDLOCK)] N'' ? lob-literals"},

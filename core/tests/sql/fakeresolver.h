@@ -65,21 +65,21 @@ class FakeResolver : public sql::Resolver {
         ref.name = it->second->name;
         return ref;
     }
-    sql::NullableText Statement(const sql::CommandRef& ref, sql::CycleGuard& guard) override {
+    sql::OtherStatement Statement(const sql::CommandRef& ref, sql::CycleGuard& guard) override {
         asked.push_back("statement " + ref.name);
         sql::Result result;
         sql::GenerateStatement(dialect, *commands.at(ref.name), *this, guard, 0, 0, true, true,
                                result);
         lastChecks[ref.name] = result.check;
-        return result.sql;
+        return {result.sql, result.check};
     }
-    sql::NullableText MemberSelect(const sql::CommandRef& ref, SHORT form, LONG forUpdate,
-                                   sql::CycleGuard& guard) override {
+    sql::OtherStatement MemberSelect(const sql::CommandRef& ref, SHORT form, LONG forUpdate,
+                                     sql::CycleGuard& guard) override {
         asked.push_back("select " + ref.name);
         sql::Result result;
         sql::GenerateSelect(dialect, *commands.at(ref.name), *this, guard, form, forUpdate, result);
         lastChecks[ref.name] = result.check;
-        return result.sql;
+        return {result.sql, result.check};
     }
     std::shared_ptr<const sql::Command> SnapshotOf(const sql::CommandRef& ref) override {
         return commands.at(ref.name);

@@ -76,36 +76,42 @@ struct File : sqltest::FakeResolver {
     }
 };
 
-TEST(CycleGuard, SubQueriesThatLeadBackEndWithAnEmptyReference) {
+TEST(CycleGuard, SubQueriesThatLeadBackGiveNoStatement) {
     File f;
     f.Add(Command("A", "B"));
     f.Add(Command("B", "A"));
     const sql::Result a = f.Generate("A");
-    // B is A's sub-query; B's own sub-query on A would close the circle: it
-    // stays empty, and A, the command met again, reports the cycle.
-    EXPECT_EQ(*a.sql,
-              "SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01   WHERE WOW01.\"X\"= "
-              "ANY(SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01 )");
+    // B is A's sub-query; B's own sub-query on A would close the circle.
+    // Left out, it would let every row through: B has no statement, so
+    // neither has A, and both report the cycle.
+    EXPECT_FALSE(a.sql);
     EXPECT_EQ(a.check, sql::kCheckCommandCycle);
-    EXPECT_EQ(f.lastChecks.at("B"), sql::kCheckOk);
+    EXPECT_EQ(f.lastChecks.at("B"), sql::kCheckCommandCycle);
     EXPECT_EQ(f.asked, (std::vector<std::string>{"statement B", "statement A"}));
 
     // A command that names itself.
     f.Add(Command("Self", "Self"));
     const sql::Result self = f.Generate("Self");
-    EXPECT_EQ(*self.sql, "SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01 ");
+    EXPECT_FALSE(self.sql);
     EXPECT_EQ(self.check, sql::kCheckCommandCycle);
+
+    // Its select alone matches nothing where the sub-query would stand.
+    sql::CycleGuard guard;
+    sql::Result select;
+    sql::GenerateSelect(f.dialect, *f.commands.at("Self"), f, guard, 0, 0, select);
+    EXPECT_EQ(*select.sql, "SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01   WHERE 1=0");
+    EXPECT_EQ(select.check, sql::kCheckCommandCycle);
 }
 
-TEST(CycleGuard, CommandTablesThatLeadBackReportWhereTheCircleCloses) {
+TEST(CycleGuard, CommandTablesThatLeadBackGiveNoStatement) {
     File f;
     f.Add(OverCommand("C", "D"));
     f.Add(OverCommand("D", "C"));
     const sql::Result c = f.Generate("C");
-    // D is C's table; D's table C is being built: D's reference stays empty
-    // and D reports the cycle, C does not.
-    EXPECT_EQ(*c.sql, "SELECT WOW01.\"Y\" FROM  ( SELECT WOW01.\"Y\" FROM  WOW01  )  WOW01 ");
-    EXPECT_EQ(c.check, sql::kCheckOk);
+    // D is C's table; D's table C is being built: D has no statement, and
+    // C, whose table D is, has none either.
+    EXPECT_FALSE(c.sql);
+    EXPECT_EQ(c.check, sql::kCheckCommandCycle);
     EXPECT_EQ(f.lastChecks.at("D"), sql::kCheckCommandCycle);
 }
 
