@@ -60,7 +60,9 @@ int KeyKindOf(IDispatch* key) {
     return kind;
 }
 
+// The category and name of a type code; without a data object they stay unknown.
 void SetTypeOf(CItemInfo& item, IVantorData* data, SHORT type) {
+    if (!data) return;
     DATA_TYPE category = TYPE_UNKNOWN;
     BSTR name;
     SHARED_CALL(IVantorData, data->GetDataType(type, &category));
@@ -178,6 +180,7 @@ void CItemInfoArray::LoadFromQuery(IVantorData* data, ICommandInfo* command) {
 }
 
 void CItemInfoArray::LoadFromCommand(IVantorData* data, ICommandInfo* command) {
+    if (!command) return;
     CItemInfo::SetUserSQL(IsUserSQLCommand(command));
     const LONG n = ShownColumnCount(command);
     for (LONG i = 0; i < n; ++i) {
@@ -189,6 +192,7 @@ void CItemInfoArray::LoadFromCommand(IVantorData* data, ICommandInfo* command) {
 }
 
 void CItemInfoArray::LoadSelectValues(ICommandInfo* command) {
+    if (!command) return;
 #ifdef SHARED_SHEET_ITEMS
     // The grid offers choices of built commands only.
     COMMAND_KIND kind = ZAN_COM_AUTO;
@@ -222,6 +226,7 @@ void CItemInfoArray::LoadSelectValues(ICommandInfo* command) {
 }
 
 void CItemInfoArray::SaveSelectValues(ICommandInfo* command) {
+    if (!command) return;
     const LONG n = std::min<LONG>(ShownColumnCount(command), GetSize());
     for (LONG i = 0; i < n; ++i) {
         CItemInfo* item = GetAt(i);

@@ -222,6 +222,18 @@ TEST_F(ItemLoaders, ItemsFromACommandFieldByField) {
     EXPECT_FALSE(CItemInfo::IsUserSQL());
     EXPECT_EQ(user[1]->GetDynamicCommand(), "価格一覧");
     EXPECT_EQ(user[1]->GetSelectValues()->GetSize(), 2);
+
+    // Without a command nothing changes; without a data object the types
+    // stay unknown.
+    user.LoadFromCommand(data.get(), nullptr);
+    user.LoadSelectValues(nullptr);
+    user.SaveSelectValues(nullptr);
+    EXPECT_EQ(user.GetSize(), 2);
+    CItemInfoArray untyped;
+    untyped.LoadFromCommand(nullptr, c.cmd.get());
+    ASSERT_EQ(untyped.GetSize(), 2);
+    EXPECT_EQ(untyped[1]->GetTypeName(), "");
+    EXPECT_EQ(untyped[1]->GetScale(), 2);
 }
 
 TEST_F(ItemLoaders, ColumnSettingsPerSqlMode) {

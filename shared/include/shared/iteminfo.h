@@ -199,7 +199,8 @@ class CItemInfo {
 // Item i of an array built from a result set is result column i; item i of
 // one built from a command is the command's i-th shown column. Where the
 // counts differ, the operations touch only the positions both have.
-// A failing call of the data object or the command throws ComError.
+// A failing call of the data object or the command throws ComError; a null
+// command or result set leaves the items as they are.
 class CItemInfoArray : public CAutoPtrArray<CItemInfo> {
   public:
     // Appends one item per column of the data object's current result set;
