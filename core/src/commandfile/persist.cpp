@@ -162,18 +162,25 @@ HRESULT CCommandFile::LoadFromStorage(IStorage* stg) {
         FAILED(frame::ReadCount(stm, header.version >= kIdentifierVersion ? 4 : 0, &count))) {
         return S_OK;
     }
+    // Without an identifier list the count is bounded by nothing in
+    // "Contents": the commands are Command1, Command2, ... up to the first
+    // sub-storage missing, so nothing is set aside per counted entry.
+    const bool listed = header.version >= kIdentifierVersion;
     std::vector<LONG> ids;
-    std::unordered_set<LONG> seen;
-    m_NextNumber = static_cast<SHORT>(count + 1);
-    for (LONG i = 0; i < count; ++i) {
-        LONG id = i;
-        if (header.version >= kIdentifierVersion && FAILED(ReadInt(stm, &id))) return S_OK;
-        // Identifiers name sub-storages: a negative or repeated one is damage.
-        if (id < 0 || id == INT32_MAX || !seen.insert(id).second) return S_OK;
-        ids.push_back(id);
+    if (listed) {
+        std::unordered_set<LONG> seen;
+        m_NextNumber = static_cast<SHORT>(count + 1);
+        for (LONG i = 0; i < count; ++i) {
+            LONG id = 0;
+            if (FAILED(ReadInt(stm, &id))) return S_OK;
+            // Identifiers name sub-storages: a negative or repeated one is damage.
+            if (id < 0 || id == INT32_MAX || !seen.insert(id).second) return S_OK;
+            ids.push_back(id);
+        }
     }
 
-    for (LONG id : ids) {
+    for (LONG i = 0; i < count; ++i) {
+        const LONG id = listed ? ids[static_cast<std::size_t>(i)] : i;
         ComPtr<ICommandInfo> command;
         if (FAILED(frame::CreateChild(CLSID_CommandInfo, &command)) || !command) break;
         CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
@@ -194,6 +201,7 @@ HRESULT CCommandFile::LoadFromStorage(IStorage* stg) {
         m_Ids.push_back(id);
         PublishCommandTable(command.get());
     }
+    if (!listed) m_NextNumber = static_cast<SHORT>(m_Commands.GetSize() + 1);
     return S_OK;
 }
 

@@ -61,7 +61,9 @@ std::optional<FlatWidths> FlatWidthsFor(DB_KIND dataKind, DB_KIND fileKind) {
 
 bool ReadFlatFileBytes(const char* path, std::string* bytes) {
     if (!path || !*path) return false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // A FIFO would make a plain open wait for a writer; the type check then
+    // refuses it, as any file that is not a regular one.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&

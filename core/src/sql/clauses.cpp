@@ -11,28 +11,27 @@
 namespace sql {
 
 std::string JoinConditionTokens(std::vector<std::string>& tokens) {
-    std::erase_if(tokens, [](const std::string& t) { return t.empty(); });
-
     // Tidy until nothing changes: connectors next to a parenthesis and empty
-    // pairs of parentheses go.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-            const std::string& a = tokens[i];
-            const std::string& b = tokens[i + 1];
-            if (IsConnector(a) && b == ")") {
-                tokens.erase(tokens.begin() + i);
-            } else if (a == "(" && b == ")") {
-                tokens.erase(tokens.begin() + i, tokens.begin() + i + 2);
-            } else if (a == "(" && IsConnector(b)) {
-                tokens.erase(tokens.begin() + i + 1);
-            } else {
+    // pairs of parentheses go. Each token meets what is left before it, so
+    // that one pass does it: a stored count of parentheses can run into the
+    // tens of thousands, and rescanning the list after each removal took
+    // minutes.
+    std::vector<std::string> tidy;
+    tidy.reserve(tokens.size());
+    for (std::string& t : tokens) {
+        if (t.empty()) continue;
+        if (t == ")") {
+            while (!tidy.empty() && IsConnector(tidy.back())) tidy.pop_back();
+            if (!tidy.empty() && tidy.back() == "(") {
+                tidy.pop_back();
                 continue;
             }
-            changed = true;
-            break;
+        } else if (IsConnector(t) && !tidy.empty() && tidy.back() == "(") {
+            continue;
         }
+        tidy.push_back(std::move(t));
     }
+    tokens = std::move(tidy);
 
     std::string text;
     bool written = false;

@@ -114,18 +114,19 @@ bool UsesMarkers(const Dialect& dialect, ResultRows& rows, SHORT mode) {
 }  // namespace
 
 std::vector<std::string> TidySetWiseTokens(std::vector<std::string> tokens) {
-    std::erase_if(tokens, [](const std::string& t) { return t.empty(); });
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-            if (tokens[i] == "(" && tokens[i + 1] == ")") {
-                tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i),
-                             tokens.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-                changed = true;
-                break;
-            }
+    // Empty pairs of parentheses go, nested ones too, in one pass: a stored
+    // count of parentheses can run into the tens of thousands.
+    std::vector<std::string> tidy;
+    tidy.reserve(tokens.size());
+    for (std::string& t : tokens) {
+        if (t.empty()) continue;
+        if (t == ")" && !tidy.empty() && tidy.back() == "(") {
+            tidy.pop_back();
+            continue;
         }
+        tidy.push_back(std::move(t));
     }
+    tokens = std::move(tidy);
     std::vector<std::string> out;
     const std::size_t n = tokens.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -29,6 +31,7 @@
 #include "core/tableinfo.h"
 #include "fakedata.h"
 #include "selectfixture.h"
+#include "testsupport/seeds.h"
 #include "testsupport/testing.h"
 
 #ifndef CORPUS_DIR
@@ -1325,6 +1328,88 @@ std::string CorpusText() {
     HRESULT hr = cmd->GetFormatString(BSTR(), &out);
     corpus.Add("format", Call("GetFormatString", "null"), Result(hr, Shown(out)));
     return corpus.Text();
+}
+
+// ---- seeds of the command-file fuzzer ----
+
+// Files of commands of the shapes above, each saved with the commands its
+// scene puts in its file.
+struct SeedCase {
+    const char* name;
+    const char* dialect;
+    Shape shape;
+};
+const SeedCase kSeedCases[] = {
+    {"plain-oracle", "oracle", {"plain", PlainShape}},
+    {"joins-sqlserver", "sqlserver", {"joins", JoinsShape}},
+    {"conditions-postgresql", "odbc-postgresql", {"conditions", ConditionsShape}},
+    {"outer-chain-nec", "nec", {"outer-chain", OuterChainShape}},
+    {"group-having", "oracle", {"group-having", GroupHavingShape}},
+    {"subqueries", "oracle", {"subqueries", SubQueriesShape}},
+    {"command-tables", "oracle", {"command-tables", CommandTablesShape}},
+    {"union", "oracle", {"union", UnionShape}},
+    {"variables", "oracle", {"variables-entered", VariablesEnteredShape}},
+    {"user-sql", "oracle", {"user-sql", UserSqlShape}},
+    {"japanese", "oracle", {"japanese", JapaneseShape}},
+};
+
+std::string SeedPath() {
+    return (std::filesystem::path(testing::TempDir()) / "corpus-seed.kqf").string();
+}
+
+std::string SavedFile(ICommandFile* file) {
+    const std::string path = SeedPath();
+    ComPtr<IStorage> stg;
+    EXPECT_EQ(StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                               stg.put()),
+              S_OK);
+    ComPtr<IPersistStorage> persist;
+    file->QueryInterface(IPersistStorage::kIid, persist.put_void());
+    EXPECT_EQ(persist->Save(stg.get(), FALSE), S_OK);
+    EXPECT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
+    stg = nullptr;
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every statement of every command of a file, loaded from its bytes.
+std::string StatementsOfFile(const std::string& bytes) {
+    const std::string path = SeedPath();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    ComPtr<IStorage> stg;
+    EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                             stg.put()),
+              S_OK);
+    auto file = Create<ICommandFile>(CLSID_CommandFile);
+    ComPtr<IPersistStorage> persist;
+    file->QueryInterface(IPersistStorage::kIid, persist.put_void());
+    if (!stg || persist->Load(stg.get()) != S_OK) return "not loaded";
+    Corpus corpus;
+    LONG count = 0;
+    file->GetCommandNum(&count);
+    for (LONG i = 0; i < count; ++i) {
+        BSTR name;
+        file->GetCommandName(i, &name);
+        ComPtr<IDispatch> d;
+        file->GetCommand(name, d.put());
+        RecordCommand(corpus, name.str(), d.As<ICommandInfo>().get(), file.get(), Rows::None);
+    }
+    return corpus.Text();
+}
+
+// The seeds in the tree hold these commands: loaded from disk they give the
+// statements the commands give when saved now.
+TEST(Corpus, FuzzSeedsAreFilesOfTheseShapes) {
+    testseeds::Seeds seeds;
+    for (const SeedCase& c : kSeedCases) {
+        Scene scene(DialectNamed(c.dialect), {"file", "\"", true, false});
+        c.shape.build(scene);
+        seeds[std::string(c.name) + ".kqf"] = SavedFile(scene.main.file.get());
+    }
+    testseeds::CheckSeeds(SEEDS_DIR "/commandfile", seeds,
+                          [](const std::string& kept, const std::string& made) {
+                              return StatementsOfFile(kept) == StatementsOfFile(made);
+                          });
 }
 
 // ---- comparing with the golden file ----

@@ -1,6 +1,8 @@
 // The command file: its commands, its compound-file form on disk and in
 // memory, the lazy reading of commands and saving in place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -373,7 +375,7 @@ TEST(CommandFile, LoadingTwiceDoesNotDoubleTheCommands) {
 }
 
 // The root "Contents" of a file, written by hand.
-std::string RootContents(int version, int count, const std::string& ids) {
+std::string RootContents(int version, long long count, const std::string& ids) {
     std::string s = I16(0x3010) + I16(version) + Str("srv") + Str("me") + Str(nullptr) + Str("pw");
     if (version >= 0x1000) s += Str("opt");
     s += I32(1) + I32(DB_ORACLE) + I32(-1) + I32(-1) + I32(-1) + I32(-1) + I32(count) + ids;
@@ -423,6 +425,9 @@ TEST(CommandFile, NewerFileIsRefusedAndLeavesTheObjectAsItWas) {
     EXPECT_TRUE(Names(file.get()).empty());
 }
 
+// Files without an identifier list hold their commands in Command1,
+// Command2, ... up to the first missing one, whatever count they claim: a
+// huge count costs nothing (it once filled memory for every counted entry).
 TEST(CommandFile, OlderHeadersAndIdentifiers) {
     struct Case {
         const char* what;
@@ -430,22 +435,27 @@ TEST(CommandFile, OlderHeadersAndIdentifiers) {
         std::string ids;
         std::vector<std::string> names;
         const char* connectOption;
+        long long count = 2;
+        bool firstMissing = false;
     } cases[] = {
         {"no identifier list", 0x0700, "", {"X", "Y"}, nullptr},
+        {"no identifier list, largest count", 0x0700, "", {"X", "Y"}, nullptr, 0x7FFFFFFF},
+        {"no identifier list, first command missing", 0x0700, "", {}, nullptr, 2, true},
         {"identifiers", 0x0701, I32(1) + I32(0), {"Y", "X"}, nullptr},
         {"no connect option", 0x0FFF, I32(0) + I32(1), {"X", "Y"}, nullptr},
         {"connect option", 0x1000, I32(0) + I32(1), {"X", "Y"}, "opt"},
         {"repeated identifier", 0x1200, I32(0) + I32(0), {}, "opt"},
         {"negative identifier", 0x1200, I32(-1) + I32(0), {}, "opt"},
         {"count beyond the stream", 0x1200, I32(0), {}, "opt"},
+        {"largest count beyond the stream", 0x1200, I32(0) + I32(1), {}, "opt", 0x7FFFFFFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto stg = memstg::NewStorage();
         auto root = memstg::NodeOf(stg.get());
         root->kids["Contents"] = std::make_shared<Node>();
-        root->kids["Contents"]->data = RootContents(c.version, 2, c.ids);
-        root->kids["Command1"] = CommandNode("X");
+        root->kids["Contents"]->data = RootContents(c.version, c.count, c.ids);
+        if (!c.firstMissing) root->kids["Command1"] = CommandNode("X");
         root->kids["Command2"] = CommandNode("Y");
         auto file = LoadFile(stg.get());
         EXPECT_EQ(Names(file.get()), c.names);
@@ -455,6 +465,12 @@ TEST(CommandFile, OlderHeadersAndIdentifiers) {
         BSTR server;
         file->get_Server(&server);
         EXPECT_EQ(server, "srv");
+        // New commands are numbered after the commands the file holds.
+        if (c.names.size() == 2) {
+            BSTR name;
+            NewCommand(file.get(), nullptr)->get_CommandName(&name);
+            EXPECT_EQ(name, "新規コマンド3");
+        }
     }
 }
 
@@ -569,6 +585,11 @@ TEST(CommandFile, HeaderQueriesOnPaths) {
     std::fputs("\x10\x30\x03\x00 not a compound file", f);
     std::fclose(f);
 
+    // A FIFO answers as a missing file, at once: a regression waits for a
+    // writer until the alarm ends the test.
+    const std::string fifo = (dir / "fifo.kqf").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+
     auto probe = Create<ICommandFile>(CLSID_CommandFile);
     struct Case {
         std::string path;
@@ -581,7 +602,9 @@ TEST(CommandFile, HeaderQueriesOnPaths) {
         {without, DB_DB2, 0, "db2srv", 1, 0},
         {flat, DB_NONE, 0, nullptr, 0, 0},
         {(dir / "missing.kqf").string(), DB_NONE, 0, nullptr, 0, 0},
+        {fifo, DB_NONE, 0, nullptr, 0, 0},
     };
+    ::alarm(30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         BSTR path(c.path.c_str());
@@ -597,7 +620,10 @@ TEST(CommandFile, HeaderQueriesOnPaths) {
         EXPECT_EQ(fRet, c.emptyMatches);
         probe->CheckFilePassword(path, BSTR("secret"), &fRet);
         EXPECT_EQ(fRet, c.secretMatches);
+        probe->IsHideTreeFile(path, &fRet);
+        EXPECT_EQ(fRet, 0);
     }
+    ::alarm(0);
     // Without a path the object answers about itself.
     probe->put_Password(BSTR("own"));
     LONG fRet = 0;

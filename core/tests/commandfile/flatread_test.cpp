@@ -1,6 +1,8 @@
 // Commands built from flat command files written byte by byte: tables,
 // joins, items, settings and conditions resolved against a database tree.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -441,6 +443,15 @@ TEST_F(OpenOldFile, Failures) {
     missing->OpenOldFile(BSTR((dir_ / "no-such-file.kqf").string()), &ret);
     EXPECT_EQ(ret, -2);
     missing->OpenOldFile(BSTR(), &ret);
+    EXPECT_EQ(ret, -2);
+    // A FIFO is refused as a missing file, at once: a regression waits for a
+    // writer until the alarm ends the test.
+    const auto fifo = std::filesystem::path(testing::TempDir()) / "fifo.kqf";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ::alarm(30);
+    missing->OpenOldFile(BSTR(fifo.string()), &ret);
+    ::alarm(0);
     EXPECT_EQ(ret, -2);
 
     // An Oracle file read by an NEC object: -1, nothing changes.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flatfixtures.h"
+#include "testsupport/seeds.h"
 
 using legacy::FlatFile;
 using legacy::FlatResult;
@@ -461,6 +462,21 @@ TEST(FlatFile, RandomDamageNeverCrashes) {
             }
         }
     }
+}
+
+// The flat-file fuzzer starts from the rich file of every kind, and of every
+// version for one kind.
+TEST(FuzzSeeds, AreTheRichFilesOfEachKind) {
+    testseeds::Seeds seeds;
+    for (const KindSpec& k : kKinds) {
+        for (int version : {1, 2, 3}) {
+            if (version == 3 || k.kind == DB_ORACLE) {
+                seeds[std::string(k.label) + "-v" + std::to_string(version) + ".kqf"] =
+                    FileBytes(k, RichFile(k, version));
+            }
+        }
+    }
+    testseeds::CheckSeeds(SEEDS_DIR "/flatfile", seeds);
 }
 
 }  // namespace

@@ -42,6 +42,13 @@ TEST(ConditionTokens, TidyAndJoin) {
         EXPECT_EQ(sql::JoinConditionTokens(t), c.text) << c.name;
         EXPECT_EQ(t.empty(), c.text.empty()) << c.name;
     }
+    // Counts of parentheses are stored as 16-bit numbers: tens of thousands
+    // of them tidy in one pass (rescanning after each removal took minutes).
+    Tokens nested(30000, "(");
+    nested.emplace_back(" AND ");
+    nested.insert(nested.end(), 30000, ")");
+    EXPECT_EQ(sql::JoinConditionTokens(nested), "");
+    EXPECT_TRUE(nested.empty());
 }
 
 TEST(ConditionTokens, NothingWrittenLeavesNoWhereAndNoHistory) {
@@ -181,6 +188,12 @@ TEST(Dml, SetWiseTokensAreTidied) {
         for (const auto& t : sql::TidySetWiseTokens(c.tokens)) text += t;
         EXPECT_EQ(text, c.expected);
     }
+    // Tens of thousands of stored parentheses tidy in one pass (rescanning
+    // after each removal took minutes).
+    V nested(30000, "(");
+    nested.insert(nested.end(), 30000, ")");
+    nested.emplace_back("A=1");
+    EXPECT_EQ(sql::TidySetWiseTokens(nested), V{"A=1"});
 }
 
 TEST(EnteredValues, LiteralsAcceptedBare) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -24,15 +25,45 @@ int WriteAll(int fd, std::string_view data) {
     return 0;
 }
 
+constexpr std::string_view kTempMark = ".tmp.";
+
 std::string TempSuffix() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    return ".tmp." + std::to_string(::getpid()) + "." + std::to_string(rng() % 1000000007ULL);
+    return std::string(kTempMark) + std::to_string(::getpid()) + "." +
+           std::to_string(rng() % 1000000007ULL);
+}
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes the temporaries of file ("name.tmp.PID.N") that a writer killed
+// before its rename left behind. Every writer holds the caller's lock while
+// its temporary exists, so none found here is still in use.
+void RemoveStaleTemps(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + std::string(kTempMark);
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == rest.npos || !AllDigits(rest.substr(0, dot)) || !AllDigits(rest.substr(dot + 1)))
+            continue;
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && !it->is_symlink(typeError)) {
+            ::unlink(it->path().c_str());
+        }
+    }
 }
 
 }  // namespace
 
 int WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
                         mode_t newMode) {
+    RemoveStaleTemps(file);
     mode_t mode = newMode;
     struct stat st;
     if (::stat(file.c_str(), &st) == 0) mode = st.st_mode & 07777;
@@ -68,7 +99,9 @@ int WriteFileAtomically(const std::filesystem::path& file, std::string_view cont
 
 int ReadWholeFile(const std::filesystem::path& file, std::size_t maxSize, std::string& out) {
     out.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK opening a FIFO waits for a writer; the type check
+    // below refuses it at once. Reads of regular files ignore the flag.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
@@ -102,6 +135,17 @@ int ReadWholeFile(const std::filesystem::path& file, std::size_t maxSize, std::s
     }
     ::close(fd);
     return 0;
+}
+
+std::string_view NextLine(std::string_view text, std::size_t& pos, std::string_view* eol) {
+    const std::size_t start = std::min(pos, text.size());
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::size_t next = end;
+    if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+    if (eol) *eol = text.substr(end, next - end);
+    pos = next;
+    return text.substr(start, end - start);
 }
 
 ExclusiveLock::ExclusiveLock(const std::filesystem::path& path, mode_t createMode) {

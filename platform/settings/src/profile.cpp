@@ -33,7 +33,7 @@ bool SameName(std::string_view a, std::string_view b) {
 struct Line {
     enum Kind { kBlank, kComment, kSection, kEntry };
     std::string raw;  // the file's bytes, without the line end
-    std::string eol;  // "\r\n", "\n", or empty for a last line without one
+    std::string eol;  // "\r\n", "\n", "\r", or empty for a last line without one
     Kind kind = kBlank;
     std::string name;   // section name or key, UTF-8, trimmed
     std::string value;  // entry value, UTF-8, trimmed
@@ -108,20 +108,10 @@ Ini Load(const fs::path& file, int* error = nullptr) {
     ini.exists = true;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
         Line line;
-        if (end == std::string::npos) {
-            line.raw = bytes.substr(pos);
-            pos = bytes.size();
-        } else {
-            line.raw = bytes.substr(pos, end - pos);
-            line.eol = "\n";
-            pos = end + 1;
-        }
-        if (!line.raw.empty() && line.raw.back() == '\r') {
-            line.raw.pop_back();
-            line.eol = line.eol.empty() ? "\r" : "\r\n";
-        }
+        std::string_view eol;
+        line.raw = std::string(settings_detail::NextLine(bytes, pos, &eol));
+        line.eol = std::string(eol);
         Classify(line);
         ini.lines.push_back(std::move(line));
     }

@@ -196,17 +196,16 @@ std::string SerializeTree(const RegNode& root) {
 
 bool ParseTree(std::string_view text, RegNode& root) {
     root = RegNode{};
-    const std::size_t firstEnd = text.find('\n');
-    if (text.substr(0, firstEnd) != kHeader) return false;
+    // Lines end as in INI files: a store edited by hand keeps its entries
+    // whatever line ends the editor wrote. We write LF only, and CR never
+    // stands unescaped inside a line.
+    std::size_t pos = 0;
+    if (NextLine(text, pos) != kHeader) return false;
     bool clean = true;
     RegNode* current = &root;
     std::string name, data;
-    std::size_t pos = firstEnd == std::string_view::npos ? text.size() : firstEnd + 1;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+        const std::string_view line = NextLine(text, pos);
         if (line.empty()) continue;
         const auto parts = SplitTabs(line);
         if (parts[0] == "K" && parts.size() == 2 && Unescape(parts[1], name)) {

@@ -1,12 +1,18 @@
 #include "settings/profile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "test_dirs.h"
+#include "testsupport/seeds.h"
 #include "text/encoding.h"
 
 namespace {
@@ -233,6 +239,85 @@ TEST_F(Profile, CreatesFilesAndDeletesDuplicates) {
     EXPECT_EQ(IniText(), "[B]\nk=v\n");
 }
 
+// A line ends at CR LF, LF or a lone CR, whichever the file uses, and a line
+// written after the last one starts on a line of its own: a lone CR once
+// glued the new section to the value before it.
+struct LineEndCase {
+    const char* what;
+    std::string before;
+    std::string after;
+};
+const LineEndCase kLineEndCases[] = {
+    {"last line ends in a lone CR", "[a]\nw=0\nx=1\r", "[a]\nw=0\nx=1\rz=3\n[b]\nk=v\n"},
+    {"lone CRs only", "[a]\rw=0\rx=1\r", "[a]\rw=0\rx=1\rz=3\r[b]\rk=v\r"},
+    {"mixed", "[a]\r\nw=0\rx=1\n", "[a]\r\nw=0\rx=1\nz=3\r\n[b]\r\nk=v\r\n"},
+    {"blank lines of CRs", "[a]\r\r\nw=0\r\rx=1\r\r", "[a]\r\r\nw=0\r\rx=1\rz=3\r\r[b]\rk=v\r"},
+};
+
+TEST_F(Profile, EveryLineEndEndsALine) {
+    for (const LineEndCase& c : kLineEndCases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(file_, c.before);
+        EXPECT_EQ(GetPrivateProfileKeys("a", file_), (std::vector<std::string>{"w", "x"}));
+        EXPECT_TRUE(WritePrivateProfileString("b", "k", "v", file_.c_str()));
+        EXPECT_TRUE(WritePrivateProfileString("a", "z", "3", file_.c_str()));
+        EXPECT_EQ(ReadFileBytes(file_), c.after);
+        EXPECT_EQ(Get("a", "w"), "0");
+        EXPECT_EQ(Get("a", "x"), "1");
+        EXPECT_EQ(Get("a", "z"), "3");
+        EXPECT_EQ(Get("b", "k"), "v");
+    }
+}
+
+// A FIFO or a device is no profile: it reads as a missing file, at once
+// (opening a FIFO to read waits for a writer, so a regression ends this test
+// by the alarm), and a write refuses to put a file in its place.
+TEST_F(Profile, AFifoReadsAsMissingAndIsNeverReplaced) {
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0644), 0);
+    ::alarm(30);
+    EXPECT_EQ(Get("S", "k"), "<def>");
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 7, file_.c_str()), 7u);
+    EXPECT_TRUE(GetPrivateProfileSectionNames(file_).empty());
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", file_.c_str()));
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "none", "/dev/null"), "none");
+    ::alarm(0);
+    EXPECT_TRUE(std::filesystem::is_fifo(file_));
+}
+
+// A writer killed before its rename leaves its temporary beside the file;
+// the next write removes it, and nothing else.
+TEST_F(Profile, AWriteRemovesTheTemporaryOfAKilledWriter) {
+    WriteIni("[S]\r\nk=old\r\n");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        struct rlimit lim {
+            1024, RLIM_INFINITY
+        };
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        WritePrivateProfileString("S", "big", std::string(100000, 'x').c_str(), file_.c_str());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(root_)) {
+            if (e.is_regular_file()) out.push_back(e.path().filename().string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> left = names();
+    ASSERT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
+    EXPECT_EQ(left[1].rfind("AliasInfo.ini.tmp.", 0), 0u) << left[1];
+    WriteFileBytes(root_ / "AliasInfo.ini.tmp.mine", "not a temporary of ours");
+
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "new", file_.c_str()));
+    EXPECT_EQ(names(), (std::vector<std::string>{"AliasInfo.ini", "AliasInfo.ini.tmp.mine"}));
+    EXPECT_EQ(Get("S", "k"), "new");
+}
+
 TEST_F(Profile, RefusesWritesThatWouldCorruptTheFile) {
     WriteIni("[S]\r\nk=v\r\n");
     const std::string before = ReadFileBytes(file_);
@@ -270,6 +355,15 @@ TEST_F(Profile, AFailedWriteLeavesTheOldFileIntact) {
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "new", file_.c_str()));
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadFileBytes(file_), before);
+}
+
+// The profile fuzzer starts from the files above.
+TEST(FuzzSeeds, AreTheProfilesAbove) {
+    testseeds::Seeds seeds{{"sample.ini", *Utf8ToCp932(kSample)}};
+    int n = 0;
+    for (const LineEndCase& c : kLineEndCases)
+        seeds["line-ends-" + std::to_string(++n) + ".ini"] = c.before;
+    testseeds::CheckSeeds(SEEDS_DIR "/profile", seeds);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "registry_store.h"
 #include "test_dirs.h"
+#include "testsupport/seeds.h"
 
 namespace {
 
@@ -285,15 +286,52 @@ TEST_F(Registry, ClassesRootMergesUserOverMachineAndWritesToTheUser) {
     EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT, "CLSID"), std::vector<std::string>{"{U}"});
 }
 
+// A folder or a FIFO where the machine store should be: errors, at once
+// (opening a FIFO to read waits for a writer, so a regression ends this test
+// by the alarm), and nothing replaces it.
 TEST_F(Registry, AnUnreadableMachineStoreHidesNeitherTheUsersClassesNorItsErrors) {
     ASSERT_TRUE(RegSetString(HKEY_CURRENT_USER, "Software\\Classes\\Prog.Id", "", "user"));
-    std::filesystem::create_directories(MachineFile());  // a folder where the file should be
-    EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, "Prog.Id", ""), "user");
-    EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT, nullptr), std::vector<std::string>{"Prog.Id"});
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key),
-              ERROR_REGISTRY_IO_FAILED);
-    EXPECT_FALSE(RegSetDword(HKEY_LOCAL_MACHINE, "Software", "v", 1));
+    std::filesystem::create_directories(MachineFile().parent_path());
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        settings_detail::ForgetStoresForTesting();
+        std::filesystem::remove_all(MachineFile());
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(MachineFile().c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_directories(MachineFile());
+        }
+        ::alarm(30);
+        EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, "Prog.Id", ""), "user");
+        EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT, nullptr), std::vector<std::string>{"Prog.Id"});
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key),
+                  ERROR_REGISTRY_IO_FAILED);
+        EXPECT_FALSE(RegSetDword(HKEY_LOCAL_MACHINE, "Software", "v", 1));
+        ::alarm(0);
+        const auto status = std::filesystem::symlink_status(MachineFile()).type();
+        EXPECT_EQ(status,
+                  fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    }
+}
+
+// A store edited by hand keeps its entries whatever line ends it was given.
+const std::string kStoreWithOtherLineEnds =
+    "VANTOR-REGISTRY\t1\r\nK\tA\r\nV\t1\tx\tone\rK\tB\rV\t4\tn\t7\r";
+
+TEST_F(Registry, AStoreWithOtherLineEndsKeepsItsEntries) {
+    std::filesystem::create_directories(UserFile().parent_path());
+    WriteFileBytes(UserFile(), kStoreWithOtherLineEnds);
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "A", "x"), "one");
+    EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "B", "n"), 7u);
+    ASSERT_TRUE(RegSetDword(HKEY_CURRENT_USER, "C", "m", 1));
+    auto backup = UserFile();
+    backup += ".bad";
+    EXPECT_FALSE(std::filesystem::exists(backup));  // nothing was damaged
+    settings_detail::ForgetStoresForTesting();
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "A", "x"), "one");
+    EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "B", "n"), 7u);
+    EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "C", "m"), 1u);
 }
 
 TEST_F(Registry, TwoProcessesWritingTheSameKeyLoseNothing) {
@@ -371,19 +409,21 @@ TEST_F(Registry, AFailedWriteLeavesTheOldStoreIntact) {
     }
 }
 
+const std::string kDamagedStore =
+    "VANTOR-REGISTRY\t1\n"
+    "K\tGood\n"
+    "V\t1\tname\tvalue%0Aline\n"
+    "V\t4\tnum\tnot-a-number\n"
+    "garbage line\n"
+    "V\t3\tblob\t0g\n"
+    "K\tBad\\\\Path\n"
+    "V\t1\tlost\tx\n"
+    "K\tGood\\Child\n"
+    "V\t4\tn\t7\n";
+
 TEST_F(Registry, ADamagedStoreKeepsItsReadableLinesAndIsBackedUpBeforeRewriting) {
     std::filesystem::create_directories(UserFile().parent_path());
-    const std::string damaged =
-        "VANTOR-REGISTRY\t1\n"
-        "K\tGood\n"
-        "V\t1\tname\tvalue%0Aline\n"
-        "V\t4\tnum\tnot-a-number\n"
-        "garbage line\n"
-        "V\t3\tblob\t0g\n"
-        "K\tBad\\\\Path\n"
-        "V\t1\tlost\tx\n"
-        "K\tGood\\Child\n"
-        "V\t4\tn\t7\n";
+    const std::string& damaged = kDamagedStore;
     WriteFileBytes(UserFile(), damaged);
     EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "Good", "name"), "value\nline");
     EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "Good\\Child", "n"), 7u);
@@ -402,7 +442,8 @@ TEST_F(Registry, ADamagedStoreKeepsItsReadableLinesAndIsBackedUpBeforeRewriting)
     EXPECT_EQ(ReadFileBytes(backup), "not a registry\n");
 }
 
-TEST(RegistryFormat, AnyByteInNamesAndDataSurvivesTheTextForm) {
+// A key whose names and data hold every byte, in values of each kind.
+settings_detail::RegNode AllBytesTree() {
     using namespace settings_detail;
     std::string all;
     for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
@@ -413,6 +454,13 @@ TEST(RegistryFormat, AnyByteInNamesAndDataSurvivesTheTextForm) {
     node.values.push_back(RegValue{"", REG_EXPAND_SZ, ""});
     node.values.push_back(RegValue{"m", REG_MULTI_SZ, std::string("a\0b\0\0", 5)});
     node.values.push_back(RegValue{"d", REG_DWORD, std::string("\xff\xff\xff\xff", 4)});
+    return root;
+}
+
+TEST(RegistryFormat, AnyByteInNamesAndDataSurvivesTheTextForm) {
+    using namespace settings_detail;
+    const RegNode root = AllBytesTree();
+    const RegNode& node = root.subkeys[0];
     RegNode parsed;
     ASSERT_TRUE(ParseTree(SerializeTree(root), parsed));
     ASSERT_EQ(parsed.subkeys.size(), 1u);
@@ -424,6 +472,14 @@ TEST(RegistryFormat, AnyByteInNamesAndDataSurvivesTheTextForm) {
         EXPECT_EQ(p.values[i].type, node.values[i].type);
         EXPECT_EQ(p.values[i].data, node.values[i].data);
     }
+}
+
+// The store fuzzer starts from the stores above.
+TEST(FuzzSeeds, AreTheStoresAbove) {
+    testseeds::CheckSeeds(SEEDS_DIR "/registry",
+                          {{"all-bytes.reg", settings_detail::SerializeTree(AllBytesTree())},
+                           {"damaged.reg", kDamagedStore},
+                           {"line-ends.reg", kStoreWithOtherLineEnds}});
 }
 
 }  // namespace

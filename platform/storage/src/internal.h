@@ -128,6 +128,12 @@ struct Placement {
 // version 4 (4096-byte sectors) serves the reader's tests.
 HRESULT WriteCompoundFile(int fd, Node& root, std::vector<Placement>* placed, int version = 3);
 
+// ---- files ----------------------------------------------------------------
+// Lock bytes of files, far beyond any real data: the share modes of the opens
+// of a document, and the mark of a save's temporary still being written.
+inline constexpr long long kLockBase = 0x7FFF000000000000LL;
+inline constexpr int kTempInUse = 4;  // offset from kLockBase
+
 // ---- roots ----------------------------------------------------------------
 class FileBacking;
 

@@ -1,15 +1,18 @@
 // Roots backed by a file: opening with share modes enforced between processes,
 // and committing by writing a new file beside the old one and renaming it over
-// the old one, so that a failed or interrupted save leaves the old file whole.
+// the old one, so that a failed or interrupted save leaves the old file whole;
+// the temporary an interrupted save leaves goes at the next open for writing.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 #include "internal.h"
 
@@ -51,7 +54,6 @@ HRESULT OpenErrno(int err) {
 // it has and each access it denies. An open is refused when another open
 // denies what it asks for or holds what it denies. Open file description
 // locks make two opens in one process see each other too.
-constexpr off_t kLockBase = 0x7FFF000000000000LL;
 enum LockBit : int { kHasRead = 0, kHasWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
 
 struct ShareMode {
@@ -127,22 +129,82 @@ std::string BaseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Temporaries of a document are named ".<name>.~<16 hex digits>.tmp" beside
+// it. A writer holds a write lock on kTempInUse of its temporary from just
+// after creating it until the rename, so a temporary that can be locked was
+// left by a writer that died.
+constexpr std::size_t kTempTagDigits = 16;
+constexpr std::string_view kTempTagStart = ".~";
+constexpr std::string_view kTempEnd = ".tmp";
+
+std::string TempPrefix(const std::string& path) {
+    return "." + BaseOf(path) + std::string(kTempTagStart);
+}
+
+bool IsTempOf(const std::string& prefix, std::string_view name) {
+    if (name.size() != prefix.size() + kTempTagDigits + kTempEnd.size() ||
+        name.compare(0, prefix.size(), prefix) != 0 ||
+        name.substr(name.size() - kTempEnd.size()) != kTempEnd) {
+        return false;
+    }
+    const std::string_view tag = name.substr(prefix.size(), kTempTagDigits);
+    return tag.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 // A new empty file beside `path`, with permissions from the umask unless
-// `mode` gives the old file's.
+// `mode` gives the old file's, marked in use until it is closed.
 HRESULT CreateTemp(const std::string& path, int mode, std::string* tmp, int* fd) {
-    static std::atomic<unsigned> counter{0};
-    std::random_device rd;
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 16; ++attempt) {
-        *tmp = DirOf(path) + "/." + BaseOf(path) + "." + std::to_string(::getpid()) + "." +
-               std::to_string(counter++) + "." + std::to_string(rd() % 100000) + ".tmp";
+        char tag[kTempTagDigits + 1];
+        std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(rng()));
+        *tmp = DirOf(path) + "/" + TempPrefix(path) + tag + std::string(kTempEnd);
         *fd = ::open(tmp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (*fd >= 0) {
-            if (mode >= 0) ::fchmod(*fd, static_cast<mode_t>(mode));
-            return S_OK;
+        if (*fd < 0) {
+            if (errno != EEXIST) return OpenErrno(errno);
+            continue;
         }
-        if (errno != EEXIST) return OpenErrno(errno);
+        // Another open's clean-up may have taken the new file for a stale
+        // one in the moment before the lock: then it is gone, or going.
+        struct stat st {};
+        st.st_nlink = 1;
+        if (!LockByte(*fd, kTempInUse, F_WRLCK) || ::fstat(*fd, &st) != 0 || st.st_nlink == 0) {
+            if (st.st_nlink != 0) ::unlink(tmp->c_str());
+            ::close(*fd);
+            *fd = -1;
+            continue;
+        }
+        if (mode >= 0) ::fchmod(*fd, static_cast<mode_t>(mode));
+        return S_OK;
     }
     return STG_E_WRITEFAULT;
+}
+
+// Removes the temporaries of the document at path that no live writer
+// holds: a save killed before its rename leaves one behind.
+void RemoveStaleTemps(const std::string& path) {
+    const std::string dir = DirOf(path);
+    const std::string prefix = TempPrefix(path);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const struct dirent* e = ::readdir(d)) {
+        if (!IsTempOf(prefix, e->d_name)) continue;
+        const std::string tmp = dir + "/" + e->d_name;
+        int fd = ::open(tmp.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st, now;
+        // A read lock fails while the writer holds its write lock.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockByte(fd, kTempInUse, F_RDLCK) &&
+            ::lstat(tmp.c_str(), &now) == 0 && SameFile(now, st)) {
+            ::unlink(tmp.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(d);
 }
 
 HRESULT SyncDir(const std::string& path) {
@@ -151,10 +213,6 @@ HRESULT SyncDir(const std::string& path) {
     ::fsync(d);
     ::close(d);
     return S_OK;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool Unchanged(const struct stat& a, const struct stat& b) {
@@ -247,6 +305,7 @@ HRESULT RootState::Commit(DWORD flags) {
 
     if (::rename(tmp.c_str(), f.path.c_str()) != 0) return fail(OpenErrno(errno));
     SyncDir(f.path);
+    LockByte(fd, kTempInUse, F_UNLCK);
 
     // Streams not read yet now come from the new file.
     for (const Placement& p : placed) {
@@ -302,19 +361,29 @@ HRESULT MakeFileRoot(const char* name, std::unique_ptr<FileBacking> file, NodePt
     return MakeStorageObject(std::move(rs), std::move(root), mode & ~STGM_CREATE, true, ppstg);
 }
 
+// Opens the regular file at path for reading. Anything else (a folder, a
+// FIFO, a device) answers as a missing file, and is never waited on: opening
+// a FIFO without O_NONBLOCK blocks until a writer comes.
+HRESULT OpenRegular(const std::string& path, int* fdOut, struct stat* st) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return OpenErrno(errno);
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        return STG_E_FILENOTFOUND;
+    }
+    *fdOut = fd;
+    return S_OK;
+}
+
 // Opens the file at path and takes its share locks, making sure the locked
 // file is still the one the path names (a commit elsewhere may have renamed
 // a new file over it meanwhile).
 HRESULT OpenLocked(const std::string& path, const ShareMode& share, int* fdOut,
                    struct stat* stOut) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return OpenErrno(errno);
+        int fd = -1;
         struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return STG_E_ACCESSDENIED;
-        }
+        if (HRESULT hr = OpenRegular(path, &fd, &st); FAILED(hr)) return hr;
         if (HRESULT hr = AcquireShare(fd, share); FAILED(hr)) {
             ::close(fd);
             return hr;
@@ -355,6 +424,7 @@ HRESULT StgOpenStorage(const char* pwcsName, IStorage* pstgPriority, DWORD grfMo
     }
     file->ident = st;
     file->fileMode = static_cast<int>(st.st_mode & 07777);
+    if (file->share.write) RemoveStaleTemps(file->path);
 
     int readFd = ::dup(file->fd);
     if (readFd < 0) return STG_E_TOOMANYOPENFILES;
@@ -383,6 +453,7 @@ HRESULT StgCreateDocfile(const char* pwcsName, DWORD grfMode, DWORD, IStorage** 
         file->ident = st;
         file->fileMode = static_cast<int>(st.st_mode & 07777);
         file->replacing = true;
+        RemoveStaleTemps(file->path);
         return MakeFileRoot(pwcsName, std::move(file), root, grfMode, true, ppstg);
     }
     if (hr != STG_E_FILENOTFOUND) return hr;
@@ -405,15 +476,18 @@ HRESULT StgCreateDocfile(const char* pwcsName, DWORD grfMode, DWORD, IStorage** 
         return hr;
     }
     SyncDir(file->path);
+    LockByte(fd, kTempInUse, F_UNLCK);
     file->fd = fd;
     ::fstat(fd, &file->ident);
+    RemoveStaleTemps(file->path);
     return MakeFileRoot(pwcsName, std::move(file), root, grfMode, false, ppstg);
 }
 
 HRESULT StgIsStorageFile(const char* pwcsName) {
     if (!pwcsName || !*pwcsName) return STG_E_INVALIDNAME;
-    int fd = ::open(pwcsName, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return OpenErrno(errno);
+    int fd = -1;
+    struct stat st;
+    if (HRESULT hr = OpenRegular(pwcsName, &fd, &st); FAILED(hr)) return hr;
     std::uint8_t sig[8];
     ssize_t n = ::pread(fd, sig, sizeof sig, 0);
     ::close(fd);

@@ -1,5 +1,6 @@
 // Compound files on disk: round trips, modes of opening and creating,
 // transactions, share modes between processes, failed saves and lazy reads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -354,6 +355,92 @@ TEST_F(Files, CommitInAReadOnlyFolderLeavesTheOldFileWhole) {
     HRESULT hr;
     EXPECT_EQ(DumpFile(inSub, &hr), (Tree{{"A", "v1"}}));
     EXPECT_EQ(CountFiles(sub), 1u);
+}
+
+// Paths that name something other than a regular file answer as missing
+// files, at once: opening a FIFO for reading waits for a writer that never
+// comes, so a regression ends this test by the alarm.
+TEST_F(Files, AFifoOrADeviceAnswersAsAMissingFile) {
+    const std::string fifo = dir / "fifo.kqf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ::alarm(30);
+    for (const std::string& p : {fifo, std::string("/dev/null"), std::string(dir.path())}) {
+        SCOPED_TRACE(p);
+        for (DWORD mode : {kRead, kQuery, kEdit}) {
+            ComPtr<IStorage> stg;
+            EXPECT_EQ(StgOpenStorage(p.c_str(), nullptr, mode, nullptr, 0, stg.put()),
+                      STG_E_FILENOTFOUND);
+        }
+        EXPECT_EQ(StgIsStorageFile(p.c_str()), STG_E_FILENOTFOUND);
+    }
+    // Creating never replaces what is there.
+    ComPtr<IStorage> stg;
+    EXPECT_EQ(StgCreateDocfile(fifo.c_str(), kCreate, 0, stg.put()), STG_E_FILEALREADYEXISTS);
+    ::alarm(0);
+    struct stat st;
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(CountFiles(dir.path()), 1u);
+}
+
+// A save killed before its rename leaves its temporary beside the document;
+// the next open for writing removes it, but never a temporary that a live
+// save still holds, nor one of another document.
+TEST_F(Files, TemporariesOfKilledSavesGoAtTheNextOpenForWriting) {
+    ASSERT_EQ(CreateFile(path, SampleTree()), S_OK);
+    const std::string before = ReadFileBytes(path);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // The file size limit kills the save while it writes its temporary.
+        struct rlimit lim {
+            64 * 1024, RLIM_INFINITY
+        };
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        ComPtr<IStorage> s;
+        if (StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, s.put()) == S_OK &&
+            WriteStream(s.get(), "Huge", Bytes(1 << 20)) == S_OK) {
+            s->Commit(STGC_DEFAULT);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(ReadFileBytes(path), before);
+    ASSERT_EQ(CountFiles(dir.path()), 2u);
+
+    const std::string held = dir / ".file.kqf.~0123456789abcdef.tmp";
+    const std::string other = dir / ".other.kqf.~0123456789abcdef.tmp";
+    WriteFileBytes(held, "in use");
+    WriteFileBytes(other, "another document's");
+    int fd = ::open(held.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = storage_detail::kLockBase + storage_detail::kTempInUse;
+    fl.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+
+    // Reading removes nothing.
+    HRESULT hr;
+    EXPECT_EQ(DumpFile(path, &hr, kQuery), WithStorages(SampleTree()));
+    EXPECT_EQ(CountFiles(dir.path()), 4u);
+    {
+        ComPtr<IStorage> s;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, s.put()), S_OK);
+        ASSERT_EQ(WriteStream(s.get(), "Contents", "saved"), S_OK);
+        ASSERT_EQ(s->Commit(STGC_DEFAULT), S_OK);
+    }
+    EXPECT_EQ(CountFiles(dir.path()), 3u);
+    EXPECT_TRUE(std::filesystem::exists(held));
+    EXPECT_TRUE(std::filesystem::exists(other));
+
+    ::close(fd);
+    ComPtr<IStorage> s;
+    ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, s.put()), S_OK);
+    EXPECT_FALSE(std::filesystem::exists(held));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST_F(Files, OpeningReadsNoStreamData) {

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/seeds.h"
+
 namespace {
 
 std::string Bytes(std::initializer_list<int> b) {
@@ -37,25 +39,26 @@ struct RoundTrip {
     const char* cp932Hex;
 };
 
+const RoundTrip kRoundTrips[] = {
+    {"", ""},
+    {"ABC xyz 123", "4142432078797a20313233"},
+    {"\\~", "5c7e"},    // ASCII stays ASCII, not yen or overline
+    {"ｱｲｳ", "b1b2b3"},  // half-width katakana: one byte each
+    {"ｰﾞﾟ", "b0dedf"},
+    {"日本語のテスト", "93fa967b8cea82cc836583588367"},
+    {"\xee\x80\x80", "f040"},  // U+E000: first user-defined character
+    {"\xee\x9d\x97", "f9fc"},  // U+E757: last user-defined character
+    {"①⑳Ⅰ㈱㍻",
+     "87408753875487"
+     "8a877e"},  // NEC special characters (row 13)
+    {"ⅰ纊髙",
+     "fa40fa5cfb"
+     "fc"},                    // IBM extensions
+    {"∵￢≒", "81e681ca81e0"},  // duplicates encode to the JIS row
+};
+
 TEST(Cp932, RoundTripsBothWays) {
-    const RoundTrip cases[] = {
-        {"", ""},
-        {"ABC xyz 123", "4142432078797a20313233"},
-        {"\\~", "5c7e"},    // ASCII stays ASCII, not yen or overline
-        {"ｱｲｳ", "b1b2b3"},  // half-width katakana: one byte each
-        {"ｰﾞﾟ", "b0dedf"},
-        {"日本語のテスト", "93fa967b8cea82cc836583588367"},
-        {"\xee\x80\x80", "f040"},  // U+E000: first user-defined character
-        {"\xee\x9d\x97", "f9fc"},  // U+E757: last user-defined character
-        {"①⑳Ⅰ㈱㍻",
-         "87408753875487"
-         "8a877e"},  // NEC special characters (row 13)
-        {"ⅰ纊髙",
-         "fa40fa5cfb"
-         "fc"},                    // IBM extensions
-        {"∵￢≒", "81e681ca81e0"},  // duplicates encode to the JIS row
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kRoundTrips) {
         SCOPED_TRACE(c.utf8);
         const std::string cp = Unhex(c.cp932Hex);
         auto enc = Utf8ToCp932(c.utf8);
@@ -213,7 +216,9 @@ TEST(Utf8, NextUtf8ReadsCharactersAndStepsOverBadBytesOneAtATime) {
         for (const Step& step : c.steps) {
             char32_t cp = 0;
             EXPECT_EQ(NextUtf8(c.text, i, cp), step.ok);
-            if (step.ok) EXPECT_EQ(cp, step.cp);
+            if (step.ok) {
+                EXPECT_EQ(cp, step.cp);
+            }
             EXPECT_EQ(i, step.next);
         }
         EXPECT_EQ(i, c.text.size());
@@ -296,6 +301,19 @@ TEST(Cp932, ConversionsAgreeAcrossThreads) {
     }
     for (auto& th : threads) th.join();
     for (int f : failures) EXPECT_EQ(f, 0);
+}
+
+// The conversion fuzzer starts from the texts above in each of its forms.
+TEST(FuzzSeeds, AreTheRoundTripTexts) {
+    testseeds::Seeds seeds;
+    int n = 0;
+    for (const auto& c : kRoundTrips) {
+        const std::string tag = std::to_string(++n);
+        seeds["cp932-" + tag] = Unhex(c.cp932Hex);
+        seeds["utf8-" + tag] = c.utf8;
+        seeds["utf16le-" + tag] = Utf8ToUtf16LeBytes(c.utf8);
+    }
+    testseeds::CheckSeeds(SEEDS_DIR, seeds);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // which are not valid CP932 is still read (those bytes read as U+FFFD) and the
 // lines a write does not touch are kept byte for byte.
 //
-// Reading: "[section]" lines open sections (the name runs to the last ']');
+// Reading: a line ends at CR LF, LF or a lone CR. A path that names no regular
+// file (a folder, a FIFO, a device) reads as a missing file and is never
+// written. "[section]" lines open sections (the name runs to the last ']');
 // other lines are "key=value" entries; lines starting with ';' are comments.
 // Section and key names compare case-insensitively (ASCII letters); names and
 // values are trimmed of blanks and a value enclosed in matching single or

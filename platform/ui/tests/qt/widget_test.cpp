@@ -216,10 +216,11 @@ TEST_F(WidgetTest, TimersAndPostedMessagesRunFromTheEventLoop) {
     wnd.SetTimer(1, 10);
     wnd.PostMessage(WM_CHAR, 'x', 0);
     EXPECT_TRUE(wnd.log.empty());
-    QTest::qWait(60);
+    // Waits for the events rather than for a time: a loaded machine may
+    // run the loop late, never early.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wnd.timers >= 2 && !wnd.log.empty(); }, 10000));
     wnd.KillTimer(1);
     EXPECT_EQ(wnd.log, std::vector<std::string>{"char 120"});
-    EXPECT_GE(wnd.timers, 2);
 }
 
 class Palette : public CDialog {
