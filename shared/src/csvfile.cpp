@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <memory>
 
-#include "shared/selectvalue.h"
 #include "text/encoding.h"
 
 namespace {
@@ -12,12 +11,6 @@ namespace {
 constexpr char kQuote = '"';
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr const char kLineEnd[] = "\r\n";
-constexpr int kDefaultImportLimit = 100;
-
-// Hidden with the rest of the library, so that each library compiling it
-// keeps its own.
-int g_importLimit = kDefaultImportLimit;
-
 CFileException::Cause CauseOf(int error) {
     switch (error) {
         case ENOENT:
@@ -223,32 +216,4 @@ BOOL CCsvFile::WriteRecord(const std::vector<std::string>& fields, bool typed) {
     if (!bytes) return FALSE;
     WriteBytes(*bytes);
     return TRUE;
-}
-
-void SetSelectValueImportLimit(int limit) {
-    g_importLimit = limit;
-}
-
-int GetSelectValueImportLimit() {
-    return g_importLimit;
-}
-
-int ImportSelectValuesFromFile(CSelectValueArray* values, const char* path, BOOL tabSeparated,
-                               BOOL skipFirstLine) {
-    CCsvFile file(path, CVantorFile::modeRead);
-    file.SetMode(tabSeparated ? CVantorFile::MODE_TAB : CVantorFile::MODE_PLAIN);
-    const int limit = g_importLimit;
-    std::vector<std::string> fields;
-    if (skipFirstLine) file.ReadFields(fields);
-    fields.clear();
-    int appended = 0;
-    while (file.ReadFields(fields)) {
-        if (!fields.empty()) {
-            values->AddNew(fields[0], fields.size() > 1 ? fields[1] : fields[0]);
-            ++appended;
-            if (appended == limit) break;
-        }
-        fields.clear();
-    }
-    return appended;
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "shared/selectvalue.h"
+#include "testsupport/seeds.h"
 #include "testsupport/tempfolder.h"
 #include "text/encoding.h"
 
@@ -46,45 +47,50 @@ class CsvFileTest : public ::testing::Test {
     testsupport::TempFolder dir;
 };
 
-TEST_F(CsvFileTest, ReadsRecordsOfFilesWrittenByHand) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        WORD mode;
-        Records records;
-    } cases[] = {
-        {"quoted comma", "\"a,b\",12\r\n", 0, {{"a,b", "12"}}},
-        {"a field over two lines", "\"x\r\ny\",z\r\nnext\r\n", 0, {{"x\r\ny", "z"}, {"next"}}},
-        {"a field over two LF lines", "\"x\ny\"\n", 0, {{"x\ny"}}},
-        {"empty line", "a\r\n\r\nb", 0, {{"a"}, {""}, {"b"}}},
-        {"one field", "only", 0, {{"only"}}},
-        {"trail byte 0x5C", "\x95\x5C,\x83\x5C\"\x83\x5C\"\r\n", 0, {{"表", "ソ\"ソ\""}}},
-        {"doubled quotes", "\"say \"\"hi\"\"\",\"\"\"\",\"\"\n", 0, {{"say \"hi\"", "\"", ""}}},
-        {"quotes inside a bare field", "ab\"\"c,d\n", 0, {{"ab\"\"c", "d"}}},
+// Files written by hand, byte by byte, with the records they hold (none for
+// a file that is refused); they are also the fuzzer's seeds.
+struct HandWritten {
+    const char* name;
+    std::string bytes;
+    WORD mode;
+    Records records;
+};
+
+std::vector<HandWritten> HandWrittenFiles() {
+    return {
+        {"quoted-comma", "\"a,b\",12\r\n", 0, {{"a,b", "12"}}},
+        {"field-over-two-lines", "\"x\r\ny\",z\r\nnext\r\n", 0, {{"x\r\ny", "z"}, {"next"}}},
+        {"field-over-two-lf-lines", "\"x\ny\"\n", 0, {{"x\ny"}}},
+        {"empty-line", "a\r\n\r\nb", 0, {{"a"}, {""}, {"b"}}},
+        {"one-field", "only", 0, {{"only"}}},
+        {"trail-byte-5c", "\x95\x5C,\x83\x5C\"\x83\x5C\"\r\n", 0, {{"表", "ソ\"ソ\""}}},
+        {"doubled-quotes", "\"say \"\"hi\"\"\",\"\"\"\",\"\"\n", 0, {{"say \"hi\"", "\"", ""}}},
+        {"quotes-in-a-bare-field", "ab\"\"c,d\n", 0, {{"ab\"\"c", "d"}}},
         {"tabs", "a,b\t\"c\td\"\t\n", CVantorFile::MODE_TAB, {{"a,b", "c\td", ""}}},
-        {"UTF-8", "\xEF\xBB\xBF東京,１３\n", 0, {{"東京", "１３"}}},
-        {"a quote left open at the end", "a,b\n\"c,d\r\ne", 0, {{"a", "b"}}},
+        {"utf-8", "\xEF\xBB\xBF東京,１３\n", 0, {{"東京", "１３"}}},
+        {"quote-left-open", "a,b\n\"c,d\r\ne", 0, {{"a", "b"}}},
+        // Neither CP932 nor UTF-8: refused.
+        {"lead-byte-before-comma", "\x82,x\r\n", 0, {}},
+        {"lead-byte-at-line-end", "ab\x82\r\ncd\r\n", 0, {}},
+        {"lead-byte-at-file-end", "ab\x82", 0, {}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ReadAll(Write(c.bytes), c.mode), c.records) << c.what;
+}
+
+TEST_F(CsvFileTest, ReadsRecordsOfFilesWrittenByHand) {
+    for (const HandWritten& c : HandWrittenFiles()) {
+        if (c.records.empty()) continue;
+        EXPECT_EQ(ReadAll(Write(c.bytes), c.mode), c.records) << c.name;
     }
 }
 
 TEST_F(CsvFileTest, RefusesWhatItCannotOpenOrRead) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-    } cases[] = {
-        {"a lead byte before a comma", "\x82,x\r\n"},
-        {"a lead byte at the end of a line", "ab\x82\r\ncd\r\n"},
-        {"a lead byte at the end of the file", "ab\x82"},
-    };
-    for (const Case& c : cases) {
+    for (const HandWritten& c : HandWrittenFiles()) {
+        if (!c.records.empty()) continue;
         try {
             CCsvFile file(Write(c.bytes).c_str(), CVantorFile::modeRead);
-            ADD_FAILURE() << c.what;
+            ADD_FAILURE() << c.name;
         } catch (const CFileException& e) {
-            EXPECT_EQ(e.GetCause(), CFileException::kBadText) << c.what;
+            EXPECT_EQ(e.GetCause(), CFileException::kBadText) << c.name;
         }
     }
     try {
@@ -94,6 +100,12 @@ TEST_F(CsvFileTest, RefusesWhatItCannotOpenOrRead) {
         EXPECT_EQ(e.GetCause(), CFileException::kNotFound);
     }
     EXPECT_THROW(CCsvFile(nullptr, CVantorFile::modeRead), std::invalid_argument);
+}
+
+TEST(CsvFileSeeds, AreTheFilesWrittenByHand) {
+    testseeds::Seeds seeds;
+    for (const HandWritten& c : HandWrittenFiles()) seeds[std::string(c.name) + ".csv"] = c.bytes;
+    testseeds::CheckSeeds(SEEDS_DIR, seeds);
 }
 
 TEST_F(CsvFileTest, WritersWriteEachModeByteForByte) {
