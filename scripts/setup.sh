@@ -15,6 +15,11 @@ packages=(
   libsqlite3-dev libpugixml-dev
   # independent compound-file reader/writer used by interoperability tests
   libgsf-bin
+  # the DB2 driver's call level interface (unixODBC), the data sources its
+  # tests reach through it (the SQLite and PostgreSQL ODBC drivers, a
+  # PostgreSQL server for a private test cluster), and the sqlite3 shell the
+  # benchmark compares with
+  unixodbc-dev odbcinst libsqliteodbc odbc-postgresql postgresql sqlite3
   # the window layer: Qt 6 Widgets, and the Japanese font the Windows faces map to
   qt6-base-dev fonts-ipafont-gothic
 )

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks that every C++ file follows the root
 # .clang-format, builds every target with AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer (every public header also on its own), and runs
-# all tests through ctest.
+# UndefinedBehaviorSanitizer (every public header also on its own), starts a
+# private PostgreSQL cluster, and runs all tests through ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,6 +38,16 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON "${launcher[@]}"
 cmake --build "$build" -j "$jobs"
+
+# A private PostgreSQL cluster for the tests of the DB2 driver that reach a
+# client/server data source; stopped and removed on exit, also when tests
+# fail. When it cannot start, those tests fail and say so.
+if cluster=$(bash scripts/pgcluster.sh start); then
+  eval "$cluster"
+  trap 'bash scripts/pgcluster.sh stop "$VANTOR_PG_DIR"' EXIT
+else
+  echo "The PostgreSQL test cluster did not start; the tests that need it will fail." >&2
+fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -23,16 +23,21 @@ void Check(bool ok, const char* what) {
     std::abort();
 }
 
+// The parser hands texts over as the file stores them, checked.
+bool IsCp932(const std::string& text) {
+    return Cp932ToUtf8(text).has_value();
+}
+
 void CheckConsistent(const FlatFile& f) {
     Check(f.version >= 1 && f.version <= 3, "version is known");
-    Check(IsValidUtf8(f.server), "server is UTF-8");
-    for (const std::string& owner : f.owners) Check(IsValidUtf8(owner), "owner is UTF-8");
+    Check(IsCp932(f.server), "server is CP932");
+    for (const std::string& owner : f.owners) Check(IsCp932(owner), "owner is CP932");
     for (const FlatTable& t : f.tables) {
         Check(t.owner < (f.owners.empty() ? 1 : f.owners.size()), "table owner exists");
-        Check(IsValidUtf8(t.name), "table name is UTF-8");
+        Check(IsCp932(t.name), "table name is CP932");
     }
     for (const FlatCommand& c : f.commands) {
-        Check(IsValidUtf8(c.name) && IsValidUtf8(c.userSql), "command texts are UTF-8");
+        Check(IsCp932(c.name) && IsCp932(c.userSql), "command texts are CP932");
         for (const FlatJoin& j : c.joins) {
             Check(
                 j.join >= 1 && j.table < f.tables.size() && j.column != 0 && j.column != kNoNumber,
@@ -43,11 +48,11 @@ void CheckConsistent(const FlatFile& f) {
                   "column names a table and a column");
             Check(col.lines.size() <= kMaxConditionLines, "at most eight condition lines");
             for (const FlatConditionLine& line : col.lines) {
-                Check(IsValidUtf8(line.param), "condition text is UTF-8");
+                Check(IsCp932(line.param), "condition text is CP932");
             }
-            Check(IsValidUtf8(col.groupItem) && IsValidUtf8(col.groupOperatorParam) &&
-                      IsValidUtf8(col.operatorParam) && IsValidUtf8(col.columnItem),
-                  "column texts are UTF-8");
+            Check(IsCp932(col.groupItem) && IsCp932(col.groupOperatorParam) &&
+                      IsCp932(col.operatorParam) && IsCp932(col.columnItem),
+                  "column texts are CP932");
         }
     }
 }

@@ -45,7 +45,8 @@ class CProviderDataTypes {
     // One more than the size of the column map of old flat command files
     // (versions 1 and 2).
     virtual int GetLegacyColumnMapSize() const;
-    // Size in bytes of the buffer that receives a driver's error text.
+    // The longest error text of the kind's driver, in CP932 bytes with the
+    // terminator.
     virtual int GetErrorTextSize() const = 0;
 
     // The kind's name, also the section name of the hidden-schema settings.

@@ -65,12 +65,59 @@ enum RECORD_KIND : LONG {
     X(PROP, 110, Explanation, LONG)                                                                \
     X(PROP, 120, AutomaticJoin, LONG)
 
-#define IQORAPI_MEMBERS(X)                                                              \
-    X(METHOD, 3, IsConnected, LONG* pfConnect)                                          \
-    X(METHOD, 5, ConnectNEC, const BSTR& bstrServer, const BSTR& bstrUserID,            \
-      const BSTR& bstrPassword, const BSTR& bstrAcntName, const BSTR& bstrConnectionID, \
-      const BSTR& bstrRDBDir, const BSTR& bstrRDBWorkFile, const BSTR& bstrRDBSchema,   \
-      RDB_KIND RDBKind, LONG* plRet)
+// The API object's interface, in interface order with the DISPIDs. FetchSjis,
+// QuerySQL2 and SetOption, which pass the caller's memory, are not among them:
+// a late-bound call cannot carry an address.
+#define IQORAPI_MEMBERS(X)                                                                        \
+    X(PROPGET, 1, Dummy, ZAN_RETURN_VALUE)                                                        \
+    X(PROP, 2, DBKind, DB_KIND)                                                                   \
+    X(METHOD, 3, IsConnected, LONG* pfConnect)                                                    \
+    X(METHOD, 4, Connect, const BSTR& bstrServer, const BSTR& bstrUserID,                         \
+      const BSTR& bstrPassword, const BSTR& bstrOption, LONG* plRet)                              \
+    X(METHOD, 5, ConnectNEC, const BSTR& bstrServer, const BSTR& bstrUserID,                      \
+      const BSTR& bstrPassword, const BSTR& bstrAcntName, const BSTR& bstrConnectionID,           \
+      const BSTR& bstrRDBDir, const BSTR& bstrRDBWorkFile, const BSTR& bstrRDBSchema,             \
+      RDB_KIND RDBKind, LONG* plRet)                                                              \
+    X(METHOD, 6, Disconnect, LONG* plRet)                                                         \
+    X(METHOD, 7, QueryCommand, QUERY_KIND Query, const BSTR& bstrFileName,                        \
+      const BSTR& bstrCommandName, const BSTR& bstrValue, VARIANT* pvaBuffSize,                   \
+      VARIANT* pvaOwnerName, VARIANT* pvaTableName, VARIANT* pvaColumnName,                       \
+      VARIANT* pvaColumnTitle, VARIANT* pvaType, VARIANT* pvaScale, LONG* plRet)                  \
+    X(METHOD, 8, QuerySQL, TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pvaBuffSize,           \
+      VARIANT* pvaColumnName, VARIANT* pvaType, VARIANT* pvaScale, LONG* plResult, LONG* plRet)   \
+    X(METHOD, 9, Fetch, const VARIANT& vaBuffSize, VARIANT* pvaFetchData, LONG* plRet)            \
+    X(METHOD, 10, PrepareExecute, PREPARE_KIND Prepare, TRCTL_KIND Trctl, const VARIANT& vaParam, \
+      LONG* plResult, LONG* plRet)                                                                \
+    X(METHOD, 11, SetParam, ULONG dwNum, const VARIANT& vaType, const VARIANT& vaLength,          \
+      const VARIANT& vaScale, LONG* plRet)                                                        \
+    X(METHOD, 12, Transact, TRANSACT_KIND Transact, LONG* plRet)                                  \
+    X(METHOD, 13, DBInfo, INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet)    \
+    X(METHOD, 14, FileInfo, const BSTR& bstrCommandFile, VARIANT* pvaName, VARIANT* pvaKind,      \
+      LONG* plRet)                                                                                \
+    X(METHOD, 16, Cancel, LONG* plRet)                                                            \
+    X(METHOD, 17, GetError, ERROR_KIND ErrorInfo, BSTR* pbstrError, LONG* plRet)                  \
+    X(METHOD, 18, GetAutoCommit, LONG* pfAutoCommit, LONG* plRet)                                 \
+    X(METHOD, 19, GetQuoteChar, BSTR* pbstrQuoteChar, LONG* plRet)                                \
+    X(PROP, 21, DateFormat, BSTR)                                                                 \
+    X(METHOD, 22, SetLockFlag, LONG fLock)                                                        \
+    X(METHOD, 23, SetTimeoutOption, ULONG dwConnectTimeout, ULONG dwQueryTimeout,                 \
+      ULONG dwUpdateTimeout, LONG* plRet)                                                         \
+    X(PROP, 24, DispMessage, LONG)                                                                \
+    X(METHOD, 25, CanUseSelect, LONG* pfSelect, LONG* plRet)                                      \
+    X(PROPGET, 27, ConnectionString, BSTR)                                                        \
+    X(PROP, 28, UseQorWeb, LONG)                                                                  \
+    X(METHOD, 29, SetQueryData, IDispatch* pDispatch)                                             \
+    X(METHOD, 101, SetManagingServer, const BSTR& bstrServer, BSTR* pbstrManagingFile,            \
+      BSTR* pbstrAliasName, LONG* plRet)                                                          \
+    X(METHOD, 102, SetConnectInfo, const BSTR& bstrServer, const BSTR& bstrUserID)                \
+    X(PROP, 103, WebService, BSTR)                                                                \
+    X(PROP, 104, TargetURL, BSTR)                                                                 \
+    X(PROP, 105, FetchSize, LONG)                                                                 \
+    X(METHOD, 106, DBInfo2, LONG Info, const BSTR& bstrName, IDispatch* pDispatch,                \
+      BSTR* pbstrInfo, LONG* plRet)                                                               \
+    X(PROP, 107, MaxRecord, LONG)                                                                 \
+    X(METHOD, 108, SetLogServer, const BSTR& bstrServer, LONG* plRet)                             \
+    X(METHOD, 109, DBColumnInfo, const BSTR& bstrName, VARIANT* Exp, VARIANT* Column, LONG* plRet)
 
 #define IQUERYDATA_MEMBERS(X)                                                                 \
     X(PROP, 2, CurrentRecord, LONG)                                                           \

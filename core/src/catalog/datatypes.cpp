@@ -208,7 +208,8 @@ class COracleDataTypes final : public CKindDataTypes {
     bool IsDateFormatType(SHORT code) const override { return code == 12; }
 
     int GetMaxResultColumns() const override { return 20480; }
-    int GetErrorTextSize() const override { return 500; }
+    // The Oracle driver composes texts of up to 4500 bytes.
+    int GetErrorTextSize() const override { return 4500; }
 };
 
 class CNecDataTypes final : public CKindDataTypes {

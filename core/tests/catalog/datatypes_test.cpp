@@ -297,7 +297,7 @@ struct KindCase {
 };
 
 constexpr KindCase kKindCases[] = {
-    {DB_ORACLE, "Oracle", 18, 130, 20480, 47, 500},
+    {DB_ORACLE, "Oracle", 18, 130, 20480, 47, 4500},
     {DB_NEC, "NEC RDB", 16, 30, 3470, 57, 500},
     {DB_FUJITSU, "Fujitsu", 18, 38, 20480, 47, 500},
     {DB_DB2, "DB2", 30, 30, 20480, 57, 1024},

@@ -22,7 +22,32 @@
 
 namespace coretest {
 
-class FakeQorApi final : public frame::Object<FakeQorApi, IQorApi> {
+// Members of an interface's list that answer E_NOTIMPL, for the doubles that
+// define only the members their tests call.
+#define FAKE_NOTIMPL_MEMBER(kind, dispid, name, ...) FAKE_NOTIMPL_##kind(name, __VA_ARGS__)
+#define FAKE_NOTIMPL_PROP(name, T)                \
+    HRESULT get_##name(T*) override {             \
+        return E_NOTIMPL;                         \
+    }                                             \
+    HRESULT put_##name(::frame::In<T>) override { \
+        return E_NOTIMPL;                         \
+    }
+#define FAKE_NOTIMPL_PROPGET(name, T) \
+    HRESULT get_##name(T*) override { \
+        return E_NOTIMPL;             \
+    }
+#define FAKE_NOTIMPL_METHOD(name, ...)   \
+    HRESULT name(__VA_ARGS__) override { \
+        return E_NOTIMPL;                \
+    }
+
+template <class D>
+class QorApiStubs : public frame::Object<D, IQorApi> {
+  public:
+    IQORAPI_MEMBERS(FAKE_NOTIMPL_MEMBER)
+};
+
+class FakeQorApi final : public QorApiStubs<FakeQorApi> {
   public:
     LONG m_Connected = 0;
     LONG m_ConnectResult = 0;  // what ConnectNEC answers (0 connects)

@@ -1,8 +1,17 @@
 // The scripted test driver: a driver module on the Zan frame whose connects,
 // queries, rows, catalog answers and failures come from what a test sets up
-// through the functions of testdriver.h.
+// through the functions of testdriver.h. Every call of a Zan function is
+// recorded, and calls of one function can be held until the test releases
+// them.
+//
+// Built once per driver module name. ZAN_TEST_KIND names the kind whose
+// driver the module stands in for at load (2 gives ZanConnect NEC's ten
+// arguments); ZAN_TEST_PARTIAL leaves out every export but ZanConnect and
+// ZanDBInfoEx.
 #include "testdriver.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +27,17 @@
 #include "zan/slots.h"
 #include "zan/sqltext.h"
 #include "zan/zan.h"
+
+#ifndef ZAN_TEST_KIND
+#define ZAN_TEST_KIND 1
+#endif
+
+// The exports a partial module lacks stay in it, unseen by dlsym.
+#ifdef ZAN_TEST_PARTIAL
+#define ZAN_TEST_FULL_EXPORT extern "C" __attribute__((visibility("hidden")))
+#else
+#define ZAN_TEST_FULL_EXPORT ZAN_EXPORT
+#endif
 
 namespace {
 
@@ -35,27 +55,44 @@ struct Failure {
     std::string diagnostic;
 };
 
-// What the test has set up; connects may read it from several threads.
+const zan::DriverTraits* TraitsOf(std::int32_t dbKind) {
+    if (dbKind == 2) return &zan::kNec;
+    if (dbKind == 4 || dbKind == 5) return &zan::kDb2;
+    return &zan::kOracle;
+}
+
+// What the test has set up; calls may read it from several threads.
 struct Script {
-    const zan::DriverTraits* driver = &zan::kOracle;
+    const zan::DriverTraits* driver = TraitsOf(ZAN_TEST_KIND);
     int failingConnects = 0;
     Failure connectFailure;
     std::map<std::string, Failure> failNext;
+    std::map<std::string, std::int32_t> answerNext;
     std::vector<Column> columns;
     std::vector<Row> rows;
     std::int32_t rowsProcessed = 0;
     std::map<std::int32_t, std::vector<std::vector<std::string>>> catalog;
     std::int32_t compoundAnswer = ZAN_FILE_ERROR;
+    std::optional<std::string> connectText;
+    std::vector<std::string> calls;
 };
 
 std::mutex scriptLock;
 Script script;
 zan::SlotTable slots;
 
+// Held calls wait on their own lock, never on the script's.
+std::mutex holdLock;
+std::condition_variable holdChanged;
+std::string heldFunction;
+std::uint64_t holdGeneration = 0;
+std::int32_t heldCalls = 0;
+
 class TestConnection : public zan::Connection {
   public:
     using Connection::Connection;
     bool queryOpen = false;
+    bool headingPending = false;
     std::vector<Column> columns;
     std::vector<Row> rows;
     std::size_t nextRow = 0;
@@ -66,20 +103,53 @@ const zan::DriverTraits& Driver() {
     return *script.driver;
 }
 
+std::string Arg(const char* text) {
+    return text ? text : "(null)";
+}
+template <class T>
+requires std::is_arithmetic_v<T> std::string Arg(T value) {
+    return std::to_string(value);
+}
+
+// Records the call, then waits while calls of the function are held.
+template <class... A>
+void Record(const char* function, const A&... args) {
+    std::string line = function;
+    ((line += '\t', line += Arg(args)), ...);
+    {
+        std::lock_guard lock(scriptLock);
+        script.calls.push_back(std::move(line));
+    }
+    std::unique_lock lock(holdLock);
+    if (heldFunction != function) return;
+    const std::uint64_t generation = holdGeneration;
+    ++heldCalls;
+    holdChanged.notify_all();
+    holdChanged.wait(lock, [&] { return holdGeneration != generation; });
+    --heldCalls;
+}
+
 void Compose(zan::Connection& c, const Failure& f) {
     c.error.SetMessage(f.messageId);
     c.error.Append("\r\n  ");
     c.error.Append(f.diagnostic);
 }
 
-// A failure scripted for the next call of the function, taken from the script.
-std::optional<Failure> TakeFailure(const std::string& function) {
+// What the script makes of this call: an answer set for it, a failure set for
+// it on an open connection (its text composed), or nothing.
+std::optional<std::int32_t> Scripted(const std::string& function, zan::Connection* c) {
     std::lock_guard lock(scriptLock);
+    if (auto it = script.answerNext.find(function); it != script.answerNext.end()) {
+        const std::int32_t code = it->second;
+        script.answerNext.erase(it);
+        return code;
+    }
+    if (!c) return std::nullopt;
     auto it = script.failNext.find(function);
     if (it == script.failNext.end()) return std::nullopt;
-    Failure f = std::move(it->second);
+    Compose(*c, it->second);
     script.failNext.erase(it);
-    return f;
+    return ZAN_ERROR;
 }
 
 TestConnection* Find(std::int32_t handle) {
@@ -88,9 +158,60 @@ TestConnection* Find(std::int32_t handle) {
 
 void CloseQuery(TestConnection& c) {
     c.queryOpen = false;
+    c.headingPending = false;
     c.columns.clear();
     c.rows.clear();
     c.nextRow = 0;
+}
+
+// Describes the scripted columns into the caller's arrays and opens the query
+// on them. A stored command's columns have no owner or table, and their names
+// as titles.
+std::int32_t OpenQuery(TestConnection& c, const ZanColumns* columns, std::int32_t* widths,
+                       bool heading) {
+    if (!columns || !columns->sizes) return ZAN_INVALID_PARAM;
+    const zan::ColumnArrays out(columns);
+    std::lock_guard lock(scriptLock);
+    const auto count = static_cast<std::uint32_t>(script.columns.size());
+    if (count > script.driver->maxResultColumns || !out.Fits(count)) return ZAN_COL_OVER;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Column& col = script.columns[i];
+        out.Size(i, col.size);
+        out.Owner(i, "");
+        out.Table(i, "");
+        out.Name(i, col.name);
+        out.Title(i, col.name);
+        out.Type(i, col.type);
+        out.Scale(i, col.scale);
+        if (widths) widths[i] = col.size > 0 ? col.size - 1 : 0;
+    }
+    c.columns = script.columns;
+    c.rows = script.rows;
+    c.queryOpen = !c.columns.empty();
+    c.headingPending = heading && c.queryOpen;
+    return ZAN_OK;
+}
+
+// SQL text: a query opens the scripted columns, any other statement reports
+// the scripted rows processed.
+std::int32_t RunSql(TestConnection& c, const char* function, std::int32_t trctl, const char* sql,
+                    const ZanColumns* columns, std::int32_t* widths, std::int32_t* processed,
+                    bool heading) {
+    const zan::Admission admitted = zan::AdmitSql(Driver(), trctl, sql, c.anyStatement);
+    if (admitted.result != ZAN_OK) return admitted.result;
+    CloseQuery(c);
+    if (std::optional<std::int32_t> r = Scripted(function, &c)) return *r;
+    if (admitted.statement == zan::Statement::Query) {
+        return OpenQuery(c, columns, widths, heading);
+    }
+    std::lock_guard lock(scriptLock);
+    if (processed) *processed = script.rowsProcessed;
+    return ZAN_OK;
+}
+
+// ODBC's long text types: their values come in growing blocks.
+bool IsLongType(std::int32_t type) {
+    return type == -1 || type == -10;
 }
 
 // Compound files are told apart as every driver tells them apart; what the
@@ -105,35 +226,68 @@ std::int32_t CompoundFileInfo(std::int32_t, std::int32_t, const char*, char*, st
     return script.compoundAnswer;
 }
 
-}  // namespace
-
-ZAN_EXPORT std::int32_t ZanConnect(char* server, std::size_t serverCapacity, const char* user,
-                                   const char* password, std::int32_t* handle) {
-    const zan::DriverTraits& driver = Driver();
-    return slots.Connect(
-        driver, handle, [&] { return std::make_unique<TestConnection>(driver); },
-        [](zan::Connection& c) {
-            std::lock_guard lock(scriptLock);
-            if (script.failingConnects == 0) return std::int32_t{ZAN_OK};
-            --script.failingConnects;
-            Compose(c, script.connectFailure);
-            return std::int32_t{ZAN_ERROR};
-        });
+std::int32_t OpenSession(zan::Connection& c) {
+    std::lock_guard lock(scriptLock);
+    if (script.failingConnects == 0) return ZAN_OK;
+    --script.failingConnects;
+    Compose(c, script.connectFailure);
+    return ZAN_ERROR;
 }
 
-ZAN_EXPORT std::int32_t ZanDisconnect(std::int32_t handle) {
+std::int32_t Connect(std::int32_t* handle) {
+    const zan::DriverTraits& driver = Driver();
+    return slots.Connect(
+        driver, handle, [&] { return std::make_unique<TestConnection>(driver); }, OpenSession);
+}
+
+}  // namespace
+
+#if ZAN_TEST_KIND == 2
+ZAN_EXPORT std::int32_t ZanConnect(const char* server, const char* user, const char* password,
+                                   const char* account, const char* connectionId,
+                                   const char* rdbDirectory, const char* rdbWorkFile,
+                                   const char* rdbSchema, std::int32_t rdbKind,
+                                   std::int32_t* handle) {
+    Record("ZanConnect", server, user, password, account, connectionId, rdbDirectory, rdbWorkFile,
+           rdbSchema, rdbKind);
+    if (std::optional<std::int32_t> r = Scripted("ZanConnect", nullptr)) return *r;
+    return Connect(handle);
+}
+static_assert(std::is_same_v<decltype(&ZanConnect), ZanConnectNecFn>);
+#else
+ZAN_EXPORT std::int32_t ZanConnect(char* server, std::size_t serverCapacity, const char* user,
+                                   const char* password, std::int32_t* handle) {
+    Record("ZanConnect", server, serverCapacity, user, password);
+    if (std::optional<std::int32_t> r = Scripted("ZanConnect", nullptr)) return *r;
+    const std::int32_t r = Connect(handle);
+    std::lock_guard lock(scriptLock);
+    if (r == ZAN_OK && script.connectText) zan::PutCut(*script.connectText, server, serverCapacity);
+    return r;
+}
+static_assert(std::is_same_v<decltype(&ZanConnect), ZanConnectFn>);
+#endif
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanDisconnect(std::int32_t handle) {
+    Record("ZanDisconnect", handle);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    if (std::optional<std::int32_t> r = Scripted("ZanDisconnect", c)) return *r;
     return slots.Disconnect(handle, [](zan::Connection&) { return std::int32_t{ZAN_OK}; });
 }
 
-ZAN_EXPORT std::int32_t ZanError(std::int32_t handle, std::int32_t errorKind, char* buffer,
-                                 std::size_t* length) {
+ZAN_TEST_FULL_EXPORT std::int32_t ZanError(std::int32_t handle, std::int32_t errorKind,
+                                           char* buffer, std::size_t* length) {
+    Record("ZanError", handle, errorKind, length ? *length : 0);
+    if (std::optional<std::int32_t> r = Scripted("ZanError", nullptr)) return *r;
     return slots.Error(handle, errorKind, buffer, length);
 }
 
-ZAN_EXPORT std::int32_t ZanSetOption(std::int32_t handle, std::int32_t optionKind, const char* text,
-                                     std::int32_t number) {
+ZAN_TEST_FULL_EXPORT std::int32_t ZanSetOption(std::int32_t handle, std::int32_t optionKind,
+                                               const char* text, std::int32_t number) {
+    Record("ZanSetOption", handle, optionKind, text, number);
     TestConnection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    if (std::optional<std::int32_t> r = Scripted("ZanSetOption", c)) return *r;
     if (const std::int32_t r = zan::CheckOption(Driver(), optionKind, text, number); r != ZAN_OK) {
         return r;
     }
@@ -141,49 +295,97 @@ ZAN_EXPORT std::int32_t ZanSetOption(std::int32_t handle, std::int32_t optionKin
     return ZAN_OK;
 }
 
-ZAN_EXPORT std::int32_t ZanQuerySQL(std::int32_t handle, std::int32_t trctl, const char* sql,
-                                    const ZanColumns* columns, std::int32_t* processed) {
+ZAN_TEST_FULL_EXPORT std::int32_t ZanCommand(std::int32_t handle, std::int32_t queryKind,
+                                             const char* path, const char* name, const char* values,
+                                             const ZanColumns* columns) {
+    Record("ZanCommand", handle, queryKind, path, name, values);
     TestConnection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
-    const zan::DriverTraits& driver = Driver();
-    const zan::Admission admitted = zan::AdmitSql(driver, trctl, sql, c->anyStatement);
-    if (admitted.result != ZAN_OK) return admitted.result;
     CloseQuery(*c);
-    if (std::optional<Failure> f = TakeFailure("ZanQuerySQL")) {
-        Compose(*c, *f);
-        return ZAN_ERROR;
-    }
-    std::lock_guard lock(scriptLock);
-    if (admitted.statement != zan::Statement::Query) {
-        if (processed) *processed = script.rowsProcessed;
-        return ZAN_OK;
-    }
-    if (!columns || !columns->sizes) return ZAN_INVALID_PARAM;
-    const zan::ColumnArrays out(columns);
-    const auto count = static_cast<std::uint32_t>(script.columns.size());
-    if (count > driver.maxResultColumns || !out.Fits(count)) return ZAN_COL_OVER;
-    for (std::uint32_t i = 0; i < script.columns.size(); ++i) {
-        const Column& col = script.columns[i];
-        out.Size(i, col.size);
-        out.Name(i, col.name);
-        out.Type(i, col.type);
-        out.Scale(i, col.scale);
-    }
-    c->columns = script.columns;
-    c->rows = script.rows;
-    c->queryOpen = !c->columns.empty();
-    return ZAN_OK;
+    if (std::optional<std::int32_t> r = Scripted("ZanCommand", c)) return *r;
+    return OpenQuery(*c, columns, nullptr, true);
 }
 
-ZAN_EXPORT std::int32_t ZanFetch(std::int32_t handle, ZanValue* values, std::uint32_t count) {
+ZAN_TEST_FULL_EXPORT std::int32_t ZanQueryCommand(std::int32_t handle, std::int32_t queryKind,
+                                                  const char* path, const char* name,
+                                                  const char* values, const ZanColumns* columns) {
+    Record("ZanQueryCommand", handle, queryKind, path, name, values);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    CloseQuery(*c);
+    if (std::optional<std::int32_t> r = Scripted("ZanQueryCommand", c)) return *r;
+    return OpenQuery(*c, columns, nullptr, false);
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanQueryCommandLorm(std::int32_t handle, std::int32_t queryKind,
+                                                      const char* path, const char* name,
+                                                      const char* values, const ZanColumns* columns,
+                                                      std::int32_t* widths) {
+    Record("ZanQueryCommandLorm", handle, queryKind, path, name, values);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    CloseQuery(*c);
+    if (std::optional<std::int32_t> r = Scripted("ZanQueryCommandLorm", c)) return *r;
+    return OpenQuery(*c, columns, widths, false);
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanDirectSQL(std::int32_t handle, const char* sql,
+                                               const ZanColumns* columns) {
+    Record("ZanDirectSQL", handle, sql);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    return RunSql(*c, "ZanDirectSQL", ZAN_TRCTL_AUTO, sql, columns, nullptr, nullptr, true);
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanQuerySQL(std::int32_t handle, std::int32_t trctl,
+                                              const char* sql, const ZanColumns* columns,
+                                              std::int32_t* processed) {
+    Record("ZanQuerySQL", handle, trctl, sql, columns ? columns->entries : 0);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    return RunSql(*c, "ZanQuerySQL", trctl, sql, columns, nullptr, processed, false);
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanQuerySQLLorm(std::int32_t handle, std::int32_t trctl,
+                                                  const char* sql, const ZanColumns* columns,
+                                                  std::int32_t* widths, std::int32_t* processed) {
+    Record("ZanQuerySQLLorm", handle, trctl, sql, columns ? columns->entries : 0);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    return RunSql(*c, "ZanQuerySQLLorm", trctl, sql, columns, widths, processed, false);
+}
+
+// NEC's query with the caller's column records: SELECT only.
+ZAN_TEST_FULL_EXPORT std::int32_t ZanQuerySQL2(std::int32_t handle, std::int32_t trctl,
+                                               const char* sql, const unsigned char* records,
+                                               std::uint32_t count, const ZanColumns* columns) {
+    Record("ZanQuerySQL2", handle, trctl, sql, count);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    const zan::Admission admitted = zan::AdmitSql(Driver(), trctl, sql, false);
+    if (admitted.result == ZAN_OK && admitted.statement != zan::Statement::Query) {
+        return ZAN_NOTALLOW_SQL;
+    }
+    return RunSql(*c, "ZanQuerySQL2", trctl, sql, columns, nullptr, nullptr, false);
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanFetch(std::int32_t handle, ZanValue* values,
+                                           std::uint32_t count) {
+    Record("ZanFetch", handle, count);
     TestConnection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
     if (!c->queryOpen) return ZAN_NO_DATA;
     if (!values) return ZAN_INVALID_PARAM;
-    if (std::optional<Failure> f = TakeFailure("ZanFetch")) {
-        Compose(*c, *f);
-        CloseQuery(*c);
-        return ZAN_ERROR;
+    if (std::optional<std::int32_t> r = Scripted("ZanFetch", c)) {
+        if (*r == ZAN_ERROR) CloseQuery(*c);
+        return *r;
+    }
+    if (c->headingPending) {
+        c->headingPending = false;
+        for (std::uint32_t i = 0; i < count && i < c->columns.size(); ++i) {
+            if (c->columns[i].size != 0) zan::PutValue(values[i], c->columns[i].name);
+        }
+        return ZAN_CONTINUE;
     }
     if (c->nextRow == c->rows.size()) {
         CloseQuery(*c);
@@ -192,32 +394,47 @@ ZAN_EXPORT std::int32_t ZanFetch(std::int32_t handle, ZanValue* values, std::uin
     const Row& row = c->rows[c->nextRow++];
     for (std::uint32_t i = 0; i < count && i < c->columns.size(); ++i) {
         if (c->columns[i].size == 0) continue;
-        zan::PutValue(values[i], i < row.size() && row[i] ? *row[i] : std::string_view());
+        const std::string_view value =
+            i < row.size() && row[i] ? std::string_view(*row[i]) : std::string_view();
+        if (IsLongType(c->columns[i].type)) {
+            if (!zan::PutLongValue(values[i], value)) return ZAN_NO_MEMORY;
+        } else {
+            zan::PutValue(values[i], value);
+        }
     }
     return ZAN_CONTINUE;
 }
 
-ZAN_EXPORT std::int32_t ZanCancel(std::int32_t handle) {
+ZAN_TEST_FULL_EXPORT std::int32_t ZanCancel(std::int32_t handle) {
+    Record("ZanCancel", handle);
     TestConnection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    if (std::optional<std::int32_t> r = Scripted("ZanCancel", c)) return *r;
     if (!c->queryOpen) return ZAN_NO_DATA;
     CloseQuery(*c);
     return ZAN_OK;
 }
 
-ZAN_EXPORT std::int32_t ZanTransact(std::int32_t handle, std::int32_t transactKind) {
-    if (!Find(handle)) return ZAN_NOT_CONNECT;
+ZAN_TEST_FULL_EXPORT std::int32_t ZanTransact(std::int32_t handle, std::int32_t transactKind) {
+    Record("ZanTransact", handle, transactKind);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    if (std::optional<std::int32_t> r = Scripted("ZanTransact", c)) return *r;
     if (transactKind != ZAN_TRANSACT_COMMIT && transactKind != ZAN_TRANSACT_ROLLBACK) {
         return ZAN_INVALID_PARAM;
     }
     return ZAN_OK;
 }
 
-ZAN_EXPORT std::int32_t ZanDBInfo(std::int32_t handle, std::int32_t infoKind, const char* name,
-                                  char* buffer, std::size_t* length) {
+namespace {
+
+std::int32_t Catalog(const char* function, std::int32_t handle, std::int32_t infoKind,
+                     const char* name, char* buffer, std::size_t* length) {
+    Record(function, handle, infoKind, name, length ? *length : 0);
     TestConnection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
     if (!length) return ZAN_INVALID_PARAM;
+    if (std::optional<std::int32_t> r = Scripted(function, c)) return *r;
     if (c->queryOpen) return ZAN_IN_QUERY;
     zan::CatalogWriter writer(buffer, *length);
     std::lock_guard lock(scriptLock);
@@ -228,31 +445,167 @@ ZAN_EXPORT std::int32_t ZanDBInfo(std::int32_t handle, std::int32_t infoKind, co
     return writer.Finish(length);
 }
 
-ZAN_EXPORT std::int32_t ZanFileInfo(std::int32_t kind, const char* path, char* buffer,
-                                    std::size_t* length, std::int32_t flag) {
+}  // namespace
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanDBInfo(std::int32_t handle, std::int32_t infoKind,
+                                            const char* name, char* buffer, std::size_t* length) {
+    return Catalog("ZanDBInfo", handle, infoKind, name, buffer, length);
+}
+
+ZAN_EXPORT std::int32_t ZanDBInfoEx(std::int32_t handle, std::int32_t infoKind, const char* name,
+                                    char* buffer, std::size_t* length) {
+    return Catalog("ZanDBInfoEx", handle, infoKind, name, buffer, length);
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanFileInfo(std::int32_t kind, const char* path, char* buffer,
+                                              std::size_t* length, std::int32_t flag) {
+    Record("ZanFileInfo", kind, path, length ? *length : 0, flag);
+    if (std::optional<std::int32_t> r = Scripted("ZanFileInfo", nullptr)) return *r;
     return zan::FileInfo(Driver(), {IsCompound, CompoundFileInfo}, kind, path, buffer, length,
                          flag);
 }
 
-static_assert(std::is_same_v<decltype(&ZanConnect), ZanConnectFn>);
+ZAN_TEST_FULL_EXPORT std::int32_t ZanGetAutoCommit(std::int32_t handle, std::int32_t* autoCommit) {
+    Record("ZanGetAutoCommit", handle);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    if (std::optional<std::int32_t> r = Scripted("ZanGetAutoCommit", c)) return *r;
+    if (!autoCommit) return ZAN_INVALID_PARAM;
+    *autoCommit = 1;
+    return ZAN_OK;
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanGetQuoteChar(std::int32_t handle, char* buffer,
+                                                  std::size_t capacity) {
+    Record("ZanGetQuoteChar", handle, capacity);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    if (std::optional<std::int32_t> r = Scripted("ZanGetQuoteChar", c)) return *r;
+    return zan::PutCut("\"", buffer, capacity) ? ZAN_OK : ZAN_INVALID_PARAM;
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanSetLockFlag(std::int32_t flag) {
+    Record("ZanSetLockFlag", flag);
+    if (std::optional<std::int32_t> r = Scripted("ZanSetLockFlag", nullptr)) return *r;
+    return ZAN_OK;
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanSetTimeoutOption(std::uint32_t connectTimeout,
+                                                      std::uint32_t queryTimeout,
+                                                      std::uint32_t updateTimeout) {
+    Record("ZanSetTimeoutOption", connectTimeout, queryTimeout, updateTimeout);
+    if (std::optional<std::int32_t> r = Scripted("ZanSetTimeoutOption", nullptr)) return *r;
+    return ZAN_OK;
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanCanUseSelect(std::int32_t handle, std::int32_t* canUseSelect) {
+    Record("ZanCanUseSelect", handle);
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    if (std::optional<std::int32_t> r = Scripted("ZanCanUseSelect", c)) return *r;
+    if (!canUseSelect) return ZAN_INVALID_PARAM;
+    *canUseSelect = 1;
+    return ZAN_OK;
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanPrepareExecute(std::int32_t handle, std::int32_t prepareKind,
+                                                    std::int32_t trctl, const char* sql,
+                                                    const ZanValue* values, std::uint32_t count,
+                                                    std::int32_t* processed) {
+    std::string given;
+    for (std::uint32_t i = 0; values && i < count; ++i) {
+        if (i > 0) given += ',';
+        given += values[i].length == 0 ? std::string("(null)")
+                                       : std::string(values[i].data, values[i].length);
+    }
+    Record("ZanPrepareExecute", handle, prepareKind, trctl, sql, given.c_str());
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    if (std::optional<std::int32_t> r = Scripted("ZanPrepareExecute", c)) return *r;
+    if (prepareKind == ZAN_SQL_PREPARE) {
+        return zan::AdmitSql(Driver(), trctl, sql, c->anyStatement).result;
+    }
+    if (prepareKind == ZAN_SQL_EXECUTE && processed) {
+        std::lock_guard lock(scriptLock);
+        *processed = script.rowsProcessed;
+    }
+    return ZAN_OK;
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanSetParam(std::int32_t handle, std::uint32_t count,
+                                              const std::int32_t* types,
+                                              const std::int32_t* lengths,
+                                              const std::int32_t* scales) {
+    std::string given;
+    for (std::uint32_t i = 0; types && lengths && scales && i < count; ++i) {
+        if (i > 0) given += ',';
+        given += std::to_string(types[i]) + '/' + std::to_string(lengths[i]) + '/' +
+                 std::to_string(scales[i]);
+    }
+    Record("ZanSetParam", handle, count, given.c_str());
+    TestConnection* c = Find(handle);
+    if (!c) return ZAN_NOT_CONNECT;
+    if (std::optional<std::int32_t> r = Scripted("ZanSetParam", c)) return *r;
+    return ZAN_OK;
+}
+
+// The module knows no stored command's blocks: both answer that the command
+// is not there, unless the script says otherwise.
+ZAN_TEST_FULL_EXPORT std::int32_t ZanCommandInfo(const char* path, const char* name, char* buffer,
+                                                 std::size_t* length) {
+    Record("ZanCommandInfo", path, name, length ? *length : 0);
+    if (std::optional<std::int32_t> r = Scripted("ZanCommandInfo", nullptr)) return *r;
+    return ZAN_COM_NOTFOUND;
+}
+
+ZAN_TEST_FULL_EXPORT std::int32_t ZanModifyCommand(const char* path, const char* name,
+                                                   const char* buffer, std::size_t length) {
+    Record("ZanModifyCommand", path, name, length);
+    if (std::optional<std::int32_t> r = Scripted("ZanModifyCommand", nullptr)) return *r;
+    return ZAN_COM_NOTFOUND;
+}
+
 static_assert(std::is_same_v<decltype(&ZanDisconnect), ZanDisconnectFn>);
 static_assert(std::is_same_v<decltype(&ZanError), ZanErrorFn>);
 static_assert(std::is_same_v<decltype(&ZanSetOption), ZanSetOptionFn>);
+static_assert(std::is_same_v<decltype(&ZanCommand), ZanCommandFn>);
+static_assert(std::is_same_v<decltype(&ZanQueryCommand), ZanQueryCommandFn>);
+static_assert(std::is_same_v<decltype(&ZanQueryCommandLorm), ZanQueryCommandLormFn>);
+static_assert(std::is_same_v<decltype(&ZanDirectSQL), ZanDirectSQLFn>);
 static_assert(std::is_same_v<decltype(&ZanQuerySQL), ZanQuerySQLFn>);
+static_assert(std::is_same_v<decltype(&ZanQuerySQLLorm), ZanQuerySQLLormFn>);
+static_assert(std::is_same_v<decltype(&ZanQuerySQL2), ZanQuerySQL2Fn>);
 static_assert(std::is_same_v<decltype(&ZanFetch), ZanFetchFn>);
 static_assert(std::is_same_v<decltype(&ZanCancel), ZanCancelFn>);
 static_assert(std::is_same_v<decltype(&ZanTransact), ZanTransactFn>);
 static_assert(std::is_same_v<decltype(&ZanDBInfo), ZanDBInfoFn>);
+static_assert(std::is_same_v<decltype(&ZanDBInfoEx), ZanDBInfoExFn>);
 static_assert(std::is_same_v<decltype(&ZanFileInfo), ZanFileInfoFn>);
+static_assert(std::is_same_v<decltype(&ZanGetAutoCommit), ZanGetAutoCommitFn>);
+static_assert(std::is_same_v<decltype(&ZanGetQuoteChar), ZanGetQuoteCharFn>);
+static_assert(std::is_same_v<decltype(&ZanSetLockFlag), ZanSetLockFlagFn>);
+static_assert(std::is_same_v<decltype(&ZanSetTimeoutOption), ZanSetTimeoutOptionFn>);
+static_assert(std::is_same_v<decltype(&ZanCanUseSelect), ZanCanUseSelectFn>);
+static_assert(std::is_same_v<decltype(&ZanPrepareExecute), ZanPrepareExecuteFn>);
+static_assert(std::is_same_v<decltype(&ZanSetParam), ZanSetParamFn>);
+static_assert(std::is_same_v<decltype(&ZanCommandInfo), ZanCommandInfoFn>);
+static_assert(std::is_same_v<decltype(&ZanModifyCommand), ZanModifyCommandFn>);
 
 // The scripting functions.
 
+ZAN_EXPORT void ZanTestRelease() {
+    std::lock_guard lock(holdLock);
+    heldFunction.clear();
+    ++holdGeneration;
+    holdChanged.notify_all();
+}
+
 ZAN_EXPORT void ZanTestReset(std::int32_t dbKind) {
+    ZanTestRelease();
     slots.Reset();
     std::lock_guard lock(scriptLock);
     script = Script{};
-    if (dbKind == 2) script.driver = &zan::kNec;
-    if (dbKind == 4) script.driver = &zan::kDb2;
+    script.driver = TraitsOf(dbKind);
 }
 
 ZAN_EXPORT void ZanTestFailConnects(std::int32_t count, std::int32_t messageId,
@@ -266,6 +619,11 @@ ZAN_EXPORT void ZanTestFailNext(const char* function, std::int32_t messageId,
                                 const char* diagnostic) {
     std::lock_guard lock(scriptLock);
     script.failNext[function] = {messageId, diagnostic ? diagnostic : ""};
+}
+
+ZAN_EXPORT void ZanTestAnswerNext(const char* function, std::int32_t code) {
+    std::lock_guard lock(scriptLock);
+    script.answerNext[function] = code;
 }
 
 ZAN_EXPORT void ZanTestAddColumn(const char* name, std::int32_t size, std::int32_t type,
@@ -301,11 +659,46 @@ ZAN_EXPORT void ZanTestSetCompoundAnswer(std::int32_t result) {
     script.compoundAnswer = result;
 }
 
+ZAN_EXPORT void ZanTestSetConnectText(const char* text) {
+    std::lock_guard lock(scriptLock);
+    script.connectText = text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+ZAN_EXPORT void ZanTestHold(const char* function) {
+    std::lock_guard lock(holdLock);
+    heldFunction = function ? function : "";
+}
+
+ZAN_EXPORT std::int32_t ZanTestWaitHeld(std::int32_t count, std::int32_t timeoutMs) {
+    std::unique_lock lock(holdLock);
+    return holdChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [&] { return heldCalls >= count; })
+               ? 1
+               : 0;
+}
+
+ZAN_EXPORT std::int32_t ZanTestCalls(char* buffer, std::size_t* length) {
+    if (!length) return ZAN_INVALID_PARAM;
+    std::string all;
+    std::lock_guard lock(scriptLock);
+    for (const std::string& call : script.calls) {
+        all += call;
+        all += '\n';
+    }
+    return zan::PutText(all, buffer, length);
+}
+
 static_assert(std::is_same_v<decltype(&ZanTestReset), ZanTestResetFn>);
 static_assert(std::is_same_v<decltype(&ZanTestFailConnects), ZanTestFailConnectsFn>);
 static_assert(std::is_same_v<decltype(&ZanTestFailNext), ZanTestFailNextFn>);
+static_assert(std::is_same_v<decltype(&ZanTestAnswerNext), ZanTestAnswerNextFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAddColumn), ZanTestAddColumnFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAddRow), ZanTestAddRowFn>);
 static_assert(std::is_same_v<decltype(&ZanTestSetRowsProcessed), ZanTestSetRowsProcessedFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAddCatalogLine), ZanTestAddCatalogLineFn>);
 static_assert(std::is_same_v<decltype(&ZanTestSetCompoundAnswer), ZanTestSetCompoundAnswerFn>);
+static_assert(std::is_same_v<decltype(&ZanTestSetConnectText), ZanTestSetConnectTextFn>);
+static_assert(std::is_same_v<decltype(&ZanTestHold), ZanTestHoldFn>);
+static_assert(std::is_same_v<decltype(&ZanTestRelease), ZanTestReleaseFn>);
+static_assert(std::is_same_v<decltype(&ZanTestWaitHeld), ZanTestWaitHeldFn>);
+static_assert(std::is_same_v<decltype(&ZanTestCalls), ZanTestCallsFn>);

@@ -238,6 +238,11 @@ typedef std::int32_t (*ZanGetAutoCommitFn)(std::int32_t handle, std::int32_t* au
 // The identifier quote character as text (one character, or empty).
 typedef std::int32_t (*ZanGetQuoteCharFn)(std::int32_t handle, char* buffer, std::size_t capacity);
 typedef std::int32_t (*ZanSetLockFlagFn)(std::int32_t flag);
+// Connect, query and update time-outs. None of the system's drivers exports
+// it; the API object looks it up for drivers from outside.
+typedef std::int32_t (*ZanSetTimeoutOptionFn)(std::uint32_t connectTimeout,
+                                              std::uint32_t queryTimeout,
+                                              std::uint32_t updateTimeout);
 typedef std::int32_t (*ZanCanUseSelectFn)(std::int32_t handle, std::int32_t* canUseSelect);
 // DB2's prepared statements: the SQL text for ZAN_SQL_PREPARE, `count`
 // parameter values for ZAN_SQL_EXECUTE (a value's data and length; the length

@@ -44,6 +44,12 @@ std::optional<std::string> TryUtf8ToUtf16LeBytes(std::string_view utf8);
 // half-width katakana, two for other CP932 characters, and two for a character
 // CP932 cannot encode. A byte that is not valid UTF-8 counts one.
 std::size_t Cp932ByteCount(std::string_view utf8);
+// The UTF-8 bytes a buffer needs for text of that many CP932 bytes: up to
+// three for each (a half-width katakana takes one CP932 byte and three UTF-8
+// bytes).
+constexpr std::size_t Utf8CapacityForCp932(std::size_t cp932Bytes) {
+    return cp932Bytes * 3;
+}
 // The longest prefix of utf8 whose Cp932ByteCount is at most maxBytes. Never
 // splits a character: a two-byte character that does not fit is left out whole.
 std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes);

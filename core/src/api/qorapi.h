@@ -1,0 +1,97 @@
+#pragma once
+// The API object: one interface to every database kind. Setting its database
+// kind binds the service that carries out its requests: a driver module for
+// the kinds 1 to 5, the SQL Server bridge object for 7; in web-service mode
+// the kind is only kept. Every request that reaches the database runs in the
+// request frame (api/requestframe.h).
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "adonet/qorado.h"
+#include "api/activitylog.h"
+#include "api/binding.h"
+#include "api/messages.h"
+#include "api/requestframe.h"
+#include "core/guids.h"
+#include "core/vantordata.h"
+#include "frame/object.h"
+
+namespace qorapi {
+
+class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQorApi>> {
+  public:
+    static constexpr const CLSID& kClsid = CLSID_QorApi;
+    static constexpr const char* kProgId = kApiProgId;
+
+    CQorApi();
+    ~CQorApi() override;
+
+    FRAME_OVERRIDES(IQORAPI_MEMBERS)
+
+    // Where the requests write their events; the object's own writer logs
+    // nothing.
+    void SetActivityLog(std::shared_ptr<ActivityLog> log);
+
+  private:
+    // How the frame let a request through.
+    enum class Route {
+        Ended,       // the frame answered: return `hr`
+        WebUnknown,  // web-service mode answered ZAN_UNKNOWN
+        Web,         // the request's web path (or nothing to send)
+        SqlServer,   // the SQL Server object
+        Driver,      // the driver module, whose entry is there
+    };
+    struct Admission {
+        Route route;
+        HRESULT hr = S_OK;
+    };
+
+    // Runs the checks of the request's rule in order: busy, web-service mode,
+    // kind, entry. A request that goes on holds `mark` when it checked busy.
+    Admission Admit(Request request, LONG* plRet, BusyMark& mark);
+    // Marks the call a request is about to make into a driver or the SQL
+    // Server object (a shared-use request adds its mark only now).
+    void MarkCall(BusyMark& mark);
+    bool HasEntry(Entry entry) const;
+    // The checks of a request whose work is not done here.
+    HRESULT NotDone(Request request, LONG* plRet);
+
+    void Unbind();
+    HRESULT Bind(DB_KIND kind, std::string* error);
+
+    DB_KIND kind_ = DB_NONE;
+    std::unique_ptr<DriverModule> module_;
+    ZanEntries entries_;
+    ComPtr<IQorAdo> sqlServer_;
+    std::int32_t handle_ = 0;
+    // Read by IsConnected while a request of another thread may connect.
+    std::atomic<LONG> connected_{0};
+
+    LONG webMode_ = 0;
+    BSTR webService_;
+    BSTR targetUrl_;
+    LONG useQorWeb_ = 0;
+    LONG dispMessage_ = 1;
+    BSTR dateFormat_;
+    BSTR connectionString_;
+    // What the SQL Server object's or the web-service client's connect
+    // answered as its message.
+    BSTR connectionMessage_;
+    BSTR lastErrorText_;
+    ComPtr<IDispatch> queryData_;
+
+    std::shared_ptr<ActivityLog> log_;
+};
+
+// The request time-out: seconds for the SQL Server object's QueryTimeout.
+inline constexpr LONG kRequestTimeoutSeconds = 60;
+
+// The longest server text of Connect, in CP932 bytes.
+inline constexpr std::size_t kMaxServerText = 255;
+
+// How long a shared-use connect waits for the connects of other objects
+// (10 seconds); tests shorten it.
+void SetSharedConnectWait(std::chrono::milliseconds wait);
+
+}  // namespace qorapi
