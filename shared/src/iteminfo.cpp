@@ -224,13 +224,6 @@ int CItemInfoArray::IndexOfID(LONG id) const {
 }
 
 CItemInfoArray& CItemInfoArray::Assign(const CItemInfoArray& other) {
-    if (&other == this) return *this;
-    std::vector<std::unique_ptr<CItemInfo>> copies;
-    copies.reserve(static_cast<std::size_t>(other.GetSize()));
-    for (const CItemInfo* item : other) {
-        copies.push_back(item ? std::make_unique<CItemInfo>(*item) : nullptr);
-    }
-    RemoveAll();
-    for (auto& copy : copies) Add(std::move(copy));
+    AssignCopies(other);
     return *this;
 }

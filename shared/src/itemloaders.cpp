@@ -149,6 +149,24 @@ std::unique_ptr<CItemInfo> ItemFromColumn(IVantorData* data, IColumnInfo* col) {
     return item;
 }
 
+// Appends the select values of a command column or a result column to
+// target; answers how many the source has.
+template <class Source>
+LONG AppendChoices(Source* source, CSelectValueArray* target) {
+    LONG count = 0;
+    SHARED_CALL(Source, source->GetSelectValueNum(&count));
+    for (LONG j = 0; j < count; ++j) {
+        ComPtr<IDispatch> d;
+        SHARED_CALL(Source, source->GetSelectValue(j, d.put()));
+        ComPtr<ISelectValue> v = AsInterface<ISelectValue>(d.get());
+        if (!v) continue;
+        auto value = std::make_unique<CSelectValue>();
+        value->LoadFrom(v.get());
+        target->Add(std::move(value));
+    }
+    return std::max<LONG>(count, 0);
+}
+
 bool UsesUpdateKeys(int sqlMode) {
     return sqlMode == SQL_MODE_KEY_DELETE || sqlMode == SQL_MODE_KEY_UPDATE;
 }
@@ -204,19 +222,8 @@ void CItemInfoArray::LoadSelectValues(ICommandInfo* command) {
         CItemInfo* item = GetAt(i);
         ComPtr<IColumnInfo> col = ShownColumn(command, i);
         if (!item || !col) continue;
-        CSelectValueArray* values = item->GetSelectValues();
-        values->RemoveAll();
-        LONG count = 0;
-        SHARED_CALL(IColumnInfo, col->GetSelectValueNum(&count));
-        for (LONG j = 0; j < count; ++j) {
-            ComPtr<IDispatch> d;
-            SHARED_CALL(IColumnInfo, col->GetSelectValue(j, d.put()));
-            ComPtr<ISelectValue> v = AsInterface<ISelectValue>(d.get());
-            if (!v) continue;
-            auto value = std::make_unique<CSelectValue>();
-            value->LoadFrom(v.get());
-            values->Add(std::move(value));
-        }
+        item->GetSelectValues()->RemoveAll();
+        AppendChoices(col.get(), item->GetSelectValues());
 #ifndef SHARED_SHEET_ITEMS
         BSTR dynamic;
         SHARED_CALL(IColumnInfo, col->get_DynamicCommand(&dynamic));
@@ -310,18 +317,7 @@ int CItemInfo::LoadDynamicSelectValues(IVantorData* data, CSelectValueArray* tar
         SHARED_CALL(ResultSet, q->GetColumn(i, d.put()));
         ComPtr<ResultColumn> column = AsInterface<ResultColumn>(d.get());
         if (!column) continue;
-        LONG values = 0;
-        SHARED_CALL(ResultColumn, column->GetSelectValueNum(&values));
-        for (LONG j = 0; j < values; ++j) {
-            ComPtr<IDispatch> vd;
-            SHARED_CALL(ResultColumn, column->GetSelectValue(j, vd.put()));
-            ComPtr<ISelectValue> v = AsInterface<ISelectValue>(vd.get());
-            if (!v) continue;
-            auto value = std::make_unique<CSelectValue>();
-            value->LoadFrom(v.get());
-            target->Add(std::move(value));
-        }
-        count = static_cast<int>(std::max<LONG>(values, 0));
+        count = static_cast<int>(AppendChoices(column.get(), target));
     }
     return count;
 }

@@ -1,7 +1,5 @@
 #include "shared/selectvalue.h"
 
-#include <vector>
-
 #include "core/selectvalue.h"
 #include "shared/comcall.h"
 
@@ -52,16 +50,7 @@ void CSelectValue::SaveTo(ISelectValue* target) const {
 }
 
 CSelectValueArray& CSelectValueArray::Assign(const CSelectValueArray& other) {
-    if (&other == this) return *this;
-    // Copy first: the other array may own nothing of ours, but copying
-    // before deleting keeps this array whole if a copy cannot be made.
-    std::vector<std::unique_ptr<CSelectValue>> copies;
-    copies.reserve(static_cast<std::size_t>(other.GetSize()));
-    for (const CSelectValue* v : other) {
-        copies.push_back(v ? std::make_unique<CSelectValue>(*v) : nullptr);
-    }
-    RemoveAll();
-    for (auto& copy : copies) Add(std::move(copy));
+    AssignCopies(other);
     return *this;
 }
 

@@ -95,6 +95,20 @@ class CAutoPtrArray {
     const_iterator begin() const { return const_iterator(items_.begin()); }
     const_iterator end() const { return const_iterator(items_.end()); }
 
+  protected:
+    // Deletes the own elements and appends copies of the other's, made by the
+    // element's copy constructor, in order. The copies are made first, so a
+    // copy that fails leaves the array as it was; assigning the array to
+    // itself keeps it.
+    void AssignCopies(const CAutoPtrArray& other) {
+        if (&other == this) return;
+        std::vector<std::unique_ptr<T>> copies;
+        copies.reserve(other.items_.size());
+        for (const auto& p : other.items_) copies.push_back(p ? std::make_unique<T>(*p) : nullptr);
+        RemoveAll();
+        items_ = std::move(copies);
+    }
+
   private:
     std::size_t Check(int i) const {
         if (i < 0 || i >= GetSize()) throw std::invalid_argument("index outside the array");
