@@ -21,9 +21,12 @@
     X(PROPGET, 8, DummyOwner, LONG)                                                                \
     X(PROP, 10, DateFormat, BSTR)                                                                  \
     X(METHOD, 16, GetOwner, const BSTR& bstrOwnerName, IDispatch** ppDispatch)                     \
+    X(METHOD, 17, GetDataType, SHORT nType, DATA_TYPE* pDataType)                                  \
+    X(METHOD, 18, GetTypeName, SHORT nType, BSTR* pbstrTypeName)                                   \
     X(METHOD, 19, GetCommandFile, IDispatch** ppDispatch)                                          \
     X(METHOD, 20, QuerySQL, IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet)          \
     X(METHOD, 21, QueryCount, IDispatch* pDispatch, LONG* plRet)                                   \
+    X(METHOD, 24, GetQueryData, IDispatch** ppDispatch)                                            \
     X(METHOD, 31, DBInfo, INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet)     \
     X(METHOD, 32, CheckRDANameLength, const BSTR& bstrName, LONG* pfRet)                           \
     X(PROP, 39, SynonymType, SHORT)                                                                \

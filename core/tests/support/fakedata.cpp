@@ -148,9 +148,28 @@ HRESULT FakeVantorData::GetOwner(const BSTR& bstrOwnerName, IDispatch** ppDispat
     return S_OK;
 }
 
+HRESULT FakeVantorData::GetDataType(SHORT nType, DATA_TYPE* pDataType) {
+    if (!pDataType) return E_POINTER;
+    *pDataType = GetDBTypeDataType(m_DBKind, nType);
+    return S_OK;
+}
+
+HRESULT FakeVantorData::GetTypeName(SHORT nType, BSTR* pbstrTypeName) {
+    if (!pbstrTypeName) return E_POINTER;
+    const CProviderDataTypes* types = GetProviderDataTypes(m_DBKind);
+    const char* name = types ? types->GetTypeName(nType) : nullptr;
+    *pbstrTypeName = BSTR(name ? name : "");
+    return S_OK;
+}
+
 HRESULT FakeVantorData::GetCommandFile(IDispatch** ppDispatch) {
     if (!ppDispatch) return E_POINTER;
     return m_CommandFile.CopyTo(ppDispatch);
+}
+
+HRESULT FakeVantorData::GetQueryData(IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    return m_QueryData.CopyTo(ppDispatch);
 }
 
 HRESULT FakeVantorData::QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) {

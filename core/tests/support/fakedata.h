@@ -136,6 +136,8 @@ class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
     // -- owners, command file, queries --
     CComPtrArray<IOwnerInfo> m_Owners;
     ComPtr<IDispatch> m_CommandFile;
+    // The current result set GetQueryData hands out; none until a test sets one.
+    ComPtr<IDispatch> m_QueryData;
     struct SqlCall {
         SHORT form;  // 0 QuerySQL, 1 QueryCount
         LONG fUpdate;
@@ -151,7 +153,11 @@ class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
 
     // IVantorData members.
     HRESULT GetOwner(const BSTR& bstrOwnerName, IDispatch** ppDispatch) override;
+    // The category and name of a type code from the traits of the kind.
+    HRESULT GetDataType(SHORT nType, DATA_TYPE* pDataType) override;
+    HRESULT GetTypeName(SHORT nType, BSTR* pbstrTypeName) override;
     HRESULT GetCommandFile(IDispatch** ppDispatch) override;
+    HRESULT GetQueryData(IDispatch** ppDispatch) override;
     HRESULT QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) override;
     HRESULT QueryCount(IDispatch* pDispatch, LONG* plRet) override;
     HRESULT DBInfo(INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet) override;

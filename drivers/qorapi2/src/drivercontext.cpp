@@ -40,6 +40,28 @@ HRESULT DriverContext::GetCommandFile(IDispatch** ppDispatch) {
     return S_OK;
 }
 
+// The types of the driver's kind, as the data object answers them.
+HRESULT DriverContext::GetDataType(SHORT nType, DATA_TYPE* pDataType) {
+    if (!pDataType) return E_POINTER;
+    *pDataType = GetDBTypeDataType(m_DBKind, nType);
+    return S_OK;
+}
+
+HRESULT DriverContext::GetTypeName(SHORT nType, BSTR* pbstrTypeName) {
+    if (!pbstrTypeName) return E_POINTER;
+    const CProviderDataTypes* types = GetProviderDataTypes(m_DBKind);
+    const char* name = types ? types->GetTypeName(nType) : nullptr;
+    *pbstrTypeName = BSTR(name ? name : "");
+    return S_OK;
+}
+
+// A driver reads commands; it holds no result set.
+HRESULT DriverContext::GetQueryData(IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = nullptr;
+    return S_OK;
+}
+
 HRESULT DriverContext::QuerySQL(IDispatch*, LONG, LONG, LONG* pfRet) {
     return Answer(0, pfRet);
 }

@@ -34,6 +34,9 @@ class DriverContext final : public frame::Object<DriverContext, IVantorData> {
 
     HRESULT GetOwner(const BSTR& bstrOwnerName, IDispatch** ppDispatch) override;
     HRESULT GetCommandFile(IDispatch** ppDispatch) override;
+    HRESULT GetDataType(SHORT nType, DATA_TYPE* pDataType) override;
+    HRESULT GetTypeName(SHORT nType, BSTR* pbstrTypeName) override;
+    HRESULT GetQueryData(IDispatch** ppDispatch) override;
     HRESULT QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) override;
     HRESULT QueryCount(IDispatch* pDispatch, LONG* plRet) override;
     HRESULT DBInfo(INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet) override;
