@@ -71,8 +71,9 @@ class CProviderDataTypes {
 // 6 and anything unknown). The object lives until the process ends.
 const CProviderDataTypes* GetProviderDataTypes(DB_KIND kind);
 
-// The same questions asked by kind; a kind without traits gives TYPE_UNKNOWN
-// and false.
+// The same questions asked by kind; a kind without traits gives TYPE_UNKNOWN,
+// an empty name and false.
 DATA_TYPE GetDBTypeDataType(DB_KIND kind, SHORT code);
+const char* GetDBTypeName(DB_KIND kind, SHORT code);
 bool IsDBTypeLengthEnabled(DB_KIND kind, SHORT code);
 bool IsDBTypeScaleEnabled(DB_KIND kind, SHORT code);

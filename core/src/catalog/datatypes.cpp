@@ -393,6 +393,12 @@ DATA_TYPE GetDBTypeDataType(DB_KIND kind, SHORT code) {
     return traits ? traits->GetDataType(code) : TYPE_UNKNOWN;
 }
 
+const char* GetDBTypeName(DB_KIND kind, SHORT code) {
+    const CProviderDataTypes* traits = GetProviderDataTypes(kind);
+    const char* name = traits ? traits->GetTypeName(code) : nullptr;
+    return name ? name : "";
+}
+
 bool IsDBTypeLengthEnabled(DB_KIND kind, SHORT code) {
     const CProviderDataTypes* traits = GetProviderDataTypes(kind);
     return traits && traits->IsLengthEnabled(code);

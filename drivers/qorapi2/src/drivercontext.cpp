@@ -49,9 +49,7 @@ HRESULT DriverContext::GetDataType(SHORT nType, DATA_TYPE* pDataType) {
 
 HRESULT DriverContext::GetTypeName(SHORT nType, BSTR* pbstrTypeName) {
     if (!pbstrTypeName) return E_POINTER;
-    const CProviderDataTypes* types = GetProviderDataTypes(m_DBKind);
-    const char* name = types ? types->GetTypeName(nType) : nullptr;
-    *pbstrTypeName = BSTR(name ? name : "");
+    *pbstrTypeName = BSTR(GetDBTypeName(m_DBKind, nType));
     return S_OK;
 }
 
