@@ -123,6 +123,33 @@ TEST_F(Fetching, ACountQueryEndsWithItsCount) {
     EXPECT_TRUE(Oracle().CallsOf("ZanCancel").empty());
 }
 
+TEST_F(Fetching, EveryQueryCountsItsRowsAnew) {
+    Nec().addColumn("A", 3, 1, -1);
+    const char* values[] = {"x"};
+    Nec().addRow(values, 1);
+    Nec().addRow(values, 1);
+    auto api = Bound(DB_NEC);
+    LONG ret = -99;
+    ASSERT_EQ(api->ConnectNEC(BSTR("s"), BSTR("u"), BSTR("p"), BSTR(), BSTR(), BSTR(), BSTR(),
+                              BSTR(), RDB_NONE, &ret),
+              S_OK);
+    ASSERT_EQ(api->put_MaxRecord(1), S_OK);
+    Select(api.get());
+    char memory[16];
+    ASSERT_EQ(api->FetchSjis(memory, sizeof memory, &ret), S_OK);
+    ASSERT_EQ(ret, ZAN_CONTINUE);
+    // The next query through column records delivers its own first row.
+    VARIANT sizes;
+    ASSERT_EQ(api->QuerySQL2(ZAN_TRCTL_AUTO, BSTR("SELECT A FROM T"), 0, nullptr, &sizes, nullptr,
+                             nullptr, nullptr, nullptr, &ret),
+              S_OK);
+    ASSERT_EQ(ret, ZAN_OK);
+    ASSERT_EQ(api->FetchSjis(memory, sizeof memory, &ret), S_OK);
+    EXPECT_EQ(ret, ZAN_CONTINUE);
+    ASSERT_EQ(api->FetchSjis(memory, sizeof memory, &ret), S_OK);
+    EXPECT_EQ(ret, ZAN_END);
+}
+
 TEST_F(Fetching, TheRowFormStaysInsideTheCallersMemory) {
     // Six CP932 bytes each: three Japanese characters (9 UTF-8 bytes) and six
     // half-width katakana (18 UTF-8 bytes).
@@ -202,6 +229,30 @@ TEST_F(Fetching, LongValuesComeWholeAsTextsAndCutInTheRowForm) {
     ASSERT_EQ(api->FetchSjis(memory.data(), static_cast<ULONG>(memory.size()), &ret), S_OK);
     EXPECT_EQ(ret, ZAN_CONTINUE);
     EXPECT_EQ(RowValues(memory.data()), (std::vector<std::string>{"a" + Repeat("あ", 5119), "s"}));
+}
+
+// The DB2 driver reads some types piece by piece that the kind's traits do
+// not call long: it grows the ordinary slot it was given.
+TEST_F(Fetching, ASlotTheDriverGrowsIsReadWhole) {
+    Db2().addColumn("CLOB", 8, -1, -1);
+    const std::string value = Repeat("長い値", 100);
+    const char* row[] = {value.c_str()};
+    Db2().addRow(row, 1);
+    Db2().addRow(row, 1);
+    auto api = Bound(DB_DB2);
+    ConnectOk(api.get());
+    const std::vector<LONG> sizes = Select(api.get());
+    ASSERT_EQ(sizes, std::vector<LONG>{8});
+    VARIANT sizesArray, fetched;
+    qorapi::PutVector<LONG>(&sizesArray, VT_I4, 1, [&](std::size_t) { return sizes[0]; });
+    LONG ret = -99;
+    ASSERT_EQ(api->Fetch(sizesArray, &fetched, &ret), S_OK);
+    EXPECT_EQ(ret, ZAN_CONTINUE);
+    EXPECT_EQ(Texts(fetched), std::vector<std::string>{value});
+    std::string memory(qorapi::SjisRowCapacity(sizes), '#');
+    ASSERT_EQ(api->FetchSjis(memory.data(), static_cast<ULONG>(memory.size()), &ret), S_OK);
+    EXPECT_EQ(ret, ZAN_CONTINUE);
+    EXPECT_EQ(RowValues(memory.data()), std::vector<std::string>{"長い値"});
 }
 
 TEST_F(Fetching, SelectListsReplaceValuesBeforeTheCut) {
