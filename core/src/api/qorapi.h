@@ -23,6 +23,9 @@
 
 namespace qorapi {
 
+// The description arrays of a query (api/queries.cpp).
+class Description;
+
 class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQorApi>> {
   public:
     static constexpr const CLSID& kClsid = CLSID_QorApi;
@@ -65,10 +68,10 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     HRESULT Bind(DB_KIND kind, std::string* error);
 
     // -- queries and fetching --
-    // The column buffers of a query a driver described: sizes, types as it
-    // gave them, with the sizes reported for long columns written back.
+    // The column buffers of a query a driver described, and the sizes (long
+    // columns at their reported size), types and scales for the caller.
     // ZAN_OK, or ZAN_NO_MEMORY with the query cancelled.
-    LONG StartFetch(std::span<std::int32_t> sizes, std::span<const std::int32_t> types);
+    LONG StartFetch(Description& d, VARIANT* pvaBuffSize, VARIANT* pvaType, VARIANT* pvaScale);
     // A query with MaxRecord rows delivered ends here: cancelled, its result
     // set dropped, ZAN_END without a row.
     bool EndAtLimit(LONG* plRet);

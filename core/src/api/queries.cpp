@@ -15,9 +15,14 @@ namespace qorapi {
 
 namespace {
 
+// Which name array of the description.
+using NameField = char** ZanColumns::*;
+
 // Column names of SQL text, and titles of stored commands, in CP932 bytes
 // with the terminator.
 constexpr std::size_t kNameBytes = 256;
+
+}  // namespace
 
 // The description arrays handed to a driver's query, sized by the kind's
 // capacity. Name buffers come from one zeroed block each: the pages a driver
@@ -30,14 +35,14 @@ class Description {
     };
 
     // False when memory runs out.
-    bool Make(std::uint32_t entries, std::size_t nameBytes,
-              std::initializer_list<char* * ZanColumns::*> names, bool scales) {
+    bool Make(std::uint32_t entries, std::size_t nameBytes, std::initializer_list<NameField> names,
+              bool scales) {
         try {
             sizes_.assign(entries, -1);
             types_.assign(entries, 0);
             if (scales) scales_.assign(entries, 0);
             nameCapacity_ = Utf8CapacityForCp932(nameBytes);
-            for (char** ZanColumns::*field : names) {
+            for (NameField field : names) {
                 Names& n = names_[Index(field)];
                 n.block.reset(static_cast<char*>(std::calloc(entries, nameCapacity_)));
                 if (entries && !n.block) return false;
@@ -58,6 +63,14 @@ class Description {
         return true;
     }
 
+    // Arrays for SQL text: types always, names and scales when asked for.
+    bool MakeForSql(const CProviderDataTypes& traits, bool names, bool scales) {
+        return Make(static_cast<std::uint32_t>(traits.GetMaxResultColumns()), kNameBytes,
+                    names ? std::initializer_list<NameField>{&ZanColumns::names}
+                          : std::initializer_list<NameField>{},
+                    scales);
+    }
+
     const ZanColumns* columns() const { return &columns_; }
     // The columns of the answer: the leading entries not -1.
     std::size_t Count() const {
@@ -68,13 +81,13 @@ class Description {
     std::span<std::int32_t> Sizes(std::size_t n) { return {sizes_.data(), n}; }
     std::span<const std::int32_t> Types(std::size_t n) const { return {types_.data(), n}; }
     LONG Scale(std::size_t i) const { return scales_.empty() ? 0 : scales_[i]; }
-    BSTR Text(char** ZanColumns::*field, std::size_t i) const {
+    BSTR Text(NameField field, std::size_t i) const {
         const char* text = names_[Index(field)].pointers[i];
         return BSTR(std::string(text, strnlen(text, nameCapacity_)));
     }
 
   private:
-    static std::size_t Index(char** ZanColumns::*field) {
+    static std::size_t Index(NameField field) {
         if (field == &ZanColumns::owners) return 0;
         if (field == &ZanColumns::tables) return 1;
         if (field == &ZanColumns::names) return 2;
@@ -89,6 +102,8 @@ class Description {
     ZanColumns columns_;
 };
 
+namespace {
+
 // The widest identifier a kind's driver writes: its names, and the 31 bytes
 // of the NEC and DB2 drivers' name slots.
 std::size_t IdentifierBytes(DB_KIND kind, const CProviderDataTypes& traits) {
@@ -102,7 +117,7 @@ void PutLongs(VARIANT* out, std::size_t n, F value) {
     if (out) PutVector<LONG>(out, VT_I4, n, value);
 }
 
-void PutNames(VARIANT* out, const Description& d, char** ZanColumns::*field, std::size_t n) {
+void PutNames(VARIANT* out, const Description& d, NameField field, std::size_t n) {
     if (out) PutVector<BSTR>(out, VT_BSTR, n, [&](std::size_t i) { return d.Text(field, i); });
 }
 
@@ -118,18 +133,27 @@ char* PutCell(char* out, std::string_view value, std::size_t limit) {
 
 // -- the fetch state --
 
-LONG CQorApi::StartFetch(std::span<std::int32_t> sizes, std::span<const std::int32_t> types) {
+LONG CQorApi::StartFetch(Description& d, VARIANT* pvaBuffSize, VARIANT* pvaType,
+                         VARIANT* pvaScale) {
+    const std::size_t n = d.Count();
+    std::span<std::int32_t> sizes = d.Sizes(n);
+    std::span<const std::int32_t> types = d.Types(n);
     const CProviderDataTypes* traits = GetProviderDataTypes(kind_);
-    std::vector<bool> longColumns(sizes.size());
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
+    std::vector<bool> longColumns(n);
+    for (std::size_t i = 0; i < n; ++i) {
         longColumns[i] = traits && traits->IsLargeObjectType(static_cast<SHORT>(types[i]));
         if (longColumns[i]) sizes[i] = kLongColumnSize;
     }
     rowCount_ = 0;
-    if (columns_.PrepareDriver(sizes, longColumns)) return ZAN_OK;
-    // Without buffers the query cannot be read: it is closed.
-    if (entries_.cancel) entries_.cancel(handle_);
-    return ZAN_NO_MEMORY;
+    if (!columns_.PrepareDriver(sizes, longColumns)) {
+        // Without buffers the query cannot be read: it is closed.
+        if (entries_.cancel) entries_.cancel(handle_);
+        return ZAN_NO_MEMORY;
+    }
+    PutLongs(pvaBuffSize, n, [&](std::size_t i) { return sizes[i]; });
+    PutLongs(pvaType, n, [&](std::size_t i) { return types[i]; });
+    PutLongs(pvaScale, n, [&](std::size_t i) { return d.Scale(i); });
+    return ZAN_OK;
 }
 
 bool CQorApi::EndAtLimit(LONG* plRet) {
@@ -182,18 +206,14 @@ HRESULT CQorApi::QueryCommand(QUERY_KIND Query, const BSTR& bstrFileName,
                                    TextOrNull(bstrCommandName), TextOrNull(bstrValue), d.columns());
     if (*plRet != ZAN_OK) return S_OK;
 
-    const std::size_t n = d.Count();
-    std::span<std::int32_t> sizes = d.Sizes(n);
-    *plRet = StartFetch(sizes, d.Types(n));
+    *plRet = StartFetch(d, pvaBuffSize, pvaType, pvaScale);
     if (*plRet != ZAN_OK) return S_OK;
     queryData_ = nullptr;
-    PutLongs(pvaBuffSize, n, [&](std::size_t i) { return sizes[i]; });
+    const std::size_t n = d.Count();
     PutNames(pvaOwnerName, d, &ZanColumns::owners, n);
     PutNames(pvaTableName, d, &ZanColumns::tables, n);
     PutNames(pvaColumnName, d, &ZanColumns::names, n);
     PutNames(pvaColumnTitle, d, &ZanColumns::titles, n);
-    PutLongs(pvaType, n, [&](std::size_t i) { return d.Types(n)[i]; });
-    PutLongs(pvaScale, n, [&](std::size_t i) { return d.Scale(i); });
     return S_OK;
 }
 
@@ -235,10 +255,7 @@ HRESULT CQorApi::QuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pvaBuf
     const CProviderDataTypes* traits = GetProviderDataTypes(kind_);
     if (!traits) return ReportApiError(kMsgInvalidProperty);
     Description d;
-    if (!d.Make(static_cast<std::uint32_t>(traits->GetMaxResultColumns()), kNameBytes,
-                pvaColumnName ? std::initializer_list<char* * ZanColumns::*>{&ZanColumns::names}
-                              : std::initializer_list<char* * ZanColumns::*>{},
-                pvaScale != nullptr)) {
+    if (!d.MakeForSql(*traits, pvaColumnName != nullptr, pvaScale != nullptr)) {
         *plRet = ZAN_NO_MEMORY;
         return S_OK;
     }
@@ -253,14 +270,8 @@ HRESULT CQorApi::QuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pvaBuf
         log_->ErrorEvent();
         return S_OK;
     }
-    const std::size_t n = d.Count();
-    std::span<std::int32_t> sizes = d.Sizes(n);
-    *plRet = StartFetch(sizes, d.Types(n));
-    if (*plRet != ZAN_OK) return S_OK;
-    PutLongs(pvaBuffSize, n, [&](std::size_t i) { return sizes[i]; });
-    PutNames(pvaColumnName, d, &ZanColumns::names, n);
-    PutLongs(pvaType, n, [&](std::size_t i) { return d.Types(n)[i]; });
-    PutLongs(pvaScale, n, [&](std::size_t i) { return d.Scale(i); });
+    *plRet = StartFetch(d, pvaBuffSize, pvaType, pvaScale);
+    if (*plRet == ZAN_OK) PutNames(pvaColumnName, d, &ZanColumns::names, d.Count());
     return S_OK;
 }
 
@@ -276,10 +287,7 @@ HRESULT CQorApi::QuerySQL2(TRCTL_KIND Trctl, const BSTR& bstrSQL, ULONG nColumnN
     const CProviderDataTypes* traits = GetProviderDataTypes(kind_);
     if (!traits) return ReportApiError(kMsgInvalidProperty);
     Description d;
-    if (!d.Make(static_cast<std::uint32_t>(traits->GetMaxResultColumns()), kNameBytes,
-                pvaColumnName ? std::initializer_list<char* * ZanColumns::*>{&ZanColumns::names}
-                              : std::initializer_list<char* * ZanColumns::*>{},
-                pvaScale != nullptr)) {
+    if (!d.MakeForSql(*traits, pvaColumnName != nullptr, pvaScale != nullptr)) {
         *plRet = ZAN_NO_MEMORY;
         return S_OK;
     }
@@ -289,14 +297,8 @@ HRESULT CQorApi::QuerySQL2(TRCTL_KIND Trctl, const BSTR& bstrSQL, ULONG nColumnN
     *plRet =
         entries_.querySql2(handle_, Trctl, sql.c_str(), pColumnRecords, nColumnNum, d.columns());
     if (*plRet != ZAN_OK) return S_OK;
-    const std::size_t n = d.Count();
-    std::span<std::int32_t> sizes = d.Sizes(n);
-    *plRet = StartFetch(sizes, d.Types(n));
-    if (*plRet != ZAN_OK) return S_OK;
-    PutLongs(pvaBuffSize, n, [&](std::size_t i) { return sizes[i]; });
-    PutNames(pvaColumnName, d, &ZanColumns::names, n);
-    PutLongs(pvaType, n, [&](std::size_t i) { return d.Types(n)[i]; });
-    PutLongs(pvaScale, n, [&](std::size_t i) { return d.Scale(i); });
+    *plRet = StartFetch(d, pvaBuffSize, pvaType, pvaScale);
+    if (*plRet == ZAN_OK) PutNames(pvaColumnName, d, &ZanColumns::names, d.Count());
     return S_OK;
 }
 
