@@ -123,7 +123,8 @@ void PutNames(VARIANT* out, const Description& d, NameField field, std::size_t n
 
 // Writes a value cut to `limit` CP932 bytes, and its terminator.
 char* PutCell(char* out, std::string_view value, std::size_t limit) {
-    const std::size_t keep = Cp932FitLength(value, limit);
+    // A text counts no more CP932 bytes than it has UTF-8 bytes.
+    const std::size_t keep = value.size() <= limit ? value.size() : Cp932FitLength(value, limit);
     std::memcpy(out, value.data(), keep);
     out[keep] = '\0';
     return out + keep + 1;
