@@ -1,4 +1,5 @@
 // Catalog and command-file information, options and the driver's defaults.
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,25 @@ using Buffer = std::unique_ptr<char, decltype(&std::free)>;
 // touched.
 Buffer Zeroed(std::size_t bytes) {
     return Buffer(static_cast<char*>(std::calloc(bytes ? bytes : 1, 1)), &std::free);
+}
+
+// Asks with a buffer of *length bytes and, when the answer does not fit, once
+// more with the size the callee said it needs; that answer is final. A size
+// that cannot be had answers ZAN_NO_MEMORY. *length ends as the bytes of the
+// answer.
+template <class Ask>
+LONG AskGrowingOnce(std::size_t* length, Buffer* buffer, Ask ask) {
+    for (int attempt = 0;; ++attempt) {
+        const std::size_t capacity = *length;
+        *buffer = Zeroed(capacity);
+        if (!*buffer) return ZAN_NO_MEMORY;
+        const LONG ret = ask(buffer->get(), length);
+        if (ret != ZAN_AREA_OVER || attempt == 1) {
+            // What was written lies inside the buffer, whatever the callee says.
+            *length = std::min(*length, capacity);
+            return ret;
+        }
+    }
 }
 
 // A decimal field of a catalog line; 0 when it holds none.
@@ -108,21 +128,10 @@ HRESULT CQorApi::DBInfo(INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, 
     }
     const ZanDBInfoFn info = entries_.dbInfoEx ? entries_.dbInfoEx : entries_.dbInfo;
     std::size_t length = kCatalogBytes;
-    Buffer buffer = Zeroed(length);
-    if (!buffer) {
-        *plRet = ZAN_NO_MEMORY;
-        return S_OK;
-    }
-    *plRet = info(handle_, Info, TextOrNull(bstrName), buffer.get(), &length);
-    // Asked once more with the size the driver needs; its answer is final.
-    if (*plRet == ZAN_AREA_OVER) {
-        buffer = Zeroed(length);
-        if (!buffer) {
-            *plRet = ZAN_NO_MEMORY;
-            return S_OK;
-        }
-        *plRet = info(handle_, Info, TextOrNull(bstrName), buffer.get(), &length);
-    }
+    Buffer buffer = Zeroed(0);
+    *plRet = AskGrowingOnce(&length, &buffer, [&](char* b, std::size_t* n) {
+        return info(handle_, Info, TextOrNull(bstrName), b, n);
+    });
     if (*plRet != ZAN_OK) return S_OK;
     const std::string_view answer(buffer.get(), strnlen(buffer.get(), length));
     std::vector<std::string_view> lines;
@@ -239,20 +248,10 @@ HRESULT CQorApi::FileInfo(const BSTR& bstrCommandFile, VARIANT* pvaName, VARIANT
     if (a.route == Route::WebUnknown) return S_OK;
     MarkCall(mark);
     std::size_t length = kListedCommands * kZanCommandInfoRecord;
-    Buffer buffer = Zeroed(length);
-    if (!buffer) {
-        *plRet = ZAN_NO_MEMORY;
-        return S_OK;
-    }
-    *plRet = entries_.fileInfo(0, TextOrNull(bstrCommandFile), buffer.get(), &length, 0);
-    if (*plRet == ZAN_AREA_OVER) {
-        buffer = Zeroed(length);
-        if (!buffer) {
-            *plRet = ZAN_NO_MEMORY;
-            return S_OK;
-        }
-        *plRet = entries_.fileInfo(0, TextOrNull(bstrCommandFile), buffer.get(), &length, 0);
-    }
+    Buffer buffer = Zeroed(0);
+    *plRet = AskGrowingOnce(&length, &buffer, [&](char* b, std::size_t* n) {
+        return entries_.fileInfo(0, TextOrNull(bstrCommandFile), b, n, 0);
+    });
     if (*plRet != ZAN_OK) return S_OK;
     const std::size_t records = std::max(kListedCommands, length / kZanCommandInfoRecord);
     const std::size_t written = length / kZanCommandInfoRecord;
