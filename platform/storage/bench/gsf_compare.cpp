@@ -5,7 +5,6 @@
 // times and the median peak memory are printed per piece of work.
 //
 //   platform_storage_gsf_compare [rounds]
-#include <gsf/gsf.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +22,8 @@
 
 #include "storage/storage.h"
 #include "testsupport/tempfolder.h"
+// After our headers: glib defines TRUE and FALSE as macros.
+#include <gsf/gsf.h>
 
 namespace {
 
