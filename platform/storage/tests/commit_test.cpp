@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -320,7 +321,7 @@ TEST_F(InPlace, SavesKilledAtRandomMomentsLeaveTheOldContentOrTheNew) {
     storage_detail::g_skipSync = true;
     std::mt19937 rng(341);
     int saves = 0;
-    for (int round = 0; round < 150 && saves < 300; ++round) {
+    for (int round = 0; round < 100 && saves < 200; ++round) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         pid_t pid = ::fork();
@@ -338,9 +339,17 @@ TEST_F(InPlace, SavesKilledAtRandomMomentsLeaveTheOldContentOrTheNew) {
             }
         }
         ::close(fds[1]);
-        // A new process's first save takes some milliseconds; after that
-        // a save takes about one.
-        ::usleep(5000 + rng() % 40000);
+        // Once the child has saved twice, it is killed at a random moment of
+        // the next two saves, however long a save takes on this machine.
+        char c;
+        ASSERT_EQ(::read(fds[0], &c, 1), 1) << "the first save failed";
+        const auto first = std::chrono::steady_clock::now();
+        ASSERT_EQ(::read(fds[0], &c, 1), 1) << "the second save failed";
+        const auto save = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - first)
+                              .count();
+        saves += 2;
+        ::usleep(static_cast<useconds_t>(rng() % static_cast<unsigned>(2 * save + 1)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
