@@ -1,0 +1,75 @@
+#include "text/fold.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+TEST(FoldText, CaseAndWidth) {
+    struct Case {
+        const char* text;
+        unsigned flags;
+        const char* folded;
+    };
+    const Case cases[] = {
+        {"xABCx", kFoldCase, "XABCX"},
+        {"abc", kFoldNone, "abc"},
+        {"ａｂｃ", kFoldCase, "ＡＢＣ"},
+        {"αβγς", kFoldCase, "ΑΒΓΣ"},
+        {"привёт", kFoldCase, "ПРИВЁТ"},
+        {"a b!~", kFoldWidth, "ａ　ｂ！～"},
+        {"a b", kFoldWidth | kFoldCase, "Ａ　Ｂ"},
+        {"ｶﾞｲﾄﾞ", kFoldWidth, "ガイド"},
+        {"ﾊﾟﾊﾞﾊ", kFoldWidth, "パバハ"},
+        {"ｳﾞ", kFoldWidth, "ヴ"},
+        // A mark that no letter takes stays a mark of its own.
+        {"ｱﾞﾟ", kFoldWidth, "ア゛゜"},
+        {"｢ｰ｣｡", kFoldWidth, "「ー」。"},
+        // Case folding alone leaves widths as they are.
+        {"ｶﾞa", kFoldCase, "ｶﾞA"},
+        {"漢字", kFoldWidth | kFoldCase, "漢字"},
+        {"a\xFFz", kFoldCase, "A\xFFZ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FoldText(c.text, c.flags), c.folded);
+    }
+}
+
+// A match in the folded text names the characters of the original it came
+// from, also where folding changes lengths.
+TEST(FoldText, OriginMapsBackToTheText) {
+    const std::string text = "xｶﾞｲﾄﾞy";
+    std::string folded;
+    std::vector<std::uint32_t> origin;
+    FoldText(text, kFoldWidth | kFoldCase, folded, &origin);
+    ASSERT_EQ(origin.size(), folded.size() + 1);
+    const std::string needle = FoldText("ガイド", kFoldWidth | kFoldCase);
+    const std::size_t at = folded.find(needle);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t from = origin[at];
+    const std::size_t to = origin[at + needle.size()];
+    EXPECT_EQ(text.substr(from, to - from), "ｶﾞｲﾄﾞ");
+    EXPECT_EQ(origin.back(), text.size());
+}
+
+TEST(CollateCompare, TotalOrder) {
+    // Ascending, each distinct from the next.
+    const std::vector<std::string> sorted = {
+        "", " ", "10", "9", "A", "a", "Ａ", "Ab", "ab", "ガ", "ｶﾞ", "ガイド", "漢",
+    };
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        SCOPED_TRACE(sorted[i]);
+        EXPECT_EQ(CollateCompare(sorted[i], sorted[i]), 0);
+        for (std::size_t k = i + 1; k < sorted.size(); ++k) {
+            EXPECT_LT(CollateCompare(sorted[i], sorted[k]), 0) << sorted[k];
+            EXPECT_GT(CollateCompare(sorted[k], sorted[i]), 0) << sorted[k];
+        }
+    }
+    // Equal under folding, the code points decide: the order stays total.
+    std::vector<std::string> shuffled = {"ａ", "A", "a", "Ａ"};
+    std::sort(shuffled.begin(), shuffled.end(),
+              [](const std::string& x, const std::string& y) { return CollateCompare(x, y) < 0; });
+    EXPECT_EQ(shuffled, (std::vector<std::string>{"A", "a", "Ａ", "ａ"}));
+}
