@@ -67,6 +67,23 @@ std::size_t CsvLength(const std::vector<std::string>& values) {
     return n - 1;
 }
 
+// A result set with the ten columns, the amount numeric, without records.
+ComPtr<IQueryData> Empty() {
+    auto rs = Make<IQueryData>(CLSID_QueryData);
+    rs->put_DBKind(DB_ODBC);
+    for (const Column& c : kColumns) {
+        auto column = Make<IQueryColumn>(CLSID_QueryColumn);
+        column->put_ColumnName(BSTR(c.name));
+        column->put_Type(c.type);
+        column->put_Length(c.length);
+        column->put_DataType(std::string_view(c.name) == "AMOUNT" ? TYPE_NUM : TYPE_SBCS);
+        LONG index = -1;
+        rs->AddColumn(column.get(), &index);
+    }
+    rs->Init();
+    return rs;
+}
+
 void BM_AddRecord(benchmark::State& state) {
     std::vector<std::string> rows;
     std::size_t csv = 0;
@@ -84,17 +101,7 @@ void BM_AddRecord(benchmark::State& state) {
         state.PauseTiming();
         const std::size_t before = mallinfo2().uordblks;
         {
-            auto rs = Make<IQueryData>(CLSID_QueryData);
-            rs->put_DBKind(DB_ODBC);
-            for (const Column& c : kColumns) {
-                auto column = Make<IQueryColumn>(CLSID_QueryColumn);
-                column->put_ColumnName(BSTR(c.name));
-                column->put_Type(c.type);
-                column->put_Length(c.length);
-                LONG index = -1;
-                rs->AddColumn(column.get(), &index);
-            }
-            rs->Init();
+            auto rs = Empty();
             state.ResumeTiming();
             for (LONG i = 0; i < kRows; ++i) {
                 const std::string& row = rows[static_cast<std::size_t>(i % kDistinctRows)];
@@ -118,22 +125,11 @@ void BM_AddRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_AddRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The million rows of BM_AddRecord, with the amount column numeric.
+// The rows of BM_AddRecord in an order unrelated to their values, so that
+// sorting moves them.
 ComPtr<IQueryData> Filled(LONG rows) {
-    auto rs = Make<IQueryData>(CLSID_QueryData);
-    rs->put_DBKind(DB_ODBC);
-    for (const Column& c : kColumns) {
-        auto column = Make<IQueryColumn>(CLSID_QueryColumn);
-        column->put_ColumnName(BSTR(c.name));
-        column->put_Type(c.type);
-        column->put_Length(c.length);
-        column->put_DataType(std::string_view(c.name) == "AMOUNT" ? TYPE_NUM : TYPE_SBCS);
-        LONG index = -1;
-        rs->AddColumn(column.get(), &index);
-    }
-    rs->Init();
+    auto rs = Empty();
     for (LONG i = 0; i < rows; ++i) {
-        // Rows in an order unrelated to their values, so that sorting moves them.
         const auto values =
             RowValues(static_cast<int>((static_cast<std::uint64_t>(i) * 2654435761u) % 1000003u));
         std::string row;

@@ -169,6 +169,7 @@ class CQueryData : public frame::Object<CQueryData, IQueryData, frame::ErrorInfo
     void EntriesAfterRemove(LONG physical);
     // Takes back (undo) or repeats an entry; answers the record's index.
     LONG Apply(result::UndoEntry& entry, bool undo);
+    HRESULT UndoOrRedo(bool undo, LONG* plRecord, LONG* plColumn, SHORT* pnRet);
 
     // -- sorting (search.cpp) --
     void OrderAfterInsert(LONG physical, LONG position);

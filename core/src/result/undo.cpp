@@ -158,36 +158,33 @@ HRESULT CQueryData::CanRedo(BSTR* pbstrMenu, LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT CQueryData::Undo(LONG* plRecord, LONG* plColumn, SHORT* pnRet) {
+// Takes the top entry of one stack back (undo) or repeats it (redo). The
+// entries of a group gather in the other list until the group is complete,
+// and then go onto the opposite stack.
+HRESULT CQueryData::UndoOrRedo(bool undo, LONG* plRecord, LONG* plColumn, SHORT* pnRet) {
     if (!plRecord || !plColumn || !pnRet) return E_POINTER;
-    if (m_UndoStack.empty()) {
+    std::vector<UndoEntry>& from = undo ? m_UndoStack : m_RedoStack;
+    std::vector<UndoEntry>& done = undo ? m_Undone : m_OpenGroup;
+    std::vector<UndoEntry>& to = undo ? m_RedoStack : m_UndoStack;
+    if (from.empty()) {
         *plRecord = *plColumn = *pnRet = -1;
         return S_OK;
     }
-    UndoEntry entry = std::move(m_UndoStack.back());
-    m_UndoStack.pop_back();
-    *plRecord = Apply(entry, true);
+    UndoEntry entry = std::move(from.back());
+    from.pop_back();
+    *plRecord = Apply(entry, undo);
     *plColumn = entry.column;
-    const bool more = entry.joined && !m_UndoStack.empty();
-    m_Undone.push_back(std::move(entry));
+    const bool more = entry.joined && !from.empty();
+    done.push_back(std::move(entry));
     *pnRet = more ? 1 : 0;
-    if (!more) PushGroup(m_Undone, m_RedoStack);
+    if (!more) PushGroup(done, to);
     return S_OK;
 }
 
+HRESULT CQueryData::Undo(LONG* plRecord, LONG* plColumn, SHORT* pnRet) {
+    return UndoOrRedo(true, plRecord, plColumn, pnRet);
+}
+
 HRESULT CQueryData::Redo(LONG* plRecord, LONG* plColumn, SHORT* pnRet) {
-    if (!plRecord || !plColumn || !pnRet) return E_POINTER;
-    if (m_RedoStack.empty()) {
-        *plRecord = *plColumn = *pnRet = -1;
-        return S_OK;
-    }
-    UndoEntry entry = std::move(m_RedoStack.back());
-    m_RedoStack.pop_back();
-    *plRecord = Apply(entry, false);
-    *plColumn = entry.column;
-    const bool more = entry.joined && !m_RedoStack.empty();
-    m_OpenGroup.push_back(std::move(entry));
-    *pnRet = more ? 1 : 0;
-    if (!more) PushGroup(m_OpenGroup, m_UndoStack);
-    return S_OK;
+    return UndoOrRedo(false, plRecord, plColumn, pnRet);
 }
