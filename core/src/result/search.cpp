@@ -14,6 +14,7 @@ struct SortKey {
     const char* text;
     std::uint32_t length;
     double number;
+    std::uint64_t start;  // text keys: the first characters, compared before the text
 };
 
 }  // namespace
@@ -232,7 +233,8 @@ HRESULT CQueryData::SortRecord(LONG lColumnPos, SHORT nDirection, LONG* pfRet) {
         result::RecordRef record = m_Records.At(i);
         const std::string_view cell = record.Cell(c);
         keys.push_back({i, cell.data(), static_cast<std::uint32_t>(cell.size()),
-                        numeric ? result::LeadingNumber(cell) : 0.0});
+                        numeric ? result::LeadingNumber(cell) : 0.0,
+                        numeric ? 0 : CollateKey(cell)});
     }
     // Equal keys keep the order of the store, so that the order is total.
     const int direction = nDirection > 0 ? 1 : -1;
@@ -244,7 +246,9 @@ HRESULT CQueryData::SortRecord(LONG lColumnPos, SHORT nDirection, LONG* pfRet) {
         });
     } else {
         std::sort(keys.begin(), keys.end(), [direction](const SortKey& a, const SortKey& b) {
-            const int order = CollateCompare({a.text, a.length}, {b.text, b.length}) * direction;
+            int order = a.start < b.start ? -1 : a.start > b.start ? 1 : 0;
+            if (order == 0) order = CollateCompare({a.text, a.length}, {b.text, b.length});
+            order *= direction;
             return order != 0 ? order < 0 : a.record < b.record;
         });
     }

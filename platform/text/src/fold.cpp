@@ -1,5 +1,8 @@
 #include "text/fold.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "text/encoding.h"
@@ -57,11 +60,30 @@ char32_t Upper(char32_t c) {
     return c;
 }
 
-char32_t Wide(char32_t c) {
-    if (c == 0x20) return 0x3000;
-    if (c >= 0x21 && c <= 0x7E) return c + 0xFEE0;
+// One width for the forms that come in two: full-width Latin, digits and
+// symbols and the ideographic space as ASCII, half-width katakana and
+// symbols as full width.
+char32_t OneWidth(char32_t c) {
+    if (c == 0x3000) return 0x20;
+    if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFEE0;
     if (IsHalfKana(c)) return kHalfKana[c - 0xFF61];
     return c;
+}
+
+// The length of a well-formed character at text[at] that no folding
+// changes, or 0 when it may change (or is not well-formed): two-byte
+// characters but Greek and Cyrillic, three-byte ones from U+1000 to U+CFFF
+// and U+E000 to U+EFFF but U+3000.
+std::size_t Unfolded(std::string_view text, std::size_t at) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    auto tail = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    const unsigned char lead = byte(at);
+    if (lead >= 0xC2 && lead <= 0xDF && (lead < 0xCE || lead > 0xD1) && tail(at + 1)) return 2;
+    if (lead >= 0xE1 && lead <= 0xEE && lead != 0xED && tail(at + 1) && tail(at + 2)) {
+        const bool space = lead == 0xE3 && byte(at + 1) == 0x80 && byte(at + 2) == 0x80;
+        return space ? 0 : 3;
+    }
+    return 0;
 }
 
 // Reads folded characters one at a time; a half-width letter and the mark
@@ -72,20 +94,19 @@ class Cursor {
     bool Done() const { return at_ >= text_.size(); }
     // Where the next character starts.
     std::size_t At() const { return at_; }
+    void Skip(std::size_t n) { at_ += n; }
 
     char32_t Next() {
         const unsigned char byte = static_cast<unsigned char>(text_[at_]);
         if (byte < 0x80) {
             ++at_;
-            char32_t c = byte;
-            if (flags_ & kFoldWidth) c = Wide(c);
-            return flags_ & kFoldCase ? Upper(c) : c;
+            return (flags_ & kFoldCase) && byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte;
         }
         char32_t c = 0;
         if (!NextUtf8(text_, at_, c)) return 0xDC00 + byte;  // an invalid byte keeps its place
         if (flags_ & kFoldWidth) {
             if (IsHalfKana(c) && c < kVoiced && at_ < text_.size()) {
-                const char32_t k = Wide(c);
+                const char32_t k = OneWidth(c);
                 std::size_t after = at_;
                 char32_t mark = 0;
                 if (NextUtf8(text_, after, mark) && (mark == kVoiced || mark == kSemiVoiced)) {
@@ -97,7 +118,7 @@ class Cursor {
                     }
                 }
             }
-            c = Wide(c);
+            c = OneWidth(c);
         }
         return flags_ & kFoldCase ? Upper(c) : c;
     }
@@ -108,11 +129,35 @@ class Cursor {
     std::size_t at_ = 0;
 };
 
-// Full-width Latin back to ASCII, for the sort order.
-char32_t Narrow(char32_t c) {
-    if (c == 0x3000) return 0x20;
-    if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFEE0;
-    return c;
+// How many bytes two texts share at their start, eight at a time.
+std::size_t SharedStart(std::string_view a, std::string_view b) {
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t same = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; same + 8 <= shorter; same += 8) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, a.data() + same, 8);
+            std::memcpy(&y, b.data() + same, 8);
+            if (x != y) return same + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+        }
+    }
+    while (same < shorter && a[same] == b[same]) ++same;
+    return same;
+}
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Whether the character ending just before at is a half-width letter, which
+// a mark at at would join.
+bool HalfKanaBefore(std::string_view text, std::size_t at) {
+    // U+FF61-U+FF9F are EF BD A1-BF and EF BE 80-9F.
+    if (at < 3) return false;
+    const auto b0 = static_cast<unsigned char>(text[at - 3]);
+    const auto b1 = static_cast<unsigned char>(text[at - 2]);
+    return b0 == 0xEF && (b1 == 0xBD || b1 == 0xBE);
 }
 
 }  // namespace
@@ -130,12 +175,22 @@ void FoldText(std::string_view text, unsigned flags, std::string& out,
         }
         return;
     }
+    out.reserve(text.size());
     Cursor cursor(text, flags);
     while (!cursor.Done()) {
         const std::size_t from = cursor.At();
+        // Most kana and kanji need no decoding: they are copied as they are.
+        if (const std::size_t n = Unfolded(text, from)) {
+            out.append(text.data() + from, n);
+            if (origin) origin->insert(origin->end(), n, static_cast<std::uint32_t>(from));
+            cursor.Skip(n);
+            continue;
+        }
         const std::size_t before = out.size();
         const char32_t c = cursor.Next();
-        if (c >= 0xDC80 && c <= 0xDCFF) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
             out.push_back(static_cast<char>(c - 0xDC00));  // the invalid byte as it was
         } else {
             AppendUtf8(out, c);
@@ -153,16 +208,35 @@ std::string FoldText(std::string_view text, unsigned flags) {
 }
 
 int CollateCompare(std::string_view a, std::string_view b) {
+    // Bytes both texts share fold alike: the comparison starts where they
+    // differ, at the start of that character, or of the letter before it
+    // when a mark there could join it.
+    std::size_t same = SharedStart(a, b);
+    if (same == a.size() && same == b.size()) return 0;
+    const std::string_view longer = same < a.size() ? a : b;
+    while (same > 0 && IsContinuation(longer[same])) --same;
+    if (HalfKanaBefore(a, same)) same -= 3;
+    a.remove_prefix(same);
+    b.remove_prefix(same);
+
     Cursor x(a, kFoldCase | kFoldWidth);
     Cursor y(b, kFoldCase | kFoldWidth);
     while (!x.Done() && !y.Done()) {
-        const char32_t cx = Narrow(x.Next());
-        const char32_t cy = Narrow(y.Next());
+        const char32_t cx = x.Next();
+        const char32_t cy = y.Next();
         if (cx != cy) return cx < cy ? -1 : 1;
     }
     if (!x.Done()) return 1;
     if (!y.Done()) return -1;
     // UTF-8 compares bytewise in code point order.
-    const int raw = a.compare(b);
-    return raw < 0 ? -1 : raw > 0 ? 1 : 0;
+    return a.compare(b) < 0 ? -1 : 1;
+}
+
+std::uint64_t CollateKey(std::string_view text) {
+    // Code points take 21 bits, and no text holds U+0000: 0 marks the end,
+    // before every character, as a shorter text comes first.
+    Cursor cursor(text, kFoldCase | kFoldWidth);
+    std::uint64_t key = 0;
+    for (int i = 0; i < 3; ++i) key = key << 21 | (cursor.Done() ? 0 : cursor.Next());
+    return key;
 }

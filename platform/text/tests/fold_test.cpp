@@ -16,10 +16,12 @@ TEST(FoldText, CaseAndWidth) {
         {"xABCx", kFoldCase, "XABCX"},
         {"abc", kFoldNone, "abc"},
         {"ａｂｃ", kFoldCase, "ＡＢＣ"},
+        {"ａｂｃ", kFoldWidth, "abc"},
         {"αβγς", kFoldCase, "ΑΒΓΣ"},
         {"привёт", kFoldCase, "ПРИВЁТ"},
-        {"a b!~", kFoldWidth, "ａ　ｂ！～"},
-        {"a b", kFoldWidth | kFoldCase, "Ａ　Ｂ"},
+        {"ａ　ｂ！～", kFoldWidth, "a b!~"},
+        {"a b", kFoldWidth, "a b"},
+        {"ａ b", kFoldWidth | kFoldCase, "A B"},
         {"ｶﾞｲﾄﾞ", kFoldWidth, "ガイド"},
         {"ﾊﾟﾊﾞﾊ", kFoldWidth, "パバハ"},
         {"ｳﾞ", kFoldWidth, "ヴ"},
@@ -72,4 +74,33 @@ TEST(CollateCompare, TotalOrder) {
     std::sort(shuffled.begin(), shuffled.end(),
               [](const std::string& x, const std::string& y) { return CollateCompare(x, y) < 0; });
     EXPECT_EQ(shuffled, (std::vector<std::string>{"A", "a", "Ａ", "ａ"}));
+}
+
+// The order is that of the folded texts, also where the texts share a start
+// that a mark after it would change.
+TEST(CollateCompare, AgreesWithTheFoldedTexts) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"ｶﾞ", "ｶﾟ"},
+        {"a", "ab"},
+        {"", "a"},
+        {"ﾊﾟ", "ﾊﾞ"},
+        {"xｶﾞ", "xｶ"},
+        {"xｶ", "xｶﾞa"},
+        {"丸の内一丁目10番地", "丸の内一丁目9番地"},
+        {"abc", "ABD"},
+        {"ａｂ", "AB"},
+        {"é", "e"},
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (auto [a, b] : pairs) {
+        SCOPED_TRACE(std::string(a) + " / " + b);
+        const std::string fa = FoldText(a, kFoldCase | kFoldWidth);
+        const std::string fb = FoldText(b, kFoldCase | kFoldWidth);
+        const int expected = fa != fb ? fa.compare(fb) : std::string_view(a).compare(b);
+        EXPECT_EQ(sign(CollateCompare(a, b)), sign(expected));
+        EXPECT_EQ(sign(CollateCompare(b, a)), -sign(expected));
+        // Keys that differ order the texts the same way.
+        const std::uint64_t ka = CollateKey(a), kb = CollateKey(b);
+        if (ka != kb) EXPECT_EQ(ka < kb ? -1 : 1, sign(expected));
+    }
 }
