@@ -213,8 +213,12 @@ int CollateCompare(std::string_view a, std::string_view b) {
     // when a mark there could join it.
     std::size_t same = SharedStart(a, b);
     if (same == a.size() && same == b.size()) return 0;
-    const std::string_view longer = same < a.size() ? a : b;
-    while (same > 0 && IsContinuation(longer[same])) --same;
+    // A byte that continues a character in neither text starts a character
+    // in both, however either text was read up to it.
+    auto continues = [](std::string_view t, std::size_t i) {
+        return i < t.size() && IsContinuation(t[i]);
+    };
+    while (same > 0 && (continues(a, same) || continues(b, same))) --same;
     if (HalfKanaBefore(a, same)) same -= 3;
     a.remove_prefix(same);
     b.remove_prefix(same);

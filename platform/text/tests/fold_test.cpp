@@ -74,6 +74,9 @@ TEST(CollateCompare, TotalOrder) {
     std::sort(shuffled.begin(), shuffled.end(),
               [](const std::string& x, const std::string& y) { return CollateCompare(x, y) < 0; });
     EXPECT_EQ(shuffled, (std::vector<std::string>{"A", "a", "Ａ", "ａ"}));
+    // Texts that are not UTF-8 where they part still order the same both ways.
+    const std::string x = "\xEF\xBD\xB1\xEF\xB3\xB2", y = "\xEF\xC2\xBD\xC2\xF9\xB3";
+    EXPECT_EQ(CollateCompare(x, y), -CollateCompare(y, x));
 }
 
 // The order is that of the folded texts, also where the texts share a start
