@@ -1,11 +1,15 @@
 // Appending fetched rows to a result set: a million rows of ten columns
 // (short ASCII codes and numbers, Japanese names and addresses, one long-text
 // comment), as rows per second and as bytes held per row against the size
-// of the same rows written as CSV.
+// of the same rows written as CSV. Then, over such rows, a search for a text
+// no cell holds (every cell examined once, with and without folding), and
+// sorting by a text and by a number column at three sizes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/classtable.h"
@@ -63,6 +67,23 @@ std::size_t CsvLength(const std::vector<std::string>& values) {
     return n - 1;
 }
 
+// A result set with the ten columns, the amount numeric, without records.
+ComPtr<IQueryData> Empty() {
+    auto rs = Make<IQueryData>(CLSID_QueryData);
+    rs->put_DBKind(DB_ODBC);
+    for (const Column& c : kColumns) {
+        auto column = Make<IQueryColumn>(CLSID_QueryColumn);
+        column->put_ColumnName(BSTR(c.name));
+        column->put_Type(c.type);
+        column->put_Length(c.length);
+        column->put_DataType(std::string_view(c.name) == "AMOUNT" ? TYPE_NUM : TYPE_SBCS);
+        LONG index = -1;
+        rs->AddColumn(column.get(), &index);
+    }
+    rs->Init();
+    return rs;
+}
+
 void BM_AddRecord(benchmark::State& state) {
     std::vector<std::string> rows;
     std::size_t csv = 0;
@@ -80,17 +101,7 @@ void BM_AddRecord(benchmark::State& state) {
         state.PauseTiming();
         const std::size_t before = mallinfo2().uordblks;
         {
-            auto rs = Make<IQueryData>(CLSID_QueryData);
-            rs->put_DBKind(DB_ODBC);
-            for (const Column& c : kColumns) {
-                auto column = Make<IQueryColumn>(CLSID_QueryColumn);
-                column->put_ColumnName(BSTR(c.name));
-                column->put_Type(c.type);
-                column->put_Length(c.length);
-                LONG index = -1;
-                rs->AddColumn(column.get(), &index);
-            }
-            rs->Init();
+            auto rs = Empty();
             state.ResumeTiming();
             for (LONG i = 0; i < kRows; ++i) {
                 const std::string& row = rows[static_cast<std::size_t>(i % kDistinctRows)];
@@ -113,6 +124,66 @@ void BM_AddRecord(benchmark::State& state) {
     state.counters["held/csv"] = heldPerRow / csvPerRow;
 }
 BENCHMARK(BM_AddRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The rows of BM_AddRecord in an order unrelated to their values, so that
+// sorting moves them.
+ComPtr<IQueryData> Filled(LONG rows) {
+    auto rs = Empty();
+    for (LONG i = 0; i < rows; ++i) {
+        const auto values =
+            RowValues(static_cast<int>((static_cast<std::uint64_t>(i) * 2654435761u) % 1000003u));
+        std::string row;
+        for (const std::string& v : values) row += v + '\0';
+        LONG index = -1;
+        rs->AddRecord(row.data(), static_cast<ULONG>(row.size()), &index);
+    }
+    return rs;
+}
+
+void BM_FindAbsentText(benchmark::State& state) {
+    static ComPtr<IQueryData> rs = Filled(kRows);
+    const LONG fold = state.range(0) ? 0 : 1;  // 0: case and width ignored
+    for (auto _ : state) {
+        LONG record = 0, column = 0, found = -1;
+        rs->FindString(BSTR("存在しない値"), fold, fold, 1, -1, -1, -1, -1, &record, &column,
+                       &found);
+        if (found != 0) state.SkipWithError("found");
+    }
+    state.counters["cells/s"] =
+        benchmark::Counter(10.0 * kRows, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FindAbsentText)
+    ->ArgName("folding")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_Sort(benchmark::State& state) {
+    const LONG rows = static_cast<LONG>(state.range(1));
+    static ComPtr<IQueryData> part;
+    static LONG partRows = 0;
+    if (partRows != rows) {
+        part = Filled(rows);
+        partRows = rows;
+    }
+    // 5: ADDRESS, Japanese text with a long common start; 8: AMOUNT, a number.
+    const LONG column = state.range(0) ? 8 : 5;
+    for (auto _ : state) {
+        LONG ok = 0;
+        part->SortRecord(column, 1, &ok);
+        state.PauseTiming();
+        part->SortRecord(column, 0, &ok);
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Sort)
+    ->ArgNames({"number", "rows"})
+    ->ArgsProduct({{0, 1}, {250000, 500000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -83,6 +83,15 @@ HRESULT CQueryData::Init() {
     // Without memory for the layout no record can be stored: AddRecord then
     // answers -1, which ends a fetch for lack of memory.
     m_Records.Reset(limits);
+    // The history and the order named records of the store just emptied.
+    m_OpenGroup.clear();
+    m_UndoStack.clear();
+    m_RedoStack.clear();
+    m_Undone.clear();
+    m_Sorted = false;
+    m_Order.clear();
+    m_PositionOf.clear();
+    m_Search.active = false;
     return S_OK;
 }
 

@@ -1,5 +1,6 @@
 #include "result/records.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <new>
@@ -88,6 +89,14 @@ bool RecordStore::Reset(const std::vector<std::size_t>& limits) {
     blocks_.Clear();
     heap_.Clear();
     count_.store(0, std::memory_order_relaxed);
+    nextId_ = 0;
+    emptyRun_ = nullptr;
+    if (!limits_.empty()) {
+        char* run = heap_.Allocate(limits_.size());
+        if (!run) return false;
+        std::memset(run, 0, limits_.size());
+        emptyRun_ = run;
+    }
     slotSize_ = RecordRef::SlotSize(limits_.size());
     perBlock_ = slotSize_ > kBlockBytes ? 1 : kBlockBytes / slotSize_;
     blockBytes_ = perBlock_ * slotSize_;
@@ -117,22 +126,19 @@ LONG RecordStore::Append(const char* row, std::size_t size) {
 
     const LONG count = count_.load(std::memory_order_relaxed);
     if (count == std::numeric_limits<LONG>::max()) return -1;
-    const std::size_t block = static_cast<std::size_t>(count) / perBlock_;
-    while (blocks_.Size() <= block) {
-        if (!blocks_.Append(blockBytes_)) return -1;
-    }
+    if (!Reach(static_cast<std::size_t>(count))) return -1;
     char* texts = nullptr;
     if (total) {
         texts = heap_.Allocate(total);
         if (!texts) return -1;
     }
 
-    std::byte* slot =
-        blocks_.Get(block) + (static_cast<std::size_t>(count) % perBlock_) * slotSize_;
+    std::byte* slot = Slot(static_cast<std::size_t>(count));
     // A slot freed by a removed record may hold its old contents.
     std::memset(slot, 0, slotSize_);
     RecordRef record(slot, columns);
     record.Store(RecordRef::kTextsAt, static_cast<const char*>(texts));
+    record.Store(RecordRef::kIdAt, nextId_++);
     std::uint32_t end = 0;
     for (std::size_t i = 0; i < columns; ++i) {
         std::memcpy(texts + end, row + pieces_[i].at, pieces_[i].keep);
@@ -146,9 +152,92 @@ LONG RecordStore::Append(const char* row, std::size_t size) {
 
 RecordRef RecordStore::At(LONG i) const {
     if (i < 0 || i >= Count()) return {};
-    const std::size_t index = static_cast<std::size_t>(i);
-    std::byte* block = blocks_.Get(index / perBlock_);
-    return {block + (index % perBlock_) * slotSize_, limits_.size()};
+    return {Slot(static_cast<std::size_t>(i)), limits_.size()};
+}
+
+bool RecordStore::Reach(std::size_t i) {
+    const std::size_t block = i / perBlock_;
+    while (blocks_.Size() <= block) {
+        if (!blocks_.Append(blockBytes_)) return false;
+    }
+    return true;
+}
+
+LONG RecordStore::Insert(LONG i) {
+    const LONG count = Count();
+    if (!ready_ || i < 0 || i > count || count == std::numeric_limits<LONG>::max()) return -1;
+    if (!Reach(static_cast<std::size_t>(count))) return -1;
+    // Moves the records from i on up one, a block at a time: within a block
+    // in one move, across a block boundary one slot.
+    const std::size_t from = static_cast<std::size_t>(i);
+    for (std::size_t to = static_cast<std::size_t>(count); to > from;) {
+        const std::size_t first = to / perBlock_ * perBlock_;
+        if (to > first) {
+            const std::size_t lo = std::max(from, first);
+            std::memmove(Slot(lo + 1), Slot(lo), (to - lo) * slotSize_);
+            to = lo;
+        } else {
+            std::memcpy(Slot(to), Slot(to - 1), slotSize_);
+            --to;
+        }
+    }
+    std::byte* slot = Slot(from);
+    std::memset(slot, 0, slotSize_);
+    RecordRef record(slot, limits_.size());
+    record.Store(RecordRef::kTextsAt, emptyRun_);
+    record.Store(RecordRef::kIdAt, nextId_++);
+    for (std::size_t c = 0; c < limits_.size(); ++c)
+        record.Store(RecordRef::kEndsAt + 4 * c, static_cast<std::uint32_t>(c + 1));
+    count_.store(count + 1, std::memory_order_release);
+    return count + 1;
+}
+
+void RecordStore::Remove(LONG i) {
+    const LONG count = Count();
+    if (i < 0 || i >= count) return;
+    const std::size_t last = static_cast<std::size_t>(count) - 1;
+    for (std::size_t to = static_cast<std::size_t>(i); to < last;) {
+        const std::size_t blockLast = to / perBlock_ * perBlock_ + perBlock_ - 1;
+        if (to < blockLast) {
+            const std::size_t hi = std::min(last, blockLast);
+            std::memmove(Slot(to), Slot(to + 1), (hi - to) * slotSize_);
+            to = hi;
+        } else {
+            std::memcpy(Slot(to), Slot(to + 1), slotSize_);
+            ++to;
+        }
+    }
+    count_.store(count - 1, std::memory_order_release);
+}
+
+void RecordStore::Restore(LONG i, const std::byte* image) {
+    if (i < 0 || i >= Count()) return;
+    std::memcpy(Slot(static_cast<std::size_t>(i)), image, slotSize_);
+}
+
+bool RecordStore::SetCell(LONG i, std::size_t column, std::string_view text) {
+    RecordRef record = At(i);
+    if (!record || column >= limits_.size()) return false;
+    text = text.substr(0, Cp932FitLength(text, limits_[column]));
+    const std::string_view run = record.Run();
+    const std::size_t begin = record.Begin(column);
+    const std::size_t end = record.End(column);  // past the NUL
+    const std::size_t total = run.size() - (end - begin) + text.size() + 1;
+    if (total > std::numeric_limits<std::uint32_t>::max()) return false;
+    char* texts = heap_.Allocate(total);
+    if (!texts) return false;
+    std::memcpy(texts, run.data(), begin);
+    std::memcpy(texts + begin, text.data(), text.size());
+    texts[begin + text.size()] = '\0';
+    std::memcpy(texts + begin + text.size() + 1, run.data() + end, run.size() - end);
+    const auto grow =
+        static_cast<std::int64_t>(text.size() + 1) - static_cast<std::int64_t>(end - begin);
+    for (std::size_t c = column; c < limits_.size(); ++c) {
+        record.Store(RecordRef::kEndsAt + 4 * c,
+                     static_cast<std::uint32_t>(static_cast<std::int64_t>(record.End(c)) + grow));
+    }
+    record.Store(RecordRef::kTextsAt, static_cast<const char*>(texts));
+    return true;
 }
 
 }  // namespace result

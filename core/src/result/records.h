@@ -6,7 +6,7 @@
 // a text heap:
 //
 //   slot   kind (int32) | edit count (int32) | texts (address of the run)
-//          | end of each cell in the run (uint32 x columns)
+//          | identity (uint32) | end of each cell in the run (uint32 x columns)
 //          | edit count of each cell (int32 x columns)
 //   run    the cells one after the other, each UTF-8 text followed by its
 //          NUL; cell i runs from the end of cell i - 1 (0 for the first) to
@@ -15,15 +15,20 @@
 // A cell is reached without a search: the slot's block and place come from
 // the record index, the cell from two offsets in the slot. Memory follows
 // the text present: a cell takes its text and a NUL, however wide its
-// column may be. A slot takes 16 + 8 x columns bytes.
+// column may be. A slot takes 20 + 8 x columns bytes.
+//
+// A record's identity is given when it is appended or inserted and never
+// changes: it lets a history of edits find its record again after other
+// records moved, and a record put back from a copy of its slot is the same
+// record again.
 //
 // Blocks hold as many slots as fit in 100000 bytes (at least one) and are
 // allocated zeroed when the first record that falls into them arrives; the
 // heap hands out runs from chunks of 256 KiB (a larger run gets a chunk of
 // its own). Appending a row therefore allocates only when a block or a chunk
-// is full. Stored text never changes or moves, so an address handed out
-// stays valid while the store lives, and a copy of a slot is a complete
-// image of its record.
+// is full. Stored text never changes or moves: a changed cell gets its record
+// a new run. So an address handed out stays valid while the store lives, and
+// a copy of a slot is a complete image of its record.
 //
 // Threads: one thread appends; any thread may read the records below the
 // count it reads from Count(). The count is published (release) only once
@@ -108,7 +113,11 @@ class RecordRef {
     LONG Kind() const { return Load<LONG>(kKindAt); }
     void SetKind(LONG kind) { Store(kKindAt, kind); }
     LONG Edits() const { return Load<LONG>(kEditsAt); }
+    void SetEdits(LONG edits) { Store(kEditsAt, edits); }
     LONG CellEdits(std::size_t i) const { return Load<LONG>(kEndsAt + 4 * columns_ + 4 * i); }
+    void SetCellEdits(std::size_t i, LONG edits) { Store(kEndsAt + 4 * columns_ + 4 * i, edits); }
+    std::uint32_t Id() const { return Load<std::uint32_t>(kIdAt); }
+    const std::byte* Slot() const { return slot_; }
 
     // Cell i without its NUL; CellText(i) is the same text NUL-terminated.
     std::string_view Cell(std::size_t i) const {
@@ -129,7 +138,8 @@ class RecordRef {
     static constexpr std::size_t kKindAt = 0;
     static constexpr std::size_t kEditsAt = 4;
     static constexpr std::size_t kTextsAt = 8;
-    static constexpr std::size_t kEndsAt = 16;
+    static constexpr std::size_t kIdAt = 16;
+    static constexpr std::size_t kEndsAt = 20;
 
     template <class T>
     T Load(std::size_t at) const {
@@ -173,6 +183,23 @@ class RecordStore {
     LONG Count() const { return count_.load(std::memory_order_acquire); }
     // Record i (0 to Count() - 1), else an empty reference.
     RecordRef At(LONG i) const;
+    std::size_t Limit(std::size_t column) const { return limits_[column]; }
+
+    // The members below change stored records; they run while nobody appends.
+
+    // A new record at index i (0 to Count()), every cell empty, kind and edit
+    // counts 0, with an identity of its own; the records from i on move up
+    // one. Answers the new count, or -1 with nothing changed when memory runs
+    // out.
+    LONG Insert(LONG i);
+    // Removes record i; the records after it move down one.
+    void Remove(LONG i);
+    // Puts a copy of a slot (SlotSize() bytes, taken from this store) into
+    // record i: the same record again, with its kind, counts and texts.
+    void Restore(LONG i, const std::byte* image);
+    // Replaces the text of one cell (cut at the column's limit); false, with
+    // nothing changed, when memory runs out.
+    bool SetCell(LONG i, std::size_t column, std::string_view text);
 
     // Bytes held by blocks and text chunks.
     std::size_t Reserved() const { return blocks_.Size() * blockBytes_ + heap_.Reserved(); }
@@ -183,6 +210,12 @@ class RecordStore {
         std::size_t keep;  // bytes stored
     };
 
+    std::byte* Slot(std::size_t i) const {
+        return blocks_.Get(i / perBlock_) + (i % perBlock_) * slotSize_;
+    }
+    // Blocks up to the one of record i.
+    bool Reach(std::size_t i);
+
     std::vector<std::size_t> limits_;
     std::vector<Piece> pieces_;  // the appending thread's scratch, one per column
     bool ready_ = false;
@@ -192,6 +225,10 @@ class RecordStore {
     BlockList blocks_;
     TextHeap heap_;
     std::atomic<LONG> count_{0};
+    // The identity of the next record appended or inserted.
+    std::uint32_t nextId_ = 0;
+    // Cells of a new record: one NUL per column.
+    const char* emptyRun_ = nullptr;
 };
 
 }  // namespace result

@@ -30,6 +30,7 @@
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
 #include "fakedata.h"
+#include "resultsets.h"
 #include "selectfixture.h"
 #include "testsupport/seeds.h"
 #include "testsupport/testing.h"
@@ -335,8 +336,7 @@ enum class Rows { None, Plain, Hostile };
 // and there are a record to insert, a record with every other column changed,
 // and two records to delete. Set-wise update values are on every column
 // after the first.
-ComPtr<FakeQueryData> ResultSetOf(ICommandInfo* cmd, Rows rows) {
-    auto rs = FakeQueryData::Make();
+ComPtr<IQueryData> ResultSetOf(ICommandInfo* cmd, Rows rows) {
     LONG shown = 0;
     cmd->GetColumnNum(1, &shown);
     const bool hostile = rows == Rows::Hostile;
@@ -351,6 +351,7 @@ ComPtr<FakeQueryData> ResultSetOf(ICommandInfo* cmd, Rows rows) {
         const char* hostileTexts[] = {"'); DROP TABLE T; --", "x' OR '1'='1", "'", "''"};
         return BSTR((hostile ? hostileTexts : texts)[record]);
     };
+    std::vector<coretest::ResultColumn> columns;
     std::vector<DATA_TYPE> types;
     for (LONG i = 0; i < shown; ++i) {
         ComPtr<IDispatch> d;
@@ -362,51 +363,51 @@ ComPtr<FakeQueryData> ResultSetOf(ICommandInfo* cmd, Rows rows) {
         c->get_TableName(&table);
         c->get_ColumnName(&name);
         c->get_DataType(&type);
-        FakeQueryData::Column column{owner.str(),    table.str(), name.str(), type,
-                                     i == 0 ? 1 : 0, 0,           {},         false};
+        coretest::ResultColumn column{owner.str(), table.str(), name.str(), type, i == 0 ? 1 : 0};
         if (i > 0) {
-            column.updateOperator = i % 2 ? 1 : 5;
+            column.updateOperator = static_cast<SHORT>(i % 2 ? 1 : 5);
             column.updateValue = type == TYPE_NUM ? BSTR(hostile ? "1 WHERE 1=1" : "-5")
                                                   : BSTR(hostile ? "'; --" : "It's");
         }
-        rs->m_ColumnList.push_back(column);
+        columns.push_back(column);
         types.push_back(type);
     }
+    auto rs = coretest::MakeResultSet(DB_NONE, columns);
     const RECORD_KIND kinds[] = {RECORD_INSERT, RECORD_NORMAL, RECORD_DELETE, RECORD_DELETE};
     for (int r = 0; r < 4; ++r) {
-        FakeQueryData::Record record;
-        record.kind = kinds[r];
+        std::vector<BSTR> values;
+        std::vector<bool> modified;
         for (std::size_t i = 0; i < types.size(); ++i) {
             // The last column of the inserted record is left empty.
             const bool empty = r == 0 && i + 1 == types.size() && i > 0;
-            record.values.push_back(empty ? BSTR("") : value(types[i], r));
-            record.modified.push_back(r == 1 && i % 2 == 1);
+            values.push_back(empty ? BSTR("") : value(types[i], r));
+            modified.push_back(r == 1 && i % 2 == 1);
         }
-        rs->m_Records.push_back(std::move(record));
+        coretest::AddEditedRecord(rs.get(), kinds[r], values, modified);
     }
     return rs;
 }
 
 void RecordDml(Corpus& corpus, const std::string& name, ICommandInfo* cmd, Rows rows) {
-    ComPtr<FakeQueryData> rs = ResultSetOf(cmd, rows);
+    ComPtr<IQueryData> rs = ResultSetOf(cmd, rows);
     // Inserting takes the inserted record as the current one; the others
     // the changed one.
     rs->put_CurrentRecord(0);
     for (SHORT flag : {0, 2, 10}) {
         BSTR sql;
-        HRESULT hr = cmd->GetInsertSQL(flag, rs->Dispatch(), &sql);
+        HRESULT hr = cmd->GetInsertSQL(flag, rs.get(), &sql);
         corpus.Add(name, Call("GetInsertSQL", N(flag), "rs"), Result(hr, Shown(sql)));
     }
     rs->put_CurrentRecord(1);
     const std::pair<SHORT, SHORT> modes[] = {{0, 0}, {0, 2}, {0, 10}, {1, 0}, {1, 2}};
     for (auto [flag, mode] : modes) {
         BSTR sql;
-        HRESULT hr = cmd->GetDeleteSQL(flag, mode, rs->Dispatch(), &sql);
+        HRESULT hr = cmd->GetDeleteSQL(flag, mode, rs.get(), &sql);
         corpus.Add(name, Call("GetDeleteSQL", N(flag), N(mode), "rs"), Result(hr, Shown(sql)));
     }
     for (auto [flag, mode] : modes) {
         BSTR sql;
-        HRESULT hr = cmd->GetUpdateSQL(flag, mode, rs->Dispatch(), &sql);
+        HRESULT hr = cmd->GetUpdateSQL(flag, mode, rs.get(), &sql);
         corpus.Add(name, Call("GetUpdateSQL", N(flag), N(mode), "rs"), Result(hr, Shown(sql)));
     }
     // Without a result set only what needs none is written.

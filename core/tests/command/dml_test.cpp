@@ -14,19 +14,13 @@
 #include "core/columnsetting.h"
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
-#include "fakedata.h"
+#include "resultsets.h"
 #include "testsupport/sqlite.h"
 #include "testsupport/testing.h"
 
 namespace {
 
 using coretest::Create;
-using coretest::FakeQueryData;
-
-// Where the records of a fixture live: a real result set, or the double for
-// records whose cells are marked as edited (a result set marks a cell only
-// when it takes an edit).
-enum class Cells { Fetched, Edited };
 
 // The result set of the examples: SCOTT.EMP with EMPNO (number, update key),
 // ENAME (double-byte text) and SAL (number).
@@ -34,10 +28,8 @@ struct Emp {
     ComPtr<ICommandInfo> cmd = Create<ICommandInfo>(CLSID_CommandInfo);
     std::vector<ComPtr<IQueryColumn>> columns;
     ComPtr<IQueryData> rs;
-    ComPtr<FakeQueryData> edited;
 
-    explicit Emp(DB_KIND kind, DBMS_KIND dbms = DBMS_NONE, Cells cells = Cells::Fetched)
-        : kind_(kind) {
+    explicit Emp(DB_KIND kind, DBMS_KIND dbms = DBMS_NONE) : kind_(kind) {
         cmd->put_DBKind(kind);
         cmd->put_DBMSKind(dbms);
         cmd->put_RDBKind(RDB_NONE);
@@ -45,14 +37,6 @@ struct Emp {
         AddItem("EMPNO", TYPE_NUM);
         AddItem("ENAME", TYPE_DBCS);
         AddItem("SAL", TYPE_NUM);
-        if (cells == Cells::Edited) {
-            edited = FakeQueryData::Make();
-            edited->m_ColumnList = {{"SCOTT", "EMP", "EMPNO", TYPE_NUM, 1, 0, {}, false},
-                                    {"SCOTT", "EMP", "ENAME", TYPE_DBCS, 0, 0, {}, false},
-                                    {"SCOTT", "EMP", "SAL", TYPE_NUM, 0, 0, {}, false}};
-            rs = edited;
-            return;
-        }
         const std::pair<const char*, DATA_TYPE> described[] = {
             {"EMPNO", TYPE_NUM}, {"ENAME", TYPE_DBCS}, {"SAL", TYPE_NUM}};
         for (auto [name, type] : described) {
@@ -89,29 +73,13 @@ struct Emp {
         cmd->GetColumn(i, 0, item.put());
         return item.As<IColumnInfo>();
     }
-    // A record with the values as the grid holds them (quotes not doubled);
-    // its index.
+    // A record with the values as the grid holds them (quotes not doubled),
+    // the cells marked modified changed by edits; its index.
     LONG Record(RECORD_KIND kind, std::vector<BSTR> values, std::vector<bool> modified = {}) {
-        if (edited) {
-            modified.resize(values.size(), false);
-            edited->m_Records.push_back({kind, std::move(values), std::move(modified)});
-            return static_cast<LONG>(edited->m_Records.size()) - 1;
-        }
-        EXPECT_TRUE(modified.empty()) << "edited cells need Cells::Edited";
-        std::string row;
-        for (const BSTR& v : values) row += v.str() + '\0';
-        LONG count = -1, ok = 0;
-        rs->AddRecord(row.data(), static_cast<ULONG>(row.size()), &count);
-        EXPECT_GT(count, 0);
-        rs->SetRecordKind(count - 1, kind, &ok);
-        return count - 1;
+        return coretest::AddEditedRecord(rs.get(), kind, values, std::move(modified));
     }
     // A new result set over the same column objects, without records.
     void ClearRecords() {
-        if (edited) {
-            edited->m_Records.clear();
-            return;
-        }
         rs = Create<IQueryData>(CLSID_QueryData);
         rs->put_DBKind(kind_);
         for (const auto& column : columns) {
@@ -166,7 +134,6 @@ struct Example {
     SHORT flag, mode;
     void (*setup)(Emp&);
     const char* expected;
-    Cells cells = Cells::Fetched;
 };
 
 void InsertRecord(Emp& e) {
@@ -206,18 +173,18 @@ const Example kExamples[] = {
     {"4 mode 10 forces the list, DB2", DB_DB2, DBMS_NONE, Op::Delete, 0, 10, TwoDeleted,
      "DELETE FROM SCOTT.EMP WHERE (EMPNO=7) OR (EMPNO=9)"},
     {"5 update the current record", DB_ORACLE, DBMS_NONE, Op::Update, 0, 2, CurrentSeven,
-     "UPDATE SCOTT.EMP\r\n SET ENAME=N'田中'\r\n  WHERE EMPNO=7", Cells::Edited},
+     "UPDATE SCOTT.EMP\r\n SET ENAME=N'田中'\r\n  WHERE EMPNO=7"},
     {"5 update with markers, ODBC", DB_ODBC, DBMS_NONE, Op::Update, 0, 0, CurrentSeven,
-     "UPDATE SCOTT.EMP SET ENAME=? WHERE EMPNO=?", Cells::Edited},
+     "UPDATE SCOTT.EMP SET ENAME=? WHERE EMPNO=?"},
     {"5 update left to the caller, Oracle", DB_ORACLE, DBMS_NONE, Op::Update, 0, 0, CurrentSeven,
-     "UPDATE SCOTT.EMP SET ", Cells::Edited},
+     "UPDATE SCOTT.EMP SET "},
 };
 
 class Examples : public ::testing::TestWithParam<Example> {};
 
 TEST_P(Examples, Statement) {
     const Example& ex = GetParam();
-    Emp e(ex.kind, ex.dbms, ex.cells);
+    Emp e(ex.kind, ex.dbms);
     ex.setup(e);
     switch (ex.op) {
         case Op::Insert:
@@ -263,7 +230,7 @@ TEST(Dml, DegradedTextsWithoutWhatTheStatementNeeds) {
     EXPECT_EQ(e.Delete(0, 2), "DELETE FROM");  // no key
     EXPECT_EQ(e.Delete(0, 0), "DELETE FROM");
 
-    Emp edited(DB_ORACLE, DBMS_NONE, Cells::Edited);
+    Emp edited(DB_ORACLE);
     edited.SetKey(0, 0);
     edited.Record(RECORD_UPDATE, {BSTR("7"), BSTR("x"), BSTR("1")}, {false, true, false});
     EXPECT_EQ(edited.Update(0, 2), "UPDATE");  // no key: every row would change
@@ -301,7 +268,7 @@ TEST(Dml, ValuesAreQuotedOrChecked) {
         e.Record(RECORD_INSERT, {c.empno, c.ename, BSTR()});
         EXPECT_EQ(e.Insert(2), c.insert) << c.what;
         EXPECT_EQ(e.Delete(0, 2), c.deleteOne) << c.what;
-        Emp edited(DB_ORACLE, DBMS_NONE, Cells::Edited);
+        Emp edited(DB_ORACLE);
         edited.Record(RECORD_UPDATE, {c.empno, c.ename, c.empno}, {false, false, true});
         std::string update = edited.Update(0, 2);
         if (std::string(c.insert) == "INSERT INTO") {
@@ -465,7 +432,7 @@ TEST(DmlOnSqlite, LiteralStatementsChangeExactlyTheRowsMeant) {
     EXPECT_EQ(db.Rows(),
               (Rows{"1|O'Neil|100", "2|佐藤|200", "3|鈴木|300", "7|x|700", "8|It's 田中|NULL"}));
 
-    Emp edited(DB_ODBC, DBMS_POSTGRESQL, Cells::Edited);
+    Emp edited(DB_ODBC, DBMS_POSTGRESQL);
     edited.cmd->put_QuoteChar(BSTR("\""));
     edited.Record(RECORD_UPDATE, {BSTR("2"), BSTR("佐藤 'さん'"), BSTR("250")},
                   {false, true, true});
@@ -507,7 +474,7 @@ TEST(DmlOnSqlite, MarkerStatementsWithBoundValues) {
     Emp e(DB_DB2);
     std::string insert = e.Insert(0);
     ASSERT_TRUE(db.Run(insert, {BSTR("9"), BSTR("'; DROP TABLE EMP; --"), BSTR("900")})) << insert;
-    Emp edited(DB_DB2, DBMS_NONE, Cells::Edited);
+    Emp edited(DB_DB2);
     edited.Record(RECORD_UPDATE, {BSTR("2"), BSTR("高橋"), BSTR("200")}, {false, true, false});
     std::string update = edited.Update(0, 0);
     EXPECT_EQ(update, "UPDATE SCOTT.EMP SET ENAME=? WHERE EMPNO=?");

@@ -201,10 +201,10 @@ TEST(QueryDataRows, SlotsOfEveryWidth) {
         std::size_t perBlock;
     };
     const Case cases[] = {
-        {0, 16, 6250},
-        {10, 96, 1041},
-        {12498, 100000, 1},  // exactly one block
-        {12500, 100016, 1},  // larger than a block: one record each
+        {0, 20, 5000},
+        {10, 100, 1000},
+        {12497, 99996, 1},   // one record fills a block
+        {12500, 100020, 1},  // larger than a block: one record each
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.columns);

@@ -18,6 +18,12 @@ struct Col {
     LONG length = 10;
     DATA_TYPE dataType = TYPE_SBCS;
     LONG selectValues = 0;  // entries "v<i>" -> "text <i>"
+    SHORT null = 1;         // 0: NOT NULL
+    INPUT_DATA_KIND inputKind = INPUT_KIND_ALL;
+    INPUT_DATA_RULE inputRule = INPUT_RULE_BETWEEN;
+    LONG inputMin = 0;
+    LONG inputMax = 0;
+    const char* defaultValue = "";
 };
 
 inline ComPtr<IQueryColumn> MakeColumn(const Col& c) {
@@ -26,6 +32,12 @@ inline ComPtr<IQueryColumn> MakeColumn(const Col& c) {
     column->put_Type(c.type);
     column->put_Length(c.length);
     column->put_DataType(c.dataType);
+    column->put_Null(c.null);
+    column->put_InputKind(c.inputKind);
+    column->put_InputRule(c.inputRule);
+    column->put_InputMin(c.inputMin);
+    column->put_InputMax(c.inputMax);
+    column->put_Default(BSTR(c.defaultValue));
     for (LONG i = 0; i < c.selectValues; ++i) {
         LONG ok = 0;
         column->AddSelectValue(BSTR("text " + std::to_string(i)), BSTR("v" + std::to_string(i)), 0,
@@ -90,6 +102,29 @@ inline std::string Cell(IQueryData* rs, LONG i, LONG column) {
     BSTR data;
     rs->GetRecordColumnIndex(i, column, nullptr, &data);
     return data.is_null() ? "<null>" : data.str();
+}
+
+// Stores a value; the answer of SetRecordColumnIndex.
+inline SHORT Set(IQueryData* rs, LONG i, LONG column, const std::string& value) {
+    SHORT answer = -99;
+    EXPECT_EQ(rs->SetRecordColumnIndex(i, column, BSTR(value), &answer), S_OK);
+    return answer;
+}
+
+inline RECORD_KIND Kind(IQueryData* rs, LONG i) {
+    RECORD_KIND kind = RECORD_KIND_MASK;
+    LONG ok = 0;
+    rs->GetRecordKind(i, &kind, &ok);
+    return kind;
+}
+
+// The inserted, deleted and updated counts.
+inline std::vector<LONG> Counts(IQueryData* rs) {
+    std::vector<LONG> n(3, -1);
+    rs->GetInsertRecordNum(&n[0]);
+    rs->GetDeleteRecordNum(&n[1]);
+    rs->GetUpdateRecordNum(&n[2]);
+    return n;
 }
 
 inline LONG Count(IQueryData* rs) {

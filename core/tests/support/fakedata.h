@@ -1,8 +1,8 @@
 #pragma once
-// Test doubles of the data object (IVantorData, with its API object IQorApi)
-// and of a result set (IQueryData). Each answers from tables the test fills
-// and notes the requests it gets, so that tests of the command model run
-// without a database.
+// A test double of the data object (IVantorData, with its API object
+// IQorApi). It answers from tables the test fills and notes the requests it
+// gets, so that tests of the command model run without a database. Result
+// sets are real ones (resultsets.h).
 //
 //   auto data = coretest::FakeVantorData::Make();
 //   data->m_DBKind = DB_ORACLE;
@@ -202,88 +202,6 @@ class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
         int times;
     };
     std::map<LONG, Failure> failures_;
-};
-
-// Every member of IQueryData answering E_NOTIMPL, for a double that
-// implements only what the command model reads.
-#define FAKE_STUB_MEMBER(kind, dispid, name, ...) FAKE_STUB_##kind(name, __VA_ARGS__)
-#define FAKE_STUB_PROP(name, T)                   \
-    HRESULT get_##name(T*) override {             \
-        return E_NOTIMPL;                         \
-    }                                             \
-    HRESULT put_##name(::frame::In<T>) override { \
-        return E_NOTIMPL;                         \
-    }
-#define FAKE_STUB_PROPGET(name, T)    \
-    HRESULT get_##name(T*) override { \
-        return E_NOTIMPL;             \
-    }
-#define FAKE_STUB_METHOD(name, ...)      \
-    HRESULT name(__VA_ARGS__) override { \
-        return E_NOTIMPL;                \
-    }
-#define FAKE_STUB_VTBL(name, ...) FAKE_STUB_METHOD(name, __VA_ARGS__)
-struct QueryDataStubs : IQueryData {
-    IQUERYDATA_MEMBERS(FAKE_STUB_MEMBER)
-};
-
-}  // namespace coretest
-
-FRAME_DISPATCH_TABLE(coretest::QueryDataStubs, IQUERYDATA_MEMBERS)
-
-namespace coretest {
-
-// A result set with columns and records the test sets, for records whose
-// cells are marked as edited (a real result set marks them only as it takes
-// edits).
-class FakeQueryData final : public frame::Object<FakeQueryData, QueryDataStubs> {
-  public:
-    static ComPtr<FakeQueryData> Make() { return MakeComObject<FakeQueryData>(); }
-    IDispatch* Dispatch() { return static_cast<IQueryData*>(this); }
-
-    struct Column {
-        std::string owner, table, name;
-        DATA_TYPE dataType = TYPE_UNKNOWN;
-        LONG updateKey = 0;
-        SHORT updateOperator = 0;  // 0 none, 1 to 6 the update operators
-        BSTR updateValue;
-        bool largeObject = false;
-    };
-    struct Record {
-        RECORD_KIND kind = RECORD_NORMAL;
-        std::vector<BSTR> values;    // one per column, as stored
-        std::vector<bool> modified;  // per column: the value was changed
-    };
-    std::vector<Column> m_ColumnList;
-    std::vector<Record> m_Records;
-
-#define FAKEQUERYDATA_FIELDS(F) F(CurrentRecord, LONG, 0, Plain, NoCopy)
-    FRAME_FIELDS(IQueryData, FAKEQUERYDATA_FIELDS)
-
-    HRESULT GetColumnNum(LONG* plColumnNum) override;
-    HRESULT GetOwnerName(LONG lIndex, BSTR* pbstrOwnerName) override;
-    HRESULT GetTableName(LONG lIndex, BSTR* pbstrTableName) override;
-    HRESULT GetColumnName(LONG lIndex, BSTR* pbstrColumnName) override;
-    HRESULT GetColumnDataType(LONG lIndex, DATA_TYPE* pDataType) override;
-    HRESULT GetRecordNum(LONG* plRecordNum) override;
-    HRESULT GetRecordKind(LONG lIndex, RECORD_KIND* pRecordKind, LONG* pfRet) override;
-    HRESULT SetColumnUpdateKey(LONG lIndex, LONG fUpdateKey, LONG* pfRet) override;
-    HRESULT GetColumnUpdateKey(LONG lIndex, LONG* pfUpdateKey, LONG* pfRet) override;
-    HRESULT SetColumnUpdateValue(LONG lIndex, SHORT nOperator, const BSTR& bstrValue,
-                                 LONG* pfRet) override;
-    HRESULT GetColumnUpdateValue(LONG lIndex, SHORT* pnOperator, BSTR* pbstrValue,
-                                 LONG* pfRet) override;
-    HRESULT IsColumnModified(LONG lColumn, LONG* pfModify) override;
-    HRESULT IsRecordColumnModified(LONG lRecord, LONG lColumn, LONG* pfModify) override;
-    // The value with every single quote doubled, as the result set hands
-    // values to the statement builders.
-    HRESULT GetRecordColumnIndex2(LONG lIndex, LONG lColumn, RECORD_KIND* pRecordKind,
-                                  BSTR* pbstrData) override;
-    HRESULT IsLargeObject(LONG lPos, VARIANT_BOOL* pfRet) override;
-
-  private:
-    const Column* ColumnAt(LONG i) const;
-    const Record* RecordAt(LONG i) const;
 };
 
 }  // namespace coretest

@@ -124,31 +124,4 @@ TEST(FakeVantorData, TheApiObjectAndTheCommandOwner) {
     EXPECT_EQ(ok, 0);
 }
 
-TEST(FakeQueryData, ValuesComeWithQuotesDoubled) {
-    auto rs = FakeQueryData::Make();
-    rs->m_ColumnList = {{"S", "T", "A", TYPE_SBCS, 1, 0, {}, false},
-                        {"S", "T", "B", TYPE_NUM, 0, 2, BSTR("1"), true}};
-    rs->m_Records = {{RECORD_UPDATE, {BSTR("it's"), BSTR("2")}, {true, false}}};
-    RECORD_KIND kind = RECORD_NORMAL;
-    BSTR value;
-    rs->GetRecordColumnIndex2(0, 0, &kind, &value);
-    EXPECT_EQ(value, BSTR("it''s"));
-    EXPECT_EQ(kind, RECORD_UPDATE);
-    LONG flag = -1, ok = -1;
-    rs->IsColumnModified(0, &flag);
-    EXPECT_EQ(flag, 1);
-    rs->IsRecordColumnModified(0, 1, &flag);
-    EXPECT_EQ(flag, 0);
-    rs->GetColumnUpdateKey(2, &flag, &ok);
-    EXPECT_EQ(ok, 0);
-    VARIANT_BOOL large = 0;
-    rs->IsLargeObject(-1, &large);
-    EXPECT_EQ(large, VARIANT_TRUE);
-    rs->IsLargeObject(0, &large);
-    EXPECT_EQ(large, VARIANT_FALSE);
-    BSTR name("x");
-    rs->GetColumnName(5, &name);
-    EXPECT_TRUE(name.is_null());
-}
-
 }  // namespace

@@ -2,13 +2,17 @@
 // input is taken as CP932, as UTF-8 and as UTF-16, and what the conversions
 // promise of each other is checked: strict results are valid and convert
 // back, lossy results are always valid, and byte counts bound truncation.
+// Folding and the collation are checked on the same input: the map back to
+// the text, and an order that is consistent both ways.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/encoding.h"
+#include "text/fold.h"
 
 namespace {
 
@@ -74,6 +78,32 @@ void AsUtf16(std::string_view in) {
     }
 }
 
+void Folded(std::string_view in) {
+    std::string out;
+    std::vector<std::uint32_t> origin;
+    for (unsigned flags = 0; flags < 4; ++flags) {
+        FoldText(in, flags, out, &origin);
+        Check(origin.size() == out.size() + 1 && origin.back() == in.size(),
+              "every folded byte has its origin");
+        for (std::size_t i = 1; i < origin.size(); ++i)
+            Check(origin[i - 1] <= origin[i], "origins run forward");
+        if (IsValidUtf8(in)) {
+            Check(IsValidUtf8(out), "folding valid text gives valid text");
+            Check(FoldText(out, flags) == out, "folding twice changes nothing more");
+        }
+    }
+    const std::string_view a = in.substr(0, in.size() / 2);
+    const std::string_view b = in.substr(in.size() / 2);
+    const int ab = CollateCompare(a, b);
+    Check(CollateCompare(a, a) == 0, "a text equals itself");
+    Check((ab > 0) - (ab < 0) == -((CollateCompare(b, a) > 0) - (CollateCompare(b, a) < 0)),
+          "the order is the same both ways");
+    Check(a == b || ab != 0, "different texts differ");
+    const std::uint64_t ka = CollateKey(a);
+    const std::uint64_t kb = CollateKey(b);
+    Check(ka == kb || (ka < kb) == (ab < 0), "keys order as the texts");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -81,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AsCp932(in);
     AsUtf8(in, size > 0 ? data[0] : 0);
     AsUtf16(in);
+    Folded(in);
     return 0;
 }

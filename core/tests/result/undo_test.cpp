@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "resultfixtures.h"
+#include "text/fold.h"
+
+using namespace resulttest;
+
+namespace {
+
+struct Step {
+    LONG record;
+    LONG column;
+    SHORT ret;
+    bool operator==(const Step&) const = default;
+};
+
+Step UndoOnce(IQueryData* rs) {
+    Step s{};
+    rs->Undo(&s.record, &s.column, &s.ret);
+    return s;
+}
+Step RedoOnce(IQueryData* rs) {
+    Step s{};
+    rs->Redo(&s.record, &s.column, &s.ret);
+    return s;
+}
+
+std::string Menu(IQueryData* rs, bool undo, LONG* can = nullptr) {
+    BSTR text;
+    LONG ok = -1;
+    if (undo) {
+        rs->CanUndo(&text, &ok);
+    } else {
+        rs->CanRedo(&text, &ok);
+    }
+    if (can) *can = ok;
+    return text.str();
+}
+
+// Undoes (or redoes) a whole group; the number of calls it took.
+int WholeGroup(IQueryData* rs, bool undo) {
+    int calls = 0;
+    for (;;) {
+        const Step s = undo ? UndoOnce(rs) : RedoOnce(rs);
+        ++calls;
+        if (s.ret != 1) return s.ret < 0 ? 0 : calls;
+    }
+}
+
+}  // namespace
+
+TEST(QueryDataUndo, AGroupOfInputsIsTakenBackAndRepeatedInOrder) {
+    auto rs = MakeResult(DB_ORACLE, {{"A"}, {"B"}});
+    Add(rs.get(), {"a", "b"});
+    Add(rs.get(), {"c", "d"});
+    LONG can = -1;
+    EXPECT_EQ(Menu(rs.get(), true, &can), "元に戻せません");
+    EXPECT_EQ(can, 0);
+    EXPECT_EQ(Menu(rs.get(), false, &can), "やり直しできません");
+    EXPECT_EQ(UndoOnce(rs.get()), (Step{-1, -1, -1}));
+    EXPECT_EQ(RedoOnce(rs.get()), (Step{-1, -1, -1}));
+
+    rs->BeginUndoRecord();
+    Set(rs.get(), 0, 0, "1");
+    Set(rs.get(), 1, 1, "2");
+    Set(rs.get(), 0, 0, "3");
+    rs->EndUndoRecord();
+    EXPECT_EQ(Menu(rs.get(), true, &can), "入力を元に戻す");
+    EXPECT_EQ(can, 1);
+
+    EXPECT_EQ(UndoOnce(rs.get()), (Step{0, 0, 1}));
+    EXPECT_EQ(Cell(rs.get(), 0, 0), "1");
+    EXPECT_EQ(UndoOnce(rs.get()), (Step{1, 1, 1}));
+    EXPECT_EQ(UndoOnce(rs.get()), (Step{0, 0, 0}));
+    EXPECT_EQ(Cells(rs.get(), 0), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Cells(rs.get(), 1), (std::vector<std::string>{"c", "d"}));
+    EXPECT_EQ(Kind(rs.get(), 0), RECORD_NORMAL);
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 0}));
+    LONG modified = -1;
+    rs->IsColumnModified(0, &modified);
+    EXPECT_EQ(modified, 0);
+    EXPECT_EQ(Menu(rs.get(), false), "入力をやり直す");
+
+    EXPECT_EQ(RedoOnce(rs.get()), (Step{0, 0, 1}));
+    EXPECT_EQ(RedoOnce(rs.get()), (Step{1, 1, 1}));
+    EXPECT_EQ(RedoOnce(rs.get()), (Step{0, 0, 0}));
+    EXPECT_EQ(Cells(rs.get(), 0), (std::vector<std::string>{"3", "b"}));
+    EXPECT_EQ(Cells(rs.get(), 1), (std::vector<std::string>{"c", "2"}));
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 2}));
+    EXPECT_EQ(Menu(rs.get(), true), "入力を元に戻す");
+}
+
+// Only the input that set RECORD_UPDATE clears it when taken back.
+TEST(QueryDataUndo, TheFirstInputOfARecordOwnsItsUpdateMark) {
+    auto rs = MakeResult(DB_ORACLE, {{"A"}});
+    Add(rs.get(), {"a"});
+    for (const char* v : {"b", "c"}) {
+        rs->BeginUndoRecord();
+        Set(rs.get(), 0, 0, v);
+        rs->EndUndoRecord();
+    }
+    UndoOnce(rs.get());
+    EXPECT_EQ(Kind(rs.get(), 0), RECORD_UPDATE);
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 1}));
+    UndoOnce(rs.get());
+    EXPECT_EQ(Kind(rs.get(), 0), RECORD_NORMAL);
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 0}));
+}
+
+TEST(QueryDataUndo, GroupsAndTheRedoStack) {
+    auto rs = MakeResult(DB_ORACLE, {{"A"}});
+    Add(rs.get(), {"a"});
+    rs->BeginUndoRecord();
+    Set(rs.get(), 0, 0, "b");
+    rs->EndUndoRecord();
+    UndoOnce(rs.get());
+    // Outside a group nothing is kept, and the redo stack stays.
+    Set(rs.get(), 0, 0, "x");
+    LONG can = 0;
+    Menu(rs.get(), false, &can);
+    EXPECT_EQ(can, 1);
+    // An empty group keeps it too.
+    rs->BeginUndoRecord();
+    rs->EndUndoRecord();
+    Menu(rs.get(), false, &can);
+    EXPECT_EQ(can, 1);
+    // A group with an entry clears it.
+    rs->BeginUndoRecord();
+    rs->BeginUndoRecord();  // still the same group
+    Set(rs.get(), 0, 0, "y");
+    rs->EndUndoRecord();
+    Menu(rs.get(), false, &can);
+    EXPECT_EQ(can, 0);
+    EXPECT_EQ(UndoOnce(rs.get()), (Step{0, 0, 0}));
+    EXPECT_EQ(Cell(rs.get(), 0, 0), "x");
+}
+
+TEST(QueryDataUndo, RecordsAddedRemovedMarkedAndUnmarked) {
+    auto rs = MakeResult(DB_ORACLE, {{"A"}, {.name = "B", .defaultValue = "def"}});
+    for (int i = 0; i < 4; ++i) Add(rs.get(), {std::to_string(i), ""});
+    Set(rs.get(), 2, 0, "edited");  // outside any group
+    const std::vector<LONG> before = Counts(rs.get());
+    LONG index = -1;
+    LONG ok = 0;
+
+    // An insert with its default is one entry.
+    rs->BeginUndoRecord();
+    rs->InsertRecord(1, &index);
+    rs->EndUndoRecord();
+    EXPECT_EQ(Menu(rs.get(), true), "レコードの追加を元に戻す");
+    EXPECT_EQ(UndoOnce(rs.get()), (Step{1, -1, 0}));
+    EXPECT_EQ(Count(rs.get()), 4);
+    EXPECT_EQ(Counts(rs.get()), before);
+    EXPECT_EQ(RedoOnce(rs.get()), (Step{1, -1, 0}));
+    EXPECT_EQ(Cells(rs.get(), 1), (std::vector<std::string>{"", "def"}));
+    EXPECT_EQ(Kind(rs.get(), 1), RECORD_INSERT);
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{1, 0, 1}));
+    UndoOnce(rs.get());
+
+    // A removal comes back at its index with its kind, edits and values.
+    rs->BeginUndoRecord();
+    rs->DeleteRecord(2, 0, &ok);
+    rs->EndUndoRecord();
+    EXPECT_EQ(Menu(rs.get(), true), "レコード削除を元に戻す");
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 0}));
+    EXPECT_EQ(UndoOnce(rs.get()), (Step{2, -1, 0}));
+    EXPECT_EQ(Cells(rs.get(), 2), (std::vector<std::string>{"edited", ""}));
+    EXPECT_EQ(Kind(rs.get(), 2), RECORD_UPDATE);
+    LONG modified = 0;
+    rs->IsRecordColumnModified(2, 0, &modified);
+    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(Counts(rs.get()), before);
+    EXPECT_EQ(Cell(rs.get(), 3, 0), "3");
+    RedoOnce(rs.get());
+    EXPECT_EQ(Count(rs.get()), 3);
+    UndoOnce(rs.get());
+
+    // A mark and its cancellation, each in a group of its own.
+    rs->BeginUndoRecord();
+    rs->DeleteRecord(2, 1, &ok);
+    rs->EndUndoRecord();
+    rs->BeginUndoRecord();
+    rs->CancelDeleteRecord(2, &ok);
+    rs->EndUndoRecord();
+    EXPECT_EQ(Menu(rs.get(), true), "削除レコードの指定の取り消しを元に戻す");
+    UndoOnce(rs.get());
+    EXPECT_EQ(Kind(rs.get(), 2), RECORD_UPDATE | RECORD_DELETE);
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 1, 0}));
+    EXPECT_EQ(Menu(rs.get(), true), "削除レコードの指定を元に戻す");
+    UndoOnce(rs.get());
+    EXPECT_EQ(Kind(rs.get(), 2), RECORD_UPDATE);
+    EXPECT_EQ(Counts(rs.get()), before);
+    EXPECT_EQ(Menu(rs.get(), false), "削除レコードの指定をやり直す");
+}
+
+TEST(QueryDataUndo, AReplaceAllIsOneGroup) {
+    auto rs = MakeResult(DB_ORACLE, {{"A"}, {"B"}});
+    for (int i = 0; i < 250; ++i) Add(rs.get(), {"old" + std::to_string(i), "old"});
+    rs->BeginUndoRecord();
+    LONG record = 0, column = 0;
+    SHORT answer = 0;
+    int changed = 0;
+    rs->ReplaceString(BSTR("old"), BSTR("new"), 1, 1, 1, -1, -1, -1, -1, &record, &column, &answer);
+    while (answer == 1) {
+        ++changed;
+        rs->ReplaceString(BSTR(), BSTR("new"), 1, 1, 1, -1, -1, -1, -1, &record, &column, &answer);
+    }
+    rs->EndUndoRecord();
+    EXPECT_EQ(changed, 500);
+    EXPECT_EQ(Cells(rs.get(), 7), (std::vector<std::string>{"new7", "new"}));
+    EXPECT_EQ(WholeGroup(rs.get(), true), 500);
+    for (LONG i = 0; i < 250; ++i)
+        ASSERT_EQ(Cells(rs.get(), i), (std::vector<std::string>{"old" + std::to_string(i), "old"}));
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 0}));
+    EXPECT_EQ(WholeGroup(rs.get(), false), 500);
+    EXPECT_EQ(Cells(rs.get(), 249), (std::vector<std::string>{"new249", "new"}));
+}
+
+// Records inserted or removed outside any group move the records the
+// history names: an undo still reaches its own record, or none.
+TEST(QueryDataUndo, EntriesFollowTheirRecords) {
+    auto rs = MakeResult(DB_ORACLE, {{"A"}});
+    for (const char* v : {"a", "b", "c"}) Add(rs.get(), {v});
+    rs->BeginUndoRecord();
+    Set(rs.get(), 1, 0, "B");
+    Set(rs.get(), 2, 0, "C");
+    rs->EndUndoRecord();
+    LONG index = 0;
+    LONG ok = 0;
+    rs->InsertRecord(0, &index);  // b and c move down
+    rs->DeleteRecord(3, 0, &ok);  // C goes, with its history
+    EXPECT_EQ(UndoOnce(rs.get()), (Step{-1, 0, 1}));
+    EXPECT_EQ(UndoOnce(rs.get()), (Step{2, 0, 0}));
+    EXPECT_EQ(Cells(rs.get(), 0), std::vector<std::string>{""});
+    EXPECT_EQ(Cells(rs.get(), 1), std::vector<std::string>{"a"});
+    EXPECT_EQ(Cells(rs.get(), 2), std::vector<std::string>{"b"});
+    EXPECT_EQ(Count(rs.get()), 3);
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 0}));
+}
+
+// While sorted, undo and redo still insert and remove, and every record
+// keeps exactly one place in the order.
+TEST(QueryDataUndo, InsertAndRemoveWhileSorted) {
+    auto rs = MakeResult(DB_ORACLE, {{"A"}});
+    for (const char* v : {"c", "a", "b"}) Add(rs.get(), {v});
+    LONG ok = 0;
+    rs->SortRecord(0, 1, &ok);
+    LONG index = 0;
+    rs->BeginUndoRecord();
+    rs->InsertRecord(1, &index);
+    Set(rs.get(), 1, 0, "z");
+    rs->EndUndoRecord();
+    auto order = [&] {
+        std::vector<std::string> texts;
+        for (LONG i = 0; i < Count(rs.get()); ++i) texts.push_back(Cell(rs.get(), i, 0));
+        return texts;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "z", "b", "c"}));
+    rs->DeleteRecord(1, 0, &ok);
+    EXPECT_EQ(ok, 0);  // the caller may not remove while sorted
+    EXPECT_EQ(WholeGroup(rs.get(), true), 2);
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 0}));
+    EXPECT_EQ(WholeGroup(rs.get(), false), 2);
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "z", "b", "c"}));
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{1, 0, 0}));
+    rs->SortRecord(0, 0, &ok);
+    EXPECT_EQ(order(), (std::vector<std::string>{"c", "a", "z", "b"}));
+}
+
+// Random sequences of changes in groups, undos, redos and sorts against a
+// small model: the records (by the tag each carries in its first cell),
+// their kinds, the counts, and an order that names every record once.
+TEST(QueryDataUndo, RandomSequencesAgreeWithAModel) {
+    struct Rec {
+        std::vector<std::string> cells;
+        LONG kind = RECORD_NORMAL;
+        int edits = 0;  // inserted records: values stored
+        bool operator==(const Rec&) const = default;
+    };
+    using State = std::map<std::string, Rec>;
+    auto countsOf = [](const State& state) {
+        std::vector<LONG> n(3, 0);
+        for (const auto& [tag, r] : state) {
+            if (r.kind & RECORD_INSERT) {
+                n[0] += r.edits > 0;
+            } else if (r.kind & RECORD_DELETE) {
+                ++n[1];
+            } else if (r.kind & RECORD_UPDATE) {
+                ++n[2];
+            }
+        }
+        return n;
+    };
+    const char* const values[] = {"", "a", "b", "B", "10", "9"};
+
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        auto rs = MakeResult(DB_ORACLE, {{"TAG"}, {"X"}, {.name = "N", .dataType = TYPE_NUM}});
+        State state;
+        int nextTag = 0;
+        for (int i = 0; i < 6; ++i) {
+            const std::string tag = "t" + std::to_string(nextTag++);
+            Add(rs.get(), {tag, values[pick(6)], std::to_string(pick(20))});
+            state[tag] = {{tag, Cell(rs.get(), i, 1), Cell(rs.get(), i, 2)}};
+        }
+        std::vector<std::pair<State, State>> undo, redo;  // before and after each group
+        bool sorted = false;
+        auto tagAt = [&](LONG i) { return Cell(rs.get(), i, 0); };
+
+        for (int step = 0; step < 150; ++step) {
+            const int what = pick(10);
+            const LONG count = Count(rs.get());
+            if (what <= 5) {
+                // A group of one to three changes.
+                const State before = state;
+                bool changed = false;  // an accepted change makes the group
+                rs->BeginUndoRecord();
+                for (int k = 1 + pick(3); k > 0; --k) {
+                    const LONG n = Count(rs.get());
+                    const int change = pick(5);
+                    LONG ok = -1;
+                    if (change == 0 || n == 0) {
+                        LONG at = n ? pick(n + 1) : 0;
+                        LONG index = -1;
+                        rs->InsertRecord(at, &index);
+                        ASSERT_EQ(index, at);
+                        const std::string tag = "t" + std::to_string(nextTag++);
+                        ASSERT_EQ(Set(rs.get(), at, 0, tag), 0);
+                        state[tag] = {{tag, "", ""}, RECORD_INSERT, 1};
+                        changed = true;
+                    } else {
+                        const LONG at = pick(n);
+                        Rec& r = state[tagAt(at)];
+                        if (change == 1 || change == 2) {
+                            const LONG column = 1 + pick(2);
+                            const std::string v = values[pick(6)];
+                            const SHORT answer = Set(rs.get(), at, column, v);
+                            if (r.kind & RECORD_DELETE) {
+                                ASSERT_EQ(answer, -2);
+                            } else if (column == 2 && !v.empty() &&
+                                       !std::isdigit(static_cast<unsigned char>(v[0]))) {
+                                ASSERT_EQ(answer, -3);
+                            } else if (r.cells[static_cast<std::size_t>(column)] == v) {
+                                ASSERT_EQ(answer, 1);
+                            } else {
+                                ASSERT_EQ(answer, 0);
+                                changed = true;
+                                r.cells[static_cast<std::size_t>(column)] = v;
+                                ++r.edits;
+                                if (!(r.kind & RECORD_INSERT)) r.kind |= RECORD_UPDATE;
+                            }
+                        } else if (change == 3) {
+                            if (pick(2)) {
+                                rs->DeleteRecord(at, 1, &ok);
+                                const bool marks = !(r.kind & (RECORD_DELETE | RECORD_INSERT));
+                                ASSERT_EQ(ok, marks ? 1 : 0);
+                                if (marks) r.kind |= RECORD_DELETE;
+                                changed = changed || marks;
+                            } else {
+                                rs->CancelDeleteRecord(at, &ok);
+                                ASSERT_EQ(ok, (r.kind & RECORD_DELETE) ? 1 : 0);
+                                changed = changed || ok == 1;
+                                r.kind &= ~LONG{RECORD_DELETE};
+                            }
+                        } else {
+                            const std::string tag = tagAt(at);
+                            rs->DeleteRecord(at, 0, &ok);
+                            ASSERT_EQ(ok, sorted ? 0 : 1);
+                            if (!sorted) state.erase(tag);
+                            changed = changed || !sorted;
+                        }
+                    }
+                }
+                rs->EndUndoRecord();
+                if (changed) {
+                    undo.push_back({before, state});
+                    redo.clear();
+                }
+            } else if (what == 6 || what == 7) {
+                if (undo.empty()) {
+                    ASSERT_EQ(UndoOnce(rs.get()).ret, -1);
+                } else {
+                    for (Step s = UndoOnce(rs.get());; s = UndoOnce(rs.get())) {
+                        ASSERT_GE(s.ret, 0);
+                        ASSERT_GE(s.record, 0);
+                        ASSERT_LE(s.record, Count(rs.get()));
+                        if (s.ret == 0) break;
+                    }
+                    state = undo.back().first;
+                    redo.push_back(undo.back());
+                    undo.pop_back();
+                }
+            } else if (what == 8) {
+                if (redo.empty()) {
+                    ASSERT_EQ(RedoOnce(rs.get()).ret, -1);
+                } else {
+                    while (RedoOnce(rs.get()).ret == 1) {
+                    }
+                    state = redo.back().second;
+                    undo.push_back(redo.back());
+                    redo.pop_back();
+                }
+            } else {
+                const LONG column = 1 + pick(2);
+                const SHORT direction = static_cast<SHORT>(pick(3) - 1);
+                LONG ok = 0;
+                rs->SortRecord(column, direction, &ok);
+                sorted = direction != 0;
+                if (sorted) {
+                    for (LONG i = 1; i < count; ++i) {
+                        const std::string a = Cell(rs.get(), i - 1, column);
+                        const std::string b = Cell(rs.get(), i, column);
+                        const int order = column == 2
+                                              ? (std::stod("0" + a) < std::stod("0" + b)   ? -1
+                                                 : std::stod("0" + a) > std::stod("0" + b) ? 1
+                                                                                           : 0)
+                                              : CollateCompare(a, b);
+                        ASSERT_LE(order * direction, 0) << a << " / " << b;
+                    }
+                }
+            }
+
+            // The result set against the model.
+            ASSERT_EQ(Count(rs.get()), static_cast<LONG>(state.size()));
+            std::set<std::string> seen;
+            for (LONG i = 0; i < Count(rs.get()); ++i) {
+                RECORD_KIND kind = RECORD_NORMAL;
+                const std::vector<std::string> cells = Cells(rs.get(), i, &kind);
+                ASSERT_TRUE(seen.insert(cells[0]).second) << "named twice: " << cells[0];
+                const auto it = state.find(cells[0]);
+                ASSERT_NE(it, state.end()) << cells[0];
+                ASSERT_EQ(cells, it->second.cells);
+                ASSERT_EQ(kind, it->second.kind) << cells[0];
+            }
+            ASSERT_EQ(Counts(rs.get()), countsOf(state));
+        }
+    }
+}
