@@ -564,15 +564,17 @@ class SqliteConnection final : public Connection {
                                "0", std::nullopt, std::nullopt, std::nullopt, count[0][0],
                                std::nullopt, std::nullopt});
         // Unique indexes first, then by name, as the server orders them.
-        auto indexes = Rows("SELECT name, \"unique\" FROM pragma_index_list(?1, ?2) "
-                            "ORDER BY \"unique\" DESC, name",
+        // The primary key's index under the key's name.
+        auto indexes = Rows("SELECT name, \"unique\", CASE WHEN origin = 'pk' THEN 'PK_' || ?1 "
+                            "ELSE name END AS shown FROM pragma_index_list(?1, ?2) "
+                            "ORDER BY \"unique\" DESC, shown",
                             {table, o});
         for (auto& index : indexes) {
             const std::string nonUnique = index[1] == "1" ? "0" : "1";
             for (auto& column : Rows("SELECT seqno, name FROM pragma_index_info(?1, ?2) "
                                      "ORDER BY seqno",
                                      {index[0], o})) {
-                result.rows.push_back({"master", *o, *table, nonUnique, *table, index[0], "3",
+                result.rows.push_back({"master", *o, *table, nonUnique, *table, index[2], "3",
                                        std::to_string(std::atoi(column[0]->c_str()) + 1),
                                        column[1], "A", std::nullopt, std::nullopt,
                                        std::nullopt});
