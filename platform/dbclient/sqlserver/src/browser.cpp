@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstring>
 
 #include "text/ascii.h"
@@ -88,10 +89,17 @@ std::vector<Instance> BrowseInstances(const std::string& address, std::chrono::m
     if (const auto colon = address.rfind(':'); colon != std::string::npos) {
         host = address.substr(0, colon);
         port = address.substr(colon + 1);
+        unsigned number = 0;
+        auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
+        if (ec != std::errc() || end != port.data() + port.size() || number == 0 ||
+            number > 65535) {
+            throw ProviderError("SQL Server browser address '" + address + "': bad port");
+        }
     }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     if (const int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
         throw ProviderError("SQL Server browser address '" + address +
