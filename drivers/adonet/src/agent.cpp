@@ -23,9 +23,16 @@ struct FixedSize {
     std::int64_t size;
 };
 constexpr FixedSize kFixedSizes[] = {
-    {"bit", 5},         {"date", 20},      {"smalldatetime", 20}, {"datetime", 24},
-    {"time", 17},       {"datetime2", 28}, {"datetimeoffset", 35}, {"real", 16},
-    {"float", 25},      {"uniqueidentifier", 37},
+    {"bit", 5},
+    {"date", 20},
+    {"smalldatetime", 20},
+    {"datetime", 24},
+    {"time", 17},
+    {"datetime2", 28},
+    {"datetimeoffset", 35},
+    {"real", 16},
+    {"float", 25},
+    {"uniqueidentifier", 37},
 };
 
 bool IsOneOf(std::string_view type, std::initializer_list<std::string_view> names) {

@@ -76,8 +76,8 @@ ZAN_RETURN_VALUE CatalogLines(sqlserver::Connection& connection, LONG kind, std:
             return ZAN_OK;
         }
         case ZAN_INFO_TABLE: {
-            const ResultTable t = connection.CallProcedure(
-                "sp_tables", {std::nullopt, std::string(name)}, timeout);
+            const ResultTable t =
+                connection.CallProcedure("sp_tables", {std::nullopt, std::string(name)}, timeout);
             if (t.rows.empty()) {
                 lines->reset();
                 return ZAN_OK;
@@ -113,9 +113,9 @@ ZAN_RETURN_VALUE CatalogLines(sqlserver::Connection& connection, LONG kind, std:
         switch (kind) {
             case ZAN_INFO_COL: {
                 std::string scale = f("SCALE");
-                out.push_back(Join({table, f("COLUMN_NAME"), ColumnType(f("TYPE_NAME")),
-                                    f("LENGTH"), scale.empty() ? "0" : scale,
-                                    f("IS_NULLABLE") == "YES" ? "1" : "0"}));
+                out.push_back(
+                    Join({table, f("COLUMN_NAME"), ColumnType(f("TYPE_NAME")), f("LENGTH"),
+                          scale.empty() ? "0" : scale, f("IS_NULLABLE") == "YES" ? "1" : "0"}));
                 break;
             }
             case ZAN_INFO_INDEX:

@@ -140,27 +140,22 @@ HRESULT CQorAdo::put_DBKind(SHORT newVal) {
 }
 
 HRESULT CQorAdo::put_ConnectTimeout(LONG newVal) {
-    timeouts_.connect = newVal;
-    if (agent_) {
-        agent_->timeouts.connect = newVal;
-        agent_->ClearError();
-    }
-    return S_OK;
+    return SetTimeout(&Timeouts::connect, newVal);
 }
 
 HRESULT CQorAdo::put_QueryTimeout(LONG newVal) {
-    timeouts_.query = newVal;
-    if (agent_) {
-        agent_->timeouts.query = newVal;
-        agent_->ClearError();
-    }
-    return S_OK;
+    return SetTimeout(&Timeouts::query, newVal);
 }
 
 HRESULT CQorAdo::put_UpdateTimeout(LONG newVal) {
-    timeouts_.update = newVal;
+    return SetTimeout(&Timeouts::update, newVal);
+}
+
+// Kept for the next connect, and given to the open connection at once.
+HRESULT CQorAdo::SetTimeout(LONG Timeouts::*field, LONG seconds) {
+    timeouts_.*field = seconds;
     if (agent_) {
-        agent_->timeouts.update = newVal;
+        agent_->timeouts.*field = seconds;
         agent_->ClearError();
     }
     return S_OK;

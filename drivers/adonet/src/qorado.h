@@ -18,6 +18,7 @@ class CQorAdo final : public frame::Object<CQorAdo, IQorAdo> {
     FRAME_OVERRIDES(IQORADO_MEMBERS)
 
   private:
+    HRESULT SetTimeout(LONG Timeouts::*field, LONG seconds);
     // The agent with an open connection, or null (before Connect, and after a
     // failed one: its text stays readable, but no request reaches a server).
     Agent* Connected() const { return agent_ && agent_->connected() ? agent_.get() : nullptr; }

@@ -16,19 +16,19 @@ namespace {
 void WriteServer(const std::filesystem::path& folder) {
     testsupport::SqliteDb dbo(folder / "dbo.db");
     dbo.Exec(
-        "CREATE TABLE T (id int identity NOT NULL PRIMARY KEY, name varchar(50), "
+        "BEGIN; CREATE TABLE T (id int identity NOT NULL PRIMARY KEY, name varchar(50), "
         "owner_name sysname, phone udt_phone, label nvarchar(100));"
         "CREATE UNIQUE INDEX IX_T_name ON T(name);"
         "INSERT INTO T VALUES (1, 'a', 'dbo', NULL, 'ラベル');"
         "INSERT INTO T VALUES (2, 'b', 'dbo', '03-1234', NULL);"
-        "CREATE TABLE \"we'ird;x\" (c int);");
+        "CREATE TABLE \"we'ird;x\" (c int); COMMIT;");
     testsupport::SqliteDb sales(folder / "sales.db");
     sales.Exec(
-        "CREATE TABLE customers (id int NOT NULL PRIMARY KEY, name nvarchar(40));"
+        "BEGIN; CREATE TABLE customers (id int NOT NULL PRIMARY KEY, name nvarchar(40));"
         "CREATE TABLE orders (id int NOT NULL PRIMARY KEY, "
         "customer_id int REFERENCES customers(id) ON DELETE CASCADE, amount decimal(10,2));"
         "INSERT INTO customers VALUES (1, 'c1');"
-        "INSERT INTO orders VALUES (10, 1, 12.5);");
+        "INSERT INTO orders VALUES (10, 1, 12.5); COMMIT;");
 }
 
 }  // namespace
@@ -61,8 +61,9 @@ std::vector<LONG> Numbers(const VARIANT& v) {
 
 BridgeTest::BridgeTest() {
     WriteServer(server_.path());
-    adonet::UseProvider(std::make_shared<sqlserver::SqliteProvider>(std::vector<sqlserver::Instance>{
-        {"HOST", "", "15.0.2000.5"}, {"HOST", "SQLEXPRESS", "16.0.1000.6"}}));
+    adonet::UseProvider(
+        std::make_shared<sqlserver::SqliteProvider>(std::vector<sqlserver::Instance>{
+            {"HOST", "", "15.0.2000.5"}, {"HOST", "SQLEXPRESS", "16.0.1000.6"}}));
     ado_ = NewObject();
 }
 
@@ -87,9 +88,9 @@ LONG BridgeTest::Connect(IQorAdo* ado, const std::string& server, const std::str
                          const std::string& password, const std::string& option) {
     BSTR description;
     LONG ret = 99;
-    EXPECT_EQ(ado->Connect(BSTR(server), BSTR(user), BSTR(password), BSTR(option), &description,
-                           &ret),
-              S_OK);
+    EXPECT_EQ(
+        ado->Connect(BSTR(server), BSTR(user), BSTR(password), BSTR(option), &description, &ret),
+        S_OK);
     return ret;
 }
 
@@ -104,9 +105,9 @@ std::string BridgeTest::Error(LONG* result) {
 Described BridgeTest::Query(const std::string& sql, LONG transaction) {
     Described d;
     VARIANT sizes, names, types, scales;
-    EXPECT_EQ(ado_->QuerySQL(transaction, BSTR(sql), &sizes, &names, &types, &scales, &d.count,
-                             &d.ret),
-              S_OK);
+    EXPECT_EQ(
+        ado_->QuerySQL(transaction, BSTR(sql), &sizes, &names, &types, &scales, &d.count, &d.ret),
+        S_OK);
     d.sizes = Numbers(sizes);
     d.names = Texts(names).value_or(std::vector<std::string>{});
     d.types = Numbers(types);

@@ -47,8 +47,7 @@ class BridgeTest : public ::testing::Test {
     // Fetches until the end; each row's values joined with "|".
     std::vector<std::string> FetchAll(LONG* last = nullptr);
     std::vector<std::string> Rows(const std::string& sql);
-    std::optional<std::vector<std::string>> Lines(LONG kind, const std::string& name,
-                                                  LONG* result);
+    std::optional<std::vector<std::string>> Lines(LONG kind, const std::string& name, LONG* result);
 
     testsupport::SettingsFolders settings_;
     testsupport::TempFolder server_;

@@ -20,7 +20,8 @@ TEST_F(BridgeTest, ConnectSendsTheUserUpToItsBackslashAndAppendsTheOption) {
     // The option comes after the rendered pairs, so it overrides them: here
     // the server, to a folder holding only a table "other".
     testsupport::TempFolder other;
-    testsupport::SqliteDb(other / "dbo.db").Exec("CREATE TABLE other (v int); INSERT INTO other VALUES (7);");
+    testsupport::SqliteDb(other / "dbo.db")
+        .Exec("CREATE TABLE other (v int); INSERT INTO other VALUES (7);");
     LONG ret = 99;
     ado_->Disconnect(&ret);
     EXPECT_EQ(ret, 1);
@@ -49,8 +50,10 @@ TEST_F(BridgeTest, AFailedConnectKeepsItsTextWithoutThePasswordUntilDisconnect) 
         const char* text;
     } cases[] = {
         {"missing server", "/nonexistent/folder", "", "was not found"},
-        {"unknown keyword", server_.path().string(), "Colour=blue", "Keyword not supported: 'Colour'"},
-        {"unparsable option", server_.path().string(), "Data Source", "Format of the initialization"},
+        {"unknown keyword", server_.path().string(), "Colour=blue",
+         "Keyword not supported: 'Colour'"},
+        {"unparsable option", server_.path().string(), "Data Source",
+         "Format of the initialization"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,12 +122,9 @@ TEST_F(BridgeTest, OnlyATextStartingWithSelectOpensAReader) {
         const char* sql;
         bool reader;
     } cases[] = {
-        {"SELECT id FROM T", true},
-        {"  \t\r\n select id FROM T", true},
-        {"sElEcT id FROM T  \n", true},
-        {"WITH c AS (SELECT id FROM T) SELECT id FROM c", false},
-        {"(SELECT id FROM T)", false},
-        {"UPDATE T SET name = name", false},
+        {"SELECT id FROM T", true},     {"  \t\r\n select id FROM T", true},
+        {"sElEcT id FROM T  \n", true}, {"WITH c AS (SELECT id FROM T) SELECT id FROM c", false},
+        {"(SELECT id FROM T)", false},  {"UPDATE T SET name = name", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

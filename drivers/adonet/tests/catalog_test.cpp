@@ -38,10 +38,10 @@ TEST_F(CatalogTest, OwnersAndTables) {
 TEST_F(CatalogTest, ColumnsCarryTheProviderTypeOfTheirSystemType) {
     // int identity is an int (8), varchar 22, sysname an nvarchar (12); a
     // type the map does not know is -1.
-    EXPECT_THAT(Answer(ZAN_INFO_COL, "dbo.T").value(),
-                ElementsAre("T\tid\t8\t4\t0\t0", "T\tname\t22\t50\t0\t1",
-                            "T\towner_name\t12\t256\t0\t1", "T\tphone\t-1\t0\t0\t1",
-                            "T\tlabel\t12\t200\t0\t1"));
+    EXPECT_THAT(
+        Answer(ZAN_INFO_COL, "dbo.T").value(),
+        ElementsAre("T\tid\t8\t4\t0\t0", "T\tname\t22\t50\t0\t1", "T\towner_name\t12\t256\t0\t1",
+                    "T\tphone\t-1\t0\t0\t1", "T\tlabel\t12\t200\t0\t1"));
     EXPECT_THAT(Answer(ZAN_INFO_COL, "sales.orders").value(),
                 ElementsAre("orders\tid\t8\t4\t0\t0", "orders\tcustomer_id\t8\t4\t0\t1",
                             "orders\tamount\t5\t12\t2\t1"));
@@ -70,7 +70,8 @@ TEST_F(CatalogTest, ANameWithoutOwnerTakesOwnerAndTableFromTheRows) {
 }
 
 TEST_F(CatalogTest, NamesReachTheProcedureAsValues) {
-    EXPECT_THAT(Answer(ZAN_INFO_COL, "dbo.we'ird;x").value(), ElementsAre("we'ird;x\tc\t8\t4\t0\t1"));
+    EXPECT_THAT(Answer(ZAN_INFO_COL, "dbo.we'ird;x").value(),
+                ElementsAre("we'ird;x\tc\t8\t4\t0\t1"));
     EXPECT_THAT(Answer(ZAN_INFO_KEY, "dbo.T'; DROP TABLE T; --").value(), IsEmpty());
     EXPECT_THAT(Answer(ZAN_INFO_TABLE, "dbo' OR '1'='1"), std::nullopt);
     EXPECT_EQ(Answer(ZAN_INFO_COL, "dbo.T").value().size(), 5u);

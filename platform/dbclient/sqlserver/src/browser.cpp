@@ -53,8 +53,9 @@ std::vector<Instance> ParseBrowserAnswer(std::string_view answer) {
     if (answer.size() < kHeader || static_cast<unsigned char>(answer[0]) != kResponse) {
         return instances;
     }
-    const std::size_t length = static_cast<unsigned char>(answer[1]) |
-                               (static_cast<std::size_t>(static_cast<unsigned char>(answer[2])) << 8);
+    const std::size_t length =
+        static_cast<unsigned char>(answer[1]) |
+        (static_cast<std::size_t>(static_cast<unsigned char>(answer[2])) << 8);
     std::string_view data = answer.substr(kHeader, length);
     // Instances end with ";;"; fields alternate name and value.
     std::size_t start = 0;
@@ -102,8 +103,7 @@ std::vector<Instance> BrowseInstances(const std::string& address, std::chrono::m
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     if (const int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
-        throw ProviderError("SQL Server browser address '" + address +
-                            "': " + ::gai_strerror(rc));
+        throw ProviderError("SQL Server browser address '" + address + "': " + ::gai_strerror(rc));
     }
     std::unique_ptr<addrinfo, void (*)(addrinfo*)> target(found, ::freeaddrinfo);
 
@@ -128,7 +128,8 @@ std::vector<Instance> BrowseInstances(const std::string& address, std::chrono::m
         char buffer[65536];
         const ssize_t n = ::recv(socket.get(), buffer, sizeof buffer, 0);
         if (n <= 0) continue;
-        for (Instance& i : ParseBrowserAnswer(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+        for (Instance& i :
+             ParseBrowserAnswer(std::string_view(buffer, static_cast<std::size_t>(n)))) {
             instances.push_back(std::move(i));
         }
         // One server was asked: its answer is the whole list.

@@ -18,12 +18,7 @@ namespace {
 constexpr SQLLEN kChunk = 8192;
 
 std::string Braced(std::string_view value) {
-    std::string out = "{";
-    for (char c : value) {
-        if (c == '}') out += '}';
-        out += c;
-    }
-    return out + "}";
+    return Enclosed(value, '{', '}');
 }
 
 std::string Lower(std::string s) {
@@ -41,8 +36,8 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
         SQLINTEGER native = 0;
         SQLCHAR message[1024] = {};
         SQLSMALLINT length = 0;
-        const SQLRETURN rc = SQLGetDiagRec(type, handle, i, state, &native, message,
-                                           sizeof message, &length);
+        const SQLRETURN rc =
+            SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length);
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
         if (!text.empty()) text += '\n';
         text += reinterpret_cast<const char*>(message);
@@ -85,9 +80,9 @@ class Statement {
     void Check(SQLRETURN rc) const { CheckHandle(rc, SQL_HANDLE_STMT, stmt_); }
 
     void SetTimeout(std::int32_t seconds) {
-        SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds < 0 ? 0 : seconds)),
-                       0);
+        SQLSetStmtAttr(
+            stmt_, SQL_ATTR_QUERY_TIMEOUT,
+            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds < 0 ? 0 : seconds)), 0);
     }
     // Runs text; false when a statement touched no row (SQL_NO_DATA).
     bool Run(const std::string& sql) {
@@ -117,8 +112,8 @@ bool IsApproximate(SQLSMALLINT t) {
     return t == SQL_REAL || t == SQL_FLOAT || t == SQL_DOUBLE;
 }
 bool HasScale(SQLSMALLINT t) {
-    return t == SQL_DECIMAL || t == SQL_NUMERIC || t == SQL_TYPE_TIMESTAMP ||
-           t == SQL_TYPE_TIME || t == SQL_TIMESTAMP;
+    return t == SQL_DECIMAL || t == SQL_NUMERIC || t == SQL_TYPE_TIMESTAMP || t == SQL_TYPE_TIME ||
+           t == SQL_TIMESTAMP;
 }
 
 Described Describe(const Statement& stmt) {
@@ -163,7 +158,8 @@ Value ValueOf(const Statement& stmt, SQLUSMALLINT c, SQLSMALLINT sqlType) {
     std::string text;
     char buffer[kChunk];
     for (;;) {
-        const SQLRETURN rc = SQLGetData(stmt.get(), c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        const SQLRETURN rc =
+            SQLGetData(stmt.get(), c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
         if (rc == SQL_NO_DATA) break;
         stmt.Check(rc);
         if (indicator == SQL_NULL_DATA) return std::nullopt;
@@ -194,7 +190,8 @@ class OdbcReader final : public Reader {
         stmt_->Check(rc);
         row_.clear();
         for (std::size_t c = 0; c < described_.columns.size(); ++c) {
-            row_.push_back(ValueOf(*stmt_, static_cast<SQLUSMALLINT>(c + 1), described_.sqlTypes[c]));
+            row_.push_back(
+                ValueOf(*stmt_, static_cast<SQLUSMALLINT>(c + 1), described_.sqlTypes[c]));
         }
         return true;
     }
@@ -235,8 +232,8 @@ class OdbcConnection final : public Connection {
 
     void BeginTransaction() override {
         CheckHandle(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
-                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-              SQL_HANDLE_DBC, dbc_);
+                                      reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+                    SQL_HANDLE_DBC, dbc_);
         inTransaction_ = true;
     }
     void Commit() override { EndTransaction(SQL_COMMIT, true); }
@@ -256,8 +253,8 @@ class OdbcConnection final : public Connection {
             const SQLULEN size = v && !v->empty() ? v->size() : 1;
             stmt.Check(SQLBindParameter(stmt.get(), static_cast<SQLUSMALLINT>(i + 1),
                                         SQL_PARAM_INPUT, SQL_C_CHAR, SQL_WVARCHAR, size, 0,
-                                        v ? const_cast<char*>(v->data()) : nullptr,
-                                        indicators[i], &indicators[i]));
+                                        v ? const_cast<char*>(v->data()) : nullptr, indicators[i],
+                                        &indicators[i]));
         }
         stmt.Run(call);
         ResultTable table;
@@ -281,8 +278,8 @@ class OdbcConnection final : public Connection {
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, kind);
         std::string error = Ok(rc) ? std::string() : Diagnostics(SQL_HANDLE_DBC, dbc_);
         inTransaction_ = false;
-        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
-                          0);
+        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                          reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
         if (report && !error.empty()) throw ProviderError(error);
     }
 
@@ -312,10 +309,9 @@ std::unique_ptr<Connection> OdbcProvider::Open(const Logon& logon) {
                           logon.connectTimeoutSeconds < 0 ? 0 : logon.connectTimeoutSeconds)),
                       0);
     std::string text = OdbcConnectionText(settings_.driver, logon);
-    const SQLRETURN rc =
-        SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                         static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
-                         SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                          static_cast<SQLSMALLINT>(text.size()), nullptr, 0,
+                                          nullptr, SQL_DRIVER_NOPROMPT);
     // The text holds the password: nothing of it outlives the call.
     std::fill(text.begin(), text.end(), '\0');
     if (!Ok(rc)) {

@@ -47,14 +47,22 @@ enum class Key { Server, User, Password, Timeout, Ignored };
 
 std::optional<Key> KeyOf(std::string_view keyword) {
     static const std::pair<const char*, Key> kKeys[] = {
-        {"data source", Key::Server},      {"server", Key::Server},
-        {"address", Key::Server},          {"addr", Key::Server},
-        {"network address", Key::Server},  {"user id", Key::User},
-        {"uid", Key::User},                {"user", Key::User},
-        {"password", Key::Password},       {"pwd", Key::Password},
-        {"connect timeout", Key::Timeout}, {"connection timeout", Key::Timeout},
-        {"timeout", Key::Timeout},         {"application name", Key::Ignored},
-        {"app", Key::Ignored},             {"initial catalog", Key::Ignored},
+        {"data source", Key::Server},
+        {"server", Key::Server},
+        {"address", Key::Server},
+        {"addr", Key::Server},
+        {"network address", Key::Server},
+        {"user id", Key::User},
+        {"uid", Key::User},
+        {"user", Key::User},
+        {"password", Key::Password},
+        {"pwd", Key::Password},
+        {"connect timeout", Key::Timeout},
+        {"connection timeout", Key::Timeout},
+        {"timeout", Key::Timeout},
+        {"application name", Key::Ignored},
+        {"app", Key::Ignored},
+        {"initial catalog", Key::Ignored},
         {"database", Key::Ignored},
     };
     for (const auto& [name, key] : kKeys) {
@@ -140,15 +148,9 @@ Logon ParseConnectionText(std::string_view text) {
 }
 
 std::string QuotedValue(std::string_view value) {
-    const bool plain = value.find_first_of(";'\"") == std::string_view::npos &&
-                       Trim(value).size() == value.size();
-    if (plain) return std::string(value);
-    std::string out = "\"";
-    for (char c : value) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
+    const bool plain =
+        value.find_first_of(";'\"") == std::string_view::npos && Trim(value).size() == value.size();
+    return plain ? std::string(value) : Enclosed(value, '"', '"');
 }
 
 // -- the server's types as SQLite holds them --
@@ -156,31 +158,46 @@ std::string QuotedValue(std::string_view value) {
 struct TypeFacts {
     const char* name;
     std::int32_t precision;
-    std::int32_t scale;     // -1: none
-    std::int64_t bytes;     // storage of fixed types; per character of text types
-    bool text;              // sized by its declared length
-    std::int64_t maxSize;   // the size of "(max)" or of an unsized long type
+    std::int32_t scale;    // -1: none
+    std::int64_t bytes;    // storage of fixed types; per character of text types
+    bool text;             // sized by its declared length
+    std::int64_t maxSize;  // the size of "(max)" or of an unsized long type
 };
 
 constexpr std::int64_t kMax = 2147483647;
 constexpr std::int64_t kNMax = 1073741823;
 
 const TypeFacts kTypes[] = {
-    {"bigint", 19, -1, 8, false, 0},          {"int", 10, -1, 4, false, 0},
-    {"smallint", 5, -1, 2, false, 0},         {"tinyint", 3, -1, 1, false, 0},
-    {"bit", 1, -1, 1, false, 0},              {"real", 7, -1, 4, false, 0},
-    {"float", 15, -1, 8, false, 0},           {"money", 19, 4, 8, false, 0},
-    {"smallmoney", 10, 4, 4, false, 0},       {"decimal", 18, 0, 17, false, 0},
-    {"numeric", 18, 0, 17, false, 0},         {"datetime", 23, 3, 8, false, 0},
-    {"smalldatetime", 16, 0, 4, false, 0},    {"date", 10, -1, 3, false, 0},
-    {"time", 16, 7, 5, false, 0},             {"datetime2", 27, 7, 8, false, 0},
-    {"datetimeoffset", 34, 7, 10, false, 0},  {"uniqueidentifier", 255, -1, 16, false, 0},
-    {"timestamp", 255, -1, 8, false, 0},      {"sql_variant", 255, -1, 8016, false, 0},
-    {"char", 255, -1, 1, true, 8000},         {"varchar", 255, -1, 1, true, kMax},
-    {"text", 255, -1, 1, true, kMax},         {"nchar", 255, -1, 2, true, 4000},
-    {"nvarchar", 255, -1, 2, true, kNMax},    {"ntext", 255, -1, 2, true, kNMax},
-    {"xml", 255, -1, 2, true, kNMax},         {"binary", 255, -1, 1, true, 8000},
-    {"varbinary", 255, -1, 1, true, kMax},    {"image", 255, -1, 1, true, kMax},
+    {"bigint", 19, -1, 8, false, 0},
+    {"int", 10, -1, 4, false, 0},
+    {"smallint", 5, -1, 2, false, 0},
+    {"tinyint", 3, -1, 1, false, 0},
+    {"bit", 1, -1, 1, false, 0},
+    {"real", 7, -1, 4, false, 0},
+    {"float", 15, -1, 8, false, 0},
+    {"money", 19, 4, 8, false, 0},
+    {"smallmoney", 10, 4, 4, false, 0},
+    {"decimal", 18, 0, 17, false, 0},
+    {"numeric", 18, 0, 17, false, 0},
+    {"datetime", 23, 3, 8, false, 0},
+    {"smalldatetime", 16, 0, 4, false, 0},
+    {"date", 10, -1, 3, false, 0},
+    {"time", 16, 7, 5, false, 0},
+    {"datetime2", 27, 7, 8, false, 0},
+    {"datetimeoffset", 34, 7, 10, false, 0},
+    {"uniqueidentifier", 255, -1, 16, false, 0},
+    {"timestamp", 255, -1, 8, false, 0},
+    {"sql_variant", 255, -1, 8016, false, 0},
+    {"char", 255, -1, 1, true, 8000},
+    {"varchar", 255, -1, 1, true, kMax},
+    {"text", 255, -1, 1, true, kMax},
+    {"nchar", 255, -1, 2, true, 4000},
+    {"nvarchar", 255, -1, 2, true, kNMax},
+    {"ntext", 255, -1, 2, true, kNMax},
+    {"xml", 255, -1, 2, true, kNMax},
+    {"binary", 255, -1, 1, true, 8000},
+    {"varbinary", 255, -1, 1, true, kMax},
+    {"image", 255, -1, 1, true, kMax},
 };
 
 const TypeFacts* FactsOf(std::string_view base) {
@@ -259,10 +276,10 @@ Value TextOf(sqlite3_stmt* stmt, int column, const Declared* d) {
         case SQLITE_NULL:
             return std::nullopt;
         case SQLITE_INTEGER:
-            if (d && d->scale > 0 && (d->base == "decimal" || d->base == "numeric" ||
-                                      d->base == "money" || d->base == "smallmoney")) {
-                return FixedText(static_cast<double>(sqlite3_column_int64(stmt, column)),
-                                 d->scale);
+            if (d && d->scale > 0 &&
+                (d->base == "decimal" || d->base == "numeric" || d->base == "money" ||
+                 d->base == "smallmoney")) {
+                return FixedText(static_cast<double>(sqlite3_column_int64(stmt, column)), d->scale);
             }
             return std::to_string(sqlite3_column_int64(stmt, column));
         case SQLITE_FLOAT: {
@@ -277,8 +294,8 @@ Value TextOf(sqlite3_stmt* stmt, int column, const Declared* d) {
         }
         case SQLITE_BLOB: {
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-            return HexText(std::string_view(bytes ? bytes : "",
-                                            static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))));
+            return HexText(std::string_view(
+                bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))));
         }
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
@@ -289,12 +306,7 @@ Value TextOf(sqlite3_stmt* stmt, int column, const Declared* d) {
 }
 
 std::string QuoteIdentifier(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
+    return Enclosed(name, '"', '"');
 }
 
 class Statement {
@@ -368,7 +380,8 @@ class SqliteConnection final : public Connection {
         sqlite3_busy_timeout(db_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : 1 << 30);
     }
     [[noreturn]] void Fail() {
-        throw ProviderError(timedOut_ ? std::string(kTimeoutText) : std::string(sqlite3_errmsg(db_)));
+        throw ProviderError(timedOut_ ? std::string(kTimeoutText)
+                                      : std::string(sqlite3_errmsg(db_)));
     }
     // Steps a statement: true with a row, false at its end.
     bool Step(sqlite3_stmt* stmt) {
@@ -519,10 +532,9 @@ class SqliteConnection final : public Connection {
 
     ResultTable Columns(const Value& table, const Value& owner) {
         ResultTable result;
-        result.columns = {"TABLE_QUALIFIER", "TABLE_OWNER",      "TABLE_NAME", "COLUMN_NAME",
-                          "TYPE_NAME",       "PRECISION",        "LENGTH",     "SCALE",
-                          "NULLABLE",        "COLUMN_DEF",       "ORDINAL_POSITION",
-                          "IS_NULLABLE"};
+        result.columns = {"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME",       "COLUMN_NAME",
+                          "TYPE_NAME",       "PRECISION",   "LENGTH",           "SCALE",
+                          "NULLABLE",        "COLUMN_DEF",  "ORDINAL_POSITION", "IS_NULLABLE"};
         const auto o = OwnerOf(table, owner);
         if (!o) return result;
         for (auto& row : Rows("SELECT cid, name, type, \"notnull\", dflt_value "
@@ -551,33 +563,32 @@ class SqliteConnection final : public Connection {
 
     ResultTable Statistics(const Value& table, const Value& owner) {
         ResultTable result;
-        result.columns = {"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "NON_UNIQUE",
-                          "INDEX_QUALIFIER", "INDEX_NAME",  "TYPE",       "SEQ_IN_INDEX",
+        result.columns = {"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME",  "NON_UNIQUE",
+                          "INDEX_QUALIFIER", "INDEX_NAME",  "TYPE",        "SEQ_IN_INDEX",
                           "COLUMN_NAME",     "COLLATION",   "CARDINALITY", "PAGES",
                           "FILTER_CONDITION"};
         const auto o = OwnerOf(table, owner);
         if (!o) return result;
-        const auto count = Rows("SELECT count(*) FROM " + QuoteIdentifier(*o) + "." +
-                                    QuoteIdentifier(*table),
-                                {});
-        result.rows.push_back({"master", *o, *table, std::nullopt, std::nullopt, std::nullopt,
-                               "0", std::nullopt, std::nullopt, std::nullopt, count[0][0],
-                               std::nullopt, std::nullopt});
+        const auto count =
+            Rows("SELECT count(*) FROM " + QuoteIdentifier(*o) + "." + QuoteIdentifier(*table), {});
+        result.rows.push_back({"master", *o, *table, std::nullopt, std::nullopt, std::nullopt, "0",
+                               std::nullopt, std::nullopt, std::nullopt, count[0][0], std::nullopt,
+                               std::nullopt});
         // Unique indexes first, then by name, as the server orders them.
         // The primary key's index under the key's name.
-        auto indexes = Rows("SELECT name, \"unique\", CASE WHEN origin = 'pk' THEN 'PK_' || ?1 "
-                            "ELSE name END AS shown FROM pragma_index_list(?1, ?2) "
-                            "ORDER BY \"unique\" DESC, shown",
-                            {table, o});
+        auto indexes = Rows(
+            "SELECT name, \"unique\", CASE WHEN origin = 'pk' THEN 'PK_' || ?1 "
+            "ELSE name END AS shown FROM pragma_index_list(?1, ?2) "
+            "ORDER BY \"unique\" DESC, shown",
+            {table, o});
         for (auto& index : indexes) {
             const std::string nonUnique = index[1] == "1" ? "0" : "1";
             for (auto& column : Rows("SELECT seqno, name FROM pragma_index_info(?1, ?2) "
                                      "ORDER BY seqno",
                                      {index[0], o})) {
                 result.rows.push_back({"master", *o, *table, nonUnique, *table, index[2], "3",
-                                       std::to_string(std::atoi(column[0]->c_str()) + 1),
-                                       column[1], "A", std::nullopt, std::nullopt,
-                                       std::nullopt});
+                                       std::to_string(std::atoi(column[0]->c_str()) + 1), column[1],
+                                       "A", std::nullopt, std::nullopt, std::nullopt});
             }
         }
         return result;
@@ -629,8 +640,8 @@ class SqliteConnection final : public Connection {
                 if (!pkColumn && seq < static_cast<int>(keyColumns.size())) {
                     pkColumn = keyColumns[static_cast<std::size_t>(seq)];
                 }
-                result.rows.push_back({"master", *o, *table, pkColumn, "master", *o, fkTable,
-                                       fk[3], std::to_string(seq + 1), rule(fk[5]), rule(fk[6]),
+                result.rows.push_back({"master", *o, *table, pkColumn, "master", *o, fkTable, fk[3],
+                                       std::to_string(seq + 1), rule(fk[5]), rule(fk[6]),
                                        "FK_" + fkTable + "_" + *fk[0], "PK_" + *table, "7"});
             }
         }
@@ -748,9 +759,10 @@ std::unique_ptr<Connection> SqliteProvider::Open(const Logon& logon) {
     std::error_code ec;
     const fs::path folder(settings.server);
     if (settings.server.empty() || !fs::is_directory(folder, ec)) {
-        throw ProviderError("A network-related or instance-specific error occurred while "
-                            "establishing a connection to SQL Server. The server '" +
-                            settings.server + "' was not found or was not accessible.");
+        throw ProviderError(
+            "A network-related or instance-specific error occurred while "
+            "establishing a connection to SQL Server. The server '" +
+            settings.server + "' was not found or was not accessible.");
     }
     std::vector<std::string> owners;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {

@@ -28,6 +28,16 @@ std::string FixedText(double value, int scale) {
     return CharsOf(value, std::chars_format::fixed, scale);
 }
 
+std::string Enclosed(std::string_view value, char open, char close) {
+    std::string out(1, open);
+    for (char c : value) {
+        if (c == close) out += close;
+        out += c;
+    }
+    out += close;
+    return out;
+}
+
 std::string HexText(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;

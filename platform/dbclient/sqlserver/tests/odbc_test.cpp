@@ -27,11 +27,14 @@ TEST(OdbcConnectionTextTest, PairsAreTheDriversKeywordsWithBracedValues) {
         Logon logon;
         const char* text;
     } cases[] = {
-        {"plain", {"db1\\SQLEXPRESS", "sa", "pw", 15, ""},
+        {"plain",
+         {"db1\\SQLEXPRESS", "sa", "pw", 15, ""},
          "DRIVER={FreeTDS};SERVER={db1\\SQLEXPRESS};UID={sa};PWD={pw};ClientCharset=UTF-8"},
-        {"values that would end their pair", {"host;PORT=1", "a=b", "p}w;x", 15, ""},
+        {"values that would end their pair",
+         {"host;PORT=1", "a=b", "p}w;x", 15, ""},
          "DRIVER={FreeTDS};SERVER={host;PORT=1};UID={a=b};PWD={p}}w;x};ClientCharset=UTF-8"},
-        {"option appended unchanged", {"db1", "", "", 15, "Port=1444;TDS_Version=7.4"},
+        {"option appended unchanged",
+         {"db1", "", "", 15, "Port=1444;TDS_Version=7.4"},
          "DRIVER={FreeTDS};SERVER={db1};UID={};PWD={};ClientCharset=UTF-8;Port=1444;"
          "TDS_Version=7.4"},
     };
@@ -73,7 +76,8 @@ class OdbcTest : public ::testing::Test {
 
 TEST_F(OdbcTest, AReaderDescribesItsColumnsAndGivesTheirTexts) {
     auto c = Open();
-    auto reader = c->ExecuteReader("SELECT id, name, price, amount, made FROM items ORDER BY id", 10);
+    auto reader =
+        c->ExecuteReader("SELECT id, name, price, amount, made FROM items ORDER BY id", 10);
     const auto& columns = reader->Columns();
     ASSERT_EQ(columns.size(), 5u);
     EXPECT_EQ(columns[0].name, "id");
@@ -84,8 +88,8 @@ TEST_F(OdbcTest, AReaderDescribesItsColumnsAndGivesTheirTexts) {
     ASSERT_TRUE(reader->Read());
     EXPECT_THAT(reader->Row(), ElementsAre("1", "ペン", "1.5", "12.25", "2024-01-31 12:34:56"));
     ASSERT_TRUE(reader->Read());
-    EXPECT_THAT(reader->Row(), ElementsAre("2", std::nullopt, std::nullopt, std::nullopt,
-                                           std::nullopt));
+    EXPECT_THAT(reader->Row(),
+                ElementsAre("2", std::nullopt, std::nullopt, std::nullopt, std::nullopt));
     EXPECT_FALSE(reader->Read());
     EXPECT_FALSE(reader->Read());
 }
