@@ -1,10 +1,12 @@
 // Catalog requests: the server's catalog procedures, each result row one
-// line of tab-separated fields.
+// line of tab-separated fields (a TAB or line break inside a value becomes a
+// blank, as in every driver's answer).
 #include <algorithm>
 
 #include "agent.h"
 #include "sqlserver/types.h"
 #include "typemap.h"
+#include "zan/output.h"
 
 namespace adonet {
 
@@ -26,7 +28,7 @@ std::string Join(std::initializer_list<std::string> fields) {
     bool first = true;
     for (const std::string& f : fields) {
         if (!first) line += '\t';
-        line += f;
+        for (char c : f) line += zan::CatalogFieldChar(c);
         first = false;
     }
     return line;

@@ -264,6 +264,21 @@ TEST_F(BridgeTest, AUserTransactionHoldsEveryStatementAndSelectUntilItEnds) {
     EXPECT_THAT(outside.Query("SELECT name FROM T ORDER BY id"), ElementsAre("kept", "b"));
 }
 
+TEST_F(BridgeTest, ACommitTheServerRefusesGivesErrorAndEndsTheTransaction) {
+    testsupport::SqliteDb(server_ / "sales.db")
+        .Exec("CREATE TABLE notes (id int, customer_id int REFERENCES customers(id) "
+              "DEFERRABLE INITIALLY DEFERRED)");
+    ASSERT_EQ(Connect(), ZAN_OK);
+    EXPECT_EQ(Exec("INSERT INTO sales.notes VALUES (1, 99)", ZAN_TRCTL_USER), 1);
+    LONG ret = 99;
+    ado_->Transact(ZAN_TRANSACT_COMMIT, &ret);
+    EXPECT_EQ(ret, ZAN_ERROR);
+    EXPECT_THAT(Error(), HasSubstr("FOREIGN KEY constraint failed"));
+    EXPECT_THAT(Rows("SELECT count(*) FROM sales.notes"), ElementsAre("0"));
+    ado_->Transact(ZAN_TRANSACT_COMMIT, &ret);
+    EXPECT_EQ(ret, ZAN_ERROR);
+}
+
 TEST_F(BridgeTest, FailuresGiveErrorWithTheProviderTextAndTheNextRequestClearsIt) {
     ASSERT_EQ(Connect(), ZAN_OK);
     EXPECT_EQ(Query("SELECT x FROM nowhere").ret, ZAN_ERROR);
@@ -297,6 +312,21 @@ TEST_F(BridgeTest, AQueryPastItsTimeOutFailsWithItsText) {
         "SELECT x FROM c)");
     EXPECT_EQ(d.ret, ZAN_ERROR);
     EXPECT_THAT(Error(), HasSubstr("Timeout Expired"));
+    // Each fetch has the time-out too: the first row comes at once, the
+    // second never.
+    ASSERT_EQ(Query("SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                    "FROM c) SELECT x FROM c) WHERE x = 1 OR x < 0")
+                  .ret,
+              ZAN_OK);
+    VARIANT row;
+    LONG ret = 0;
+    ado_->Fetch(&row, &ret);
+    EXPECT_EQ(ret, ZAN_CONTINUE);
+    ado_->Fetch(&row, &ret);
+    EXPECT_EQ(ret, ZAN_ERROR);
+    EXPECT_THAT(Error(), HasSubstr("Timeout Expired"));
+    ado_->Fetch(&row, &ret);
+    EXPECT_EQ(ret, ZAN_NO_DATA);
     // Statements have their own time-out.
     ado_->put_UpdateTimeout(1);
     EXPECT_EQ(Query("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "

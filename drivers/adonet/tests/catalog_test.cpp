@@ -75,6 +75,10 @@ TEST_F(CatalogTest, NamesReachTheProcedureAsValues) {
     EXPECT_THAT(Answer(ZAN_INFO_KEY, "dbo.T'; DROP TABLE T; --").value(), IsEmpty());
     EXPECT_THAT(Answer(ZAN_INFO_TABLE, "dbo' OR '1'='1"), std::nullopt);
     EXPECT_EQ(Answer(ZAN_INFO_COL, "dbo.T").value().size(), 5u);
+
+    // A TAB or line break inside a name would split its line.
+    testsupport::SqliteDb(server_ / "dbo.db").Exec("CREATE TABLE multi (\"a\tb\nc\" int)");
+    EXPECT_THAT(Answer(ZAN_INFO_COL, "dbo.multi").value(), ElementsAre("multi\ta b c\t8\t4\t0\t1"));
 }
 
 TEST_F(CatalogTest, KindsTheBridgeDoesNotAnswer) {
