@@ -34,14 +34,13 @@ void BM_FetchRows(benchmark::State& state) {
     ado->put_DBKind(7);
     LONG ret = 0;
     BSTR description;
-    ado->Connect(BSTR(server.path().string()), BSTR("sa"), BSTR(""), BSTR(""), &description,
-                 &ret);
+    ado->Connect(BSTR(server.path().string()), BSTR("sa"), BSTR(""), BSTR(""), &description, &ret);
     if (ret != ZAN_OK) state.SkipWithError("no connection");
     for (auto _ : state) {
         VARIANT sizes, names, types, scales;
         LONG count = 0;
-        ado->QuerySQL(ZAN_TRCTL_AUTO, BSTR("SELECT * FROM orders"), &sizes, &names, &types,
-                      &scales, &count, &ret);
+        ado->QuerySQL(ZAN_TRCTL_AUTO, BSTR("SELECT * FROM orders"), &sizes, &names, &types, &scales,
+                      &count, &ret);
         std::int64_t fetched = 0;
         for (;;) {
             VARIANT row;

@@ -266,8 +266,9 @@ TEST_F(BridgeTest, AUserTransactionHoldsEveryStatementAndSelectUntilItEnds) {
 
 TEST_F(BridgeTest, ACommitTheServerRefusesGivesErrorAndEndsTheTransaction) {
     testsupport::SqliteDb(server_ / "sales.db")
-        .Exec("CREATE TABLE notes (id int, customer_id int REFERENCES customers(id) "
-              "DEFERRABLE INITIALLY DEFERRED)");
+        .Exec(
+            "CREATE TABLE notes (id int, customer_id int REFERENCES customers(id) "
+            "DEFERRABLE INITIALLY DEFERRED)");
     ASSERT_EQ(Connect(), ZAN_OK);
     EXPECT_EQ(Exec("INSERT INTO sales.notes VALUES (1, 99)", ZAN_TRCTL_USER), 1);
     LONG ret = 99;
