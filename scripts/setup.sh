@@ -23,6 +23,8 @@ packages=(
   # PostgreSQL server for a private test cluster), and the sqlite3 shell the
   # benchmark compares with
   unixodbc-dev odbcinst libsqliteodbc odbc-postgresql postgresql sqlite3
+  # the SQL Server bridge's provider for real servers: FreeTDS's ODBC driver
+  tdsodbc
   # the window layer: Qt 6 Widgets, and the Japanese font the Windows faces map to
   qt6-base-dev fonts-ipafont-gothic
 )

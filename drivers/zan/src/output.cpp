@@ -103,11 +103,7 @@ void CatalogWriter::Piece(std::string_view text, std::string_view separator) {
     const std::size_t size = text.size() + separator.size();
     if (!over_ && needed_ + size + 1 <= capacity_) {
         char* at = buffer_ + needed_;
-        for (char c : text) {
-            // A TAB or line break inside a value (a comment of several lines)
-            // would end its field or line early: it becomes a blank.
-            *at++ = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
-        }
+        for (char c : text) *at++ = CatalogFieldChar(c);
         for (char c : separator) *at++ = c;
     } else {
         over_ = true;

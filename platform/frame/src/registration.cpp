@@ -126,7 +126,7 @@ VANTOR_COM_EXPORT HRESULT DllRegisterServer() {
     }
     for (const frame::ClassInfo& c : frame::Classes()) {
         const std::string description = std::string(c.name) + " Class";
-        ServerClassDetails details{description.c_str(), "Apartment",
+        ServerClassDetails details{description.c_str(), c.threadingModel,
                                    typeLib ? typeLib->libid : nullptr};
         HRESULT hr = RegisterServerClass(*c.clsid, c.progId, path.c_str(), details);
         if (FAILED(hr)) return hr;

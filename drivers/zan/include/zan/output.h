@@ -58,6 +58,13 @@ class ColumnArrays {
     const ZanColumns* c_;
 };
 
+// A character of a catalog field as the answer carries it: a TAB or line
+// break inside a value (a comment of several lines) would end its field or
+// line early, so it becomes a blank.
+constexpr char CatalogFieldChar(char c) {
+    return c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+}
+
 // The answer of a catalog request: lines of fields separated by TAB and ended
 // by CR LF, NUL-terminated. A piece (a field with its separator) is written
 // only while it and the terminator still fit; once one does not, nothing more

@@ -14,6 +14,7 @@ struct ClassInfo {
     const char* progId;
     const char* name;  // coclass name
     HRESULT (*create)(REFIID riid, void** ppv);
+    const char* threadingModel = "Apartment";
 };
 
 // Every class of the library, in registration order.
@@ -42,6 +43,11 @@ struct TypeLibraryRegistrar {
 #define FRAME_REGISTER_CLASS(C, coclassName)              \
     static const ::frame::ClassRegistrar s_registrar_##C( \
         {&C::kClsid, C::kProgId, coclassName, &::frame::CreateInstance<C>})
+// The same for a class that callers of any threading model may use directly
+// ("Both").
+#define FRAME_REGISTER_CLASS_BOTH(C, coclassName)         \
+    static const ::frame::ClassRegistrar s_registrar_##C( \
+        {&C::kClsid, C::kProgId, coclassName, &::frame::CreateInstance<C>, "Both"})
 
 // At namespace scope in one source file of the library.
 #define FRAME_TYPE_LIBRARY(libid, name, major, minor) \
