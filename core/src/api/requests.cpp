@@ -336,20 +336,8 @@ HRESULT CQorApi::SetParam(ULONG, const VARIANT&, const VARIANT&, const VARIANT&,
     return NotDone(Request::SetParam, plRet);
 }
 
-HRESULT CQorApi::DBInfo(INFO_KIND, const BSTR&, VARIANT*, LONG* plRet) {
-    return NotDone(Request::DBInfo, plRet);
-}
-
 HRESULT CQorApi::FileInfo(const BSTR&, VARIANT*, VARIANT*, LONG* plRet) {
     return NotDone(Request::FileInfo, plRet);
-}
-
-HRESULT CQorApi::GetAutoCommit(LONG*, LONG* plRet) {
-    return NotDone(Request::GetAutoCommit, plRet);
-}
-
-HRESULT CQorApi::GetQuoteChar(BSTR*, LONG* plRet) {
-    return NotDone(Request::GetQuoteChar, plRet);
 }
 
 HRESULT CQorApi::SetLockFlag(LONG) {
@@ -358,10 +346,6 @@ HRESULT CQorApi::SetLockFlag(LONG) {
 
 HRESULT CQorApi::SetTimeoutOption(ULONG, ULONG, ULONG, LONG* plRet) {
     return NotDone(Request::SetTimeoutOption, plRet);
-}
-
-HRESULT CQorApi::CanUseSelect(LONG*, LONG* plRet) {
-    return NotDone(Request::CanUseSelect, plRet);
 }
 
 HRESULT CQorApi::get_FetchSize(LONG*) {

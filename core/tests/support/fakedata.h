@@ -40,6 +40,7 @@ namespace coretest {
     HRESULT name(__VA_ARGS__) override { \
         return E_NOTIMPL;                \
     }
+#define FAKE_NOTIMPL_VTBL(name, ...) FAKE_NOTIMPL_METHOD(name, __VA_ARGS__)
 
 template <class D>
 class QorApiStubs : public frame::Object<D, IQorApi> {
@@ -72,7 +73,19 @@ struct AliasCondition {
     SHORT parenthesis2 = 0;
 };
 
-class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
+// Every member of IVantorData answering E_NOTIMPL; the double below
+// defines what the command model calls.
+struct VantorDataStubs : IVantorData {
+    IVANTORDATA_MEMBERS(FAKE_NOTIMPL_MEMBER)
+};
+
+}  // namespace coretest
+
+FRAME_DISPATCH_TABLE(coretest::VantorDataStubs, IVANTORDATA_MEMBERS)
+
+namespace coretest {
+
+class FakeVantorData final : public frame::Object<FakeVantorData, VantorDataStubs> {
   public:
     static ComPtr<FakeVantorData> Make() { return MakeComObject<FakeVantorData>(); }
     FakeVantorData();
