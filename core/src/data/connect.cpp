@@ -164,7 +164,8 @@ LONG CVantorData::ReadNecServer(RDB_KIND logonRdb) {
 LONG CVantorData::ReadDbmsKind() {
     std::string element;
     const LONG result = DbmsElement(&element);
-    const DbmsAnswer answer = SplitDbmsAnswer(result == ZAN_OK ? element : std::string());
+    if (result != ZAN_OK) element.clear();
+    const DbmsAnswer answer = SplitDbmsAnswer(element);
     dbmsKind_ = DbmsKindOf(answer.first, answer.second);
     return result;
 }
