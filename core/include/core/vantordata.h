@@ -173,3 +173,10 @@ FRAME_DUAL_INTERFACE(IVantorData, IVANTORDATA_MEMBERS);
 FRAME_DUAL_INTERFACE(IQorApi, IQORAPI_MEMBERS);
 FRAME_DISPATCH_TABLE(IVantorData, IVANTORDATA_MEMBERS)
 FRAME_DISPATCH_TABLE(IQorApi, IQORAPI_MEMBERS)
+
+// IVantorData with every member answering E_NOTIMPL: the base of objects that
+// stand in for the data object and answer only what their callers ask.
+struct VantorDataStubs : IVantorData {
+    IVANTORDATA_MEMBERS(FRAME_NOTIMPL_MEMBER)
+};
+FRAME_DISPATCH_TABLE(VantorDataStubs, IVANTORDATA_MEMBERS)

@@ -1,6 +1,8 @@
 // Connecting: the driver connect of the kind, the traits of the connected
 // server, the owner list, disconnecting and the automatic reconnect of a
 // Fujitsu connection that the server dropped.
+#include <unordered_set>
+
 #include "catalog/rows.h"
 #include "core/commandinfo.h"
 #include "data/servertraits.h"
@@ -227,15 +229,6 @@ ComPtr<IOwnerInfo> CVantorData::NewOwner(const BSTR& name) {
     return owner;
 }
 
-bool CVantorData::HasOwner(std::string_view name) {
-    for (IOwnerInfo* owner : owners_) {
-        BSTR existing;
-        if (owner) owner->get_OwnerName(&existing);
-        if (owner && existing.view() == name) return true;
-    }
-    return false;
-}
-
 bool CVantorData::LoadOwners() {
     VARIANT answer;
     const bool nec = dbKind_ == DB_NEC;
@@ -248,6 +241,17 @@ bool CVantorData::LoadOwners() {
     });
     if (result != ZAN_OK) return false;
     const std::vector<std::string> rows = catalog::Rows(answer);
+    // Each owner once, however long the list.
+    std::unordered_set<std::string> listed;
+    for (IOwnerInfo* owner : owners_) {
+        BSTR existing;
+        if (owner && SUCCEEDED(owner->get_OwnerName(&existing))) listed.insert(existing.str());
+    }
+    auto add = [&](const BSTR& owner) {
+        if (HiddenSchema(owner) || listed.count(owner.str()) || !Useable(owner, BSTR(""))) return;
+        listed.insert(owner.str());
+        if (ComPtr<IOwnerInfo> added = NewOwner(owner)) owners_.Add(added.get());
+    };
 
     auto addDummy = [&] {
         if (ComPtr<IOwnerInfo> owner = NewOwner(BSTR(""))) owners_.Add(owner.get());
@@ -260,13 +264,8 @@ bool CVantorData::LoadOwners() {
             addDummy();
             return true;
         }
-        for (const std::string& row : rows) {
-            const BSTR owner(std::string_view(row).substr(0, row.find('\t')));
-            if (HasOwner(owner.view()) || HiddenSchema(owner) || !Useable(owner, BSTR(""))) {
-                continue;
-            }
-            if (ComPtr<IOwnerInfo> added = NewOwner(owner)) owners_.Add(added.get());
-        }
+        for (const std::string& row : rows)
+            add(BSTR(std::string_view(row).substr(0, row.find('\t'))));
         dummyOwner_ = 0;
         return true;
     }
@@ -274,13 +273,7 @@ bool CVantorData::LoadOwners() {
     if (rows.empty()) {
         addDummy();
     } else {
-        for (const std::string& row : rows) {
-            const BSTR owner(row);
-            if (HiddenSchema(owner) || HasOwner(owner.view()) || !Useable(owner, BSTR(""))) {
-                continue;
-            }
-            if (ComPtr<IOwnerInfo> added = NewOwner(owner)) owners_.Add(added.get());
-        }
+        for (const std::string& row : rows) add(BSTR(row));
         dummyOwner_ = 0;
     }
     // The public synonyms, under a nameless owner, when there are any.

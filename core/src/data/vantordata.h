@@ -96,7 +96,6 @@ class CVantorData final
     void EnsureOwners();
     ComPtr<IOwnerInfo> NewOwner(const BSTR& name);
     void AddCommandTables();
-    bool HasOwner(std::string_view name);
     ComPtr<IOwnerInfo> CommandOwner();
 
     // Seams of the security policy and the module settings: with no policy

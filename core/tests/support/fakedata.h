@@ -22,30 +22,10 @@
 
 namespace coretest {
 
-// Members of an interface's list that answer E_NOTIMPL, for the doubles that
-// define only the members their tests call.
-#define FAKE_NOTIMPL_MEMBER(kind, dispid, name, ...) FAKE_NOTIMPL_##kind(name, __VA_ARGS__)
-#define FAKE_NOTIMPL_PROP(name, T)                \
-    HRESULT get_##name(T*) override {             \
-        return E_NOTIMPL;                         \
-    }                                             \
-    HRESULT put_##name(::frame::In<T>) override { \
-        return E_NOTIMPL;                         \
-    }
-#define FAKE_NOTIMPL_PROPGET(name, T) \
-    HRESULT get_##name(T*) override { \
-        return E_NOTIMPL;             \
-    }
-#define FAKE_NOTIMPL_METHOD(name, ...)   \
-    HRESULT name(__VA_ARGS__) override { \
-        return E_NOTIMPL;                \
-    }
-#define FAKE_NOTIMPL_VTBL(name, ...) FAKE_NOTIMPL_METHOD(name, __VA_ARGS__)
-
 template <class D>
 class QorApiStubs : public frame::Object<D, IQorApi> {
   public:
-    IQORAPI_MEMBERS(FAKE_NOTIMPL_MEMBER)
+    IQORAPI_MEMBERS(FRAME_NOTIMPL_MEMBER)
 };
 
 class FakeQorApi final : public QorApiStubs<FakeQorApi> {
@@ -72,18 +52,6 @@ struct AliasCondition {
     SHORT parenthesis1 = 0;
     SHORT parenthesis2 = 0;
 };
-
-// Every member of IVantorData answering E_NOTIMPL; the double below
-// defines what the command model calls.
-struct VantorDataStubs : IVantorData {
-    IVANTORDATA_MEMBERS(FAKE_NOTIMPL_MEMBER)
-};
-
-}  // namespace coretest
-
-FRAME_DISPATCH_TABLE(coretest::VantorDataStubs, IVANTORDATA_MEMBERS)
-
-namespace coretest {
 
 class FakeVantorData final : public frame::Object<FakeVantorData, VantorDataStubs> {
   public:
@@ -215,25 +183,8 @@ class FakeVantorData final : public frame::Object<FakeVantorData, VantorDataStub
 
 // Every member of IQueryData answering E_NOTIMPL, for a double that
 // implements only what the command model reads.
-#define FAKE_STUB_MEMBER(kind, dispid, name, ...) FAKE_STUB_##kind(name, __VA_ARGS__)
-#define FAKE_STUB_PROP(name, T)                   \
-    HRESULT get_##name(T*) override {             \
-        return E_NOTIMPL;                         \
-    }                                             \
-    HRESULT put_##name(::frame::In<T>) override { \
-        return E_NOTIMPL;                         \
-    }
-#define FAKE_STUB_PROPGET(name, T)    \
-    HRESULT get_##name(T*) override { \
-        return E_NOTIMPL;             \
-    }
-#define FAKE_STUB_METHOD(name, ...)      \
-    HRESULT name(__VA_ARGS__) override { \
-        return E_NOTIMPL;                \
-    }
-#define FAKE_STUB_VTBL(name, ...) FAKE_STUB_METHOD(name, __VA_ARGS__)
 struct QueryDataStubs : IQueryData {
-    IQUERYDATA_MEMBERS(FAKE_STUB_MEMBER)
+    IQUERYDATA_MEMBERS(FRAME_NOTIMPL_MEMBER)
 };
 
 }  // namespace coretest
