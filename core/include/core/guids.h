@@ -87,6 +87,8 @@ inline constexpr IID DIID__IColumnConditionEvents =
     MakeGuid("0E66EE53-65BA-4F56-BA0A-C04C722AAFD7");
 inline constexpr IID DIID__IFormInfoEvents = MakeGuid("5AAC572D-A822-4E9E-9634-3564237B5A70");
 inline constexpr IID DIID__IFormObjectEvents = MakeGuid("4F8B2DA9-6613-49DA-A63E-62AED3471422");
+inline constexpr IID DIID__IVantorDataEvents = MakeGuid("A1D7B54E-0C36-4F8B-9E21-6B5F3D8C7A90");
 
 // Data-access classes.
 inline constexpr CLSID CLSID_QorApi = MakeGuid("4B419F02-AF92-46E2-8D8D-78404CF9EA9C");
+inline constexpr CLSID CLSID_VantorData = MakeGuid("8E2F6C3A-51B7-4D09-A6E4-3C91D27B0F58");

@@ -21,5 +21,6 @@ struct QorMessage {
 using MessageSink = std::function<void(const QorMessage&)>;
 
 // Replaces the sink and answers the one it replaces; an empty sink restores
-// the default. The sink may be called from any thread that runs a request.
+// the default. The sink may be called from any thread that runs a request,
+// the fetch thread of the query designer among them: it runs on that thread.
 MessageSink SetMessageSink(MessageSink sink);

@@ -1,8 +1,8 @@
 #pragma once
-// What the command model asks of the data-access half of the library: the
-// central data object (IVantorData) and its API object (IQorApi). The members
-// are those the command model calls; the data objects themselves complete the
-// lists. Result sets (IQueryData) are declared in core/querydata.h.
+// The data-access half of the library as its clients see it: the central
+// data object (IVantorData) and its API object (IQorApi), each member in
+// interface order with its DISPID. Result sets (IQueryData) are declared in
+// core/querydata.h, the logon parameters in core/logoninfo.h.
 //
 // Owners and tables of the database tree link back to the data object that
 // owns them without keeping it alive; a data object built on the model
@@ -10,27 +10,75 @@
 // by a counted reference instead).
 #include "core/enums.h"
 #include "core/guids.h"
+#include "core/logoninfo.h"
 #include "core/querydata.h"
 #include "frame/dual.h"
 #include "zan/zan.h"
 
 #define IVANTORDATA_MEMBERS(X)                                                                     \
     X(PROP, 1, DBKind, DB_KIND)                                                                    \
+    X(PROPGET, 2, RDBKind, RDB_KIND)                                                               \
+    X(PROPGET, 3, DBMSKind, DBMS_KIND)                                                             \
+    X(PROPGET, 4, ServerOS, SERVEROS_KIND)                                                         \
+    X(PROPGET, 5, ServerRDB, RDB_KIND)                                                             \
     X(PROPGET, 6, AutoCommit, LONG)                                                                \
     X(PROPGET, 7, QuoteChar, BSTR)                                                                 \
     X(PROPGET, 8, DummyOwner, LONG)                                                                \
+    X(PROP, 9, OptimizeNumber, LONG)                                                               \
     X(PROP, 10, DateFormat, BSTR)                                                                  \
+    X(METHOD, 11, Connect, ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet)                    \
+    X(METHOD, 12, Disconnect, LONG* pfRet)                                                         \
+    X(METHOD, 13, GetServerName, BSTR* pbstrServer)                                                \
+    X(METHOD, 14, GetOwnerNum, LONG* plOwnerNum)                                                   \
+    X(METHOD, 15, GetOwnerName, LONG lIndex, BSTR* pbstrOwnerName)                                 \
     X(METHOD, 16, GetOwner, const BSTR& bstrOwnerName, IDispatch** ppDispatch)                     \
     X(METHOD, 17, GetDataType, SHORT nType, DATA_TYPE* pDataType)                                  \
     X(METHOD, 18, GetTypeName, SHORT nType, BSTR* pbstrTypeName)                                   \
     X(METHOD, 19, GetCommandFile, IDispatch** ppDispatch)                                          \
     X(METHOD, 20, QuerySQL, IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet)          \
     X(METHOD, 21, QueryCount, IDispatch* pDispatch, LONG* plRet)                                   \
+    X(METHOD, 22, Fetch, LONG* plRet)                                                              \
+    X(METHOD, 23, CancelQuery, LONG* pfRet)                                                        \
     X(METHOD, 24, GetQueryData, IDispatch** ppDispatch)                                            \
+    X(METHOD, 25, IsFetchFinished, LONG* pfFinish)                                                 \
+    X(METHOD, 26, CreateInsertQueryData, IDispatch* pDispatch, LONG* pfRet)                        \
+    X(METHOD, 27, GetErrorMessage, LONG lErrorCode, BSTR* pbstrErrorMessage, LONG* plRet)          \
+    X(METHOD, 28, ClearQueryData)                                                                  \
+    X(METHOD, 29, IsTypeLengthEnabled, SHORT nType, LONG* pfEnable)                                \
+    X(METHOD, 30, IsTypeScaleEnabled, SHORT nType, LONG* pfEnable)                                 \
     X(METHOD, 31, DBInfo, INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet)     \
     X(METHOD, 32, CheckRDANameLength, const BSTR& bstrName, LONG* pfRet)                           \
+    X(PROP, 33, DispMessage, LONG)                                                                 \
+    X(METHOD, 34, CanUseSelect, LONG* pfSelect)                                                    \
+    X(METHOD, 35, GetLastError, BSTR* pbstrError, LONG* plErrorCode)                               \
+    X(METHOD, 36, ConnectOnly, ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet)                \
+    X(METHOD, 37, PushQueryData, LONG* pfRet)                                                      \
+    X(METHOD, 38, PopQueryData, LONG* pfRet)                                                       \
     X(PROP, 39, SynonymType, SHORT)                                                                \
+    X(PROP, 40, NoCheckTable, LONG)                                                                \
+    X(METHOD, 41, SortRecord, LONG lColumnPos, SHORT nDirection, LONG* pfRet)                      \
+    X(METHOD, 42, SetQueryData, IDispatch* pDispatch, LONG* pfRet)                                 \
+    X(PROP, 43, PolicyFile, BSTR)                                                                  \
+    X(METHOD, 44, GetDataSourceList, VARIANT* pValData, LONG* plRet)                               \
     X(METHOD, 45, IsUseable, const BSTR& bstrOwner, const BSTR& bstrTable, LONG* pfRet)            \
+    X(METHOD, 46, IsUpdateVantor, LONG* pfRet)                                                     \
+    X(METHOD, 47, IsInsertVantor, LONG* pfRet)                                                     \
+    X(METHOD, 48, IsDeleteVantor, LONG* pfRet)                                                     \
+    X(METHOD, 49, IsAutoMacroMode, LONG* pfRet)                                                    \
+    X(METHOD, 50, IsNestedSubquery, IDispatch* pDispatch, const BSTR& bstrCommandName,             \
+      const BSTR& bstrSubQuery, LONG* pfRet)                                                       \
+    X(METHOD, 51, IsHideDBTree, LONG* pfRet)                                                       \
+    X(METHOD, 52, OpenXML, const BSTR& bstrXMLFilename, IDispatch** ppDispatch)                    \
+    X(METHOD, 53, SetXMLFieldList, LONG lRecordPos, const VARIANT& varColumn, LONG* plRet)         \
+    X(METHOD, 54, ReadXML, LONG lRecPos, VARIANT* pvalValues)                                      \
+    X(METHOD, 55, CloseXML)                                                                        \
+    X(METHOD, 56, CreateXML, const BSTR& bstrXMLFilename, LONG fAppend, LONG* pfRet)               \
+    X(METHOD, 57, WriteXMLRecordSet, LONG lStartPos, LONG lEndPos, IDispatch* pDispatch,           \
+      LONG fAttribute, LONG* pfRet)                                                                \
+    X(METHOD, 58, WriteXML, LONG lRecordPos, LONG fAttribute, IDispatch* pDispatch)                \
+    X(METHOD, 59, SaveXML, const BSTR& bstrFileName, LONG* pfRet)                                  \
+    X(METHOD, 60, GetXml, BSTR* pbstrXml)                                                          \
+    X(METHOD, 61, IsCommandUsedSubquery, const BSTR& bstrCommandName, LONG* pfRet)                 \
     X(METHOD, 62, AddTableCommand, IDispatch* pDispatch, LONG* pfRet)                              \
     X(METHOD, 63, RemoveTableCommand, const BSTR& bstrTableName, LONG* pfRet)                      \
     X(PROP, 64, CommandOwnerName, BSTR)                                                            \
@@ -46,12 +94,21 @@
     X(METHOD, 71, GetAliasConditionInfo, const BSTR& bstrOwner, const BSTR& bstrTable, LONG lPos,  \
       BSTR* pbstrColumn, SHORT* psType, SHORT* psAndOr, SHORT* psOpe, BSTR* pbstrAliasParam,       \
       SHORT* psParenthesis1, SHORT* psParenthesis2, LONG* pfRet)                                   \
+    X(METHOD, 72, CanEditSQL, LONG* pfRet)                                                         \
+    X(PROP, 73, CommandFilePtr, IDispatch*)                                                        \
     X(METHOD, 74, IsUsedAlias, LONG* pfRet)                                                        \
     X(METHOD, 75, GetAliasColumnSetting, const BSTR& bstrOwner, const BSTR& bstrTable,             \
       const BSTR& bstrColumn, BSTR* pbstrColumnSetting)                                            \
     X(PROP, 76, OuterJoinCondition, LONG)                                                          \
+    X(METHOD, 101, GetResultRows, const BSTR& bstrCommandName, const BSTR& bstrVariable,           \
+      LONG lMaxRows, VARIANT* pvaColumnNames, VARIANT* pvaResultRows, LONG* plResultNums)          \
+    X(METHOD, 102, SetManagingServer, const BSTR& bstrServer, BSTR* pbstrManagingFile)             \
+    X(PROP, 103, WebService, BSTR)                                                                 \
+    X(METHOD, 104, GetAliasInfo, LONG Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet)   \
     X(METHOD, 105, IsHiddenSchema, const BSTR& bstrSchema, LONG* pfRet)                            \
+    X(PROP, 106, MaxRecord, LONG)                                                                  \
     X(PROP, 107, UseDefaultValue, LONG)                                                            \
+    X(METHOD, 108, SetLogServer, const BSTR& bstrServer, LONG* plRet)                              \
     X(PROP, 109, OuterJoinSQL92, LONG)                                                             \
     X(PROP, 110, Explanation, LONG)                                                                \
     X(PROP, 120, AutomaticJoin, LONG)
@@ -119,3 +176,10 @@ FRAME_DUAL_INTERFACE(IVantorData, IVANTORDATA_MEMBERS);
 FRAME_DUAL_INTERFACE(IQorApi, IQORAPI_MEMBERS);
 FRAME_DISPATCH_TABLE(IVantorData, IVANTORDATA_MEMBERS)
 FRAME_DISPATCH_TABLE(IQorApi, IQORAPI_MEMBERS)
+
+// IVantorData with every member answering E_NOTIMPL: the base of objects that
+// stand in for the data object and answer only what their callers ask.
+struct VantorDataStubs : IVantorData {
+    IVANTORDATA_MEMBERS(FRAME_NOTIMPL_MEMBER)
+};
+FRAME_DISPATCH_TABLE(VantorDataStubs, IVANTORDATA_MEMBERS)

@@ -93,13 +93,12 @@ COMMANDFILE_TIMEOUT(UpdateTimeOut)
 
 HRESULT CCommandFile::get_VantorData(IDispatch** pVal) {
     if (!pVal) return E_POINTER;
-    *pVal = DispatchOf(m_VantorData.get()).detach();
+    *pVal = DispatchOf(VantorData().get()).detach();
     return S_OK;
 }
 
 HRESULT CCommandFile::put_VantorData(IDispatch* newVal) {
-    m_VantorData = nullptr;
-    if (newVal) newVal->QueryInterface(IVantorData::kIid, m_VantorData.put_void());
+    m_VantorData.Set(newVal);
     return S_OK;
 }
 
@@ -182,26 +181,28 @@ void CCommandFile::ReleaseCommands() {
     m_Ids.clear();
     ListChanged();
     m_Backup = nullptr;
-    if (m_VantorData) {
+    if (ComPtr<IVantorData> data = VantorData()) {
         LONG fRet = 0;
-        m_VantorData->RemoveTableCommand(BSTR(""), &fRet);
+        data->RemoveTableCommand(BSTR(""), &fRet);
     }
 }
 
 void CCommandFile::PublishCommandTable(ICommandInfo* command) {
-    if (!m_VantorData || !command) return;
+    ComPtr<IVantorData> data = VantorData();
+    if (!data || !command) return;
     ComPtr<IDispatch> table;
     command->CreateCommandTable(table.put());
     BSTR name;
     command->get_CommandName(&name);
     LONG fRet = 0;
-    m_VantorData->RemoveTableCommand(name, &fRet);
-    if (table) m_VantorData->AddTableCommand(table.get(), &fRet);
+    data->RemoveTableCommand(name, &fRet);
+    if (table) data->AddTableCommand(table.get(), &fRet);
 }
 
 void CCommandFile::ApplyAliasSettings(ICommandInfo* command) {
     CCommandInfo* impl = CCommandInfo::FromInterface(command);
-    if (!m_VantorData || !impl) return;
+    ComPtr<IVantorData> data = VantorData();
+    if (!data || !impl) return;
     for (IColumnInfo* column : impl->m_Columns) {
         LONG shown = 0;
         if (!column || FAILED(column->get_Display(&shown)) || !shown) continue;
@@ -217,10 +218,10 @@ void CCommandFile::ApplyAliasSettings(ICommandInfo* command) {
             commandTable->get_TableOrgName(&table);
         }
         LONG alias = 0;
-        m_VantorData->IsAliasTable(owner, table, &alias);
+        data->IsAliasTable(owner, table, &alias);
         if (!alias) continue;
         BSTR setting;
-        m_VantorData->GetAliasColumnSetting(owner, table, name, &setting);
+        data->GetAliasColumnSetting(owner, table, name, &setting);
         if (!setting.empty()) column->put_ColumnSetting(setting);
     }
 }
@@ -273,10 +274,10 @@ HRESULT CCommandFile::NewCommand(IDispatch** ppDispatch) {
     impl->m_CommandName = name;
 
     impl->m_AllRead = 1;
-    if (m_VantorData) {
-        m_VantorData->get_AutoCommit(&impl->m_AutoCommit);
-        m_VantorData->get_QuoteChar(&impl->m_QuoteChar);
-        m_VantorData->get_CommandOwnerName(&impl->m_CommandOwnerName);
+    if (ComPtr<IVantorData> data = VantorData()) {
+        data->get_AutoCommit(&impl->m_AutoCommit);
+        data->get_QuoteChar(&impl->m_QuoteChar);
+        data->get_CommandOwnerName(&impl->m_CommandOwnerName);
     } else if (m_DBKind == DB_FUJITSU) {
         impl->m_QuoteChar = BSTR("");  // Fujitsu names are not quoted
     }
@@ -297,7 +298,8 @@ HRESULT CCommandFile::AddCommand(IDispatch* pDispatch, LONG* pfRet) {
     CCommandInfo* impl = CommandOf(pDispatch, &command);
     if (!impl) return S_OK;
     impl->m_New = 0;
-    if (m_VantorData) m_VantorData->get_CommandOwnerName(&impl->m_CommandOwnerName);
+    if (ComPtr<IVantorData> data = VantorData())
+        data->get_CommandOwnerName(&impl->m_CommandOwnerName);
 
     BSTR name;
     command->get_CommandName(&name);
@@ -328,9 +330,9 @@ HRESULT CCommandFile::DeleteCommand(const BSTR& bstrCommandName, LONG* pfRet) {
     ListChanged();
     m_fDirty = TRUE;
     *pfRet = 1;
-    if (m_VantorData) {
+    if (ComPtr<IVantorData> data = VantorData()) {
         LONG fRet = 0;
-        m_VantorData->RemoveTableCommand(bstrCommandName, &fRet);
+        data->RemoveTableCommand(bstrCommandName, &fRet);
     }
     return S_OK;
 }

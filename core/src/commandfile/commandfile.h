@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/datalink.h"
 #include "command/commandinfo.h"
 #include "commandfile/nameindex.h"
 #include "core/commandfile.h"
@@ -109,8 +110,14 @@ class CCommandFile final
     // a command just read in full.
     void ApplyAliasSettings(ICommandInfo* command);
 
+    // The data object, while it lives: it owns this file, so the link does
+    // not keep it alive.
+    ComPtr<IVantorData> VantorData() const {
+        return m_VantorData.Get();
+    }
+
     // Fields besides the properties.
-    ComPtr<IVantorData> m_VantorData;
+    catalog::DataLink m_VantorData;
     CComPtrArray<ICommandInfo> m_Commands;
     std::vector<LONG> m_Ids;  // one per command; its sub-storage is "Command%d" (id + 1)
     // Declared after the list, so that it lets the commands go before they go.

@@ -11,7 +11,8 @@ HRESULT CCommandFile::OpenOldFile(const BSTR& bstrFileName, SHORT* pnRet) {
     target.dbmsKind = m_DBMSKind;
     target.serverOS = m_ServerOS;
     target.serverRDB = m_ServerRDB;
-    target.vantorData = m_VantorData.get();
+    const ComPtr<IVantorData> data = VantorData();
+    target.vantorData = data.get();
     // The server is taken as read, without marking the file changed.
     target.setServer = [this](const BSTR& server) { m_Server = server; };
     // Each command with its identifier, so that a file read in part leaves

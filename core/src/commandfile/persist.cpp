@@ -186,7 +186,9 @@ HRESULT CCommandFile::LoadFromStorage(IStorage* stg) {
         CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
         impl->m_FileVersion = header.version;
         impl->m_AllRead = 0;
-        if (m_VantorData) m_VantorData->get_CommandOwnerName(&impl->m_CommandOwnerName);
+        if (ComPtr<IVantorData> data = VantorData()) {
+            data->get_CommandOwnerName(&impl->m_CommandOwnerName);
+        }
         ComPtr<IStorage> sub;
         ComPtr<IPersistStorage> persist;
         if (FAILED(stg->OpenStorage(commandfile::StorageName(id).c_str(), nullptr, frame::kOpenRead,

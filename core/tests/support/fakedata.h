@@ -22,30 +22,10 @@
 
 namespace coretest {
 
-// Members of an interface's list that answer E_NOTIMPL, for the doubles that
-// define only the members their tests call.
-#define FAKE_NOTIMPL_MEMBER(kind, dispid, name, ...) FAKE_NOTIMPL_##kind(name, __VA_ARGS__)
-#define FAKE_NOTIMPL_PROP(name, T)                \
-    HRESULT get_##name(T*) override {             \
-        return E_NOTIMPL;                         \
-    }                                             \
-    HRESULT put_##name(::frame::In<T>) override { \
-        return E_NOTIMPL;                         \
-    }
-#define FAKE_NOTIMPL_PROPGET(name, T) \
-    HRESULT get_##name(T*) override { \
-        return E_NOTIMPL;             \
-    }
-#define FAKE_NOTIMPL_METHOD(name, ...)   \
-    HRESULT name(__VA_ARGS__) override { \
-        return E_NOTIMPL;                \
-    }
-#define FAKE_NOTIMPL_VTBL(name, ...) FAKE_NOTIMPL_METHOD(name, __VA_ARGS__)
-
 template <class D>
 class QorApiStubs : public frame::Object<D, IQorApi> {
   public:
-    IQORAPI_MEMBERS(FAKE_NOTIMPL_MEMBER)
+    IQORAPI_MEMBERS(FRAME_NOTIMPL_MEMBER)
 };
 
 class FakeQorApi final : public QorApiStubs<FakeQorApi> {
@@ -73,7 +53,7 @@ struct AliasCondition {
     SHORT parenthesis2 = 0;
 };
 
-class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
+class FakeVantorData final : public frame::Object<FakeVantorData, VantorDataStubs> {
   public:
     static ComPtr<FakeVantorData> Make() { return MakeComObject<FakeVantorData>(); }
     FakeVantorData();

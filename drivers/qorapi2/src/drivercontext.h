@@ -13,7 +13,7 @@
 
 namespace qorapi2 {
 
-class DriverContext final : public frame::Object<DriverContext, IVantorData> {
+class DriverContext final : public frame::Object<DriverContext, VantorDataStubs> {
   public:
     static ComPtr<DriverContext> Make(DB_KIND kind, const std::string& quote);
 

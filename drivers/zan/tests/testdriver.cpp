@@ -68,7 +68,13 @@ struct Script {
     int failingConnects = 0;
     Failure connectFailure;
     std::map<std::string, Failure> failNext;
-    std::map<std::string, std::int32_t> answerNext;
+    // Answers of functions and how many calls they still answer (every one
+    // when negative).
+    struct Answer {
+        std::int32_t code;
+        std::int32_t calls;
+    };
+    std::map<std::string, Answer> answers;
     std::vector<Column> columns;
     std::vector<Row> rows;
     std::uint64_t repeatRows = 0;
@@ -146,9 +152,9 @@ void Compose(zan::Connection& c, const Failure& f) {
 // it on an open connection (its text composed), or nothing.
 std::optional<std::int32_t> Scripted(const std::string& function, zan::Connection* c) {
     std::lock_guard lock(scriptLock);
-    if (auto it = script.answerNext.find(function); it != script.answerNext.end()) {
-        const std::int32_t code = it->second;
-        script.answerNext.erase(it);
+    if (auto it = script.answers.find(function); it != script.answers.end()) {
+        const std::int32_t code = it->second.code;
+        if (it->second.calls > 0 && --it->second.calls == 0) script.answers.erase(it);
         return code;
     }
     if (!c) return std::nullopt;
@@ -637,9 +643,17 @@ ZAN_EXPORT void ZanTestFailNext(const char* function, std::int32_t messageId,
     script.failNext[function] = {messageId, diagnostic ? diagnostic : ""};
 }
 
-ZAN_EXPORT void ZanTestAnswerNext(const char* function, std::int32_t code) {
+ZAN_EXPORT void ZanTestAnswerCalls(const char* function, std::int32_t code, std::int32_t calls) {
     std::lock_guard lock(scriptLock);
-    script.answerNext[function] = code;
+    if (calls == 0) {
+        script.answers.erase(function);
+    } else {
+        script.answers[function] = {code, calls};
+    }
+}
+
+ZAN_EXPORT void ZanTestAnswerNext(const char* function, std::int32_t code) {
+    ZanTestAnswerCalls(function, code, 1);
 }
 
 ZAN_EXPORT void ZanTestAddColumn(const char* name, std::int32_t size, std::int32_t type,
@@ -718,6 +732,7 @@ static_assert(std::is_same_v<decltype(&ZanTestReset), ZanTestResetFn>);
 static_assert(std::is_same_v<decltype(&ZanTestFailConnects), ZanTestFailConnectsFn>);
 static_assert(std::is_same_v<decltype(&ZanTestFailNext), ZanTestFailNextFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAnswerNext), ZanTestAnswerNextFn>);
+static_assert(std::is_same_v<decltype(&ZanTestAnswerCalls), ZanTestAnswerCallsFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAddColumn), ZanTestAddColumnFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAddRow), ZanTestAddRowFn>);
 static_assert(std::is_same_v<decltype(&ZanTestRepeatRows), ZanTestRepeatRowsFn>);

@@ -29,6 +29,9 @@ typedef void (*ZanTestFailNextFn)(const char* function, std::int32_t messageId,
 // The next call of the named Zan function answers `code` and does nothing
 // else (after the handle check, for a function that takes a handle).
 typedef void (*ZanTestAnswerNextFn)(const char* function, std::int32_t code);
+// The same for the next `calls` calls, every call when it is negative; 0
+// forgets the answer.
+typedef void (*ZanTestAnswerCallsFn)(const char* function, std::int32_t code, std::int32_t calls);
 // A result column of the queries that follow: name, size (CP932 bytes with the
 // terminator), type code and scale.
 typedef void (*ZanTestAddColumnFn)(const char* name, std::int32_t size, std::int32_t type,

@@ -48,6 +48,7 @@ struct Script {
           failConnects(m.Get<ZanTestFailConnectsFn>("ZanTestFailConnects")),
           failNext(m.Get<ZanTestFailNextFn>("ZanTestFailNext")),
           answerNext(m.Get<ZanTestAnswerNextFn>("ZanTestAnswerNext")),
+          answerCalls(m.Get<ZanTestAnswerCallsFn>("ZanTestAnswerCalls")),
           addColumn(m.Get<ZanTestAddColumnFn>("ZanTestAddColumn")),
           addRow(m.Get<ZanTestAddRowFn>("ZanTestAddRow")),
           repeatRows(m.Get<ZanTestRepeatRowsFn>("ZanTestRepeatRows")),
@@ -90,6 +91,7 @@ struct Script {
     ZanTestFailConnectsFn failConnects;
     ZanTestFailNextFn failNext;
     ZanTestAnswerNextFn answerNext;
+    ZanTestAnswerCallsFn answerCalls;
     ZanTestAddColumnFn addColumn;
     ZanTestAddRowFn addRow;
     ZanTestRepeatRowsFn repeatRows;

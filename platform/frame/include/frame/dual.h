@@ -78,6 +78,30 @@ using In = typename InParam<T>::type;
 #define FRAME_OVERRIDE_ONLY_VTBL(name, ...) FRAME_OVERRIDE_VTBL(name, __VA_ARGS__)
 #define FRAME_OVERRIDE_METHODS(LIST) LIST(FRAME_OVERRIDE_METHOD_ONLY)
 
+// Members answering E_NOTIMPL, for a class that implements only part of a
+// list:  struct IFooStubs : IFoo { IFOO_MEMBERS(FRAME_NOTIMPL_MEMBER) };
+#define FRAME_NOTIMPL_MEMBER(kind, dispid, name, ...) FRAME_NOTIMPL_##kind(name, __VA_ARGS__)
+#define FRAME_NOTIMPL_PROP(name, T)               \
+    HRESULT get_##name(T*) override {             \
+        return E_NOTIMPL;                         \
+    }                                             \
+    HRESULT put_##name(::frame::In<T>) override { \
+        return E_NOTIMPL;                         \
+    }
+#define FRAME_NOTIMPL_PROPGET(name, T) \
+    HRESULT get_##name(T*) override {  \
+        return E_NOTIMPL;              \
+    }
+#define FRAME_NOTIMPL_PROPPUT(name, T)            \
+    HRESULT put_##name(::frame::In<T>) override { \
+        return E_NOTIMPL;                         \
+    }
+#define FRAME_NOTIMPL_METHOD(name, ...)  \
+    HRESULT name(__VA_ARGS__) override { \
+        return E_NOTIMPL;                \
+    }
+#define FRAME_NOTIMPL_VTBL(name, ...) FRAME_NOTIMPL_METHOD(name, __VA_ARGS__)
+
 #define FRAME_DUAL_INTERFACE(Name, LIST)        \
     struct Name : IDispatch {                   \
         static constexpr IID kIid = IID_##Name; \

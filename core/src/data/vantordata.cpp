@@ -1,0 +1,404 @@
+// The data object's creation and release, its plain properties, the choice of
+// the database kind and the data-type questions answered from the traits of
+// that kind.
+#include "data/vantordata.h"
+
+#include "com/classtable.h"
+#include "frame/registry.h"
+#include "text/encoding.h"
+
+namespace vdata {
+
+CVantorData::CVantorData() = default;
+
+// The links back of the command file and the owners do not count: they
+// read as gone before anything is released, so that no teardown calls back.
+CVantorData::~CVantorData() {
+    ExpireLifetime();
+    commandFile_ = nullptr;
+    api_ = nullptr;
+    owners_.RemoveAll();
+}
+
+HRESULT CVantorData::Create(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    ComPtr<CVantorData> data(new (std::nothrow) CVantorData());
+    if (!data) return E_OUTOFMEMORY;
+    const HRESULT hr = data->Init();
+    if (FAILED(hr)) return hr;
+    return static_cast<IVantorData*>(data.get())->QueryInterface(riid, ppv);
+}
+
+HRESULT CVantorData::Init() {
+    HRESULT hr =
+        CoCreateInstance(CLSID_QorApi, nullptr, CLSCTX_ALL, IQorApi::kIid, api_.put_void());
+    if (FAILED(hr)) return hr;
+    hr = CoCreateInstance(CLSID_CommandFile, nullptr, CLSCTX_ALL, ICommandFile::kIid,
+                          commandFile_.put_void());
+    if (FAILED(hr)) return hr;
+    return commandFile_->put_VantorData(static_cast<IVantorData*>(this));
+}
+
+HRESULT CVantorData::QueryInterface(REFIID riid, void** ppv) {
+    if (riid == IQorApi::kIid) {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (!api_) return E_NOINTERFACE;
+        return api_->QueryInterface(riid, ppv);
+    }
+    return Object::QueryInterface(riid, ppv);
+}
+
+// -- the database kind --
+
+HRESULT CVantorData::get_DBKind(DB_KIND* pVal) {
+    return frame::CopyOut(dbKind_, pVal);
+}
+
+// The API object refuses a change while connected and a kind it cannot
+// bind; nothing changes then. The kind's limits are read from its traits
+// wherever they are needed, never published for the process.
+HRESULT CVantorData::put_DBKind(DB_KIND newVal) {
+    const HRESULT hr = api_->put_DBKind(newVal);
+    if (FAILED(hr)) return hr;
+    traits_ = nullptr;
+    commandFile_->put_DBKind(newVal);
+    dbKind_ = newVal;
+    traits_ = GetProviderDataTypes(newVal);
+    return S_OK;
+}
+
+// -- traits of the connection --
+
+HRESULT CVantorData::get_RDBKind(RDB_KIND* pVal) {
+    return frame::CopyOut(rdbKind_, pVal);
+}
+
+HRESULT CVantorData::get_DBMSKind(DBMS_KIND* pVal) {
+    return frame::CopyOut(dbmsKind_, pVal);
+}
+
+HRESULT CVantorData::get_ServerOS(SERVEROS_KIND* pVal) {
+    return frame::CopyOut(serverOs_, pVal);
+}
+
+HRESULT CVantorData::get_ServerRDB(RDB_KIND* pVal) {
+    return frame::CopyOut(serverRdb_, pVal);
+}
+
+HRESULT CVantorData::get_AutoCommit(LONG* pVal) {
+    return frame::CopyOut(autoCommit_, pVal);
+}
+
+HRESULT CVantorData::get_QuoteChar(BSTR* pVal) {
+    return frame::CopyOut(quoteChar_, pVal);
+}
+
+HRESULT CVantorData::get_DummyOwner(LONG* pVal) {
+    return frame::CopyOut(dummyOwner_, pVal);
+}
+
+HRESULT CVantorData::CanUseSelect(LONG* pfSelect) {
+    return frame::CopyOut(canUseSelect_, pfSelect);
+}
+
+HRESULT CVantorData::GetServerName(BSTR* pbstrServer) {
+    return frame::CopyOut(serverName_, pbstrServer);
+}
+
+// -- properties passed on to the API object --
+
+HRESULT CVantorData::get_OptimizeNumber(LONG* pVal) {
+    return frame::CopyOut(optimizeNumber_, pVal);
+}
+
+// The driver's answer is not looked at: every NEC connect sets it again.
+HRESULT CVantorData::put_OptimizeNumber(LONG newVal) {
+    optimizeNumber_ = newVal;
+    SetApiOption(ZAN_OPTION_NUMEXP, nullptr, newVal ? ZAN_OPTION_NUMEXP_ON : ZAN_OPTION_NUMEXP_OFF);
+    return S_OK;
+}
+
+HRESULT CVantorData::get_DateFormat(BSTR* pVal) {
+    return frame::CopyOut(dateFormat_, pVal);
+}
+
+// An empty format is only kept: the driver keeps the last one it was given.
+HRESULT CVantorData::put_DateFormat(const BSTR& newVal) {
+    dateFormat_ = newVal.is_null() ? BSTR("") : newVal;
+    if (dateFormat_.empty()) return S_OK;
+    SetApiOption(ZAN_OPTION_DATEFORMAT, dateFormat_.c_str(), 0);
+    api_->put_DateFormat(dateFormat_);
+    return S_OK;
+}
+
+HRESULT CVantorData::get_DispMessage(LONG* pVal) {
+    return frame::CopyOut(dispMessage_, pVal);
+}
+
+HRESULT CVantorData::put_DispMessage(LONG newVal) {
+    dispMessage_ = newVal;
+    if (api_) api_->put_DispMessage(newVal);
+    return S_OK;
+}
+
+LONG CVantorData::SetApiOption(OPTION_KIND option, const char* text, LONG number) {
+    LONG result = ZAN_UNKNOWN;
+    if (FAILED(api_->SetOption(option, text, number, &result))) return ZAN_UNKNOWN;
+    return result;
+}
+
+// -- data types of the kind --
+
+HRESULT CVantorData::GetDataType(SHORT nType, DATA_TYPE* pDataType) {
+    if (!pDataType) return E_POINTER;
+    *pDataType = GetDBTypeDataType(dbKind_, nType);
+    return S_OK;
+}
+
+HRESULT CVantorData::GetTypeName(SHORT nType, BSTR* pbstrTypeName) {
+    if (!pbstrTypeName) return E_POINTER;
+    const char* name = traits_ ? traits_->GetTypeName(nType) : nullptr;
+    *pbstrTypeName = name ? BSTR(name) : BSTR();
+    return S_OK;
+}
+
+HRESULT CVantorData::IsTypeLengthEnabled(SHORT nType, LONG* pfEnable) {
+    if (!pfEnable) return E_POINTER;
+    *pfEnable = traits_ && traits_->IsLengthEnabled(nType) ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CVantorData::IsTypeScaleEnabled(SHORT nType, LONG* pfEnable) {
+    if (!pfEnable) return E_POINTER;
+    *pfEnable = traits_ && traits_->IsScaleEnabled(nType) ? 1 : 0;
+    return S_OK;
+}
+
+// A name of 1 to the kind's longest name length, in CP932 bytes.
+HRESULT CVantorData::CheckRDANameLength(const BSTR& bstrName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    const std::size_t bytes = Cp932ByteCount(bstrName.view());
+    *pfRet = traits_ && bytes >= 1 && bytes <= static_cast<std::size_t>(traits_->GetMaxNameLength())
+                 ? 1
+                 : 0;
+    return S_OK;
+}
+
+// -- the command file and the stored flags the command model reads --
+
+HRESULT CVantorData::GetCommandFile(IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = nullptr;
+    if (!commandFile_) return S_OK;
+    return commandFile_->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(ppDispatch));
+}
+
+HRESULT CVantorData::get_CommandFilePtr(IDispatch** pVal) {
+    return GetCommandFile(pVal);
+}
+
+HRESULT CVantorData::get_SynonymType(SHORT* pVal) {
+    return frame::CopyOut(synonymType_, pVal);
+}
+
+HRESULT CVantorData::put_SynonymType(SHORT newVal) {
+    synonymType_ = newVal;
+    return S_OK;
+}
+
+HRESULT CVantorData::get_NoCheckTable(LONG* pVal) {
+    return frame::CopyOut(noCheckTable_, pVal);
+}
+
+HRESULT CVantorData::put_NoCheckTable(LONG newVal) {
+    noCheckTable_ = newVal;
+    return S_OK;
+}
+
+HRESULT CVantorData::get_CommandOwnerName(BSTR* pVal) {
+    return frame::CopyOut(commandOwnerName_, pVal);
+}
+
+// The command owner of the list keeps its tables under the new name.
+HRESULT CVantorData::put_CommandOwnerName(const BSTR& newVal) {
+    if (ComPtr<IOwnerInfo> owner = CommandOwner()) owner->put_OwnerName(newVal);
+    commandOwnerName_ = newVal;
+    return S_OK;
+}
+
+#define VANTORDATA_FLAG(name, field)               \
+    HRESULT CVantorData::get_##name(LONG* pVal) {  \
+        return frame::CopyOut(field, pVal);        \
+    }                                              \
+    HRESULT CVantorData::put_##name(LONG newVal) { \
+        field = newVal;                            \
+        return S_OK;                               \
+    }
+VANTORDATA_FLAG(OuterJoinCondition, outerJoinCondition_)
+VANTORDATA_FLAG(UseDefaultValue, useDefaultValue_)
+VANTORDATA_FLAG(OuterJoinSQL92, outerJoinSql92_)
+VANTORDATA_FLAG(AutomaticJoin, automaticJoin_)
+#undef VANTORDATA_FLAG
+
+// Explanations of tables are Oracle's comments.
+HRESULT CVantorData::get_Explanation(LONG* pVal) {
+    if (!pVal) return E_POINTER;
+    *pVal = dbKind_ == DB_ORACLE ? explanation_ : 0;
+    return S_OK;
+}
+
+HRESULT CVantorData::put_Explanation(LONG newVal) {
+    explanation_ = newVal;
+    return S_OK;
+}
+
+// -- command tables under the command owner --
+
+ComPtr<IOwnerInfo> CVantorData::CommandOwner() {
+    for (IOwnerInfo* owner : owners_) {
+        if (!owner) continue;
+        BSTR name;
+        owner->get_OwnerName(&name);
+        if (name.str() == commandOwnerName_.str()) return ComPtr<IOwnerInfo>(owner);
+    }
+    return nullptr;
+}
+
+// A null table only makes sure the command owner exists.
+HRESULT CVantorData::AddTableCommand(IDispatch* pDispatch, LONG* pfRet) {
+    if (pfRet) *pfRet = 0;
+    ComPtr<IOwnerInfo> owner = CommandOwner();
+    if (!owner) {
+        if (FAILED(frame::CreateChild(CLSID_OwnerInfo, &owner))) return S_OK;
+        owner->put_DBKind(dbKind_);
+        owner->put_RDBKind(rdbKind_);
+        owner->put_OwnerName(commandOwnerName_);
+        owner->put_CommandOwner(1);
+        owner->SetVantorData(static_cast<IVantorData*>(this));
+        owners_.Add(owner.get());
+    }
+    if (pDispatch) owner->AddTable(pDispatch, pfRet);
+    return S_OK;
+}
+
+// An empty name removes the command owner itself.
+HRESULT CVantorData::RemoveTableCommand(const BSTR& bstrTableName, LONG* pfRet) {
+    if (pfRet) *pfRet = 0;
+    ComPtr<IOwnerInfo> owner = CommandOwner();
+    if (!owner) return S_OK;
+    if (!bstrTableName.empty()) return owner->RemoveTable(bstrTableName, pfRet);
+    for (LONG i = 0; i < owners_.GetSize(); ++i) {
+        if (owners_.Peek(i) == owner.get()) {
+            owners_.RemoveAt(i);
+            break;
+        }
+    }
+    return S_OK;
+}
+
+// -- the answers without a security policy --
+
+bool CVantorData::Useable(const BSTR&, const BSTR&) {
+    return true;
+}
+
+bool CVantorData::HiddenSchema(const BSTR&) {
+    return false;
+}
+
+HRESULT CVantorData::IsUseable(const BSTR& bstrOwner, const BSTR& bstrTable, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = Useable(bstrOwner, bstrTable) ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CVantorData::IsUseableColumn(const BSTR&, const BSTR&, const BSTR&, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = 1;
+    return S_OK;
+}
+
+HRESULT CVantorData::IsHiddenSchema(const BSTR& bstrSchema, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = HiddenSchema(bstrSchema) ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CVantorData::IsAliasTable(const BSTR&, const BSTR&, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = 0;
+    return S_OK;
+}
+
+HRESULT CVantorData::GetTableAlias(const BSTR&, const BSTR& bstrTable, BSTR* pbstrAliasName) {
+    return frame::CopyOut(bstrTable, pbstrAliasName);
+}
+
+HRESULT CVantorData::GetColumnAlias(const BSTR&, const BSTR&, const BSTR& bstrColumn,
+                                    BSTR* pbstrAliasName) {
+    return frame::CopyOut(bstrColumn, pbstrAliasName);
+}
+
+// -- members whose work comes with queries, the security policy, command
+// tables' sub-query checks and XML --
+
+#define VANTORDATA_NOT_YET(name, ...)        \
+    HRESULT CVantorData::name(__VA_ARGS__) { \
+        return E_NOTIMPL;                    \
+    }
+VANTORDATA_NOT_YET(QuerySQL, IDispatch*, LONG, LONG, LONG*)
+VANTORDATA_NOT_YET(QueryCount, IDispatch*, LONG*)
+VANTORDATA_NOT_YET(Fetch, LONG*)
+VANTORDATA_NOT_YET(CancelQuery, LONG*)
+VANTORDATA_NOT_YET(GetQueryData, IDispatch**)
+VANTORDATA_NOT_YET(IsFetchFinished, LONG*)
+VANTORDATA_NOT_YET(CreateInsertQueryData, IDispatch*, LONG*)
+VANTORDATA_NOT_YET(ClearQueryData)
+VANTORDATA_NOT_YET(DBInfo, INFO_KIND, const BSTR&, VARIANT*, LONG*)
+VANTORDATA_NOT_YET(PushQueryData, LONG*)
+VANTORDATA_NOT_YET(PopQueryData, LONG*)
+VANTORDATA_NOT_YET(SortRecord, LONG, SHORT, LONG*)
+VANTORDATA_NOT_YET(SetQueryData, IDispatch*, LONG*)
+VANTORDATA_NOT_YET(get_PolicyFile, BSTR*)
+VANTORDATA_NOT_YET(put_PolicyFile, const BSTR&)
+VANTORDATA_NOT_YET(GetDataSourceList, VARIANT*, LONG*)
+VANTORDATA_NOT_YET(IsUpdateVantor, LONG*)
+VANTORDATA_NOT_YET(IsInsertVantor, LONG*)
+VANTORDATA_NOT_YET(IsDeleteVantor, LONG*)
+VANTORDATA_NOT_YET(IsAutoMacroMode, LONG*)
+VANTORDATA_NOT_YET(IsNestedSubquery, IDispatch*, const BSTR&, const BSTR&, LONG*)
+VANTORDATA_NOT_YET(IsHideDBTree, LONG*)
+VANTORDATA_NOT_YET(OpenXML, const BSTR&, IDispatch**)
+VANTORDATA_NOT_YET(SetXMLFieldList, LONG, const VARIANT&, LONG*)
+VANTORDATA_NOT_YET(ReadXML, LONG, VARIANT*)
+VANTORDATA_NOT_YET(CloseXML)
+VANTORDATA_NOT_YET(CreateXML, const BSTR&, LONG, LONG*)
+VANTORDATA_NOT_YET(WriteXMLRecordSet, LONG, LONG, IDispatch*, LONG, LONG*)
+VANTORDATA_NOT_YET(WriteXML, LONG, LONG, IDispatch*)
+VANTORDATA_NOT_YET(SaveXML, const BSTR&, LONG*)
+VANTORDATA_NOT_YET(GetXml, BSTR*)
+VANTORDATA_NOT_YET(IsCommandUsedSubquery, const BSTR&, LONG*)
+VANTORDATA_NOT_YET(RenameCommand, const BSTR&, const BSTR&, LONG*)
+VANTORDATA_NOT_YET(GetAliasConditionNum, const BSTR&, const BSTR&, LONG*)
+VANTORDATA_NOT_YET(GetAliasConditionInfo, const BSTR&, const BSTR&, LONG, BSTR*, SHORT*, SHORT*,
+                   SHORT*, BSTR*, SHORT*, SHORT*, LONG*)
+VANTORDATA_NOT_YET(CanEditSQL, LONG*)
+VANTORDATA_NOT_YET(put_CommandFilePtr, IDispatch*)
+VANTORDATA_NOT_YET(IsUsedAlias, LONG*)
+VANTORDATA_NOT_YET(GetAliasColumnSetting, const BSTR&, const BSTR&, const BSTR&, BSTR*)
+VANTORDATA_NOT_YET(GetResultRows, const BSTR&, const BSTR&, LONG, VARIANT*, VARIANT*, LONG*)
+VANTORDATA_NOT_YET(SetManagingServer, const BSTR&, BSTR*)
+VANTORDATA_NOT_YET(get_WebService, BSTR*)
+VANTORDATA_NOT_YET(put_WebService, const BSTR&)
+VANTORDATA_NOT_YET(GetAliasInfo, LONG, const BSTR&, VARIANT*, LONG*)
+VANTORDATA_NOT_YET(get_MaxRecord, LONG*)
+VANTORDATA_NOT_YET(put_MaxRecord, LONG)
+VANTORDATA_NOT_YET(SetLogServer, const BSTR&, LONG*)
+#undef VANTORDATA_NOT_YET
+
+static const ::frame::ClassRegistrar s_registrar({&CVantorData::kClsid, CVantorData::kProgId,
+                                                  "VantorData", &CVantorData::Create});
+
+}  // namespace vdata

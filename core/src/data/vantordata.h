@@ -1,0 +1,146 @@
+#pragma once
+// The data object ("TOLQ.VantorData.1"): the central object of data access.
+// It owns one API object, through which every driver request goes, and one
+// command file, whose link back to it does not keep it alive. It connects,
+// learns the traits of the connected server, keeps the owner list of the
+// database tree and reports the errors of its requests.
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "core/commandfile.h"
+#include "core/datatypes.h"
+#include "core/guids.h"
+#include "core/ownerinfo.h"
+#include "core/vantordata.h"
+#include "frame/children.h"
+#include "frame/object.h"
+#include "frame/ptrarray.h"
+
+namespace vdata {
+
+class CVantorData final
+    : public frame::Object<CVantorData, IVantorData, frame::ErrorInfo<IVantorData>,
+                           frame::Events<CVantorData, DIID__IVantorDataEvents>> {
+  public:
+    static constexpr const CLSID& kClsid = CLSID_VantorData;
+    static constexpr const char* kProgId = "TOLQ.VantorData.1";
+
+    // Creates the object with its API object and command file; fails as
+    // either creation fails.
+    static HRESULT Create(REFIID riid, void** ppv);
+    ~CVantorData() override;
+
+    FRAME_OVERRIDES(IVANTORDATA_MEMBERS)
+
+    // IQorApi is answered with the API object, which clients reach this way.
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+
+    // Reads the owners of the connected database into the owner list; false
+    // when the catalog request failed (it is reported).
+    bool LoadOwners();
+    // Connects a Fujitsu connection that the server dropped again with the
+    // values of the last connect; false for other kinds or when it fails
+    // (a failure is reported).
+    bool Reconnect();
+    // Keeps the text of the code as the last error and shows it while
+    // DispMessage is set; answers the code, or the code that replaced it (a
+    // failed fetch of the driver's text). A dropped Fujitsu connection is
+    // reconnected and answers ZAN_DISCONNECT without a message, so that the
+    // caller sends its request once more.
+    LONG ReportError(LONG code);
+
+  private:
+    CVantorData();
+    HRESULT Init();
+
+    // The text of a code: the driver's own for ZAN_ERROR (its fetch may
+    // replace the code), the string table's for the others, none for codes
+    // without one.
+    LONG ErrorText(LONG code, BSTR* text);
+    // A Fujitsu connection the server dropped, outside a reconnect.
+    bool Dropped(LONG result) const;
+    bool ReconnectDropped(LONG* result);
+    // The error report; `reconnect` lets a dropped Fujitsu connection
+    // reconnect, and `reconnected` tells whether it did.
+    LONG Report(LONG code, bool reconnect, bool* reconnected);
+    // Connects again with the values of the last connect; the driver's code
+    // in *code.
+    bool ReconnectWith(LONG* code);
+
+  public:
+    // Sends a request and reports its failure. A dropped Fujitsu connection
+    // is reconnected and the request sent once more; a second drop is
+    // reported as an error, never reconnected again.
+    template <class Send>
+    LONG SendReported(Send send) {
+        LONG code = send();
+        if (code == ZAN_OK) return code;
+        bool reconnected = false;
+        code = Report(code, true, &reconnected);
+        if (!reconnected) return code;
+        code = send();
+        if (code == ZAN_OK) return code;
+        return Report(code, false, nullptr);
+    }
+
+  private:
+    // Connecting.
+    LONG ConnectDriver(ILogonInfo* logon, const BSTR& server, const BSTR& user,
+                       const BSTR& password, const BSTR& option);
+    LONG ApplyTraits(ILogonInfo* logon, const BSTR& user, const BSTR& password);
+    LONG ReadDbmsKind();
+    LONG ReadNecServer(RDB_KIND logonRdb);
+    LONG SetApiOption(OPTION_KIND option, const char* text, LONG number);
+    LONG DbmsElement(std::string* element);
+    void EnsureOwners();
+    ComPtr<IOwnerInfo> NewOwner(const BSTR& name);
+    void AddCommandTables();
+    ComPtr<IOwnerInfo> CommandOwner();
+
+    // Seams of the security policy and the module settings: with no policy
+    // every owner and table may be used and no schema is hidden.
+    bool Useable(const BSTR& owner, const BSTR& table);
+    bool HiddenSchema(const BSTR& schema);
+
+    ComPtr<IQorApi> api_;
+    ComPtr<ICommandFile> commandFile_;
+    const CProviderDataTypes* traits_ = nullptr;
+
+    DB_KIND dbKind_ = DB_NONE;
+    RDB_KIND rdbKind_ = RDB_NONE;
+    DBMS_KIND dbmsKind_ = DBMS_NONE;
+    SERVEROS_KIND serverOs_ = SV_NONE;
+    RDB_KIND serverRdb_ = RDB_NONE;
+    LONG autoCommit_ = 0;
+    BSTR quoteChar_{""};
+    LONG dummyOwner_ = 0;
+    LONG optimizeNumber_ = 0;
+    BSTR dateFormat_{""};
+    LONG dispMessage_ = 1;
+    LONG canUseSelect_ = 1;
+    CComPtrArray<IOwnerInfo> owners_;
+    BSTR serverName_{""};
+    // The values the automatic reconnect connects with.
+    BSTR logonUser_{""};
+    BSTR logonPassword_{""};
+    BSTR connectOption_{""};
+    bool reconnecting_ = false;
+    SHORT synonymType_ = 0;
+    LONG noCheckTable_ = 0;
+
+    BSTR commandOwnerName_{"コマンドリスト"};
+    LONG outerJoinCondition_ = 0;
+    LONG useDefaultValue_ = 1;
+    LONG outerJoinSql92_ = 0;
+    LONG explanation_ = 0;
+    LONG automaticJoin_ = 0;
+
+    // The fetch thread reports errors while the user-interface thread may
+    // read them.
+    mutable std::mutex errorLock_;
+    LONG lastErrorCode_ = 0;
+    BSTR lastErrorText_{""};
+};
+
+}  // namespace vdata

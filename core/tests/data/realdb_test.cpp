@@ -1,0 +1,86 @@
+// Connects of the ODBC kind through the DB2 driver module to real data
+// sources: a SQLite database file and the private PostgreSQL cluster.
+#include <algorithm>
+#include <filesystem>
+
+#include "datasource.h"
+#include "datatest.h"
+
+namespace {
+
+using namespace datatest;
+using db2test::Kind;
+
+class RealDatabase : public DataTest {
+  protected:
+    RealDatabase() {
+        apitest::SetDriverFolder(std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+    }
+    testsupport::TempFolder folder_;
+};
+
+TEST_F(RealDatabase, SqliteFileWithItsNamelessOwner) {
+    db2test::Database db(Kind::Sqlite, folder_);
+    ASSERT_TRUE(db.ok());
+    db.Shell("CREATE TABLE 売上 (ID INTEGER PRIMARY KEY, 品名 TEXT)");
+    auto data = NewData(DB_ODBC);
+    const Connected r = Connect(data.get(), {BSTR(db.logon().server), BSTR(""), BSTR("")});
+    EXPECT_EQ(r.result, ZAN_OK);
+    EXPECT_EQ(r.ok, 1);
+    EXPECT_TRUE(shown().empty()) << shown()[0];
+    EXPECT_EQ(Owners(data.get()), std::vector<std::string>{""});
+    LONG dummy = 0;
+    data->get_DummyOwner(&dummy);
+    EXPECT_EQ(dummy, 1);
+    DBMS_KIND dbms = DBMS_NONE;
+    data->get_DBMSKind(&dbms);
+    EXPECT_EQ(dbms, DBMS_OTHER);
+    BSTR quote;
+    data->get_QuoteChar(&quote);
+    EXPECT_EQ(quote, BSTR("\""));
+    LONG done = 0;
+    data->Disconnect(&done);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(RealDatabase, PostgresWithItsSchemasAsOwners) {
+    db2test::Database db(Kind::Postgres, folder_);
+    ASSERT_TRUE(db.ok());
+    const db2test::Logon& logon = db.logon();
+    auto data = NewData(DB_ODBC);
+    const Connected r =
+        Connect(data.get(), {BSTR(logon.server), BSTR(logon.user), BSTR(logon.password)});
+    EXPECT_EQ(r.result, ZAN_OK);
+    EXPECT_EQ(r.ok, 1);
+    DBMS_KIND dbms = DBMS_NONE;
+    data->get_DBMSKind(&dbms);
+    EXPECT_EQ(dbms, DBMS_POSTGRESQL);
+    const std::vector<std::string> owners = Owners(data.get());
+    EXPECT_NE(std::find(owners.begin(), owners.end(), db.schema()), owners.end());
+    EXPECT_NE(std::find(owners.begin(), owners.end(), "public"), owners.end());
+    LONG dummy = 1;
+    data->get_DummyOwner(&dummy);
+    EXPECT_EQ(dummy, 0);
+    BSTR server;
+    data->GetServerName(&server);
+    EXPECT_EQ(server, BSTR(logon.server));
+    LONG done = 0;
+    data->Disconnect(&done);
+}
+
+TEST_F(RealDatabase, AWrongPasswordIsReportedWithTheDriversText) {
+    db2test::Database db(Kind::Postgres, folder_);
+    ASSERT_TRUE(db.ok());
+    const db2test::Logon& logon = db.logon();
+    const std::string wrong = "not-the-password-" + logon.password;
+    auto data = NewData(DB_ODBC);
+    const Connected r = Connect(data.get(), {BSTR(logon.server), BSTR(logon.user), BSTR(wrong)});
+    EXPECT_EQ(r.result, ZAN_ERROR);
+    EXPECT_EQ(r.ok, 0);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].rfind("SQLConnect でエラーになりました。\r\n", 0), 0u) << shown()[0];
+    EXPECT_EQ(shown()[0].find(wrong), std::string::npos);
+    EXPECT_EQ(LastError(data.get()), shown()[0]);
+}
+
+}  // namespace
