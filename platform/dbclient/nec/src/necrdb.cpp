@@ -135,87 +135,76 @@ std::optional<int> TypeCode(std::string_view name) {
     return std::nullopt;
 }
 
+// How the client describes each of the 23 types, by type code: the host
+// variable kind, a length every column of the type has (0: its own), the
+// length of a column that declares none, and whether it is a decimal.
+struct TypeRule {
+    std::uint8_t kind;
+    int fixedLength;
+    int defaultLength;
+    bool decimal;
+};
+constexpr int kDecimalDigits = 18;
+constexpr TypeRule kTypeRules[kTypeCount] = {
+    {kKindChar, 0, 1, false},                               // CHAR
+    {kKindChar, 0, kTextLength, false},                     // VCHR
+    {kKindNational, 0, 1, false},                           // NIHN
+    {kKindNational, 0, kTextLength / 2, false},             // VNIH
+    {kKindDecimal, 0, kDecimalDigits, true},                // NUME
+    {kKindDecimal, 0, kDecimalDigits, true},                // UDEC
+    {kKindDecimal, 0, kDecimalDigits, true},                // PDEC
+    {kKindInteger, 2, 2, false},                            // BIN1
+    {kKindInteger, kIntegerLength, kIntegerLength, false},  // BIN2
+    {kKindDecimal, 0, kDecimalDigits, true},                // NUDC
+    {kKindDecimal, 0, kDecimalDigits, true},                // NPDC
+    {kKindFloat, kFloatLength, kFloatLength, false},        // FB04
+    {kKindFloat, kFloatLength, kFloatLength, false},        // FB08
+    {kKindFloat, kFloatLength, kFloatLength, false},        // FB16
+    {kKindChar, 0, kTextLength, false},                     // FILL
+    {kKindChar, 0, kTextLength, false},                     // TISP
+    {kKindChar, 0, kTextLength, false},                     // LONG
+    {kKindChar, 0, kTextLength, false},                     // RAW
+    {kKindInteger, kIntegerLength, kIntegerLength, false},  // SRL
+    {kKindDecimal, 0, kDecimalDigits, true},                // MNY
+    {kKindChar, 10, 10, false},                             // DATE
+    {kKindChar, 26, 26, false},                             // DTIM
+    {kKindChar, 0, kTextLength, false},                     // INVL
+};
+
+// Names SQLite schemas commonly declare, as the client's type names.
+constexpr std::pair<const char*, const char*> kAliases[] = {
+    {"CHARACTER", "CHAR"}, {"VARCHAR", "VCHR"},   {"TEXT", "VCHR"},     {"NCHAR", "NIHN"},
+    {"NVARCHAR", "VNIH"},  {"INTEGER", "BIN2"},   {"INT", "BIN2"},      {"SMALLINT", "BIN1"},
+    {"DECIMAL", "PDEC"},   {"NUMERIC", "UDEC"},   {"REAL", "FB04"},     {"FLOAT", "FB08"},
+    {"DOUBLE", "FB08"},    {"TIMESTAMP", "DTIM"}, {"DATETIME", "DTIM"}, {"TIME", "TISP"},
+};
+
 ColumnType TypeOfDeclared(const Declared& d) {
-    ColumnType t;
     std::string n = d.name;
-    if (n == "CHARACTER") n = "CHAR";
-    if (n == "VARCHAR" || n == "TEXT") n = "VCHR";
-    if (n == "NCHAR") n = "NIHN";
-    if (n == "NVARCHAR") n = "VNIH";
-    if (n == "INTEGER" || n == "INT") n = "BIN2";
-    if (n == "SMALLINT") n = "BIN1";
-    if (n == "DECIMAL") n = "PDEC";
-    if (n == "NUMERIC") n = "UDEC";
-    if (n == "REAL") n = "FB04";
-    if (n == "FLOAT" || n == "DOUBLE") n = "FB08";
-    if (n == "TIMESTAMP" || n == "DATETIME") n = "DTIM";
-    if (n == "TIME") n = "TISP";
+    for (const auto& [alias, name] : kAliases) {
+        if (n == alias) n = name;
+    }
+    ColumnType t;
     const std::optional<int> code = TypeCode(n);
-    t.typeName = code ? kTypeNames[*code] : n.substr(0, 4);
-    const int code_ = code.value_or(-1);
-    switch (code_) {
-        case 0:
-        case 1:
-        case 14:
-        case 15:
-        case 16:
-        case 17:
-        case 22:
-            t.kind = kKindChar;
-            t.length = d.length > 0 ? d.length : (code_ == 0 ? 1 : kTextLength);
-            t.catalogLength = t.length;
-            break;
-        case 2:
-        case 3:
-            t.kind = kKindNational;
-            t.length = d.length > 0 ? d.length : (code_ == 2 ? 1 : kTextLength / 2);
-            t.catalogLength = t.length;
-            break;
-        case 7:
-            t.kind = kKindInteger;
-            t.length = 2;
-            t.catalogLength = 2;
-            break;
-        case 8:
-        case 18:
-            t.kind = kKindInteger;
-            t.length = kIntegerLength;
-            t.catalogLength = kIntegerLength;
-            break;
-        case 4:
-        case 5:
-        case 6:
-        case 9:
-        case 10:
-        case 19: {
-            const int p = d.length > 0 ? d.length : 18;
-            t.kind = kKindDecimal;
-            t.scale = d.scale;
-            // The text of a value takes a sign and a point beside its digits.
-            t.length = p + (d.scale > 0 ? 2 : 1);
-            t.catalogLength = p;
-            break;
-        }
-        case 11:
-        case 12:
-        case 13:
-            t.kind = kKindFloat;
-            t.length = kFloatLength;
-            t.catalogLength = kFloatLength;
-            break;
-        case 20:
-            t.length = 10;
-            t.catalogLength = 10;
-            break;
-        case 21:
-            t.length = 26;
-            t.catalogLength = 26;
-            break;
-        default:
-            t.kind = kKindChar;
-            t.length = kTextLength;
-            t.catalogLength = d.length > 0 ? d.length : 0;
-            break;
+    if (!code) {
+        // A type the client does not know: its name as the catalog shows it.
+        t.typeName = n.substr(0, 4);
+        t.catalogLength = std::max(d.length, 0);
+        return t;
+    }
+    const TypeRule& rule = kTypeRules[*code];
+    t.typeName = kTypeNames[*code];
+    t.kind = rule.kind;
+    if (rule.decimal) {
+        const int p = d.length > 0 ? d.length : rule.defaultLength;
+        t.scale = d.scale;
+        // The text of a value takes a sign and a point beside its digits.
+        t.length = p + (d.scale > 0 ? 2 : 1);
+        t.catalogLength = p;
+    } else {
+        t.length =
+            rule.fixedLength ? rule.fixedLength : (d.length > 0 ? d.length : rule.defaultLength);
+        t.catalogLength = t.length;
     }
     return t;
 }
