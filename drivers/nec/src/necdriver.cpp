@@ -184,7 +184,7 @@ std::int32_t Driver::Connect(const char* server, const char* user, const char* p
         const std::string& f = cp[i == 0 ? 4 : i];
         userBlock.replace(i * kUserField, f.size(), f);
     }
-    return slots_.Connect(
+    const std::int32_t result = slots_.Connect(
         zan::kNec, handle,
         [] { return std::unique_ptr<zan::Connection>(new (std::nothrow) NecConnection); },
         [&](zan::Connection& base) {
@@ -193,10 +193,12 @@ std::int32_t Driver::Connect(const char* server, const char* user, const char* p
             c.directory = cp[5];
             c.workFile = cp[6];
             c.schema = cp[7];
-            const std::int32_t r = Open(c, cp[0], userBlock, rdbKind);
-            std::fill(userBlock.begin(), userBlock.end(), ' ');
-            return r;
+            return Open(c, cp[0], userBlock, rdbKind);
         });
+    // No copy of the password outlives the connect.
+    std::fill(userBlock.begin(), userBlock.end(), ' ');
+    std::fill(cp[2].begin(), cp[2].end(), ' ');
+    return result;
 }
 
 std::int32_t Driver::Open(NecConnection& c, const std::string& server, const std::string& userBlock,
@@ -553,6 +555,7 @@ std::int32_t Driver::Finish(NecConnection& c, std::vector<HostColumn>& columns,
     c.query.columns = std::move(columns);
     c.query.headings = std::move(headings);
     c.query.fetch = std::move(fetch);
+    c.query.area.assign(kFetchArea, '\0');
     return ZAN_OK;
 }
 
@@ -718,11 +721,9 @@ std::int32_t Driver::Fetch(std::int32_t handle, ZanValue* values, std::uint32_t 
     }
     if (q.mode == Mode::Count || q.mode == Mode::CountRows) return FetchCount(*c, values, count);
     SetEntries(*c);
-    std::vector<char> area(kFetchArea);
     std::int32_t length = kFetchArea;
-    std::string statement = q.fetch;
     const std::int16_t status =
-        Send(*c, c->fetchT ? 'T' : 'D', statement.data(), area.data(), &length);
+        Send(*c, c->fetchT ? 'T' : 'D', q.fetch.data(), q.area.data(), &length);
     if (status == kNoMoreRows) return EndQuery(*c, ZAN_END);
     if (status != kDone) {
         ComposeRequest(*c, kMsgFetch);
@@ -738,13 +739,11 @@ std::int32_t Driver::FetchCount(NecConnection& c, ZanValue* values, std::uint32_
     OpenQuery& q = c.query;
     unsigned long rows = 0;
     std::string first;
-    std::vector<char> area(kFetchArea);
     for (;;) {
         SetEntries(c);
         std::int32_t length = kFetchArea;
-        std::string statement = q.fetch;
         const std::int16_t status =
-            Send(c, c.fetchT ? 'T' : 'D', statement.data(), area.data(), &length);
+            Send(c, c.fetchT ? 'T' : 'D', q.fetch.data(), q.area.data(), &length);
         if (status == kNoMoreRows) break;
         if (status != kDone) {
             ComposeRequest(c, kMsgFetch);

@@ -75,7 +75,8 @@ struct OpenQuery {
     std::vector<HostColumn> columns;
     // Per entry of the caller's arrays, the heading text (UTF-8).
     std::vector<std::string> headings;
-    std::string fetch;  // the fetch statement, CP932
+    std::string fetch;       // the fetch statement, CP932
+    std::vector<char> area;  // the fetch data area
     std::int32_t trctl = ZAN_TRCTL_AUTO;
 };
 

@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -254,7 +255,7 @@ struct State {
     std::map<char, Failure> letters;
     std::vector<std::pair<std::string, Failure>> statements;
     std::optional<Failure> connect, release, describe;
-    std::vector<std::string> journal;
+    std::deque<std::string> journal;  // the latest calls only
     std::map<std::int32_t, std::unique_ptr<Session>> sessions;
     std::map<std::int32_t, std::string> callDetails;  // by negative code
     std::int32_t next = 0;
@@ -637,7 +638,11 @@ std::int16_t Columns(Session& s, unsigned char* block, const Environment& env) {
     return WriteAnswer(s, block, records);
 }
 
+// The journal keeps the latest calls, so that a long fetch does not grow it.
+constexpr std::size_t kJournalLines = 4096;
+
 void Log(State& st, std::string line) {
+    if (st.journal.size() == kJournalLines) st.journal.pop_front();
     st.journal.push_back(std::move(line));
 }
 
@@ -685,7 +690,7 @@ void FailDescribe(const Failure& failure) {
 
 std::vector<std::string> Journal() {
     std::lock_guard lock(S().mutex);
-    return S().journal;
+    return {S().journal.begin(), S().journal.end()};
 }
 
 void Reset() {

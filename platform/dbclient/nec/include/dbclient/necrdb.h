@@ -171,7 +171,7 @@ void FailStatement(const std::string& start, const Failure& failure);
 void FailConnect(const Failure& failure);
 void FailRelease(const Failure& failure);
 void FailDescribe(const Failure& failure);
-// The calls made so far, one line each: "connect S", "E", "C 1", "I",
+// The latest calls (up to 4096), one line each: "connect S", "E", "C 1", "I",
 // "D <statement>", "T <statement>", "L Q", "G N <table>", "describe",
 // "release", "P", "F" (texts in UTF-8).
 std::vector<std::string> Journal();
