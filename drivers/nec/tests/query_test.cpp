@@ -140,6 +140,38 @@ TEST_F(NecTest, FailedFetchClosesTheCursorWithTheFetchMessage) {
     EXPECT_EQ(Fetch(h).code, ZAN_NO_DATA);
 }
 
+// Clients whose describe answers more than its area holds.
+std::int16_t ManyColumns(unsigned char* block, unsigned char* area, char* text) {
+    const std::int16_t r = NecRdbDescribe(block, area, text);
+    necrdb::Store16(area + necrdb::kDescribeCount, 300);
+    return r;
+}
+std::int16_t LongName(unsigned char* block, unsigned char* area, char* text) {
+    const std::int16_t r = NecRdbDescribe(block, area, text);
+    necrdb::Store16(area + necrdb::kDescribeEntries + necrdb::kDescribeEntryNameLength, 200);
+    return r;
+}
+
+TEST_F(NecTest, DescribeAnswerIsCheckedAgainstItsArea) {
+    for (const auto& [describe, result] :
+         {std::pair{&ManyColumns, ZAN_COL_OVER}, std::pair{&LongName, ZAN_COL_ERROR}}) {
+        nec::Client client = nec::LibraryClient();
+        client.describe = describe;
+        nec::Driver driver(client, driver_.compound());
+        necrdb::SetEnvironment({});
+        std::int32_t h = 0;
+        ASSERT_EQ(driver.Connect("S1", "U", "P", "", "", "", "", "", RDB_RIQS1, &h), ZAN_OK);
+        Arrays a;
+        EXPECT_EQ(driver.QuerySql(h, ZAN_TRCTL_AUTO, "SELECT ID FROM ITEMS", &a.z, nullptr, nullptr,
+                                  false),
+                  result);
+        const std::vector<std::string> journal = necrdb::Journal();
+        EXPECT_EQ(std::vector<std::string>(journal.end() - 2, journal.end()),
+                  (std::vector<std::string>{"D CLOSE CSR1", "D COMMIT WORK"}));
+        driver.Disconnect(h);
+    }
+}
+
 // A flat command file of one table command over the owners O and P.
 class StoredTest : public NecTest {
   protected:
