@@ -453,11 +453,9 @@ std::int16_t Fetch(Session& s, unsigned char* block, std::string_view statement,
     return kDone;
 }
 
-std::int16_t Statement(Session& s, unsigned char* block, const char* cp932, void* data,
+std::int16_t Statement(Session& s, unsigned char* block, const std::string& text, void* data,
                        std::int32_t* dataLength) {
-    const std::optional<std::string> text = Utf8Of(cp932);
-    if (!text) return Own(s, block, kBadRequest, "the statement is not CP932 text");
-    const std::string_view t = Trim(*text);
+    const std::string_view t = Trim(text);
     if (StartsWithWords(t, "FETCH CSR1")) return Fetch(s, block, t, data, dataLength);
     if (StartsWithWords(t, "DECLARE CSR1 CURSOR FOR")) {
         std::size_t at = 0;
@@ -794,19 +792,21 @@ std::int16_t NecRdbRequest(unsigned char* block, void* text, void* data, std::in
         line += std::string(" ") + static_cast<char>(block[kOption]) + " " +
                 Cp932ToUtf8Lossy(table ? table : "");
     }
-    if ((letter == 'D' || letter == 'T') && text) {
-        line += " " + Cp932ToUtf8Lossy(static_cast<const char*>(text));
-    }
+    // A statement is read once: the journal shows it, injected failures and
+    // SQLite take it.
+    const bool statement = (letter == 'D' || letter == 'T') && text;
+    const std::optional<std::string> utf8 =
+        statement ? Cp932ToUtf8(static_cast<const char*>(text)) : std::nullopt;
+    if (statement) line += " " + (utf8 ? *utf8 : Cp932ToUtf8Lossy(static_cast<const char*>(text)));
     Log(st, line);
 
     auto it = st.sessions.find(static_cast<std::int32_t>(Load32(block + kSession)));
     if (it == st.sessions.end()) return kNoSession;
     Session& s = *it->second;
     if (auto f = st.letters.find(letter); f != st.letters.end()) return Fail(s, block, f->second);
-    if ((letter == 'D' || letter == 'T') && text) {
-        const std::string statement = Cp932ToUtf8Lossy(static_cast<const char*>(text));
+    if (utf8) {
         for (const auto& [start, failure] : st.statements) {
-            if (StartsWithWords(statement, start)) return Fail(s, block, failure);
+            if (StartsWithWords(*utf8, start)) return Fail(s, block, failure);
         }
     }
     const Environment& env = st.environment;
@@ -831,7 +831,8 @@ std::int16_t NecRdbRequest(unsigned char* block, void* text, void* data, std::in
         case 'D':
         case 'T':
             if (!text) return Own(s, block, kBadRequest, "no statement");
-            return Statement(s, block, static_cast<const char*>(text), data, dataLength);
+            if (!utf8) return Own(s, block, kBadRequest, "the statement is not CP932 text");
+            return Statement(s, block, *utf8, data, dataLength);
         case 'L':
             return Tables(s, block, env);
         case 'G':
