@@ -307,6 +307,35 @@ TEST_F(StoredTest, ServerWithoutSelectRefusesSqlTextButRunsTableCommands) {
     EXPECT_EQ(Fetch(h).code, ZAN_NO_DATA);
 }
 
+TEST_F(StoredTest, CommandHandsOutTheTitlesFirstAndEmptyTextForUnusedSettings) {
+    const std::int32_t h = Connect(RDB_RIQS1, kRiqsNoSelect);
+    Block unused;
+    unused.use = 0;
+    unused.display = 0;
+    const std::string path =
+        Write({Item(0, 1, 1, 2, 0, "とても長い見出し"), unused, Item(2, 1, 0, 3, 0, "D")});
+    Arrays a;
+    ASSERT_EQ(
+        driver_.QueryCommand(h, ZAN_QUERY_DATA, path.c_str(), "C", nullptr, &a.z, nullptr, true),
+        ZAN_OK);
+    // The first buffer takes its title (16 CP932 bytes), not only its value.
+    EXPECT_EQ(std::vector<std::int32_t>(a.sizes.begin(), a.sizes.begin() + 3),
+              (std::vector<std::int32_t>{17, 0, 4}));
+    std::vector<char> first(64, '#'), second(8, '#'), third(8, '#');
+    ZanValue values[] = {{first.data(), first.size(), 0},
+                         {second.data(), second.size(), 0},
+                         {third.data(), third.size(), 0}};
+    ASSERT_EQ(driver_.Fetch(h, values, 3), ZAN_CONTINUE);
+    EXPECT_STREQ(first.data(), "とても長い見出し");
+    EXPECT_STREQ(second.data(), "");
+    EXPECT_STREQ(third.data(), "D");
+    second.assign(8, '#');
+    ASSERT_EQ(driver_.Fetch(h, values, 3), ZAN_CONTINUE);
+    EXPECT_STREQ(first.data(), "a1");
+    EXPECT_EQ(second[0], '#') << "a setting not in use receives nothing in rows";
+    EXPECT_STREQ(third.data(), "d");
+}
+
 TEST_F(StoredTest, WidthVariantGivesEachEntrysDisplayWidth) {
     const std::int32_t h = Connect(RDB_RIQS1, kRiqsNoSelect);
     Block unused;
