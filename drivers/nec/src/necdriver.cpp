@@ -465,17 +465,13 @@ std::int32_t Driver::DeclareWithDescribe(NecConnection& c, const std::string& sq
         col.entry = entry;
         col.character = col.kind == kKindChar || col.kind == kKindNational;
         col.width = static_cast<int>(ValueBytes(col));
-        if (describeNames && !countMode && mode != Mode::Table) {
-            std::string slot;
-            zan::ExtractDescribedColumnName(x.name, nullptr, 0, &slot);
-            out.Name(entry, slot);
-            headings[entry] = slot;
-        } else if (mode != Mode::Table) {
-            std::string slot;
-            zan::ExtractDescribedColumnName(x.name, nullptr, 0, &slot);
-            headings[entry] = slot;
-        } else {
+        if (mode == Mode::Table) {
             headings[entry] = title;
+        } else {
+            std::string slot;
+            zan::ExtractDescribedColumnName(x.name, nullptr, 0, &slot);
+            if (describeNames && !countMode) out.Name(entry, slot);
+            headings[entry] = std::move(slot);
         }
         if (describeNames && mode != Mode::Table) {
             out.Type(entry, TypeOfKind(x.kind));
