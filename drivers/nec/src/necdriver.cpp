@@ -615,8 +615,11 @@ std::int32_t Driver::DeclareFromStored(NecConnection& c, const std::string& sql,
 void Driver::CopyWidths(const NecConnection& c, const zan::CommandModel* model, const ZanColumns*,
                         std::int32_t* widths) {
     if (!widths) return;
-    const std::size_t n =
-        c.query.mode == Mode::Table && model ? zan::ModelEntries(*model).size() : kWidthEntries;
+    // A table command's widths run over all its settings, in the caller's
+    // array of 255 entries.
+    const std::size_t n = c.query.mode == Mode::Table && model
+                              ? std::min(model->slots.size(), kWidthEntries)
+                              : kWidthEntries;
     std::fill(widths, widths + n, 0);
     for (const HostColumn& col : c.query.columns) {
         if (col.entry < n) widths[col.entry] = col.width;
