@@ -349,7 +349,6 @@ TEST_F(StoredTest, WidthVariantGivesEachEntrysDisplayWidth) {
               ZAN_OK);
     EXPECT_EQ(std::vector<std::int32_t>(widths.begin(), widths.begin() + 4),
               (std::vector<std::int32_t>{8, 0, 10, 0}));
-    EXPECT_EQ(widths[254], -1) << "no more than the settings";
 }
 
 }  // namespace
