@@ -15,6 +15,7 @@ namespace {
 constexpr std::int32_t kDefaultText = 4000;
 
 struct Declared {
+    std::string full;
     std::string base;
     std::vector<std::int32_t> args;
 };
@@ -22,6 +23,7 @@ struct Declared {
 Declared Split(std::string_view declared) {
     Declared d;
     const std::string upper = UpperAscii(declared);
+    d.full = upper;
     const std::size_t open = upper.find('(');
     std::string base = upper.substr(0, open);
     while (!base.empty() && base.back() == ' ') base.pop_back();
@@ -134,8 +136,8 @@ OracleType MapDeclaredType(std::string_view declared) {
     } else if (b == "DATE") {
         t = {12, "DATE", 7};
     } else if (b.rfind("TIMESTAMP", 0) == 0) {
-        const bool local = b.find("LOCAL TIME ZONE") != std::string::npos;
-        const bool zone = b.find("TIME ZONE") != std::string::npos;
+        const bool local = d.full.find("LOCAL TIME ZONE") != std::string::npos;
+        const bool zone = d.full.find("TIME ZONE") != std::string::npos;
         t = {local ? 232 : zone ? 188 : 187, "", zone && !local ? 13 : 11};
         t.name = "TIMESTAMP(" + std::to_string(arg(0, 6)) + ")" +
                  (local ? " WITH LOCAL TIME ZONE" : zone ? " WITH TIME ZONE" : "");
@@ -167,25 +169,50 @@ OracleType MapDeclaredType(std::string_view declared) {
 
 std::string FormatNumber(double value, std::optional<std::int32_t> scale) {
     if (!std::isfinite(value)) return value > 0 ? "~" : value < 0 ? "-~" : "";
-    double rounded = value;
-    if (scale && *scale >= 0 && *scale <= 38) {
-        char buf[400];
-        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(*scale), value);
-        rounded = std::strtod(buf, nullptr);
-    } else {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15g", value);
-        rounded = std::strtod(buf, nullptr);
-    }
-    if (rounded == 0) return "0";
+    // Fifteen significant digits drop what binary fractions add (0.1 + 0.2),
+    // then the shortest decimal text of that value is rounded as Oracle
+    // rounds: half away from zero.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    const double clean = std::strtod(buf, nullptr);
     char out[400];
-    const auto r = std::to_chars(out, out + sizeof out, rounded, std::chars_format::fixed);
+    const auto r = std::to_chars(out, out + sizeof out, clean, std::chars_format::fixed);
     std::string text(out, r.ptr);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') text.pop_back();
-        if (text.back() == '.') text.pop_back();
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.erase(0, 1);
+    std::size_t point = text.find('.');
+    if (point == std::string::npos) {
+        point = text.size();
+        text += '.';
     }
-    return text;
+    if (scale && *scale >= 0 && *scale <= 38) {
+        const std::size_t keep = point + 1 + static_cast<std::size_t>(*scale);
+        if (text.size() > keep) {
+            const bool up = text[keep] >= '5';
+            text.resize(keep);
+            if (up) {
+                std::size_t i = text.size();
+                bool carry = true;
+                while (carry && i > 0) {
+                    --i;
+                    if (text[i] == '.') continue;
+                    if (text[i] == '9') {
+                        text[i] = '0';
+                    } else {
+                        ++text[i];
+                        carry = false;
+                    }
+                }
+                if (carry) text.insert(text.begin(), '1');
+            }
+        }
+    }
+    while (!text.empty() && text.back() == '0' && text.find('.') != std::string::npos) {
+        text.pop_back();
+    }
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (text.empty() || text.find_first_not_of("0.") == std::string::npos) return "0";
+    return negative ? "-" + text : text;
 }
 
 std::optional<std::string> FormatDate(std::string_view iso, std::string_view format) {
