@@ -522,7 +522,11 @@ std::int32_t Driver::QueryCommand(std::int32_t handle, std::int32_t queryKind, c
     const ZanColumns* arrays = heading ? &sizesOnly : columns;
 
     static const zan::CompoundFiles kNoCompound{};
-    zan::StoredQueryRequest request{queryKind, path, name, values};
+    zan::StoredQueryRequest request;
+    request.queryKind = queryKind;
+    request.path = path;
+    request.name = name;
+    request.values = values;
     request.select = {"", true, true};
     request.compound = compound_ ? compound_ : &kNoCompound;
     request.columns = arrays;

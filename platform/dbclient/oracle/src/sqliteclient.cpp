@@ -119,7 +119,6 @@ class SqliteSession : public Session {
     std::string user_;
     OwnerFiles owners_;
     std::list<std::string> attached_;  // other owners, least recently used first
-    bool dictionaryStale_ = true;
     std::string dateFormat_{kDefaultDateFormat};
     std::string diagnostic_;
 
@@ -171,7 +170,6 @@ int SqliteSession::Open(std::string_view server, std::string_view user, std::str
     sqlite3_stmt* attach = nullptr;
     const std::string sql = "ATTACH DATABASE ? AS " + QuoteName(user_);
     sqlite3_prepare_v2(db_, sql.c_str(), -1, &attach, nullptr);
-    const std::string uri = "file:" + own->second.string() + "?mode=rw";
     sqlite3_bind_text(attach, 1, own->second.c_str(), -1, SQLITE_TRANSIENT);
     const int r = sqlite3_step(attach);
     sqlite3_finalize(attach);
@@ -318,10 +316,6 @@ int SqliteSession::RunOnce() {
         processed_ += static_cast<std::uint64_t>(sqlite3_changes(db_));
     }
     sqlite3_reset(stmt_);
-    if (definition) {
-        dictionaryStale_ = true;
-        attached_.remove_if([&](const std::string&) { return false; });
-    }
     return kSuccess;
 }
 
@@ -341,9 +335,7 @@ int SqliteSession::BindElement(std::uint32_t e) {
     for (const BindVariable& v : binds_) {
         const int index = sqlite3_bind_parameter_index(stmt_, v.name.c_str());
         const std::uint32_t at = std::min(e, v.elements - 1);
-        const std::size_t stride =
-            static_cast<std::size_t>(std::max(v.size, 0)) +
-            (v.externalType == kExtLongVarChar || v.externalType == kExtLongVarRaw ? 0 : 0);
+        const auto stride = static_cast<std::size_t>(std::max(v.size, 0));
         const char* p = static_cast<const char*>(v.data) + stride * at;
         if (v.indicators && v.indicators[v.elements > 1 ? at : 0] == kNullIndicator) {
             sqlite3_bind_null(stmt_, index);
