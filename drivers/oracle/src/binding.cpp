@@ -89,9 +89,8 @@ std::int32_t Driver::BindSelect(std::int32_t handle, const char* sql, std::int32
     return ZAN_OK;
 }
 
-std::int32_t Driver::BindDefine(std::int32_t handle, char* const* arrays,
-                                const std::int32_t* sizes, const std::int32_t* types,
-                                std::uint16_t rowsPerBatch) {
+std::int32_t Driver::BindDefine(std::int32_t handle, char* const* arrays, const std::int32_t* sizes,
+                                const std::int32_t* types, std::uint16_t rowsPerBatch) {
     OraConnection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
     if (!c->bound || c->columns.empty()) return ZAN_NO_DATA;
@@ -142,8 +141,9 @@ std::int32_t Driver::BindDefine(std::int32_t handle, char* const* arrays,
         col.size = static_cast<std::uint32_t>(size);
         col.userData = true;
         col.userArray = arrays[i];
-        const oci::Definition d{arrays[i],          col.size,           external,
-                                col.indicators.data(), col.lengths.data(), col.codes.data()};
+        const oci::Definition d{arrays[i],          col.size,
+                                external,           col.indicators.data(),
+                                col.lengths.data(), col.codes.data()};
         if (c->session->Define(static_cast<std::uint32_t>(i + 1), d) != oci::kSuccess) {
             Compose(*c, kMsgDefine);
             freeAll();
@@ -163,8 +163,8 @@ std::int32_t Driver::BindFetch(std::int32_t handle, std::uint32_t* fetched) {
         return code;
     };
     if (b.state == oci::kNoMore) return end(ZAN_END);
-    const int r = b.state == 0 ? c->session->ExecuteFetch(b.perBatch)
-                               : c->session->FetchNext(b.perBatch);
+    const int r =
+        b.state == 0 ? c->session->ExecuteFetch(b.perBatch) : c->session->FetchNext(b.perBatch);
     b.state = 1;
     if (r != oci::kSuccess && r != oci::kNoMore) {
         Compose(*c, kMsgFetch);

@@ -84,10 +84,10 @@ TypeLine ColumnType(std::string_view type, std::string_view length, std::string_
         int extra;  // added to DATA_LENGTH; -1: a length of 75
     };
     static constexpr Fixed kFixed[] = {
-        {"CHAR", 96, 0},      {"LONG", 8, 0},       {"VARCHAR2", 1, 0},   {"DATE", 12, -1},
-        {"RAW", 23, 0},       {"LONG RAW", 24, 0},  {"MLSLABEL", 106, 2}, {"ROWID", 11, 2},
-        {"NCHAR", 200, 0},    {"NVARCHAR2", 201, 0}, {"BLOB", 113, 0},    {"CLOB", 112, 0},
-        {"NCLOB", 202, 0},    {"BFILE", 114, 0},
+        {"CHAR", 96, 0},   {"LONG", 8, 0},        {"VARCHAR2", 1, 0},   {"DATE", 12, -1},
+        {"RAW", 23, 0},    {"LONG RAW", 24, 0},   {"MLSLABEL", 106, 2}, {"ROWID", 11, 2},
+        {"NCHAR", 200, 0}, {"NVARCHAR2", 201, 0}, {"BLOB", 113, 0},     {"CLOB", 112, 0},
+        {"NCLOB", 202, 0}, {"BFILE", 114, 0},
     };
     const std::int64_t dataLength = Number(length);
     const std::string scaleText = scale.empty() ? "0" : std::string(scale);
@@ -144,10 +144,11 @@ std::string CatalogSql(std::int32_t kind, const std::string& owner, const std::s
                    "(WOW01.OBJECT_TYPE='TABLE' OR WOW01.OBJECT_TYPE='VIEW') AND WOW01.OWNER = " +
                    Quoted(owner) + " ORDER BY OBJECT_NAME";
         case ZAN_INFO_COL:
-            return WithLink("SELECT OWNER, TABLE_NAME, COLUMN_NAME, COLUMN_ID, NULLABLE, "
-                            "DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM "
-                            "ALL_TAB_COLUMNS%s WHERE OWNER = ",
-                            link) +
+            return WithLink(
+                       "SELECT OWNER, TABLE_NAME, COLUMN_NAME, COLUMN_ID, NULLABLE, "
+                       "DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM "
+                       "ALL_TAB_COLUMNS%s WHERE OWNER = ",
+                       link) +
                    Quoted(owner) + " AND TABLE_NAME= " + Quoted(table) + " ORDER BY COLUMN_ID";
         case ZAN_INFO_COL_EX:
             return WithLink(
@@ -164,20 +165,22 @@ std::string CatalogSql(std::int32_t kind, const std::string& owner, const std::s
             return "SELECT DISTINCT OWNER FROM ALL_CATALOG WHERE TABLE_TYPE<>'SYNONYM' AND "
                    "TABLE_TYPE<>'SEQUENCE'";
         case ZAN_INFO_INDEX:
-            return WithLink("SELECT A.TABLE_OWNER, A.TABLE_NAME, A.INDEX_OWNER, A.INDEX_NAME, "
-                            "A.COLUMN_NAME, A.COLUMN_POSITION, B.UNIQUENESS FROM "
-                            "ALL_IND_COLUMNS%s A, ALL_INDEXES%s B WHERE A.INDEX_OWNER = B.OWNER "
-                            "AND A.INDEX_NAME = B.INDEX_NAME AND A.TABLE_OWNER = ",
-                            link) +
+            return WithLink(
+                       "SELECT A.TABLE_OWNER, A.TABLE_NAME, A.INDEX_OWNER, A.INDEX_NAME, "
+                       "A.COLUMN_NAME, A.COLUMN_POSITION, B.UNIQUENESS FROM "
+                       "ALL_IND_COLUMNS%s A, ALL_INDEXES%s B WHERE A.INDEX_OWNER = B.OWNER "
+                       "AND A.INDEX_NAME = B.INDEX_NAME AND A.TABLE_OWNER = ",
+                       link) +
                    Quoted(owner) + " AND A.TABLE_NAME = " + Quoted(table) +
                    " ORDER BY A.INDEX_NAME ASC";
         case ZAN_INFO_KEY:
-            return WithLink("SELECT A.OWNER, A.TABLE_NAME, A.CONSTRAINT_NAME, B.COLUMN_NAME, "
-                            "B.POSITION, A.CONSTRAINT_TYPE FROM ALL_CONSTRAINTS%s A, "
-                            "ALL_CONS_COLUMNS%s B WHERE A.OWNER = B.OWNER AND A.CONSTRAINT_NAME = "
-                            "B.CONSTRAINT_NAME AND (A.CONSTRAINT_TYPE = 'P' OR A.CONSTRAINT_TYPE "
-                            "= 'U') AND A.OWNER = ",
-                            link) +
+            return WithLink(
+                       "SELECT A.OWNER, A.TABLE_NAME, A.CONSTRAINT_NAME, B.COLUMN_NAME, "
+                       "B.POSITION, A.CONSTRAINT_TYPE FROM ALL_CONSTRAINTS%s A, "
+                       "ALL_CONS_COLUMNS%s B WHERE A.OWNER = B.OWNER AND A.CONSTRAINT_NAME = "
+                       "B.CONSTRAINT_NAME AND (A.CONSTRAINT_TYPE = 'P' OR A.CONSTRAINT_TYPE "
+                       "= 'U') AND A.OWNER = ",
+                       link) +
                    Quoted(owner) + " AND A.TABLE_NAME = " + Quoted(table);
         case ZAN_INFO_FKEY:
             return WithLink(
@@ -209,8 +212,8 @@ std::string CatalogSql(std::int32_t kind, const std::string& owner, const std::s
     }
 }
 
-std::int32_t Driver::DBInfo(std::int32_t handle, std::int32_t kind, const char* name,
-                            char* buffer, std::size_t* length) {
+std::int32_t Driver::DBInfo(std::int32_t handle, std::int32_t kind, const char* name, char* buffer,
+                            std::size_t* length) {
     if (!length) return ZAN_INVALID_PARAM;
     bool comments = false;
     if (kind == ZAN_INFO_TABLE_EX) {
@@ -264,9 +267,9 @@ std::int32_t Driver::DBInfo(std::int32_t handle, std::int32_t kind, const char* 
     return out.Finish(length);
 }
 
-std::int32_t Driver::Catalog(std::int32_t handle, OraConnection& c, std::int32_t kind, const std::string& owner,
-                             const std::string& table, std::string link, zan::CatalogWriter& out,
-                             bool comments, int depth) {
+std::int32_t Driver::Catalog(std::int32_t handle, OraConnection& c, std::int32_t kind,
+                             const std::string& owner, const std::string& table, std::string link,
+                             zan::CatalogWriter& out, bool comments, int depth) {
     const bool synonym = kind == ZAN_INFO_SYNONYMCOL || kind == ZAN_INFO_SYNONYMINDEX ||
                          kind == ZAN_INFO_SYNONYMKEY || kind == ZAN_INFO_SYNONYMFKEY;
     const std::int32_t asked = comments && kind == ZAN_INFO_COL     ? ZAN_INFO_COL_EX
@@ -370,7 +373,8 @@ std::int32_t Driver::Catalog(std::int32_t handle, OraConnection& c, std::int32_t
                                           : kind == ZAN_INFO_SYNONYMKEY   ? ZAN_INFO_KEY
                                                                           : ZAN_INFO_FKEY;
                 link = dbLink.empty() ? std::string() : "@" + std::string(dbLink);
-                return Catalog(handle, c, next, targetOwner, targetTable, link, out, false, depth + 1);
+                return Catalog(handle, c, next, targetOwner, targetTable, link, out, false,
+                               depth + 1);
             }
         }
     }

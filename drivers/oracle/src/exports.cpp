@@ -18,8 +18,7 @@ bool IsCompound(const char* path) {
     return StgIsStorageFile(path) != S_FALSE;
 }
 
-const zan::CompoundFiles kCompound{IsCompound, ZanFileInfo2, ReadCommandFile2,
-                                   ReadCommandFileNec};
+const zan::CompoundFiles kCompound{IsCompound, ZanFileInfo2, ReadCommandFile2, ReadCommandFileNec};
 
 oracle::Driver& Instance() {
     static dbclient::oracle::SqliteClient client;

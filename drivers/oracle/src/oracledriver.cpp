@@ -46,8 +46,8 @@ std::uint32_t BufferOf(const oci::ColumnDescription& d) {
 
 std::int32_t WidthOf(const oci::ColumnDescription& d) {
     if (d.type == oci::kNumber) return d.precision == 0 ? kNumberPrecision : d.precision;
-    if (d.type == oci::kDate || d.type == 185 || d.type == 187 || d.type == 189 ||
-        d.type == 190 || d.type == oci::kTimestampLtz) {
+    if (d.type == oci::kDate || d.type == 185 || d.type == 187 || d.type == 189 || d.type == 190 ||
+        d.type == oci::kTimestampLtz) {
         return kDateWidth;
     }
     return d.size;

@@ -178,9 +178,9 @@ class Driver {
     int NextRow(OraConnection& c);
     std::int32_t FetchCount(OraConnection& c, ZanValue* values, std::uint32_t count);
     void CloseQuery(OraConnection& c);
-    std::int32_t Catalog(std::int32_t handle, OraConnection& c, std::int32_t kind, const std::string& owner,
-                         const std::string& table, std::string link, zan::CatalogWriter& out,
-                         bool comments, int depth);
+    std::int32_t Catalog(std::int32_t handle, OraConnection& c, std::int32_t kind,
+                         const std::string& owner, const std::string& table, std::string link,
+                         zan::CatalogWriter& out, bool comments, int depth);
 
     oci::Client& client_;
     const zan::CompoundFiles* compound_;

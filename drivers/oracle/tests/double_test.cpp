@@ -120,38 +120,127 @@ TEST_F(OracleDouble, EveryCatalogQuestionSendsItsExactSql) {
         std::vector<std::string> sql;
     };
     const std::vector<Case> cases = {
-        {0, "SCOTT", false, {}, {"SELECT OWNER, OBJECT_NAME, OBJECT_TYPE FROM ALL_OBJECTS WHERE  (OBJECT_TYPE='TABLE' OR OBJECT_TYPE='VIEW') AND OWNER = 'SCOTT' ORDER BY OBJECT_NAME"}},
-        {201, "SCOTT", false, {}, {"SELECT WOW01.OWNER, WOW01.OBJECT_NAME, WOW02.COMMENTS, WOW01.OBJECT_TYPE FROM SYS.ALL_OBJECTS WOW01 ,SYS.ALL_TAB_COMMENTS WOW02 WHERE WOW01.OWNER = WOW02.OWNER AND WOW01.OBJECT_NAME = WOW02.TABLE_NAME AND (WOW01.OBJECT_TYPE='TABLE' OR WOW01.OBJECT_TYPE='VIEW') AND WOW01.OWNER = 'SCOTT' ORDER BY OBJECT_NAME"}},
-        {1, "SCOTT.EMP", false, {}, {"SELECT OWNER, TABLE_NAME, COLUMN_NAME, COLUMN_ID, NULLABLE, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM ALL_TAB_COLUMNS WHERE OWNER = 'SCOTT' AND TABLE_NAME= 'EMP' ORDER BY COLUMN_ID"}},
-        {202, "SCOTT.EMP", false, {}, {"SELECT WOW01.OWNER, WOW01.TABLE_NAME, WOW01.COLUMN_NAME, WOW01.COLUMN_ID, WOW01.NULLABLE, WOW01.DATA_TYPE, WOW01.DATA_LENGTH, WOW01.DATA_PRECISION, WOW01.DATA_SCALE, WOW02.COMMENTS FROM SYS.ALL_TAB_COLUMNS WOW01 ,SYS.ALL_COL_COMMENTS WOW02  WHERE WOW01.OWNER = WOW02.OWNER AND WOW01.TABLE_NAME = WOW02.TABLE_NAME AND WOW01.COLUMN_NAME = WOW02.COLUMN_NAME AND WOW01.OWNER= 'SCOTT' AND WOW01.TABLE_NAME= 'EMP' ORDER BY COLUMN_ID"}},
-        {2, nullptr, false, {}, {"SELECT DISTINCT OWNER FROM ALL_CATALOG WHERE TABLE_TYPE<>'SYNONYM' AND TABLE_TYPE<>'SEQUENCE'"}},
-        {4, "SCOTT.EMP", false, {}, {"SELECT A.TABLE_OWNER, A.TABLE_NAME, A.INDEX_OWNER, A.INDEX_NAME, A.COLUMN_NAME, A.COLUMN_POSITION, B.UNIQUENESS FROM ALL_IND_COLUMNS A, ALL_INDEXES B WHERE A.INDEX_OWNER = B.OWNER AND A.INDEX_NAME = B.INDEX_NAME AND A.TABLE_OWNER = 'SCOTT' AND A.TABLE_NAME = 'EMP' ORDER BY A.INDEX_NAME ASC"}},
-        {5, "SCOTT.EMP", false, {}, {"SELECT A.OWNER, A.TABLE_NAME, A.CONSTRAINT_NAME, B.COLUMN_NAME, B.POSITION, A.CONSTRAINT_TYPE FROM ALL_CONSTRAINTS A, ALL_CONS_COLUMNS B WHERE A.OWNER = B.OWNER AND A.CONSTRAINT_NAME = B.CONSTRAINT_NAME AND (A.CONSTRAINT_TYPE = 'P' OR A.CONSTRAINT_TYPE = 'U') AND A.OWNER = 'SCOTT' AND A.TABLE_NAME = 'EMP'"}},
-        {6, "SCOTT.EMP", false, {}, {"SELECT A.OWNER, A.TABLE_NAME, A.CONSTRAINT_NAME, B.COLUMN_NAME, B.POSITION, A.R_OWNER, C.TABLE_NAME, R_CONSTRAINT_NAME, C.COLUMN_NAME, A.DELETE_RULE FROM ALL_CONSTRAINTS A, ALL_CONS_COLUMNS B, ALL_CONS_COLUMNS C WHERE A.OWNER = B.OWNER AND A.CONSTRAINT_NAME = B.CONSTRAINT_NAME AND A.R_OWNER = C.OWNER AND A.R_CONSTRAINT_NAME = C.CONSTRAINT_NAME AND B.POSITION = C.POSITION AND A.CONSTRAINT_TYPE = 'R' AND A.OWNER = 'SCOTT' AND A.TABLE_NAME = 'EMP'"}},
+        {0,
+         "SCOTT",
+         false,
+         {},
+         {"SELECT OWNER, OBJECT_NAME, OBJECT_TYPE FROM ALL_OBJECTS WHERE  (OBJECT_TYPE='TABLE' OR "
+          "OBJECT_TYPE='VIEW') AND OWNER = 'SCOTT' ORDER BY OBJECT_NAME"}},
+        {201,
+         "SCOTT",
+         false,
+         {},
+         {"SELECT WOW01.OWNER, WOW01.OBJECT_NAME, WOW02.COMMENTS, WOW01.OBJECT_TYPE FROM "
+          "SYS.ALL_OBJECTS WOW01 ,SYS.ALL_TAB_COMMENTS WOW02 WHERE WOW01.OWNER = WOW02.OWNER AND "
+          "WOW01.OBJECT_NAME = WOW02.TABLE_NAME AND (WOW01.OBJECT_TYPE='TABLE' OR "
+          "WOW01.OBJECT_TYPE='VIEW') AND WOW01.OWNER = 'SCOTT' ORDER BY OBJECT_NAME"}},
+        {1,
+         "SCOTT.EMP",
+         false,
+         {},
+         {"SELECT OWNER, TABLE_NAME, COLUMN_NAME, COLUMN_ID, NULLABLE, DATA_TYPE, DATA_LENGTH, "
+          "DATA_PRECISION, DATA_SCALE FROM ALL_TAB_COLUMNS WHERE OWNER = 'SCOTT' AND TABLE_NAME= "
+          "'EMP' ORDER BY COLUMN_ID"}},
+        {202,
+         "SCOTT.EMP",
+         false,
+         {},
+         {"SELECT WOW01.OWNER, WOW01.TABLE_NAME, WOW01.COLUMN_NAME, WOW01.COLUMN_ID, "
+          "WOW01.NULLABLE, WOW01.DATA_TYPE, WOW01.DATA_LENGTH, WOW01.DATA_PRECISION, "
+          "WOW01.DATA_SCALE, WOW02.COMMENTS FROM SYS.ALL_TAB_COLUMNS WOW01 ,SYS.ALL_COL_COMMENTS "
+          "WOW02  WHERE WOW01.OWNER = WOW02.OWNER AND WOW01.TABLE_NAME = WOW02.TABLE_NAME AND "
+          "WOW01.COLUMN_NAME = WOW02.COLUMN_NAME AND WOW01.OWNER= 'SCOTT' AND WOW01.TABLE_NAME= "
+          "'EMP' ORDER BY COLUMN_ID"}},
+        {2,
+         nullptr,
+         false,
+         {},
+         {"SELECT DISTINCT OWNER FROM ALL_CATALOG WHERE TABLE_TYPE<>'SYNONYM' AND "
+          "TABLE_TYPE<>'SEQUENCE'"}},
+        {4,
+         "SCOTT.EMP",
+         false,
+         {},
+         {"SELECT A.TABLE_OWNER, A.TABLE_NAME, A.INDEX_OWNER, A.INDEX_NAME, A.COLUMN_NAME, "
+          "A.COLUMN_POSITION, B.UNIQUENESS FROM ALL_IND_COLUMNS A, ALL_INDEXES B WHERE "
+          "A.INDEX_OWNER = B.OWNER AND A.INDEX_NAME = B.INDEX_NAME AND A.TABLE_OWNER = 'SCOTT' AND "
+          "A.TABLE_NAME = 'EMP' ORDER BY A.INDEX_NAME ASC"}},
+        {5,
+         "SCOTT.EMP",
+         false,
+         {},
+         {"SELECT A.OWNER, A.TABLE_NAME, A.CONSTRAINT_NAME, B.COLUMN_NAME, B.POSITION, "
+          "A.CONSTRAINT_TYPE FROM ALL_CONSTRAINTS A, ALL_CONS_COLUMNS B WHERE A.OWNER = B.OWNER "
+          "AND A.CONSTRAINT_NAME = B.CONSTRAINT_NAME AND (A.CONSTRAINT_TYPE = 'P' OR "
+          "A.CONSTRAINT_TYPE = 'U') AND A.OWNER = 'SCOTT' AND A.TABLE_NAME = 'EMP'"}},
+        {6,
+         "SCOTT.EMP",
+         false,
+         {},
+         {"SELECT A.OWNER, A.TABLE_NAME, A.CONSTRAINT_NAME, B.COLUMN_NAME, B.POSITION, A.R_OWNER, "
+          "C.TABLE_NAME, R_CONSTRAINT_NAME, C.COLUMN_NAME, A.DELETE_RULE FROM ALL_CONSTRAINTS A, "
+          "ALL_CONS_COLUMNS B, ALL_CONS_COLUMNS C WHERE A.OWNER = B.OWNER AND A.CONSTRAINT_NAME = "
+          "B.CONSTRAINT_NAME AND A.R_OWNER = C.OWNER AND A.R_CONSTRAINT_NAME = C.CONSTRAINT_NAME "
+          "AND B.POSITION = C.POSITION AND A.CONSTRAINT_TYPE = 'R' AND A.OWNER = 'SCOTT' AND "
+          "A.TABLE_NAME = 'EMP'"}},
         {100, nullptr, false, {}, {"SELECT * FROM V$VERSION"}},
-        {400, "SCOTT", false, {}, {"SELECT OWNER, SYNONYM_NAME FROM ALL_SYNONYMS WHERE OWNER = 'SCOTT'" + kSynonymFilter}},
-        {400, "", true, {}, {"SELECT OWNER, SYNONYM_NAME FROM ALL_SYNONYMS WHERE OWNER = 'PUBLIC'"}},
+        {400,
+         "SCOTT",
+         false,
+         {},
+         {"SELECT OWNER, SYNONYM_NAME FROM ALL_SYNONYMS WHERE OWNER = 'SCOTT'" + kSynonymFilter}},
+        {400,
+         "",
+         true,
+         {},
+         {"SELECT OWNER, SYNONYM_NAME FROM ALL_SYNONYMS WHERE OWNER = 'PUBLIC'"}},
         // A name with a quote keeps it inside the literal.
-        {0, "O'BRIEN", false, {}, {"SELECT OWNER, OBJECT_NAME, OBJECT_TYPE FROM ALL_OBJECTS WHERE  (OBJECT_TYPE='TABLE' OR OBJECT_TYPE='VIEW') AND OWNER = 'O''BRIEN' ORDER BY OBJECT_NAME"}},
+        {0,
+         "O'BRIEN",
+         false,
+         {},
+         {"SELECT OWNER, OBJECT_NAME, OBJECT_TYPE FROM ALL_OBJECTS WHERE  (OBJECT_TYPE='TABLE' OR "
+          "OBJECT_TYPE='VIEW') AND OWNER = 'O''BRIEN' ORDER BY OBJECT_NAME"}},
         // A synonym through a database link: the follow-up reads the remote
         // dictionary, and the names it resolves to are quoted too.
-        {404, "SCOTT.S", false,
+        {404,
+         "SCOTT.S",
+         false,
          {SynonymRow("SCOTT", "S", "O'BRIEN", "T", "REMOTE.WORLD")},
-         {"SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ALL_SYNONYMS WHERE OWNER = 'SCOTT' AND SYNONYM_NAME= 'S'",
-          "SELECT A.TABLE_OWNER, A.TABLE_NAME, A.INDEX_OWNER, A.INDEX_NAME, A.COLUMN_NAME, A.COLUMN_POSITION, B.UNIQUENESS FROM ALL_IND_COLUMNS@REMOTE.WORLD A, ALL_INDEXES@REMOTE.WORLD B WHERE A.INDEX_OWNER = B.OWNER AND A.INDEX_NAME = B.INDEX_NAME AND A.TABLE_OWNER = 'O''BRIEN' AND A.TABLE_NAME = 'T' ORDER BY A.INDEX_NAME ASC"}},
+         {"SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ALL_SYNONYMS WHERE "
+          "OWNER = 'SCOTT' AND SYNONYM_NAME= 'S'",
+          "SELECT A.TABLE_OWNER, A.TABLE_NAME, A.INDEX_OWNER, A.INDEX_NAME, A.COLUMN_NAME, "
+          "A.COLUMN_POSITION, B.UNIQUENESS FROM ALL_IND_COLUMNS@REMOTE.WORLD A, "
+          "ALL_INDEXES@REMOTE.WORLD B WHERE A.INDEX_OWNER = B.OWNER AND A.INDEX_NAME = "
+          "B.INDEX_NAME AND A.TABLE_OWNER = 'O''BRIEN' AND A.TABLE_NAME = 'T' ORDER BY "
+          "A.INDEX_NAME ASC"}},
         // A name without a point is the public synonym.
-        {405, "EMPS", false,
+        {405,
+         "EMPS",
+         false,
          {SynonymRow("PUBLIC", "EMPS", "SCOTT", "EMP", std::nullopt)},
-         {"SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ALL_SYNONYMS WHERE OWNER = 'PUBLIC' AND SYNONYM_NAME= 'EMPS'",
-          "SELECT A.OWNER, A.TABLE_NAME, A.CONSTRAINT_NAME, B.COLUMN_NAME, B.POSITION, A.CONSTRAINT_TYPE FROM ALL_CONSTRAINTS A, ALL_CONS_COLUMNS B WHERE A.OWNER = B.OWNER AND A.CONSTRAINT_NAME = B.CONSTRAINT_NAME AND (A.CONSTRAINT_TYPE = 'P' OR A.CONSTRAINT_TYPE = 'U') AND A.OWNER = 'SCOTT' AND A.TABLE_NAME = 'EMP'"}},
-        {401, "SCOTT.S", false,
+         {"SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ALL_SYNONYMS WHERE "
+          "OWNER = 'PUBLIC' AND SYNONYM_NAME= 'EMPS'",
+          "SELECT A.OWNER, A.TABLE_NAME, A.CONSTRAINT_NAME, B.COLUMN_NAME, B.POSITION, "
+          "A.CONSTRAINT_TYPE FROM ALL_CONSTRAINTS A, ALL_CONS_COLUMNS B WHERE A.OWNER = B.OWNER "
+          "AND A.CONSTRAINT_NAME = B.CONSTRAINT_NAME AND (A.CONSTRAINT_TYPE = 'P' OR "
+          "A.CONSTRAINT_TYPE = 'U') AND A.OWNER = 'SCOTT' AND A.TABLE_NAME = 'EMP'"}},
+        {401,
+         "SCOTT.S",
+         false,
          {SynonymRow("SCOTT", "S", "HR", "DEPT", "")},
-         {"SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ALL_SYNONYMS WHERE OWNER = 'SCOTT' AND SYNONYM_NAME= 'S'",
-          "SELECT OWNER, TABLE_NAME, COLUMN_NAME, COLUMN_ID, NULLABLE, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM ALL_TAB_COLUMNS WHERE OWNER = 'HR' AND TABLE_NAME= 'DEPT' ORDER BY COLUMN_ID"}},
+         {"SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ALL_SYNONYMS WHERE "
+          "OWNER = 'SCOTT' AND SYNONYM_NAME= 'S'",
+          "SELECT OWNER, TABLE_NAME, COLUMN_NAME, COLUMN_ID, NULLABLE, DATA_TYPE, DATA_LENGTH, "
+          "DATA_PRECISION, DATA_SCALE FROM ALL_TAB_COLUMNS WHERE OWNER = 'HR' AND TABLE_NAME= "
+          "'DEPT' ORDER BY COLUMN_ID"}},
         // A link that is no link name is never written into the SQL.
-        {406, "SCOTT.S", false,
+        {406,
+         "SCOTT.S",
+         false,
          {SynonymRow("SCOTT", "S", "HR", "DEPT", "X B--")},
-         {"SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ALL_SYNONYMS WHERE OWNER = 'SCOTT' AND SYNONYM_NAME= 'S'"}},
+         {"SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM ALL_SYNONYMS WHERE "
+          "OWNER = 'SCOTT' AND SYNONYM_NAME= 'S'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + (c.name ? c.name : "(null)"));
@@ -178,9 +267,15 @@ TEST_F(OracleDouble, OptionZeroOfOneConnectionLeavesAnotherFiltered) {
 TEST_F(OracleDouble, CatalogNamesAndKindsOutOfRangeAreRefused) {
     const std::int32_t h = Connect();
     const std::string long129(129, 'A');
-    for (auto [kind, name] : std::vector<std::pair<std::int32_t, std::string>>{
-             {0, ""}, {0, long129}, {1, ".EMP"}, {1, "SCOTT."}, {1, "SCOTT"}, {3, "X"},
-             {4, long129 + ".T"}, {7, "X"}, {400, long129}}) {
+    for (auto [kind, name] : std::vector<std::pair<std::int32_t, std::string>>{{0, ""},
+                                                                               {0, long129},
+                                                                               {1, ".EMP"},
+                                                                               {1, "SCOTT."},
+                                                                               {1, "SCOTT"},
+                                                                               {3, "X"},
+                                                                               {4, long129 + ".T"},
+                                                                               {7, "X"},
+                                                                               {400, long129}}) {
         SCOPED_TRACE(std::to_string(kind) + " " + name);
         std::size_t length = 10;
         char buffer[10];
@@ -191,17 +286,17 @@ TEST_F(OracleDouble, CatalogNamesAndKindsOutOfRangeAreRefused) {
 
 TEST_F(OracleDouble, CatalogLinesFromDictionaryRows) {
     const std::int32_t h = Connect();
-    auto columns = Rows({Col("OWNER", 1), Col("TABLE_NAME", 1), Col("COLUMN_NAME", 1),
-                         Col("COLUMN_ID", 2), Col("NULLABLE", 1), Col("DATA_TYPE", 1, 106),
-                         Col("DATA_LENGTH", 2), Col("DATA_PRECISION", 2), Col("DATA_SCALE", 2)},
-                        {{"S", "T", "A", "1", "Y", "NUMBER", "22", "", ""},
-                         {"S", "T", "B", "2", "N", "NUMBER", "22", "10", "2"},
-                         {"S", "T", "C", "3", "Y", "VARCHAR2", "20", "", ""},
-                         {"S", "T", "D", "4", "Y", "DATE", "7", "", ""},
-                         {"S", "T", "E", "5", "Y", "ROWID", "10", "", ""},
-                         {"S", "T", "F", "6", "Y", "TIMESTAMP(6) WITH LOCAL TIME ZONE", "11", "",
-                          "6"},
-                         {"S", "T", "G", "7", "Y", "XMLTYPE", "2000", "", ""}});
+    auto columns =
+        Rows({Col("OWNER", 1), Col("TABLE_NAME", 1), Col("COLUMN_NAME", 1), Col("COLUMN_ID", 2),
+              Col("NULLABLE", 1), Col("DATA_TYPE", 1, 106), Col("DATA_LENGTH", 2),
+              Col("DATA_PRECISION", 2), Col("DATA_SCALE", 2)},
+             {{"S", "T", "A", "1", "Y", "NUMBER", "22", "", ""},
+              {"S", "T", "B", "2", "N", "NUMBER", "22", "10", "2"},
+              {"S", "T", "C", "3", "Y", "VARCHAR2", "20", "", ""},
+              {"S", "T", "D", "4", "Y", "DATE", "7", "", ""},
+              {"S", "T", "E", "5", "Y", "ROWID", "10", "", ""},
+              {"S", "T", "F", "6", "Y", "TIMESTAMP(6) WITH LOCAL TIME ZONE", "11", "", "6"},
+              {"S", "T", "G", "7", "Y", "XMLTYPE", "2000", "", ""}});
     s().results = {columns};
     EXPECT_EQ(Info(h, 1, "S.T"),
               "T\tA\t2\t40\t0\t1\r\nT\tB\t2\t12\t2\t0\r\nT\tC\t1\t20\t-1\t1\r\n"
@@ -222,9 +317,9 @@ TEST_F(OracleDouble, CatalogLinesFromDictionaryRows) {
 
 TEST_F(OracleDouble, ServerReleaseFromTheVersionText) {
     const std::int32_t h = Connect();
-    s().results = {Rows({Col("BANNER", 1, 80)},
-                        {{"CORE 10.2 Production"}, {"Enterprise release 10.2.0.1.0 - Prod"},
-                         {"Release 9.0"}})};
+    s().results = {Rows(
+        {Col("BANNER", 1, 80)},
+        {{"CORE 10.2 Production"}, {"Enterprise release 10.2.0.1.0 - Prod"}, {"Release 9.0"}})};
     EXPECT_EQ(Info(h, 100, nullptr), "10");
     // The release decides how wide a bound text is.
     const char* names[] = {":V"};
@@ -275,7 +370,8 @@ TEST_F(OracleDouble, RowsPerBatchFromColumnSizes) {
     EXPECT_EQ(a.sizes[0], 30001);
     Values v(1, 40000);
     EXPECT_EQ(Fetch(h, v), ZAN_CONTINUE);
-    EXPECT_EQ(oratest::CallsStarting(s(), "ExecuteFetch"), std::vector<std::string>{"ExecuteFetch 2"});
+    EXPECT_EQ(oratest::CallsStarting(s(), "ExecuteFetch"),
+              std::vector<std::string>{"ExecuteFetch 2"});
 }
 
 TEST_F(OracleDouble, BatchesEndAfterAFullOrAShortLastBatch) {
@@ -284,10 +380,10 @@ TEST_F(OracleDouble, BatchesEndAfterAFullOrAShortLastBatch) {
         std::vector<std::string> fetches;
     };
     // A VARCHAR2(3999) column: 65535 / 4000 = 16 rows per batch.
-    for (const Case& c : std::vector<Case>{
-             {16, {"ExecuteFetch 16", "FetchNext 16"}},
-             {40, {"ExecuteFetch 16", "FetchNext 16", "FetchNext 16"}},
-             {0, {"ExecuteFetch 16"}}}) {
+    for (const Case& c :
+         std::vector<Case>{{16, {"ExecuteFetch 16", "FetchNext 16"}},
+                           {40, {"ExecuteFetch 16", "FetchNext 16", "FetchNext 16"}},
+                           {0, {"ExecuteFetch 16"}}}) {
         SCOPED_TRACE(c.rows);
         s().calls.clear();
         std::vector<Row> rows;
@@ -316,9 +412,9 @@ TEST_F(OracleDouble, DirectSqlGivesTheHeadingRowFirst) {
     const std::int32_t h = Connect();
     s().results = {Rows({Col("ENAME", 1, 10), Col("SAL", 2, 22, 7, 2)}, {{"KING", "5000"}})};
     Arrays a;
-    ASSERT_EQ(driver_.QuerySql(h, ZAN_TRCTL_AUTO, "select ename, sal from emp", &a.cols, nullptr,
-                               true),
-              ZAN_OK);
+    ASSERT_EQ(
+        driver_.QuerySql(h, ZAN_TRCTL_AUTO, "select ename, sal from emp", &a.cols, nullptr, true),
+        ZAN_OK);
     Values v(2);
     ASSERT_EQ(Fetch(h, v), ZAN_CONTINUE);
     EXPECT_EQ(v.At(0) + "," + v.At(1), "ENAME,SAL");
@@ -375,9 +471,9 @@ TEST_F(OracleDouble, RowsOf32000BytesAreTheMost) {
         const std::int32_t h = Connect();
         s().results = {Rows({Col("L", oci::kLong, 0), Col("V", oci::kVarchar2, second)}, {})};
         Arrays a;
-        EXPECT_EQ(driver_.QuerySql(h, ZAN_TRCTL_AUTO, "SELECT L, V FROM T", &a.cols, nullptr,
-                                   false),
-                  code);
+        EXPECT_EQ(
+            driver_.QuerySql(h, ZAN_TRCTL_AUTO, "SELECT L, V FROM T", &a.cols, nullptr, false),
+            code);
         Values v(2);
         EXPECT_EQ(Fetch(h, v), code == ZAN_OK ? ZAN_END : ZAN_NO_DATA);
         driver_.Disconnect(h);
@@ -388,7 +484,8 @@ TEST_F(OracleDouble, AStoredCommandOfAnUnfetchableTypeIsNoTableQuery) {
     testsupport::TempFolder dir;
     const auto path = dir.path() / "c.kqf";
     const zantest::KindSpec& k = zantest::Spec(DB_ORACLE);
-    testsupport::WriteFileBytes(path, zantest::TableFile(k, zantest::InSlots({zantest::Item(0, 1)})));
+    testsupport::WriteFileBytes(path,
+                                zantest::TableFile(k, zantest::InSlots({zantest::Item(0, 1)})));
     const std::int32_t h = Connect();
     s().results = {Rows({Col("A", oci::kRowid, 10)}, {})};
     Arrays a;
@@ -410,9 +507,9 @@ TEST_F(OracleDouble, NamesTheClientCarriesOverStayWithTheirConnection) {
     const std::int32_t a = Connect(), b = Connect();
     s().results = {carried()};
     Arrays x;
-    ASSERT_EQ(driver_.QuerySql(a, ZAN_TRCTL_AUTO, "SELECT ENAME, SAL FROM EMP", &x.cols, nullptr,
-                               false),
-              ZAN_OK);
+    ASSERT_EQ(
+        driver_.QuerySql(a, ZAN_TRCTL_AUTO, "SELECT ENAME, SAL FROM EMP", &x.cols, nullptr, false),
+        ZAN_OK);
     EXPECT_EQ(x.Name(0), "ENAME");
     EXPECT_EQ(x.Name(1), "SAL");
     // A connection of its own carries nothing over from the other.
@@ -507,6 +604,20 @@ TEST_F(OracleDouble, ConnectAndDisconnectFailures) {
     EXPECT_EQ(driver_.Disconnect(h), ZAN_NOT_CONNECT);
 }
 
+TEST_F(OracleDouble, LongDiagnosticsAreKeptWhole) {
+    const std::int32_t h = Connect();
+    s().diagnostic = "ORA-00904: " + std::string(900, 'x');
+    s().failures["Prepare"] = 0;
+    Arrays a;
+    EXPECT_EQ(driver_.QuerySql(h, ZAN_TRCTL_AUTO, "SELECT A FROM T", &a.cols, nullptr, false),
+              ZAN_ERROR);
+    EXPECT_EQ(ErrorText(h), "oparseでエラーになりました。\r\n  " + s().diagnostic);
+    // Measuring first tells the size the whole text needs.
+    std::size_t length = 0;
+    EXPECT_EQ(driver_.Error(h, ZAN_ERR_GET, nullptr, &length), ZAN_AREA_OVER);
+    EXPECT_EQ(length, ErrorText(h).size() + 1);
+}
+
 TEST_F(OracleDouble, AQueryWithoutColumnsFailsWithAnEmptyDiagnostic) {
     const std::int32_t h = Connect();
     s().results = {Rows({}, {})};
@@ -567,9 +678,9 @@ TEST_F(OracleDouble, BoundQueryFetchesBatchesIntoTheCallersArrays) {
     s().results = {Rows({Col("ID", oci::kNumber, 22, 5), Col("NAME", oci::kVarchar2, 8)}, rows)};
     std::int32_t sizes[1000], types[1000];
     std::uint32_t count = 0;
-    ASSERT_EQ(driver_.BindSelect(h, "select ID, NAME from T", sizes, nullptr, 0, types, 100,
-                                 &count),
-              ZAN_OK);
+    ASSERT_EQ(
+        driver_.BindSelect(h, "select ID, NAME from T", sizes, nullptr, 0, types, 100, &count),
+        ZAN_OK);
     ASSERT_EQ(count, 2u);
     EXPECT_EQ(sizes[0], 8);
     EXPECT_EQ(sizes[1], 9);

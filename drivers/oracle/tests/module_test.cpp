@@ -21,8 +21,9 @@ TEST(QorapioModule, ExportsRunOverSqliteFiles) {
     testsupport::TempFolder dir;
     {
         testsupport::SqliteDb db(dir / "SCOTT.db");
-        db.Exec("CREATE TABLE T (A VARCHAR2(5), N NUMBER(6,1));"
-                "INSERT INTO T VALUES ('あ', 1.25), ('b', NULL);");
+        db.Exec(
+            "CREATE TABLE T (A VARCHAR2(5), N NUMBER(6,1));"
+            "INSERT INTO T VALUES ('あ', 1.25), ('b', NULL);");
     }
     void* m = dlopen(VANTOR_QORAPIO, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(m, nullptr) << dlerror();

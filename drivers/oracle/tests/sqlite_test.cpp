@@ -29,8 +29,7 @@ namespace oci = dbclient::oracle;
 bool IsCompound(const char* path) {
     return StgIsStorageFile(path) != S_FALSE;
 }
-const zan::CompoundFiles kCompound{IsCompound, ZanFileInfo2, ReadCommandFile2,
-                                   ReadCommandFileNec};
+const zan::CompoundFiles kCompound{IsCompound, ZanFileInfo2, ReadCommandFile2, ReadCommandFileNec};
 
 class OracleOnSqlite : public ::testing::Test {
   protected:
@@ -128,8 +127,9 @@ using Lines = std::vector<std::string>;
 
 TEST_F(OracleOnSqlite, QueriesReadOwnersByNameWithHeadingNumbersAndDates) {
     const std::int32_t h = Connect();
-    EXPECT_EQ(Rows(h, "SELECT E.ENAME, E.SAL, E.HIREDATE, D.DNAME FROM SCOTT.EMP E, DEPT D "
-                      "WHERE E.DEPTNO = D.DEPTNO ORDER BY E.EMPNO",
+    EXPECT_EQ(Rows(h,
+                   "SELECT E.ENAME, E.SAL, E.HIREDATE, D.DNAME FROM SCOTT.EMP E, DEPT D "
+                   "WHERE E.DEPTNO = D.DEPTNO ORDER BY E.EMPNO",
                    true),
               (Lines{"ENAME|SAL|HIREDATE|DNAME", "KING|0.3|17-NOV-81|経理",
                      "FORD|3000|03-DEC-81|RESEARCH"}));
@@ -146,15 +146,14 @@ TEST_F(OracleOnSqlite, QueriesReadOwnersByNameWithHeadingNumbersAndDates) {
 TEST_F(OracleOnSqlite, JapaneseTextGoesInAndComesBack) {
     const std::int32_t h = Connect();
     std::int32_t processed = 0;
-    ASSERT_EQ(Run(h, ZAN_TRCTL_AUTO, "INSERT INTO SCOTT.DEPT VALUES (30, '営業部', 'ｵｵｻｶ')",
-                  &processed),
-              ZAN_OK)
+    ASSERT_EQ(
+        Run(h, ZAN_TRCTL_AUTO, "INSERT INTO SCOTT.DEPT VALUES (30, '営業部', 'ｵｵｻｶ')", &processed),
+        ZAN_OK)
         << ErrorText(h);
     EXPECT_EQ(processed, 1);
     driver_.Disconnect(h);
     testsupport::SqliteDb check(dir_ / "SCOTT.db");
-    EXPECT_EQ(check.Query("SELECT DNAME, LOC FROM DEPT WHERE DEPTNO = 30"),
-              Lines{"営業部|ｵｵｻｶ"});
+    EXPECT_EQ(check.Query("SELECT DNAME, LOC FROM DEPT WHERE DEPTNO = 30"), Lines{"営業部|ｵｵｻｶ"});
 }
 
 TEST_F(OracleOnSqlite, AnUpdateUnderUserControlIsRolledBack) {
@@ -238,8 +237,7 @@ TEST_F(OracleOnSqlite, DefinitionsKeepTheDictionaryCurrent) {
     ASSERT_EQ(Run(h, ZAN_TRCTL_AUTO, "CREATE TABLE BONUS (ENAME VARCHAR2(10), AMOUNT NUMBER(7,2))"),
               ZAN_OK)
         << ErrorText(h);
-    EXPECT_EQ(Info(h, ZAN_INFO_TABLE, "SCOTT"),
-              "SCOTT\tBONUS\r\nSCOTT\tDEPT\r\nSCOTT\tEMP\r\n");
+    EXPECT_EQ(Info(h, ZAN_INFO_TABLE, "SCOTT"), "SCOTT\tBONUS\r\nSCOTT\tDEPT\r\nSCOTT\tEMP\r\n");
     ASSERT_EQ(Run(h, ZAN_TRCTL_AUTO, "DROP TABLE SCOTT.BONUS"), ZAN_OK) << ErrorText(h);
     EXPECT_EQ(Info(h, ZAN_INFO_TABLE, "SCOTT"), "SCOTT\tDEPT\r\nSCOTT\tEMP\r\n");
 }
@@ -263,8 +261,9 @@ TEST_F(OracleOnSqlite, LogonsThatFindNoOwnerFail) {
     testsupport::SettingsFolders settings;
     std::int32_t h = 0;
     EXPECT_EQ(driver_.Connect(dir_.path().c_str(), "NOBODY", "x", &h), ZAN_ERROR);
-    EXPECT_EQ(ErrorText(h), "接続できませんでした。\r\n  ORA-01017: invalid username/password; "
-                            "logon denied");
+    EXPECT_EQ(ErrorText(h),
+              "接続できませんでした。\r\n  ORA-01017: invalid username/password; "
+              "logon denied");
     EXPECT_EQ(driver_.Connect(dir_.path().c_str(), "../SCOTT", "x", &h), ZAN_ERROR);
     ErrorText(h);
     EXPECT_EQ(driver_.Connect("ORCL", "SCOTT", "x", &h), ZAN_ERROR);
@@ -297,8 +296,9 @@ TEST_F(OracleOnSqlite, StoredCommandsOfFlatAndCompoundFilesOnAttachedOwners) {
     // The flat file's schema: owner O with T (A, B, K) and U (K, C).
     {
         testsupport::SqliteDb o(dir_ / "O.db");
-        o.Exec("CREATE TABLE T (A VARCHAR2(10), B NUMBER(5), K NUMBER(3));"
-               "INSERT INTO T VALUES ('一', 1, 1), ('二', 2, 2);");
+        o.Exec(
+            "CREATE TABLE T (A VARCHAR2(10), B NUMBER(5), K NUMBER(3));"
+            "INSERT INTO T VALUES ('一', 1, 1), ('二', 2, 2);");
     }
     const zantest::KindSpec& k = zantest::Spec(DB_ORACLE);
     const auto flat = dir_ / "flat.kqf";
@@ -347,17 +347,17 @@ TEST_F(OracleOnSqlite, StoredCommandsOfFlatAndCompoundFilesOnAttachedOwners) {
         sql.cmd->put_UserSQL(BSTR("SELECT DNAME \r\nFROM SCOTT.DEPT \r\nORDER BY DEPTNO"));
         file->AddCommand(sql.cmd.get(), &ok);
         ComPtr<IStorage> root;
-        ASSERT_EQ(StgCreateDocfile(compound.c_str(),
-                                   STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                   root.put()),
-                  S_OK);
+        ASSERT_EQ(
+            StgCreateDocfile(compound.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                             0, root.put()),
+            S_OK);
         ASSERT_EQ(Persist(file.get())->Save(root.get(), FALSE), S_OK);
         ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     }
     std::fill(sizes.begin(), sizes.end(), 0);
-    ASSERT_EQ(driver_.QueryCommand(h, ZAN_QUERY_DATA, compound.c_str(), "名簿", nullptr, &cols,
-                                   false),
-              ZAN_OK)
+    ASSERT_EQ(
+        driver_.QueryCommand(h, ZAN_QUERY_DATA, compound.c_str(), "名簿", nullptr, &cols, false),
+        ZAN_OK)
         << ErrorText(h);
     EXPECT_EQ(Drain(h, sizes), (Lines{"山田", "SMITH"}));
     std::fill(sizes.begin(), sizes.end(), 0);

@@ -37,11 +37,9 @@ typedef std::int32_t (*ZanExecFn)(std::int32_t handle, std::int32_t trctl, const
 // its current element count (null: the most).
 typedef std::int32_t (*ZanExecArrayFn)(std::int32_t handle, std::int16_t trctl, const char* sql,
                                        const char* const* names, std::uint32_t count,
-                                       const void* const* values,
-                                       const std::int16_t* elementSizes,
+                                       const void* const* values, const std::int16_t* elementSizes,
                                        const std::int16_t* types, std::int16_t* const* indicators,
-                                       std::uint16_t* const* lengths,
-                                       std::uint16_t* const* codes,
+                                       std::uint16_t* const* lengths, std::uint16_t* const* codes,
                                        const std::uint32_t* maxElements,
                                        std::uint32_t* const* currentElements,
                                        std::int32_t* processed);

@@ -44,10 +44,10 @@ CREATE TABLE SYS.ALL_SYNONYMS (OWNER VARCHAR2(128), SYNONYM_NAME VARCHAR2(128),
 CREATE TABLE SYS.V$VERSION (BANNER VARCHAR2(80));
 )";
 
-constexpr const char* kTables[] = {
-    "ALL_OBJECTS",     "ALL_CATALOG",      "ALL_TAB_COMMENTS", "ALL_TAB_COLUMNS",
-    "ALL_COL_COMMENTS", "ALL_INDEXES",     "ALL_IND_COLUMNS",  "ALL_CONSTRAINTS",
-    "ALL_CONS_COLUMNS", "ALL_SYNONYMS",    "V$VERSION"};
+constexpr const char* kTables[] = {"ALL_OBJECTS",     "ALL_CATALOG",      "ALL_TAB_COMMENTS",
+                                   "ALL_TAB_COLUMNS", "ALL_COL_COMMENTS", "ALL_INDEXES",
+                                   "ALL_IND_COLUMNS", "ALL_CONSTRAINTS",  "ALL_CONS_COLUMNS",
+                                   "ALL_SYNONYMS",    "V$VERSION"};
 
 struct StmtDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -194,8 +194,8 @@ bool FillDictionary(sqlite3* db, const OwnerFiles& owners, std::string* error) {
              [&](sqlite3_stmt* s) {
                  const std::string name = Text(s, 0);
                  if (OwnTable(name)) return;
-                 tables.push_back({UpperAscii(name), name, Text(s, 1) == "view" ? "VIEW" : "TABLE",
-                                   {}});
+                 tables.push_back(
+                     {UpperAscii(name), name, Text(s, 1) == "view" ? "VIEW" : "TABLE", {}});
              });
 
         for (Table& t : tables) {
@@ -265,8 +265,8 @@ bool FillDictionary(sqlite3* db, const OwnerFiles& owners, std::string* error) {
         };
         for (const Table& t : tables) {
             for (const Constraint& c : t.keys) {
-                constraints.Row({owner, c.name, std::string(1, c.type), t.name, Value(), Value(),
-                                 Value()});
+                constraints.Row(
+                    {owner, c.name, std::string(1, c.type), t.name, Value(), Value(), Value()});
                 for (std::size_t i = 0; i < c.columns.size(); ++i) {
                     consColumns.Row({owner, c.name, t.name, c.columns[i], std::to_string(i + 1)});
                 }

@@ -176,7 +176,8 @@ int SqliteSession::Open(std::string_view server, std::string_view user, std::str
     std::string error;
     if (r != SQLITE_DONE || !Exec("ATTACH DATABASE ':memory:' AS SYS") ||
         !CreateDictionary(db_, &error)) {
-        const int f = Fail("ORA-01034: " + (error.empty() ? std::string(sqlite3_errmsg(db_)) : error));
+        const int f =
+            Fail("ORA-01034: " + (error.empty() ? std::string(sqlite3_errmsg(db_)) : error));
         sqlite3_close_v2(db_);
         db_ = nullptr;
         return f;
@@ -298,10 +299,9 @@ int SqliteSession::RunOnce() {
     if (definition && InTransaction() && !Exec("COMMIT")) return FailSqlite(sqlite3_errcode(db_));
     if (!definition && !InTransaction() && !Exec("BEGIN")) return FailSqlite(sqlite3_errcode(db_));
     const std::uint32_t elements =
-        binds_.empty() ? 1
-                       : std::max_element(binds_.begin(), binds_.end(), [](auto& a, auto& b) {
-                             return a.elements < b.elements;
-                         })->elements;
+        binds_.empty() ? 1 : std::max_element(binds_.begin(), binds_.end(), [](auto& a, auto& b) {
+                                 return a.elements < b.elements;
+                             })->elements;
     for (std::uint32_t e = 0; e < elements; ++e) {
         sqlite3_reset(stmt_);
         if (!binds_.empty()) {
@@ -345,8 +345,18 @@ int SqliteSession::BindElement(std::uint32_t e) {
             case kExtInteger: {
                 std::int64_t n = 0;
                 if (v.size == 1) n = static_cast<std::int8_t>(*p);
-                if (v.size == 2) n = [&] { std::int16_t x; std::memcpy(&x, p, 2); return x; }();
-                if (v.size == 4) n = [&] { std::int32_t x; std::memcpy(&x, p, 4); return x; }();
+                if (v.size == 2)
+                    n = [&] {
+                        std::int16_t x;
+                        std::memcpy(&x, p, 2);
+                        return x;
+                    }();
+                if (v.size == 4)
+                    n = [&] {
+                        std::int32_t x;
+                        std::memcpy(&x, p, 4);
+                        return x;
+                    }();
                 if (v.size == 8) std::memcpy(&n, p, 8);
                 sqlite3_bind_int64(stmt_, index, n);
                 break;

@@ -58,8 +58,9 @@ Declared Split(std::string_view declared) {
     return d;
 }
 
-const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                               "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kMonths[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                               "MAY",       "JUNE",     "JULY",     "AUGUST",
+                               "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 const char* const kDays[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                              "THURSDAY", "FRIDAY", "SATURDAY"};
 
@@ -97,9 +98,27 @@ std::string Padded(int value, int width) {
 }
 
 // The format elements, longest first.
-const char* const kElements[] = {"YYYY", "RRRR", "MONTH", "HH24", "HH12", "YY",  "RR", "MON",
-                                 "MM",   "DDD",  "DAY",   "DD",   "DY",   "HH",  "MI", "SS",
-                                 "AM",   "PM",   "A.M.",  "P.M."};
+const char* const kElements[] = {"YYYY", "RRRR", "MONTH", "HH24", "HH12", "YY",  "RR",
+                                 "MON",  "MM",   "DDD",   "DAY",  "DD",   "DY",  "HH",
+                                 "MI",   "SS",   "AM",    "PM",   "A.M.", "P.M."};
+
+// The format element that begins the text, or null.
+const char* ElementAt(std::string_view rest) {
+    for (const char* e : kElements) {
+        if (StartsNoCase(rest, e)) return e;
+    }
+    return nullptr;
+}
+
+// The text of the quoted literal at format[*i], which is its opening quote;
+// *i moves past the closing one.
+std::string_view QuotedLiteral(std::string_view format, std::size_t* i) {
+    const std::size_t close = format.find('"', *i + 1);
+    const std::size_t end = close == std::string_view::npos ? format.size() : close;
+    const std::string_view literal = format.substr(*i + 1, end - *i - 1);
+    *i = end + 1;
+    return literal;
+}
 
 }  // namespace
 
@@ -140,7 +159,9 @@ OracleType MapDeclaredType(std::string_view declared) {
         const bool zone = d.full.find("TIME ZONE") != std::string::npos;
         t = {local ? 232 : zone ? 188 : 187, "", zone && !local ? 13 : 11};
         t.name = "TIMESTAMP(" + std::to_string(arg(0, 6)) + ")" +
-                 (local ? " WITH LOCAL TIME ZONE" : zone ? " WITH TIME ZONE" : "");
+                 (local  ? " WITH LOCAL TIME ZONE"
+                  : zone ? " WITH TIME ZONE"
+                         : "");
         t.scale = arg(0, 6);
         t.hasScale = true;
     } else if (b == "LONG") {
@@ -227,20 +248,11 @@ std::optional<std::string> FormatDate(std::string_view iso, std::string_view for
     std::size_t i = 0;
     while (i < format.size()) {
         if (format[i] == '"') {
-            const std::size_t close = format.find('"', i + 1);
-            const std::size_t end = close == std::string_view::npos ? format.size() : close;
-            out += format.substr(i + 1, end - i - 1);
-            i = end + 1;
+            out += QuotedLiteral(format, &i);
             continue;
         }
         const std::string_view rest = format.substr(i);
-        const char* matched = nullptr;
-        for (const char* e : kElements) {
-            if (StartsNoCase(rest, e)) {
-                matched = e;
-                break;
-            }
-        }
+        const char* matched = ElementAt(rest);
         if (!matched) {
             out += format[i++];
             continue;
@@ -306,22 +318,12 @@ std::optional<std::string> ParseDate(std::string_view text, std::string_view for
     };
     while (i < format.size()) {
         if (format[i] == '"') {
-            const std::size_t close = format.find('"', i + 1);
-            const std::size_t end = close == std::string_view::npos ? format.size() : close;
-            const std::string_view lit = format.substr(i + 1, end - i - 1);
+            const std::string_view lit = QuotedLiteral(format, &i);
             if (text.substr(t, lit.size()) != lit) return std::nullopt;
             t += lit.size();
-            i = end + 1;
             continue;
         }
-        const std::string_view rest = format.substr(i);
-        const char* matched = nullptr;
-        for (const char* e : kElements) {
-            if (StartsNoCase(rest, e)) {
-                matched = e;
-                break;
-            }
-        }
+        const char* matched = ElementAt(format.substr(i));
         if (!matched) {
             if (t >= text.size() || text[t] != format[i]) {
                 // Punctuation matches any punctuation, as Oracle reads dates.
@@ -381,8 +383,8 @@ std::optional<std::string> ParseDate(std::string_view text, std::string_view for
         return std::nullopt;
     }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
-                  p.hour, p.minute, p.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour,
+                  p.minute, p.second);
     return std::string(buf);
 }
 

@@ -11,9 +11,9 @@ namespace dbclient::oracle {
 
 // A column's Oracle type, from the type it was declared with.
 struct OracleType {
-    std::int32_t code = 1;  // TypeCode
-    std::string name;       // the dictionary's DATA_TYPE
-    std::int32_t size = 0;  // described size, and DATA_LENGTH
+    std::int32_t code = 1;       // TypeCode
+    std::string name;            // the dictionary's DATA_TYPE
+    std::int32_t size = 0;       // described size, and DATA_LENGTH
     std::int32_t precision = 0;  // 0: none given
     std::int32_t scale = 0;
     bool hasPrecision = false;

@@ -67,8 +67,8 @@ TEST(SqlScan, CreateWithoutOwnerBelongsToTheUser) {
 
 TEST(SqlScan, OnlyPlainIdentifiersBecomeFileNames) {
     for (const char* name : {"SCOTT", "hr", "A_B$C#1", "X"}) EXPECT_TRUE(IsPlainIdentifier(name));
-    for (const char* name : {"", "1A", "../X", "A B", "A.B", "A/B", "社員", "_A",
-                             "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345"}) {
+    for (const char* name :
+         {"", "1A", "../X", "A B", "A.B", "A/B", "社員", "_A", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345"}) {
         EXPECT_FALSE(IsPlainIdentifier(name)) << name;
     }
 }

@@ -50,14 +50,14 @@ enum TypeCode : std::int32_t {
 
 // External types a column is defined or a variable bound as.
 enum ExternalType : std::int32_t {
-    kExtInteger = 3,      // a signed integer of the given size
-    kExtFloat = 4,        // a floating-point number of the given size
-    kExtString = 5,       // NUL-terminated text
-    kExtLongText = 8,     // text without terminator (a LONG)
-    kExtVarRaw = 15,      // bytes after a 2-byte length
-    kExtRawBytes = 23,    // bytes
-    kExtLongVarChar = 94, // text after a 4-byte length
-    kExtLongVarRaw = 95,  // bytes after a 4-byte length
+    kExtInteger = 3,       // a signed integer of the given size
+    kExtFloat = 4,         // a floating-point number of the given size
+    kExtString = 5,        // NUL-terminated text
+    kExtLongText = 8,      // text without terminator (a LONG)
+    kExtVarRaw = 15,       // bytes after a 2-byte length
+    kExtRawBytes = 23,     // bytes
+    kExtLongVarChar = 94,  // text after a 4-byte length
+    kExtLongVarRaw = 95,   // bytes after a 4-byte length
 };
 
 // The indicator of a NULL value.
