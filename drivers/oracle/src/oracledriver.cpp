@@ -19,6 +19,8 @@ constexpr std::uint32_t kLongBuffer = 30000;
 // DATE and the time, time-stamp and interval types as text.
 constexpr std::uint32_t kDateBuffer = 77;
 constexpr std::int32_t kDateWidth = 75;
+// A title buffer: 128 CP932 bytes as UTF-8, and the terminator.
+constexpr std::size_t kTitleBytes = 3 * 128 + 1;
 // NUMBER without precision counts as this precision.
 constexpr std::int32_t kNumberPrecision = 38;
 
@@ -516,10 +518,28 @@ std::int32_t Driver::QueryCommand(std::int32_t handle, std::int32_t queryKind, c
     if (!columns || !columns->sizes) return ZAN_INVALID_PARAM;
     CloseQuery(*c);
     // ZanCommand fills only the sizes.
-    ZanColumns sizesOnly;
-    sizesOnly.entries = columns->entries;
-    sizesOnly.sizes = columns->sizes;
-    const ZanColumns* arrays = heading ? &sizesOnly : columns;
+    ZanColumns own = *columns;
+    if (heading) {
+        own = ZanColumns{};
+        own.entries = columns->entries;
+        own.sizes = columns->sizes;
+    }
+    // The titles of a compound file's command come from QorApi2 with the
+    // descriptions; the heading row needs them even when the caller does not.
+    std::vector<std::vector<char>> titles;
+    std::vector<char*> titlePointers;
+    if (!own.titles) {
+        const std::size_t capacity = own.nameCapacity ? own.nameCapacity : kTitleBytes;
+        try {
+            titles.assign(own.entries, std::vector<char>(capacity));
+        } catch (const std::bad_alloc&) {
+            return ZAN_NO_MEMORY;
+        }
+        for (auto& t : titles) titlePointers.push_back(t.data());
+        own.titles = titlePointers.data();
+        own.nameCapacity = capacity;
+    }
+    const ZanColumns* arrays = &own;
 
     static const zan::CompoundFiles kNoCompound{};
     zan::StoredQueryRequest request;

@@ -170,6 +170,20 @@ TEST_F(OracleOnSqlite, AnUpdateUnderUserControlIsRolledBack) {
     ASSERT_EQ(Run(h, ZAN_TRCTL_AUTO, "UPDATE EMP SET SAL = 3100 WHERE EMPNO = 7902"), ZAN_OK);
     const std::int32_t other = Connect();
     EXPECT_EQ(Rows(other, "SELECT SAL FROM SCOTT.EMP WHERE EMPNO = 7902"), Lines{"3100"});
+
+    // A query another session has not read to its end holds no commit up.
+    std::vector<std::int32_t> sizes(1000);
+    ZanColumns cols;
+    cols.entries = 1000;
+    cols.sizes = sizes.data();
+    ASSERT_EQ(driver_.QuerySql(other, ZAN_TRCTL_AUTO, "SELECT ENAME FROM SCOTT.EMP", &cols, nullptr,
+                               false),
+              ZAN_OK);
+    char name[64];
+    ZanValue slot{name, sizeof name, 0};
+    ASSERT_EQ(driver_.Fetch(other, &slot, 1), ZAN_CONTINUE);
+    EXPECT_EQ(Run(h, ZAN_TRCTL_AUTO, "UPDATE EMP SET SAL = 3200 WHERE EMPNO = 7902"), ZAN_OK)
+        << ErrorText(h);
 }
 
 TEST_F(OracleOnSqlite, ALockingQueryMakesASecondFailAtOnce) {
@@ -330,6 +344,23 @@ TEST_F(OracleOnSqlite, StoredCommandsOfFlatAndCompoundFilesOnAttachedOwners) {
     EXPECT_EQ(driver_.Fetch(h, &slot, 1), ZAN_END);
     EXPECT_STREQ(count, "2");
 
+    // A locking query takes the owner's write lock until the transaction
+    // ends: another session's locking query fails at once.
+    ASSERT_EQ(
+        driver_.QueryCommand(h, ZAN_QUERY_DATA_LOCK, flat.c_str(), "C", nullptr, &cols, false),
+        ZAN_OK)
+        << ErrorText(h);
+    EXPECT_EQ(Drain(h, sizes), (Lines{"一|1", "二|2"}));
+    const std::int32_t other = Connect("HR");
+    ASSERT_EQ(
+        driver_.QueryCommand(other, ZAN_QUERY_DATA_LOCK, flat.c_str(), "C", nullptr, &cols, false),
+        ZAN_OK);
+    std::int32_t end = 0;
+    EXPECT_EQ(Drain(other, sizes, &end), Lines{});
+    EXPECT_EQ(end, ZAN_ERROR);
+    EXPECT_NE(ErrorText(other).find("ORA-00054"), std::string::npos);
+    EXPECT_EQ(driver_.Transact(h, ZAN_TRANSACT_ROLLBACK), ZAN_OK);
+
     // A compound file with a table command on HR and a command of user SQL.
     const auto compound = dir_ / "commands.kqf";
     {
@@ -360,6 +391,16 @@ TEST_F(OracleOnSqlite, StoredCommandsOfFlatAndCompoundFilesOnAttachedOwners) {
         ZAN_OK)
         << ErrorText(h);
     EXPECT_EQ(Drain(h, sizes), (Lines{"山田", "SMITH"}));
+    // ZanCommand gives the titles QorApi2 read as the heading row.
+    std::fill(sizes.begin(), sizes.end(), 0);
+    ZanColumns sizesOnly;
+    sizesOnly.entries = 1000;
+    sizesOnly.sizes = sizes.data();
+    ASSERT_EQ(driver_.QueryCommand(h, ZAN_QUERY_DATA, compound.c_str(), "名簿", nullptr, &sizesOnly,
+                                   true),
+              ZAN_OK)
+        << ErrorText(h);
+    EXPECT_EQ(Drain(h, sizes), (Lines{"NAME", "山田", "SMITH"}));
     std::fill(sizes.begin(), sizes.end(), 0);
     ASSERT_EQ(
         driver_.QueryCommand(h, ZAN_QUERY_DATA, compound.c_str(), "SQL", nullptr, &cols, true),

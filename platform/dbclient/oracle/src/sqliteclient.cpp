@@ -102,6 +102,10 @@ class SqliteSession : public Session {
     bool Exec(const std::string& sql) {
         return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
+    // Readers then never hold up a commit of another session, nor it them.
+    void UseWal(const std::string& owner) {
+        Exec("PRAGMA " + QuoteName(owner) + ".journal_mode = WAL");
+    }
     bool InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
     void Finish();
     int Start(std::string_view sql, bool run);
@@ -174,6 +178,7 @@ int SqliteSession::Open(std::string_view server, std::string_view user, std::str
     const int r = sqlite3_step(attach);
     sqlite3_finalize(attach);
     std::string error;
+    if (r == SQLITE_DONE) UseWal(user_);
     if (r != SQLITE_DONE || !Exec("ATTACH DATABASE ':memory:' AS SYS") ||
         !CreateDictionary(db_, &error)) {
         const int f =
@@ -253,6 +258,7 @@ int SqliteSession::Reach(const Scan& scan) {
         const int r = sqlite3_step(attach);
         sqlite3_finalize(attach);
         if (r != SQLITE_DONE) return FailSqlite(r);
+        UseWal(owner);
         attached_.push_back(owner);
     }
     if (scan.dictionary && !InTransaction()) {
