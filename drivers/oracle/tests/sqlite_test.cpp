@@ -242,7 +242,7 @@ TEST_F(OracleOnSqlite, CatalogOfAFolderOfTwoOwners) {
     EXPECT_EQ(Info(h, ZAN_INFO_SYNONYMCOL, "SCOTT.STAFF"),
               "PEOPLE\tID\t2\t40\t0\t0\r\nPEOPLE\tNAME\t1\t20\t-1\t1\r\n");
     EXPECT_EQ(Info(h, ZAN_INFO_DBMS, nullptr), std::to_string(oci::kSqliteClientRelease));
-    // The release read is the driver's from then on: a bound text is 4000 wide.
+    // A table without indexes answers nothing.
     EXPECT_EQ(Info(h, ZAN_INFO_INDEX, "HR.PEOPLE"), "");
 }
 

@@ -36,10 +36,6 @@ std::string FormatNumber(double value, std::optional<std::int32_t> scale);
 // such date.
 std::optional<std::string> FormatDate(std::string_view iso, std::string_view format);
 
-// A date text read in an Oracle date format, as ISO text; nullopt when the
-// text does not match the format.
-std::optional<std::string> ParseDate(std::string_view text, std::string_view format);
-
 // Oracle's default date format.
 inline constexpr std::string_view kDefaultDateFormat = "DD-MON-RR";
 

@@ -69,9 +69,6 @@ TEST(Values, DatesInTheSessionFormat) {
         SCOPED_TRACE(c.iso + std::string(" ") + c.format);
         EXPECT_EQ(FormatDate(c.iso, c.format), c.text);
     }
-    EXPECT_EQ(ParseDate("17-NOV-81", "DD-MON-RR"), "1981-11-17 00:00:00");
-    EXPECT_EQ(ParseDate("2024/02/29 01:05 PM", "YYYY/MM/DD HH:MI AM"), "2024-02-29 13:05:00");
-    EXPECT_EQ(ParseDate("2024/02", "YYYY/MM/DD"), std::nullopt);
 }
 
 }  // namespace
