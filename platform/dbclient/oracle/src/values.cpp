@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sqlscan.h"
+#include "text/ascii.h"
 
 namespace dbclient::oracle {
 
@@ -81,8 +82,7 @@ std::string InCase(std::string word, std::string_view element) {
 }
 
 bool StartsNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    return UpperAscii(text.substr(0, prefix.size())) == prefix;
+    return text.size() >= prefix.size() && EqualsAsciiNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 int DayOfWeek(int y, int m, int d) {
@@ -238,8 +238,13 @@ std::string FormatNumber(double value, std::optional<std::int32_t> scale) {
 
 std::optional<std::string> FormatDate(std::string_view iso, std::string_view format) {
     DateParts p;
-    int fields = std::sscanf(std::string(iso).c_str(), "%d-%d-%d%*c%d:%d:%d", &p.year, &p.month,
-                             &p.day, &p.hour, &p.minute, &p.second);
+    // A stored date is short; anything longer is no date of ours.
+    char stored[40];
+    if (iso.size() >= sizeof stored) return std::nullopt;
+    iso.copy(stored, iso.size());
+    stored[iso.size()] = '\0';
+    int fields = std::sscanf(stored, "%d-%d-%d%*c%d:%d:%d", &p.year, &p.month, &p.day, &p.hour,
+                             &p.minute, &p.second);
     if (fields < 3 || p.month < 1 || p.month > 12 || p.day < 1 || p.day > 31 || p.hour < 0 ||
         p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 60) {
         return std::nullopt;
