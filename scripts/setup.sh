@@ -15,8 +15,9 @@ packages=(
   libsqlite3-dev libpugixml-dev
   # domain logon of the policy manager, and the PAM stand-in its tests run against
   libpam0g-dev libpam-wrapper
-  # independent compound-file reader/writer used by interoperability tests
-  libgsf-bin
+  # independent compound-file reader/writer used by interoperability tests,
+  # and its library, which the side-by-side storage benchmark links
+  libgsf-bin libgsf-1-dev
   # the DB2 driver's call level interface (unixODBC), the data sources its
   # tests reach through it (the SQLite and PostgreSQL ODBC drivers, a
   # PostgreSQL server for a private test cluster), and the sqlite3 shell the

@@ -6,6 +6,10 @@
 // shows.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -107,6 +111,17 @@ void FillCommand(ICommandInfo* cmd, int tables, int items) {
     for (int i = 0; i < items; ++i) AddItem(cmd, Name("表", i % tables), 1 + i / tables);
 }
 
+// Bytes this process has handed to write calls so far.
+std::uint64_t BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") return value;
+    }
+    return 0;
+}
+
 // Files of n commands of two tables and eight items each, made once per
 // size and kept for the run.
 class Files {
@@ -158,12 +173,79 @@ void BM_OpenFileAndReadOneCommand(benchmark::State& state) {
         if (items != 8) state.SkipWithError("the command was not read in full");
         benchmark::DoNotOptimize(items);
     }
+    // What an open file holds per command, the storage's tree included.
+    const std::size_t before = mallinfo2().uordblks;
+    {
+        ComPtr<IStorage> root;
+        StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, root.put());
+        auto file = Make<ICommandFile>(CLSID_CommandFile);
+        As<IPersistStorage>(file.get())->Load(root.get());
+        state.counters["bytes_per_command"] = double(mallinfo2().uordblks - before) / double(n);
+    }
     state.SetComplexityN(n);
 }
+
+// What the command file's open is measured against: the storage opened and
+// its directory listed, every storage's elements enumerated.
+void BM_OpenFileAndListDirectory(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string& path = TheFiles().Of(n);
+    for (auto _ : state) {
+        ComPtr<IStorage> root;
+        StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, root.put());
+        ComPtr<IEnumSTATSTG> e;
+        root->EnumElements(0, nullptr, 0, e.put());
+        STATSTG st;
+        ULONG got = 0;
+        std::size_t elements = 0;
+        while (e->Next(1, &st, &got) == S_OK && got == 1) {
+            ++elements;
+            if (st.type != STGTY_STORAGE) continue;
+            ComPtr<IStorage> sub;
+            root->OpenStorage(st.pwcsName.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                              nullptr, 0, sub.put());
+            ComPtr<IEnumSTATSTG> inner;
+            if (sub) sub->EnumElements(0, nullptr, 0, inner.put());
+            while (inner && inner->Next(1, &st, &got) == S_OK && got == 1) ++elements;
+        }
+        benchmark::DoNotOptimize(elements);
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_OpenFileAndListDirectory)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// Building a file's commands in memory, as an import does.
+void BM_BuildCommands(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto file = Make<ICommandFile>(CLSID_CommandFile);
+        As<IPersistStorage>(file.get())->InitNew(nullptr);
+        for (int i = 0; i < n; ++i) {
+            ComPtr<IDispatch> d;
+            file->NewCommand(d.put());
+            As<ICommandInfo>(d.get())->put_CommandName(BSTR(Name("コマンド", i)));
+        }
+        ComPtr<IDispatch> last;
+        file->GetCommand(BSTR(Name("コマンド", n - 1)), last.put());
+        if (!last) state.SkipWithError("the last command is not found");
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_BuildCommands)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 BENCHMARK(BM_OpenFileAndReadOneCommand)
     ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
+    ->Arg(3000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
@@ -173,6 +255,7 @@ void BM_SaveInPlaceAfterOneChange(benchmark::State& state) {
     const std::string& path = TheFiles().Of(n);
     const BSTR changed(Name("コマンド", n / 2));
     long round = 0;
+    std::uint64_t bytes = 0, saves = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ComPtr<IStorage> root;
@@ -183,18 +266,25 @@ void BM_SaveInPlaceAfterOneChange(benchmark::State& state) {
         ComPtr<IDispatch> d;
         file->GetCommand(changed, d.put());
         if (auto cmd = As<ICommandInfo>(d.get())) cmd->put_DefaultForm(BSTR(Name("帳票", ++round)));
+        const std::uint64_t written = BytesWritten();
         state.ResumeTiming();
 
         if (FAILED(persist->Save(root.get(), TRUE)) || FAILED(root->Commit(STGC_DEFAULT)))
             state.SkipWithError("saving in place failed");
+        state.PauseTiming();
+        bytes += BytesWritten() - written;
+        ++saves;
+        state.ResumeTiming();
         persist->SaveCompleted(nullptr);
     }
+    state.counters["bytes_written"] = double(bytes) / double(saves ? saves : 1);
+    state.counters["file_MB"] = double(std::filesystem::file_size(path)) / 1e6;
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_SaveInPlaceAfterOneChange)
     ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
+    ->Arg(3000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

@@ -50,14 +50,15 @@
     X(METHOD, 75, GetAliasColumnSetting, const BSTR& bstrOwner, const BSTR& bstrTable,             \
       const BSTR& bstrColumn, BSTR* pbstrColumnSetting)                                            \
     X(PROP, 76, OuterJoinCondition, LONG)                                                          \
+    X(METHOD, 105, IsHiddenSchema, const BSTR& bstrSchema, LONG* pfRet)                            \
     X(PROP, 107, UseDefaultValue, LONG)                                                            \
     X(PROP, 109, OuterJoinSQL92, LONG)                                                             \
     X(PROP, 110, Explanation, LONG)                                                                \
     X(PROP, 120, AutomaticJoin, LONG)
 
-// The API object's interface, in interface order with the DISPIDs. FetchSjis,
-// QuerySQL2 and SetOption, which pass the caller's memory, are not among them:
-// a late-bound call cannot carry an address.
+// The API object's interface, in interface order with the DISPIDs. SetOption,
+// FetchSjis and QuerySQL2 pass the caller's memory with its size and are
+// reached through the vtable only: a late-bound call cannot carry an address.
 #define IQORAPI_MEMBERS(X)                                                                        \
     X(PROPGET, 1, Dummy, ZAN_RETURN_VALUE)                                                        \
     X(PROP, 2, DBKind, DB_KIND)                                                                   \
@@ -84,16 +85,21 @@
     X(METHOD, 13, DBInfo, INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet)    \
     X(METHOD, 14, FileInfo, const BSTR& bstrCommandFile, VARIANT* pvaName, VARIANT* pvaKind,      \
       LONG* plRet)                                                                                \
+    X(VTBL, 15, SetOption, OPTION_KIND Option, const char* pszText, LONG lNumber, LONG* plRet)    \
     X(METHOD, 16, Cancel, LONG* plRet)                                                            \
     X(METHOD, 17, GetError, ERROR_KIND ErrorInfo, BSTR* pbstrError, LONG* plRet)                  \
     X(METHOD, 18, GetAutoCommit, LONG* pfAutoCommit, LONG* plRet)                                 \
     X(METHOD, 19, GetQuoteChar, BSTR* pbstrQuoteChar, LONG* plRet)                                \
+    X(VTBL, 20, FetchSjis, char* pData, ULONG cbData, LONG* plRet)                                \
     X(PROP, 21, DateFormat, BSTR)                                                                 \
     X(METHOD, 22, SetLockFlag, LONG fLock)                                                        \
     X(METHOD, 23, SetTimeoutOption, ULONG dwConnectTimeout, ULONG dwQueryTimeout,                 \
       ULONG dwUpdateTimeout, LONG* plRet)                                                         \
     X(PROP, 24, DispMessage, LONG)                                                                \
     X(METHOD, 25, CanUseSelect, LONG* pfSelect, LONG* plRet)                                      \
+    X(VTBL, 26, QuerySQL2, TRCTL_KIND Trctl, const BSTR& bstrSQL, ULONG nColumnNum,               \
+      const BYTE* pColumnRecords, VARIANT* pvaBuffSize, VARIANT* pvaColumnName, VARIANT* pvaType, \
+      VARIANT* pvaScale, LONG* plResult, LONG* plRet)                                             \
     X(PROPGET, 27, ConnectionString, BSTR)                                                        \
     X(PROP, 28, UseQorWeb, LONG)                                                                  \
     X(METHOD, 29, SetQueryData, IDispatch* pDispatch)                                             \

@@ -159,8 +159,10 @@ HRESULT CQorApi::put_TargetURL(const BSTR& newVal) {
     return S_OK;
 }
 
+// An object that is no result set replaces nothing.
 HRESULT CQorApi::SetQueryData(IDispatch* pDispatch) {
-    queryData_ = pDispatch;
+    queryData_ = nullptr;
+    if (pDispatch) pDispatch->QueryInterface(IID_IQueryData, queryData_.put_void());
     return S_OK;
 }
 

@@ -7,10 +7,14 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "adonet/qorado.h"
 #include "api/activitylog.h"
 #include "api/binding.h"
+#include "api/fetchstate.h"
 #include "api/messages.h"
 #include "api/requestframe.h"
 #include "core/guids.h"
@@ -18,6 +22,9 @@
 #include "frame/object.h"
 
 namespace qorapi {
+
+// The description arrays of a query (api/queries.cpp).
+class Description;
 
 class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQorApi>> {
   public:
@@ -60,6 +67,19 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     void Unbind();
     HRESULT Bind(DB_KIND kind, std::string* error);
 
+    // -- queries and fetching --
+    // The column buffers of a query a driver described, and the sizes (long
+    // columns at their reported size), types and scales for the caller.
+    // ZAN_OK, or ZAN_NO_MEMORY with the query cancelled.
+    LONG StartFetch(Description& d, VARIANT* pvaBuffSize, VARIANT* pvaType, VARIANT* pvaScale);
+    // A query with MaxRecord rows delivered ends here: cancelled, its result
+    // set dropped, ZAN_END without a row.
+    bool EndAtLimit(LONG* plRet);
+    // The value through the held result set's replacement of column `column`.
+    std::string Replaced(LONG column, std::string_view value);
+    LONG FetchDriverSjis(char* pData, ULONG cbData);
+    LONG FetchSqlServerSjis(char* pData, ULONG cbData);
+
     DB_KIND kind_ = DB_NONE;
     std::unique_ptr<DriverModule> module_;
     ZanEntries entries_;
@@ -79,10 +99,23 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     // answered as its message.
     BSTR connectionMessage_;
     BSTR lastErrorText_;
-    ComPtr<IDispatch> queryData_;
+    // The result set whose select lists replace fetched values.
+    ComPtr<IQueryData> queryData_;
+
+    ColumnBuffers columns_;
+    // Rows delivered since the query began.
+    LONG rowCount_ = 0;
+    LONG maxRecord_ = 0;
+    LONG fetchSize_ = 0;
+    BSTR lastSql_;
 
     std::shared_ptr<ActivityLog> log_;
 };
+
+// A text for a driver: null stays null.
+inline const char* TextOrNull(const BSTR& text) {
+    return text.is_null() ? nullptr : text.c_str();
+}
 
 // The request time-out: seconds for the SQL Server object's QueryTimeout.
 inline constexpr LONG kRequestTimeoutSeconds = 60;

@@ -28,11 +28,6 @@ bool Accepts(Kinds kinds, DB_KIND kind) {
     return false;
 }
 
-// A text for a driver: null stays null.
-const char* TextOrNull(const BSTR& text) {
-    return text.is_null() ? nullptr : text.c_str();
-}
-
 // The text a driver left in a buffer, up to its terminator.
 std::string BufferText(const std::string& buffer) {
     return std::string(buffer.c_str(), strnlen(buffer.data(), buffer.size()));
@@ -238,6 +233,7 @@ HRESULT CQorApi::Disconnect(LONG* plRet) {
     }
     handle_ = 0;
     connected_ = 0;
+    columns_.Clear();
     mark.Release();
     log_->Disconnected();
     return S_OK;
@@ -312,81 +308,7 @@ HRESULT CQorApi::GetError(ERROR_KIND ErrorInfo, BSTR* pbstrError, LONG* plRet) {
     return S_OK;
 }
 
-// -- requests whose work is done with queries, catalog and settings --
-
-HRESULT CQorApi::QueryCommand(QUERY_KIND, const BSTR&, const BSTR&, const BSTR&, VARIANT*, VARIANT*,
-                              VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, LONG* plRet) {
-    return NotDone(Request::QueryCommand, plRet);
-}
-
-HRESULT CQorApi::QuerySQL(TRCTL_KIND, const BSTR&, VARIANT*, VARIANT*, VARIANT*, VARIANT*, LONG*,
-                          LONG* plRet) {
-    return NotDone(Request::QuerySQL, plRet);
-}
-
-HRESULT CQorApi::Fetch(const VARIANT&, VARIANT*, LONG* plRet) {
-    return NotDone(Request::Fetch, plRet);
-}
-
-HRESULT CQorApi::PrepareExecute(PREPARE_KIND, TRCTL_KIND, const VARIANT&, LONG*, LONG* plRet) {
-    return NotDone(Request::PrepareExecute, plRet);
-}
-
-HRESULT CQorApi::SetParam(ULONG, const VARIANT&, const VARIANT&, const VARIANT&, LONG* plRet) {
-    return NotDone(Request::SetParam, plRet);
-}
-
-HRESULT CQorApi::DBInfo(INFO_KIND, const BSTR&, VARIANT*, LONG* plRet) {
-    return NotDone(Request::DBInfo, plRet);
-}
-
-HRESULT CQorApi::FileInfo(const BSTR&, VARIANT*, VARIANT*, LONG* plRet) {
-    return NotDone(Request::FileInfo, plRet);
-}
-
-HRESULT CQorApi::GetAutoCommit(LONG*, LONG* plRet) {
-    return NotDone(Request::GetAutoCommit, plRet);
-}
-
-HRESULT CQorApi::GetQuoteChar(BSTR*, LONG* plRet) {
-    return NotDone(Request::GetQuoteChar, plRet);
-}
-
-HRESULT CQorApi::SetLockFlag(LONG) {
-    return NotDone(Request::SetLockFlag, nullptr);
-}
-
-HRESULT CQorApi::SetTimeoutOption(ULONG, ULONG, ULONG, LONG* plRet) {
-    return NotDone(Request::SetTimeoutOption, plRet);
-}
-
-HRESULT CQorApi::CanUseSelect(LONG*, LONG* plRet) {
-    return NotDone(Request::CanUseSelect, plRet);
-}
-
-HRESULT CQorApi::get_FetchSize(LONG*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CQorApi::put_FetchSize(LONG) {
-    return E_NOTIMPL;
-}
-
-HRESULT CQorApi::get_MaxRecord(LONG*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CQorApi::put_MaxRecord(LONG) {
-    return E_NOTIMPL;
-}
-
-HRESULT CQorApi::DBInfo2(LONG, const BSTR&, IDispatch*, BSTR*, LONG*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CQorApi::DBColumnInfo(const BSTR&, VARIANT*, VARIANT*, LONG*) {
-    return E_NOTIMPL;
-}
+// -- requests of the activity log and the managing server --
 
 HRESULT CQorApi::SetManagingServer(const BSTR&, BSTR*, BSTR*, LONG*) {
     return E_NOTIMPL;

@@ -16,7 +16,15 @@ CCommandInfo::CCommandInfo() : m_CommandOwnerName("コマンドリスト") {
     frame::CreateChild(CLSID_OutputInfo, &m_OutputInfo);
 }
 
-CCommandInfo::~CCommandInfo() = default;
+CCommandInfo::~CCommandInfo() {
+    if (m_NameListener) m_NameListener->CommandGone(this);
+}
+
+void CCommandInfo::NameChanged(const BSTR& oldName) {
+    if (m_NameListener && oldName.view() != m_CommandName.view()) {
+        m_NameListener->CommandRenamed(this, oldName.view());
+    }
+}
 
 CCommandInfo* CCommandInfo::FromInterface(IUnknown* p) {
     if (!p) return nullptr;
@@ -53,6 +61,7 @@ HRESULT CCommandInfo::get_CommandName(BSTR* pVal) {
 HRESULT CCommandInfo::put_CommandName(const BSTR& newVal) {
     BSTR oldName = m_CommandName;
     m_CommandName = newVal;
+    NameChanged(oldName);
     m_fDirty = TRUE;
     FireModify();
     // The data object lists the file's commands as tables under their names.
@@ -132,7 +141,9 @@ LONG CCommandInfo::DuplicateFrom(ICommandInfo* source) {
     m_ColumnID = src->m_ColumnID;
     m_VariableID = src->m_VariableID;
     m_CommandKind = src->m_CommandKind;
+    const BSTR oldName = m_CommandName;
     m_CommandName = src->m_CommandName;
+    NameChanged(oldName);
     m_UnionQuery = src->m_UnionQuery;
     m_UnionParams = src->m_UnionParams;
     m_OrderBy = src->m_OrderBy;

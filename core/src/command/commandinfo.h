@@ -35,6 +35,19 @@ using OuterJoin = sql::OuterJoin;
 // A join group; a slot of the command's group list may be empty (null).
 using JoinGroup = std::vector<JoinColumn>;
 
+class CCommandInfo;
+
+// Told when a command's name changes or the command goes: a command file's
+// index of its commands by name (commandfile/nameindex.h).
+class CommandNameListener {
+  public:
+    virtual void CommandRenamed(CCommandInfo* command, std::string_view oldName) = 0;
+    virtual void CommandGone(CCommandInfo* command) = 0;
+
+  protected:
+    ~CommandNameListener() = default;
+};
+
 class CCommandInfo final
     : public frame::Object<CCommandInfo, ICommandInfo, frame::ErrorInfo<ICommandInfo>,
                            frame::PersistStorageOf<CCommandInfo>,
@@ -121,6 +134,10 @@ class CCommandInfo final
     // (a counted one would keep both alive); it reads as null once the file
     // is gone.
     frame::ParentRef<IDispatch> m_CommandFilePtr;
+    // The index of the file whose list holds this command, not owned.
+    CommandNameListener* m_NameListener = nullptr;
+    // Tells the index that the name was oldName before.
+    void NameChanged(const BSTR& oldName);
     LONG m_UseConditionHistory = 0;
     BSTR m_CommandOwnerName;
     LONG m_UnionCounter = 0;

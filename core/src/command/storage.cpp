@@ -194,10 +194,13 @@ HRESULT CCommandInfo::LoadFromStorage(IStorage* stg) {
         if (ComPtr<IVantorData> data = FileVantorData()) data->get_QuoteChar(&m_QuoteChar);
         if (m_QuoteChar.is_null()) m_QuoteChar = BSTR(m_DBKind == DB_FUJITSU ? "" : "\"");
     }
+    const BSTR oldName = m_CommandName;
     if (FAILED(frame::ReadInt(stm, &m_CommandKind)) ||
         FAILED(frame::ReadString(stm, &m_CommandName))) {
+        NameChanged(oldName);
         return S_OK;
     }
+    NameChanged(oldName);
 
     m_UnionQuery = 0;
     if (version >= kUnionVersion) {

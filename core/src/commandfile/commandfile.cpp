@@ -106,28 +106,43 @@ HRESULT CCommandFile::put_VantorData(IDispatch* newVal) {
 // ---- helpers -----------------------------------------------------------------
 
 LONG CCommandFile::FindCommand(const BSTR& name) {
-    for (LONG i = 0; i < m_Commands.GetSize(); ++i) {
-        ICommandInfo* command = m_Commands.Peek(i);
-        if (!command) continue;
-        BSTR commandName;
-        command->get_CommandName(&commandName);
-        if (SameName(commandName, name)) return i;
-    }
-    return -1;
+    return m_NameIndex.Find(name.view(), m_Commands);
 }
 
-// The smallest identifier not in use, found in one pass over the sorted
-// list: probing each candidate against the whole list made adding a command
-// cost the square of the file's size.
-LONG CCommandFile::FreeIdentifier() const {
-    std::vector<LONG> ids(m_Ids);
-    std::sort(ids.begin(), ids.end());
-    LONG id = 0;
-    for (LONG used : ids) {
-        if (used > id) break;
-        if (used == id) ++id;
+// The smallest identifier not in use. A table of the identifiers in use
+// makes adding a command cost the same whatever the file's size: searching
+// the list for each candidate made building a file cost the square of it.
+LONG CCommandFile::FreeIdentifier() {
+    for (;;) {
+        if (!m_IdUsedValid) {
+            // Twice the identifiers there are: the table covers the smallest
+            // free one and room to add as many again before it is rebuilt.
+            m_IdUsed.assign(std::max(m_IdUsed.size(), 2 * m_Ids.size() + 16), false);
+            for (LONG id : m_Ids) {
+                if (id >= 0 && static_cast<std::size_t>(id) < m_IdUsed.size()) m_IdUsed[id] = true;
+            }
+            m_FreeHint = 0;
+            m_IdUsedValid = true;
+        }
+        while (m_FreeHint < m_IdUsed.size() && m_IdUsed[m_FreeHint]) ++m_FreeHint;
+        if (m_FreeHint < m_IdUsed.size()) return static_cast<LONG>(m_FreeHint);
+        m_IdUsed.resize(2 * m_IdUsed.size());
+        m_IdUsedValid = false;
     }
-    return id;
+}
+
+void CCommandFile::AppendCommand(ICommandInfo* command, LONG id) {
+    m_Commands.Add(command);
+    m_Ids.push_back(id);
+    m_NameIndex.Appended(command, m_Commands.GetSize() - 1);
+    if (m_IdUsedValid && id >= 0 && static_cast<std::size_t>(id) < m_IdUsed.size()) {
+        m_IdUsed[id] = true;
+    }
+}
+
+void CCommandFile::ListChanged() {
+    m_NameIndex.Invalidate();
+    m_IdUsedValid = false;
 }
 
 ComPtr<ICommandInfo> CCommandFile::CompleteCommand(LONG index) {
@@ -165,6 +180,7 @@ void CCommandFile::RefreshBackup(ICommandInfo* command) {
 void CCommandFile::ReleaseCommands() {
     m_Commands.RemoveAll();
     m_Ids.clear();
+    ListChanged();
     m_Backup = nullptr;
     if (m_VantorData) {
         LONG fRet = 0;
@@ -268,8 +284,7 @@ HRESULT CCommandFile::NewCommand(IDispatch** ppDispatch) {
     command->SetDirty(0);
     RefreshBackup(command.get());
 
-    m_Commands.Add(command.get());
-    m_Ids.push_back(FreeIdentifier());
+    AppendCommand(command.get(), FreeIdentifier());
     m_fDirty = TRUE;
     *ppDispatch = DispatchOf(command.get()).detach();
     return S_OK;
@@ -289,10 +304,9 @@ HRESULT CCommandFile::AddCommand(IDispatch* pDispatch, LONG* pfRet) {
     LONG index = FindCommand(name);
     if (index >= 0) {
         m_Commands.SetAt(index, command.get());  // keeps its identifier, so its sub-storage
+        ListChanged();
     } else {
-        LONG id = FreeIdentifier();
-        m_Commands.Add(command.get());
-        m_Ids.push_back(id);
+        AppendCommand(command.get(), FreeIdentifier());
     }
     command->SetDirty(0);
     impl->m_SaveFlag = 1;
@@ -311,6 +325,7 @@ HRESULT CCommandFile::DeleteCommand(const BSTR& bstrCommandName, LONG* pfRet) {
     if (m_Root) m_Root->DestroyElement(commandfile::StorageName(m_Ids[index]).c_str());
     m_Commands.RemoveAt(index);
     m_Ids.erase(m_Ids.begin() + index);
+    ListChanged();
     m_fDirty = TRUE;
     *pfRet = 1;
     if (m_VantorData) {
@@ -371,6 +386,7 @@ HRESULT CCommandFile::SetCommandPos(LONG lIndex, const BSTR& bstrCommandName) {
     m_Ids.erase(m_Ids.begin() + index);
     m_Commands.InsertAt(lIndex, command.get());
     m_Ids.insert(m_Ids.begin() + lIndex, id);
+    ListChanged();
     m_fDirty = TRUE;
     return S_OK;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command/commandinfo.h"
+#include "commandfile/nameindex.h"
 #include "core/commandfile.h"
 #include "core/vantordata.h"
 #include "frame/object.h"
@@ -88,7 +89,11 @@ class CCommandFile final
     // Position of the first command named name, -1 when none.
     LONG FindCommand(const BSTR& name);
     // The smallest identifier no command uses.
-    LONG FreeIdentifier() const;
+    LONG FreeIdentifier();
+    // Appends a command with its identifier to the list.
+    void AppendCommand(ICommandInfo* command, LONG id);
+    // The list changed other than at its end.
+    void ListChanged();
     // Reads the command at index in full from the root storage when it
     // holds only its header part; answers it.
     ComPtr<ICommandInfo> CompleteCommand(LONG index);
@@ -108,6 +113,12 @@ class CCommandFile final
     ComPtr<IVantorData> m_VantorData;
     CComPtrArray<ICommandInfo> m_Commands;
     std::vector<LONG> m_Ids;  // one per command; its sub-storage is "Command%d" (id + 1)
+    // Declared after the list, so that it lets the commands go before they go.
+    CommandNameIndex m_NameIndex;
+    // The identifiers in use, by number; rebuilt from m_Ids when stale.
+    std::vector<bool> m_IdUsed;
+    bool m_IdUsedValid = false;
+    std::size_t m_FreeHint = 0;  // no identifier below it is free
     ComPtr<ICommandInfo> m_Backup;
     SHORT m_NextNumber = 1;
     LONG m_Older = 0;

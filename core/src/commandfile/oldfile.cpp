@@ -18,8 +18,7 @@ HRESULT CCommandFile::OpenOldFile(const BSTR& bstrFileName, SHORT* pnRet) {
     // commands and identifiers in step.
     target.appendCommand = [this](ICommandInfo* command) {
         LONG id = FreeIdentifier();
-        m_Commands.Add(command);
-        m_Ids.push_back(id);
+        AppendCommand(command, id);
     };
     *pnRet = legacy::ReadFlatCommandFile(bstrFileName, target);
     return S_OK;

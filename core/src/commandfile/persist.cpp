@@ -197,8 +197,7 @@ HRESULT CCommandFile::LoadFromStorage(IStorage* stg) {
         persist->Load(sub.get());
         // A command read with its header part only holds no tables yet, so
         // there is nothing to refresh from the database here.
-        m_Commands.Add(command.get());
-        m_Ids.push_back(id);
+        AppendCommand(command.get(), id);
         PublishCommandTable(command.get());
     }
     if (!listed) m_NextNumber = static_cast<SHORT>(m_Commands.GetSize() + 1);

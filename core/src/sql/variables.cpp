@@ -95,6 +95,32 @@ void SqlScanner::Feed(std::string_view text) {
     }
 }
 
+std::string LineBreaksToBlanks(std::string_view sql) {
+    std::string out(sql);
+    SqlScanner scanner;
+    bool endingComment = false;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        const bool lineBreak = c == '\r' || c == '\n';
+        if (lineBreak) {
+            // A CR LF pair that ends a comment stays whole: some databases
+            // end a comment only at the LF.
+            if (scanner.Place() == ValuePlace::LineComment) {
+                endingComment = c == '\r';
+            } else if (endingComment && c == '\n') {
+                endingComment = false;
+            } else if (scanner.Place() == ValuePlace::Bare ||
+                       scanner.Place() == ValuePlace::BlockComment) {
+                out[i] = ' ';
+            }
+        } else {
+            endingComment = false;
+        }
+        scanner.Feed(std::string_view(&c, 1));
+    }
+    return out;
+}
+
 }  // namespace sql::variables
 
 namespace sql {

@@ -46,6 +46,13 @@ class SqlScanner {
     char last_ = 0;
 };
 
+// The text with each CR and LF that only separates words turned into a
+// blank, for drivers that take a statement on one line. Line breaks inside
+// string literals and quoted names stay, and so does the line break that
+// ends a "--" comment: a blank there would put the next line into the
+// comment. The length does not change.
+std::string LineBreaksToBlanks(std::string_view sql);
+
 }  // namespace sql::variables
 
 namespace sql {

@@ -1,5 +1,7 @@
 #include "apitest.h"
 
+#include "api/arrays.h"
+
 #include <map>
 
 #include "com/classtable.h"
@@ -40,9 +42,13 @@ HRESULT FakeQorAdo::Disconnect(LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT FakeQorAdo::DBInfo(LONG linfo, const BSTR&, VARIANT*, LONG* plRet) {
-    Call("DBInfo " + std::to_string(linfo));
-    *plRet = ZAN_INVALID_PARAM;
+HRESULT FakeQorAdo::DBInfo(LONG linfo, const BSTR& bstrName, VARIANT* pbstrInfo, LONG* plRet) {
+    Call("DBInfo " + std::to_string(linfo) + "," + bstrName.str());
+    *plRet = infoResult;
+    if (infoResult == ZAN_OK) {
+        qorapi::PutVector<BSTR>(pbstrInfo, VT_BSTR, infoLines.size(),
+                                [&](std::size_t i) { return BSTR(infoLines[i]); });
+    }
     return S_OK;
 }
 
@@ -72,7 +78,7 @@ HRESULT FakeQorAdo::put_UpdateTimeout(LONG newVal) {
 }
 
 HRESULT FakeQorAdo::get_MaxStringLength(LONG* pVal) {
-    *pVal = 10240;
+    *pVal = maxStringLength;
     return S_OK;
 }
 
@@ -81,9 +87,20 @@ HRESULT FakeQorAdo::put_MaxStringLength(LONG newVal) {
     return S_OK;
 }
 
-HRESULT FakeQorAdo::QuerySQL(LONG, const BSTR& bstrSQL, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
-                             LONG*, LONG* plRet) {
+HRESULT FakeQorAdo::QuerySQL(LONG, const BSTR& bstrSQL, VARIANT* pvaBuffer, VARIANT* pvColumn,
+                             VARIANT*, VARIANT*, LONG* plRecNum, LONG* plRet) {
     Call("QuerySQL " + bstrSQL.str());
+    const std::size_t n = columnSizes.size();
+    if (pvaBuffer) {
+        qorapi::PutVector<LONG>(pvaBuffer, VT_I4, n, [&](std::size_t i) { return columnSizes[i]; });
+    }
+    if (pvColumn) {
+        qorapi::PutVector<BSTR>(pvColumn, VT_BSTR, n,
+                                [&](std::size_t i) { return BSTR("C" + std::to_string(i)); });
+    }
+    *plRecNum = 0;
+    nextRow_ = 0;
+    queryOpen_ = true;
     *plRet = ZAN_OK;
     return S_OK;
 }
@@ -94,15 +111,26 @@ HRESULT FakeQorAdo::DirectSQL(const BSTR& bstrSQL, LONG* plRet) {
     return S_OK;
 }
 
-HRESULT FakeQorAdo::Fetch(VARIANT*, LONG* plRet) {
+HRESULT FakeQorAdo::Fetch(VARIANT* pvFetchData, LONG* plRet) {
     Call("Fetch");
-    *plRet = ZAN_NO_DATA;
+    if (!queryOpen_) {
+        *plRet = ZAN_NO_DATA;
+    } else if (nextRow_ == rows.size()) {
+        queryOpen_ = false;
+        *plRet = ZAN_END;
+    } else {
+        const std::vector<std::string>& row = rows[nextRow_++];
+        qorapi::PutVector<BSTR>(pvFetchData, VT_BSTR, row.size(),
+                                [&](std::size_t i) { return BSTR(row[i]); });
+        *plRet = ZAN_CONTINUE;
+    }
     return S_OK;
 }
 
 HRESULT FakeQorAdo::Cancel(LONG* plRet) {
     Call("Cancel");
-    *plRet = cancelResult;
+    *plRet = queryOpen_ ? ZAN_OK : cancelResult;
+    queryOpen_ = false;
     return S_OK;
 }
 

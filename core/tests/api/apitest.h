@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "adonet/qorado.h"
+#include "api/arrays.h"
 #include "api/qorapi.h"
 #include "core/messages.h"
 #include "testmodule.h"
@@ -70,8 +71,19 @@ class FakeQorAdo final : public frame::Object<FakeQorAdo, IQorAdo> {
     LONG cancelResult = ZAN_NO_DATA;
     LONG errorResult = ZAN_OK;
     std::string errorText;
+    // A query's columns (sizes as the object reports them, no terminator),
+    // its rows, and the object's cut of strings.
+    std::vector<LONG> columnSizes;
+    std::vector<std::vector<std::string>> rows;
+    LONG maxStringLength = 10240;
+    // Catalog answers.
+    std::vector<std::string> infoLines;
+    LONG infoResult = ZAN_OK;
 
   private:
+    std::size_t nextRow_ = 0;
+    bool queryOpen_ = false;
+
     void Call(std::string line) { calls.push_back(std::move(line)); }
 };
 
@@ -100,6 +112,16 @@ inline std::string Modules() {
 }
 inline std::string PartialModules() {
     return std::string(ZAN_TEST_MODULES) + "/partial";
+}
+
+// The elements of a VARIANT holding a vector.
+inline std::vector<LONG> Longs(const VARIANT& v) {
+    std::vector<LONG> out(qorapi::ElementCount(v));
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = qorapi::LongAt(v, static_cast<LONG>(i));
+    return out;
+}
+inline std::vector<std::string> Texts(const VARIANT& v) {
+    return qorapi::TextsOf(v).value_or(std::vector<std::string>{"<not texts>"});
 }
 
 // Names the folder of the driver modules in the settings (empty: none).

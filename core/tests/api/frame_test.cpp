@@ -74,6 +74,22 @@ std::vector<Row> Rows() {
              return a->Fetch(sizes, &row, r);
          },
          true, kUntouched, Web::OwnAfterKind, DB_ORACLE},
+        {"FetchSjis",
+         [](IQorApi* a, LONG* r) {
+             char row[16];
+             return a->FetchSjis(row, sizeof row, r);
+         },
+         true, kUntouched, Web::OwnAfterKind, DB_ORACLE},
+        {"QuerySQL2",
+         [=](IQorApi* a, LONG* r) {
+             VARIANT sizes;
+             return a->QuerySQL2(ZAN_TRCTL_AUTO, s, 0, nullptr, &sizes, nullptr, nullptr, nullptr,
+                                 nullptr, r);
+         },
+         true, kUntouched, Web::Unknown, DB_ORACLE},
+        {"SetOption",
+         [](IQorApi* a, LONG* r) { return a->SetOption(ZAN_OPTION_NUMEXP, nullptr, 1, r); }, true,
+         kUntouched, Web::OwnAfterKind, DB_ORACLE},
         {"PrepareExecute",
          [](IQorApi* a, LONG* r) {
              VARIANT param;
@@ -145,7 +161,7 @@ TEST_F(Frame, AKindTheRequestDoesNotAcceptIsReported) {
                 const std::string n = row.name;
                 const bool driversOnly = n == "ConnectNEC" || n == "QueryCommand" ||
                                          n == "FileInfo" || n == "PrepareExecute" ||
-                                         n == "SetParam";
+                                         n == "SetParam" || n == "QuerySQL2" || n == "SetOption";
                 if (!driversOnly) continue;
             }
             const ErrorReport e = TakeError();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "com/errorinfo.h"
@@ -161,6 +162,81 @@ TEST(CommandFile, IdentifiersOfDeletedCommandsAreReused) {
     EXPECT_EQ(DefaultFormOf(GetCommand(again.get(), "C").get()), "form of C");
     std::string contents = root->kids.at("Contents")->data;
     EXPECT_EQ(contents.substr(contents.size() - 16), I32(3) + I32(1) + I32(0) + I32(2));
+}
+
+// Look-ups by name follow the commands' names as they are now, however the
+// names and the list changed: renamed commands, two of one name (the first
+// in the list wins), moves, deletions, replacements and copies.
+TEST(CommandFile, CommandsAreFoundByTheirNameAsItIsNow) {
+    auto file = ThreeCommands();
+    auto a = GetCommand(file.get(), "A"), b = GetCommand(file.get(), "B"),
+         c = GetCommand(file.get(), "C");
+    ASSERT_TRUE(a && b && c);
+    LONG fRet = 0;
+    auto replacement = Create<ICommandInfo>(CLSID_CommandInfo);
+    replacement->put_CommandName(BSTR("C"));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::pair<const char*, ICommandInfo*>> found;
+    };
+    const Step steps[] = {
+        {"B renamed X", [&] { b->put_CommandName(BSTR("X")); }, {{"B", nullptr}, {"X", b.get()}}},
+        {"A renamed X too",
+         [&] { a->put_CommandName(BSTR("X")); },
+         {{"A", nullptr}, {"X", a.get()}}},
+        {"the first X moved last",
+         [&] { file->SetCommandPos(2, BSTR("X")); },
+         {{"X", b.get()}, {"C", c.get()}}},
+        {"the first X deleted",
+         [&] { file->DeleteCommand(BSTR("X"), &fRet); },
+         {{"X", a.get()}, {"B", nullptr}}},
+        {"a command deleted and renamed", [&] { b->put_CommandName(BSTR("Z")); }, {{"Z", nullptr}}},
+        {"C replaced",
+         [&] { file->AddCommand(replacement.get(), &fRet); },
+         {{"C", replacement.get()}}},
+        {"the replaced one renamed",
+         [&] { c->put_CommandName(BSTR("Old")); },
+         {{"Old", nullptr}, {"C", replacement.get()}}},
+        {"a copy of another taken",
+         [&] { a->Duplicate(replacement.get(), &fRet); },
+         {{"X", nullptr}, {"C", replacement.get()}}},
+        {"renamed back",
+         [&] { a->put_CommandName(BSTR("A")); },
+         {{"A", a.get()}, {"C", replacement.get()}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        for (auto& [name, command] : step.found)
+            EXPECT_EQ(GetCommand(file.get(), name).get(), command) << name;
+    }
+    // Commands outlive their file; renaming them then touches nothing of it.
+    file = nullptr;
+    a->put_CommandName(BSTR("after"));
+}
+
+// Building a large file adds each command at a cost of its own, and every
+// command is found by name.
+TEST(CommandFile, ManyNewCommandsAreFoundByName) {
+    auto file = Create<ICommandFile>(CLSID_CommandFile);
+    Persist(file.get())->InitNew(nullptr);
+    std::vector<ComPtr<ICommandInfo>> made;
+    for (int i = 0; i < 3000; ++i) {
+        made.push_back(NewCommand(file.get(), ("コマンド" + std::to_string(i)).c_str()));
+    }
+    for (int i = 0; i < 3000; i += 299) {
+        EXPECT_EQ(GetCommand(file.get(), ("コマンド" + std::to_string(i)).c_str()), made[i]);
+    }
+    LONG fRet = 0;
+    file->DeleteCommand(BSTR("コマンド5"), &fRet);
+    auto again = NewCommand(file.get(), "again");
+    // The identifier of the deleted command is taken first.
+    auto stg = memstg::NewStorage();
+    ASSERT_EQ(Persist(file.get())->Save(stg.get(), FALSE), S_OK);
+    auto loaded = LoadFile(stg.get());
+    EXPECT_EQ(Names(loaded.get()).back(), "again");
+    EXPECT_EQ(memstg::NodeOf(stg.get())->kids.count("Command6"), 1u);
 }
 
 // The whole road: created, saved to disk, opened again, read command by

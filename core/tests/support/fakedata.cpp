@@ -213,6 +213,12 @@ HRESULT FakeVantorData::IsUseableColumn(const BSTR& bstrOwner, const BSTR& bstrT
     return S_OK;
 }
 
+HRESULT FakeVantorData::IsHiddenSchema(const BSTR& bstrSchema, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = m_HiddenSchemas.count(bstrSchema.str()) ? 1 : 0;
+    return S_OK;
+}
+
 HRESULT FakeVantorData::IsAliasTable(const BSTR& bstrOwner, const BSTR& bstrTable, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = m_HasUserPolicy && m_TableAliases.count({bstrOwner.str(), bstrTable.str()}) ? 1 : 0;

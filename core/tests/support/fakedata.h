@@ -40,6 +40,7 @@ namespace coretest {
     HRESULT name(__VA_ARGS__) override { \
         return E_NOTIMPL;                \
     }
+#define FAKE_NOTIMPL_VTBL(name, ...) FAKE_NOTIMPL_METHOD(name, __VA_ARGS__)
 
 template <class D>
 class QorApiStubs : public frame::Object<D, IQorApi> {
@@ -121,6 +122,8 @@ class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
     bool m_PolicyOn = true;
     std::set<std::pair<std::string, std::string>> m_RefusedTables;  // (owner, table)
     std::set<std::tuple<std::string, std::string, std::string>> m_RefusedColumns;
+    // Schemas IsHiddenSchema answers 1 for.
+    std::set<std::string> m_HiddenSchemas;
     // Tables with alias names (IsAliasTable) and their aliases.
     std::map<std::pair<std::string, std::string>, std::string> m_TableAliases;
     std::map<std::tuple<std::string, std::string, std::string>, std::string> m_ColumnAliases;
@@ -173,6 +176,7 @@ class FakeVantorData final : public frame::Object<FakeVantorData, IVantorData> {
     HRESULT RenameCommand(const BSTR& bstrOldName, const BSTR& bstrNewName, LONG* pfRet) override;
     HRESULT IsUseableColumn(const BSTR& bstrOwner, const BSTR& bstrTable, const BSTR& bstrColumn,
                             LONG* pfRet) override;
+    HRESULT IsHiddenSchema(const BSTR& bstrSchema, LONG* pfRet) override;
     HRESULT GetAliasConditionNum(const BSTR& bstrOwner, const BSTR& bstrTable,
                                  LONG* plNum) override;
     HRESULT GetAliasConditionInfo(const BSTR& bstrOwner, const BSTR& bstrTable, LONG lPos,

@@ -93,6 +93,10 @@ HRESULT DriverContext::IsUseableColumn(const BSTR&, const BSTR&, const BSTR&, LO
     return Answer(1, pfRet);
 }
 
+HRESULT DriverContext::IsHiddenSchema(const BSTR&, LONG* pfRet) {
+    return Answer(0, pfRet);
+}
+
 HRESULT DriverContext::AddTableCommand(IDispatch*, LONG* pfRet) {
     return Answer(0, pfRet);
 }

@@ -52,6 +52,7 @@ class DriverContext final : public frame::Object<DriverContext, IVantorData> {
     HRESULT RenameCommand(const BSTR& bstrOldName, const BSTR& bstrNewName, LONG* pfRet) override;
     HRESULT IsUseableColumn(const BSTR& bstrOwner, const BSTR& bstrTable, const BSTR& bstrColumn,
                             LONG* pfRet) override;
+    HRESULT IsHiddenSchema(const BSTR& bstrSchema, LONG* pfRet) override;
     HRESULT GetAliasConditionNum(const BSTR& bstrOwner, const BSTR& bstrTable,
                                  LONG* plNum) override;
     HRESULT GetAliasConditionInfo(const BSTR& bstrOwner, const BSTR& bstrTable, LONG lPos,

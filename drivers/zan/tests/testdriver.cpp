@@ -71,6 +71,8 @@ struct Script {
     std::map<std::string, std::int32_t> answerNext;
     std::vector<Column> columns;
     std::vector<Row> rows;
+    std::uint64_t repeatRows = 0;
+    bool recordCalls = true;
     std::int32_t rowsProcessed = 0;
     std::map<std::int32_t, std::vector<std::vector<std::string>>> catalog;
     std::int32_t compoundAnswer = ZAN_FILE_ERROR;
@@ -94,9 +96,11 @@ class TestConnection : public zan::Connection {
     using Connection::Connection;
     bool queryOpen = false;
     bool headingPending = false;
+    bool countQuery = false;
     std::vector<Column> columns;
     std::vector<Row> rows;
-    std::size_t nextRow = 0;
+    std::uint64_t rowCount = 0;
+    std::uint64_t nextRow = 0;
 };
 
 const zan::DriverTraits& Driver() {
@@ -115,11 +119,13 @@ requires std::is_arithmetic_v<T> std::string Arg(T value) {
 // Records the call, then waits while calls of the function are held.
 template <class... A>
 void Record(const char* function, const A&... args) {
-    std::string line = function;
-    ((line += '\t', line += Arg(args)), ...);
     {
         std::lock_guard lock(scriptLock);
-        script.calls.push_back(std::move(line));
+        if (script.recordCalls) {
+            std::string line = function;
+            ((line += '\t', line += Arg(args)), ...);
+            script.calls.push_back(std::move(line));
+        }
     }
     std::unique_lock lock(holdLock);
     if (heldFunction != function) return;
@@ -160,8 +166,10 @@ TestConnection* Find(std::int32_t handle) {
 void CloseQuery(TestConnection& c) {
     c.queryOpen = false;
     c.headingPending = false;
+    c.countQuery = false;
     c.columns.clear();
     c.rows.clear();
+    c.rowCount = 0;
     c.nextRow = 0;
 }
 
@@ -188,6 +196,7 @@ std::int32_t OpenQuery(TestConnection& c, const ZanColumns* columns, std::int32_
     }
     c.columns = script.columns;
     c.rows = script.rows;
+    c.rowCount = script.repeatRows && !c.rows.empty() ? script.repeatRows : c.rows.size();
     c.queryOpen = !c.columns.empty();
     c.headingPending = heading && c.queryOpen;
     return ZAN_OK;
@@ -315,7 +324,9 @@ ZAN_TEST_FULL_EXPORT std::int32_t ZanQueryCommand(std::int32_t handle, std::int3
     if (!c) return ZAN_NOT_CONNECT;
     CloseQuery(*c);
     if (std::optional<std::int32_t> r = Scripted("ZanQueryCommand", c)) return *r;
-    return OpenQuery(*c, columns, nullptr, false);
+    const std::int32_t r = OpenQuery(*c, columns, nullptr, false);
+    c->countQuery = r == ZAN_OK && queryKind == ZAN_QUERY_COUNT;
+    return r;
 }
 
 ZAN_TEST_FULL_EXPORT std::int32_t ZanQueryCommandLorm(std::int32_t handle, std::int32_t queryKind,
@@ -388,11 +399,16 @@ ZAN_TEST_FULL_EXPORT std::int32_t ZanFetch(std::int32_t handle, ZanValue* values
         }
         return ZAN_CONTINUE;
     }
-    if (c->nextRow == c->rows.size()) {
+    if (c->countQuery) {
+        if (count > 0) zan::PutValue(values[0], std::to_string(c->rowCount));
         CloseQuery(*c);
         return ZAN_END;
     }
-    const Row& row = c->rows[c->nextRow++];
+    if (c->nextRow == c->rowCount) {
+        CloseQuery(*c);
+        return ZAN_END;
+    }
+    const Row& row = c->rows[c->nextRow++ % c->rows.size()];
     for (std::uint32_t i = 0; i < count && i < c->columns.size(); ++i) {
         if (c->columns[i].size == 0) continue;
         const std::string_view value =
@@ -641,6 +657,16 @@ ZAN_EXPORT void ZanTestAddRow(const char* const* values, std::uint32_t count) {
     script.rows.push_back(std::move(row));
 }
 
+ZAN_EXPORT void ZanTestRepeatRows(std::uint64_t count) {
+    std::lock_guard lock(scriptLock);
+    script.repeatRows = count;
+}
+
+ZAN_EXPORT void ZanTestRecordCalls(std::int32_t on) {
+    std::lock_guard lock(scriptLock);
+    script.recordCalls = on != 0;
+}
+
 ZAN_EXPORT void ZanTestSetRowsProcessed(std::int32_t rows) {
     std::lock_guard lock(scriptLock);
     script.rowsProcessed = rows;
@@ -694,6 +720,8 @@ static_assert(std::is_same_v<decltype(&ZanTestFailNext), ZanTestFailNextFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAnswerNext), ZanTestAnswerNextFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAddColumn), ZanTestAddColumnFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAddRow), ZanTestAddRowFn>);
+static_assert(std::is_same_v<decltype(&ZanTestRepeatRows), ZanTestRepeatRowsFn>);
+static_assert(std::is_same_v<decltype(&ZanTestRecordCalls), ZanTestRecordCallsFn>);
 static_assert(std::is_same_v<decltype(&ZanTestSetRowsProcessed), ZanTestSetRowsProcessedFn>);
 static_assert(std::is_same_v<decltype(&ZanTestAddCatalogLine), ZanTestAddCatalogLineFn>);
 static_assert(std::is_same_v<decltype(&ZanTestSetCompoundAnswer), ZanTestSetCompoundAnswerFn>);

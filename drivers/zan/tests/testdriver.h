@@ -34,7 +34,15 @@ typedef void (*ZanTestAnswerNextFn)(const char* function, std::int32_t code);
 typedef void (*ZanTestAddColumnFn)(const char* name, std::int32_t size, std::int32_t type,
                                    std::int32_t scale);
 // A row of the queries that follow, one value per column; a null value is NULL.
+// A stored command asked with ZAN_QUERY_COUNT answers its first fetch with
+// ZAN_END and the number of its rows in the first column, as drivers count
+// rows.
 typedef void (*ZanTestAddRowFn)(const char* const* values, std::uint32_t count);
+// The queries that follow deliver `count` rows, the scripted rows over and
+// over (0: each scripted row once).
+typedef void (*ZanTestRepeatRowsFn)(std::uint64_t count);
+// Whether calls are recorded (at first they are).
+typedef void (*ZanTestRecordCallsFn)(std::int32_t on);
 // What a statement that is not a query reports as rows processed.
 typedef void (*ZanTestSetRowsProcessedFn)(std::int32_t rows);
 // A line of the answer to catalog requests of that kind.

@@ -50,6 +50,8 @@ struct Script {
           answerNext(m.Get<ZanTestAnswerNextFn>("ZanTestAnswerNext")),
           addColumn(m.Get<ZanTestAddColumnFn>("ZanTestAddColumn")),
           addRow(m.Get<ZanTestAddRowFn>("ZanTestAddRow")),
+          repeatRows(m.Get<ZanTestRepeatRowsFn>("ZanTestRepeatRows")),
+          recordCalls(m.Get<ZanTestRecordCallsFn>("ZanTestRecordCalls")),
           setRowsProcessed(m.Get<ZanTestSetRowsProcessedFn>("ZanTestSetRowsProcessed")),
           addCatalogLine(m.Get<ZanTestAddCatalogLineFn>("ZanTestAddCatalogLine")),
           setCompoundAnswer(m.Get<ZanTestSetCompoundAnswerFn>("ZanTestSetCompoundAnswer")),
@@ -90,6 +92,8 @@ struct Script {
     ZanTestAnswerNextFn answerNext;
     ZanTestAddColumnFn addColumn;
     ZanTestAddRowFn addRow;
+    ZanTestRepeatRowsFn repeatRows;
+    ZanTestRecordCallsFn recordCalls;
     ZanTestSetRowsProcessedFn setRowsProcessed;
     ZanTestAddCatalogLineFn addCatalogLine;
     ZanTestSetCompoundAnswerFn setCompoundAnswer;

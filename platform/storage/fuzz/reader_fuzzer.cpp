@@ -55,8 +55,8 @@ void WriteSeed(const std::string& dir, const char* name, int version, int stream
     std::string path = dir + "/" + name;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    std::vector<Placement> placed;
-    WriteCompoundFile(fd, *root, &placed, version);
+    Written written;
+    WriteCompoundFile(fd, *root, &written, version);
     ::close(fd);
 }
 

@@ -1,5 +1,6 @@
 // Reading a compound file. Opening reads the header, the allocation tables and
-// the directory only; stream bytes are read when a stream is first used. Every
+// the directory only; stream bytes are read when a stream is read, straight
+// into the caller's buffer, and kept nowhere. Every
 // number taken from the file is checked before use, so a damaged file gives
 // STG_E_INVALIDHEADER or STG_E_DOCFILECORRUPT and never a loop or a large
 // allocation beyond the size of the file.
@@ -19,7 +20,6 @@ std::atomic<std::uint64_t> g_fileReads{0};
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr std::uint32_t kDirEntrySize = 128;
 // Storages nested deeper than this are not plausible and would only cost stack.
 constexpr int kMaxDepth = 256;
 
@@ -34,14 +34,20 @@ std::uint64_t U64(const std::uint8_t* p) {
     return U32(p) | (std::uint64_t(U32(p + 4)) << 32);
 }
 
-bool HasDuplicates(std::vector<std::uint32_t> v) {
-    std::sort(v.begin(), v.end());
-    return std::adjacent_find(v.begin(), v.end()) != v.end();
+// True when a sector appears twice: one bit per sector of the table.
+bool HasDuplicates(const std::vector<std::uint32_t>& v, std::uint64_t limit) {
+    std::vector<bool> seen(static_cast<std::size_t>(limit));
+    for (std::uint32_t x : v) {
+        if (x >= limit || seen[x]) return true;
+        seen[x] = true;
+    }
+    return false;
 }
 
 struct Entry {
     std::u16string name;
     std::uint8_t type = 0;
+    bool red = false;
     std::uint32_t left = kNoStream, right = kNoStream, child = kNoStream;
     CLSID clsid;
     DWORD stateBits = 0;
@@ -51,6 +57,8 @@ struct Entry {
 };
 
 }  // namespace
+
+Image::Image(int fd, Layout layout) : fd_(fd), layout_(std::move(layout)) {}
 
 Image::~Image() {
     if (fd_ >= 0) ::close(fd_);
@@ -85,7 +93,8 @@ HRESULT Image::ReadSectors(const std::vector<std::uint32_t>& sectors, std::size_
         while (j < sectors.size() && sectors[j] == sectors[j - 1] + 1) ++j;
         std::uint64_t bytes =
             std::min<std::uint64_t>(std::uint64_t(j - i) * sectorBytes, total - done);
-        HRESULT hr = ReadAt((std::uint64_t(sectors[i]) + 1) * sectorSize_, out + done, bytes);
+        HRESULT hr =
+            ReadAt((std::uint64_t(sectors[i]) + 1) * layout_.sectorSize, out + done, bytes);
         if (FAILED(hr)) return hr;
         done += bytes;
         i = j;
@@ -93,16 +102,16 @@ HRESULT Image::ReadSectors(const std::vector<std::uint32_t>& sectors, std::size_
     return done == total ? S_OK : STG_E_DOCFILECORRUPT;
 }
 
-// Follows `count` links of a chain (to its end when count is 0), every sector
-// below `limit`. A chain that loops or leaves the table is corrupt.
-HRESULT Image::Chain(std::uint32_t start, std::uint64_t count, std::vector<std::uint32_t>* out,
-                     const std::vector<std::uint32_t>& table, std::uint64_t limit) {
+HRESULT FollowChain(std::uint32_t start, std::uint64_t count, std::vector<std::uint32_t>* out,
+                    const std::vector<std::uint32_t>& table, std::uint64_t limit) {
     out->clear();
     limit = std::min<std::uint64_t>(limit, table.size());
     std::uint32_t cur = start;
     if (count == 0) {
+        std::vector<bool> seen(static_cast<std::size_t>(limit));
         while (cur != kEndOfChain) {
-            if (cur >= limit || out->size() >= limit) return STG_E_DOCFILECORRUPT;
+            if (cur >= limit || seen[cur]) return STG_E_DOCFILECORRUPT;
+            seen[cur] = true;
             out->push_back(cur);
             cur = table[cur];
         }
@@ -115,49 +124,79 @@ HRESULT Image::Chain(std::uint32_t start, std::uint64_t count, std::vector<std::
         out->push_back(cur);
         cur = table[cur];
     }
-    return HasDuplicates(*out) ? STG_E_DOCFILECORRUPT : S_OK;
+    return HasDuplicates(*out, limit) ? STG_E_DOCFILECORRUPT : S_OK;
 }
 
-HRESULT Image::ReadStream(std::uint32_t start, std::uint64_t size, std::vector<std::uint8_t>* out) {
+HRESULT Image::Chain(std::uint32_t start, std::uint64_t count, std::vector<std::uint32_t>* out,
+                     const std::vector<std::uint32_t>& table, std::uint64_t limit) {
+    return FollowChain(start, count, out, table, limit);
+}
+
+HRESULT Image::StreamOffsets(std::uint32_t start, std::uint64_t size,
+                             std::vector<std::uint64_t>* out) const {
     out->clear();
     if (size == 0) return S_OK;
+    const Layout& l = layout_;
     std::vector<std::uint32_t> chain;
     if (size >= kMiniStreamCutoff) {
-        std::uint64_t count = (size + sectorSize_ - 1) / sectorSize_;
-        if (HRESULT hr = Chain(start, count, &chain, fat_, sectorCount_); FAILED(hr)) return hr;
-        out->resize(static_cast<std::size_t>(size));
-        return ReadSectors(chain, sectorSize_, size, out->data());
+        std::uint64_t count = (size + l.sectorSize - 1) / l.sectorSize;
+        if (HRESULT hr = FollowChain(start, count, &chain, l.fat, l.sectorCount); FAILED(hr)) {
+            return hr;
+        }
+        out->reserve(chain.size());
+        for (std::uint32_t s : chain) out->push_back((std::uint64_t(s) + 1) * l.sectorSize);
+        return S_OK;
     }
     std::uint64_t count = (size + kMiniSectorSize - 1) / kMiniSectorSize;
-    std::uint64_t miniSectors = (miniStreamSize_ + kMiniSectorSize - 1) / kMiniSectorSize;
-    if (HRESULT hr = Chain(start, count, &chain, miniFat_, miniSectors); FAILED(hr)) return hr;
-    const std::uint32_t perSector = sectorSize_ / kMiniSectorSize;
-    for (std::uint32_t m : chain) {
-        if (m / perSector >= miniStreamSectors_.size()) return STG_E_DOCFILECORRUPT;
+    std::uint64_t miniSectors = (l.miniStreamSize + kMiniSectorSize - 1) / kMiniSectorSize;
+    if (HRESULT hr = FollowChain(start, count, &chain, l.miniFat, miniSectors); FAILED(hr)) {
+        return hr;
     }
-    out->resize(static_cast<std::size_t>(size));
-    // Mini sectors lie in the mini stream, itself a chain of sectors; read
-    // runs that are adjacent in the file at once.
-    std::uint64_t done = 0;
-    std::size_t i = 0;
-    auto fileOffset = [&](std::uint32_t m) {
-        std::uint32_t s = miniStreamSectors_[m / perSector];
-        return (std::uint64_t(s) + 1) * sectorSize_ +
-               std::uint64_t(m % perSector) * kMiniSectorSize;
-    };
-    while (i < chain.size() && done < size) {
-        std::uint64_t off = fileOffset(chain[i]);
+    // Mini sectors lie in the mini stream, itself a chain of sectors.
+    const std::uint32_t perSector = l.sectorSize / kMiniSectorSize;
+    out->reserve(chain.size());
+    for (std::uint32_t m : chain) {
+        if (m / perSector >= l.miniStreamSectors.size()) return STG_E_DOCFILECORRUPT;
+        std::uint32_t s = l.miniStreamSectors[m / perSector];
+        out->push_back((std::uint64_t(s) + 1) * l.sectorSize +
+                       std::uint64_t(m % perSector) * kMiniSectorSize);
+    }
+    return S_OK;
+}
+
+HRESULT Image::ReadStreamAt(const std::vector<std::uint64_t>& offsets, std::uint64_t size,
+                            std::uint64_t offset, void* buf, std::size_t len) {
+    if (offset >= size || len == 0) return S_OK;
+    len = static_cast<std::size_t>(std::min<std::uint64_t>(len, size - offset));
+    const std::uint64_t unit = size >= kMiniStreamCutoff ? layout_.sectorSize : kMiniSectorSize;
+    auto* out = static_cast<std::uint8_t*>(buf);
+    std::size_t i = static_cast<std::size_t>(offset / unit);
+    std::uint64_t skip = offset % unit;
+    std::size_t done = 0;
+    while (done < len) {
+        if (i >= offsets.size()) return STG_E_DOCFILECORRUPT;
+        // A run of sectors adjacent in the file is read at once.
         std::size_t j = i + 1;
-        while (j < chain.size() &&
-               fileOffset(chain[j]) == off + std::uint64_t(j - i) * kMiniSectorSize) {
-            ++j;
+        while (j < offsets.size() && offsets[j] == offsets[j - 1] + unit) ++j;
+        std::uint64_t bytes = std::min<std::uint64_t>((j - i) * unit - skip, len - done);
+        if (HRESULT hr = ReadAt(offsets[i] + skip, out + done, static_cast<std::size_t>(bytes));
+            FAILED(hr)) {
+            return hr;
         }
-        std::uint64_t bytes = std::min<std::uint64_t>((j - i) * kMiniSectorSize, size - done);
-        if (HRESULT hr = ReadAt(off, out->data() + done, bytes); FAILED(hr)) return hr;
-        done += bytes;
+        done += static_cast<std::size_t>(bytes);
+        skip = 0;
         i = j;
     }
     return S_OK;
+}
+
+HRESULT Image::ReadStream(std::uint32_t start, std::uint64_t size, ByteVec* out) {
+    out->clear();
+    if (size == 0) return S_OK;
+    std::vector<std::uint64_t> offsets;
+    if (HRESULT hr = StreamOffsets(start, size, &offsets); FAILED(hr)) return hr;
+    out->resize(static_cast<std::size_t>(size));
+    return ReadStreamAt(offsets, size, 0, out->data(), out->size());
 }
 
 struct ImageParser {
@@ -168,62 +207,68 @@ struct ImageParser {
     HRESULT Parse(DirTree* tree) {
         struct stat st;
         if (::fstat(im.fd_, &st) != 0) return STG_E_READFAULT;
-        im.fileSize_ = static_cast<std::uint64_t>(st.st_size);
+        im.layout_.fileSize = static_cast<std::uint64_t>(st.st_size);
         std::uint8_t h[512];
-        if (im.fileSize_ < sizeof h) return STG_E_FILEALREADYEXISTS;
+        if (im.layout_.fileSize < sizeof h) return STG_E_FILEALREADYEXISTS;
         if (HRESULT hr = im.ReadAt(0, h, sizeof h); FAILED(hr)) return hr;
         if (std::memcmp(h, kSignature, 8) != 0) return STG_E_FILEALREADYEXISTS;
 
         major = U16(h + 26);
+        im.layout_.major = major;
         std::uint16_t shift = U16(h + 30);
         if (U16(h + 28) != 0xFFFE) return STG_E_INVALIDHEADER;
         if (!((major == 3 && shift == 9) || (major == 4 && shift == 12))) {
             return STG_E_INVALIDHEADER;
         }
         if (U16(h + 32) != 6 || U32(h + 56) != kMiniStreamCutoff) return STG_E_INVALIDHEADER;
-        im.sectorSize_ = 1u << shift;
+        im.layout_.sectorSize = 1u << shift;
         std::uint64_t sectors =
-            im.fileSize_ > im.sectorSize_
-                ? (im.fileSize_ - im.sectorSize_ + im.sectorSize_ - 1) / im.sectorSize_
+            im.layout_.fileSize > im.layout_.sectorSize
+                ? (im.layout_.fileSize - im.layout_.sectorSize + im.layout_.sectorSize - 1) /
+                      im.layout_.sectorSize
                 : 0;
-        im.sectorCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors, kMaxRegSect));
+        im.layout_.sectorCount =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors, kMaxRegSect));
 
         if (HRESULT hr = ReadFat(h); FAILED(hr)) return hr;
 
-        std::vector<std::uint32_t> dirChain;
-        if (HRESULT hr = im.Chain(U32(h + 48), 0, &dirChain, im.fat_, im.sectorCount_);
+        std::vector<std::uint32_t>& dirChain = im.layout_.dirChain;
+        if (HRESULT hr =
+                im.Chain(U32(h + 48), 0, &dirChain, im.layout_.fat, im.layout_.sectorCount);
             FAILED(hr)) {
             return hr;
         }
         if (dirChain.empty()) return STG_E_DOCFILECORRUPT;
-        std::vector<std::uint8_t> dir(dirChain.size() * std::size_t(im.sectorSize_));
-        if (HRESULT hr = im.ReadSectors(dirChain, im.sectorSize_, dir.size(), dir.data());
+        std::vector<std::uint8_t> dir(dirChain.size() * std::size_t(im.layout_.sectorSize));
+        if (HRESULT hr = im.ReadSectors(dirChain, im.layout_.sectorSize, dir.size(), dir.data());
             FAILED(hr)) {
             return hr;
         }
 
         std::uint32_t miniFatStart = U32(h + 60);
         if (miniFatStart != kEndOfChain && miniFatStart != kFreeSect) {
-            std::vector<std::uint32_t> chain;
-            if (HRESULT hr = im.Chain(miniFatStart, 0, &chain, im.fat_, im.sectorCount_);
+            std::vector<std::uint32_t>& chain = im.layout_.miniFatChain;
+            if (HRESULT hr =
+                    im.Chain(miniFatStart, 0, &chain, im.layout_.fat, im.layout_.sectorCount);
                 FAILED(hr)) {
                 return hr;
             }
-            im.miniFat_.resize(chain.size() * (im.sectorSize_ / 4));
-            std::vector<std::uint8_t> raw(chain.size() * std::size_t(im.sectorSize_));
-            if (HRESULT hr = im.ReadSectors(chain, im.sectorSize_, raw.size(), raw.data());
+            im.layout_.miniFat.resize(chain.size() * (im.layout_.sectorSize / 4));
+            std::vector<std::uint8_t> raw(chain.size() * std::size_t(im.layout_.sectorSize));
+            if (HRESULT hr = im.ReadSectors(chain, im.layout_.sectorSize, raw.size(), raw.data());
                 FAILED(hr)) {
                 return hr;
             }
-            for (std::size_t i = 0; i < im.miniFat_.size(); ++i) im.miniFat_[i] = U32(&raw[i * 4]);
+            for (std::size_t i = 0; i < im.layout_.miniFat.size(); ++i)
+                im.layout_.miniFat[i] = U32(&raw[i * 4]);
         }
         return ReadDirectory(dir, tree);
     }
 
     HRESULT ReadFat(const std::uint8_t* h) {
-        const std::uint32_t perSector = im.sectorSize_ / 4;
+        const std::uint32_t perSector = im.layout_.sectorSize / 4;
         std::uint32_t numFat = U32(h + 44);
-        if (numFat > im.sectorCount_) return STG_E_DOCFILECORRUPT;
+        if (numFat > im.layout_.sectorCount) return STG_E_DOCFILECORRUPT;
         std::vector<std::uint32_t> fatSectors;
         fatSectors.reserve(numFat);
         for (std::uint32_t i = 0; i < 109 && fatSectors.size() < numFat; ++i) {
@@ -233,32 +278,35 @@ struct ImageParser {
         // with the number of the next.
         std::uint32_t difat = U32(h + 68);
         std::uint32_t visited = 0;
-        std::vector<std::uint8_t> buf(im.sectorSize_);
+        std::vector<std::uint8_t> buf(im.layout_.sectorSize);
         while (fatSectors.size() < numFat) {
-            if (difat >= im.sectorCount_ || ++visited > im.sectorCount_) {
+            if (difat >= im.layout_.sectorCount || ++visited > im.layout_.sectorCount) {
                 return STG_E_DOCFILECORRUPT;
             }
-            if (HRESULT hr =
-                    im.ReadAt((std::uint64_t(difat) + 1) * im.sectorSize_, buf.data(), buf.size());
+            if (HRESULT hr = im.ReadAt((std::uint64_t(difat) + 1) * im.layout_.sectorSize,
+                                       buf.data(), buf.size());
                 FAILED(hr)) {
                 return hr;
             }
             for (std::uint32_t i = 0; i + 1 < perSector && fatSectors.size() < numFat; ++i) {
                 fatSectors.push_back(U32(&buf[4 * i]));
             }
+            im.layout_.difatLocs.push_back(difat);
             difat = U32(&buf[4 * (perSector - 1)]);
         }
         for (std::uint32_t s : fatSectors) {
-            if (s >= im.sectorCount_) return STG_E_DOCFILECORRUPT;
+            if (s >= im.layout_.sectorCount) return STG_E_DOCFILECORRUPT;
         }
-        if (HasDuplicates(fatSectors)) return STG_E_DOCFILECORRUPT;
-        std::vector<std::uint8_t> raw(std::size_t(numFat) * im.sectorSize_);
-        if (HRESULT hr = im.ReadSectors(fatSectors, im.sectorSize_, raw.size(), raw.data());
+        if (HasDuplicates(fatSectors, im.layout_.sectorCount)) return STG_E_DOCFILECORRUPT;
+        std::vector<std::uint8_t> raw(std::size_t(numFat) * im.layout_.sectorSize);
+        if (HRESULT hr = im.ReadSectors(fatSectors, im.layout_.sectorSize, raw.size(), raw.data());
             FAILED(hr)) {
             return hr;
         }
-        im.fat_.resize(std::size_t(numFat) * perSector);
-        for (std::size_t i = 0; i < im.fat_.size(); ++i) im.fat_[i] = U32(&raw[i * 4]);
+        im.layout_.fatLocs = fatSectors;
+        im.layout_.fat.resize(std::size_t(numFat) * perSector);
+        for (std::size_t i = 0; i < im.layout_.fat.size(); ++i)
+            im.layout_.fat[i] = U32(&raw[i * 4]);
         return S_OK;
     }
 
@@ -269,6 +317,7 @@ struct ImageParser {
         e->name.clear();
         for (std::uint16_t i = 0; i + 1 < nameLen / 2; ++i) e->name.push_back(U16(p + 2 * i));
         e->type = p[66];
+        e->red = p[67] == 0;
         e->left = U32(p + 68);
         e->right = U32(p + 72);
         e->child = U32(p + 76);
@@ -285,6 +334,14 @@ struct ImageParser {
         return S_OK;
     }
 
+    // A node as its entry in the file has it: nothing to write again.
+    static void Settle(Node& n, std::uint32_t id, const Entry& e) {
+        n.dirId = id;
+        n.links = {e.left, e.right, e.type == 2 ? kNoStream : e.child, e.red};
+        n.entryDirty = false;
+        n.childrenChanged = false;
+    }
+
     HRESULT ReadDirectory(const std::vector<std::uint8_t>& dir, DirTree* tree) {
         const std::uint32_t count = static_cast<std::uint32_t>(dir.size() / kDirEntrySize);
         Entry e;
@@ -292,17 +349,20 @@ struct ImageParser {
         if (e.type != 5) return STG_E_DOCFILECORRUPT;
 
         // The mini stream: its sectors are resolved now, its bytes read later.
-        im.miniStreamSize_ = e.size;
+        im.layout_.miniStreamSize = e.size;
         if (e.size > 0) {
-            std::uint64_t needed = (e.size + im.sectorSize_ - 1) / im.sectorSize_;
-            if (HRESULT hr =
-                    im.Chain(e.start, needed, &im.miniStreamSectors_, im.fat_, im.sectorCount_);
+            std::uint64_t needed = (e.size + im.layout_.sectorSize - 1) / im.layout_.sectorSize;
+            if (HRESULT hr = im.Chain(e.start, needed, &im.layout_.miniStreamSectors,
+                                      im.layout_.fat, im.layout_.sectorCount);
                 FAILED(hr)) {
                 return hr;
             }
         }
 
+        im.layout_.entries.assign(count, EntryRecord{});
+        im.layout_.entries[0] = {5, e.start, static_cast<std::uint32_t>(e.size)};
         NodePtr root = Node::MakeStorage(u"Root Entry");
+        Settle(*root, 0, e);
         root->clsid = e.clsid;
         root->stateBits = e.stateBits;
         root->ctime = e.ctime;
@@ -339,7 +399,7 @@ struct ImageParser {
                     n->mtime = e.mtime;
                     work.push_back({e.child, n.get(), w.depth + 1});
                 } else if (e.type == 2) {
-                    if (e.size > kMaxStreamSize || e.size > im.fileSize_) {
+                    if (e.size > kMaxStreamSize || e.size > im.layout_.fileSize) {
                         return STG_E_DOCFILECORRUPT;
                     }
                     n = Node::MakeStream(e.name);
@@ -354,6 +414,8 @@ struct ImageParser {
                 }
                 n->clsid = e.clsid;
                 n->stateBits = e.stateBits;
+                Settle(*n, id, e);
+                im.layout_.entries[id] = {e.type, e.start, static_cast<std::uint32_t>(n->size)};
                 if (!w.node->children.emplace(n->name, n).second) return STG_E_DOCFILECORRUPT;
                 stack.push_back(e.left);
                 stack.push_back(e.right);
@@ -365,8 +427,7 @@ struct ImageParser {
 };
 
 HRESULT Image::Open(int fd, std::shared_ptr<Image>* out, DirTree* tree) {
-    auto im = std::make_shared<Image>();
-    im->fd_ = fd;
+    auto im = std::make_shared<Image>(fd, Layout{});
     ImageParser parser{*im, im};
     HRESULT hr = parser.Parse(tree);
     if (FAILED(hr)) {

@@ -6,9 +6,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "storage/storage.h"
@@ -51,34 +53,119 @@ struct NameLess {
 };
 FILETIME NowFileTime();
 
+// Bytes whose growth leaves the new room as it is: every byte is written
+// before it is read, so zero-filling it first would only cost time.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using ByteVec = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
+
+// Test hook: while above zero, each write to a compound file counts it down,
+// and the write that brings it to zero fails as on a full disk.
+extern std::atomic<long> g_writesBeforeFault;
+// Test hook: skips flushing to the disk, for tests of saves killed part way,
+// which a process's end cannot undo once written.
+extern std::atomic<bool> g_skipSync;
+// Flushes a file's data to the disk (fdatasync) unless told not to.
+int SyncData(int fd);
+// Writes len bytes at offset, or appends them when offset is negative;
+// answers the storage code of a failure.
+HRESULT WriteAll(int fd, const void* buf, std::size_t len, long long offset);
+HRESULT WriteErrno(int err);
+
+// What a directory entry held in the committed file, by entry number: enough
+// to free a stream's sectors once nothing refers to them any more.
+struct EntryRecord {
+    std::uint8_t type = 0;  // 0: unused
+    std::uint32_t start = kEndOfChain;
+    std::uint32_t size = 0;
+};
+
+// Where everything of a committed file lies: the allocation tables with the
+// sectors that hold them, the directory chain and the mini stream.
+struct Layout {
+    std::uint16_t major = 3;
+    std::uint32_t sectorSize = 512;
+    std::uint64_t fileSize = 0;
+    std::uint32_t sectorCount = 0;  // sectors the file holds after its header
+    std::vector<std::uint32_t> fat;
+    std::vector<std::uint32_t> fatLocs;    // the FAT's own sectors, in order
+    std::vector<std::uint32_t> difatLocs;  // sectors listing FAT sectors beyond the header's
+    std::vector<std::uint32_t> dirChain;
+    std::vector<std::uint32_t> miniFat;
+    std::vector<std::uint32_t> miniFatChain;
+    std::vector<std::uint32_t> miniStreamSectors;
+    std::uint64_t miniStreamSize = 0;
+    std::vector<EntryRecord> entries;
+};
+
 // ---- an opened compound file ---------------------------------------------
 class Image {
   public:
+    Image(int fd, Layout layout);
     ~Image();
     // Reads the header, the allocation tables and the directory; no stream
     // data. Takes ownership of fd on success and on failure.
     static HRESULT Open(int fd, std::shared_ptr<Image>* out, struct DirTree* tree);
 
-    // Reads a stream's bytes; size was checked against the file when opened.
-    HRESULT ReadStream(std::uint32_t start, std::uint64_t size, std::vector<std::uint8_t>* out);
+    // The file offsets of a stream's bytes, one per sector (mini sector below
+    // the cut-off); size was checked against the file when opened.
+    HRESULT StreamOffsets(std::uint32_t start, std::uint64_t size,
+                          std::vector<std::uint64_t>* out) const;
+    // Reads len bytes at offset of a stream whose sector offsets are given,
+    // straight into buf, one read per run of adjacent sectors.
+    HRESULT ReadStreamAt(const std::vector<std::uint64_t>& offsets, std::uint64_t size,
+                         std::uint64_t offset, void* buf, std::size_t len);
+    // Reads a whole stream's bytes.
+    HRESULT ReadStream(std::uint32_t start, std::uint64_t size, ByteVec* out);
     int fd() const { return fd_; }
+    const Layout& layout() const { return layout_; }
+    // Takes the layout of what a commit wrote into this same file.
+    void Replace(Layout layout) {
+        layout_ = std::move(layout);
+        ++generation_;
+    }
+    // Changes whenever the layout does, so that cached sector lists are redone.
+    std::uint64_t generation() const { return generation_; }
+    std::uint32_t sectorSize() const { return layout_.sectorSize; }
 
   private:
     HRESULT ReadAt(std::uint64_t offset, void* buf, std::size_t len);
     HRESULT ReadSectors(const std::vector<std::uint32_t>& sectors, std::size_t sectorBytes,
                         std::uint64_t total, std::uint8_t* out);
-    HRESULT Chain(std::uint32_t start, std::uint64_t count, std::vector<std::uint32_t>* out,
-                  const std::vector<std::uint32_t>& table, std::uint64_t limit);
+    static HRESULT Chain(std::uint32_t start, std::uint64_t count, std::vector<std::uint32_t>* out,
+                         const std::vector<std::uint32_t>& table, std::uint64_t limit);
 
     int fd_ = -1;
-    std::uint64_t fileSize_ = 0;
-    std::uint32_t sectorSize_ = 512;
-    std::uint32_t sectorCount_ = 0;
-    std::vector<std::uint32_t> fat_;
-    std::vector<std::uint32_t> miniFat_;
-    std::vector<std::uint32_t> miniStreamSectors_;
-    std::uint64_t miniStreamSize_ = 0;
+    Layout layout_;
+    std::uint64_t generation_ = 0;
     friend struct ImageParser;
+};
+
+// Follows count links of a chain (to its end when count is 0), every sector
+// below limit; a chain that loops or leaves the table is corrupt.
+HRESULT FollowChain(std::uint32_t start, std::uint64_t count, std::vector<std::uint32_t>* out,
+                    const std::vector<std::uint32_t>& table, std::uint64_t limit);
+
+// An entry's links to its siblings and first child, and its colour.
+struct EntryLinks {
+    std::uint32_t left = kNoStream, right = kNoStream, child = kNoStream;
+    bool red = false;
 };
 
 // ---- the element tree -----------------------------------------------------
@@ -96,19 +183,28 @@ struct Node {
     // Storages: children by name in file order (case-insensitive).
     std::map<std::u16string, NodePtr, NameLess> children;
 
-    // Streams: the bytes once loaded; until then where they lie in a file.
+    // Streams: the bytes in memory once changed; until then where they lie
+    // in the file they came from, read from there at each use.
     std::uint64_t size = 0;
     bool loaded = true;
-    std::vector<std::uint8_t> data;
+    ByteVec data;
     std::shared_ptr<Image> image;
     std::uint32_t start = kEndOfChain;
+
+    // The entry in the committed file: its number, its links and colour.
+    // entryDirty: the entry must be written again; childrenChanged: a
+    // storage's children must be linked anew.
+    std::uint32_t dirId = kNoStream;
+    EntryLinks links;
+    bool entryDirty = true;
+    bool childrenChanged = true;
 
     // Open element objects on this node (exclusive opens) and whether the
     // node was destroyed or dropped by a revert.
     int opens = 0;
     bool reverted = false;
 
-    HRESULT Load();  // brings a stream's bytes into memory
+    HRESULT Load();  // brings a stream's bytes into memory, to change them
     static NodePtr MakeStorage(std::u16string name);
     static NodePtr MakeStream(std::u16string name);
 };
@@ -120,16 +216,42 @@ struct DirTree {
 };
 
 // ---- writing --------------------------------------------------------------
-// Where the writer put one stream: its first sector (mini sector when the
-// stream is below the cut-off).
-struct Placement {
-    Node* node;
-    std::uint32_t start;
+inline constexpr std::uint32_t kDirEntrySize = 128;
+inline constexpr std::uint32_t kHeaderDifat = 109;
+
+// One directory entry as the file holds it.
+void EncodeEntry(const Node& n, bool isRoot, const EntryLinks& links, std::uint32_t start,
+                 std::uint64_t size, std::uint8_t* out);
+// The header of a version 3 file with this layout.
+void EncodeHeader(const Layout& l, std::uint8_t* out);
+// Links a storage's children, in name order, as a balanced red-black tree
+// over the entry numbers they have; sets their left, right and red and the
+// storage's child.
+void LinkChildren(Node& storage);
+
+// What a whole-file write produced: the new file's layout, and per node its
+// entry number and, for streams, the first sector.
+struct Written {
+    Layout layout;
+    struct Place {
+        Node* node;
+        std::uint32_t id;
+        EntryLinks links;
+        std::uint32_t start;
+    };
+    std::vector<Place> places;
 };
 // Writes the tree as a compound file to fd (from its current position, which
-// must be 0) and lists where each stream went. Files are saved in version 3;
-// version 4 (4096-byte sectors) serves the reader's tests.
-HRESULT WriteCompoundFile(int fd, Node& root, std::vector<Placement>* placed, int version = 3);
+// must be 0). Files are saved in version 3; version 4 (4096-byte sectors)
+// serves the reader's tests.
+HRESULT WriteCompoundFile(int fd, Node& root, Written* out, int version = 3);
+
+// Writes the changes of the tree into the free sectors of the file its
+// image was read from, the header last; the file holds the old content or
+// the new whatever stops the write. Answers S_FALSE, having written nothing,
+// when the file is better written whole (a damaged chain, too much free
+// space). On success the image holds the new layout.
+HRESULT CommitInPlace(int fd, const std::shared_ptr<Image>& image, Node& root);
 
 // ---- files ----------------------------------------------------------------
 // Lock bytes of files, far beyond any real data: the share modes of the opens
@@ -146,6 +268,9 @@ struct RootState {
     bool writable = true;
     bool transacted = false;
     bool dirty = false;
+    // A commit into the file's free sectors failed part way: the next one
+    // writes the file whole, since what reached the disk is not known.
+    bool writeWhole = false;
     std::unique_ptr<FileBacking> file;  // null for a storage in memory
     std::string name;                   // what Stat answers for the root: the path as given
 

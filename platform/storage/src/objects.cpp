@@ -117,10 +117,11 @@ class StreamObject final : public ComImpl<IStream> {
         if (!pv && cb) return STG_E_INVALIDPOINTER;
         STG_GUARD();
         if (!CanRead(mode_)) return STG_E_ACCESSDENIED;
-        if (HRESULT hr = node_->Load(); FAILED(hr)) return hr;
         ULONG n = 0;
         if (pos_ < node_->size) n = static_cast<ULONG>(std::min<ULONGLONG>(cb, node_->size - pos_));
-        if (n) std::memcpy(pv, node_->data.data() + pos_, n);
+        if (n) {
+            if (HRESULT hr = ReadBytes(pos_, pv, n); FAILED(hr)) return hr;
+        }
         pos_ += n;
         if (pcbRead) *pcbRead = n;
         return S_OK;
@@ -136,11 +137,15 @@ class StreamObject final : public ComImpl<IStream> {
         if (HRESULT hr = node_->Load(); FAILED(hr)) return hr;
         ULONGLONG end = pos_ + cb;
         if (end > node_->size) {
+            const std::size_t old = node_->data.size();
             node_->data.resize(end);
+            // Only a gap left by seeking past the end needs zeros.
+            if (pos_ > old) std::memset(node_->data.data() + old, 0, pos_ - old);
             node_->size = end;
         }
         std::memcpy(node_->data.data() + pos_, pv, cb);
         pos_ = end;
+        node_->entryDirty = true;
         rs_->dirty = true;
         if (pcbWritten) *pcbWritten = cb;
         return S_OK;
@@ -177,8 +182,11 @@ class StreamObject final : public ComImpl<IStream> {
         if (size > kMaxStreamSize) return STG_E_MEDIUMFULL;
         if (size == node_->size) return S_OK;
         if (HRESULT hr = node_->Load(); FAILED(hr)) return hr;
+        const std::size_t old = node_->data.size();
         node_->data.resize(size);
+        if (size > old) std::memset(node_->data.data() + old, 0, size - old);
         node_->size = size;
+        node_->entryDirty = true;
         rs_->dirty = true;
         return S_OK;
     }
@@ -190,11 +198,13 @@ class StreamObject final : public ComImpl<IStream> {
         if (!pstm) return STG_E_INVALIDPOINTER;
         STG_GUARD();
         if (!CanRead(mode_)) return STG_E_ACCESSDENIED;
-        if (HRESULT hr = node_->Load(); FAILED(hr)) return hr;
         ULONGLONG avail = pos_ < node_->size ? node_->size - pos_ : 0;
         ULONGLONG n = std::min(cb, avail);
         // Copy out first: the target may be this very stream.
-        std::vector<std::uint8_t> chunk(node_->data.begin() + pos_, node_->data.begin() + pos_ + n);
+        ByteVec chunk(static_cast<std::size_t>(n));
+        if (n) {
+            if (HRESULT hr = ReadBytes(pos_, chunk.data(), chunk.size()); FAILED(hr)) return hr;
+        }
         pos_ += n;
         if (pcbRead) *pcbRead = n;
         ULONG written = 0;
@@ -228,30 +238,69 @@ class StreamObject final : public ComImpl<IStream> {
         return Hand(MakeComObject<StreamObject>(rs_, node_, mode_, pos_), ppstm);
     }
 
+    // Reads bytes at pos from memory when the stream was changed, else
+    // straight from its file into buf.
+    HRESULT ReadBytes(ULONGLONG pos, void* buf, std::size_t n) {
+        if (node_->loaded) {
+            std::memcpy(buf, node_->data.data() + pos, n);
+            return S_OK;
+        }
+        const std::shared_ptr<Image>& im = node_->image;
+        // Where the stream's sectors lie is worked out once for this object.
+        if (offImage_ != im || offGeneration_ != im->generation() || offStart_ != node_->start) {
+            window_.clear();
+            if (HRESULT hr = im->StreamOffsets(node_->start, node_->size, &offsets_); FAILED(hr)) {
+                offImage_ = nullptr;
+                return hr;
+            }
+            offImage_ = im;
+            offGeneration_ = im->generation();
+            offStart_ = node_->start;
+        }
+        if (n >= kWindow) return im->ReadStreamAt(offsets_, node_->size, pos, buf, n);
+        // Small reads (a record's fields one by one) are served from a window
+        // read ahead, so that each costs no system call.
+        if (pos < windowPos_ || pos + n > windowPos_ + window_.size()) {
+            std::size_t len =
+                static_cast<std::size_t>(std::min<ULONGLONG>(kWindow, node_->size - pos));
+            window_.resize(len);
+            if (HRESULT hr = im->ReadStreamAt(offsets_, node_->size, pos, window_.data(), len);
+                FAILED(hr)) {
+                window_.clear();
+                return hr;
+            }
+            windowPos_ = pos;
+        }
+        std::memcpy(buf, window_.data() + (pos - windowPos_), n);
+        return S_OK;
+    }
+
   private:
     RootPtr rs_;
     NodePtr node_;
     DWORD mode_;
     ULONGLONG pos_;
+    static constexpr std::size_t kWindow = 4096;
+    std::vector<std::uint64_t> offsets_;
+    ByteVec window_;
+    ULONGLONG windowPos_ = 0;
+    std::shared_ptr<Image> offImage_;
+    std::uint64_t offGeneration_ = 0;
+    std::uint32_t offStart_ = kEndOfChain;
 };
 
-// Copies one stream's bytes into a new stream of another storage.
-HRESULT CopyStreamNode(Node& src, IStorage* dest, const char* name) {
-    if (HRESULT hr = src.Load(); FAILED(hr)) return hr;
+// Copies one stream's bytes into a new stream of another storage, through a
+// reader of its own so that an unchanged source is read from its file.
+HRESULT CopyStreamNode(const RootPtr& rs, const NodePtr& src, IStorage* dest, const char* name) {
     ComPtr<IStream> out;
     HRESULT hr = dest->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
                                     out.put());
     if (FAILED(hr)) return hr;
-    ULONGLONG done = 0;
-    while (done < src.size) {
-        ULONG n = static_cast<ULONG>(std::min<ULONGLONG>(src.size - done, 1u << 20));
-        ULONG w = 0;
-        hr = out->Write(src.data.data() + done, n, &w);
-        if (FAILED(hr)) return hr;
-        if (w != n) return STG_E_WRITEFAULT;
-        done += n;
-    }
-    return S_OK;
+    auto in = MakeComObject<StreamObject>(rs, src, STGM_READ | STGM_SHARE_EXCLUSIVE);
+    ULONGLONG read = 0, written = 0;
+    hr = in->CopyTo(out.get(), src->size, &read, &written);
+    if (FAILED(hr)) return hr;
+    return written == src->size ? S_OK : STG_E_WRITEFAULT;
 }
 
 class StorageObject final : public ComImpl<IStorage> {
@@ -366,7 +415,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (auto* d = dynamic_cast<StorageObject*>(dest); d && d->rs_ == rs_) {
             if (Contains(*src, *d->node_)) return STG_E_ACCESSDENIED;
         }
-        HRESULT hr = CopyElement(*src, dest, newName);
+        HRESULT hr = CopyElement(src, dest, newName);
         if (FAILED(hr)) return hr;
         if (flags == STGMOVE_MOVE) {
             auto again = node_->children.find(u);
@@ -429,6 +478,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (n->opens > 0) return STG_E_ACCESSDENIED;
         node_->children.erase(it);
         n->name = to;
+        n->entryDirty = true;
         node_->children.emplace(to, n);
         Touch();
         return S_OK;
@@ -450,6 +500,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (target->type == STGTY_STORAGE) {
             if (pctime) target->ctime = *pctime;
             if (pmtime) target->mtime = *pmtime;
+            target->entryDirty = true;
             rs_->dirty = true;
         }
         return S_OK;
@@ -459,6 +510,7 @@ class StorageObject final : public ComImpl<IStorage> {
         STG_GUARD();
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         node_->clsid = clsid;
+        node_->entryDirty = true;
         rs_->dirty = true;
         return S_OK;
     }
@@ -467,6 +519,7 @@ class StorageObject final : public ComImpl<IStorage> {
         STG_GUARD();
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         node_->stateBits = (bits & mask) | (node_->stateBits & ~mask);
+        node_->entryDirty = true;
         rs_->dirty = true;
         return S_OK;
     }
@@ -491,8 +544,12 @@ class StorageObject final : public ComImpl<IStorage> {
         return S_OK;
     }
 
+    // The storage's children changed: its entry and their links are written
+    // again at the next commit.
     void Touch() {
         node_->mtime = NowFileTime();
+        node_->entryDirty = true;
+        node_->childrenChanged = true;
         rs_->dirty = true;
     }
 
@@ -504,19 +561,19 @@ class StorageObject final : public ComImpl<IStorage> {
         return false;
     }
 
-    static HRESULT CopyElement(Node& src, IStorage* dest, const char* name) {
-        if (src.type == STGTY_STREAM) return CopyStreamNode(src, dest, name);
+    HRESULT CopyElement(const NodePtr& src, IStorage* dest, const char* name) {
+        if (src->type == STGTY_STREAM) return CopyStreamNode(rs_, src, dest, name);
         ComPtr<IStorage> sub;
         HRESULT hr = dest->CreateStorage(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
                                          0, 0, sub.put());
         if (FAILED(hr)) return hr;
-        return CopyChildren(src, sub.get(), nullptr, false, false, true);
+        return CopyChildren(*src, sub.get(), nullptr, false, false, true);
     }
 
     // Merges the children of src into dest: streams replace streams of the
     // same name, storages are merged into storages of the same name.
-    static HRESULT CopyChildren(Node& src, IStorage* dest, SNB exclude, bool skipStreams,
-                                bool skipStorages, bool withClass) {
+    HRESULT CopyChildren(Node& src, IStorage* dest, SNB exclude, bool skipStreams,
+                         bool skipStorages, bool withClass) {
         if (withClass && src.clsid != CLSID{}) {
             if (HRESULT hr = dest->SetClass(src.clsid); FAILED(hr)) return hr;
         }
@@ -529,7 +586,9 @@ class StorageObject final : public ComImpl<IStorage> {
             std::string name = Utf16ToUtf8(child->name);
             if (child->type == STGTY_STREAM) {
                 if (skipStreams) continue;
-                if (HRESULT hr = CopyStreamNode(*child, dest, name.c_str()); FAILED(hr)) return hr;
+                if (HRESULT hr = CopyStreamNode(rs_, child, dest, name.c_str()); FAILED(hr)) {
+                    return hr;
+                }
             } else {
                 if (skipStorages) continue;
                 ComPtr<IStorage> sub;
@@ -580,11 +639,12 @@ NodePtr Node::MakeStream(std::u16string name) {
 
 HRESULT Node::Load() {
     if (loaded) return S_OK;
-    std::vector<std::uint8_t> bytes;
+    ByteVec bytes;
     HRESULT hr = image->ReadStream(start, size, &bytes);
     if (FAILED(hr)) return hr;
     data = std::move(bytes);
     loaded = true;
+    entryDirty = true;
     image.reset();
     return S_OK;
 }

@@ -255,9 +255,11 @@ class FileBacking {
   public:
     ~FileBacking() {
         if (fd >= 0) ::close(fd);
+        if (writeFd >= 0) ::close(writeFd);
     }
     std::string path;
-    int fd = -1;  // holds this open's share locks
+    int fd = -1;       // holds this open's share locks
+    int writeFd = -1;  // the same file open for writing, once a commit wrote into it
     ShareMode share;
     std::shared_ptr<Image> image;  // the file as last read or written; null before the first
     struct stat ident {};          // the file as this open last saw it
@@ -272,6 +274,41 @@ RootState::~RootState() {
     if (file && writable && !transacted && dirty) Commit(STGC_DEFAULT);
 }
 
+namespace {
+
+// A descriptor to write the open file through: the open's own is read-only.
+// Answers -1 when the path no longer names the file this open holds.
+int WritableFd(FileBacking& f) {
+    if (f.writeFd >= 0) return f.writeFd;
+    int fd = ::open(f.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat a, b;
+    if (::fstat(fd, &a) != 0 || ::fstat(f.fd, &b) != 0 || !SameFile(a, b)) {
+        ::close(fd);
+        return -1;
+    }
+    f.writeFd = fd;
+    return fd;
+}
+
+// The nodes as a whole-file write placed them; changed streams leave memory
+// and are read from the new file from now on.
+void SettleWritten(const Written& w, const std::shared_ptr<Image>& image) {
+    for (const Written::Place& p : w.places) {
+        Node* n = p.node;
+        n->dirId = p.id;
+        n->links = p.links;
+        n->entryDirty = n->childrenChanged = false;
+        if (n->type != STGTY_STREAM) continue;
+        n->start = p.start;
+        n->data = ByteVec();
+        n->loaded = n->size == 0;
+        n->image = n->size ? image : nullptr;
+    }
+}
+
+}  // namespace
+
 HRESULT RootState::Commit(DWORD flags) {
     if (!file || !writable || !dirty) return S_OK;
     FileBacking& f = *file;
@@ -281,6 +318,24 @@ HRESULT RootState::Commit(DWORD flags) {
             return STG_E_NOTCURRENT;
         }
     }
+    // Into the file itself when nobody else has it open: others reading it
+    // keep the old file, so then a new one replaces it.
+    if (f.image && !f.replacing && !writeWhole && !(flags & STGC_CONSOLIDATE) &&
+        !OthersHold(f.fd, kHasRead) && !OthersHold(f.fd, kHasWrite)) {
+        if (int wfd = WritableFd(f); wfd >= 0) {
+            HRESULT hr = CommitInPlace(wfd, f.image, *root);
+            if (FAILED(hr)) {
+                writeWhole = true;
+                return hr;
+            }
+            if (hr == S_OK) {
+                ::fstat(f.fd, &f.ident);
+                dirty = false;
+                return S_OK;
+            }
+        }
+    }
+
     std::string tmp;
     int fd = -1;
     if (HRESULT hr = CreateTemp(f.path, f.fileMode, &tmp, &fd); FAILED(hr)) return hr;
@@ -292,33 +347,27 @@ HRESULT RootState::Commit(DWORD flags) {
     // Nobody else knows the new file yet: its locks are taken before its name
     // becomes the file's, so other opens never see it unguarded.
     if (HRESULT hr = AcquireShare(fd, f.share); FAILED(hr)) return fail(hr);
-    std::vector<Placement> placed;
-    if (HRESULT hr = WriteCompoundFile(fd, *root, &placed); FAILED(hr)) return fail(hr);
-    if (::fsync(fd) != 0) return fail(errno == ENOSPC ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT);
-
+    Written written;
+    if (HRESULT hr = WriteCompoundFile(fd, *root, &written); FAILED(hr)) return fail(hr);
+    if (SyncData(fd) != 0) return fail(WriteErrno(errno));
     int readFd = ::dup(fd);
     if (readFd < 0) return fail(STG_E_TOOMANYOPENFILES);
-    std::shared_ptr<Image> image;
-    DirTree check;
-    if (HRESULT hr = Image::Open(readFd, &image, &check); FAILED(hr)) return fail(hr);
-    check.root.reset();
+    // What was written is known: the new file's layout needs no reading.
+    auto image = std::make_shared<Image>(readFd, std::move(written.layout));
 
     if (::rename(tmp.c_str(), f.path.c_str()) != 0) return fail(OpenErrno(errno));
     SyncDir(f.path);
     LockByte(fd, kTempInUse, F_UNLCK);
 
-    // Streams not read yet now come from the new file.
-    for (const Placement& p : placed) {
-        if (!p.node->loaded) {
-            p.node->image = image;
-            p.node->start = p.start;
-        }
-    }
+    SettleWritten(written, image);
     ::close(f.fd);
+    if (f.writeFd >= 0) ::close(f.writeFd);
+    f.writeFd = -1;
     f.fd = fd;
     f.image = std::move(image);
     ::fstat(fd, &f.ident);
     f.replacing = false;
+    writeWhole = false;
     dirty = false;
     return S_OK;
 }
@@ -333,6 +382,8 @@ HRESULT RootState::Revert() {
         std::shared_ptr<Image> image;
         if (HRESULT hr = Image::Open(readFd, &image, &fresh); FAILED(hr)) return hr;
         f.image = std::move(image);
+        // The file as it now is, read again: whatever a failed commit left.
+        writeWhole = false;
     } else {
         fresh.root = Node::MakeStorage(u"Root Entry");
     }
@@ -343,6 +394,10 @@ HRESULT RootState::Revert() {
     root->stateBits = fresh.root->stateBits;
     root->ctime = fresh.root->ctime;
     root->mtime = fresh.root->mtime;
+    root->dirId = fresh.root->dirId;
+    root->links = fresh.root->links;
+    root->entryDirty = fresh.root->entryDirty;
+    root->childrenChanged = fresh.root->childrenChanged;
     dirty = f.replacing;
     return S_OK;
 }
@@ -463,9 +518,9 @@ HRESULT StgCreateDocfile(const char* pwcsName, DWORD grfMode, DWORD, IStorage** 
     std::string tmp;
     int fd = -1;
     if (HRESULT c = CreateTemp(file->path, -1, &tmp, &fd); FAILED(c)) return c;
-    std::vector<Placement> placed;
+    Written written;
     hr = AcquireShare(fd, file->share);
-    if (SUCCEEDED(hr)) hr = WriteCompoundFile(fd, *root, &placed);
+    if (SUCCEEDED(hr)) hr = WriteCompoundFile(fd, *root, &written);
     if (SUCCEEDED(hr) && ::fsync(fd) != 0) hr = STG_E_WRITEFAULT;
     if (SUCCEEDED(hr) && ::link(tmp.c_str(), file->path.c_str()) != 0) {
         hr = errno == EEXIST ? STG_E_FILEALREADYEXISTS : OpenErrno(errno);

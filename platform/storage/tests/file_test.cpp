@@ -320,7 +320,7 @@ TEST_F(Files, CommitOnAFullDiskLeavesTheOldFileWhole) {
     EXPECT_EQ(CountFiles(dir.path()), 1u);
 }
 
-TEST_F(Files, CommitInAReadOnlyFolderLeavesTheOldFileWhole) {
+TEST_F(Files, CommitInAReadOnlyFolderWritesIntoTheFileOnly) {
     // Root may write anywhere, so the child works as an ordinary user in a
     // folder of its own.
     const std::string sub = dir / "sub";
@@ -348,12 +348,17 @@ TEST_F(Files, CommitInAReadOnlyFolderLeavesTheOldFileWhole) {
         HRESULT open = StgOpenStorage(inSub.c_str(), nullptr, kEdit, nullptr, 0, s.put());
         ::chmod(sub.c_str(), 0555);
         HRESULT write = s ? WriteStream(s.get(), "A", "v2") : E_FAIL;
-        HRESULT commit = s ? s->Commit(STGC_DEFAULT) : E_FAIL;
-        return std::vector<HRESULT>{create, open, write, commit};
+        // A new file cannot be made beside the old one; the file itself can
+        // still be written.
+        HRESULT whole = s ? s->Commit(STGC_CONSOLIDATE) : E_FAIL;
+        HRESULT read;
+        bool intact = DumpFile(inSub, &read, kQuery) == Tree{{"A", "v1"}} && CountFiles(sub) == 1;
+        HRESULT inPlace = s ? s->Commit(STGC_DEFAULT) : E_FAIL;
+        return std::vector<HRESULT>{create, open, write, whole, intact ? S_OK : E_FAIL, inPlace};
     });
-    EXPECT_EQ(r, (std::vector<HRESULT>{S_OK, S_OK, S_OK, STG_E_ACCESSDENIED}));
+    EXPECT_EQ(r, (std::vector<HRESULT>{S_OK, S_OK, S_OK, STG_E_ACCESSDENIED, S_OK, S_OK}));
     HRESULT hr;
-    EXPECT_EQ(DumpFile(inSub, &hr), (Tree{{"A", "v1"}}));
+    EXPECT_EQ(DumpFile(inSub, &hr), (Tree{{"A", "v2"}}));
     EXPECT_EQ(CountFiles(sub), 1u);
 }
 
@@ -429,7 +434,8 @@ TEST_F(Files, TemporariesOfKilledSavesGoAtTheNextOpenForWriting) {
     const std::string before = ReadFileBytes(path);
     pid_t pid = ::fork();
     if (pid == 0) {
-        // The file size limit kills the save while it writes its temporary.
+        // The file size limit kills the save while it writes its temporary
+        // (a commit that writes the file anew).
         struct rlimit lim {
             64 * 1024, RLIM_INFINITY
         };
@@ -437,7 +443,7 @@ TEST_F(Files, TemporariesOfKilledSavesGoAtTheNextOpenForWriting) {
         ComPtr<IStorage> s;
         if (StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, s.put()) == S_OK &&
             WriteStream(s.get(), "Huge", Bytes(1 << 20)) == S_OK) {
-            s->Commit(STGC_DEFAULT);
+            s->Commit(STGC_CONSOLIDATE);
         }
         ::_exit(0);
     }

@@ -108,6 +108,50 @@ TEST_F(Gsf, ReadsOurLargeFiles) {
     EXPECT_EQ(got, t);
 }
 
+// A file saved in place several times: streams replaced, grown past the
+// small-stream cut-off, destroyed and added, all in free sectors.
+TEST_F(Gsf, ReadsOurFilesChangedInPlace) {
+    const std::string path = dir / "changed.kqf";
+    Tree t = InteropTree();
+    {
+        ComPtr<IStorage> stg;
+        ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate | STGM_TRANSACTED, 0, stg.put()), S_OK);
+        ASSERT_EQ(Build(stg.get(), t), S_OK);
+        ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
+    }
+    ComPtr<IStorage> stg;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr,
+                             STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                             stg.put()),
+              S_OK);
+    for (int round = 0; round < 5; ++round) {
+        Tree change;
+        change["Contents"] = Bytes(100 + round * 1000, round);
+        change["Big"] = Bytes(150000 + round * 7000, round + 10);
+        change["Many/Item" + std::to_string(round)] = Bytes(5000 + round, round + 20);
+        change["Added" + std::to_string(round) + "/Inner"] = Bytes(round * 900, round + 30);
+        ASSERT_EQ(Build(stg.get(), change), S_OK);
+        for (auto& [p, bytes] : change) t[p] = bytes;
+        ASSERT_EQ(stg->DestroyElement(("S409" + std::to_string(5 + round % 3)).c_str()),
+                  round < 3 ? S_OK : STG_E_FILENOTFOUND);
+        t.erase("S409" + std::to_string(5 + round % 3));
+        ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
+    }
+    stg = nullptr;
+
+    int status = -1;
+    std::istringstream list(Shell("gsf list " + Quote(path) + " 2>&1", &status));
+    ASSERT_EQ(status, 0);
+    std::size_t streams = 0;
+    for (std::string line; std::getline(list, line);) streams += line.rfind("f ", 0) == 0;
+    EXPECT_EQ(streams, t.size());
+    for (auto& [p, bytes] : t) {
+        // Of the many alike, those changed.
+        if (p.rfind("Many/Item", 0) == 0 && p.size() > 10) continue;
+        EXPECT_EQ(Shell("gsf cat " + Quote(path) + " " + Quote(p) + " 2>/dev/null"), bytes) << p;
+    }
+}
+
 TEST_F(Gsf, WeReadWhatItWrites) {
     const Tree t = InteropTree();
     const std::string src = dir / "src";

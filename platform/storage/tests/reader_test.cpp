@@ -45,8 +45,8 @@ NodePtr NodesOf(const Tree& t) {
 std::string WriteVersion(const std::string& path, const Tree& t, int version) {
     NodePtr root = NodesOf(t);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::vector<Placement> placed;
-    HRESULT hr = WriteCompoundFile(fd, *root, &placed, version);
+    Written written;
+    HRESULT hr = WriteCompoundFile(fd, *root, &written, version);
     ::close(fd);
     EXPECT_EQ(hr, S_OK);
     return ReadFileBytes(path);

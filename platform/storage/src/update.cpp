@@ -1,0 +1,505 @@
+// Committing into the file itself. What changed (new and changed streams,
+// the allocation tables, the mini allocation table and the directory) goes
+// to sectors the committed file does not use, so that until the header is
+// written the file still holds its old content whole; the header, written
+// last, switches to the new. Unchanged streams are neither read nor copied,
+// and of the tables and the directory only the sectors that differ are
+// written, so a small change costs a small write whatever the file's size.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "internal.h"
+
+namespace storage_detail {
+
+namespace {
+
+constexpr std::uint32_t kSector = 512;
+constexpr std::uint32_t kPerSector = kSector / 4;
+constexpr std::uint32_t kEntriesPerSector = kSector / kDirEntrySize;
+constexpr std::uint32_t kMiniPerSector = kSector / kMiniSectorSize;
+
+std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) {
+    return (a + b - 1) / b;
+}
+
+std::uint64_t SectorOffset(std::uint32_t s) {
+    return (std::uint64_t(s) + 1) * kSector;
+}
+
+// One stream to place: its node and where its bytes go.
+struct Placed {
+    Node* node;
+    std::uint32_t start;
+};
+
+class Update {
+  public:
+    Update(int fd, const std::shared_ptr<Image>& image, Node& root)
+        : fd_(fd), image_(image), old_(image->layout()), l_(old_), root_(root) {
+        base_ =
+            static_cast<std::uint32_t>(std::max<std::uint64_t>(old_.sectorCount, old_.fat.size()));
+        next_ = base_;
+    }
+
+    HRESULT Run() {
+        if (old_.major != 3 || old_.sectorSize != kSector) return S_FALSE;
+        if (TooMuchFree()) return S_FALSE;
+        if (HRESULT hr = Collect(); hr != S_OK) return hr;
+        if (HRESULT hr = FreeDropped(); hr != S_OK) return hr;
+        AssignIds();
+        Relink();
+        // From here on the file is written: a failure leaves it as it was
+        // to a reader, but what reached the disk is not known.
+        if (HRESULT hr = PlaceStreams(); FAILED(hr)) return hr;
+        if (HRESULT hr = WriteDirectory(); FAILED(hr)) return hr;
+        if (HRESULT hr = WriteMiniFat(); FAILED(hr)) return hr;
+        if (HRESULT hr = WriteFat(); FAILED(hr)) return hr;
+        if (HRESULT hr = Finish(); FAILED(hr)) return hr;
+        Settle();
+        return S_OK;
+    }
+
+  private:
+    // Free sectors that outweigh the live data make the file worth writing
+    // compact, so that it never grows without bound.
+    bool TooMuchFree() const {
+        std::uint64_t free = 0;
+        const std::size_t n = std::min<std::size_t>(old_.sectorCount, old_.fat.size());
+        for (std::size_t s = 0; s < n; ++s) free += old_.fat[s] == kFreeSect;
+        return free > old_.sectorCount - free;
+    }
+
+    // Every node of the tree, by entry number where it has one.
+    HRESULT Collect() {
+        std::vector<std::pair<Node*, Node*>> todo{{&root_, nullptr}};
+        used_.assign(old_.entries.size(), false);
+        while (!todo.empty()) {
+            auto [n, parent] = todo.back();
+            todo.pop_back();
+            nodes_.push_back(n);
+            if (n == &root_) {
+                if (n->dirId != 0) return S_FALSE;
+            } else if (n->dirId == kNoStream) {
+                // A new element: its storage links its children anew.
+                if (parent) parent->childrenChanged = true;
+            } else if (n->dirId >= used_.size() || used_[n->dirId] || n->dirId == 0) {
+                return S_FALSE;
+            }
+            if (n->dirId != kNoStream) used_[n->dirId] = true;
+            if (n->type == STGTY_STREAM && !n->loaded && n->image != image_) return S_FALSE;
+            for (auto& [name, child] : n->children) todo.push_back({child.get(), n});
+        }
+        return S_OK;
+    }
+
+    // Frees the sectors of the streams the new tree no longer refers to: those
+    // destroyed and those whose bytes changed.
+    HRESULT FreeDropped() {
+        std::vector<bool> kept(old_.entries.size());
+        for (Node* n : nodes_) {
+            if (n->type == STGTY_STREAM && !n->loaded && n->dirId != kNoStream) {
+                kept[n->dirId] = true;
+            }
+        }
+        const std::uint64_t miniLimit = CeilDiv(old_.miniStreamSize, kMiniSectorSize);
+        std::vector<std::uint32_t> chain;
+        for (std::size_t id = 1; id < old_.entries.size(); ++id) {
+            const EntryRecord& e = old_.entries[id];
+            if (e.type != 2 || e.size == 0 || kept[id]) continue;
+            if (e.size >= kMiniStreamCutoff) {
+                if (FAILED(FollowChain(e.start, CeilDiv(e.size, kSector), &chain, old_.fat,
+                                       old_.sectorCount))) {
+                    return S_FALSE;
+                }
+                for (std::uint32_t s : chain) l_.fat[s] = kFreeSect;
+            } else {
+                if (FAILED(FollowChain(e.start, CeilDiv(e.size, kMiniSectorSize), &chain,
+                                       old_.miniFat, miniLimit))) {
+                    return S_FALSE;
+                }
+                for (std::uint32_t m : chain) l_.miniFat[m] = kFreeSect;
+            }
+        }
+        return S_OK;
+    }
+
+    // New elements take the lowest entry numbers nothing uses.
+    void AssignIds() {
+        std::size_t id = 1;
+        for (Node* n : nodes_) {
+            if (n->dirId != kNoStream) continue;
+            while (id < used_.size() && used_[id]) ++id;
+            if (id >= used_.size()) used_.resize(id + 1, false);
+            used_[id] = true;
+            n->dirId = static_cast<std::uint32_t>(id);
+            n->entryDirty = true;
+        }
+        byId_.assign(used_.size(), nullptr);
+        for (Node* n : nodes_) byId_[n->dirId] = n;
+    }
+
+    // Storages whose children changed link them anew; only the entries whose
+    // links come out different are written again.
+    void Relink() {
+        for (Node* n : nodes_) {
+            if (n->type != STGTY_STORAGE || !n->childrenChanged) continue;
+            std::vector<std::pair<Node*, EntryLinks>> before;
+            before.reserve(n->children.size());
+            for (auto& [name, child] : n->children) before.push_back({child.get(), child->links});
+            const std::uint32_t firstChild = n->links.child;
+            LinkChildren(*n);
+            if (n->links.child != firstChild) n->entryDirty = true;
+            for (auto& [child, links] : before) {
+                const EntryLinks& now = child->links;
+                if (now.left != links.left || now.right != links.right || now.red != links.red) {
+                    child->entryDirty = true;
+                }
+            }
+        }
+    }
+
+    // A sector neither the committed file nor this commit uses; the file
+    // grows when there is none.
+    std::uint32_t Take() {
+        std::uint32_t s = kFreeSect;
+        while (cursor_ < base_) {
+            std::uint32_t c = cursor_++;
+            bool oldFree = c >= old_.fat.size() || old_.fat[c] == kFreeSect;
+            if (oldFree && (c >= l_.fat.size() || l_.fat[c] == kFreeSect)) {
+                s = c;
+                break;
+            }
+        }
+        if (s == kFreeSect) s = next_++;
+        end_ = std::max(end_, s + 1);
+        if (s >= l_.fat.size()) {
+            l_.fat.resize(
+                static_cast<std::size_t>(CeilDiv(std::uint64_t(s) + 1, kPerSector) * kPerSector),
+                kFreeSect);
+        }
+        if (s >= fresh_.size()) fresh_.resize(std::max<std::size_t>(s + 1, fresh_.size() * 2));
+        fresh_[s] = true;
+        l_.fat[s] = kEndOfChain;
+        return s;
+    }
+
+    bool Fresh(std::uint32_t s) const { return s < fresh_.size() && fresh_[s]; }
+
+    // A mini sector free in the committed file and in this commit; the mini
+    // stream grows by a sector when there is none.
+    std::uint32_t TakeMini() {
+        for (;;) {
+            const std::uint64_t capacity = l_.miniStreamSectors.size() * kMiniPerSector;
+            while (miniCursor_ < capacity) {
+                std::uint32_t m = miniCursor_++;
+                bool oldFree = m >= old_.miniFat.size() || old_.miniFat[m] == kFreeSect;
+                if (oldFree && (m >= l_.miniFat.size() || l_.miniFat[m] == kFreeSect)) {
+                    if (m >= l_.miniFat.size()) {
+                        l_.miniFat.resize(
+                            static_cast<std::size_t>(CeilDiv(std::uint64_t(m) + 1, kPerSector) *
+                                                     kPerSector),
+                            kFreeSect);
+                    }
+                    l_.miniFat[m] = kEndOfChain;
+                    l_.miniStreamSize =
+                        std::max<std::uint64_t>(l_.miniStreamSize, (m + 1ull) * kMiniSectorSize);
+                    return m;
+                }
+            }
+            std::uint32_t s = Take();
+            if (!l_.miniStreamSectors.empty()) l_.fat[l_.miniStreamSectors.back()] = s;
+            l_.miniStreamSectors.push_back(s);
+            root_.entryDirty = true;
+        }
+    }
+
+    std::uint64_t MiniOffset(std::uint32_t m) const {
+        return SectorOffset(l_.miniStreamSectors[m / kMiniPerSector]) +
+               std::uint64_t(m % kMiniPerSector) * kMiniSectorSize;
+    }
+
+    // Writes bytes whose units (sectors or mini sectors) lie at the given
+    // offsets, one write per run of adjacent units.
+    HRESULT WriteUnits(const std::vector<std::uint64_t>& offsets, std::uint64_t unit,
+                       const std::uint8_t* data, std::uint64_t size) {
+        std::uint64_t done = 0;
+        for (std::size_t i = 0; i < offsets.size() && done < size;) {
+            std::size_t j = i + 1;
+            while (j < offsets.size() && offsets[j] == offsets[j - 1] + unit) ++j;
+            std::uint64_t bytes = std::min<std::uint64_t>((j - i) * unit, size - done);
+            if (HRESULT hr = WriteAll(fd_, data + done, static_cast<std::size_t>(bytes),
+                                      static_cast<long long>(offsets[i]));
+                FAILED(hr)) {
+                return hr;
+            }
+            done += bytes;
+            i = j;
+        }
+        return S_OK;
+    }
+
+    // New and changed streams go to free sectors, each a chain of its own.
+    HRESULT PlaceStreams() {
+        std::vector<std::uint64_t> offsets;
+        for (Node* n : nodes_) {
+            if (n->type != STGTY_STREAM || !n->loaded || !n->entryDirty) continue;
+            if (n->size == 0) {
+                placed_.push_back({n, kEndOfChain});
+                continue;
+            }
+            offsets.clear();
+            std::uint32_t first = kEndOfChain, prev = kEndOfChain;
+            if (n->size >= kMiniStreamCutoff) {
+                for (std::uint64_t k = 0; k < CeilDiv(n->size, kSector); ++k) {
+                    std::uint32_t s = Take();
+                    if (prev == kEndOfChain)
+                        first = s;
+                    else
+                        l_.fat[prev] = s;
+                    prev = s;
+                    offsets.push_back(SectorOffset(s));
+                }
+                if (HRESULT hr = WriteUnits(offsets, kSector, n->data.data(), n->size); FAILED(hr))
+                    return hr;
+            } else {
+                for (std::uint64_t k = 0; k < CeilDiv(n->size, kMiniSectorSize); ++k) {
+                    std::uint32_t m = TakeMini();
+                    if (prev == kEndOfChain)
+                        first = m;
+                    else
+                        l_.miniFat[prev] = m;
+                    prev = m;
+                    offsets.push_back(MiniOffset(m));
+                }
+                if (HRESULT hr = WriteUnits(offsets, kMiniSectorSize, n->data.data(), n->size);
+                    FAILED(hr))
+                    return hr;
+            }
+            placed_.push_back({n, first});
+        }
+        return S_OK;
+    }
+
+    // Gives the changed blocks of a chain new sectors and links it again;
+    // answers the blocks to write. Blocks past the old chain's end are new.
+    std::vector<std::size_t> Cow(std::vector<std::uint32_t>& chain, std::size_t length,
+                                 const std::vector<bool>& changed) {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (i < chain.size() && !changed[i]) continue;
+            if (i < chain.size()) {
+                l_.fat[chain[i]] = kFreeSect;
+                chain[i] = Take();
+            } else {
+                chain.push_back(Take());
+            }
+            out.push_back(i);
+        }
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            l_.fat[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : kEndOfChain;
+        }
+        return out;
+    }
+
+    HRESULT WriteDirectory() {
+        for (const Placed& p : placed_) p.node->start = p.start;
+        const std::size_t count = used_.size();
+        const std::size_t sectors = std::max<std::size_t>(
+            l_.dirChain.size(), static_cast<std::size_t>(CeilDiv(count, kEntriesPerSector)));
+        l_.entries.resize(sectors * kEntriesPerSector);
+        used_.resize(l_.entries.size(), false);
+        byId_.resize(l_.entries.size(), nullptr);
+        std::vector<bool> changed(sectors, false);
+        const std::uint32_t rootStart =
+            l_.miniStreamSectors.empty() ? kEndOfChain : l_.miniStreamSectors[0];
+        if (rootStart != old_.entries[0].start || l_.miniStreamSize != old_.entries[0].size) {
+            root_.entryDirty = true;
+        }
+        for (std::size_t id = 0; id < l_.entries.size(); ++id) {
+            Node* n = byId_[id];
+            bool dirty = n ? n->entryDirty : l_.entries[id].type != 0;
+            if (!dirty) continue;
+            changed[id / kEntriesPerSector] = true;
+            if (!n) {
+                l_.entries[id] = EntryRecord{};
+            } else if (id == 0) {
+                l_.entries[0] = {5, rootStart, static_cast<std::uint32_t>(l_.miniStreamSize)};
+            } else {
+                bool stream = n->type == STGTY_STREAM;
+                l_.entries[id] = {static_cast<std::uint8_t>(stream ? 2 : 1), stream ? n->start : 0,
+                                  static_cast<std::uint32_t>(stream ? n->size : 0)};
+            }
+        }
+        std::vector<std::uint8_t> raw(kSector);
+        for (std::size_t i : Cow(l_.dirChain, sectors, changed)) {
+            for (std::uint32_t k = 0; k < kEntriesPerSector; ++k) {
+                const std::size_t id = i * kEntriesPerSector + k;
+                std::uint8_t* p = raw.data() + k * kDirEntrySize;
+                if (Node* n = byId_[id]) {
+                    const EntryRecord& e = l_.entries[id];
+                    EncodeEntry(*n, id == 0, n->links, e.start, e.size, p);
+                } else {
+                    std::memset(p, 0, kDirEntrySize);
+                    std::memset(p + 68, 0xFF, 12);
+                }
+            }
+            if (HRESULT hr = WriteAll(fd_, raw.data(), raw.size(),
+                                      static_cast<long long>(SectorOffset(l_.dirChain[i])));
+                FAILED(hr)) {
+                return hr;
+            }
+        }
+        return S_OK;
+    }
+
+    HRESULT WriteMiniFat() {
+        const std::size_t blocks = l_.miniFat.size() / kPerSector;
+        std::vector<bool> changed(blocks, false);
+        for (std::size_t b = 0; b < blocks; ++b) {
+            changed[b] = (b + 1) * kPerSector > old_.miniFat.size() ||
+                         !std::equal(l_.miniFat.begin() + b * kPerSector,
+                                     l_.miniFat.begin() + (b + 1) * kPerSector,
+                                     old_.miniFat.begin() + b * kPerSector);
+        }
+        for (std::size_t b : Cow(l_.miniFatChain, blocks, changed)) {
+            if (HRESULT hr = WriteTable(l_.miniFat, b, l_.miniFatChain[b]); FAILED(hr)) return hr;
+        }
+        return S_OK;
+    }
+
+    HRESULT WriteTable(const std::vector<std::uint32_t>& table, std::size_t block,
+                       std::uint32_t sector) {
+        std::uint8_t raw[kSector];
+        for (std::uint32_t k = 0; k < kPerSector; ++k) {
+            std::uint32_t v = table[block * kPerSector + k];
+            for (int i = 0; i < 4; ++i) raw[4 * k + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+        return WriteAll(fd_, raw, sizeof raw, static_cast<long long>(SectorOffset(sector)));
+    }
+
+    static std::vector<std::uint32_t>::const_iterator Beyond(const std::vector<std::uint32_t>& v) {
+        return v.size() > kHeaderDifat ? v.begin() + kHeaderDifat : v.end();
+    }
+
+    bool FatBlockChanged(std::size_t b) const {
+        return (b + 1) * kPerSector > old_.fat.size() ||
+               !std::equal(l_.fat.begin() + b * kPerSector, l_.fat.begin() + (b + 1) * kPerSector,
+                           old_.fat.begin() + b * kPerSector);
+    }
+
+    // The FAT describes the sectors that hold it: moving a changed FAT sector
+    // changes the FAT again, so this runs until nothing moves. Each block
+    // moves once at most, and the list of FAT sectors beyond the header's
+    // (the DIFAT) moves whole when it changes.
+    HRESULT WriteFat() {
+        bool difatMoved = false;
+        for (bool again = true; again;) {
+            again = false;
+            const std::size_t blocks = l_.fat.size() / kPerSector;
+            while (l_.fatLocs.size() < blocks) {
+                std::uint32_t s = Take();
+                l_.fat[s] = kFatSect;
+                l_.fatLocs.push_back(s);
+                again = true;
+            }
+            for (std::size_t b = 0; b < l_.fatLocs.size(); ++b) {
+                if (Fresh(l_.fatLocs[b]) || !FatBlockChanged(b)) continue;
+                l_.fat[l_.fatLocs[b]] = kFreeSect;
+                std::uint32_t s = Take();
+                l_.fat[s] = kFatSect;
+                l_.fatLocs[b] = s;
+                again = true;
+            }
+            const std::size_t beyond =
+                l_.fatLocs.size() > kHeaderDifat ? l_.fatLocs.size() - kHeaderDifat : 0;
+            const std::size_t difat = static_cast<std::size_t>(CeilDiv(beyond, kPerSector - 1));
+            bool listChanged = difat != old_.difatLocs.size() ||
+                               !std::equal(Beyond(l_.fatLocs), l_.fatLocs.cend(),
+                                           Beyond(old_.fatLocs), old_.fatLocs.end());
+            if (listChanged && !difatMoved) {
+                for (std::uint32_t s : l_.difatLocs) l_.fat[s] = kFreeSect;
+                l_.difatLocs.clear();
+                difatMoved = true;
+                again = true;
+            }
+            while (difatMoved && l_.difatLocs.size() < difat) {
+                std::uint32_t s = Take();
+                l_.fat[s] = kDifSect;
+                l_.difatLocs.push_back(s);
+                again = true;
+            }
+        }
+        if (l_.fat.size() >= kMaxRegSect) return STG_E_MEDIUMFULL;
+        for (std::size_t b = 0; b < l_.fatLocs.size(); ++b) {
+            if (!Fresh(l_.fatLocs[b])) continue;
+            if (HRESULT hr = WriteTable(l_.fat, b, l_.fatLocs[b]); FAILED(hr)) return hr;
+        }
+        if (!difatMoved) return S_OK;
+        std::vector<std::uint32_t> list(l_.difatLocs.size() * kPerSector, kFreeSect);
+        std::size_t listed = kHeaderDifat;
+        for (std::size_t k = 0; k < l_.difatLocs.size(); ++k) {
+            for (std::uint32_t j = 0; j + 1 < kPerSector; ++j, ++listed) {
+                if (listed < l_.fatLocs.size()) list[k * kPerSector + j] = l_.fatLocs[listed];
+            }
+            list[k * kPerSector + kPerSector - 1] =
+                k + 1 < l_.difatLocs.size() ? l_.difatLocs[k + 1] : kEndOfChain;
+            if (HRESULT hr = WriteTable(list, k, l_.difatLocs[k]); FAILED(hr)) return hr;
+        }
+        return S_OK;
+    }
+
+    // Makes the new sectors durable, then switches to them with the header.
+    HRESULT Finish() {
+        l_.sectorCount = std::max<std::uint32_t>(old_.sectorCount, end_);
+        const std::uint64_t size = SectorOffset(l_.sectorCount);
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return STG_E_WRITEFAULT;
+        if (static_cast<std::uint64_t>(st.st_size) < size &&
+            ::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+            return WriteErrno(errno);
+        }
+        l_.fileSize = std::max<std::uint64_t>(size, static_cast<std::uint64_t>(st.st_size));
+        if (SyncData(fd_) != 0) return WriteErrno(errno);
+        std::uint8_t header[512];
+        EncodeHeader(l_, header);
+        if (HRESULT hr = WriteAll(fd_, header, sizeof header, 0); FAILED(hr)) return hr;
+        if (SyncData(fd_) != 0) return WriteErrno(errno);
+        return S_OK;
+    }
+
+    // The nodes now match the file; changed streams leave memory.
+    void Settle() {
+        for (const Placed& p : placed_) {
+            Node* n = p.node;
+            n->data = ByteVec();
+            n->loaded = n->size == 0;
+            n->image = n->size ? image_ : nullptr;
+        }
+        for (Node* n : nodes_) n->entryDirty = n->childrenChanged = false;
+        image_->Replace(std::move(l_));
+    }
+
+    int fd_;
+    std::shared_ptr<Image> image_;
+    const Layout& old_;
+    Layout l_;
+    Node& root_;
+    std::vector<Node*> nodes_;
+    std::vector<bool> used_;
+    std::vector<Node*> byId_;
+    std::vector<Placed> placed_;
+    std::vector<bool> fresh_;
+    std::uint32_t base_ = 0, next_ = 0, end_ = 0, cursor_ = 0, miniCursor_ = 0;
+};
+
+}  // namespace
+
+HRESULT CommitInPlace(int fd, const std::shared_ptr<Image>& image, Node& root) {
+    return Update(fd, image, root).Run();
+}
+
+}  // namespace storage_detail

@@ -1,0 +1,370 @@
+// Commits that write into the file itself: only what changed is written,
+// nothing unchanged is read, and a save that fails or is killed at any moment
+// leaves the file holding its old content or its new, never a mix.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "file_util.h"
+#include "internal.h"
+#include "tree_util.h"
+
+namespace {
+
+using storage_detail::g_fileReads;
+using storage_detail::g_writesBeforeFault;
+
+constexpr DWORD kEdit = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE;
+constexpr DWORD kQuery = STGM_READ | STGM_SHARE_DENY_NONE | STGM_TRANSACTED;
+
+HRESULT CreateFile(const std::string& path, const Tree& t) {
+    ComPtr<IStorage> stg;
+    HRESULT hr = StgCreateDocfile(path.c_str(), kCreate | STGM_TRANSACTED, 0, stg.put());
+    if (FAILED(hr)) return hr;
+    if (HRESULT b = Build(stg.get(), t); FAILED(b)) return b;
+    return stg->Commit(STGC_DEFAULT);
+}
+
+Tree DumpFile(const std::string& path, HRESULT* hr) {
+    Tree out;
+    ComPtr<IStorage> stg;
+    *hr = StgOpenStorage(path.c_str(), nullptr, kQuery, nullptr, 0, stg.put());
+    if (SUCCEEDED(*hr)) *hr = Dump(stg.get(), &out);
+    return out;
+}
+
+// Bytes this process has handed to write calls so far.
+std::uint64_t BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") return value;
+    }
+    return 0;
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_ino;
+}
+
+// Forty commands' worth of storages around a large stream.
+Tree CommandTree() {
+    Tree t;
+    t["Contents"] = Bytes(100, 1);
+    t["Big"] = Bytes(300000, 2);
+    t["S4097"] = Bytes(4097, 3);
+    for (int i = 0; i < 40; ++i) {
+        std::string c = "Command" + std::to_string(i) + "/";
+        t[c + "Contents"] = Bytes(200 + i, i);
+        t[c + "Table1/Contents"] = Bytes(5000 + i, i + 100);
+    }
+    return t;
+}
+
+class InPlace : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        g_writesBeforeFault = 0;
+        storage_detail::g_skipSync = false;
+    }
+    TempFolder dir;
+    std::string path = dir / "file.kqf";
+};
+
+TEST_F(InPlace, ACommitWritesWhatChangedAndReadsNothing) {
+    const Tree t = CommandTree();
+    ASSERT_EQ(CreateFile(path, t), S_OK);
+    const auto size = std::filesystem::file_size(path);
+    const ino_t inode = InodeOf(path);
+
+    Tree expected = WithStorages(t);
+    ComPtr<IStorage> edit;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+    ComPtr<IStorage> command;
+    ASSERT_EQ(edit->OpenStorage("Command7", nullptr, kReadWrite, nullptr, 0, command.put()), S_OK);
+    ASSERT_EQ(WriteStream(command.get(), "Contents", Bytes(300, 77)), S_OK);
+    command = nullptr;
+    expected["Command7/Contents"] = Bytes(300, 77);
+
+    const std::uint64_t reads = g_fileReads, written = BytesWritten();
+    ASSERT_EQ(edit->Commit(STGC_DEFAULT), S_OK);
+    EXPECT_EQ(g_fileReads - reads, 0u);
+    // The stream, a directory sector, sectors of the allocation tables and
+    // the header: a few sectors of a file of a thousand.
+    EXPECT_LE(BytesWritten() - written, 12u * 512);
+    EXPECT_LE(std::filesystem::file_size(path), size + 8 * 512);
+    EXPECT_EQ(InodeOf(path), inode);
+
+    // The open goes on from the new content.
+    EXPECT_EQ(ReadStream(edit.get(), "Big"), t.at("Big"));
+    ASSERT_EQ(WriteStream(edit.get(), "Big", Bytes(5000, 9)), S_OK);
+    ASSERT_EQ(edit->Commit(STGC_DEFAULT), S_OK);
+    expected["Big"] = Bytes(5000, 9);
+    edit = nullptr;
+    HRESULT hr;
+    EXPECT_EQ(DumpFile(path, &hr), expected);
+    EXPECT_EQ(hr, S_OK);
+}
+
+// Random changes over many commits of one open, checked against a model of
+// the content; the file is large enough that its FAT sectors are listed
+// beyond the header too.
+TEST_F(InPlace, ManyCommitsOfRandomChangesReadBackAsTheModel) {
+    Tree model;
+    model["Huge"] = Bytes(8 << 20, 1);
+    model["A/Keep"] = Bytes(10, 2);
+    model["B/Keep"] = Bytes(7000, 3);
+    ASSERT_EQ(CreateFile(path, model), S_OK);
+    model = WithStorages(model);
+    const ino_t inode = InodeOf(path);
+
+    std::mt19937 rng(34);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const std::string dirs[] = {"", "A/", "B/"};
+    ComPtr<IStorage> edit;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+    auto storageOf = [&](const std::string& d) {
+        ComPtr<IStorage> s = edit;
+        if (!d.empty()) {
+            ComPtr<IStorage> sub;
+            edit->OpenStorage(d.substr(0, 1).c_str(), nullptr, kReadWrite, nullptr, 0, sub.put());
+            s = sub;
+        }
+        return s;
+    };
+    for (int round = 0; round < 60; ++round) {
+        for (int op = 1 + pick(4); op > 0; --op) {
+            const std::string d = dirs[pick(3)];
+            const std::string name = "N" + std::to_string(pick(12));
+            const std::string key = d + name;
+            ComPtr<IStorage> s = storageOf(d);
+            ASSERT_TRUE(s);
+            switch (pick(4)) {
+                case 0: {  // small or large, crossing the cut-off both ways
+                    std::string bytes = Bytes(pick(2) ? pick(5000) : 4096 + pick(70000), round);
+                    ASSERT_EQ(WriteStream(s.get(), name.c_str(), bytes), S_OK);
+                    model[key] = bytes;
+                    break;
+                }
+                case 1: {  // appended to, which reads an unchanged stream first
+                    if (!model.count(key)) break;
+                    ComPtr<IStream> stm;
+                    ASSERT_EQ(s->OpenStream(name.c_str(), nullptr, kReadWrite, 0, stm.put()), S_OK);
+                    ASSERT_EQ(stm->Seek(0, STREAM_SEEK_END, nullptr), S_OK);
+                    std::string more = Bytes(1 + pick(3000), round + 1000);
+                    ULONG w = 0;
+                    ASSERT_EQ(stm->Write(more.data(), static_cast<ULONG>(more.size()), &w), S_OK);
+                    model[key] += more;
+                    break;
+                }
+                case 2:
+                    if (!model.count(key)) break;
+                    ASSERT_EQ(s->DestroyElement(name.c_str()), S_OK);
+                    model.erase(key);
+                    break;
+                default: {
+                    const std::string to = "R" + std::to_string(pick(12));
+                    if (!model.count(key) || model.count(d + to)) break;
+                    ASSERT_EQ(s->RenameElement(name.c_str(), to.c_str()), S_OK);
+                    model[d + to] = model[key];
+                    model.erase(key);
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(edit->Commit(STGC_DEFAULT), S_OK) << "round " << round;
+        if (round % 10 == 9) {
+            HRESULT hr;
+            ASSERT_EQ(DumpFile(path, &hr), model) << "round " << round;
+            ASSERT_EQ(hr, S_OK);
+        }
+    }
+    edit = nullptr;
+    HRESULT hr;
+    EXPECT_EQ(DumpFile(path, &hr), model);
+    EXPECT_EQ(InodeOf(path), inode);
+    // Freed sectors are used again: the file holds little besides its data.
+    std::uint64_t live = 0;
+    for (auto& [p, bytes] : model) live += bytes.size();
+    EXPECT_LT(std::filesystem::file_size(path), live + live / 4);
+}
+
+TEST_F(InPlace, FreeSpaceOutweighingTheDataIsWrittenAwayCompactly) {
+    Tree t{{"Large", Bytes(1 << 20, 1)}, {"Small", "s"}};
+    ASSERT_EQ(CreateFile(path, t), S_OK);
+    ComPtr<IStorage> edit;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+    // Half the file freed at the first commit; the second writes it anew.
+    ASSERT_EQ(WriteStream(edit.get(), "Large", Bytes(5000, 2)), S_OK);
+    ASSERT_EQ(edit->Commit(STGC_DEFAULT), S_OK);
+    EXPECT_GT(std::filesystem::file_size(path), 1u << 20);
+    ASSERT_EQ(WriteStream(edit.get(), "Small", "t"), S_OK);
+    ASSERT_EQ(edit->Commit(STGC_DEFAULT), S_OK);
+    EXPECT_LT(std::filesystem::file_size(path), 20u * 512);
+    edit = nullptr;
+    HRESULT hr;
+    EXPECT_EQ(DumpFile(path, &hr), (Tree{{"Large", Bytes(5000, 2)}, {"Small", "t"}}));
+    EXPECT_EQ(CountFiles(dir.path()), 1u);
+}
+
+// Every write of a commit in turn fails as on a full disk: the file still
+// reads as before, and the same changes can be saved afterwards.
+TEST_F(InPlace, AFailedWriteLeavesTheOldContentAndTheSaveCanBeRetried) {
+    const Tree before = CommandTree();
+    ASSERT_EQ(CreateFile(path, before), S_OK);
+    const std::string pristine = ReadFileBytes(path);
+
+    Tree after = WithStorages(before);
+    after.erase("Big");
+    after["S4097"] = Bytes(9000, 5);
+    after["Command3/Contents"] = Bytes(10, 6);
+    after["New/"] = "";
+    after["New/Stream"] = Bytes(6000, 7);
+    auto change = [](IStorage* stg) {
+        ComPtr<IStorage> sub;
+        stg->DestroyElement("Big");
+        WriteStream(stg, "S4097", Bytes(9000, 5));
+        stg->OpenStorage("Command3", nullptr, kReadWrite, nullptr, 0, sub.put());
+        WriteStream(sub.get(), "Contents", Bytes(10, 6));
+        sub = nullptr;
+        stg->CreateStorage("New", kCreate, 0, 0, sub.put());
+        WriteStream(sub.get(), "Stream", Bytes(6000, 7));
+    };
+
+    for (DWORD flags : {STGC_DEFAULT, STGC_CONSOLIDATE}) {
+        // How many writes a commit makes.
+        long writes = 0;
+        {
+            WriteFileBytes(path, pristine);
+            ComPtr<IStorage> edit;
+            ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+            change(edit.get());
+            const long plenty = 1'000'000;
+            g_writesBeforeFault = plenty;
+            ASSERT_EQ(edit->Commit(flags), S_OK);
+            writes = plenty - g_writesBeforeFault;
+            g_writesBeforeFault = 0;
+        }
+        ASSERT_GT(writes, 2);
+        for (long n = 1; n <= writes; ++n) {
+            SCOPED_TRACE("flags " + std::to_string(flags) + ", write " + std::to_string(n));
+            WriteFileBytes(path, pristine);
+            ComPtr<IStorage> edit;
+            ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+            change(edit.get());
+            g_writesBeforeFault = n;
+            EXPECT_EQ(edit->Commit(flags), STG_E_MEDIUMFULL);
+            g_writesBeforeFault = 0;
+            HRESULT hr;
+            EXPECT_EQ(DumpFile(path, &hr), WithStorages(before));
+            EXPECT_EQ(hr, S_OK);
+            ASSERT_EQ(edit->Commit(flags), S_OK);
+            edit = nullptr;
+            EXPECT_EQ(DumpFile(path, &hr), after);
+            EXPECT_EQ(CountFiles(dir.path()), 1u);
+        }
+    }
+}
+
+// The content of save number g: every one changes a large stream and adds
+// or removes small ones, so that consecutive saves differ in every part.
+Tree Generation(int g) {
+    Tree t;
+    t["Gen"] = std::to_string(g);
+    t["Big"] = Bytes(4096 + static_cast<std::size_t>(g) * 7919 % 60000, g);
+    t["Fixed"] = Bytes(20000, 99);
+    t["Sub/Keep"] = "k";
+    for (int k = 0; k < 6; ++k) {
+        if ((g >> k) & 1) {
+            t["Sub/S" + std::to_string(k)] = Bytes(50 + (g * 31 + k) % 3000, g + k);
+        }
+    }
+    return t;
+}
+
+// Turns the file's content into generation g's.
+HRESULT SaveGeneration(IStorage* stg, int g) {
+    const Tree t = Generation(g);
+    ComPtr<IStorage> sub;
+    HRESULT hr;
+    if (FAILED(hr = WriteStream(stg, "Gen", t.at("Gen"))) ||
+        FAILED(hr = WriteStream(stg, "Big", t.at("Big"))) ||
+        FAILED(hr = stg->OpenStorage("Sub", nullptr, kReadWrite, nullptr, 0, sub.put()))) {
+        return hr;
+    }
+    for (int k = 0; k < 6; ++k) {
+        const std::string name = "S" + std::to_string(k);
+        auto it = t.find("Sub/" + name);
+        if (it != t.end()) {
+            if (FAILED(hr = WriteStream(sub.get(), name.c_str(), it->second))) return hr;
+        } else {
+            sub->DestroyElement(name.c_str());
+        }
+    }
+    sub = nullptr;
+    return stg->Commit(STGC_DEFAULT);
+}
+
+TEST_F(InPlace, SavesKilledAtRandomMomentsLeaveTheOldContentOrTheNew) {
+    ASSERT_EQ(CreateFile(path, Generation(0)), S_OK);
+    // What a killed process wrote stays written: flushing to the disk would
+    // only slow the saves down.
+    storage_detail::g_skipSync = true;
+    std::mt19937 rng(341);
+    int saves = 0;
+    for (int round = 0; round < 100 && saves < 200; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            for (;;) {
+                ComPtr<IStorage> stg;
+                if (FAILED(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, stg.put()))) {
+                    ::_exit(1);
+                }
+                const int g = std::stoi(ReadStream(stg.get(), "Gen"));
+                if (FAILED(SaveGeneration(stg.get(), g + 1))) ::_exit(2);
+                if (::write(fds[1], "s", 1) != 1) ::_exit(3);
+            }
+        }
+        ::close(fds[1]);
+        // Once the child has saved twice, it is killed at a random moment of
+        // the next two saves, however long a save takes on this machine.
+        char c;
+        ASSERT_EQ(::read(fds[0], &c, 1), 1) << "the first save failed";
+        const auto first = std::chrono::steady_clock::now();
+        ASSERT_EQ(::read(fds[0], &c, 1), 1) << "the second save failed";
+        const auto save = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - first)
+                              .count();
+        saves += 2;
+        ::usleep(static_cast<useconds_t>(rng() % static_cast<unsigned>(2 * save + 1)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        char buf[256];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) saves += static_cast<int>(n);
+        ::close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process stopped by itself";
+
+        HRESULT hr;
+        Tree got = DumpFile(path, &hr);
+        ASSERT_EQ(hr, S_OK) << "round " << round;
+        ASSERT_TRUE(got.count("Gen"));
+        ASSERT_EQ(got, WithStorages(Generation(std::stoi(got["Gen"])))) << "round " << round;
+    }
+    EXPECT_GE(saves, 100);
+}
+
+}  // namespace
