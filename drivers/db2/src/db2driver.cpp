@@ -707,7 +707,7 @@ std::int32_t Driver::QueryCommand(std::int32_t handle, std::int32_t queryKind, c
     // The seam where a stored command enters the driver: the reader gives the
     // statement to run and the command's columns.
     StoredCommand command;
-    const CommandRequest request{queryKind, path, name, values, columns};
+    const CommandRequest request{queryKind, path, name, values, columns, c->quoteChar.c_str()};
     if (const std::int32_t r = reader_(request, command, c->error); r != ZAN_OK) return r;
 
     if (command.userSql) {

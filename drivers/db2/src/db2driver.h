@@ -130,6 +130,8 @@ struct CommandRequest {
     const char* name = nullptr;
     const char* values = nullptr;  // may be null
     const ZanColumns* columns = nullptr;
+    // The connection's identifier quote ("" when it has none).
+    const char* quote = "";
 };
 
 // Reads a stored command. Answers ZAN_OK, or the code to return with the

@@ -4,7 +4,10 @@
 
 #include "cli.h"
 #include "db2driver.h"
+#include "qorapi2/qorapi2.h"
 #include "storage/storage.h"
+#include "storedreader.h"
+#include "zan/commandbuffer.h"
 #include "zan/flatfiles.h"
 #include "zan/zan.h"
 
@@ -14,16 +17,18 @@ bool IsCompound(const char* path) {
     return StgIsStorageFile(path) != S_FALSE;
 }
 
-// Compound command files are read by the library shared with the other
-// drivers, which this module does not link: it lists none of them.
-std::int32_t CompoundFileInfo(std::int32_t, std::int32_t, const char*, char*, std::size_t*,
-                              std::int32_t) {
-    return ZAN_NOT_COMFILE;
-}
+// Flat command files are read by the frame, compound ones by the library
+// the drivers share.
+const zan::CompoundFiles kCommandFiles{IsCompound, ZanFileInfo2, ReadCommandFile2,
+                                       ReadCommandFileNec};
 
 db2::Driver& Instance() {
     static db2::UnixOdbcCli cli;
-    static db2::Driver driver(cli);
+    static db2::Driver& driver = []() -> db2::Driver& {
+        static db2::Driver d(cli);
+        d.SetCommandReader(db2::StoredCommandReader(kCommandFiles));
+        return d;
+    }();
     return driver;
 }
 
@@ -92,8 +97,17 @@ ZAN_EXPORT std::int32_t ZanDBInfo(std::int32_t handle, std::int32_t infoKind, co
 
 ZAN_EXPORT std::int32_t ZanFileInfo(std::int32_t kind, const char* path, char* buffer,
                                     std::size_t* length, std::int32_t flag) {
-    return zan::FileInfo(zan::kDb2, {IsCompound, CompoundFileInfo}, kind, path, buffer, length,
-                         flag);
+    return zan::FileInfo(zan::kDb2, kCommandFiles, kind, path, buffer, length, flag);
+}
+
+ZAN_EXPORT std::int32_t ZanCommandInfo(const char* path, const char* name, char* buffer,
+                                       std::size_t* length) {
+    return zan::CommandInfo(zan::kDb2, path, name, buffer, length);
+}
+
+ZAN_EXPORT std::int32_t ZanModifyCommand(const char* path, const char* name, const char* buffer,
+                                         std::size_t length) {
+    return zan::ModifyCommand(zan::kDb2, path, name, buffer, length);
 }
 
 ZAN_EXPORT std::int32_t ZanError(std::int32_t handle, std::int32_t errorKind, char* buffer,
@@ -144,6 +158,8 @@ static_assert(std::is_same_v<decltype(&ZanCancel), ZanCancelFn>);
 static_assert(std::is_same_v<decltype(&ZanTransact), ZanTransactFn>);
 static_assert(std::is_same_v<decltype(&ZanDBInfo), ZanDBInfoFn>);
 static_assert(std::is_same_v<decltype(&ZanFileInfo), ZanFileInfoFn>);
+static_assert(std::is_same_v<decltype(&ZanCommandInfo), ZanCommandInfoFn>);
+static_assert(std::is_same_v<decltype(&ZanModifyCommand), ZanModifyCommandFn>);
 static_assert(std::is_same_v<decltype(&ZanError), ZanErrorFn>);
 static_assert(std::is_same_v<decltype(&ZanSetOption), ZanSetOptionFn>);
 static_assert(std::is_same_v<decltype(&ZanGetAutoCommit), ZanGetAutoCommitFn>);

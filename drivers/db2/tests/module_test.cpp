@@ -35,25 +35,13 @@ class ModuleTest : public ::testing::Test {
 };
 
 TEST_F(ModuleTest, ExportsTheDb2SetOfFunctions) {
-    for (const char* name : {"ZanConnect",
-                             "ZanDisconnect",
-                             "ZanCommand",
-                             "ZanQueryCommand",
-                             "ZanQueryCommandLorm",
-                             "ZanDirectSQL",
-                             "ZanQuerySQL",
-                             "ZanQuerySQLLorm",
-                             "ZanFetch",
-                             "ZanCancel",
-                             "ZanTransact",
-                             "ZanDBInfo",
-                             "ZanFileInfo",
-                             "ZanError",
-                             "ZanSetOption",
-                             "ZanPrepareExecute",
-                             "ZanSetParam",
-                             "ZanGetAutoCommit",
-                             "ZanGetQuoteChar",
+    for (const char* name : {"ZanConnect",      "ZanDisconnect",       "ZanCommand",
+                             "ZanQueryCommand", "ZanQueryCommandLorm", "ZanDirectSQL",
+                             "ZanQuerySQL",     "ZanQuerySQLLorm",     "ZanFetch",
+                             "ZanCancel",       "ZanTransact",         "ZanDBInfo",
+                             "ZanFileInfo",     "ZanCommandInfo",      "ZanModifyCommand",
+                             "ZanError",        "ZanSetOption",        "ZanPrepareExecute",
+                             "ZanSetParam",     "ZanGetAutoCommit",    "ZanGetQuoteChar",
                              "ZanSetLockFlag"}) {
         EXPECT_NE(dlsym(module_, name), nullptr) << name;
     }

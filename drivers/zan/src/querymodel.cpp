@@ -265,16 +265,26 @@ std::vector<ModelEntry> ModelEntries(const CommandModel& model) {
     return entries;
 }
 
+SlotNames NamesOf(const CommandModel& model, const SettingSlot& slot) {
+    SlotNames names;
+    names.owner = model.OwnerOf(slot.table);
+    if (slot.table < model.tables.size()) names.table = model.tables[slot.table].name;
+    names.name = model.ColumnName(slot);
+    names.title = slot.heading;
+    return names;
+}
+
 void DescribeModelNames(const CommandModel& model, const ColumnArrays& arrays, bool withOwners) {
     const std::vector<ModelEntry> entries = ModelEntries(model);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].result) continue;
         const auto entry = static_cast<std::uint32_t>(i);
         const SettingSlot& s = model.slots[entries[i].slot];
-        if (withOwners) arrays.Owner(entry, model.OwnerOf(s.table));
-        if (s.table < model.tables.size()) arrays.Table(entry, model.tables[s.table].name);
-        arrays.Name(entry, model.ColumnName(s));
-        arrays.Title(entry, s.heading);
+        const SlotNames names = NamesOf(model, s);
+        if (withOwners) arrays.Owner(entry, names.owner);
+        if (s.table < model.tables.size()) arrays.Table(entry, names.table);
+        arrays.Name(entry, names.name);
+        arrays.Title(entry, names.title);
     }
 }
 

@@ -167,6 +167,13 @@ struct ModelEntry {
 };
 std::vector<ModelEntry> ModelEntries(const CommandModel& model);
 
+// What a result column of a command built from tables is called: its owner,
+// table and column name and its title; empty where the model names none.
+struct SlotNames {
+    std::string_view owner, table, name, title;
+};
+SlotNames NamesOf(const CommandModel& model, const SettingSlot& slot);
+
 // The names of a command built from tables into the caller's arrays, entry by
 // entry as ModelEntries gives them: for each result column its owner (when
 // withOwners; the NEC RDB driver writes none for RIQS1 and AVX servers), its
