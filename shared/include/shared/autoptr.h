@@ -197,6 +197,35 @@ class CAutoPtrList {
         return p;
     }
 
+    // Iteration from head to tail over the elements, for readers that do not
+    // change the list.
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T* const*;
+        using reference = T*;
+        const_iterator() = default;
+        explicit const_iterator(typename Nodes::const_iterator it) : it_(it) {}
+        T* operator*() const { return it_->get(); }
+        const_iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++it_;
+            return old;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+      private:
+        typename Nodes::const_iterator it_;
+    };
+    const_iterator begin() const { return const_iterator(nodes_.begin()); }
+    const_iterator end() const { return const_iterator(nodes_.end()); }
+
     // Deletes the tail element (the oldest entry of a cache); nothing when empty.
     void DeleteTail() {
         if (!nodes_.empty()) nodes_.pop_back();
