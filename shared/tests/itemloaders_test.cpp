@@ -25,7 +25,7 @@ using coretest::FakeVantorData;
 using sharedtest::Choice;
 using sharedtest::FakeResultSet;
 using sharedtest::MakeResultSet;
-using sharedtest::ResultColumnSpec;
+using sharedtest::ResultColumnShape;
 
 class ItemLoaders : public ::testing::Test {
   protected:
@@ -35,7 +35,7 @@ class ItemLoaders : public ::testing::Test {
     }
     void TearDown() override { CItemInfo::SetUserSQL(FALSE); }
 
-    FakeResultSet* SetResult(std::vector<ResultColumnSpec> columns) {
+    FakeResultSet* SetResult(std::vector<ResultColumnShape> columns) {
         result = MakeResultSet(std::move(columns));
         data->m_QueryData = ComPtr<IDispatch>(result->Dispatch());
         return result.get();
@@ -309,7 +309,7 @@ TEST_F(ItemLoaders, ColumnSettingsPerSqlMode) {
         items.SaveColumnSettings(q, c.mode);
         std::vector<std::string> save(q->m_Calls.begin() + 1, q->m_Calls.end());
         EXPECT_EQ(save, c.saveCalls);
-        const ResultColumnSpec& col = q->m_Columns[0];
+        const ResultColumnShape& col = q->m_Columns[0];
         bool keys = c.mode == SQL_MODE_KEY_DELETE || c.mode == SQL_MODE_KEY_UPDATE;
         EXPECT_EQ(col.updateKey, keys ? 1 : 0);
         EXPECT_EQ(col.ime, c.mode == SQL_MODE_BULK_UPDATE ? 7 : 2);

@@ -183,18 +183,18 @@ TEST_F(Catalog, DBColumnInfoForNecTakesTheExplanationFromTheFirstField) {
 
 TEST_F(Catalog, FileInfoListsEveryCommandAndAtLeastFifty) {
     testsupport::TempFolder folder;
-    const flatfix::KindSpec& oracle = flatfix::kKinds[0];
+    const flatfix::KindLayout& oracle = flatfix::kKinds[0];
     auto api = Bound(DB_ORACLE);
     for (int commands : {3, 50, 255}) {
         SCOPED_TRACE(commands);
         Oracle().reset(DB_ORACLE);
-        flatfix::FileSpec spec;
+        flatfix::FileLayout layout;
         for (int i = 0; i < commands; ++i) {
-            spec.commands.push_back(
+            layout.commands.push_back(
                 flatfix::SqlRecord(3, 1 + i % 2, "Q" + std::to_string(i), "SELECT 1"));
         }
         const auto path = folder / ("f" + std::to_string(commands) + ".kqf");
-        testsupport::WriteFileBytes(path, flatfix::FileBytes(oracle, spec));
+        testsupport::WriteFileBytes(path, flatfix::FileBytes(oracle, layout));
 
         VARIANT names, kinds;
         LONG ret = -99;

@@ -80,7 +80,7 @@ struct Target {
     BSTR server{"unchanged"};
     std::vector<ComPtr<ICommandInfo>> commands;
 
-    Target(const KindSpec& k, IDispatch* data) {
+    Target(const KindLayout& k, IDispatch* data) {
         target.dbKind = k.kind;
         target.rdbKind = RDB_ORACLE;
         target.dbmsKind = DBMS_OTHER;
@@ -133,10 +133,10 @@ std::vector<std::vector<std::string>> Joins(ICommandInfo* cmd) {
     return groups;
 }
 
-class FlatRead : public ::testing::TestWithParam<KindSpec> {};
+class FlatRead : public ::testing::TestWithParam<KindLayout> {};
 
 TEST_P(FlatRead, BuildsCommandsFromEveryRecord) {
-    const KindSpec& k = GetParam();
+    const KindLayout& k = GetParam();
     for (int version : {1, 3}) {
         SCOPED_TRACE(version);
         auto data = Data(k.kind);
@@ -304,7 +304,7 @@ TEST_P(FlatRead, BuildsCommandsFromEveryRecord) {
 INSTANTIATE_TEST_SUITE_P(Kinds, FlatRead, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.label); });
 
-const KindSpec& Oracle() {
+const KindLayout& Oracle() {
     return kKinds[0];
 }
 
@@ -326,7 +326,7 @@ TEST(FlatReadFailures, WithoutDataObjectNothingIsRead) {
 TEST(FlatReadFailures, UnknownOwnerOrTableStopsBeforeAnyCommand) {
     for (const char* missing : {"owner", "table"}) {
         auto data = Data(DB_ORACLE);
-        FileSpec f = RichFile(Oracle(), 3);
+        FileLayout f = RichFile(Oracle(), 3);
         if (std::string(missing) == "owner") {
             f.owners[1] = "NOBODY";
         } else {
@@ -342,7 +342,7 @@ TEST(FlatReadFailures, UnknownOwnerOrTableStopsBeforeAnyCommand) {
 // the commands before it were appended, each on its own.
 TEST(FlatReadFailures, ColumnPastItsTableStopsAtThatCommand) {
     auto data = Data(DB_ORACLE);
-    FileSpec f = RichFile(Oracle(), 3);
+    FileLayout f = RichFile(Oracle(), 3);
     Block bad;
     bad.table = 1;
     bad.column = 3;  // DEPT has two columns
@@ -363,7 +363,7 @@ TEST(FlatReadFailures, ColumnPastItsTableStopsAtThatCommand) {
 // Without owner names the tables belong to the data object's empty owner,
 // which exists only while its dummy-owner flag is set.
 TEST(FlatReadFailures, FileWithoutOwnerNames) {
-    FileSpec f;
+    FileLayout f;
     f.tables = {{0, "T"}};
     Block b;
     b.table = 0;
@@ -479,7 +479,7 @@ TEST_F(OpenOldFile, Failures) {
 // next command takes the next storage.
 TEST_F(OpenOldFile, PartlyReadFileKeepsIdentifiersInStep) {
     auto data = Data(DB_ORACLE);
-    FileSpec f = RichFile(Oracle(), 3);
+    FileLayout f = RichFile(Oracle(), 3);
     Block bad;
     bad.table = 1;
     bad.column = 3;

@@ -18,14 +18,14 @@ using legacy::ParseFlatFile;
 namespace {
 
 using namespace flatfix;
-FlatResult Parse(const std::string& bytes, const KindSpec& k, FlatFile* out) {
+FlatResult Parse(const std::string& bytes, const KindLayout& k, FlatFile* out) {
     return ParseFlatFile(bytes, k.kind, k.kind, out);
 }
 
-class FlatKinds : public ::testing::TestWithParam<KindSpec> {};
+class FlatKinds : public ::testing::TestWithParam<KindLayout> {};
 
 TEST_P(FlatKinds, LayoutOfEachKind) {
-    const KindSpec& k = GetParam();
+    const KindLayout& k = GetParam();
     const legacy::FlatWidths w = *legacy::FlatWidthsOf(k.kind);
     EXPECT_EQ(w.magic, k.magic);
     EXPECT_EQ(w.Header(), k.header);
@@ -38,11 +38,11 @@ TEST_P(FlatKinds, LayoutOfEachKind) {
 }
 
 TEST_P(FlatKinds, ReadsEveryFieldOfEachVersion) {
-    const KindSpec& k = GetParam();
+    const KindLayout& k = GetParam();
     for (int version : {1, 2, 3}) {
         SCOPED_TRACE(version);
-        const FileSpec spec = RichFile(k, version);
-        std::string bytes = FileBytes(k, spec);
+        const FileLayout layout = RichFile(k, version);
+        std::string bytes = FileBytes(k, layout);
         FlatFile f;
         ASSERT_EQ(Parse(bytes, k, &f), FlatResult::Ok);
         EXPECT_EQ(f.version, version);
@@ -128,7 +128,7 @@ TEST_P(FlatKinds, ReadsEveryFieldOfEachVersion) {
 }
 
 TEST_P(FlatKinds, OneNamedCommandOrTheListOfCommands) {
-    const KindSpec& k = GetParam();
+    const KindLayout& k = GetParam();
     const legacy::FlatWidths w = *legacy::FlatWidthsOf(k.kind);
     const std::string bytes = FileBytes(k, RichFile(k, 3));
     FlatFile whole;
@@ -162,9 +162,9 @@ TEST_P(FlatKinds, OneNamedCommandOrTheListOfCommands) {
 }
 
 TEST_P(FlatKinds, AnotherKindsMagicIsReportedAsSuch) {
-    const KindSpec& k = GetParam();
+    const KindLayout& k = GetParam();
     std::string bytes = FileBytes(k, RichFile(k, 3));
-    for (const KindSpec& other : kKinds) {
+    for (const KindLayout& other : kKinds) {
         if (other.kind == k.kind) continue;
         FlatFile f;
         EXPECT_EQ(ParseFlatFile(bytes, other.kind, other.kind, &f), FlatResult::OtherKind)
@@ -174,7 +174,7 @@ TEST_P(FlatKinds, AnotherKindsMagicIsReportedAsSuch) {
 }
 
 TEST_P(FlatKinds, EveryTruncationIsReportedAsSuch) {
-    const KindSpec& k = GetParam();
+    const KindLayout& k = GetParam();
     std::string bytes = FileBytes(k, RichFile(k, 3));
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         FlatFile f;
@@ -185,7 +185,7 @@ TEST_P(FlatKinds, EveryTruncationIsReportedAsSuch) {
 INSTANTIATE_TEST_SUITE_P(Kinds, FlatKinds, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.label); });
 
-const KindSpec& Oracle() {
+const KindLayout& Oracle() {
     return kKinds[0];
 }
 
@@ -193,7 +193,7 @@ TEST(FlatFile, OracleWidthsAtTheirAbsoluteOffsets) {
     // One table command of version 3 with one block in slot 253, the last of
     // Oracle's map: header 47, no areas, the record head 34 + 64 + 80, the map
     // 254, the block 1032 + one condition text of 400.
-    FileSpec f;
+    FileLayout f;
     f.owners = {};
     Block b;
     b.lines = {{0, 0, 0, 0, "1"}};
@@ -215,7 +215,7 @@ TEST(FlatFile, UserSqlLengthComesFromTheFieldOfItsVersion) {
     // Version 2: the two-byte length; version 3: the four-byte one, with a
     // misleading two-byte value beside it. A NUL inside the text ends it.
     for (int version : {2, 3}) {
-        FileSpec f;
+        FileLayout f;
         f.version = version;
         f.commands = {SqlRecord(version, 2, "W", std::string("UPDATE T SET A=1\0junk", 21)),
                       SqlRecord(version, 1, "Q", "SELECT 1")};
@@ -229,7 +229,7 @@ TEST(FlatFile, UserSqlLengthComesFromTheFieldOfItsVersion) {
 }
 
 TEST(FlatFile, VersionOneReadsAllEightJoinPairsAndSkipsUnusedOnes) {
-    FileSpec f;
+    FileLayout f;
     f.version = 1;
     f.owners = {"S"};
     f.tables = {{0, "A"}, {0, "B"}};
@@ -267,7 +267,7 @@ TEST(FlatFile, VersionOneReadsAllEightJoinPairsAndSkipsUnusedOnes) {
 }
 
 TEST(FlatFile, NoOwnerNamesLeavesTablesOnTheEmptyOwner) {
-    FileSpec f;
+    FileLayout f;
     f.tables = {{0, "EMP"}};
     FlatFile out;
     ASSERT_EQ(Parse(FileBytes(Oracle(), f), Oracle(), &out), FlatResult::Ok);
@@ -277,7 +277,7 @@ TEST(FlatFile, NoOwnerNamesLeavesTablesOnTheEmptyOwner) {
 }
 
 TEST(FlatFile, TheOldestVersionIsTheReadersChoice) {
-    FileSpec f = RichFile(Oracle(), 1);
+    FileLayout f = RichFile(Oracle(), 1);
     const std::string bytes = FileBytes(Oracle(), f);
     legacy::FlatWidths w = *legacy::FlatWidthsOf(DB_ORACLE);
     FlatFile out;
@@ -295,10 +295,10 @@ struct Broken {
 };
 
 std::vector<Broken> BrokenFiles() {
-    const KindSpec& k = Oracle();
+    const KindLayout& k = Oracle();
     std::vector<Broken> v;
     auto with = [&](const char* what, auto change, FlatResult result = FlatResult::Damaged) {
-        FileSpec f = RichFile(k, 3);
+        FileLayout f = RichFile(k, 3);
         change(f);
         v.push_back({what, FileBytes(k, f), result});
     };
@@ -309,7 +309,7 @@ std::vector<Broken> BrokenFiles() {
         v.push_back({what, s, result});
     };
     auto block = [&](const char* what, auto change) {
-        with(what, [&](FileSpec& f) {
+        with(what, [&](FileLayout& f) {
             Block b;
             b.table = 1;
             change(b);
@@ -317,61 +317,61 @@ std::vector<Broken> BrokenFiles() {
         });
     };
     with(
-        "version 0", [](FileSpec& f) { f.version = 0; }, FlatResult::Version);
+        "version 0", [](FileLayout& f) { f.version = 0; }, FlatResult::Version);
     with(
-        "version 4", [](FileSpec& f) { f.version = 4; }, FlatResult::Version);
-    with("owner number past the owners", [](FileSpec& f) { f.tables[0].first = 2; });
-    with("owner number other than 0 without owners", [](FileSpec& f) {
+        "version 4", [](FileLayout& f) { f.version = 4; }, FlatResult::Version);
+    with("owner number past the owners", [](FileLayout& f) { f.tables[0].first = 2; });
+    with("owner number other than 0 without owners", [](FileLayout& f) {
         f.owners.clear();
         f.tables = {{1, "T"}};
         f.columns.clear();
     });
     with("owner name as long as the name width",
-         [](FileSpec& f) { f.owners[0] = std::string(132, 'O'); });
+         [](FileLayout& f) { f.owners[0] = std::string(132, 'O'); });
     with("table name as long as the name width",
-         [](FileSpec& f) { f.tables[0].second = std::string(132, 'T'); });
-    with("column-list entry past its table's columns", [](FileSpec& f) {
+         [](FileLayout& f) { f.tables[0].second = std::string(132, 'T'); });
+    with("column-list entry past its table's columns", [](FileLayout& f) {
         f.columns[0] = {0, 8, "X"};
     });
-    with("column-list entry of column 0", [](FileSpec& f) { f.columns[0] = {0, 0, "X"}; });
-    with("column-list entry past the tables", [](FileSpec& f) { f.columns[0] = {3, 1, "X"}; });
-    with("join to a table past the table area", [&](FileSpec& f) {
+    with("column-list entry of column 0", [](FileLayout& f) { f.columns[0] = {0, 0, "X"}; });
+    with("column-list entry past the tables", [](FileLayout& f) { f.columns[0] = {3, 1, "X"}; });
+    with("join to a table past the table area", [&](FileLayout& f) {
         f.commands[0] = TableRecord(k, 3, "C", {{1, 3, 1}}, {});
     });
-    with("join to column 0", [&](FileSpec& f) {
+    with("join to column 0", [&](FileLayout& f) {
         f.commands[0] = TableRecord(k, 3, "C", {{1, 0, 0}}, {});
     });
-    with("join to a column past its table's columns", [&](FileSpec& f) {
+    with("join to a column past its table's columns", [&](FileLayout& f) {
         f.commands[0] = TableRecord(k, 3, "C", {{1, 0, 8}}, {});
     });
-    with("join number 17", [&](FileSpec& f) {
+    with("join number 17", [&](FileLayout& f) {
         f.commands[0] = TableRecord(k, 3, "C", {{17, 0, 1}}, {});
     });
     with(
         "user SQL longer than the file",
-        [&](FileSpec& f) {
+        [&](FileLayout& f) {
             f.commands[1] = SqlRecord(3, 1, "Q", "SELECT 1");
             f.commands[1].replace(4, 4, U32(0xFFFFFFF0LL));
         },
         FlatResult::Truncated);
-    with("command name without terminator", [&](FileSpec& f) {
+    with("command name without terminator", [&](FileLayout& f) {
         f.commands[1] = SqlRecord(3, 1, "Q", "S");
         f.commands[1].replace(8, 26, std::string(26, 'N'));
     });
     with("invalid CP932 in a text",
-         [&](FileSpec& f) { f.commands[1] = SqlRecord(3, 1, "Q", "\x81\x20"); });
+         [&](FileLayout& f) { f.commands[1] = SqlRecord(3, 1, "Q", "\x81\x20"); });
     with("a lead byte before the end of the user SQL",
-         [&](FileSpec& f) { f.commands[1] = SqlRecord(3, 1, "Q", "SELECT \x81"); });
+         [&](FileLayout& f) { f.commands[1] = SqlRecord(3, 1, "Q", "SELECT \x81"); });
     with("a lead byte before a command name's terminator",
-         [&](FileSpec& f) { f.commands[1] = SqlRecord(3, 1, "Q\x81", "SELECT 1"); });
+         [&](FileLayout& f) { f.commands[1] = SqlRecord(3, 1, "Q\x81", "SELECT 1"); });
     with("a lead byte before a table name's terminator",
-         [](FileSpec& f) { f.tables[0].second = "EMP\x81"; });
+         [](FileLayout& f) { f.tables[0].second = "EMP\x81"; });
     for (bool grow : {true, false}) {
         // A reader that skips a record by its size must land where a reader
         // of its blocks lands.
         with(grow ? "table command size larger than its blocks"
                   : "table command size smaller than its blocks",
-             [&](FileSpec& f) {
+             [&](FileLayout& f) {
                  std::string& r = f.commands[0];
                  const std::uint32_t size = static_cast<std::uint8_t>(r[4]) |
                                             static_cast<std::uint8_t>(r[5]) << 8 |
@@ -380,7 +380,7 @@ std::vector<Broken> BrokenFiles() {
              });
     }
     {
-        FileSpec f = RichFile(k, 3);
+        FileLayout f = RichFile(k, 3);
         f.columns.clear();
         f.commands.clear();
         std::string s = FileBytes(k, f);
@@ -448,7 +448,7 @@ TEST(FlatFile, KindsWithoutWidthsAreRefused) {
 // Random damage to valid files, replayed from fixed seeds: each result is one
 // of the parser's codes, and a file read as valid is consistent in itself.
 TEST(FlatFile, RandomDamageNeverCrashes) {
-    for (const KindSpec& k : kKinds) {
+    for (const KindLayout& k : kKinds) {
         const std::string valid = FileBytes(k, RichFile(k, 3));
         for (unsigned seed = 1; seed <= 300; ++seed) {
             std::mt19937 rng(seed);
@@ -491,7 +491,7 @@ TEST(FlatFile, RandomDamageNeverCrashes) {
 // version for one kind.
 TEST(FuzzSeeds, AreTheRichFilesOfEachKind) {
     testseeds::Seeds seeds;
-    for (const KindSpec& k : kKinds) {
+    for (const KindLayout& k : kKinds) {
         for (int version : {1, 2, 3}) {
             if (version == 3 || k.kind == DB_ORACLE) {
                 seeds[std::string(k.label) + "-v" + std::to_string(version) + ".kqf"] =

@@ -15,7 +15,7 @@ namespace flatfix {
 
 // The layout's widths, written out as numbers so that a wrong width in the
 // reader shows here.
-struct KindSpec {
+struct KindLayout {
     const char* label;
     DB_KIND kind;
     int magic;
@@ -28,7 +28,7 @@ struct KindSpec {
     std::size_t fixedBlock;  // column block without its condition texts
 };
 
-const KindSpec kKinds[] = {
+const KindLayout kKinds[] = {
     {"Oracle", DB_ORACLE, 0x3010, 20, 132, 46, 254, false, 47, 1032},
     {"NEC", DB_NEC, 0x4010, 18, 32, 56, 255, true, 45, 336},
     {"Fujitsu", DB_FUJITSU, 0x1010, 20, 40, 46, 256, false, 47, 388},
@@ -37,7 +37,7 @@ const KindSpec kKinds[] = {
     {"SQLServer", DB_SQLSERVER, 0x7010, 34, 102, 56, 256, false, 61, 822},
 };
 
-inline void PrintTo(const KindSpec& k, std::ostream* os) {
+inline void PrintTo(const KindLayout& k, std::ostream* os) {
     *os << k.label;
 }
 
@@ -79,7 +79,7 @@ struct Block {
     int lineCount = -1;  // -1: lines.size()
 };
 
-inline std::string BlockBytes(const KindSpec& k, const Block& b) {
+inline std::string BlockBytes(const KindLayout& k, const Block& b) {
     const std::size_t expr = 3 * k.name + 4;
     std::string s = U16(b.table) + U16(b.column) + U16(b.type);
     if (k.nec) s += U16(b.length) + U16(b.scale);
@@ -107,7 +107,7 @@ struct Join {
     int join, table, column;
 };
 
-inline std::string TableRecord(const KindSpec& k, int version, const std::string& name,
+inline std::string TableRecord(const KindLayout& k, int version, const std::string& name,
                                const std::vector<Join>& joins,
                                const std::vector<std::pair<std::size_t, Block>>& blocks) {
     std::string body;
@@ -150,7 +150,7 @@ struct Listed {
     std::string name;
 };
 
-struct FileSpec {
+struct FileLayout {
     int version = 3;
     std::string server = "ORCL";
     std::vector<std::string> owners;
@@ -160,7 +160,7 @@ struct FileSpec {
     std::vector<std::string> commands;
 };
 
-inline std::string FileBytes(const KindSpec& k, const FileSpec& f) {
+inline std::string FileBytes(const KindLayout& k, const FileLayout& f) {
     std::string owners, tables, listed;
     for (const auto& o : f.owners) owners += o + '\0';
     for (std::size_t i = 0; i < f.tables.size(); ++i) {
@@ -187,8 +187,8 @@ inline std::string FileBytes(const KindSpec& k, const FileSpec& f) {
 // A file with something of everything: owners with and without blanks, three
 // tables, a column list, a table command with two joins and two setting blocks
 // (slot 0, and slot 45 with condition lines), and a user-SQL command.
-inline FileSpec RichFile(const KindSpec& k, int version) {
-    FileSpec f;
+inline FileLayout RichFile(const KindLayout& k, int version) {
+    FileLayout f;
     f.version = version;
     f.owners = {"SCOTT  ", kSoSjis + " "};
     f.tables = {{0, "EMP"}, {0, "DEPT"}, {1, kHyoSjis}};

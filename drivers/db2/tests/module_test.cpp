@@ -89,8 +89,8 @@ TEST_F(ModuleTest, ConnectsQueriesAndReportsThroughItsExports) {
 TEST_F(ModuleTest, ListsTheCommandsOfADb2FlatFile) {
     const auto fileInfo = Get<ZanFileInfoFn>("ZanFileInfo");
     ASSERT_NE(fileInfo, nullptr);
-    auto spec = [](DB_KIND kind) {
-        for (const flatfix::KindSpec& k : flatfix::kKinds) {
+    auto layout = [](DB_KIND kind) {
+        for (const flatfix::KindLayout& k : flatfix::kKinds) {
             if (k.kind == kind) return k;
         }
         return flatfix::kKinds[0];
@@ -98,9 +98,9 @@ TEST_F(ModuleTest, ListsTheCommandsOfADb2FlatFile) {
     const auto db2 = folder_ / "db2.kqf";
     const auto nec = folder_ / "nec.kqf";
     testsupport::WriteFileBytes(
-        db2, flatfix::FileBytes(spec(DB_DB2), flatfix::RichFile(spec(DB_DB2), 3)));
+        db2, flatfix::FileBytes(layout(DB_DB2), flatfix::RichFile(layout(DB_DB2), 3)));
     testsupport::WriteFileBytes(
-        nec, flatfix::FileBytes(spec(DB_NEC), flatfix::RichFile(spec(DB_NEC), 3)));
+        nec, flatfix::FileBytes(layout(DB_NEC), flatfix::RichFile(layout(DB_NEC), 3)));
     char buffer[2 * kZanCommandInfoRecord];
     std::size_t length = sizeof buffer;
     ASSERT_EQ(fileInfo(0, db2.c_str(), buffer, &length, 0), ZAN_OK);

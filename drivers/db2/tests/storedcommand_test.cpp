@@ -35,8 +35,8 @@ bool IsCompound(const char* path) {
 const zan::CompoundFiles kCommandFiles{IsCompound, ZanFileInfo2, ReadCommandFile2,
                                        ReadCommandFileNec};
 
-const flatfix::KindSpec& Db2Spec() {
-    for (const flatfix::KindSpec& k : flatfix::kKinds) {
+const flatfix::KindLayout& Db2Layout() {
+    for (const flatfix::KindLayout& k : flatfix::kKinds) {
         if (k.kind == DB_DB2) return k;
     }
     return flatfix::kKinds[0];
@@ -96,8 +96,8 @@ class StoredCommandTest : public ::testing::TestWithParam<Kind> {
     // not shown, at least a run-time value (stored 0). The owner is the
     // data source's schema; SQLite has none, so the file names none.
     std::string FlatFile() {
-        const flatfix::KindSpec& k = Db2Spec();
-        flatfix::FileSpec f;
+        const flatfix::KindLayout& k = Db2Layout();
+        flatfix::FileLayout f;
         if (!db_.schema().empty()) f.owners = {db_.schema()};
         f.tables = {{0, "items"}};
         f.columnCounts = {3};

@@ -86,7 +86,7 @@ TEST_F(ModuleTest, ConnectsQueriesAndListsCommandsThroughItsExports) {
     EXPECT_EQ(disconnect(h), ZAN_OK);
 
     const std::string path = (folder_ / "c.kqf").string();
-    testsupport::WriteFileBytes(path, zantest::TableFile(zantest::Spec(zan::kNec),
+    testsupport::WriteFileBytes(path, zantest::TableFile(zantest::LayoutOf(zan::kNec),
                                                          zantest::InSlots({zantest::Item(0, 1)})));
     char list[64] = {};
     std::size_t length = sizeof list;

@@ -178,7 +178,7 @@ class StoredTest : public NecTest {
     std::string Write(const std::vector<Block>& blocks, const std::string& name = "C.kqf") {
         const std::string path = (folder_ / name).string();
         testsupport::WriteFileBytes(
-            path, zantest::TableFile(zantest::Spec(zan::kNec), zantest::InSlots(blocks)));
+            path, zantest::TableFile(zantest::LayoutOf(zan::kNec), zantest::InSlots(blocks)));
         return path;
     }
     static Block Item(int table, int column, int type, int length, int scale = 0,
@@ -285,10 +285,10 @@ TEST_F(StoredTest, ServerWithoutSelectRefusesSqlTextButRunsTableCommands) {
     EXPECT_EQ(driver_.CanUseSelect(h, &flag), ZAN_OK);
     EXPECT_EQ(flag, 0);
 
-    flatfix::FileSpec f = zantest::Schema();
+    flatfix::FileLayout f = zantest::Schema();
     f.commands = {flatfix::SqlRecord(3, 1, "Q", "SELECT A\r\nFROM T")};
     const std::string path = (folder_ / "sql.kqf").string();
-    testsupport::WriteFileBytes(path, flatfix::FileBytes(zantest::Spec(zan::kNec), f));
+    testsupport::WriteFileBytes(path, flatfix::FileBytes(zantest::LayoutOf(zan::kNec), f));
     EXPECT_EQ(
         driver_.QueryCommand(h, ZAN_QUERY_DATA, path.c_str(), "Q", nullptr, &a.z, nullptr, false),
         ZAN_NOT_CAPABLE);

@@ -27,18 +27,18 @@ struct Column {
 
 // The record of one command column: type, length, scale, display flag,
 // operator, function and the column item, from the column's own properties.
-std::string Record(const Column& spec) {
+std::string Record(const Column& layout) {
     auto c = Create<IColumnInfo>(CLSID_ColumnInfo);
-    c->put_Type(spec.type);
-    c->put_Length(spec.length);
-    c->put_Scale(spec.scale);
-    c->put_Display(spec.display);
-    c->put_ColumnItem(BSTR(spec.item));
+    c->put_Type(layout.type);
+    c->put_Length(layout.length);
+    c->put_Scale(layout.scale);
+    c->put_Display(layout.display);
+    c->put_ColumnItem(BSTR(layout.item));
     ComPtr<IDispatch> d;
     c->GetSetting(d.put());
     ComPtr<IColumnSetting> s = d.As<IColumnSetting>();
-    s->put_Operator(spec.op);
-    s->put_Function(spec.function);
+    s->put_Operator(layout.op);
+    s->put_Function(layout.function);
 
     SHORT type = 0, scale = 0, op = 0, function = 0;
     LONG length = 0, display = 0;

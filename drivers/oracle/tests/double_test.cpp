@@ -483,7 +483,7 @@ TEST_F(OracleDouble, RowsOf32000BytesAreTheMost) {
 TEST_F(OracleDouble, AStoredCommandOfAnUnfetchableTypeIsNoTableQuery) {
     testsupport::TempFolder dir;
     const auto path = dir.path() / "c.kqf";
-    const zantest::KindSpec& k = zantest::Spec(DB_ORACLE);
+    const zantest::KindLayout& k = zantest::LayoutOf(DB_ORACLE);
     testsupport::WriteFileBytes(path,
                                 zantest::TableFile(k, zantest::InSlots({zantest::Item(0, 1)})));
     const std::int32_t h = Connect();

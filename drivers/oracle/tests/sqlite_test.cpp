@@ -314,7 +314,7 @@ TEST_F(OracleOnSqlite, StoredCommandsOfFlatAndCompoundFilesOnAttachedOwners) {
             "CREATE TABLE T (A VARCHAR2(10), B NUMBER(5), K NUMBER(3));"
             "INSERT INTO T VALUES ('一', 1, 1), ('二', 2, 2);");
     }
-    const zantest::KindSpec& k = zantest::Spec(DB_ORACLE);
+    const zantest::KindLayout& k = zantest::LayoutOf(DB_ORACLE);
     const auto flat = dir_ / "flat.kqf";
     zantest::Block a = zantest::Item(0, 1), b = zantest::Item(0, 2);
     a.columnItem = *Utf8ToCp932("名前");

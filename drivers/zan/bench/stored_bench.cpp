@@ -16,8 +16,8 @@ namespace {
 
 using namespace flatfix;
 
-const KindSpec& Oracle() {
-    for (const KindSpec& k : kKinds) {
+const KindLayout& Oracle() {
+    for (const KindLayout& k : kKinds) {
         if (k.kind == DB_ORACLE) return k;
     }
     return kKinds[0];
@@ -26,8 +26,8 @@ const KindSpec& Oracle() {
 // A file of `commands` table commands over eight joined tables of 30
 // columns, each with `slots` slots of two condition lines.
 std::string File(int commands, std::size_t slots) {
-    const KindSpec& k = Oracle();
-    FileSpec f;
+    const KindLayout& k = Oracle();
+    FileLayout f;
     f.owners = {"OWNER"};
     for (int t = 0; t < 8; ++t) {
         f.tables.push_back({0, "TABLE" + std::to_string(t)});

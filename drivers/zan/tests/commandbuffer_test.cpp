@@ -80,7 +80,7 @@ class CommandBuffer : public ::testing::Test {
     // T.B; slot 3: the numeric column B with a bare line. T.K is joined to
     // U.K, and a user-SQL command "Next" follows.
     static std::string File(const Layout& l, int version = 3) {
-        const KindSpec& k = Spec(*l.driver);
+        const KindLayout& k = LayoutOf(*l.driver);
         Block a = Item(0, 1);
         a.columnItem = "Name";
         a.lines = {{0, 0, 6, 0, "10"}, {1, 0x00, 0, 0, "O.T.B"}};
@@ -88,7 +88,7 @@ class CommandBuffer : public ::testing::Test {
         Block b = Item(0, 2);
         b.type = TypeOf(*l.driver, zan::TypeClass::Numeric);
         b.lines = {{0, 0, 0, 1, "5"}};
-        flatfix::FileSpec f = Schema(version);
+        flatfix::FileLayout f = Schema(version);
         f.commands = {
             flatfix::TableRecord(k, version, "C", {{1, 0, 3}, {1, 1, 1}}, {{0, a}, {3, b}}),
             flatfix::SqlRecord(version, 1, "Next", "SELECT 1 FROM T")};
@@ -354,8 +354,8 @@ TEST_F(CommandBuffer, RefusalsLeaveTheFileAsItWas) {
 // has a letter for its trail byte.
 TEST_F(CommandBuffer, BinaryFieldsAndDoubleByteTextCompareExactly) {
     const Layout& l = kLayouts[0];
-    const KindSpec& k = Spec(zan::kOracle);
-    flatfix::FileSpec f;
+    const KindLayout& k = LayoutOf(zan::kOracle);
+    flatfix::FileLayout f;
     f.owners = {"O"};
     for (int t = 0; t < 98; ++t) {
         f.tables.push_back({0, "T" + std::to_string(t)});
@@ -379,11 +379,11 @@ TEST_F(CommandBuffer, BinaryFieldsAndDoubleByteTextCompareExactly) {
 // The size field of a first- or second-version record is a WORD.
 TEST_F(CommandBuffer, BodiesOfSixtyFourKilobytes) {
     const Layout& l = kLayouts[0];
-    const KindSpec& k = Spec(zan::kOracle);
+    const KindLayout& k = LayoutOf(zan::kOracle);
     for (int version : {2, 3}) {
         std::vector<std::pair<std::size_t, Block>> blocks;
         for (std::size_t s = 0; s < 46; ++s) blocks.push_back({s, Item(0, 1)});
-        flatfix::FileSpec f = Schema(version);
+        flatfix::FileLayout f = Schema(version);
         f.commands = {flatfix::TableRecord(k, version, "C", {}, blocks)};
         const std::string bytes = flatfix::FileBytes(k, f);
         const std::string path = Write(bytes);

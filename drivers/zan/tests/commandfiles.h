@@ -21,18 +21,18 @@ namespace zantest {
 
 using flatfix::Block;
 using flatfix::Join;
-using flatfix::KindSpec;
+using flatfix::KindLayout;
 using flatfix::Line;
 
-inline const KindSpec& Spec(DB_KIND kind) {
-    for (const KindSpec& k : flatfix::kKinds) {
+inline const KindLayout& LayoutOf(DB_KIND kind) {
+    for (const KindLayout& k : flatfix::kKinds) {
         if (k.kind == kind) return k;
     }
     throw std::logic_error("no such kind");
 }
 
-inline const KindSpec& Spec(const zan::DriverTraits& driver) {
-    return Spec(driver.kind);
+inline const KindLayout& LayoutOf(const zan::DriverTraits& driver) {
+    return LayoutOf(driver.kind);
 }
 
 // A type code of the class in the driver's numbering.
@@ -60,8 +60,8 @@ inline Block Item(int table, int column) {
     return b;
 }
 
-inline flatfix::FileSpec Schema(int version = 3) {
-    flatfix::FileSpec f;
+inline flatfix::FileLayout Schema(int version = 3) {
+    flatfix::FileLayout f;
     f.version = version;
     f.owners = {"O", "P  "};
     f.tables = {{0, "T"}, {0, "U"}, {1, "W"}};
@@ -71,10 +71,10 @@ inline flatfix::FileSpec Schema(int version = 3) {
 }
 
 // The bytes of a file of the schema with one table command "C".
-inline std::string TableFile(const KindSpec& k,
+inline std::string TableFile(const KindLayout& k,
                              const std::vector<std::pair<std::size_t, Block>>& blocks,
                              const std::vector<Join>& joins = {}, int version = 3) {
-    flatfix::FileSpec f = Schema(version);
+    flatfix::FileLayout f = Schema(version);
     f.commands = {flatfix::TableRecord(k, version, "C", joins, blocks)};
     return flatfix::FileBytes(k, f);
 }

@@ -19,21 +19,21 @@ using namespace flatfix;
 
 struct DriverKind {
     const zan::DriverTraits* driver;
-    const KindSpec* spec;
+    const KindLayout* layout;
     std::size_t recordsAt;  // where ZanFileInfo's kind-1 answer puts the first record
 };
 
-const KindSpec& Spec(DB_KIND kind) {
-    for (const KindSpec& k : kKinds) {
+const KindLayout& LayoutOf(DB_KIND kind) {
+    for (const KindLayout& k : kKinds) {
         if (k.kind == kind) return k;
     }
     throw std::logic_error("no such kind");
 }
 
 std::vector<DriverKind> Drivers() {
-    return {{&zan::kOracle, &Spec(DB_ORACLE), 38},
-            {&zan::kNec, &Spec(DB_NEC), 36},
-            {&zan::kDb2, &Spec(DB_DB2), 50}};
+    return {{&zan::kOracle, &LayoutOf(DB_ORACLE), 38},
+            {&zan::kNec, &LayoutOf(DB_NEC), 36},
+            {&zan::kDb2, &LayoutOf(DB_DB2), 50}};
 }
 
 std::string Utf8(const std::string& cp932) {
@@ -49,9 +49,9 @@ TEST(FlatFiles, CoreAndTheDriversReadEveryVersionAlike) {
     for (const DriverKind& d : Drivers()) {
         for (int version : {1, 2, 3}) {
             SCOPED_TRACE(std::string(d.driver->name) + " version " + std::to_string(version));
-            const std::string bytes = FileBytes(*d.spec, RichFile(*d.spec, version));
+            const std::string bytes = FileBytes(*d.layout, RichFile(*d.layout, version));
             legacy::FlatFile whole;
-            ASSERT_EQ(legacy::ParseFlatFile(bytes, d.spec->kind, d.spec->kind, &whole),
+            ASSERT_EQ(legacy::ParseFlatFile(bytes, d.layout->kind, d.layout->kind, &whole),
                       legacy::FlatResult::Ok);
             for (const legacy::FlatCommand& c : whole.commands) {
                 legacy::FlatFile one;
@@ -75,8 +75,8 @@ TEST(FlatFiles, CoreAndTheDriversReadEveryVersionAlike) {
 
 TEST(FlatFiles, TheFieldsOnlyTheDriversUse) {
     // An NEC block carries the column's length and scale after its type code.
-    const KindSpec& nec = Spec(DB_NEC);
-    FileSpec f;
+    const KindLayout& nec = LayoutOf(DB_NEC);
+    FileLayout f;
     f.version = 2;
     f.owners = {"RQ"};
     f.tables = {{0, "T"}};
@@ -103,7 +103,7 @@ TEST(FlatFiles, TheFieldsOnlyTheDriversUse) {
 }
 
 TEST(FlatFiles, DamageIsRefusedByBothReaders) {
-    const KindSpec& k = Spec(DB_ORACLE);
+    const KindLayout& k = LayoutOf(DB_ORACLE);
     const std::string valid = FileBytes(k, RichFile(k, 3));
     struct Case {
         const char* what;
@@ -112,7 +112,7 @@ TEST(FlatFiles, DamageIsRefusedByBothReaders) {
         legacy::FlatResult core;
     };
     auto edited = [&](auto change) {
-        FileSpec f = RichFile(k, 3);
+        FileLayout f = RichFile(k, 3);
         change(f);
         return FileBytes(k, f);
     };
@@ -127,17 +127,17 @@ TEST(FlatFiles, DamageIsRefusedByBothReaders) {
     const Case cases[] = {
         {"sound", valid, ZAN_OK, legacy::FlatResult::Ok},
         {"size larger than the blocks", bigger, ZAN_FILE_ERROR, legacy::FlatResult::Damaged},
-        {"column-list entry outside its table", edited([](FileSpec& f) {
+        {"column-list entry outside its table", edited([](FileLayout& f) {
              f.columns[1] = {2, 8, "X"};
          }),
          ZAN_FILE_ERROR, legacy::FlatResult::Damaged},
-        {"lead byte before a terminator", edited([](FileSpec& f) { f.owners[0] = "SCOTT\x83"; }),
+        {"lead byte before a terminator", edited([](FileLayout& f) { f.owners[0] = "SCOTT\x83"; }),
          ZAN_FILE_ERROR, legacy::FlatResult::Damaged},
         {"cut short", valid.substr(0, valid.size() - 1), ZAN_FILE_ERROR,
          legacy::FlatResult::Truncated},
-        {"another kind", FileBytes(Spec(DB_NEC), RichFile(Spec(DB_NEC), 3)), ZAN_NOT_COMFILE,
-         legacy::FlatResult::OtherKind},
-        {"version 4", edited([](FileSpec& f) { f.version = 4; }), ZAN_NOT_COMFILE,
+        {"another kind", FileBytes(LayoutOf(DB_NEC), RichFile(LayoutOf(DB_NEC), 3)),
+         ZAN_NOT_COMFILE, legacy::FlatResult::OtherKind},
+        {"version 4", edited([](FileLayout& f) { f.version = 4; }), ZAN_NOT_COMFILE,
          legacy::FlatResult::Version},
         {"not a command file", "just some text", ZAN_NOT_COMFILE, legacy::FlatResult::OtherKind},
         {"empty", "", ZAN_FILE_ERROR, legacy::FlatResult::Truncated},
@@ -159,7 +159,7 @@ TEST(FlatFiles, DamageIsRefusedByBothReaders) {
 
 TEST(FlatFiles, ReadFromAPath) {
     testsupport::TempFolder dir;
-    const KindSpec& k = Spec(DB_DB2);
+    const KindLayout& k = LayoutOf(DB_DB2);
     const auto path = dir / "cmd.kqf";
     testsupport::WriteFileBytes(path, FileBytes(k, RichFile(k, 3)));
     legacy::FlatFile out;
@@ -214,7 +214,7 @@ class FileInfo : public ::testing::Test {
 TEST_F(FileInfo, OneRecordPerCommand) {
     for (const DriverKind& d : Drivers()) {
         SCOPED_TRACE(d.driver->name);
-        const std::string path = Write(FileBytes(*d.spec, RichFile(*d.spec, 3)));
+        const std::string path = Write(FileBytes(*d.layout, RichFile(*d.layout, 3)));
         std::string answer;
         ASSERT_EQ(Ask(*d.driver, 0, path, &answer), ZAN_OK);
         ASSERT_EQ(answer.size(), 2 * kZanCommandInfoRecord);
@@ -242,9 +242,9 @@ TEST_F(FileInfo, OneRecordPerCommand) {
 TEST_F(FileInfo, HeaderRecordsAndAreas) {
     for (const DriverKind& d : Drivers()) {
         SCOPED_TRACE(d.driver->name);
-        const std::string bytes = FileBytes(*d.spec, RichFile(*d.spec, 2));
+        const std::string bytes = FileBytes(*d.layout, RichFile(*d.layout, 2));
         legacy::FlatFile f;
-        ASSERT_EQ(legacy::ParseFlatFile(bytes, d.spec->kind, d.spec->kind, &f),
+        ASSERT_EQ(legacy::ParseFlatFile(bytes, d.layout->kind, d.layout->kind, &f),
                   legacy::FlatResult::Ok);
         std::string answer;
         ASSERT_EQ(Ask(*d.driver, 1, Write(bytes), &answer), ZAN_OK);
@@ -258,7 +258,7 @@ TEST_F(FileInfo, HeaderRecordsAndAreas) {
         for (std::size_t i = 0; i < header.size(); ++i) {
             EXPECT_EQ(Word(answer, 2 * i), header[i]) << i;
         }
-        EXPECT_EQ(answer.substr(18, d.spec->server), Fixed("ORCL", d.spec->server));
+        EXPECT_EQ(answer.substr(18, d.layout->server), Fixed("ORCL", d.layout->server));
         EXPECT_EQ(answer.substr(d.recordsAt, 26), Fixed("Cmd1", 26));
         EXPECT_EQ(answer.substr(owners), bytes.substr(a.owners, a.directory - a.owners));
     }
@@ -268,19 +268,19 @@ TEST_F(FileInfo, VersionsKindsAndAnswersTooLarge) {
     // NEC and DB2 read no version-1 file; Oracle does.
     for (const DriverKind& d : Drivers()) {
         std::string answer;
-        EXPECT_EQ(Ask(*d.driver, 0, Write(FileBytes(*d.spec, RichFile(*d.spec, 1))), &answer),
+        EXPECT_EQ(Ask(*d.driver, 0, Write(FileBytes(*d.layout, RichFile(*d.layout, 1))), &answer),
                   d.driver->firstFlatVersion == 1 ? ZAN_OK : ZAN_NOT_COMFILE)
             << d.driver->name;
     }
     std::string answer;
-    const KindSpec& oracle = Spec(DB_ORACLE);
+    const KindLayout& oracle = LayoutOf(DB_ORACLE);
     EXPECT_EQ(Ask(zan::kNec, 0, Write(FileBytes(oracle, RichFile(oracle, 3))), &answer),
               ZAN_NOT_COMFILE);
     const std::string cut = FileBytes(oracle, RichFile(oracle, 3));
     EXPECT_EQ(Ask(zan::kOracle, 0, Write(cut.substr(0, cut.size() - 2)), &answer), ZAN_FILE_ERROR);
 
     // No owner names: the owner area stays out of the answer.
-    FileSpec noOwners;
+    FileLayout noOwners;
     noOwners.tables = {{0, "T"}};
     ASSERT_EQ(Ask(zan::kOracle, 1, Write(FileBytes(oracle, noOwners)), &answer), ZAN_OK);
     EXPECT_EQ(Word(answer, 6), 0);
@@ -288,7 +288,7 @@ TEST_F(FileInfo, VersionsKindsAndAnswersTooLarge) {
 
     // Offsets in the answer are 16-bit: a column list of 100 KB cannot be
     // answered, whatever the buffer.
-    FileSpec large;
+    FileLayout large;
     large.owners = {"S"};
     large.tables = {{0, "T"}};
     large.columnCounts = {10000};

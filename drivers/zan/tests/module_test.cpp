@@ -305,7 +305,7 @@ TEST_F(DriverModule, AScriptedSession) {
 
 TEST_F(DriverModule, FileInfoReadsFlatFilesAndLeavesCompoundOnesToTheirReader) {
     testsupport::TempFolder dir;
-    const flatfix::KindSpec& oracle = flatfix::kKinds[0];
+    const flatfix::KindLayout& oracle = flatfix::kKinds[0];
     const std::string flat = (dir / "flat.kqf").string();
     testsupport::WriteFileBytes(flat, flatfix::FileBytes(oracle, flatfix::RichFile(oracle, 3)));
     const std::string compound = (dir / "compound.kqf").string();
@@ -335,9 +335,9 @@ TEST_F(DriverModule, FileInfoReadsFlatFilesAndLeavesCompoundOnesToTheirReader) {
 // not one of its files.
 TEST_F(DriverModule, CommandBufferExports) {
     testsupport::TempFolder dir;
-    const flatfix::KindSpec& db2 = flatfix::kKinds[3];
+    const flatfix::KindLayout& db2 = flatfix::kKinds[3];
     const std::string path = (dir / "db2.kqf").string();
-    flatfix::FileSpec f;
+    flatfix::FileLayout f;
     f.owners = {"O"};
     f.tables = {{0, "T"}};
     f.columns = {{0, 1, "A"}};

@@ -47,7 +47,7 @@ struct Columns {
 
 std::string Build(const zan::DriverTraits& driver, const zan::SelectOptions& options, const Case& c,
                   bool* countByRows = nullptr) {
-    const zan::CommandModel model = Load(driver, TableFile(Spec(driver), c.blocks, c.joins));
+    const zan::CommandModel model = Load(driver, TableFile(LayoutOf(driver), c.blocks, c.joins));
     zan::SelectStatement s = zan::BuildCommandSelect(driver, options, model, c.kind);
     EXPECT_EQ(s.result, zan::BuildResult::Built);
     if (countByRows) *countByRows = s.countByRows;
@@ -356,8 +356,8 @@ TEST(SelectBuilder, Db2WithAndWithoutQuoteCharacter) {
 // schemas (no owner names): the table stands alone, never as ""."T". The
 // table a reference names takes the first alias.
 TEST(SelectBuilder, QuotedNamesAndNoOwners) {
-    const KindSpec& k = Spec(zan::kDb2);
-    flatfix::FileSpec f;
+    const KindLayout& k = LayoutOf(zan::kDb2);
+    flatfix::FileLayout f;
     f.tables = {{0, "T\"X"}, {0, "U"}};
     f.columnCounts = {1, 1};
     f.columns = {{0, 1, "Y\"Z"}, {1, 1, "K"}};
@@ -372,8 +372,8 @@ TEST(SelectBuilder, QuotedNamesAndNoOwners) {
 }
 
 TEST(SelectBuilder, JapaneseNamesAndValues) {
-    const KindSpec& k = Spec(zan::kOracle);
-    flatfix::FileSpec f;
+    const KindLayout& k = LayoutOf(zan::kOracle);
+    flatfix::FileLayout f;
     f.owners = {flatfix::kSoSjis};
     f.tables = {{0, flatfix::kShainSjis}};
     f.columnCounts = {1};
@@ -389,8 +389,8 @@ TEST(SelectBuilder, JapaneseNamesAndValues) {
 TEST(SelectBuilder, RefusedCommands) {
     const Columns col{zan::kOracle};
     // Nine tables have no ninth alias; eight have.
-    const KindSpec& k = Spec(zan::kOracle);
-    flatfix::FileSpec f;
+    const KindLayout& k = LayoutOf(zan::kOracle);
+    flatfix::FileLayout f;
     f.owners = {"O"};
     for (int t = 0; t < 9; ++t) {
         f.tables.push_back({0, "T" + std::to_string(t)});
@@ -400,7 +400,7 @@ TEST(SelectBuilder, RefusedCommands) {
     auto tables = [&](int count) {
         Blocks blocks;
         for (int t = 0; t < count; ++t) blocks.push_back({static_cast<std::size_t>(t), Item(t, 1)});
-        flatfix::FileSpec g = f;
+        flatfix::FileLayout g = f;
         g.commands = {flatfix::TableRecord(k, 3, "C", {}, blocks)};
         return zan::BuildCommandSelect(zan::kOracle, {"", true, true},
                                        Load(zan::kOracle, flatfix::FileBytes(k, g)),
@@ -448,7 +448,7 @@ TEST(SelectBuilder, RefusedCommands) {
 // with double-byte values that take three UTF-8 bytes each.
 TEST(SelectBuilder, StatementLimitInCp932Bytes) {
     const Columns col{zan::kNec};
-    const KindSpec& k = Spec(zan::kNec);
+    const KindLayout& k = LayoutOf(zan::kNec);
     const zan::SelectOptions options{"\"", true, true};
     const std::string kanji = flatfix::kHyoSjis;  // two CP932 bytes
     auto build = [&](std::size_t lines, std::size_t lastKanji, std::size_t lastAscii) {

@@ -57,7 +57,7 @@ class StoredQuery : public ::testing::Test {
 };
 
 TEST_F(StoredQuery, ModelOfAVersionTwoCommand) {
-    const KindSpec& k = Spec(DB_ORACLE);
+    const KindLayout& k = LayoutOf(DB_ORACLE);
     Block first = Item(0, 1);
     first.columnItem = "Name";
     Block last = Item(2, 1);
@@ -96,8 +96,8 @@ TEST_F(StoredQuery, DescriptionEntries) {
     Block hidden = Item(0, 2);
     hidden.display = 0;
     hidden.use = 2;
-    const zan::CommandModel m =
-        Load(zan::kDb2, TableFile(Spec(DB_DB2), {{1, Item(0, 1)}, {2, hidden}, {3, Item(0, 3)}}));
+    const zan::CommandModel m = Load(
+        zan::kDb2, TableFile(LayoutOf(DB_DB2), {{1, Item(0, 1)}, {2, hidden}, {3, Item(0, 3)}}));
     const std::vector<zan::ModelEntry> entries = zan::ModelEntries(m);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].slot, 0u);
@@ -139,7 +139,7 @@ TEST_F(StoredQuery, RuntimeValues) {
     c.type = 4;
     c.lines = {{0, 0, 0, 1, "3"}};
     const zan::CommandModel stored =
-        Load(zan::kOracle, TableFile(Spec(DB_ORACLE), InSlots({b, c})));
+        Load(zan::kOracle, TableFile(LayoutOf(DB_ORACLE), InSlots({b, c})));
     struct Case {
         const char* label;
         const char* values;
@@ -207,7 +207,7 @@ TEST_F(StoredQuery, CountAndLockAdmissions) {
     Block refersElsewhere = Item(0, 2);
     refersElsewhere.lines = {{0, 0, 0, 0, "O.U.K"}};
     refersElsewhere.refs[2] = {1, 1};
-    flatfix::FileSpec userSql = Schema();
+    flatfix::FileLayout userSql = Schema();
     userSql.commands = {flatfix::SqlRecord(3, 1, "C", "SELECT 1 FROM T")};
 
     struct Command {
@@ -236,7 +236,7 @@ TEST_F(StoredQuery, CountAndLockAdmissions) {
         const Command& c = commands[i];
         for (const zan::DriverTraits* d : {&zan::kOracle, &zan::kNec, &zan::kDb2}) {
             SCOPED_TRACE(std::string(c.label) + " / " + std::string(d->name));
-            const KindSpec& k = Spec(*d);
+            const KindLayout& k = LayoutOf(*d);
             const std::string path =
                 Write(c.userSql ? flatfix::FileBytes(k, userSql) : TableFile(k, c.blocks, c.joins));
             zan::StoredQuery q;
@@ -251,10 +251,10 @@ TEST_F(StoredQuery, CountAndLockAdmissions) {
 }
 
 TEST_F(StoredQuery, ModesOfWhatRuns) {
-    const KindSpec& k = Spec(DB_DB2);
+    const KindLayout& k = LayoutOf(DB_DB2);
     Block grouped = Item(0, 1);
     grouped.group = 1;
-    flatfix::FileSpec f = Schema();
+    flatfix::FileLayout f = Schema();
     f.commands = {flatfix::TableRecord(k, 3, "Plain", {}, InSlots({Item(0, 1)})),
                   flatfix::TableRecord(k, 3, "Grouped", {}, InSlots({grouped})),
                   flatfix::SqlRecord(3, 1, "Sql", "SELECT A\r\nFROM T\r\n WHERE A\n=1")};
@@ -290,7 +290,7 @@ TEST_F(StoredQuery, ModesOfWhatRuns) {
 }
 
 TEST_F(StoredQuery, ArgumentsFilesAndLocks) {
-    const KindSpec& k = Spec(DB_NEC);
+    const KindLayout& k = LayoutOf(DB_NEC);
     const std::string path = Write(TableFile(k, InSlots({Item(0, 1)})));
     zan::StoredQuery q;
     EXPECT_EQ(Prepare(zan::kNec, path, 3, nullptr, &q), ZAN_INVALID_PARAM);
@@ -309,7 +309,7 @@ TEST_F(StoredQuery, ArgumentsFilesAndLocks) {
     EXPECT_EQ(Prepare(zan::kNec, path, ZAN_QUERY_DATA, "x", &q, "D"), ZAN_COM_NOTFOUND);
 
     // A used slot naming a column the file's column list leaves out.
-    flatfix::FileSpec f = Schema();
+    flatfix::FileLayout f = Schema();
     f.columns.pop_back();
     f.commands = {flatfix::TableRecord(k, 3, "C", {}, InSlots({Item(2, 1)}))};
     EXPECT_EQ(Prepare(zan::kNec, Write(flatfix::FileBytes(k, f)), ZAN_QUERY_DATA, nullptr, &q),
@@ -437,8 +437,8 @@ class OnSqlite : public StoredQuery {
     // value (stored 0) and DNAME = a run-time value (stored 営業部); the
     // tables joined on DEPTNO.
     std::string File(const zan::DriverTraits& d) {
-        const KindSpec& k = Spec(d);
-        flatfix::FileSpec f;
+        const KindLayout& k = LayoutOf(d);
+        flatfix::FileLayout f;
         f.owners = {"SHOP"};
         f.tables = {{0, "EMP"}, {0, "DEPT"}};
         f.columnCounts = {3, 2};

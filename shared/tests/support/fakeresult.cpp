@@ -21,7 +21,7 @@ HRESULT FakeResultColumn::GetSelectValue(LONG lIndex, IDispatch** ppDispatch) {
     return m_Values[static_cast<std::size_t>(lIndex)].CopyTo(ppDispatch);
 }
 
-ResultColumnSpec* FakeResultSet::Note(const char* member, LONG i) {
+ResultColumnShape* FakeResultSet::Note(const char* member, LONG i) {
     m_Calls.push_back(std::string(member) + " " + std::to_string(i));
     if (i < 0 || i >= static_cast<LONG>(m_Columns.size())) return nullptr;
     return &m_Columns[static_cast<std::size_t>(i)];
@@ -45,7 +45,7 @@ HRESULT FakeResultSet::GetColumnNum(LONG* plColumnNum) {
 
 #define FAKE_GETTER(Member, Type, field)                    \
     HRESULT FakeResultSet::Member(LONG lIndex, Type* out) { \
-        const ResultColumnSpec* c = Note(#Member, lIndex);  \
+        const ResultColumnShape* c = Note(#Member, lIndex); \
         if (Fails(#Member)) return E_FAIL;                  \
         *out = c ? Type(c->field) : Type();                 \
         return S_OK;                                        \
@@ -63,13 +63,13 @@ FAKE_GETTER(GetColumnIME, SHORT, ime)
 #undef FAKE_GETTER
 
 HRESULT FakeResultSet::SetColumnIME(LONG lIndex, SHORT nIME) {
-    if (ResultColumnSpec* c = Note("SetColumnIME", lIndex)) c->ime = nIME;
+    if (ResultColumnShape* c = Note("SetColumnIME", lIndex)) c->ime = nIME;
     return S_OK;
 }
 
 HRESULT FakeResultSet::GetColumnKey(LONG lIndex, IDispatch** ppDispatch) {
     *ppDispatch = nullptr;
-    const ResultColumnSpec* c = Note("GetColumnKey", lIndex);
+    const ResultColumnShape* c = Note("GetColumnKey", lIndex);
     if (!c || c->key < 0) return S_OK;
     ComPtr<IKeyInfo> key = Create<IKeyInfo>(CLSID_KeyInfo);
     key->put_Kind(static_cast<KEY_KIND>(c->key));
@@ -77,14 +77,14 @@ HRESULT FakeResultSet::GetColumnKey(LONG lIndex, IDispatch** ppDispatch) {
 }
 
 HRESULT FakeResultSet::SetColumnUpdateKey(LONG lIndex, LONG fUpdateKey, LONG* pfRet) {
-    ResultColumnSpec* c = Note("SetColumnUpdateKey", lIndex);
+    ResultColumnShape* c = Note("SetColumnUpdateKey", lIndex);
     if (c) c->updateKey = fUpdateKey;
     *pfRet = c ? 1 : 0;
     return S_OK;
 }
 
 HRESULT FakeResultSet::GetColumnUpdateKey(LONG lIndex, LONG* pfUpdateKey, LONG* pfRet) {
-    const ResultColumnSpec* c = Note("GetColumnUpdateKey", lIndex);
+    const ResultColumnShape* c = Note("GetColumnUpdateKey", lIndex);
     *pfUpdateKey = c ? c->updateKey : 0;
     *pfRet = c ? 1 : 0;
     return S_OK;
@@ -92,7 +92,7 @@ HRESULT FakeResultSet::GetColumnUpdateKey(LONG lIndex, LONG* pfUpdateKey, LONG* 
 
 HRESULT FakeResultSet::SetColumnUpdateValue(LONG lIndex, SHORT nOperator, const BSTR& bstrValue,
                                             LONG* pfRet) {
-    ResultColumnSpec* c = Note("SetColumnUpdateValue", lIndex);
+    ResultColumnShape* c = Note("SetColumnUpdateValue", lIndex);
     if (c) {
         c->updateOperator = nOperator;
         c->updateValue = bstrValue.str();
@@ -103,7 +103,7 @@ HRESULT FakeResultSet::SetColumnUpdateValue(LONG lIndex, SHORT nOperator, const 
 
 HRESULT FakeResultSet::GetColumnUpdateValue(LONG lIndex, SHORT* pnOperator, BSTR* pbstrValue,
                                             LONG* pfRet) {
-    const ResultColumnSpec* c = Note("GetColumnUpdateValue", lIndex);
+    const ResultColumnShape* c = Note("GetColumnUpdateValue", lIndex);
     *pnOperator = c ? c->updateOperator : 0;
     *pbstrValue = c ? BSTR(c->updateValue) : BSTR();
     *pfRet = c ? 1 : 0;
@@ -112,7 +112,7 @@ HRESULT FakeResultSet::GetColumnUpdateValue(LONG lIndex, SHORT* pnOperator, BSTR
 
 HRESULT FakeResultSet::GetColumn(LONG lIndex, IDispatch** ppDispatch) {
     *ppDispatch = nullptr;
-    const ResultColumnSpec* c = Note("GetColumn", lIndex);
+    const ResultColumnShape* c = Note("GetColumn", lIndex);
     if (!c || c->noColumnObject) return S_OK;
     auto column = MakeComObject<FakeResultColumn>();
     for (const Choice& choice : c->choices) {
@@ -125,7 +125,7 @@ HRESULT FakeResultSet::GetColumn(LONG lIndex, IDispatch** ppDispatch) {
     return column->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(ppDispatch));
 }
 
-ComPtr<FakeResultSet> MakeResultSet(std::vector<ResultColumnSpec> columns) {
+ComPtr<FakeResultSet> MakeResultSet(std::vector<ResultColumnShape> columns) {
     auto q = MakeComObject<FakeResultSet>();
     q->m_Columns = std::move(columns);
     return q;

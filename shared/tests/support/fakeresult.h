@@ -18,7 +18,7 @@ struct Choice {
     LONG state = 0;
 };
 
-struct ResultColumnSpec {
+struct ResultColumnShape {
     ULONG id = 0;
     std::string owner, table, item;
     LONG length = 0;  // as the result set gives it, counting a terminator
@@ -46,7 +46,7 @@ class FakeResultSet final : public frame::Object<FakeResultSet, ResultSet> {
   public:
     IDispatch* Dispatch() { return static_cast<ResultSet*>(this); }
 
-    std::vector<ResultColumnSpec> m_Columns;
+    std::vector<ResultColumnShape> m_Columns;
     // Each member called, with its column: "GetColumnIME 0".
     std::vector<std::string> m_Calls;
     // Member names whose calls fail with E_FAIL.
@@ -79,10 +79,10 @@ class FakeResultSet final : public frame::Object<FakeResultSet, ResultSet> {
   private:
     // Notes the call; null for a column out of range (as the result set
     // answers 0, empty or null then).
-    ResultColumnSpec* Note(const char* member, LONG i);
+    ResultColumnShape* Note(const char* member, LONG i);
     bool Fails(const char* member) const;
 };
 
-ComPtr<FakeResultSet> MakeResultSet(std::vector<ResultColumnSpec> columns);
+ComPtr<FakeResultSet> MakeResultSet(std::vector<ResultColumnShape> columns);
 
 }  // namespace sharedtest
