@@ -188,40 +188,21 @@ void CSsGuide::DrawCell(CGraphic& g, const CRect& rect, int nIndex, const LOGFON
     DrawText(g, inner, nIndex);
 }
 
+// The paint surface is already buffered (the window's backing store keeps
+// the picture until the paint is done), so the band draws straight onto it,
+// and only its cells inside the clip.
 void CSsGuide::Draw(CGraphic& g, const LOGFONT& normal, const LOGFONT& focus) const {
     const int frozen = scroll_->GetFrozenCount();
     if (scroll_->GetVisibleCount() + frozen == 0 || count_ == 0) return;
-    // The band's shown cells, and the part of them inside the clip.
-    const int length = ShownTrackSize();
-    const CRect band = CellAt(0, length);
-    CRect clip;
-    g.GetDC()->GetClipBox(&clip);
-    CRect part;
-    if (!part.IntersectRect(band, clip)) return;
-    CDC mem;
-    mem.CreateCompatibleDC(g.GetDC());
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(g.GetDC(), part.Width(), part.Height());
-    CBitmap* old = mem.SelectObject(&bitmap);
-    {
-        // The buffer's origin is the part's top-left corner.
-        CGraphic mg(&mem);
-        long long offset = 0;
-        auto cell = [&](int i, int size) {
-            if (size > 0) {
-                CRect r = CellAt(static_cast<int>(offset), size);
-                r.OffsetRect(-part.left, -part.top);
-                DrawCell(mg, r, i, normal, focus);
-            }
-            offset += size;
-        };
-        for (int i = 0; i < frozen; ++i) cell(i, sizes_->GetTrackSize(i));
-        const int first = scroll_->GetFirst();
-        for (int i = first; i < first + scroll_->GetVisibleCount(); ++i)
-            cell(i, sizes_->GetTrackSize(i));
-    }
-    g.GetDC()->BitBlt(part.left, part.top, part.Width(), part.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
+    long long offset = 0;
+    auto cell = [&](int i, int size) {
+        if (size > 0) DrawCell(g, CellAt(static_cast<int>(offset), size), i, normal, focus);
+        offset += size;
+    };
+    for (int i = 0; i < frozen; ++i) cell(i, sizes_->GetTrackSize(i));
+    const int first = scroll_->GetFirst();
+    for (int i = first; i < first + scroll_->GetVisibleCount(); ++i)
+        cell(i, sizes_->GetTrackSize(i));
 }
 
 namespace {

@@ -52,8 +52,7 @@ class CSsGuide {
     virtual void DrawNormal(CGraphic& g, const CRect& rect) const = 0;
     virtual void DrawSelected(CGraphic& g, const CRect& rect) const = 0;
     virtual void DrawText(CGraphic& g, const CRect& rect, int nIndex) const = 0;
-    // The whole band, frozen cells first, through a buffer no larger than
-    // the part of the band inside the clip.
+    // The whole band, frozen cells first; only cells inside the clip.
     void Draw(CGraphic& g, const LOGFONT& normal, const LOGFONT& focus) const;
     void DrawCell(CGraphic& g, const CRect& rect, int nIndex, const LOGFONT& normal,
                   const LOGFONT& focus) const;
