@@ -56,6 +56,14 @@ CVantorSheetCtrl::Snapshot CVantorSheetCtrl::TakeSnapshot() const {
     return {selection_, colSel_, rowSel_, corner_.IsSelected(), popup_};
 }
 
+void CVantorSheetCtrl::InvalidateChanges(const Snapshot& s) {
+    InvalidateSelectionChange(selection_, s.selection);
+    InvalidateHeaderSelectionChange(colSel_, s.colSel);
+    InvalidateHeaderSelectionChange(rowSel_, s.rowSel);
+    InvalidateCornerChange(s.corner, corner_.IsSelected());
+    InvalidatePopupChange(popup_, s.popup);
+}
+
 void CVantorSheetCtrl::SetHeaderSelections(const CSsPos& cell) {
     colSel_.Add(FALSE, cell.GetCol(), cell.GetCol(), FALSE);
     rowSel_.Add(FALSE, cell.GetRow(), cell.GetRow(), FALSE);
@@ -69,11 +77,7 @@ HRESULT CVantorSheetCtrl::Finish(const Snapshot& s, BOOL colWhole, BOOL rowWhole
     colSel_.Add(colWhole, tl.GetCol(), br.GetCol(), add);
     rowSel_.Add(rowWhole, tl.GetRow(), br.GetRow(), add);
     if (SUCCEEDED(hr)) hr = UpdateCaretCell(selection_.GetCaret());
-    InvalidateSelectionChange(selection_, s.selection);
-    InvalidateHeaderSelectionChange(colSel_, s.colSel);
-    InvalidateHeaderSelectionChange(rowSel_, s.rowSel);
-    InvalidateCornerChange(s.corner, corner_.IsSelected());
-    InvalidatePopupChange(popup_, s.popup);
+    InvalidateChanges(s);
     if (m_hWnd) UpdateWindow();
     return hr;
 }
@@ -91,11 +95,7 @@ HRESULT CVantorSheetCtrl::MoveCaret(const CSsPos& p, BOOL bScroll, BOOL bKeepSel
     }
     if (bScroll) ScrollToCell(p);
     HRESULT hr = UpdateCaretCell(selection_.GetCaret());
-    InvalidateSelectionChange(selection_, s.selection);
-    InvalidateHeaderSelectionChange(colSel_, s.colSel);
-    InvalidateHeaderSelectionChange(rowSel_, s.rowSel);
-    InvalidateCornerChange(s.corner, corner_.IsSelected());
-    InvalidatePopupChange(popup_, s.popup);
+    InvalidateChanges(s);
     if (bScroll && m_hWnd) UpdateWindow();
     if (FAILED(hr)) return hr;
     return OnCaretChanged(p, old);

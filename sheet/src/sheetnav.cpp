@@ -75,11 +75,7 @@ HRESULT CVantorSheetCtrl::SelectAll(BOOL* ok) {
     if (SUCCEEDED(hr)) hr = UpdateCaretCell(selection_.GetCaret());
     colSel_.Add(TRUE, 0, GetColumnCount() - 1, FALSE);
     rowSel_.Add(TRUE, 0, GetRowCount() - 1, FALSE);
-    InvalidateSelectionChange(selection_, s.selection);
-    InvalidateHeaderSelectionChange(colSel_, s.colSel);
-    InvalidateHeaderSelectionChange(rowSel_, s.rowSel);
-    InvalidateCornerChange(s.corner, corner_.IsSelected());
-    InvalidatePopupChange(popup_, s.popup);
+    InvalidateChanges(s);
     if (m_hWnd) UpdateWindow();
     *ok = SUCCEEDED(hr);
     return hr;

@@ -347,6 +347,8 @@ class CVantorSheetCtrl : public CWnd {
         CSsPopupCell popup;
     };
     Snapshot TakeSnapshot() const;
+    // Repaints what differs from the snapshot.
+    void InvalidateChanges(const Snapshot& s);
     // The common ending of a caret action: tell the data object and the
     // host, set the header selections from the active rectangle and repaint
     // what differs.
