@@ -243,9 +243,10 @@ TEST(SheetDispatch, FontsAndTheColumnHeaderHeight) {
     EXPECT_EQ(Call(d, "Font", DISPATCH_PROPERTYPUT, {font}), S_OK);
     EXPECT_EQ(f.ctrl->CellLogFont().lfHeight, -20);
     EXPECT_EQ(GetLong(d, "ColGuideHeight"), 30);
-    Call(d, "GuideFocusFont", DISPATCH_PROPERTYGET, {}, &focus);
-    Call(focus.pdispVal, "Bold", DISPATCH_PROPERTYGET, {}, &bold);
-    EXPECT_EQ(bold.boolVal, VARIANT_TRUE);
+    VARIANT focus2, bold2;
+    Call(d, "GuideFocusFont", DISPATCH_PROPERTYGET, {}, &focus2);
+    Call(focus2.pdispVal, "Bold", DISPATCH_PROPERTYGET, {}, &bold2);
+    EXPECT_EQ(bold2.boolVal, VARIANT_TRUE);
     // A null font is the persisted default.
     VARIANT none;
     EXPECT_EQ(Call(d, "CellFont", DISPATCH_PROPERTYPUT, {none}), S_OK);
