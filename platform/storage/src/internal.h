@@ -131,6 +131,10 @@ class Image {
     // straight into buf, one read per run of adjacent sectors.
     HRESULT ReadStreamAt(const std::vector<std::uint64_t>& offsets, std::uint64_t size,
                          std::uint64_t offset, void* buf, std::size_t len);
+    // Reads len bytes of the file at offset.
+    HRESULT ReadRaw(std::uint64_t offset, void* buf, std::size_t len) {
+        return ReadAt(offset, buf, len);
+    }
     // Reads a whole stream's bytes.
     HRESULT ReadStream(std::uint32_t start, std::uint64_t size, ByteVec* out);
     int fd() const { return fd_; }
@@ -203,12 +207,28 @@ struct Node {
     // node was destroyed or dropped by a revert.
     int opens = 0;
     bool reverted = false;
+    // Listed in its root's journal of changes since the last commit.
+    bool journaled = false;
 
     HRESULT Load();  // brings a stream's bytes into memory, to change them
     static NodePtr MakeStorage(std::u16string name);
     static NodePtr MakeStream(std::u16string name);
 };
 void MarkReverted(Node& n);
+
+// What changed in a file's tree since its last commit, so that a commit
+// into the file visits the changes and not the whole tree: the nodes whose
+// entry, bytes or children changed (new ones included) and the entry
+// numbers of the elements destroyed.
+struct Journal {
+    std::vector<NodePtr> changed;
+    std::vector<std::uint32_t> dropped;
+    void Clear() {
+        for (const NodePtr& n : changed) n->journaled = false;
+        changed.clear();
+        dropped.clear();
+    }
+};
 
 // Directory as read from a file, turned into a tree.
 struct DirTree {
@@ -251,7 +271,8 @@ HRESULT WriteCompoundFile(int fd, Node& root, Written* out, int version = 3);
 // the new whatever stops the write. Answers S_FALSE, having written nothing,
 // when the file is better written whole (a damaged chain, too much free
 // space). On success the image holds the new layout.
-HRESULT CommitInPlace(int fd, const std::shared_ptr<Image>& image, Node& root);
+HRESULT CommitInPlace(int fd, const std::shared_ptr<Image>& image, Node& root,
+                      const Journal& journal);
 
 // ---- files ----------------------------------------------------------------
 // Lock bytes of files, far beyond any real data: the share modes of the opens
@@ -274,8 +295,19 @@ struct RootState {
     std::unique_ptr<FileBacking> file;  // null for a storage in memory
     std::string name;                   // what Stat answers for the root: the path as given
 
+    Journal journal;  // kept for roots on files only
+
     RootState();
     ~RootState();
+    // Notes a change of n for the next commit.
+    void Changed(const NodePtr& n) {
+        if (!file || n->journaled) return;
+        n->journaled = true;
+        journal.changed.push_back(n);
+    }
+    // Marks the element n and everything under it gone, noting their
+    // entries for the next commit.
+    void Drop(Node& n);
     HRESULT Commit(DWORD flags);
     HRESULT Revert();
 };

@@ -146,6 +146,7 @@ class StreamObject final : public ComImpl<IStream> {
         std::memcpy(node_->data.data() + pos_, pv, cb);
         pos_ = end;
         node_->entryDirty = true;
+        rs_->Changed(node_);
         rs_->dirty = true;
         if (pcbWritten) *pcbWritten = cb;
         return S_OK;
@@ -187,6 +188,7 @@ class StreamObject final : public ComImpl<IStream> {
         if (size > old) std::memset(node_->data.data() + old, 0, size - old);
         node_->size = size;
         node_->entryDirty = true;
+        rs_->Changed(node_);
         rs_->dirty = true;
         return S_OK;
     }
@@ -327,9 +329,31 @@ class StorageObject final : public ComImpl<IStorage> {
         if (HRESULT hr = CheckName(name, &u); FAILED(hr)) return hr;
         if (HRESULT hr = CheckChildMode(mode, true, mode_); FAILED(hr)) return hr;
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
+        // A stream replaced by a stream keeps its place among its siblings:
+        // emptied, it is the new one, and the storage's links stay as they are.
+        if (auto it = node_->children.find(u);
+            (mode & STGM_CREATE) && it != node_->children.end() &&
+            it->second->type == STGTY_STREAM && it->second->opens == 0) {
+            NodePtr n = it->second;
+            n->name = u;
+            n->clsid = CLSID{};
+            n->stateBits = 0;
+            n->size = 0;
+            n->data = ByteVec();
+            n->loaded = true;
+            n->image.reset();
+            n->entryDirty = true;
+            rs_->Changed(n);
+            node_->mtime = NowFileTime();
+            node_->entryDirty = true;
+            rs_->Changed(node_);
+            rs_->dirty = true;
+            return Hand(MakeComObject<StreamObject>(rs_, n, mode & ~STGM_CREATE), ppstm);
+        }
         if (HRESULT hr = MakeRoom(u, mode); FAILED(hr)) return hr;
         NodePtr n = Node::MakeStream(u);
         node_->children.emplace(u, n);
+        rs_->Changed(n);
         Touch();
         return Hand(MakeComObject<StreamObject>(rs_, n, mode & ~STGM_CREATE), ppstm);
     }
@@ -361,6 +385,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (HRESULT hr = MakeRoom(u, mode); FAILED(hr)) return hr;
         NodePtr n = Node::MakeStorage(u);
         node_->children.emplace(u, n);
+        rs_->Changed(n);
         Touch();
         return Hand(MakeComObject<StorageObject>(rs_, n, mode & ~STGM_CREATE, false), ppstg);
     }
@@ -420,7 +445,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (flags == STGMOVE_MOVE) {
             auto again = node_->children.find(u);
             if (again != node_->children.end() && again->second == src) {
-                MarkReverted(*src);
+                rs_->Drop(*src);
                 node_->children.erase(again);
                 Touch();
             }
@@ -458,7 +483,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         auto it = node_->children.find(u);
         if (it == node_->children.end()) return STG_E_FILENOTFOUND;
-        MarkReverted(*it->second);
+        rs_->Drop(*it->second);
         node_->children.erase(it);
         Touch();
         return S_OK;
@@ -479,6 +504,7 @@ class StorageObject final : public ComImpl<IStorage> {
         node_->children.erase(it);
         n->name = to;
         n->entryDirty = true;
+        rs_->Changed(n);
         node_->children.emplace(to, n);
         Touch();
         return S_OK;
@@ -488,19 +514,20 @@ class StorageObject final : public ComImpl<IStorage> {
                             const FILETIME* pmtime) override {
         STG_GUARD();
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
-        Node* target = node_.get();
+        NodePtr target = node_;
         if (name) {
             std::u16string u;
             if (HRESULT hr = CheckName(name, &u); FAILED(hr)) return hr;
             auto it = node_->children.find(u);
             if (it == node_->children.end()) return STG_E_FILENOTFOUND;
-            target = it->second.get();
+            target = it->second;
         }
         // The format keeps no times for streams.
         if (target->type == STGTY_STORAGE) {
             if (pctime) target->ctime = *pctime;
             if (pmtime) target->mtime = *pmtime;
             target->entryDirty = true;
+            rs_->Changed(target);
             rs_->dirty = true;
         }
         return S_OK;
@@ -511,6 +538,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         node_->clsid = clsid;
         node_->entryDirty = true;
+        rs_->Changed(node_);
         rs_->dirty = true;
         return S_OK;
     }
@@ -520,6 +548,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         node_->stateBits = (bits & mask) | (node_->stateBits & ~mask);
         node_->entryDirty = true;
+        rs_->Changed(node_);
         rs_->dirty = true;
         return S_OK;
     }
@@ -539,7 +568,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (it == node_->children.end()) return S_OK;
         if (!(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
         if (it->second->opens > 0) return STG_E_ACCESSDENIED;
-        MarkReverted(*it->second);
+        rs_->Drop(*it->second);
         node_->children.erase(it);
         return S_OK;
     }
@@ -550,6 +579,7 @@ class StorageObject final : public ComImpl<IStorage> {
         node_->mtime = NowFileTime();
         node_->entryDirty = true;
         node_->childrenChanged = true;
+        rs_->Changed(node_);
         rs_->dirty = true;
     }
 
@@ -647,6 +677,17 @@ HRESULT Node::Load() {
     entryDirty = true;
     image.reset();
     return S_OK;
+}
+
+void RootState::Drop(Node& n) {
+    std::vector<Node*> todo{&n};
+    while (!todo.empty()) {
+        Node* x = todo.back();
+        todo.pop_back();
+        x->reverted = true;
+        if (file && x->dirId != kNoStream) journal.dropped.push_back(x->dirId);
+        for (auto& [name, child] : x->children) todo.push_back(child.get());
+    }
 }
 
 void MarkReverted(Node& n) {
