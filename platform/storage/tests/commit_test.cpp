@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "file_util.h"
@@ -115,6 +116,69 @@ TEST_F(InPlace, ACommitWritesWhatChangedAndReadsNoStream) {
     HRESULT hr;
     EXPECT_EQ(DumpFile(path, &hr), expected);
     EXPECT_EQ(hr, S_OK);
+}
+
+// Elements replaced by elements of the other kind, storages destroyed with
+// what they hold and a stream replaced under a name in other case, each
+// committed into the file and read back.
+TEST_F(InPlace, ReplacedAndDestroyedElementsReadBackAfterEachCommit) {
+    const Tree t = CommandTree();
+    ASSERT_EQ(CreateFile(path, t), S_OK);
+    const ino_t inode = InodeOf(path);
+    Tree model = WithStorages(t);
+    ComPtr<IStorage> edit;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+    auto dropUnder = [&](const std::string& prefix) {
+        for (auto it = model.lower_bound(prefix);
+             it != model.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+            it = model.erase(it);
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<HRESULT()> change;
+        std::function<void()> expect;
+    };
+    const Step steps[] = {
+        {"a storage destroyed with its streams and storages",
+         [&] { return edit->DestroyElement("Command3"); }, [&] { dropUnder("Command3/"); }},
+        {"the name made a stream",
+         [&] { return WriteStream(edit.get(), "Command3", Bytes(70, 5)); },
+         [&] { model["Command3"] = Bytes(70, 5); }},
+        {"a stream replaced by a storage holding a stream",
+         [&] {
+             ComPtr<IStorage> sub;
+             HRESULT hr = edit->CreateStorage("S4097", kCreate, 0, 0, sub.put());
+             return FAILED(hr) ? hr : WriteStream(sub.get(), "Inner", Bytes(6000, 6));
+         },
+         [&] {
+             model.erase("S4097");
+             model["S4097/"] = "";
+             model["S4097/Inner"] = Bytes(6000, 6);
+         }},
+        {"a storage replaced by a stream",
+         [&] { return WriteStream(edit.get(), "Command4", Bytes(9000, 8)); },
+         [&] {
+             dropUnder("Command4/");
+             model["Command4"] = Bytes(9000, 8);
+         }},
+        {"a stream replaced under its name in other case",
+         [&] { return WriteStream(edit.get(), "CONTENTS", Bytes(50, 4)); },
+         [&] {
+             model.erase("Contents");
+             model["CONTENTS"] = Bytes(50, 4);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(step.change(), S_OK);
+        step.expect();
+        ASSERT_EQ(edit->Commit(STGC_DEFAULT), S_OK);
+        HRESULT hr;
+        EXPECT_EQ(DumpFile(path, &hr), model);
+        EXPECT_EQ(hr, S_OK);
+        EXPECT_EQ(InodeOf(path), inode);  // written into the file, not beside it
+    }
 }
 
 // Random changes over many commits of one open, checked against a model of
