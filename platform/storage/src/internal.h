@@ -3,7 +3,6 @@
 // the reader of an opened compound file and the writer of a new one.
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -46,11 +45,6 @@ std::u16string FoldName(std::u16string_view name);
 // Order of names in a compound file: shorter first, then by upper-case
 // UTF-16 code unit.
 int CompareNames(std::u16string_view a, std::u16string_view b);
-struct NameLess {
-    bool operator()(const std::u16string& a, const std::u16string& b) const {
-        return CompareNames(a, b) < 0;
-    }
-};
 FILETIME NowFileTime();
 
 // Bytes whose growth leaves the new room as it is: every byte is written
@@ -143,6 +137,7 @@ class Image {
     void Replace(Layout layout) {
         layout_ = std::move(layout);
         ++generation_;
+        ahead_.clear();
     }
     // Changes whenever the layout does, so that cached sector lists are redone.
     std::uint64_t generation() const { return generation_; }
@@ -158,6 +153,11 @@ class Image {
     int fd_ = -1;
     Layout layout_;
     std::uint64_t generation_ = 0;
+    // Bytes of the file read ahead of small reads in the mini stream, kept
+    // until the layout changes.
+    static constexpr std::uint64_t kAheadBytes = 32768;
+    ByteVec ahead_;
+    std::uint64_t aheadAt_ = 0;
     friend struct ImageParser;
 };
 
@@ -176,6 +176,32 @@ struct EntryLinks {
 struct Node;
 using NodePtr = std::shared_ptr<Node>;
 
+// A storage's children in the format's name order (length, then upper
+// case), one vector searched by halves.
+class Children {
+  public:
+    using iterator = std::vector<NodePtr>::iterator;
+    using const_iterator = std::vector<NodePtr>::const_iterator;
+    iterator begin() { return v_.begin(); }
+    iterator end() { return v_.end(); }
+    const_iterator begin() const { return v_.begin(); }
+    const_iterator end() const { return v_.end(); }
+    std::size_t size() const { return v_.size(); }
+    bool empty() const { return v_.empty(); }
+    // The child of that name, or end().
+    iterator find(std::u16string_view name);
+    // Adds n in its place; false when a child has its name.
+    bool insert(NodePtr n);
+    void erase(iterator it) { v_.erase(it); }
+    // A directory lists children in its own order: they are added as they
+    // come and put in order once; false when two have the same name.
+    void append(NodePtr n) { v_.push_back(std::move(n)); }
+    bool SortAppended();
+
+  private:
+    std::vector<NodePtr> v_;
+};
+
 struct Node {
     std::u16string name;
     DWORD type = STGTY_STREAM;
@@ -185,7 +211,7 @@ struct Node {
     FILETIME mtime;
 
     // Storages: children by name in file order (case-insensitive).
-    std::map<std::u16string, NodePtr, NameLess> children;
+    Children children;
 
     // Streams: the bytes in memory once changed; until then where they lie
     // in the file they came from, read from there at each use.

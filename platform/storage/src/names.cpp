@@ -1,5 +1,6 @@
 // Element names: UTF-8 outside, UTF-16 inside the file, compared the way the
 // file format orders its directory.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -80,6 +81,31 @@ int CompareNames(std::u16string_view a, std::u16string_view b) {
         if (x != y) return x < y ? -1 : 1;
     }
     return 0;
+}
+
+Children::iterator Children::find(std::u16string_view name) {
+    auto it = std::lower_bound(
+        v_.begin(), v_.end(), name,
+        [](const NodePtr& n, std::u16string_view k) { return CompareNames(n->name, k) < 0; });
+    return it != v_.end() && CompareNames((*it)->name, name) == 0 ? it : v_.end();
+}
+
+bool Children::insert(NodePtr n) {
+    auto it = std::lower_bound(
+        v_.begin(), v_.end(), n->name,
+        [](const NodePtr& c, const std::u16string& k) { return CompareNames(c->name, k) < 0; });
+    if (it != v_.end() && CompareNames((*it)->name, n->name) == 0) return false;
+    v_.insert(it, std::move(n));
+    return true;
+}
+
+bool Children::SortAppended() {
+    std::sort(v_.begin(), v_.end(), [](const NodePtr& a, const NodePtr& b) {
+        return CompareNames(a->name, b->name) < 0;
+    });
+    return std::adjacent_find(v_.begin(), v_.end(), [](const NodePtr& a, const NodePtr& b) {
+               return CompareNames(a->name, b->name) == 0;
+           }) == v_.end();
 }
 
 FILETIME NowFileTime() {

@@ -331,10 +331,10 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         // A stream replaced by a stream keeps its place among its siblings:
         // emptied, it is the new one, and the storage's links stay as they are.
-        if (auto it = node_->children.find(u);
-            (mode & STGM_CREATE) && it != node_->children.end() &&
-            it->second->type == STGTY_STREAM && it->second->opens == 0) {
-            NodePtr n = it->second;
+        if (auto it = node_->children.find(u); (mode & STGM_CREATE) &&
+                                               it != node_->children.end() &&
+                                               (*it)->type == STGTY_STREAM && (*it)->opens == 0) {
+            NodePtr n = (*it);
             n->name = u;
             n->clsid = CLSID{};
             n->stateBits = 0;
@@ -352,7 +352,7 @@ class StorageObject final : public ComImpl<IStorage> {
         }
         if (HRESULT hr = MakeRoom(u, mode); FAILED(hr)) return hr;
         NodePtr n = Node::MakeStream(u);
-        node_->children.emplace(u, n);
+        node_->children.insert(n);
         rs_->Changed(n);
         Touch();
         return Hand(MakeComObject<StreamObject>(rs_, n, mode & ~STGM_CREATE), ppstm);
@@ -367,11 +367,11 @@ class StorageObject final : public ComImpl<IStorage> {
         if (mode & STGM_CREATE) return STG_E_INVALIDFLAG;
         if (HRESULT hr = CheckChildMode(mode, true, mode_); FAILED(hr)) return hr;
         auto it = node_->children.find(u);
-        if (it == node_->children.end() || it->second->type != STGTY_STREAM) {
+        if (it == node_->children.end() || (*it)->type != STGTY_STREAM) {
             return STG_E_FILENOTFOUND;
         }
-        if (it->second->opens > 0) return STG_E_ACCESSDENIED;
-        return Hand(MakeComObject<StreamObject>(rs_, it->second, mode), ppstm);
+        if ((*it)->opens > 0) return STG_E_ACCESSDENIED;
+        return Hand(MakeComObject<StreamObject>(rs_, (*it), mode), ppstm);
     }
 
     HRESULT CreateStorage(const char* name, DWORD mode, DWORD, DWORD, IStorage** ppstg) override {
@@ -384,7 +384,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         if (HRESULT hr = MakeRoom(u, mode); FAILED(hr)) return hr;
         NodePtr n = Node::MakeStorage(u);
-        node_->children.emplace(u, n);
+        node_->children.insert(n);
         rs_->Changed(n);
         Touch();
         return Hand(MakeComObject<StorageObject>(rs_, n, mode & ~STGM_CREATE, false), ppstg);
@@ -401,11 +401,11 @@ class StorageObject final : public ComImpl<IStorage> {
         if (mode & STGM_CREATE) return STG_E_INVALIDFLAG;
         if (HRESULT hr = CheckChildMode(mode, false, mode_); FAILED(hr)) return hr;
         auto it = node_->children.find(u);
-        if (it == node_->children.end() || it->second->type != STGTY_STORAGE) {
+        if (it == node_->children.end() || (*it)->type != STGTY_STORAGE) {
             return STG_E_FILENOTFOUND;
         }
-        if (it->second->opens > 0) return STG_E_ACCESSDENIED;
-        return Hand(MakeComObject<StorageObject>(rs_, it->second, mode, false), ppstg);
+        if ((*it)->opens > 0) return STG_E_ACCESSDENIED;
+        return Hand(MakeComObject<StorageObject>(rs_, (*it), mode, false), ppstg);
     }
 
     HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, SNB exclude,
@@ -434,7 +434,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (HRESULT hr = CheckName(newName, &nu); FAILED(hr)) return hr;
         auto it = node_->children.find(u);
         if (it == node_->children.end()) return STG_E_FILENOTFOUND;
-        NodePtr src = it->second;
+        NodePtr src = (*it);
         if (src->opens > 0) return STG_E_ACCESSDENIED;
         if (flags == STGMOVE_MOVE && !CanWrite(mode_)) return STG_E_ACCESSDENIED;
         if (auto* d = dynamic_cast<StorageObject*>(dest); d && d->rs_ == rs_) {
@@ -444,7 +444,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (FAILED(hr)) return hr;
         if (flags == STGMOVE_MOVE) {
             auto again = node_->children.find(u);
-            if (again != node_->children.end() && again->second == src) {
+            if (again != node_->children.end() && (*again) == src) {
                 rs_->Drop(*src);
                 node_->children.erase(again);
                 Touch();
@@ -469,7 +469,7 @@ class StorageObject final : public ComImpl<IStorage> {
         STG_GUARD();
         auto items = std::make_shared<std::vector<STATSTG>>();
         items->reserve(node_->children.size());
-        for (auto& [name, child] : node_->children) {
+        for (auto& child : node_->children) {
             items->emplace_back();
             FillStat(*child, 0, STATFLAG_DEFAULT, &items->back());
         }
@@ -483,7 +483,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         auto it = node_->children.find(u);
         if (it == node_->children.end()) return STG_E_FILENOTFOUND;
-        rs_->Drop(*it->second);
+        rs_->Drop(*(*it));
         node_->children.erase(it);
         Touch();
         return S_OK;
@@ -499,13 +499,13 @@ class StorageObject final : public ComImpl<IStorage> {
         if (it == node_->children.end()) return STG_E_FILENOTFOUND;
         auto clash = node_->children.find(to);
         if (clash != node_->children.end() && clash != it) return STG_E_FILEALREADYEXISTS;
-        NodePtr n = it->second;
+        NodePtr n = (*it);
         if (n->opens > 0) return STG_E_ACCESSDENIED;
         node_->children.erase(it);
         n->name = to;
         n->entryDirty = true;
         rs_->Changed(n);
-        node_->children.emplace(to, n);
+        node_->children.insert(n);
         Touch();
         return S_OK;
     }
@@ -520,7 +520,7 @@ class StorageObject final : public ComImpl<IStorage> {
             if (HRESULT hr = CheckName(name, &u); FAILED(hr)) return hr;
             auto it = node_->children.find(u);
             if (it == node_->children.end()) return STG_E_FILENOTFOUND;
-            target = it->second;
+            target = (*it);
         }
         // The format keeps no times for streams.
         if (target->type == STGTY_STORAGE) {
@@ -567,8 +567,8 @@ class StorageObject final : public ComImpl<IStorage> {
         auto it = node_->children.find(u);
         if (it == node_->children.end()) return S_OK;
         if (!(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
-        if (it->second->opens > 0) return STG_E_ACCESSDENIED;
-        rs_->Drop(*it->second);
+        if ((*it)->opens > 0) return STG_E_ACCESSDENIED;
+        rs_->Drop(*(*it));
         node_->children.erase(it);
         return S_OK;
     }
@@ -585,7 +585,7 @@ class StorageObject final : public ComImpl<IStorage> {
 
     static bool Contains(const Node& outer, const Node& inner) {
         if (&outer == &inner) return true;
-        for (auto& [name, child] : outer.children) {
+        for (auto& child : outer.children) {
             if (child->type == STGTY_STORAGE && Contains(*child, inner)) return true;
         }
         return false;
@@ -610,7 +610,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (src.stateBits) dest->SetStateBits(src.stateBits, 0xFFFFFFFF);
         // Copy the list first: dest may share this tree.
         std::vector<NodePtr> kids;
-        for (auto& [name, child] : src.children) kids.push_back(child);
+        for (auto& child : src.children) kids.push_back(child);
         for (auto& child : kids) {
             if (InSnb(exclude, child->name)) continue;
             std::string name = Utf16ToUtf8(child->name);
@@ -686,7 +686,7 @@ void RootState::Drop(Node& n) {
         todo.pop_back();
         x->reverted = true;
         if (file && x->dirId != kNoStream) journal.dropped.push_back(x->dirId);
-        for (auto& [name, child] : x->children) todo.push_back(child.get());
+        for (auto& child : x->children) todo.push_back(child.get());
     }
 }
 
@@ -697,7 +697,7 @@ void MarkReverted(Node& n) {
         Node* x = todo.back();
         todo.pop_back();
         x->reverted = true;
-        for (auto& [name, child] : x->children) todo.push_back(child.get());
+        for (auto& child : x->children) todo.push_back(child.get());
     }
 }
 

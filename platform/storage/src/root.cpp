@@ -390,7 +390,7 @@ HRESULT RootState::Revert() {
         fresh.root = Node::MakeStorage(u"Root Entry");
     }
     // The root object keeps its node: swap the contents under it.
-    for (auto& [name, child] : root->children) MarkReverted(*child);
+    for (auto& child : root->children) MarkReverted(*child);
     journal.Clear();
     root->children = std::move(fresh.root->children);
     root->clsid = fresh.root->clsid;

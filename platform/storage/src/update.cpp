@@ -162,7 +162,7 @@ class Update {
             if (n->type != STGTY_STORAGE || !n->childrenChanged) continue;
             std::vector<std::pair<Node*, EntryLinks>> before;
             before.reserve(n->children.size());
-            for (auto& [name, child] : n->children) before.push_back({child.get(), child->links});
+            for (auto& child : n->children) before.push_back({child.get(), child->links});
             const std::uint32_t firstChild = n->links.child;
             LinkChildren(*n);
             if (n->links.child != firstChild) n->entryDirty = true;
