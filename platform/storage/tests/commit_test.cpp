@@ -120,7 +120,8 @@ TEST_F(InPlace, ACommitWritesWhatChangedAndReadsNoStream) {
 
 // Elements replaced by elements of the other kind, storages destroyed with
 // what they hold and a stream replaced under a name in other case, each
-// committed into the file and read back.
+// committed into the file and read back, also through the open that wrote
+// them (which read the old bytes just before).
 TEST_F(InPlace, ReplacedAndDestroyedElementsReadBackAfterEachCommit) {
     const Tree t = CommandTree();
     ASSERT_EQ(CreateFile(path, t), S_OK);
@@ -178,6 +179,10 @@ TEST_F(InPlace, ReplacedAndDestroyedElementsReadBackAfterEachCommit) {
         EXPECT_EQ(DumpFile(path, &hr), model);
         EXPECT_EQ(hr, S_OK);
         EXPECT_EQ(InodeOf(path), inode);  // written into the file, not beside it
+        // The open that committed reads the new content too.
+        Tree same;
+        EXPECT_EQ(Dump(edit.get(), &same), S_OK);
+        EXPECT_EQ(same, model);
     }
 }
 
