@@ -240,7 +240,9 @@ struct Node {
     static NodePtr MakeStorage(std::u16string name);
     static NodePtr MakeStream(std::u16string name);
 };
-void MarkReverted(Node& n);
+// Marks n and everything under it gone; adds their entry numbers to entries
+// when given.
+void MarkReverted(Node& n, std::vector<std::uint32_t>* entries = nullptr);
 
 // What changed in a file's tree since its last commit, so that a commit
 // into the file visits the changes and not the whole tree: the nodes whose

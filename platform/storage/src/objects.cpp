@@ -680,23 +680,17 @@ HRESULT Node::Load() {
 }
 
 void RootState::Drop(Node& n) {
-    std::vector<Node*> todo{&n};
-    while (!todo.empty()) {
-        Node* x = todo.back();
-        todo.pop_back();
-        x->reverted = true;
-        if (file && x->dirId != kNoStream) journal.dropped.push_back(x->dirId);
-        for (auto& child : x->children) todo.push_back(child.get());
-    }
+    MarkReverted(n, file ? &journal.dropped : nullptr);
 }
 
-void MarkReverted(Node& n) {
+void MarkReverted(Node& n, std::vector<std::uint32_t>* entries) {
     // Iterative: a deep tree must not exhaust the call stack.
     std::vector<Node*> todo{&n};
     while (!todo.empty()) {
         Node* x = todo.back();
         todo.pop_back();
         x->reverted = true;
+        if (entries && x->dirId != kNoStream) entries->push_back(x->dirId);
         for (auto& child : x->children) todo.push_back(child.get());
     }
 }
