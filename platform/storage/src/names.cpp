@@ -77,6 +77,8 @@ std::u16string FoldName(std::u16string_view name) {
 int CompareNames(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
     for (std::size_t i = 0; i < a.size(); ++i) {
+        // Equal units fold equal: only where they differ is case looked at.
+        if (a[i] == b[i]) continue;
         char16_t x = Upper(a[i]), y = Upper(b[i]);
         if (x != y) return x < y ? -1 : 1;
     }
