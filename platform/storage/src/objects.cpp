@@ -438,6 +438,8 @@ class StorageObject final : public ComImpl<IStorage> {
         if (src->opens > 0) return STG_E_ACCESSDENIED;
         if (flags == STGMOVE_MOVE && !CanWrite(mode_)) return STG_E_ACCESSDENIED;
         if (auto* d = dynamic_cast<StorageObject*>(dest); d && d->rs_ == rs_) {
+            // Onto itself: replacing it by a copy of itself would empty it first.
+            if (d->node_ == node_ && CompareNames(u, nu) == 0) return S_OK;
             if (Contains(*src, *d->node_)) return STG_E_ACCESSDENIED;
         }
         HRESULT hr = CopyElement(src, dest, newName);
