@@ -206,7 +206,39 @@ ClientArea::ClientArea(QtWindowHost* host, QWidget* parent) : QWidget(parent), h
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Clicks give the focus after the window agreed to be activated
+    // (MouseActivated); Qt would move it before any handler could refuse.
+    setFocusPolicy(Qt::TabFocus);
+    setProperty(kWindowProperty, QVariant::fromValue(reinterpret_cast<quintptr>(host->Handle())));
+}
+
+HWND WindowOfWidget(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        QVariant v = w->property(kWindowProperty);
+        if (v.isValid()) {
+            HWND h = reinterpret_cast<HWND>(v.value<quintptr>());
+            if (CWnd::FromHandle(h)) return h;
+        }
+    }
+    return nullptr;
+}
+
+LRESULT MouseActivate(CWnd* wnd, UINT message) {
+    CWnd* top = wnd;
+    while (top && top->GetParent()) top = top->GetParent();
+    return wnd->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top ? top->m_hWnd : nullptr),
+                            MAKELPARAM(HTCLIENT, message));
+}
+
+bool ClientArea::MouseActivated(UINT message) {
+    CWnd* w = Wnd();
+    if (!w) return false;
+    ++depth_;
+    LRESULT answer = MouseActivate(w, message);
+    --depth_;
+    if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return false;
+    if (Wnd() && !hasFocus() && answer != MA_NOACTIVATE) setFocus(Qt::MouseFocusReason);
+    return Wnd() != nullptr;
 }
 
 CWnd* ClientArea::Wnd() const {
@@ -255,7 +287,8 @@ void ClientArea::mousePressEvent(QMouseEvent* e) {
                : e->button() == Qt::RightButton  ? WM_RBUTTONDOWN
                : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
                                                  : 0;
-    if (msg) Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
+    if (msg && MouseActivated(msg))
+        Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* e) {
@@ -270,7 +303,8 @@ void ClientArea::mouseDoubleClickEvent(QMouseEvent* e) {
     UINT msg = e->button() == Qt::LeftButton    ? WM_LBUTTONDBLCLK
                : e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK
                                                 : 0;
-    if (msg) Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
+    if (msg && MouseActivated(msg))
+        Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
 }
 
 void ClientArea::mouseMoveEvent(QMouseEvent* e) {
@@ -393,7 +427,8 @@ void ClientArea::focusInEvent(QFocusEvent*) {
 void ClientArea::focusOutEvent(QFocusEvent*) {
     if (CWnd* w = Wnd()) {
         ++depth_;
-        w->NotifyFocus(false, nullptr);
+        // Qt names the new focus widget before telling the old one.
+        w->NotifyFocus(false, CWnd::FromHandle(WindowOfWidget(QApplication::focusWidget())));
         --depth_;
     }
 }
