@@ -91,6 +91,9 @@ class CEdit : public CWnd {
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnStyleChanged() override;
+    // A notification (EN_SETFOCUS, EN_KILLFOCUS) reflected to the edit
+    // before its parent hears of it; TRUE keeps it from the parent.
+    virtual BOOL OnReflectedNotify(UINT code) { return FALSE; }
 
   private:
     friend class ui::qt::NativeHost;

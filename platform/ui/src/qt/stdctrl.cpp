@@ -774,6 +774,16 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            UINT code = message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS;
+            HWND self = m_hWnd;
+            if (OnReflectedNotify(code) || !CWnd::FromHandle(self)) return 0;
+            if (CWnd* p = GetParent())
+                p->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code),
+                               reinterpret_cast<LPARAM>(self));
+            return 0;
+        }
         case WM_KEYDOWN:
             ui::qt::MarkDefault();
             return 0;

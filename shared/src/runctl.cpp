@@ -1,0 +1,492 @@
+#include "shared/runctl.h"
+
+#include "shared/imestate.h"
+#include "ui/clipboard.h"
+#include "ui/system.h"
+
+namespace {
+
+LPARAM HandleOf(CWnd* wnd) {
+    return reinterpret_cast<LPARAM>(wnd ? wnd->m_hWnd : nullptr);
+}
+
+// WM_RUNCTL_SETFOCUS or WM_RUNCTL_KILLFOCUS to the parent of the control
+// that speaks (a combo box for its edit field).
+void TellFocus(CWnd* speaker, UINT message, CWnd* other) {
+    if (CWnd* parent = speaker ? speaker->GetParent() : nullptr)
+        parent->SendMessage(message, static_cast<WPARAM>(speaker->GetDlgCtrlID()), HandleOf(other));
+}
+
+// Tab, Enter and Esc go to the parent and nowhere else; TRUE when ch was one
+// of them.
+BOOL TellKey(CWnd* speaker, UINT ch) {
+    UINT message = ch == '\t' ? WM_RUNCTL_TAB : ch == '\r' ? WM_RUNCTL_ENTER : ch == 0x1B ? WM_RUNCTL_ESCAPE : 0;
+    if (!message) return FALSE;
+    WPARAM shift = (GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0;
+    if (CWnd* parent = speaker ? speaker->GetParent() : nullptr)
+        parent->SendMessage(message, shift, static_cast<LPARAM>(speaker->GetDlgCtrlID()));
+    return TRUE;
+}
+
+// Asks the parent whether a click may activate the control: the answer for
+// WM_MOUSEACTIVATE, or 0 for the default handling.
+LRESULT AskActivation(CWnd* control) {
+    CWnd* parent = control->GetParent();
+    LRESULT ok = parent ? parent->SendMessage(WM_RUNCTL_MOUSEACTIVATE,
+                                              static_cast<WPARAM>(control->GetDlgCtrlID()), 0)
+                        : 1;
+    return ok ? 0 : MA_NOACTIVATEANDEAT;
+}
+
+BOOL ClipboardHasText(CWnd* owner) {
+    if (!OpenClipboard(owner ? owner->m_hWnd : nullptr)) return FALSE;
+    BOOL has = IsClipboardFormatAvailable(CF_TEXT);
+    CloseClipboard();
+    return has;
+}
+
+// The edit queries shared by the edit and the combo box's edit field.
+BOOL SelectionNotEmpty(const CEdit& edit) {
+    int a = 0, b = 0;
+    edit.GetSel(a, b);
+    return a != b;
+}
+
+BOOL DeleteApplies(const CEdit& edit) {
+    int length = edit.GetTextLength();
+    if (length == 0) return FALSE;
+    int a = 0, b = 0;
+    edit.GetSel(a, b);
+    return a != b || b < length;
+}
+
+BOOL SelectAllApplies(const CEdit& edit) {
+    int length = edit.GetTextLength();
+    if (length == 0) return FALSE;
+    int a = 0, b = 0;
+    edit.GetSel(a, b);
+    return std::abs(b - a) != length;
+}
+
+}  // namespace
+
+// ---- look
+
+void CRunCtlLook::SetBk(COLORREF c) {
+    bk_ = c;
+    brush_.DeleteObject();
+    hasBrush_ = brush_.CreateSolidBrush(c);
+}
+
+CBrush* CRunCtlLook::Apply(CDC* dc, bool withBackground) {
+    dc->SetTextColor(text_);
+    if (!withBackground) return nullptr;
+    if (hasBrush_) dc->SetBkColor(bk_);
+    return hasBrush_ ? &brush_ : nullptr;
+}
+
+void CRunCtlLook::SetFont(CWnd* wnd, const LOGFONT* font) {
+    if (!font) return;
+    font_.DeleteObject();
+    if (!font_.CreateFontIndirect(font)) return;
+    if (wnd && wnd->m_hWnd) wnd->SetFont(&font_, TRUE);
+}
+
+// ---- edit
+
+BOOL CQorEditEx::Create(std::string_view strText, COLORREF crText, const LOGFONT* font,
+                        DWORD dwStyle, BOOL bClientEdge, const RECT& rect, CWnd* pParent,
+                        UINT nID) {
+    look_.SetText(crText);
+    if (!CreateEx(bClientEdge ? WS_EX_CLIENTEDGE : 0, dwStyle | WS_CHILD, rect, pParent, nID))
+        return FALSE;
+    SetWindowText(strText);
+    size_ = CSize(rect.right - rect.left, rect.bottom - rect.top);
+    SetFont(font);
+    return TRUE;
+}
+
+void CQorEditEx::SelectAll() {
+    SetSel(0, -1);
+    SendMessage(EM_SCROLLCARET);
+}
+
+BOOL CQorEditEx::CanCut() const {
+    return SelectionNotEmpty(*this);
+}
+
+BOOL CQorEditEx::CanPaste() const {
+    return ClipboardHasText(const_cast<CQorEditEx*>(this));
+}
+
+BOOL CQorEditEx::CanDelete() const {
+    return DeleteApplies(*this);
+}
+
+BOOL CQorEditEx::CanSelectAll() const {
+    return SelectAllApplies(*this);
+}
+
+CBrush* CQorEditEx::CtlColor(CDC* dc, UINT) {
+    return look_.Apply(dc, true);
+}
+
+LRESULT CQorEditEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEACTIVATE && !noActivate_) {
+        if (LRESULT eat = AskActivation(this)) return eat;
+    }
+    return CEdit::WindowProc(message, wParam, lParam);
+}
+
+BOOL CQorEditEx::OnReflectedNotify(UINT code) {
+    if (code != EN_SETFOCUS) return FALSE;
+    CIMEState().SetItemIME(this, ime_);
+    return TRUE;
+}
+
+void CQorEditEx::OnSetFocus(CWnd* oldWnd) {
+    CEdit::OnSetFocus(oldWnd);
+    TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
+}
+
+void CQorEditEx::OnKillFocus(CWnd* newWnd) {
+    CEdit::OnKillFocus(newWnd);
+    TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
+}
+
+void CQorEditEx::OnChar(UINT ch, UINT repeat, UINT flags) {
+    if (!TellKey(this, ch)) CEdit::OnChar(ch, repeat, flags);
+}
+
+// ---- push button
+
+BOOL CQorButtonEx::Create(std::string_view strText, COLORREF crText, const LOGFONT* font,
+                          DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID) {
+    look_.SetText(crText);
+    if (!CButton::Create(strText, dwStyle, rect, pParent, nID)) return FALSE;
+    SetFont(font);
+    return TRUE;
+}
+
+CBrush* CQorButtonEx::CtlColor(CDC* dc, UINT) {
+    return look_.Apply(dc, false);
+}
+
+void CQorButtonEx::OnSetFocus(CWnd* oldWnd) {
+    CButton::OnSetFocus(oldWnd);
+    TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
+}
+
+void CQorButtonEx::OnKillFocus(CWnd* newWnd) {
+    CButton::OnKillFocus(newWnd);
+    TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
+}
+
+void CQorButtonEx::OnChar(UINT ch, UINT repeat, UINT flags) {
+    if (!TellKey(this, ch)) CButton::OnChar(ch, repeat, flags);
+}
+
+BOOL CQorButtonEx::OnClicked() {
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_RUNCTL_ACTION, static_cast<WPARAM>(GetDlgCtrlID()),
+                            static_cast<LPARAM>(action_));
+    return TRUE;
+}
+
+// ---- check box
+
+BOOL CQorCheckBoxEx::Create(std::string_view strText, COLORREF crText, const LOGFONT* font,
+                            DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID) {
+    look_.SetText(crText);
+    // The button type is replaced, not combined: BS_AUTOCHECKBOX with
+    // BS_AUTO3STATE added would make a group box.
+    if (!CButton::Create(strText, (dwStyle & ~BS_TYPEMASK) | BS_AUTO3STATE, rect, pParent, nID))
+        return FALSE;
+    SetFont(font);
+    return TRUE;
+}
+
+void CQorCheckBoxEx::SetValueText(int nIndex, std::string_view text) {
+    if (nIndex == 0 || nIndex == 1) values_[nIndex] = std::string(text);
+}
+
+void CQorCheckBoxEx::GetValueText(int nIndex, std::string& out) const {
+    if (nIndex == 0 || nIndex == 1) out = values_[nIndex];
+}
+
+BOOL CQorCheckBoxEx::SetText(std::string_view data) {
+    if (data == values_[0]) {
+        SetCheck(BST_UNCHECKED);
+        return TRUE;
+    }
+    if (data == values_[1]) {
+        SetCheck(BST_CHECKED);
+        return TRUE;
+    }
+    SetCheck(BST_INDETERMINATE);
+    return FALSE;
+}
+
+CBrush* CQorCheckBoxEx::CtlColor(CDC* dc, UINT) {
+    look_.Apply(dc, false);
+    dc->SetBkMode(TRANSPARENT);
+    return static_cast<CBrush*>(ui::GetStockObject(NULL_BRUSH));
+}
+
+LRESULT CQorCheckBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEACTIVATE) {
+        if (LRESULT eat = AskActivation(this)) return eat;
+    }
+    return CButton::WindowProc(message, wParam, lParam);
+}
+
+void CQorCheckBoxEx::OnSetFocus(CWnd* oldWnd) {
+    CButton::OnSetFocus(oldWnd);
+    TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
+}
+
+void CQorCheckBoxEx::OnKillFocus(CWnd* newWnd) {
+    CButton::OnKillFocus(newWnd);
+    TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
+}
+
+void CQorCheckBoxEx::OnChar(UINT ch, UINT repeat, UINT flags) {
+    if (!TellKey(this, ch)) CButton::OnChar(ch, repeat, flags);
+}
+
+// ---- combo box
+
+BOOL CQorComboBoxEx::Create(COLORREF crText, const LOGFONT* font, DWORD dwStyle, BOOL bClientEdge,
+                            const RECT& rect, CWnd* pParent, UINT nID) {
+    look_.SetText(crText);
+    // Values pair with items by position, so the list is never sorted.
+    if (!CreateEx(bClientEdge ? WS_EX_CLIENTEDGE : 0, (dwStyle & ~CBS_SORT) | WS_CHILD, rect,
+                  pParent, nID))
+        return FALSE;
+    SetFont(font);
+    return TRUE;
+}
+
+std::unique_ptr<CEdit> CQorComboBoxEx::MakeEditField() {
+    auto edit = std::make_unique<CQorComboEdit>();
+    edit->SetCombo(this);
+    edit->SetIME(ime_);
+    return edit;
+}
+
+CQorComboEdit* CQorComboBoxEx::Edit() const {
+    return static_cast<CQorComboEdit*>(EditField());
+}
+
+void CQorComboBoxEx::LimitText(int nMax) {
+    if (CEdit* e = EditField()) e->SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(nMax));
+}
+
+void CQorComboBoxEx::SetIME(int nIME) {
+    ime_ = nIME;
+    if (CQorComboEdit* e = Edit()) e->SetIME(nIME);
+}
+
+int CQorComboBoxEx::AddItem(std::string_view text, std::string_view value) {
+    // The drop-down list is as wide as the item just added needs.
+    {
+        CClientDC dc(this);
+        dc.SelectStockObject(DEFAULT_GUI_FONT);
+        int width = dc.GetTextExtent(text).cx + GetSystemMetrics(SM_CXVSCROLL) +
+                    5 * GetSystemMetrics(SM_CYBORDER);
+        SetDroppedWidth(width);
+    }
+    int index = AddString(text);
+    if (index < 0) return index;
+    values_.insert(values_.begin() + std::min<std::size_t>(index, values_.size()), std::string(value));
+    return index;
+}
+
+BOOL CQorComboBoxEx::GetValue(int nIndex, std::string& out) const {
+    if (nIndex == -1) {
+        if (!EditField()) return FALSE;
+        out = EditField()->GetWindowText();
+        return TRUE;
+    }
+    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= values_.size()) {
+        out.clear();
+        return FALSE;
+    }
+    out = values_[nIndex];
+    return TRUE;
+}
+
+void CQorComboBoxEx::ResetContent() {
+    CComboBox::ResetContent();
+    values_.clear();
+}
+
+int CQorComboBoxEx::SelectValue(std::string_view value) {
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        if (values_[i] == value) {
+            SetCurSel(static_cast<int>(i));
+            return static_cast<int>(i);
+        }
+    }
+    SetCurSel(-1);
+    if (CEdit* e = EditField()) e->SetWindowText(value);
+    return -1;
+}
+
+BOOL CQorComboBoxEx::SelectAll() {
+    CEdit* e = EditField();
+    if (!e) return FALSE;
+    e->SetSel(0, -1);
+    e->SendMessage(EM_SCROLLCARET);
+    return TRUE;
+}
+
+BOOL CQorComboBoxEx::CanCut() const {
+    return EditField() && SelectionNotEmpty(*EditField());
+}
+
+BOOL CQorComboBoxEx::CanPaste() const {
+    return EditField() && ClipboardHasText(const_cast<CQorComboBoxEx*>(this));
+}
+
+BOOL CQorComboBoxEx::CanDelete() const {
+    return EditField() && DeleteApplies(*EditField());
+}
+
+BOOL CQorComboBoxEx::CanSelectAll() const {
+    return EditField() && SelectAllApplies(*EditField());
+}
+
+CBrush* CQorComboBoxEx::CtlColor(CDC* dc, UINT) {
+    return look_.Apply(dc, true);
+}
+
+LRESULT CQorComboBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEACTIVATE) {
+        if (LRESULT eat = AskActivation(this)) return eat;
+    }
+    return CComboBox::WindowProc(message, wParam, lParam);
+}
+
+BOOL CQorComboBoxEx::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The list of a simple combo box got the focus; the window it came from
+    // is not known here.
+    if (LOWORD(wParam) == kComboListId && HIWORD(wParam) == LBN_SETFOCUS) {
+        TellFocus(this, WM_RUNCTL_SETFOCUS, nullptr);
+        return TRUE;
+    }
+    return CComboBox::OnCommand(wParam, lParam);
+}
+
+void CQorComboBoxEx::OnSetFocus(CWnd* oldWnd) {
+    CComboBox::OnSetFocus(oldWnd);
+    TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
+}
+
+void CQorComboBoxEx::OnKillFocus(CWnd* newWnd) {
+    CComboBox::OnKillFocus(newWnd);
+    TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
+}
+
+void CQorComboBoxEx::OnChar(UINT ch, UINT repeat, UINT flags) {
+    if (!TellKey(this, ch)) CComboBox::OnChar(ch, repeat, flags);
+}
+
+void CQorComboBoxEx::OnDestroy() {
+    ResetContent();
+    CComboBox::OnDestroy();
+}
+
+// ---- combo box edit field
+
+void CQorComboEdit::OnSetFocus(CWnd* oldWnd) {
+    CEdit::OnSetFocus(oldWnd);
+    CIMEState().SetItemIME(this, ime_);
+    TellFocus(combo_, WM_RUNCTL_SETFOCUS, oldWnd);
+}
+
+void CQorComboEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
+    if (!TellKey(combo_, ch)) CEdit::OnChar(ch, repeat, flags);
+}
+
+// ---- list box
+
+BOOL CQorListBoxEx::Create(COLORREF crText, const LOGFONT* font, DWORD dwStyle, BOOL bClientEdge,
+                           const RECT& rect, CWnd* pParent, UINT nID) {
+    look_.SetText(crText);
+    if (!CreateEx(bClientEdge ? WS_EX_CLIENTEDGE : 0, (dwStyle & ~LBS_SORT) | WS_CHILD, rect,
+                  pParent, nID))
+        return FALSE;
+    SetFont(font);
+    return TRUE;
+}
+
+int CQorListBoxEx::AddItem(std::string_view text, std::string_view value) {
+    int index = AddString(text);
+    if (index < 0) return index;
+    values_.insert(values_.begin() + std::min<std::size_t>(index, values_.size()), std::string(value));
+    return index;
+}
+
+BOOL CQorListBoxEx::GetValue(int nIndex, std::string& out) const {
+    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= values_.size()) {
+        out.clear();
+        return FALSE;
+    }
+    out = values_[nIndex].empty() ? GetText(nIndex) : values_[nIndex];
+    return TRUE;
+}
+
+void CQorListBoxEx::ResetContent() {
+    CListBox::ResetContent();
+    values_.clear();
+}
+
+int CQorListBoxEx::SelectText(std::string_view text) {
+    return SelectString(-1, text);
+}
+
+int CQorListBoxEx::SelectValue(std::string_view value) {
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        if (values_[i] == value) return SetCurSel(static_cast<int>(i));
+    }
+    SetCurSel(-1);
+    return -1;
+}
+
+BOOL CQorListBoxEx::HasValues() const {
+    for (const std::string& v : values_) {
+        if (!v.empty()) return TRUE;
+    }
+    return FALSE;
+}
+
+CBrush* CQorListBoxEx::CtlColor(CDC* dc, UINT) {
+    return look_.Apply(dc, true);
+}
+
+LRESULT CQorListBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEACTIVATE) {
+        if (LRESULT eat = AskActivation(this)) return eat;
+    }
+    return CListBox::WindowProc(message, wParam, lParam);
+}
+
+void CQorListBoxEx::OnSetFocus(CWnd* oldWnd) {
+    CListBox::OnSetFocus(oldWnd);
+    TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
+}
+
+void CQorListBoxEx::OnKillFocus(CWnd* newWnd) {
+    CListBox::OnKillFocus(newWnd);
+    TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
+}
+
+void CQorListBoxEx::OnChar(UINT ch, UINT repeat, UINT flags) {
+    if (!TellKey(this, ch)) CListBox::OnChar(ch, repeat, flags);
+}
+
+void CQorListBoxEx::OnDestroy() {
+    ResetContent();
+    CListBox::OnDestroy();
+}
