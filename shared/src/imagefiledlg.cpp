@@ -67,8 +67,8 @@ std::vector<std::string> CImageFileDlg::QtFilters(std::string_view systemFilter)
     return out;
 }
 
-CImageFileDlg::CImageFileDlg(std::string_view title, BOOL bWebImages, std::string_view path,
-                             DWORD, CWnd* parent)
+CImageFileDlg::CImageFileDlg(std::string_view title, BOOL bWebImages, std::string_view path, DWORD,
+                             CWnd* parent)
     : title_(title), path_(path), parent_(parent) {
     filters_ = QtFilters(bWebImages ? kWebFilter : kAllFilter);
     std::string ext = std::filesystem::path(std::string(path)).extension().string();

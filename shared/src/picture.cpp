@@ -34,7 +34,7 @@ std::uint32_t Le32(std::string_view b, std::size_t at) {
 // file whose end marker or pixel data is missing is refused here instead.
 bool LooksWhole(std::string_view b) {
     if (b.substr(0, 2) == "\xFF\xD8") return EndsWith(b, "\xFF\xD9", 64);  // JPEG: EOI
-    if (b.substr(0, 4) == "GIF8") return EndsWith(b, "\x3B", 16);           // GIF: trailer
+    if (b.substr(0, 4) == "GIF8") return EndsWith(b, "\x3B", 16);          // GIF: trailer
     if (b.substr(0, 8) == "\x89PNG\r\n\x1A\n") return EndsWith(b, std::string_view("IEND", 4), 16);
     if (b.substr(0, 2) == "BM") {
         // The pixel data starts at its offset and the header's file size

@@ -20,7 +20,10 @@ void TellFocus(CWnd* speaker, UINT message, CWnd* other) {
 // Tab, Enter and Esc go to the parent and nowhere else; TRUE when ch was one
 // of them.
 BOOL TellKey(CWnd* speaker, UINT ch) {
-    UINT message = ch == '\t' ? WM_RUNCTL_TAB : ch == '\r' ? WM_RUNCTL_ENTER : ch == 0x1B ? WM_RUNCTL_ESCAPE : 0;
+    UINT message = ch == '\t'   ? WM_RUNCTL_TAB
+                   : ch == '\r' ? WM_RUNCTL_ENTER
+                   : ch == 0x1B ? WM_RUNCTL_ESCAPE
+                                : 0;
     if (!message) return FALSE;
     WPARAM shift = (GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0;
     if (CWnd* parent = speaker ? speaker->GetParent() : nullptr)
@@ -298,7 +301,8 @@ int CQorComboBoxEx::AddItem(std::string_view text, std::string_view value) {
     }
     int index = AddString(text);
     if (index < 0) return index;
-    values_.insert(values_.begin() + std::min<std::size_t>(index, values_.size()), std::string(value));
+    values_.insert(values_.begin() + std::min<std::size_t>(index, values_.size()),
+                   std::string(value));
     return index;
 }
 
@@ -424,7 +428,8 @@ BOOL CQorListBoxEx::Create(COLORREF crText, const LOGFONT* font, DWORD dwStyle, 
 int CQorListBoxEx::AddItem(std::string_view text, std::string_view value) {
     int index = AddString(text);
     if (index < 0) return index;
-    values_.insert(values_.begin() + std::min<std::size_t>(index, values_.size()), std::string(value));
+    values_.insert(values_.begin() + std::min<std::size_t>(index, values_.size()),
+                   std::string(value));
     return index;
 }
 

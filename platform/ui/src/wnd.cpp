@@ -763,7 +763,9 @@ CWnd* CWnd::SetFocus() {
     if (host_) host_->SetFocus();
     // Hosts report focus changes through NotifyFocus, at once (Qt with an
     // active window) or later; this makes the change known at once either way.
-    if (old != this && GetFocus() != this) {
+    // A control may hand the focus on to a part of it (a combo box to its
+    // edit field): a change the host reported stands.
+    if (old != this && GetFocus() == old) {
         st.focus = m_hWnd;
         if (old) old->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd));
         SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old ? old->m_hWnd : nullptr));

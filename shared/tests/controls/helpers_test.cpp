@@ -78,14 +78,10 @@ TEST(DialogHelpers, ValidateFileNameRefusesWhatCouldLeaveTheFolder) {
 
 TEST(DialogHelpers, HasInvalidPathCharsLetsOnlyTheSeparatorThrough) {
     const std::pair<const char*, BOOL> cases[] = {
-        {"/home/user/report.txt", FALSE},
-        {"/srv/share/部署/一覧.kqf", FALSE},
-        {"relative/name", FALSE},
-        {"*start", TRUE},
-        {"/data/what?.txt", TRUE},
-        {"/data/a\"b", TRUE},
-        {"C:\\data\\x.txt", TRUE},
-        {"/data/a<b>", TRUE},
+        {"/home/user/report.txt", FALSE}, {"/srv/share/部署/一覧.kqf", FALSE},
+        {"relative/name", FALSE},         {"*start", TRUE},
+        {"/data/what?.txt", TRUE},        {"/data/a\"b", TRUE},
+        {"C:\\data\\x.txt", TRUE},        {"/data/a<b>", TRUE},
         {"/data/line\nbreak", TRUE},
     };
     for (auto [path, bad] : cases) EXPECT_EQ(HasInvalidPathChars(path), bad) << path;
@@ -160,7 +156,8 @@ TEST(ImeState, ItemSettingsReachTheBackendAsTheirConversionModes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         CIMEState().SetItemIME(&wnd, c.item);
-        std::vector<std::string> added(ime->Log().begin() + static_cast<long>(seen), ime->Log().end());
+        std::vector<std::string> added(ime->Log().begin() + static_cast<long>(seen),
+                                       ime->Log().end());
         seen = ime->Log().size();
         EXPECT_EQ(added, c.log);
     }
@@ -174,8 +171,9 @@ TEST(ImeState, ItemSettingsReachTheBackendAsTheirConversionModes) {
     CIMEState().SetOpenImm(&wnd, FALSE);
     EXPECT_EQ(ime->Log().size(), seen);
     CIMEState().SetModeImm(&wnd, TRUE, CIMEState::kHalfKatakana);
-    EXPECT_EQ(std::vector<std::string>(ime->Log().begin() + static_cast<long>(seen), ime->Log().end()),
-              (std::vector<std::string>{"open 1", "mode 10"}));
+    EXPECT_EQ(
+        std::vector<std::string>(ime->Log().begin() + static_cast<long>(seen), ime->Log().end()),
+        (std::vector<std::string>{"open 1", "mode 10"}));
     ui::SetImeBackend(nullptr);
 }
 
@@ -198,8 +196,9 @@ TEST(ImageFileDialog, FiltersInQtsFormAndTheFirstFilterByExtension) {
         int filter;
     };
     const Case cases[] = {
-        {"/pics/photo.JPEG", FALSE, 1}, {"/pics/photo.JPEG", TRUE, 0}, {"/pics/photo.jpg", FALSE, 1},
-        {"/pics/logo.Bmp", FALSE, 0},   {"/pics/logo.dib", FALSE, 0},  {"/pics/anim.gif", FALSE, 0},
+        {"/pics/photo.JPEG", FALSE, 1}, {"/pics/photo.JPEG", TRUE, 0},
+        {"/pics/photo.jpg", FALSE, 1},  {"/pics/logo.Bmp", FALSE, 0},
+        {"/pics/logo.dib", FALSE, 0},   {"/pics/anim.gif", FALSE, 0},
         {"/pics/anim.GIF", TRUE, 0},    {"/pics/plain", FALSE, 0},
     };
     for (const Case& c : cases) {

@@ -230,9 +230,12 @@ LRESULT MouseActivate(CWnd* wnd, UINT message) {
                             MAKELPARAM(HTCLIENT, message));
 }
 
-bool ClientArea::MouseActivated(UINT message) {
+bool ClientArea::MouseActivated(UINT message, QPointF at) {
     CWnd* w = Wnd();
     if (!w) return false;
+    // A press a child widget left unhandled is not the window's: on the
+    // system the callers were written for, a click never reaches the parent.
+    if (childAt(at.toPoint())) return false;
     ++depth_;
     LRESULT answer = MouseActivate(w, message);
     --depth_;
@@ -287,7 +290,7 @@ void ClientArea::mousePressEvent(QMouseEvent* e) {
                : e->button() == Qt::RightButton  ? WM_RBUTTONDOWN
                : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
                                                  : 0;
-    if (msg && MouseActivated(msg))
+    if (msg && MouseActivated(msg, e->position()))
         Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
 }
 
@@ -303,7 +306,7 @@ void ClientArea::mouseDoubleClickEvent(QMouseEvent* e) {
     UINT msg = e->button() == Qt::LeftButton    ? WM_LBUTTONDBLCLK
                : e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK
                                                 : 0;
-    if (msg && MouseActivated(msg))
+    if (msg && MouseActivated(msg, e->position()))
         Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
 }
 
@@ -360,6 +363,8 @@ void ClientArea::keyPressEvent(QKeyEvent* e) {
                 break;
         }
     }
+    // Shift+Tab is Tab with Shift held, whatever character Qt gives it.
+    if (e->key() == Qt::Key_Backtab) text = "\t";
     for (char32_t cp : text.toUcs4()) {
         // Keys that produce no character (Delete, arrows) report one in Qt.
         if (cp == 0x7F || (cp < 0x20 && cp != '\t' && cp != '\r' && cp != 0x1B && cp != '\b' &&

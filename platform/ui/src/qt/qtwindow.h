@@ -51,7 +51,7 @@ class ClientArea final : public QWidget {
     LRESULT Send(UINT msg, WPARAM wp, LPARAM lp);
     // Asks the window whether a press activates it; gives the focus when it
     // does, and answers whether the press goes on to the window.
-    bool MouseActivated(UINT message);
+    bool MouseActivated(UINT message, QPointF at);
     QtWindowHost* host_;
     int depth_ = 0;
     bool composing_ = false;

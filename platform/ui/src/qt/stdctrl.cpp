@@ -581,10 +581,17 @@ bool NativeHost::eventFilter(QObject* o, QEvent* e) {
         case QEvent::MouseButtonDblClick:
             return Press(o, static_cast<QMouseEvent*>(e));
         case QEvent::FocusIn:
-            if (o == FocusWidget() || (kind_ == Kind::SimpleCombo && o == list_)) Focus(true);
-            return false;
         case QEvent::FocusOut:
-            if (o == FocusWidget() || (kind_ == Kind::SimpleCombo && o == list_)) Focus(false);
+            // A drop-down list opening or closing takes Qt's focus for a
+            // moment; in the window's terms the control keeps it.
+            if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason ||
+                QApplication::activePopupWidget())
+                return false;
+            if (e->type() == QEvent::FocusOut) {
+                if (o == FocusWidget() || (kind_ == Kind::SimpleCombo && o == list_)) Focus(false);
+                return false;
+            }
+            if (o == FocusWidget() || (kind_ == Kind::SimpleCombo && o == list_)) Focus(true);
             return false;
         case QEvent::Resize:
             if (o == outer_ && kind_ == Kind::SimpleCombo) {
