@@ -4,21 +4,20 @@
 #include "ui/clipboard.h"
 #include "ui/system.h"
 
-namespace {
+namespace runctl_detail {
 
+namespace {
 LPARAM HandleOf(CWnd* wnd) {
     return reinterpret_cast<LPARAM>(wnd ? wnd->m_hWnd : nullptr);
 }
 
-// WM_RUNCTL_SETFOCUS or WM_RUNCTL_KILLFOCUS to the parent of the control
-// that speaks (a combo box for its edit field).
+}  // namespace
+
 void TellFocus(CWnd* speaker, UINT message, CWnd* other) {
     if (CWnd* parent = speaker ? speaker->GetParent() : nullptr)
         parent->SendMessage(message, static_cast<WPARAM>(speaker->GetDlgCtrlID()), HandleOf(other));
 }
 
-// Tab, Enter and Esc go to the parent and nowhere else; TRUE when ch was one
-// of them.
 BOOL TellKey(CWnd* speaker, UINT ch) {
     UINT message = ch == '\t'   ? WM_RUNCTL_TAB
                    : ch == '\r' ? WM_RUNCTL_ENTER
@@ -31,8 +30,6 @@ BOOL TellKey(CWnd* speaker, UINT ch) {
     return TRUE;
 }
 
-// Asks the parent whether a click may activate the control: the answer for
-// WM_MOUSEACTIVATE, or 0 for the default handling.
 LRESULT AskActivation(CWnd* control) {
     CWnd* parent = control->GetParent();
     LRESULT ok = parent ? parent->SendMessage(WM_RUNCTL_MOUSEACTIVATE,
@@ -40,6 +37,10 @@ LRESULT AskActivation(CWnd* control) {
                         : 1;
     return ok ? 0 : MA_NOACTIVATEANDEAT;
 }
+
+}  // namespace runctl_detail
+
+namespace {
 
 BOOL ClipboardHasText(CWnd* owner) {
     if (!OpenClipboard(owner ? owner->m_hWnd : nullptr)) return FALSE;
@@ -134,31 +135,10 @@ CBrush* CQorEditEx::CtlColor(CDC* dc, UINT) {
     return look_.Apply(dc, true);
 }
 
-LRESULT CQorEditEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_MOUSEACTIVATE && !noActivate_) {
-        if (LRESULT eat = AskActivation(this)) return eat;
-    }
-    return CEdit::WindowProc(message, wParam, lParam);
-}
-
 BOOL CQorEditEx::OnReflectedNotify(UINT code) {
     if (code != EN_SETFOCUS) return FALSE;
     CIMEState().SetItemIME(this, ime_);
     return TRUE;
-}
-
-void CQorEditEx::OnSetFocus(CWnd* oldWnd) {
-    CEdit::OnSetFocus(oldWnd);
-    TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
-}
-
-void CQorEditEx::OnKillFocus(CWnd* newWnd) {
-    CEdit::OnKillFocus(newWnd);
-    TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
-}
-
-void CQorEditEx::OnChar(UINT ch, UINT repeat, UINT flags) {
-    if (!TellKey(this, ch)) CEdit::OnChar(ch, repeat, flags);
 }
 
 // ---- push button
@@ -173,20 +153,6 @@ BOOL CQorButtonEx::Create(std::string_view strText, COLORREF crText, const LOGFO
 
 CBrush* CQorButtonEx::CtlColor(CDC* dc, UINT) {
     return look_.Apply(dc, false);
-}
-
-void CQorButtonEx::OnSetFocus(CWnd* oldWnd) {
-    CButton::OnSetFocus(oldWnd);
-    TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
-}
-
-void CQorButtonEx::OnKillFocus(CWnd* newWnd) {
-    CButton::OnKillFocus(newWnd);
-    TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
-}
-
-void CQorButtonEx::OnChar(UINT ch, UINT repeat, UINT flags) {
-    if (!TellKey(this, ch)) CButton::OnChar(ch, repeat, flags);
 }
 
 BOOL CQorButtonEx::OnClicked() {
@@ -234,27 +200,6 @@ CBrush* CQorCheckBoxEx::CtlColor(CDC* dc, UINT) {
     look_.Apply(dc, false);
     dc->SetBkMode(TRANSPARENT);
     return static_cast<CBrush*>(ui::GetStockObject(NULL_BRUSH));
-}
-
-LRESULT CQorCheckBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_MOUSEACTIVATE) {
-        if (LRESULT eat = AskActivation(this)) return eat;
-    }
-    return CButton::WindowProc(message, wParam, lParam);
-}
-
-void CQorCheckBoxEx::OnSetFocus(CWnd* oldWnd) {
-    CButton::OnSetFocus(oldWnd);
-    TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
-}
-
-void CQorCheckBoxEx::OnKillFocus(CWnd* newWnd) {
-    CButton::OnKillFocus(newWnd);
-    TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
-}
-
-void CQorCheckBoxEx::OnChar(UINT ch, UINT repeat, UINT flags) {
-    if (!TellKey(this, ch)) CButton::OnChar(ch, repeat, flags);
 }
 
 // ---- combo box
@@ -365,35 +310,14 @@ CBrush* CQorComboBoxEx::CtlColor(CDC* dc, UINT) {
     return look_.Apply(dc, true);
 }
 
-LRESULT CQorComboBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_MOUSEACTIVATE) {
-        if (LRESULT eat = AskActivation(this)) return eat;
-    }
-    return CComboBox::WindowProc(message, wParam, lParam);
-}
-
 BOOL CQorComboBoxEx::OnCommand(WPARAM wParam, LPARAM lParam) {
     // The list of a simple combo box got the focus; the window it came from
     // is not known here.
     if (LOWORD(wParam) == kComboListId && HIWORD(wParam) == LBN_SETFOCUS) {
-        TellFocus(this, WM_RUNCTL_SETFOCUS, nullptr);
+        runctl_detail::TellFocus(this, WM_RUNCTL_SETFOCUS, nullptr);
         return TRUE;
     }
     return CComboBox::OnCommand(wParam, lParam);
-}
-
-void CQorComboBoxEx::OnSetFocus(CWnd* oldWnd) {
-    CComboBox::OnSetFocus(oldWnd);
-    TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
-}
-
-void CQorComboBoxEx::OnKillFocus(CWnd* newWnd) {
-    CComboBox::OnKillFocus(newWnd);
-    TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
-}
-
-void CQorComboBoxEx::OnChar(UINT ch, UINT repeat, UINT flags) {
-    if (!TellKey(this, ch)) CComboBox::OnChar(ch, repeat, flags);
 }
 
 void CQorComboBoxEx::OnDestroy() {
@@ -406,11 +330,11 @@ void CQorComboBoxEx::OnDestroy() {
 void CQorComboEdit::OnSetFocus(CWnd* oldWnd) {
     CEdit::OnSetFocus(oldWnd);
     CIMEState().SetItemIME(this, ime_);
-    TellFocus(combo_, WM_RUNCTL_SETFOCUS, oldWnd);
+    runctl_detail::TellFocus(combo_, WM_RUNCTL_SETFOCUS, oldWnd);
 }
 
 void CQorComboEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
-    if (!TellKey(combo_, ch)) CEdit::OnChar(ch, repeat, flags);
+    if (!runctl_detail::TellKey(combo_, ch)) CEdit::OnChar(ch, repeat, flags);
 }
 
 // ---- list box
@@ -468,27 +392,6 @@ BOOL CQorListBoxEx::HasValues() const {
 
 CBrush* CQorListBoxEx::CtlColor(CDC* dc, UINT) {
     return look_.Apply(dc, true);
-}
-
-LRESULT CQorListBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_MOUSEACTIVATE) {
-        if (LRESULT eat = AskActivation(this)) return eat;
-    }
-    return CListBox::WindowProc(message, wParam, lParam);
-}
-
-void CQorListBoxEx::OnSetFocus(CWnd* oldWnd) {
-    CListBox::OnSetFocus(oldWnd);
-    TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
-}
-
-void CQorListBoxEx::OnKillFocus(CWnd* newWnd) {
-    CListBox::OnKillFocus(newWnd);
-    TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
-}
-
-void CQorListBoxEx::OnChar(UINT ch, UINT repeat, UINT flags) {
-    if (!TellKey(this, ch)) CListBox::OnChar(ch, repeat, flags);
 }
 
 void CQorListBoxEx::OnDestroy() {

@@ -47,21 +47,62 @@ class CRunCtlLook {
     CFont font_;
 };
 
-class CQorEditEx : public CEdit {
+namespace runctl_detail {
+// WM_RUNCTL_SETFOCUS or WM_RUNCTL_KILLFOCUS to the speaker's parent, naming
+// the other window.
+void TellFocus(CWnd* speaker, UINT message, CWnd* other);
+// Tab, Enter and Esc go to the speaker's parent and nowhere else; TRUE when
+// ch was one of them.
+BOOL TellKey(CWnd* speaker, UINT ch);
+// The answer to WM_MOUSEACTIVATE when the parent refuses the click, else 0.
+LRESULT AskActivation(CWnd* control);
+}  // namespace runctl_detail
+
+// What every run-time control shares: its colours, font and ID, and the
+// messages it sends its form.
+template <class Base>
+class CRunCtl : public Base {
+  public:
+    void SetTextColor(COLORREF c) { look_.SetText(c); }
+    COLORREF GetTextColor() const { return look_.GetTextColor(); }
+    using CWnd::SetFont;
+    void SetFont(const LOGFONT* font) { look_.SetFont(this, font); }
+    int GetCtrlID() const { return this->m_hWnd ? this->GetDlgCtrlID() : 0; }
+
+    void OnSetFocus(CWnd* oldWnd) override {
+        Base::OnSetFocus(oldWnd);
+        runctl_detail::TellFocus(this, WM_RUNCTL_SETFOCUS, oldWnd);
+    }
+    void OnKillFocus(CWnd* newWnd) override {
+        Base::OnKillFocus(newWnd);
+        runctl_detail::TellFocus(this, WM_RUNCTL_KILLFOCUS, newWnd);
+    }
+    void OnChar(UINT ch, UINT repeat, UINT flags) override {
+        if (!runctl_detail::TellKey(this, ch)) Base::OnChar(ch, repeat, flags);
+    }
+
+  protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_MOUSEACTIVATE && asksActivation_) {
+            if (LRESULT eat = runctl_detail::AskActivation(this)) return eat;
+        }
+        return Base::WindowProc(message, wParam, lParam);
+    }
+
+    CRunCtlLook look_;
+    bool asksActivation_ = true;
+};
+
+class CQorEditEx : public CRunCtl<CEdit> {
   public:
     // bNoActivateNotify: the click takes the default handling without asking
     // the parent.
-    explicit CQorEditEx(BOOL bNoActivateNotify = FALSE) : noActivate_(bNoActivateNotify) {}
+    explicit CQorEditEx(BOOL bNoActivateNotify = FALSE) { asksActivation_ = !bNoActivateNotify; }
     BOOL Create(std::string_view strText, COLORREF crText, const LOGFONT* font, DWORD dwStyle,
                 BOOL bClientEdge, const RECT& rect, CWnd* pParent, UINT nID);
     using CEdit::Create;
 
-    void SetTextColor(COLORREF c) { look_.SetText(c); }
-    COLORREF GetTextColor() const { return look_.GetTextColor(); }
     void SetBkColor(COLORREF c) { look_.SetBk(c); }
-    using CWnd::SetFont;
-    void SetFont(const LOGFONT* font) { look_.SetFont(this, font); }
-    int GetCtrlID() const { return m_hWnd ? GetDlgCtrlID() : 0; }
     // The input mode applied at the next focus.
     void SetIME(int nIME) { ime_ = nIME; }
     int GetIME() const { return ime_; }
@@ -78,56 +119,37 @@ class CQorEditEx : public CEdit {
     CBrush* CtlColor(CDC* dc, UINT ctlColor) override;
 
   protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnReflectedNotify(UINT code) override;
-    void OnSetFocus(CWnd* oldWnd) override;
-    void OnKillFocus(CWnd* newWnd) override;
-    void OnChar(UINT ch, UINT repeat, UINT flags) override;
 
   private:
-    CRunCtlLook look_;
     int ime_ = 0;
     CSize size_;
-    BOOL noActivate_;
 };
 
-class CQorButtonEx : public CButton {
+class CQorButtonEx : public CRunCtl<CButton> {
   public:
+    CQorButtonEx() { asksActivation_ = false; }
     BOOL Create(std::string_view strText, COLORREF crText, const LOGFONT* font, DWORD dwStyle,
                 const RECT& rect, CWnd* pParent, UINT nID);
     using CButton::Create;
-    void SetTextColor(COLORREF c) { look_.SetText(c); }
-    COLORREF GetTextColor() const { return look_.GetTextColor(); }
-    using CWnd::SetFont;
-    void SetFont(const LOGFONT* font) { look_.SetFont(this, font); }
-    int GetCtrlID() const { return m_hWnd ? GetDlgCtrlID() : 0; }
     void SetAction(int action) { action_ = action; }
     int GetAction() const { return action_; }
 
     CBrush* CtlColor(CDC* dc, UINT ctlColor) override;
-    void OnSetFocus(CWnd* oldWnd) override;
-    void OnKillFocus(CWnd* newWnd) override;
-    void OnChar(UINT ch, UINT repeat, UINT flags) override;
 
   protected:
     BOOL OnClicked() override;
 
   private:
-    CRunCtlLook look_;
     int action_ = 0;
 };
 
-class CQorCheckBoxEx : public CButton {
+class CQorCheckBoxEx : public CRunCtl<CButton> {
   public:
     // A click cycles unchecked, checked, indeterminate.
     BOOL Create(std::string_view strText, COLORREF crText, const LOGFONT* font, DWORD dwStyle,
                 const RECT& rect, CWnd* pParent, UINT nID);
     using CButton::Create;
-    void SetTextColor(COLORREF c) { look_.SetText(c); }
-    COLORREF GetTextColor() const { return look_.GetTextColor(); }
-    using CWnd::SetFont;
-    void SetFont(const LOGFONT* font) { look_.SetFont(this, font); }
-    int GetCtrlID() const { return m_hWnd ? GetDlgCtrlID() : 0; }
     // Index 0: the value meaning unchecked; 1: checked.
     void SetValueText(int nIndex, std::string_view text);
     void GetValueText(int nIndex, std::string& out) const;
@@ -137,32 +159,22 @@ class CQorCheckBoxEx : public CButton {
     BOOL SetText(std::string_view data);
 
     CBrush* CtlColor(CDC* dc, UINT ctlColor) override;
-    void OnSetFocus(CWnd* oldWnd) override;
-    void OnKillFocus(CWnd* newWnd) override;
-    void OnChar(UINT ch, UINT repeat, UINT flags) override;
 
   protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnClicked() override { return TRUE; }
 
   private:
-    CRunCtlLook look_;
     std::string values_[2];
 };
 
 class CQorComboEdit;
 
-class CQorComboBoxEx : public CComboBox {
+class CQorComboBoxEx : public CRunCtl<CComboBox> {
   public:
     BOOL Create(COLORREF crText, const LOGFONT* font, DWORD dwStyle, BOOL bClientEdge,
                 const RECT& rect, CWnd* pParent, UINT nID);
     using CComboBox::Create;
-    void SetTextColor(COLORREF c) { look_.SetText(c); }
-    COLORREF GetTextColor() const { return look_.GetTextColor(); }
     void SetBkColor(COLORREF c) { look_.SetBk(c); }
-    using CWnd::SetFont;
-    void SetFont(const LOGFONT* font) { look_.SetFont(this, font); }
-    int GetCtrlID() const { return m_hWnd ? GetDlgCtrlID() : 0; }
 
     BOOL HasEdit() const { return HasEditField(); }
     // In CP932 bytes, for the edit field.
@@ -186,16 +198,11 @@ class CQorComboBoxEx : public CComboBox {
 
   protected:
     std::unique_ptr<CEdit> MakeEditField() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnSetFocus(CWnd* oldWnd) override;
-    void OnKillFocus(CWnd* newWnd) override;
-    void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnDestroy() override;
 
   private:
     CQorComboEdit* Edit() const;
-    CRunCtlLook look_;
     std::vector<std::string> values_;
     int ime_ = 0;
 };
@@ -217,17 +224,12 @@ class CQorComboEdit : public CEdit {
     int ime_ = 0;
 };
 
-class CQorListBoxEx : public CListBox {
+class CQorListBoxEx : public CRunCtl<CListBox> {
   public:
     BOOL Create(COLORREF crText, const LOGFONT* font, DWORD dwStyle, BOOL bClientEdge,
                 const RECT& rect, CWnd* pParent, UINT nID);
     using CListBox::Create;
-    void SetTextColor(COLORREF c) { look_.SetText(c); }
-    COLORREF GetTextColor() const { return look_.GetTextColor(); }
     void SetBkColor(COLORREF c) { look_.SetBk(c); }
-    using CWnd::SetFont;
-    void SetFont(const LOGFONT* font) { look_.SetFont(this, font); }
-    int GetCtrlID() const { return m_hWnd ? GetDlgCtrlID() : 0; }
 
     int AddItem(std::string_view text, std::string_view value);
     // The value of an item, or its text when the value is empty; FALSE for an
@@ -243,13 +245,8 @@ class CQorListBoxEx : public CListBox {
     CBrush* CtlColor(CDC* dc, UINT ctlColor) override;
 
   protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnSetFocus(CWnd* oldWnd) override;
-    void OnKillFocus(CWnd* newWnd) override;
-    void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnDestroy() override;
 
   private:
-    CRunCtlLook look_;
     std::vector<std::string> values_;
 };

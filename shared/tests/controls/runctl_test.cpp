@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -546,6 +547,50 @@ TEST_F(RunCtlTest, LimitsCountCp932BytesForTypingPastingAndComposing) {
     combo.SetFocus();
     Type(QApplication::focusWidget(), "a漢字");
     EXPECT_EQ(combo.EditField()->GetWindowText(), "a漢");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunCtlTest, ControlsPaintWithTheirElementsColours) {
+    LOGFONT lf{};
+    lf.lfHeight = -14;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "ＭＳ Ｐゴシック");
+    CQorEditEx edit;
+    ASSERT_TRUE(edit.Create("氏名 山田", RGB(0, 0, 160), &lf, WS_VISIBLE, TRUE,
+                            CRect(10, 10, 210, 34), &form_, 1001));
+    edit.SetBkColor(RGB(255, 255, 0));
+    edit.Invalidate();
+    CQorComboBoxEx combo;
+    ASSERT_TRUE(combo.Create(RGB(160, 0, 0), &lf, WS_VISIBLE | CBS_SIMPLE, TRUE,
+                             CRect(10, 44, 210, 164), &form_, 1002));
+    combo.SetBkColor(RGB(200, 255, 200));
+    combo.AddItem("東京", "13");
+    combo.AddItem("大阪", "27");
+    combo.Invalidate();
+    CQorCheckBoxEx check;
+    ASSERT_TRUE(check.Create("確認済み", RGB(0, 128, 0), &lf, WS_VISIBLE, CRect(10, 174, 210, 194),
+                             &form_, 1003));
+    check.SetCheck(BST_CHECKED);
+    CQorButtonEx button;
+    ASSERT_TRUE(button.Create("登録", RGB(0, 0, 0), &lf, WS_VISIBLE, CRect(10, 204, 110, 230),
+                              &form_, 1004));
+    CQorListBoxEx list;
+    ASSERT_TRUE(list.Create(0, &lf, WS_VISIBLE, TRUE, CRect(220, 10, 380, 120), &form_, 1005));
+    list.SetBkColor(RGB(230, 230, 255));
+    list.AddItem("一覧の項目", "");
+    list.Invalidate();
+    QApplication::processEvents();
+
+    QImage shot = root_->grab().toImage();
+    shot.save("shared_runctl_review.png");
+    QImage editShot = WidgetOf(edit, root_)->grab().toImage();
+    EXPECT_EQ(QColor(editShot.pixel(editShot.width() - 6, editShot.height() / 2)),
+              QColor(255, 255, 0));
+    QImage listShot = WidgetOf(list, root_)->grab().toImage();
+    EXPECT_EQ(QColor(listShot.pixel(listShot.width() / 2, listShot.height() - 6)),
+              QColor(230, 230, 255));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTimerEvent>
 #include <climits>
+#include <functional>
 #include <map>
 
 #include "qtwindow.h"
@@ -27,6 +28,16 @@ namespace {
 // handled: the handler let the control's own handling run, so the Qt event
 // goes on to the widget.
 bool g_defaulted = false;
+// Events or signals of native controls being delivered: a control destroyed
+// meanwhile lets Qt delete its widget once they have returned.
+int g_delivering = 0;
+
+struct Delivering {
+    Delivering() { ++g_delivering; }
+    ~Delivering() { --g_delivering; }
+    Delivering(const Delivering&) = delete;
+    Delivering& operator=(const Delivering&) = delete;
+};
 
 QString ToQ(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -204,6 +215,7 @@ class NativeHost final : public QObject, public WindowHost {
     void timerEvent(QTimerEvent* e) override {
         auto it = timersByQt_.find(e->timerId());
         if (it == timersByQt_.end()) return;
+        Delivering delivering;
         if (CWnd* w = Wnd()) w->SendMessage(WM_TIMER, it->second);
     }
 
@@ -278,6 +290,7 @@ NativeHost::NativeHost(CWnd& wnd, CWnd* parent, const CREATESTRUCT& cs, Kind kin
                 combo_->lineEdit()->setFrame(false);
             }
             QObject::connect(combo_, &QComboBox::activated, this, [this] {
+                Delivering delivering;
                 CWnd* w = Wnd();
                 CWnd* p = w ? w->GetParent() : nullptr;
                 if (p)
@@ -307,6 +320,7 @@ NativeHost::NativeHost(CWnd& wnd, CWnd* parent, const CREATESTRUCT& cs, Kind kin
                                      : QFrame::NoFrame);
             Watch(list_->viewport());
             QObject::connect(list_, &QListWidget::currentRowChanged, this, [this] {
+                Delivering delivering;
                 CWnd* w = Wnd();
                 CWnd* p = w ? w->GetParent() : nullptr;
                 if (p && (style_ & LBS_NOTIFY))
@@ -333,10 +347,17 @@ NativeHost::NativeHost(CWnd& wnd, CWnd* parent, const CREATESTRUCT& cs, Kind kin
 
 NativeHost::~NativeHost() {
     for (auto& [q, id] : timersByQt_) killTimer(q);
+    for (QObject* w : std::initializer_list<QObject*>{outer_, line_, text_, combo_, list_}) {
+        if (w) QObject::disconnect(w, nullptr, this, nullptr);
+    }
     if (owned_) {
         outer_->hide();
-        outer_->setParent(nullptr);
-        outer_->deleteLater();
+        if (g_delivering > 0) {
+            outer_->setParent(nullptr);
+            outer_->deleteLater();
+        } else {
+            delete outer_;
+        }
     } else {
         outer_->removeEventFilter(this);
         outer_->setProperty(kWindowProperty, QVariant());
@@ -415,6 +436,7 @@ void NativeHost::SetText(std::string_view text) {
 }
 
 void NativeHost::UserChanged() {
+    Delivering delivering;
     CWnd* w = Wnd();
     if (!w || programmatic_) return;
     std::string now = Text();
@@ -558,6 +580,7 @@ void NativeHost::ApplyColors() {
 
 bool NativeHost::eventFilter(QObject* o, QEvent* e) {
     if (!Wnd()) return false;
+    Delivering delivering;
     switch (e->type()) {
         case QEvent::ShortcutOverride: {
             // Tab, Enter and Esc are the control's before any shortcut or
@@ -687,8 +710,38 @@ NativeHost* HostOf(const CWnd* w) {
     return w ? dynamic_cast<NativeHost*>(w->Host()) : nullptr;
 }
 
-void MarkDefault() {
-    g_defaulted = true;
+// What the standard controls do by default with keys and painting: keys go
+// on to the widget, which paints itself. TRUE when the message was one of them.
+bool NativeDefault(UINT message) {
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_CHAR:
+            g_defaulted = true;
+            return true;
+        case WM_PAINT:
+        case WM_ERASEBKGND:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The widget shows the font the window was given.
+void FollowFont(const CWnd* wnd, UINT message, WPARAM font) {
+    if (message != WM_SETFONT || !font) return;
+    if (NativeHost* h = HostOf(wnd))
+        h->SetItemFont(ToQFont(reinterpret_cast<const CFont*>(font)->Log()));
+}
+
+// Where a new item goes: at the end, or in order of the texts (case
+// ignored) for a sorted list.
+int InsertPosition(bool sorted, int count, const std::function<std::string(int)>& textAt,
+                   std::string_view text) {
+    if (!sorted) return count;
+    QString t = ToQ(text);
+    int at = 0;
+    while (at < count && ToQ(textAt(at)).compare(t, Qt::CaseInsensitive) <= 0) ++at;
+    return at;
 }
 }  // namespace
 
@@ -768,14 +821,11 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case EM_SCROLLCARET:
             return TRUE;
-        case WM_SETFONT: {
+        default: {
             LRESULT r = CWnd::WindowProc(message, wParam, lParam);
-            if (NativeHost* h = HostOf(this); h && wParam)
-                h->SetItemFont(ui::qt::ToQFont(reinterpret_cast<CFont*>(wParam)->Log()));
+            ui::qt::FollowFont(this, message, wParam);
             return r;
         }
-        default:
-            return CWnd::WindowProc(message, wParam, lParam);
     }
 }
 
@@ -791,23 +841,17 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                                reinterpret_cast<LPARAM>(self));
             return 0;
         }
-        case WM_KEYDOWN:
-            ui::qt::MarkDefault();
-            return 0;
         case WM_CHAR:
             // A multi-line edit breaks the line for Enter and Ctrl+Enter.
             if ((GetStyle() & ES_MULTILINE) && (wParam == '\r' || wParam == '\n')) {
                 if (!(GetStyle() & ES_READONLY)) ReplaceSel("\r\n");
                 return 0;
             }
-            ui::qt::MarkDefault();
-            return 0;
-        case WM_PAINT:
-        case WM_ERASEBKGND:
-            return 0;
+            break;
         default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
+            break;
     }
+    return ui::qt::NativeDefault(message) ? 0 : CWnd::DefWindowProc(message, wParam, lParam);
 }
 
 // ---- CComboBox
@@ -854,12 +898,8 @@ int CComboBox::AddString(std::string_view text) {
     NativeHost* h = HostOf(this);
     if (!h) return CB_ERR;
     QString t = ui::qt::ToQ(text);
-    int at = GetCount();
-    if (GetStyle() & CBS_SORT) {
-        at = 0;
-        while (at < GetCount() && ui::qt::ToQ(GetLBText(at)).compare(t, Qt::CaseInsensitive) <= 0)
-            ++at;
-    }
+    int at = ui::qt::InsertPosition(
+        GetStyle() & CBS_SORT, GetCount(), [this](int i) { return GetLBText(i); }, text);
     if (QComboBox* c = h->Combo()) {
         // Adding keeps the selection and the edit field's text as they were
         // (Qt would select the first item added).
@@ -940,27 +980,13 @@ BOOL CComboBox::GetDroppedState() const {
 }
 
 LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETFONT) {
-        LRESULT r = CWnd::WindowProc(message, wParam, lParam);
-        if (NativeHost* h = HostOf(this); h && wParam)
-            h->SetItemFont(ui::qt::ToQFont(reinterpret_cast<CFont*>(wParam)->Log()));
-        return r;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
+    LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+    ui::qt::FollowFont(this, message, wParam);
+    return r;
 }
 
 LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_KEYDOWN:
-        case WM_CHAR:
-            ui::qt::MarkDefault();
-            return 0;
-        case WM_PAINT:
-        case WM_ERASEBKGND:
-            return 0;
-        default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
-    }
+    return ui::qt::NativeDefault(message) ? 0 : CWnd::DefWindowProc(message, wParam, lParam);
 }
 
 // ---- CListBox
@@ -977,12 +1003,8 @@ int CListBox::AddString(std::string_view text) {
     NativeHost* h = HostOf(this);
     if (!h) return LB_ERR;
     QString t = ui::qt::ToQ(text);
-    int at = GetCount();
-    if (GetStyle() & LBS_SORT) {
-        at = 0;
-        while (at < GetCount() && ui::qt::ToQ(GetText(at)).compare(t, Qt::CaseInsensitive) <= 0)
-            ++at;
-    }
+    int at = ui::qt::InsertPosition(
+        GetStyle() & LBS_SORT, GetCount(), [this](int i) { return GetText(i); }, text);
     h->List()->insertItem(at, t);
     return at;
 }
@@ -1040,25 +1062,11 @@ int CListBox::GetItemHeight(int) const {
 }
 
 LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETFONT) {
-        LRESULT r = CWnd::WindowProc(message, wParam, lParam);
-        if (NativeHost* h = HostOf(this); h && wParam)
-            h->SetItemFont(ui::qt::ToQFont(reinterpret_cast<CFont*>(wParam)->Log()));
-        return r;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
+    LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+    ui::qt::FollowFont(this, message, wParam);
+    return r;
 }
 
 LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_KEYDOWN:
-        case WM_CHAR:
-            ui::qt::MarkDefault();
-            return 0;
-        case WM_PAINT:
-        case WM_ERASEBKGND:
-            return 0;
-        default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
-    }
+    return ui::qt::NativeDefault(message) ? 0 : CWnd::DefWindowProc(message, wParam, lParam);
 }
