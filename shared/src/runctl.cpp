@@ -101,12 +101,9 @@ void CRunCtlLook::SetFont(CWnd* wnd, const LOGFONT* font) {
 BOOL CQorEditEx::Create(std::string_view strText, COLORREF crText, const LOGFONT* font,
                         DWORD dwStyle, BOOL bClientEdge, const RECT& rect, CWnd* pParent,
                         UINT nID) {
-    look_.SetText(crText);
-    if (!CreateEx(bClientEdge ? WS_EX_CLIENTEDGE : 0, dwStyle | WS_CHILD, rect, pParent, nID))
-        return FALSE;
+    if (!CreateWithLook(crText, font, bClientEdge, dwStyle, rect, pParent, nID)) return FALSE;
     SetWindowText(strText);
     size_ = CSize(rect.right - rect.left, rect.bottom - rect.top);
-    SetFont(font);
     return TRUE;
 }
 
@@ -145,9 +142,8 @@ BOOL CQorEditEx::OnReflectedNotify(UINT code) {
 
 BOOL CQorButtonEx::Create(std::string_view strText, COLORREF crText, const LOGFONT* font,
                           DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID) {
-    look_.SetText(crText);
-    if (!CButton::Create(strText, dwStyle, rect, pParent, nID)) return FALSE;
-    SetFont(font);
+    if (!CreateWithLook(crText, font, FALSE, dwStyle, rect, pParent, nID)) return FALSE;
+    SetWindowText(strText);
     return TRUE;
 }
 
@@ -166,12 +162,12 @@ BOOL CQorButtonEx::OnClicked() {
 
 BOOL CQorCheckBoxEx::Create(std::string_view strText, COLORREF crText, const LOGFONT* font,
                             DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID) {
-    look_.SetText(crText);
     // The button type is replaced, not combined: BS_AUTOCHECKBOX with
     // BS_AUTO3STATE added would make a group box.
-    if (!CButton::Create(strText, (dwStyle & ~BS_TYPEMASK) | BS_AUTO3STATE, rect, pParent, nID))
+    if (!CreateWithLook(crText, font, FALSE, (dwStyle & ~BS_TYPEMASK) | BS_AUTO3STATE, rect,
+                        pParent, nID))
         return FALSE;
-    SetFont(font);
+    SetWindowText(strText);
     return TRUE;
 }
 
@@ -206,13 +202,8 @@ CBrush* CQorCheckBoxEx::CtlColor(CDC* dc, UINT) {
 
 BOOL CQorComboBoxEx::Create(COLORREF crText, const LOGFONT* font, DWORD dwStyle, BOOL bClientEdge,
                             const RECT& rect, CWnd* pParent, UINT nID) {
-    look_.SetText(crText);
     // Values pair with items by position, so the list is never sorted.
-    if (!CreateEx(bClientEdge ? WS_EX_CLIENTEDGE : 0, (dwStyle & ~CBS_SORT) | WS_CHILD, rect,
-                  pParent, nID))
-        return FALSE;
-    SetFont(font);
-    return TRUE;
+    return CreateWithLook(crText, font, bClientEdge, dwStyle & ~CBS_SORT, rect, pParent, nID);
 }
 
 std::unique_ptr<CEdit> CQorComboBoxEx::MakeEditField() {
@@ -341,12 +332,7 @@ void CQorComboEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
 
 BOOL CQorListBoxEx::Create(COLORREF crText, const LOGFONT* font, DWORD dwStyle, BOOL bClientEdge,
                            const RECT& rect, CWnd* pParent, UINT nID) {
-    look_.SetText(crText);
-    if (!CreateEx(bClientEdge ? WS_EX_CLIENTEDGE : 0, (dwStyle & ~LBS_SORT) | WS_CHILD, rect,
-                  pParent, nID))
-        return FALSE;
-    SetFont(font);
-    return TRUE;
+    return CreateWithLook(crText, font, bClientEdge, dwStyle & ~LBS_SORT, rect, pParent, nID);
 }
 
 int CQorListBoxEx::AddItem(std::string_view text, std::string_view value) {

@@ -82,6 +82,16 @@ class CRunCtl : public Base {
     }
 
   protected:
+    // Creates the window with the element's text colour and font.
+    BOOL CreateWithLook(COLORREF crText, const LOGFONT* font, BOOL bClientEdge, DWORD dwStyle,
+                        const RECT& rect, CWnd* pParent, UINT nID) {
+        look_.SetText(crText);
+        if (!this->CreateEx(bClientEdge ? WS_EX_CLIENTEDGE : 0, dwStyle | WS_CHILD, rect, pParent,
+                            nID))
+            return FALSE;
+        SetFont(font);
+        return TRUE;
+    }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_MOUSEACTIVATE && asksActivation_) {
             if (LRESULT eat = runctl_detail::AskActivation(this)) return eat;
