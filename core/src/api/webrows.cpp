@@ -1,0 +1,62 @@
+#include "api/webrows.h"
+
+namespace qorapi {
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+// The first encoding is chosen when its row separator appears anywhere.
+constexpr std::string_view kRowsFirst = "\r\r\t\n\n";
+constexpr std::string_view kFieldsFirst = "\r\t\r\n";
+constexpr std::string_view kRowsSecond = "\t\n\n\t";
+constexpr std::string_view kFieldsSecond = "\t\t\n\n";
+
+}  // namespace
+
+// Every occurrence is found: a separator that begins inside a partial match
+// (a CR at the end of a value before CR CR TAB LF LF) still separates.
+std::optional<std::string_view> TokenScanner::Next() {
+    if (position_ >= text_.size()) return std::nullopt;
+    const std::size_t end =
+        separator_.empty() ? std::string_view::npos : text_.find(separator_, position_);
+    if (end == std::string_view::npos) {
+        const std::string_view token = text_.substr(position_);
+        position_ = text_.size();
+        return token;
+    }
+    const std::string_view token = text_.substr(position_, end - position_);
+    position_ = end + separator_.size();
+    return token;
+}
+
+std::vector<std::string> ListItems(std::string_view text, std::size_t limit) {
+    std::vector<std::string> items;
+    TokenScanner lines(text, kLineBreak);
+    while (items.size() < limit) {
+        const std::optional<std::string_view> item = lines.Next();
+        if (!item) break;
+        if (!item->empty()) items.emplace_back(*item);
+    }
+    return items;
+}
+
+std::vector<std::vector<std::string>> ParseRows(std::string_view text, std::size_t rows,
+                                                std::size_t columns) {
+    const bool first = text.find(kRowsFirst) != std::string_view::npos;
+    TokenScanner rowScan(text, first ? kRowsFirst : kRowsSecond);
+    std::vector<std::vector<std::string>> parsed;
+    while (parsed.size() < rows) {
+        const std::optional<std::string_view> row = rowScan.Next();
+        if (!row) break;
+        TokenScanner fieldScan(*row, first ? kFieldsFirst : kFieldsSecond);
+        std::vector<std::string>& fields = parsed.emplace_back();
+        while (fields.size() < columns) {
+            const std::optional<std::string_view> field = fieldScan.Next();
+            if (!field) break;
+            fields.emplace_back(*field);
+        }
+    }
+    return parsed;
+}
+
+}  // namespace qorapi
