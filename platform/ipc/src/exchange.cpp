@@ -145,7 +145,15 @@ Exchange Run(std::string_view server, std::string_view message, const PeerRule& 
     if (!WriteAll(s.get(), message, &error)) return fail(error);
     // The end of the message: the server reads until here.
     shutdown(s.get(), SHUT_WR);
-    if (!readReply) return result;
+    if (!readReply) {
+        // The server closes once it has the record.
+        char ignored[64];
+        for (;;) {
+            const ssize_t n = recv(s.get(), ignored, sizeof ignored, 0);
+            if (n == 0 || (n < 0 && errno != EINTR)) break;
+        }
+        return result;
+    }
     char reply[kMaxReply + 1] = {};
     std::size_t got = 0;
     while (got < kMaxReply) {

@@ -68,7 +68,7 @@ struct Exchange {
 // fails with EPIPE.
 Exchange Ask(std::string_view server, std::string_view message);
 Exchange Ask(std::string_view server, std::string_view message, const PeerRule& rule);
-// Sends a record that has no reply.
+// Sends a record that has no reply, and waits until the server closes.
 Exchange Send(std::string_view server, std::string_view record);
 
 // How long one exchange may wait for the server to accept, read or answer
