@@ -98,6 +98,9 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     HRESULT WebPrepare(IQorApiSvc** client);
     HRESULT WebConnect(const BSTR& bstrServer, const BSTR& bstrUserID, const BSTR& bstrPassword,
                        const BSTR& bstrOption, LONG* plRet);
+    // The client's connect, and its result as a connect's.
+    HRESULT WebConnectAs(IQorApiSvc* client, const BSTR& server, const BSTR& user,
+                         const BSTR& password, const BSTR& option, LONG* plRet);
     HRESULT WebConnectNEC(const BSTR& bstrServer, const BSTR& bstrUserID, const BSTR& bstrPassword,
                           const BSTR& bstrAcntName, const BSTR& bstrConnectionID,
                           const BSTR& bstrRDBDir, const BSTR& bstrRDBWorkFile,

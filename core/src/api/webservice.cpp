@@ -98,25 +98,11 @@ std::string SplitServer(const BSTR& text, std::optional<std::string>* address) {
 
 }  // namespace
 
-HRESULT CQorApi::WebConnect(const BSTR& bstrServer, const BSTR& bstrUserID,
-                            const BSTR& bstrPassword, const BSTR& bstrOption, LONG* plRet) {
-    *plRet = kWebFailed;
-    std::optional<std::string> address;
-    const BSTR server(SplitServer(bstrServer, &address));
-    if (address) put_TargetURL(BSTR(*address));
-    ComPtr<IQorApiSvc> client;
-    HRESULT hr = WebClient(client.put());
-    if (FAILED(hr)) return hr;
-    client->put_URL(targetUrl_);
-    client->put_Timeout(kWebTimeout);
-    client->put_DBKind(static_cast<SHORT>(kind_));
-    client->put_Server(server);
-    client->put_UserID(bstrUserID);
-    client->put_Password(bstrPassword);
-    client->put_ManagingFile(BSTR(writer_->managingFile()));
+HRESULT CQorApi::WebConnectAs(IQorApiSvc* client, const BSTR& server, const BSTR& user,
+                              const BSTR& password, const BSTR& option, LONG* plRet) {
     LONG result = kWebFailed;
-    hr =
-        client->Connect(server, bstrUserID, bstrPassword, bstrOption, &connectionMessage_, &result);
+    const HRESULT hr =
+        client->Connect(server, user, password, option, &connectionMessage_, &result);
     if (FAILED(hr)) return hr;
     *plRet = result;
     log_->ConnectEvent("Connecting");
@@ -128,6 +114,25 @@ HRESULT CQorApi::WebConnect(const BSTR& bstrServer, const BSTR& bstrUserID,
     return S_OK;
 }
 
+HRESULT CQorApi::WebConnect(const BSTR& bstrServer, const BSTR& bstrUserID,
+                            const BSTR& bstrPassword, const BSTR& bstrOption, LONG* plRet) {
+    *plRet = kWebFailed;
+    std::optional<std::string> address;
+    const BSTR server(SplitServer(bstrServer, &address));
+    if (address) put_TargetURL(BSTR(*address));
+    ComPtr<IQorApiSvc> client;
+    const HRESULT hr = WebClient(client.put());
+    if (FAILED(hr)) return hr;
+    client->put_URL(targetUrl_);
+    client->put_Timeout(kWebTimeout);
+    client->put_DBKind(static_cast<SHORT>(kind_));
+    client->put_Server(server);
+    client->put_UserID(bstrUserID);
+    client->put_Password(bstrPassword);
+    client->put_ManagingFile(BSTR(writer_->managingFile()));
+    return WebConnectAs(client.get(), server, bstrUserID, bstrPassword, bstrOption, plRet);
+}
+
 HRESULT CQorApi::WebConnectNEC(const BSTR& bstrServer, const BSTR& bstrUserID,
                                const BSTR& bstrPassword, const BSTR& bstrAcntName,
                                const BSTR& bstrConnectionID, const BSTR& bstrRDBDir,
@@ -137,7 +142,7 @@ HRESULT CQorApi::WebConnectNEC(const BSTR& bstrServer, const BSTR& bstrUserID,
     std::optional<std::string> address;
     const BSTR server(SplitServer(bstrServer, &address));
     ComPtr<IQorApiSvc> client;
-    HRESULT hr = WebClient(client.put());
+    const HRESULT hr = WebClient(client.put());
     if (FAILED(hr)) return hr;
     if (address) {
         put_TargetURL(BSTR(*address));
@@ -156,17 +161,7 @@ HRESULT CQorApi::WebConnectNEC(const BSTR& bstrServer, const BSTR& bstrUserID,
     client->put_RDBWorkFile(bstrRDBWorkFile);
     client->put_RDBSchema(bstrRDBSchema);
     client->put_ManagingFile(BSTR(writer_->managingFile()));
-    LONG result = kWebFailed;
-    hr = client->Connect(server, bstrUserID, bstrPassword, BSTR(""), &connectionMessage_, &result);
-    if (FAILED(hr)) return hr;
-    *plRet = result;
-    log_->ConnectEvent("Connecting");
-    if (result == ZAN_OK) {
-        connected_ = 1;
-    } else {
-        log_->ErrorEvent();
-    }
-    return S_OK;
+    return WebConnectAs(client.get(), server, bstrUserID, bstrPassword, BSTR(""), plRet);
 }
 
 // -- queries --
