@@ -259,7 +259,11 @@ LONG EventWriter::ChooseLogServer(std::string_view server) {
             localMode_ = true;
             useLog_ = kLogEverything;
             outputLogItem_ = kLogEverything;
-            if (std::optional<std::filesystem::path> folder = PrivateFolder()) {
+            // A second folder keeps the file of the first: its lines are not
+            // left behind.
+            std::optional<std::filesystem::path> folder;
+            if (temporaryFile_.empty()) folder = PrivateFolder();
+            if (folder) {
                 std::string name = (*folder / kTemporaryPrefix).string() + "XXXXXX";
                 const int fd = mkostemp(name.data(), O_CLOEXEC);
                 if (fd >= 0) {

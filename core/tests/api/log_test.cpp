@@ -304,6 +304,14 @@ TEST_F(LogTest, DailyFileCollectsEachConnectionAndTheTemporaryFileComesBack) {
     writer->Disconnected();
     EXPECT_EQ(ReadFileBytes(folder / "20261214.log"),
               "Connecting\t\r\nDisconnect\t\r\nConnecting\t\r\nDisconnect\t\r\n");
+
+    // Another folder takes the lines written before it was chosen.
+    writer->ConnectEvent("");
+    testsupport::TempFolder other;
+    writer->ChooseLogServer(other.path().string());
+    EXPECT_EQ(writer->temporaryFile(), temporary);
+    writer->Disconnected();
+    EXPECT_EQ(ReadFileBytes(other / "20261214.log"), "Connecting\t\r\nDisconnect\t\r\n");
 }
 
 TEST_F(LogTest, LockedDailyFileKeepsTheLinesForLater) {
