@@ -28,15 +28,18 @@ void BM_ParsePage(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const std::string text = Page(rows, state.range(1) != 0);
     for (auto _ : state) {
-        auto parsed = qorapi::ParseRows(text, static_cast<std::size_t>(rows), kColumns);
-        benchmark::DoNotOptimize(parsed.data());
+        const qorapi::RowTable parsed(text, static_cast<std::size_t>(rows), kColumns);
+        benchmark::DoNotOptimize(parsed.field(static_cast<std::size_t>(rows) - 1, kColumns - 1));
     }
     state.SetItemsProcessed(state.iterations() * rows);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ParsePage)
     ->Args({1000, 1})
+    ->Args({10000, 1})
     ->Args({100000, 1})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
     ->Args({100000, 0})
     ->Unit(benchmark::kMillisecond);
 

@@ -108,9 +108,10 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     HRESULT WebQuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pvaBuffSize,
                         VARIANT* pvaColumnName, VARIANT* pvaType, VARIANT* pvaScale, LONG* plResult,
                         LONG* plRet);
-    // The next row of the web query: ZAN_CONTINUE with `row` set, ZAN_END,
-    // or -1 with the failure as the connection message text.
-    LONG WebNextRow(const std::vector<std::string>** row);
+    // The next row of the web query: ZAN_CONTINUE with `row` its place in
+    // the batch, ZAN_END, or -1 with the failure as the connection message
+    // text.
+    LONG WebNextRow(std::size_t* row);
     HRESULT WebFetch(VARIANT* pvaFetchData, LONG* plRet);
     HRESULT WebFetchSjis(char* pData, ULONG cbData, LONG* plRet);
     HRESULT WebDBInfo(INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet);

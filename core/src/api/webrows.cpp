@@ -40,23 +40,31 @@ std::vector<std::string> ListItems(std::string_view text, std::size_t limit) {
     return items;
 }
 
-std::vector<std::vector<std::string>> ParseRows(std::string_view text, std::size_t rows,
-                                                std::size_t columns) {
-    const bool first = text.find(kRowsFirst) != std::string_view::npos;
-    TokenScanner rowScan(text, first ? kRowsFirst : kRowsSecond);
-    std::vector<std::vector<std::string>> parsed;
-    while (parsed.size() < rows) {
+RowTable::RowTable(std::string text, std::size_t rows, std::size_t columns)
+    : text_(std::move(text)) {
+    const std::string_view all(text_);
+    const bool first = all.find(kRowsFirst) != std::string_view::npos;
+    TokenScanner rowScan(all, first ? kRowsFirst : kRowsSecond);
+    while (starts_.size() < rows) {
         const std::optional<std::string_view> row = rowScan.Next();
         if (!row) break;
+        starts_.push_back(fields_.size());
         TokenScanner fieldScan(*row, first ? kFieldsFirst : kFieldsSecond);
-        std::vector<std::string>& fields = parsed.emplace_back();
-        while (fields.size() < columns) {
+        for (std::size_t n = 0; n < columns; ++n) {
             const std::optional<std::string_view> field = fieldScan.Next();
             if (!field) break;
-            fields.emplace_back(*field);
+            fields_.push_back(
+                {static_cast<std::size_t>(field->data() - all.data()), field->size()});
         }
     }
-    return parsed;
+}
+
+std::string_view RowTable::field(std::size_t row, std::size_t column) const {
+    if (row >= starts_.size()) return {};
+    const std::size_t end = row + 1 < starts_.size() ? starts_[row + 1] : fields_.size();
+    const std::size_t at = starts_[row] + column;
+    if (at >= end) return {};
+    return std::string_view(text_).substr(fields_[at].offset, fields_[at].length);
 }
 
 }  // namespace qorapi

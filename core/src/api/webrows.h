@@ -31,8 +31,27 @@ class TokenScanner {
 std::vector<std::string> ListItems(std::string_view text, std::size_t limit);
 
 // The rows of a query's data text, at most `rows`, each with at most `columns`
-// fields. A row keeps only the fields it holds; the rest are empty.
-std::vector<std::vector<std::string>> ParseRows(std::string_view text, std::size_t rows,
-                                                std::size_t columns);
+// fields. A row keeps only the fields it holds; the rest are empty. The text
+// is kept whole and the fields are places in it, so that a page of many rows
+// costs a few allocations, not one per value.
+class RowTable {
+  public:
+    RowTable() = default;
+    RowTable(std::string text, std::size_t rows, std::size_t columns);
+
+    std::size_t rows() const { return starts_.size(); }
+    // Empty for a field the row does not hold, and for a row past the last.
+    std::string_view field(std::size_t row, std::size_t column) const;
+
+  private:
+    struct Place {
+        std::size_t offset;
+        std::size_t length;
+    };
+    std::string text_;
+    std::vector<Place> fields_;
+    // The first field of each row in fields_.
+    std::vector<std::size_t> starts_;
+};
 
 }  // namespace qorapi

@@ -225,24 +225,23 @@ HRESULT CQorApi::WebQuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pva
         q.rowsInBatch = a.rows;
         q.received = a.rows;
         if (plResult) *plResult = a.rows;
-        q.batch = ParseRows(a.rows_text.view(), static_cast<std::size_t>(a.rows), n);
+        q.batch = RowTable(a.rows_text.str(), static_cast<std::size_t>(a.rows), n);
     }
     *plRet = ZAN_OK;
     return S_OK;
 }
 
 // MaxRecord holds here as for the drivers: that many rows, then ZAN_END.
-LONG CQorApi::WebNextRow(const std::vector<std::string>** row) {
-    static const std::vector<std::string> kNoFields;
+LONG CQorApi::WebNextRow(std::size_t* row) {
     WebQuery& q = *webQuery_;
     if (maxRecord_ > 0 && rowCount_ >= maxRecord_) {
-        q.batch.clear();
+        q.batch = RowTable();
         q.rowsInBatch = q.next = 0;
         q.end = true;
         return ZAN_END;
     }
     while (q.next >= q.rowsInBatch) {
-        q.batch.clear();
+        q.batch = RowTable();
         q.rowsInBatch = q.next = 0;
         if (q.end) return ZAN_END;
         ComPtr<IQorApiSvc> client;
@@ -273,22 +272,22 @@ LONG CQorApi::WebNextRow(const std::vector<std::string>** row) {
         q.received += a.rows;
         // The rows keep the query's columns: the caller's memory was made for
         // them.
-        q.batch = ParseRows(a.rows_text.view(), static_cast<std::size_t>(a.rows),
-                            static_cast<std::size_t>(q.columns));
+        q.batch = RowTable(a.rows_text.str(), static_cast<std::size_t>(a.rows),
+                           static_cast<std::size_t>(q.columns));
     }
-    const auto at = static_cast<std::size_t>(q.next);
-    *row = at < q.batch.size() ? &q.batch[at] : &kNoFields;
+    *row = static_cast<std::size_t>(q.next);
     ++q.next;
     ++rowCount_;
     return ZAN_CONTINUE;
 }
 
 HRESULT CQorApi::WebFetch(VARIANT* pvaFetchData, LONG* plRet) {
-    const std::vector<std::string>* row = nullptr;
+    std::size_t row = 0;
     *plRet = WebNextRow(&row);
     if (*plRet != ZAN_CONTINUE) return S_OK;
-    PutVector<BSTR>(pvaFetchData, VT_BSTR, static_cast<std::size_t>(webQuery_->columns),
-                    [&](std::size_t i) { return BSTR(i < row->size() ? (*row)[i] : ""); });
+    PutVector<BSTR>(
+        pvaFetchData, VT_BSTR, static_cast<std::size_t>(webQuery_->columns),
+        [&](std::size_t i) { return BSTR(std::string(webQuery_->batch.field(row, i))); });
     return S_OK;
 }
 
@@ -298,13 +297,12 @@ HRESULT CQorApi::WebFetchSjis(char* pData, ULONG cbData, LONG* plRet) {
         *plRet = ZAN_AREA_OVER;
         return S_OK;
     }
-    const std::vector<std::string>* row = nullptr;
+    std::size_t row = 0;
     *plRet = WebNextRow(&row);
     if (*plRet != ZAN_CONTINUE) return S_OK;
     char* out = pData;
     for (std::uint32_t i = 0; i < columns_.Count(); ++i) {
-        out = PutCell(out, i < row->size() ? std::string_view((*row)[i]) : std::string_view(),
-                      columns_.Limit(i));
+        out = PutCell(out, webQuery_->batch.field(row, i), columns_.Limit(i));
     }
     return S_OK;
 }

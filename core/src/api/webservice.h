@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api/webclient.h"
+#include "api/webrows.h"
 #include "com/types.h"
 
 namespace qorapi {
@@ -14,7 +15,7 @@ struct WebQuery {
     LONG columns = 0;
     // The rows of the current batch as parsed; a batch may announce more rows
     // than its text holds, and those rows are empty.
-    std::vector<std::vector<std::string>> batch;
+    RowTable batch;
     LONG rowsInBatch = 0;
     LONG next = 0;
     // Rows received so far: where the next page starts.
