@@ -1,5 +1,7 @@
 #include "api/webrows.h"
 
+#include <algorithm>
+
 namespace qorapi {
 
 namespace {
@@ -45,6 +47,11 @@ RowTable::RowTable(std::string text, std::size_t rows, std::size_t columns)
     const std::string_view all(text_);
     const bool first = all.find(kRowsFirst) != std::string_view::npos;
     TokenScanner rowScan(all, first ? kRowsFirst : kRowsSecond);
+    // Every separator takes four bytes at least: that bounds what a text can
+    // hold, whatever the answer announces.
+    const std::size_t most = all.size() / 4 + 1;
+    starts_.reserve(std::min(rows, most));
+    fields_.reserve(columns && rows > most / columns ? most : std::min(rows * columns, most));
     while (starts_.size() < rows) {
         const std::optional<std::string_view> row = rowScan.Next();
         if (!row) break;
