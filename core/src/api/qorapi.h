@@ -110,8 +110,8 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
                         LONG* plRet);
     // The next row of the web query: ZAN_CONTINUE with `row` its place in
     // the batch, ZAN_END, or -1 with the failure as the connection message
-    // text.
-    LONG WebNextRow(std::size_t* row);
+    // text; a failure of the client itself is the request's.
+    HRESULT WebNextRow(std::size_t* row, LONG* ret);
     HRESULT WebFetch(VARIANT* pvaFetchData, LONG* plRet);
     HRESULT WebFetchSjis(char* pData, ULONG cbData, LONG* plRet);
     HRESULT WebDBInfo(INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet);

@@ -232,18 +232,22 @@ HRESULT CQorApi::WebQuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pva
 }
 
 // MaxRecord holds here as for the drivers: that many rows, then ZAN_END.
-LONG CQorApi::WebNextRow(std::size_t* row) {
+HRESULT CQorApi::WebNextRow(std::size_t* row, LONG* ret) {
     WebQuery& q = *webQuery_;
     if (maxRecord_ > 0 && rowCount_ >= maxRecord_) {
         q.batch = RowTable();
         q.rowsInBatch = q.next = 0;
         q.end = true;
-        return ZAN_END;
+        *ret = ZAN_END;
+        return S_OK;
     }
     while (q.next >= q.rowsInBatch) {
         q.batch = RowTable();
         q.rowsInBatch = q.next = 0;
-        if (q.end) return ZAN_END;
+        if (q.end) {
+            *ret = ZAN_END;
+            return S_OK;
+        }
         ComPtr<IQorApiSvc> client;
         HRESULT hr = WebClient(client.put());
         Answer a;
@@ -251,22 +255,19 @@ LONG CQorApi::WebNextRow(std::size_t* row) {
             hr = client->QueryPage(lastSql_, q.received, fetchSize_, &a.columns, &a.names,
                                    &a.rows_text, &a.sizes, &a.types, &a.scales, &a.end, &a.rows);
         }
-        if (FAILED(hr)) {
-            connectionMessage_ = BSTR(FailureText(hr));
-            return kWebFailed;
-        }
-        LONG ret = ZAN_OK;
+        if (FAILED(hr)) return hr;
+        *ret = ZAN_OK;
         if (a.rows < 0) {
-            WebFailed(a.rows_text.str(), &ret);
+            WebFailed(a.rows_text.str(), ret);
         } else if (!ColumnsAccepted(a.columns, kind_)) {
-            WebFailed(kTextBadColumns, &ret);
+            WebFailed(kTextBadColumns, ret);
         } else if (a.rows == 0 && !a.end) {
             // Asking again would bring the same empty page for ever.
-            WebFailed(kTextEmptyPage, &ret);
+            WebFailed(kTextEmptyPage, ret);
         } else if (a.rows > LONG_MAX - q.received) {
-            WebFailed(kTextTooManyRows, &ret);
+            WebFailed(kTextTooManyRows, ret);
         }
-        if (ret != ZAN_OK) return ret;
+        if (*ret != ZAN_OK) return S_OK;
         q.end = a.end != 0;
         q.rowsInBatch = a.rows;
         q.received += a.rows;
@@ -278,13 +279,14 @@ LONG CQorApi::WebNextRow(std::size_t* row) {
     *row = static_cast<std::size_t>(q.next);
     ++q.next;
     ++rowCount_;
-    return ZAN_CONTINUE;
+    *ret = ZAN_CONTINUE;
+    return S_OK;
 }
 
 HRESULT CQorApi::WebFetch(VARIANT* pvaFetchData, LONG* plRet) {
     std::size_t row = 0;
-    *plRet = WebNextRow(&row);
-    if (*plRet != ZAN_CONTINUE) return S_OK;
+    const HRESULT hr = WebNextRow(&row, plRet);
+    if (FAILED(hr) || *plRet != ZAN_CONTINUE) return hr;
     PutVector<BSTR>(
         pvaFetchData, VT_BSTR, static_cast<std::size_t>(webQuery_->columns),
         [&](std::size_t i) { return BSTR(std::string(webQuery_->batch.field(row, i))); });
@@ -298,8 +300,8 @@ HRESULT CQorApi::WebFetchSjis(char* pData, ULONG cbData, LONG* plRet) {
         return S_OK;
     }
     std::size_t row = 0;
-    *plRet = WebNextRow(&row);
-    if (*plRet != ZAN_CONTINUE) return S_OK;
+    const HRESULT hr = WebNextRow(&row, plRet);
+    if (FAILED(hr) || *plRet != ZAN_CONTINUE) return hr;
     char* out = pData;
     for (std::uint32_t i = 0; i < columns_.Count(); ++i) {
         out = PutCell(out, webQuery_->batch.field(row, i), columns_.Limit(i));
