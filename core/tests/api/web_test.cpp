@@ -30,6 +30,7 @@ class FakeWebClient final : public frame::Object<FakeWebClient, IQorApiSvc> {
     LONG connectResult = ZAN_OK;
     std::string connectMessage = "接続しました";
     HRESULT infoFailure = S_OK;
+    HRESULT pageFailure = S_OK;
     LONG infoCode = 0;
     std::string infoAnswer;
     // The answer of a query (first row 0, page size 0 for QuerySQL).
@@ -84,6 +85,9 @@ HRESULT FakeWebClient::QueryPage(const BSTR& bstrSQL, LONG lFirstRow, LONG lPage
                                  LONG* plRows) {
     Call("QueryPage " + bstrSQL.str() + "," + std::to_string(lFirstRow) + "," +
          std::to_string(lPageSize));
+    if (FAILED(pageFailure)) {
+        return ReportError(IID_IQorApiSvc, kQorApiSvcProgId, "サービスに届きません", pageFailure);
+    }
     const Page p = answer(lFirstRow, lPageSize);
     *plEnd = p.end;
     return Put(p, plColumns, pbstrNames, pbstrRows, pbstrSizes, pbstrTypes, pbstrScales, plRows);
@@ -563,6 +567,20 @@ TEST_F(WebTest, HostileAnswersFailTheRequest) {
         EXPECT_FALSE(text.empty());
         EXPECT_EQ(client()->calls.size(), 2u);
     }
+}
+
+TEST_F(WebTest, ClientFailingWhileFetchingFailsTheRequest) {
+    auto api = WebApi();
+    api->put_FetchSize(1);
+    client()->answer = [](LONG first, LONG size) { return NumberedRows(first, size, 5, true); };
+    VARIANT sizes, row;
+    LONG ret = -99;
+    api->QuerySQL(ZAN_TRCTL_USER, BSTR("select id from t"), &sizes, nullptr, nullptr, nullptr,
+                  nullptr, &ret);
+    ASSERT_EQ(api->Fetch(sizes, &row, &ret), S_OK);
+    client()->pageFailure = E_FAIL;
+    EXPECT_EQ(api->Fetch(sizes, &row, &ret), E_FAIL);
+    EXPECT_EQ(TakeError().description, "サービスに届きません");
 }
 
 TEST_F(WebTest, LongValuesAreCutToTheirColumnInTheRowForm) {
