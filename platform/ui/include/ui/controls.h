@@ -14,6 +14,7 @@ inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
 inline constexpr DWORD BS_OWNERDRAW = 0x000B;
 inline constexpr DWORD BS_TYPEMASK = 0x000F;
 inline constexpr UINT BN_CLICKED = 0;
+inline constexpr UINT ODT_COMBOBOX = 3;
 inline constexpr UINT ODT_BUTTON = 4;
 inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
 inline constexpr UINT ODA_SELECT = 0x0002;
@@ -21,6 +22,7 @@ inline constexpr UINT ODA_FOCUS = 0x0004;
 inline constexpr UINT ODS_SELECTED = 0x0001;
 inline constexpr UINT ODS_DISABLED = 0x0004;
 inline constexpr UINT ODS_FOCUS = 0x0010;
+inline constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 inline constexpr UINT BST_PUSHED = 0x0004;
 inline constexpr UINT BST_FOCUS = 0x0008;
 
