@@ -1,6 +1,7 @@
 #include "shared/fontpicker.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <climits>
@@ -78,6 +79,9 @@ void CFontFaceCombo::FillFaces() {
             std::string face = family.toStdString();
             // Vertical faces are not offered, as on the system they came from.
             if (face.empty() || face.front() == '@') continue;
+            // Nor the generic names ("Sans Serif", "Monospace") that only
+            // stand for another family.
+            if (QFontInfo(QFont(family)).family() != family) continue;
             faces.push_back(std::move(face));
         }
     }

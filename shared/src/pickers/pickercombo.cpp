@@ -20,6 +20,12 @@ QString ToQ(std::string_view s) {
 
 // Runs an owner draw on a Qt painter.
 void OwnerDraw(CPickerCombo& combo, QPainter* painter, const QRect& rect, int index, UINT state) {
+    // The surface clips the painter to the item; the next item has its own.
+    painter->save();
+    struct Restore {
+        QPainter* p;
+        ~Restore() { p->restore(); }
+    } restore{painter};
     CDC dc(std::make_unique<ui::qt::PainterSurface>(painter, rect));
     DRAWITEMSTRUCT dis;
     dis.CtlType = ODT_COMBOBOX;
