@@ -452,7 +452,7 @@ BOOL CTreeCtrl::EndEditLabelNow(BOOL cancel) {
     if (viewer_ && viewer_->editor) {
         QLineEdit* editor = viewer_->editor;
         viewer_->editor = nullptr;
-        emit viewer_->delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        Q_EMIT viewer_->delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
     BOOL taken = listener_ ? listener_->OnTreeEndLabelEdit(item, cancel ? nullptr : &text) : TRUE;
     if (taken && !cancel && Contains(item)) SetItemText(item, text);
