@@ -9,14 +9,14 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include "qtbits.h"
 #include "ui/qt/qt.h"
 #include "ui/system.h"
 
 namespace {
 
-QString ToQ(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using pickers::IconOf;
+using pickers::ToQ;
 
 // Runs an owner draw on a Qt painter.
 void OwnerDraw(CPickerCombo& combo, QPainter* painter, const QRect& rect, int index, UINT state) {
@@ -190,21 +190,6 @@ void CPickerCombo::UserEdited(std::string text) {
     edit_ = std::move(text);
     NotifyParent(CBN_EDITCHANGE);
 }
-
-namespace {
-QIcon IconOf(const CImageList* images, int image) {
-    if (!images || image < 0 || image >= images->GetImageCount()) return {};
-    CSize size = images->GetImageSize();
-    QImage picture(size.cx, size.cy, QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        CDC dc(std::make_unique<ui::qt::PainterSurface>(&painter, picture.rect()));
-        images->Draw(&dc, image, CPoint(0, 0), ILD_TRANSPARENT);
-    }
-    return QIcon(QPixmap::fromImage(picture));
-}
-}  // namespace
 
 int CPickerCombo::InsertItem(int index, std::string_view text, int image, std::any payload) {
     if (index < 0 || index > GetCount()) index = GetCount();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "qtbits.h"
 #include "ui/qt/qt.h"
 
 struct TreeNode {
@@ -25,25 +26,11 @@ struct TreeNode {
 
 namespace {
 
+using pickers::IconOf;
+using pickers::ToQ;
+
 constexpr int kRowHeight = 18;  // rows of a tree without a view
 constexpr int kIndent = 19;
-
-QString ToQ(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QIcon IconOf(const CImageList* images, int image) {
-    if (!images || image < 0 || image >= images->GetImageCount()) return {};
-    CSize size = images->GetImageSize();
-    QImage picture(size.cx, size.cy, QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        CDC dc(std::make_unique<ui::qt::PainterSurface>(&painter, picture.rect()));
-        images->Draw(&dc, image, CPoint(0, 0), ILD_TRANSPARENT);
-    }
-    return QIcon(QPixmap::fromImage(picture));
-}
 
 TreeNode* NodeOf(QTreeWidgetItem* item) {
     return item ? reinterpret_cast<TreeNode*>(item->data(0, Qt::UserRole).value<quintptr>())

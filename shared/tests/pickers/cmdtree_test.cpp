@@ -421,7 +421,9 @@ TEST_F(CmdTree, ContextMenusFollowTheNodeUnderThePointer) {
         ASSERT_EQ(menus->ShownMenus().size(), shown + 1);
         EXPECT_EQ(menus->ShownMenus().back().items, *c.menu);
         EXPECT_EQ(menus->ShownMenus().back().at, at);
-        if (c.node) EXPECT_EQ(T().GetSelectedItem(), c.node);
+        if (c.node) {
+            EXPECT_EQ(T().GetSelectedItem(), c.node);
+        }
     }
 
     // A right click during a drag only ends the drag.
