@@ -70,6 +70,7 @@ struct CTreeCtrl::Viewer : public QObject {
     LabelDelegate* delegate = nullptr;
     QLineEdit* editor = nullptr;
     bool syncing = false;
+    bool askedByView = false;  // Qt is making the editor itself
     QPoint pressAt;
     TreeNode* pressed = nullptr;
 };
@@ -85,7 +86,12 @@ QWidget* LabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     TreeNode* node = NodeOf(tree_.View()->itemFromIndex(index));
     // Qt asks for an editor itself on a click on the selected node; that
     // edit is asked of the listener like any other.
-    if (tree_.GetEditItem() != node && !tree_.EditLabel(node)) return nullptr;
+    if (tree_.GetEditItem() != node) {
+        tree_.viewer_->askedByView = true;
+        const BOOL allowed = tree_.EditLabel(node);
+        tree_.viewer_->askedByView = false;
+        if (!allowed) return nullptr;
+    }
     auto* editor = new QLineEdit(parent);
     QObject::connect(editor, &QLineEdit::textEdited, editor,
                      [this](const QString& text) { tree_.SetEditText(text.toStdString()); });
@@ -415,7 +421,7 @@ BOOL CTreeCtrl::EditLabel(HTREEITEM item) {
     if (listener_ && !listener_->OnTreeBeginLabelEdit(item)) return FALSE;
     editing_ = item;
     editText_ = item->text;
-    if (auto* view = View(); view && !viewer_->editor) {
+    if (auto* view = View(); view && !viewer_->editor && !viewer_->askedByView) {
         view->setCurrentItem(item->item);
         view->editItem(item->item);
     }

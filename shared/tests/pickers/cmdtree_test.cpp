@@ -301,6 +301,22 @@ TEST_F(CmdTree, ARejectedNameReopensAndEscapeKeepsTheOldName) {
     forms.maxName = 16;
     Settle();
     auto editor = [&]() { return T().View()->viewport()->findChild<QLineEdit*>(); };
+    // Qt asking for an editor itself (a click on the selected node) asks the
+    // tree's rules too: none for a command, one for a form.
+    QTreeWidgetItem* commandItem = T().View()->topLevelItem(0)->child(0);
+    T().View()->edit(T().View()->indexFromItem(commandItem));
+    Settle();
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(T().GetEditItem(), nullptr);
+    T().View()->edit(T().View()->indexFromItem(commandItem->child(1)));
+    Settle();
+    EXPECT_EQ(T().View()->viewport()->findChildren<QLineEdit*>().size(), 1);
+    EXPECT_EQ(T().GetEditItem(), tree.FindForm("受注", "入力C"));
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(T().GetEditItem(), nullptr);
+    EXPECT_TRUE(forms.calls.empty());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(T().EditLabel(node));
     Settle();
     QLineEdit* first = editor();
