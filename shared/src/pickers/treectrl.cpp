@@ -168,7 +168,7 @@ int CTreeCtrl::OnCreate(CREATESTRUCT* cs) {
                      [this](QTreeWidgetItem* item, int) { DoubleClick(NodeOf(item)); });
     QObject::connect(view, &QTreeWidget::currentItemChanged, view,
                      [this, v](QTreeWidgetItem* item, QTreeWidgetItem*) {
-                         if (!v->syncing) selected_ = NodeOf(item);
+                         if (!v->syncing) SelectItem(NodeOf(item));
                      });
     QObject::connect(view, &QTreeWidget::itemExpanded, view,
                      [](QTreeWidgetItem* item) { NodeOf(item)->expanded = true; });
@@ -303,7 +303,9 @@ BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
     if (!item) return FALSE;
     item->image = image;
     item->selectedImage = selectedImage;
-    if (item->item) item->item->setIcon(0, IconOf(images_, image));
+    if (item->item) {
+        item->item->setIcon(0, IconOf(images_, item == selected_ ? selectedImage : image));
+    }
     return TRUE;
 }
 

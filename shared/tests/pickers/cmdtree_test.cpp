@@ -374,6 +374,20 @@ TEST_F(CmdTree, DragsEndOverTheFormWindowOrNowhere) {
         {"受注", "入力A", true, false, nullptr},   {"SQL売上", nullptr, false, true, nullptr},
         {nullptr, nullptr, false, true, nullptr},
     };
+    // Dragging a node with the mouse in Qt's view starts the grab, not a Qt drag.
+    T().Expand(tree.FindCommand("受注"), TVE_EXPAND);
+    Settle();
+    QWidget* viewport = T().View()->viewport();
+    QRect row = T().View()->visualItemRect(T().View()->topLevelItem(0)->child(0));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, row.center());
+    QTest::mouseMove(viewport, row.center() + QPoint(0, 30));
+    EXPECT_EQ(CWnd::GetCapture(), &tree);
+    EXPECT_EQ(tree.DraggedNode(), tree.FindCommand("受注"));
+    tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(outside.x, outside.y));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, row.center() + QPoint(0, 30));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_TRUE(forms.calls.empty());
+
     for (const auto& c : cases) {
         forms.calls.clear();
         HTREEITEM node = !c.command ? T().GetRootItem()
