@@ -103,6 +103,11 @@ bool CTreeCtrl::Viewer::eventFilter(QObject* watched, QEvent* e) {
     // Nodes are dragged by a mouse grab of the tree's owner, never by a Qt
     // drag: the drop is judged by the pointer over the form window.
     if (watched != view->viewport()) return false;
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease) {
+        return false;
+    }
     auto* m = static_cast<QMouseEvent*>(e);
     switch (e->type()) {
         case QEvent::MouseButtonPress:
