@@ -13,6 +13,7 @@
 
 #include "ui/controls.h"
 #include "ui/imagelist.h"
+#include "ui/stdctrl.h"
 #include "ui/wnd.h"
 
 class QComboBox;

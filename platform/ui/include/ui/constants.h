@@ -53,6 +53,22 @@ inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_IME_CHAR = 0x0286;
+// The colour requests a control sends its parent before painting; MFC
+// reflects them back to the control (the kind of control in CtlColor).
+inline constexpr UINT WM_CTLCOLOREDIT = 0x0133;
+inline constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+inline constexpr UINT WM_CTLCOLORBTN = 0x0135;
+inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+inline constexpr UINT CTLCOLOR_EDIT = 1;
+inline constexpr UINT CTLCOLOR_LISTBOX = 2;
+inline constexpr UINT CTLCOLOR_BTN = 3;
+inline constexpr UINT CTLCOLOR_STATIC = 6;
+
+// Answers to WM_MOUSEACTIVATE.
+inline constexpr int MA_ACTIVATE = 1;
+inline constexpr int MA_ACTIVATEANDEAT = 2;
+inline constexpr int MA_NOACTIVATE = 3;
+inline constexpr int MA_NOACTIVATEANDEAT = 4;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
@@ -322,16 +338,6 @@ inline constexpr UINT TPM_LEFTALIGN = 0x0000;
 inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
-
-// Combo boxes: styles and the notification codes they send their parent.
-inline constexpr DWORD CBS_SIMPLE = 0x0001;
-inline constexpr DWORD CBS_DROPDOWN = 0x0002;
-inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
-inline constexpr DWORD CBS_OWNERDRAWFIXED = 0x0010;
-inline constexpr DWORD CBS_HASSTRINGS = 0x0200;
-inline constexpr UINT CBN_SELCHANGE = 1;
-inline constexpr UINT CBN_EDITCHANGE = 5;
-inline constexpr int CB_ERR = -1;
 
 // Tree controls: styles.
 inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
