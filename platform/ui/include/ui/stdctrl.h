@@ -32,8 +32,10 @@ inline constexpr DWORD ES_NUMBER = 0x2000;
 inline constexpr DWORD CBS_SIMPLE = 0x0001;
 inline constexpr DWORD CBS_DROPDOWN = 0x0002;
 inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+inline constexpr DWORD CBS_OWNERDRAWFIXED = 0x0010;
 inline constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
 inline constexpr DWORD CBS_SORT = 0x0100;
+inline constexpr DWORD CBS_HASSTRINGS = 0x0200;
 
 // List box styles.
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
@@ -52,6 +54,7 @@ inline constexpr UINT EN_CHANGE = 0x0300;
 inline constexpr UINT LBN_SELCHANGE = 1;
 inline constexpr UINT LBN_SETFOCUS = 4;
 inline constexpr UINT CBN_SELCHANGE = 1;
+inline constexpr UINT CBN_EDITCHANGE = 5;
 
 inline constexpr int CB_ERR = -1;
 inline constexpr int LB_ERR = -1;
