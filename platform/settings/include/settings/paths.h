@@ -14,6 +14,13 @@ std::filesystem::path UserConfigFolder();
 // folder through the variable.
 std::filesystem::path MachineConfigFolder();
 
+// The user's documents and pictures folders as the desktop names them: the
+// entries XDG_DOCUMENTS_DIR and XDG_PICTURES_DIR of user-dirs.dirs in
+// $XDG_CONFIG_HOME (else ~/.config), else ~/Documents and ~/Pictures. The
+// folders are not created here.
+std::filesystem::path UserDocumentsFolder();
+std::filesystem::path UserPicturesFolder();
+
 // The folder of the module that holds `addressInModule` (pass the address of a
 // function or object of the calling library to find the library's folder), or
 // of the running program when it is null. This is where files "next to the
