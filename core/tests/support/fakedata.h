@@ -140,6 +140,10 @@ class FakeVantorData final : public frame::Object<FakeVantorData, VantorDataStub
     HRESULT GetDataType(SHORT nType, DATA_TYPE* pDataType) override;
     HRESULT GetTypeName(SHORT nType, BSTR* pbstrTypeName) override;
     HRESULT GetCommandFile(IDispatch** ppDispatch) override;
+    // The same file as the property the grid reads.
+    HRESULT get_CommandFilePtr(IDispatch** pVal) override {
+        return GetCommandFile(pVal);
+    }
     HRESULT GetQueryData(IDispatch** ppDispatch) override;
     HRESULT QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) override;
     HRESULT QueryCount(IDispatch* pDispatch, LONG* plRet) override;

@@ -1,8 +1,7 @@
 #pragma once
-// The result set and its columns as the items use them. The stand-in serves
-// until the data-access half declares IQueryData and IQueryColumn; then these
-// aliases name those (core/querydata.h) instead.
-#include "shared/resultstandin.h"
+// The result set and its columns as the items use them: the data-access
+// half's own interfaces.
+#include "core/querydata.h"
 
-using ResultSet = resultstandin::IQueryData;
-using ResultColumn = resultstandin::IQueryColumn;
+using ResultSet = IQueryData;
+using ResultColumn = IQueryColumn;

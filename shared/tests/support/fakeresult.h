@@ -35,14 +35,22 @@ struct ResultColumnShape {
     bool noColumnObject = false;  // GetColumn answers null
 };
 
-class FakeResultColumn final : public frame::Object<FakeResultColumn, ResultColumn> {
+// The members the items do not call answer E_NOTIMPL.
+struct ResultColumnStubs : ResultColumn {
+    IQUERYCOLUMN_MEMBERS(FRAME_NOTIMPL_MEMBER)
+};
+struct ResultSetStubs : ResultSet {
+    IQUERYDATA_MEMBERS(FRAME_NOTIMPL_MEMBER)
+};
+
+class FakeResultColumn final : public frame::Object<FakeResultColumn, ResultColumnStubs> {
   public:
     std::vector<ComPtr<IDispatch>> m_Values;
     HRESULT GetSelectValueNum(LONG* plRet) override;
     HRESULT GetSelectValue(LONG lIndex, IDispatch** ppDispatch) override;
 };
 
-class FakeResultSet final : public frame::Object<FakeResultSet, ResultSet> {
+class FakeResultSet final : public frame::Object<FakeResultSet, ResultSetStubs> {
   public:
     IDispatch* Dispatch() { return static_cast<ResultSet*>(this); }
 
@@ -86,3 +94,6 @@ class FakeResultSet final : public frame::Object<FakeResultSet, ResultSet> {
 ComPtr<FakeResultSet> MakeResultSet(std::vector<ResultColumnShape> columns);
 
 }  // namespace sharedtest
+
+FRAME_DISPATCH_TABLE(sharedtest::ResultColumnStubs, IQUERYCOLUMN_MEMBERS)
+FRAME_DISPATCH_TABLE(sharedtest::ResultSetStubs, IQUERYDATA_MEMBERS)

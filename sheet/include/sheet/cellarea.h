@@ -14,6 +14,7 @@
 #include "ui/types.h"
 
 class CItemInfoArray;
+class CGraphic;
 
 namespace sheet {
 // The per-user key and value that turn the record colours off.
@@ -81,6 +82,13 @@ class CSsCellArea {
     // range lies wholly before or after the shown cells.
     BOOL GetRangeRect(const CSsPos& from, const CSsPos& to, CRect& rect) const;
 
+    // Paints the shown cells with the values of the current result set and
+    // the grid lines; nothing without a result set.
+    void Paint(CGraphic& g, const CSsSelection& sel) const;
+    // One cell: highlighted when selected and not the caret.
+    void DrawCell(CGraphic& g, IQueryData* q, int c, int r, COLORREF back, const CRect& rect,
+                  const CSsSelection& sel) const;
+
     // Value text with "," between groups of three digits of its integer part,
     // sign and fraction kept; any other text (empty, exponents, words) as it
     // is.
@@ -126,6 +134,7 @@ class CSsCornerBox {
     BOOL IsSelected() const { return selected_; }
     void SetColor(COLORREF c) { color_ = c; }
     COLORREF GetColor() const { return color_; }
+    void Draw(CGraphic& g) const;
 
   private:
     BOOL selected_ = FALSE;

@@ -9,6 +9,17 @@
 #include "ui/types.h"
 
 class CItemInfoArray;
+class CGraphic;
+class CImageList;
+
+namespace sheet {
+// The key and pen marks of the column header (bitmap 205: six images of
+// 16 x 16, 2 the key and 4 the pen), made once per process.
+inline constexpr UINT kMarkBitmap = 205;
+inline constexpr int kKeyImage = 2;
+inline constexpr int kPenImage = 4;
+const CImageList& MarkImages();
+}  // namespace sheet
 
 class CSsGuide {
   public:
@@ -37,6 +48,15 @@ class CSsGuide {
     // The client rectangle of the header cells first..last.
     virtual BOOL GetRangeRect(CRect& rect, int nFirst, int nLast) const = 0;
 
+    // A header cell flat, raised, and the text of cell i.
+    virtual void DrawNormal(CGraphic& g, const CRect& rect) const = 0;
+    virtual void DrawSelected(CGraphic& g, const CRect& rect) const = 0;
+    virtual void DrawText(CGraphic& g, const CRect& rect, int nIndex) const = 0;
+    // The whole band, frozen cells first; only cells inside the clip.
+    void Draw(CGraphic& g, const LOGFONT& normal, const LOGFONT& focus) const;
+    void DrawCell(CGraphic& g, const CRect& rect, int nIndex, const LOGFONT& normal,
+                  const LOGFONT& focus) const;
+
     // Cell i's offset from the start of its part of the band (the frozen
     // cells, or the scrolled ones from the first shown) and its size, at the
     // current sizes; FALSE when i lies before its part's start.
@@ -48,6 +68,9 @@ class CSsGuide {
     int HitTestIndex(int nOrigin, int nCoord) const;
 
   protected:
+    // The client rectangle of a cell at an offset from the origin along the
+    // axis, of that size.
+    virtual CRect CellAt(int offset, int size) const = 0;
     // The tracking sizes of the shown cells, frozen ones included.
     int ShownTrackSize() const;
 
@@ -76,6 +99,14 @@ class CSsColGuide : public CSsGuide {
     int HitTestBorder(int* pIndex, const POINT& pt) const override;
     BOOL PtInCells(const POINT& pt) const override;
     BOOL GetRangeRect(CRect& rect, int nFirst, int nLast) const override;
+    void DrawNormal(CGraphic& g, const CRect& rect) const override;
+    void DrawSelected(CGraphic& g, const CRect& rect) const override;
+    void DrawText(CGraphic& g, const CRect& rect, int nIndex) const override;
+
+  protected:
+    CRect CellAt(int offset, int size) const override {
+        return CRect(origin_.x + offset, origin_.y, origin_.x + offset + size, origin_.y + extent_);
+    }
 
   private:
     ComPtr<IVantorData> data_;
@@ -91,4 +122,12 @@ class CSsRowGuide : public CSsGuide {
     int HitTestBorder(int* pIndex, const POINT& pt) const override;
     BOOL PtInCells(const POINT& pt) const override;
     BOOL GetRangeRect(CRect& rect, int nFirst, int nLast) const override;
+    void DrawNormal(CGraphic& g, const CRect& rect) const override;
+    void DrawSelected(CGraphic& g, const CRect& rect) const override;
+    void DrawText(CGraphic& g, const CRect& rect, int nIndex) const override;
+
+  protected:
+    CRect CellAt(int offset, int size) const override {
+        return CRect(origin_.x, origin_.y + offset, origin_.x + extent_, origin_.y + offset + size);
+    }
 };

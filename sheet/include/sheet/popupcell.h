@@ -11,6 +11,7 @@
 #include "sheet/cellarea.h"
 
 class CDC;
+class CGraphic;
 
 class CSsPopupCell {
   public:
@@ -36,6 +37,9 @@ class CSsPopupCell {
     BOOL Setup(CDC& dc, const CSsPos& cell, const CSize& client);
     // The box's client rectangle now; FALSE when there is none.
     BOOL GetRect(CRect& rect) const;
+    // Draws the framed box, only the lines within the clip; nothing when the
+    // cell is not shown.
+    void Draw(CGraphic& g) const;
 
     const std::string& GetText() const { return text_; }
     const CAutoPtrArray<CCellLineData>& GetLines() const { return lines_; }

@@ -1,0 +1,129 @@
+// The grid control where users wait, on a result set of ten columns: Page
+// Down with the paint it causes into a 1280 x 800 picture at the top, the
+// middle and the end of 10,000 and of 1,000,000 records (the time should not
+// depend on the count or the place), a thumb jump from the top to the end,
+// and the width fit command measuring one column over every record.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "fakedata.h"
+#include "sheet/sheetctrl.h"
+#include "testsupport/testing.h"
+#include "ui/qt/qt.h"
+
+namespace {
+
+constexpr int kColumns = 10;
+
+// One result set per record count, filled once.
+IQueryData* Records(int count) {
+    static std::map<int, ComPtr<IQueryData>> sets;
+    auto& rs = sets[count];
+    if (rs) return rs.get();
+    rs = coretest::Create<IQueryData>(CLSID_QueryData);
+    rs->put_DBKind(DB_ORACLE);
+    for (int c = 0; c < kColumns; ++c) {
+        auto column = coretest::Create<IQueryColumn>(CLSID_QueryColumn);
+        const std::string name = "COL" + std::to_string(c);
+        column->put_ColumnName(BSTR(name));
+        column->put_ColumnItem(BSTR(name));
+        column->put_Type(c % 2 ? 1 : 2);
+        column->put_Length(21);
+        LONG index = 0;
+        rs->AddColumn(column.get(), &index);
+    }
+    rs->Init();
+    std::string row;
+    for (int i = 0; i < count; ++i) {
+        row.clear();
+        for (int c = 0; c < kColumns; ++c) {
+            row += c % 2 ? "名前 " + std::to_string(i) : std::to_string(i * 10 + c);
+            row += '\0';
+        }
+        LONG n = 0;
+        rs->AddRecord(row.data(), static_cast<ULONG>(row.size()), &n);
+    }
+    return rs.get();
+}
+
+struct Grid {
+    ComPtr<coretest::FakeVantorData> data = coretest::FakeVantorData::Make();
+    CVantorSheetCtrl ctrl;
+    QImage image{1280, 800, QImage::Format_RGB32};
+
+    explicit Grid(int count) {
+        data->m_DBKind = DB_ORACLE;
+        data->m_QueryData = ComPtr<IDispatch>(static_cast<IDispatch*>(Records(count)));
+        ctrl.Create(WS_VISIBLE, CRect(0, 0, 1280, 800), nullptr, 0);
+        ctrl.SetVantorDataSite(data->Dispatch());
+        BOOL ok = FALSE;
+        ctrl.Initialize();
+        ctrl.SetColumnInfo();
+        ctrl.SetRecordCount(0, &ok);
+        ctrl.SetRecordCount(count, &ok);
+        ctrl.Show(TRUE);
+    }
+    void Paint() {
+        QPainter painter(&image);
+        CDC dc(std::make_unique<ui::qt::PainterSurface>(&painter, image.rect()));
+        const CRect all(0, 0, 1280, 800);
+        ctrl.OnDraw(&dc, all, all);
+    }
+};
+
+void BM_PageDown(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Grid g(count);
+    // 0 the top, 1 the middle, 2 near the end.
+    const int place = static_cast<int>(state.range(1));
+    const int row = place == 0 ? 0 : place == 1 ? count / 2 : count - 60;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.ctrl.SetCurrentPos(0, row);
+        state.ResumeTiming();
+        g.ctrl.MoveByKey(VK_NEXT, FALSE, FALSE);
+        g.Paint();
+    }
+}
+BENCHMARK(BM_PageDown)->ArgsProduct({{10000, 1000000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+void BM_ThumbToTheEnd(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Grid g(count);
+    for (auto _ : state) {
+        g.ctrl.SendMessage(WM_VSCROLL, SB_TOP, 0);
+        g.ctrl.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+        g.Paint();
+    }
+}
+BENCHMARK(BM_ThumbToTheEnd)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_FitColumnOverEveryRecord(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Grid g(count);
+    g.ctrl.SetCurrentPos(1, 0);
+    for (auto _ : state) {
+        g.ctrl.SetColumnWidth(1, 10);
+        g.ctrl.SendMessage(WM_COMMAND, sheet::kCmdFitColumns, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_FitColumnOverEveryRecord)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    ui::qt::Install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

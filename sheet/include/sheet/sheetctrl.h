@@ -1,0 +1,429 @@
+#pragma once
+// The result grid control: it shows the data object's current result set as
+// a grid of cells with a column header band, a row header band and a
+// select-all box, and keeps no records of its own. Every painted value is
+// read from the result set when it is painted.
+//
+// The control is a window (its host is a Qt widget in the program and a
+// fake in tests); late-bound callers reach it through the automation object
+// of sheet/sheetdisp.h. The in-place editor and the item dialogs are reached
+// through the seams below.
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "com/unknown.h"
+#include "com/variant.h"
+#include "core/commandinfo.h"
+#include "core/querydata.h"
+#include "core/vantordata.h"
+#include "shared/iteminfo.h"
+#include "sheet/cellarea.h"
+#include "sheet/cellsize.h"
+#include "sheet/guide.h"
+#include "sheet/popupcell.h"
+#include "sheet/scroll.h"
+#include "sheet/selection.h"
+#include "sheet/sheetfont.h"
+#include "ui/region.h"
+#include "ui/wnd.h"
+
+class CGraphic;
+
+namespace sheet {
+
+// The private message by which the record count grows (wParam: the count).
+inline constexpr UINT kGrowMessage = 0x7400;
+// Posted when painting is turned back on, so that the window's own thread
+// repaints what was left.
+inline constexpr UINT kResumePaintMessage = 0x7401;
+
+// Child id and the creation flags of the in-place editor.
+inline constexpr UINT kEditorId = 2000;
+inline constexpr DWORD kEditAutoVScroll = 0x0040;
+inline constexpr DWORD kEditAutoHScroll = 0x0080;
+inline constexpr DWORD kEditMultiLine = 0x0004;
+inline constexpr DWORD kEditRight = 0x0002;
+inline constexpr DWORD kEditWantReturn = 0x1000;
+
+// Menu commands on column widths.
+inline constexpr UINT kCmdFitColumns = 32793;
+inline constexpr UINT kCmdSaveWidths = 32796;
+inline constexpr UINT kCmdReleaseWidths = 32798;
+
+// The input errors the result set reports when a value is stored, with their
+// strings.
+inline constexpr UINT kStrDeletedRecord = 20138;
+inline constexpr UINT kStrNumericText = 20139;
+inline constexpr UINT kStrNotNull = 20140;
+inline constexpr UINT kStrTooLong = 20141;
+
+// Header colours by SQL mode.
+inline constexpr SHORT kMaxSQLMode = 5;
+
+// What the in-place editor is asked by the grid; the run-time edit control
+// answers it.
+class InPlaceEditor {
+  public:
+    virtual ~InPlaceEditor() = default;
+    struct Choices {
+        std::vector<std::string> texts;
+        std::vector<std::string> values;
+    };
+    // A visible child of parent with the given id, text, colours, font,
+    // styles, input mode and select lists.
+    virtual BOOL Create(CWnd* parent, UINT id, const CRect& rect, const std::string& text,
+                        COLORREF textColor, const LOGFONT& font, DWORD styles, SHORT imeMode,
+                        const Choices& choices) = 0;
+    virtual void SetBkColor(COLORREF color) = 0;
+    virtual void SetSel(int start, int end) = 0;
+    virtual void SetFocus() = 0;
+    virtual void MoveWindow(const CRect& rect, BOOL repaint) = 0;
+    virtual void ShowWindow(int cmd) = 0;
+    virtual BOOL HasWindow() const = 0;
+    virtual void DestroyWindow() = 0;
+};
+
+// The item dialogs; each runs modally and answers IDOK or IDCANCEL.
+class ItemDialogs {
+  public:
+    virtual ~ItemDialogs() = default;
+    // The command item list dialog over the items.
+    virtual int RunCommandItemList(CItemInfoArray& items, const std::string& commandName,
+                                   CWnd* parent) = 0;
+    // The item list dialog: it is given the items and, on OK, gives them back.
+    virtual int RunItemList(SHORT sqlMode, CItemInfoArray& items) = 0;
+    // The item dialog of one item.
+    virtual int RunItem(SHORT sqlMode, CItemInfo& item, CWnd* parent) = 0;
+};
+
+// The seams' factories (null: no editor opens, every dialog answers
+// IDCANCEL).
+void SetEditorFactory(std::function<std::unique_ptr<InPlaceEditor>()> factory);
+void SetItemDialogs(ItemDialogs* dialogs);
+
+// The events of the control, fired in this order to this sink (the host's)
+// and to the late-bound sinks of the automation object.
+class SheetEvents {
+  public:
+    virtual ~SheetEvents() = default;
+    virtual void CaretChangeEvent(LONG lColPos, LONG lRowPos) = 0;
+    virtual void RecordNumChangeEvent(LONG lRecordNum) = 0;
+};
+
+// Persisted properties by name.
+class CPropertyBag {
+  public:
+    void Write(const std::string& name, const VARIANT& value) { values_[name] = value; }
+    // FALSE when the bag holds no value of that name.
+    BOOL Read(const std::string& name, VARIANT* value) const;
+    bool Has(const std::string& name) const { return values_.count(name) != 0; }
+
+  private:
+    std::map<std::string, VARIANT> values_;
+};
+
+}  // namespace sheet
+
+class CVantorSheetDispatch;
+
+class CVantorSheetCtrl : public CWnd {
+  public:
+    CVantorSheetCtrl();
+    ~CVantorSheetCtrl() override;
+
+    // -- framework --
+    // The automation object (IDispatch and the event connection point).
+    IDispatch* GetIDispatch() const;
+    void SetEventSink(sheet::SheetEvents* sink) { sink_ = sink; }
+    // Persisted properties: loading reads the bag (defaults for what it
+    // lacks), saving writes it.
+    void DoPropExchange(sheet::CPropertyBag& bag, bool loading);
+    void OnResetState();
+    BOOL IsModified() const { return modified_; }
+    void SetModifiedFlag(BOOL modified = TRUE) { modified_ = modified; }
+
+    // -- properties (every put answers an HRESULT; E_INVALIDARG refuses a
+    // value and changes nothing) --
+    LONG GetColumnCount() const { return colScroll_.GetCount(); }
+    HRESULT SetColumnCount(LONG n);
+    LONG GetRowCount() const { return rowScroll_.GetCount(); }
+    HRESULT SetRowCount(LONG n);
+    LONG GetColGuideHeight() const { return colGuide_.GetExtent(); }
+    HRESULT SetColGuideHeight(LONG n);
+    LONG GetRowGuideHeight() const { return kRowGuideHeight; }
+    HRESULT SetRowGuideHeight(LONG) { return Modified(); }
+    LONG GetRowGuideWidth() const { return rowGuide_.GetExtent(); }
+    HRESULT SetRowGuideWidth(LONG n);
+    SHORT GetMouseSensitivity() const;
+    HRESULT SetMouseSensitivity(SHORT n);
+    SHORT GetDirection() const { return static_cast<SHORT>(direction_.GetType()); }
+    HRESULT SetDirection(SHORT n);
+    BOOL GetAllSelectFlag() const { return allSelect_; }
+    HRESULT SetAllSelectFlag(BOOL b);
+    BOOL GetColBorderDragFlag() const { return borderDrag_; }
+    HRESULT SetColBorderDragFlag(BOOL b);
+    BOOL GetColSelectFlag() const { return colSelect_; }
+    HRESULT SetColSelectFlag(BOOL b);
+    BOOL GetRowSelectFlag() const { return rowSelect_; }
+    HRESULT SetRowSelectFlag(BOOL b);
+    IDispatch* GetCellFont() const { return cellFont_.GetFontDispatch(); }
+    HRESULT SetCellFont(IDispatch* font);
+    IDispatch* GetGuideFont() const { return guideFont_.GetFontDispatch(); }
+    HRESULT SetGuideFont(IDispatch* font);
+    IDispatch* GetGuideFocusFont() const { return guideFocusFont_.GetFontDispatch(); }
+    HRESULT SetGuideFocusFont(IDispatch* font);
+    IDispatch* GetFont() const { return GetCellFont(); }
+    HRESULT SetFont(IDispatch* font);
+    // With a reference for the caller; null when none is bound.
+    IDispatch* GetVantorDataSite() const;
+    HRESULT SetVantorDataSite(IDispatch* site);
+    SHORT GetSQLMode() const { return sqlMode_; }
+    HRESULT SetSQLMode(SHORT mode);
+    SHORT GetAdjustColumnWidthType() const { return adjustType_; }
+    HRESULT SetAdjustColumnWidthType(SHORT type);
+    COLORREF GetSheetBackColor() const { return cellArea_.GetSheetBackColor(); }
+    HRESULT SetSheetBackColor(COLORREF c);
+    COLORREF GetSheetTextColor() const { return cellArea_.GetTextColor(); }
+    HRESULT SetSheetTextColor(COLORREF c);
+    COLORREF GetInsertRecordColor() const { return cellArea_.GetInsertRecordColor(); }
+    HRESULT SetInsertRecordColor(COLORREF c);
+    COLORREF GetDeleteRecordColor() const { return cellArea_.GetDeleteRecordColor(); }
+    HRESULT SetDeleteRecordColor(COLORREF c);
+    COLORREF GetUpdateRecordColor() const { return cellArea_.GetUpdateRecordColor(); }
+    HRESULT SetUpdateRecordColor(COLORREF c);
+    COLORREF GetSelectRecordColor() const { return cellArea_.GetNormalRecordColor(); }
+    HRESULT SetSelectRecordColor(COLORREF c);
+    COLORREF GetWarningRecordColor() const { return cellArea_.GetWarningRecordColor(); }
+    HRESULT SetWarningRecordColor(COLORREF c);
+    // The header colours of modes 0, 1, 2 and 4.
+    COLORREF GetModeColor(SHORT mode) const;
+    HRESULT SetModeColor(SHORT mode, COLORREF c);
+    BOOL GetCopyOnNewRecord() const { return copyOnNewRecord_; }
+    HRESULT SetCopyOnNewRecord(BOOL b);
+    BSTR GetColumnName(LONG) const { return BSTR(""); }
+    HRESULT SetColumnName(LONG, const BSTR&) { return Modified(); }
+    LONG GetColumnWidth(LONG index) const;
+    HRESULT SetColumnWidth(LONG index, LONG width);
+    HRESULT GetKey(LONG index, BOOL* key) const;
+    HRESULT SetKey(LONG index, BOOL key);
+    SHORT GetMaxCommandName() const { return maxCommandName_; }
+    HRESULT SetMaxCommandName(SHORT n);
+    SHORT GetFixedCellCount() const { return static_cast<SHORT>(colScroll_.GetFrozenCount()); }
+    HRESULT SetFixedCellCount(SHORT n);
+    BOOL GetKetakugiri() const { return FALSE; }
+    HRESULT SetKetakugiri(BOOL) { return Modified(); }
+
+    // -- host methods: navigation, display and columns --
+    HRESULT InPlaceEdit();
+    BOOL SelectCell(LONG lStartCol, LONG lStartRow, LONG lEndCol, LONG lEndRow);
+    HRESULT MoveToNextRecord(BOOL* ok);
+    HRESULT MoveToPreRecord(BOOL* ok);
+    HRESULT MoveToTopRecord(BOOL* ok);
+    HRESULT MoveToLastRecord(BOOL* ok);
+    HRESULT SelectAll(BOOL* ok);
+    HRESULT MoveToRecord(LONG lRecordIndex, BOOL* ok);
+    void GetCurrentPos(LONG* lpColPos, LONG* lpRowPos) const;
+    HRESULT SetCurrentPos(LONG lColPos, LONG lRowPos);
+    void RedrawRecord(LONG lFrom, LONG lTo);
+    void RedrawColumn(LONG lFrom, LONG lTo);
+    HRESULT SetColumnInfo();
+    HRESULT Initialize();
+    HRESULT Show(BOOL fShow);
+    void GetSelectCell(LONG* pStartCol, LONG* pStartRow, LONG* pEndCol, LONG* pEndRow) const;
+    HRESULT ShowCommandItemList();
+    HRESULT ShowColumnItemList();
+    HRESULT ShowColumnItem();
+    BOOL CanShowColumnItem(BSTR* ppszMenu) const;
+    HRESULT MoveToFirstItem(BOOL* ok);
+    HRESULT MoveToLastItem(BOOL* ok);
+    HRESULT GetCurrentText(BSTR* text) const;
+    BOOL IsMultiSelected() const;
+    // From any thread: FALSE suspends painting until TRUE.
+    void SetUpdateFlag(BOOL bUpdate);
+    BOOL GetUpdateFlag() const { return updateFlag_.load(); }
+    void SetCommandName(const std::string& name) { commandName_ = name; }
+    const std::string& GetCommandName() const { return commandName_; }
+    HRESULT SaveColumnWidth(IDispatch* pDispatch);
+    HRESULT SetRecordCount(LONG lRecordCount, BOOL* ok);
+    void AboutBox() {}
+
+    // -- operations the other grid parts share --
+    // The current result set; null without a data object or result set.
+    ComPtr<IQueryData> GetQueryData() const;
+    HRESULT ChangeRecordCount(LONG n, BOOL bRedraw);
+    void ShowInputError(SHORT code);
+    void StartTimer(UINT ms);
+    void StopTimer();
+    BOOL HasCapture() const;
+    BOOL IsKeyDown(int vk) const;
+
+    // -- caret, scrolling and editing --
+    HRESULT MoveCaret(const CSsPos& p, BOOL bScroll, BOOL bKeepSelection);
+    HRESULT MoveCaretTo(LONG col, LONG row, BOOL bScroll, BOOL bKeepSelection);
+    HRESULT OnCaretChanged(const CSsPos& n, const CSsPos& o);
+    HRESULT RefreshPopupCell(const CSsPos& cell);
+    HRESULT UpdateCaretCell(const CSsPos& cell) { return RefreshPopupCell(cell); }
+    void InvalidateClipped(const CRect& r);
+    void InvalidateAll();
+    void InvalidateSelectionChange(const CSsSelection& cur, const CSsSelection& old);
+    void InvalidateHeaderSelectionChange(const CSsGuideSelList& cur, const CSsGuideSelList& old);
+    void InvalidateCornerChange(BOOL oldState, BOOL newState);
+    void InvalidatePopupChange(const CSsPopupCell& cur, const CSsPopupCell& old);
+    void InvalidateOutsideCells();
+    void RecalcScrollBars(BOOL bCorrect);
+    void SetScrollRanges(int hr, int vr, int hp, int vp);
+    void ScrollToCell(const CSsPos& cell);
+    void ScrollColumnIntoView(int col);
+    void ScrollRowIntoView(int row);
+    void ScrollRowsTo(int first);
+    HRESULT BeginEdit(const CSsPos& cell);
+    void EndEdit();
+    void PlaceEditor();
+    sheet::InPlaceEditor* GetEditor() const { return editor_.get(); }
+    // The key handling of the caret keys, Tab and Enter.
+    BOOL MoveByKey(UINT vk, BOOL shift, BOOL ctrl);
+
+    // -- widths --
+    HRESULT FitColumnsToHeader(int first, int n, BOOL bRedraw);
+    HRESULT FitColumnsToDefinition(int first, int n, BOOL bKeepWider, BOOL bRedraw);
+    HRESULT FitColumnToData(int column, int firstRow, int n, BOOL bKeepWider, BOOL bRedraw);
+    HRESULT FitColumnsToData(int firstRow, int n, BOOL bKeepWider, BOOL bRedraw);
+    HRESULT LoadSavedWidths();
+    BOOL HasSavedWidths() const;
+    HRESULT FitSelectedColumns();
+    HRESULT ReleaseSavedWidths();
+
+    // -- painting --
+    void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;
+
+    // -- model parts, read by tests and the input handling --
+    const CSsSelection& Selection() const { return selection_; }
+    const CSsGuideSelList& ColumnHeaderSelection() const { return colSel_; }
+    const CSsGuideSelList& RowHeaderSelection() const { return rowSel_; }
+    const CSsPopupCell& PopupCell() const { return popup_; }
+    const CSsCellArea& CellArea() const { return cellArea_; }
+    const CSsCornerBox& CornerBox() const { return corner_; }
+    const CSsScroll& ColumnScroll() const { return colScroll_; }
+    const CSsScroll& RowScroll() const { return rowScroll_; }
+    const CSsColGuide& ColumnGuide() const { return colGuide_; }
+    const CSsRowGuide& RowGuide() const { return rowGuide_; }
+    const CSsCellSize& ColumnSizes() const { return colSizes_; }
+    const CSsCellSize& RowSizes() const { return rowSizes_; }
+    const CItemInfoArray& Items() const { return items_; }
+    BOOL IsShown() const { return shown_; }
+    CSize ClientSize() const { return client_; }
+    const LOGFONT& CellLogFont() const { return cellFont_.GetLogFont(); }
+
+  protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(CREATESTRUCT* cs) override;
+    void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnCancelMode() override;
+    BOOL OnCmdMsg(UINT id) override;
+    BOOL OnUpdateCmdUI(CCmdUI* cmd) override;
+
+  private:
+    friend class CVantorSheetDispatch;
+    static constexpr LONG kRowGuideHeight = 10;
+    using Lock = std::lock_guard<std::recursive_mutex>;
+
+    // The state a key or a method compares against when it repaints.
+    struct Snapshot {
+        CSsSelection selection;
+        CSsGuideSelList colSel;
+        CSsGuideSelList rowSel;
+        BOOL corner;
+        CSsPopupCell popup;
+    };
+    Snapshot TakeSnapshot() const;
+    // Repaints what differs from the snapshot.
+    void InvalidateChanges(const Snapshot& s);
+    // The common ending of a caret action: tell the data object and the
+    // host, set the header selections from the active rectangle and repaint
+    // what differs.
+    HRESULT Finish(const Snapshot& s, BOOL colWhole, BOOL rowWhole);
+    HRESULT Modified();
+    void Grow(LONG n);
+    void ApplyModeColor();
+    void FontChanged();
+    void SetHeaderSelections(const CSsPos& cell);
+    void LayoutPopup();
+    void FireCaretChange(LONG col, LONG row);
+    void FireRecordNumChange(LONG n);
+    HRESULT Navigate(UINT vk, BOOL ctrl, bool needRecords, BOOL* ok);
+    // Scroll bar codes on one axis; answers whether the first shown changed.
+    bool ScrollAxis(bool horizontal, UINT code, UINT pos);
+    void ScrolledColumns(int oldFirst);
+    void ScrolledRows(int oldFirst);
+    // The current command of the command name; null without one.
+    ComPtr<ICommandInfo> FindCommand() const;
+    // A context of the window (or a measuring one without it) with a font.
+    struct FontDC {
+        FontDC(CVantorSheetCtrl* c, const LOGFONT& lf);
+        ~FontDC();
+        FontDC(const FontDC&) = delete;
+        FontDC& operator=(const FontDC&) = delete;
+        CVantorSheetCtrl* ctrl;
+        CDC* dc = nullptr;
+        std::unique_ptr<CDC> own;
+        CFont font;
+        CFont* old = nullptr;
+    };
+    void DrawBands(CGraphic& g);
+    void PaintCells(CGraphic& g);
+    void DrawPopup(CGraphic& g);
+
+    // Members in the order the control's state is described.
+    ComPtr<IVantorData> dataSite_;
+    SHORT sqlMode_ = 0;
+    BOOL copyOnNewRecord_ = FALSE;
+    std::string commandName_;
+    BOOL shown_ = FALSE;
+    SHORT maxCommandName_ = 24;
+    CSize client_{0, 0};
+    CSsScroll colScroll_{&colSizes_};
+    CSsScroll rowScroll_{&rowSizes_};
+    CSsCellSize colSizes_{&colScroll_};
+    CSsCellSize rowSizes_{&rowScroll_};
+    CItemInfoArray items_;
+    CSsCellArea cellArea_{&colScroll_, &rowScroll_, &colSizes_, &rowSizes_, &items_};
+    CSsSelection selection_{&cellArea_};
+    CSsGuideSelList colSel_{&colGuide_};
+    CSsGuideSelList rowSel_{&rowGuide_};
+    CSsColGuide colGuide_{&colScroll_, &colSel_, &colSizes_, &items_};
+    CSsRowGuide rowGuide_{&rowScroll_, &rowSel_, &rowSizes_};
+    CSsCornerBox corner_;
+    CSsDirection direction_;
+    BOOL borderDrag_ = TRUE;
+    BOOL colSelect_ = TRUE;
+    BOOL rowSelect_ = TRUE;
+    BOOL allSelect_ = TRUE;
+    sheet::CFontHolder cellFont_;
+    sheet::CFontHolder guideFont_;
+    sheet::CFontHolder guideFocusFont_;
+    std::unique_ptr<sheet::InPlaceEditor> editor_;
+    SHORT adjustType_ = 1;
+    UINT_PTR timer_ = 0;
+    CSsPopupCell popup_{&cellArea_};
+    COLORREF modeColors_[4];  // select, insert, delete, update
+    std::atomic<BOOL> updateFlag_{TRUE};
+    std::recursive_mutex lock_;
+
+    // What was left unpainted while painting was suspended.
+    ui::Region deferred_;
+    std::atomic<bool> resumePosted_{false};
+    BOOL modified_ = FALSE;
+    sheet::SheetEvents* sink_ = nullptr;
+    CVantorSheetDispatch* dispatch_ = nullptr;  // owned through its reference count
+};
