@@ -67,6 +67,15 @@ HRESULT RecordingControl::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags,
     }
     const bool method = (wFlags & DISPATCH_METHOD) != 0;
     if (method) log_->push_back(prefix_ + "." + name + text);
+    // A pair of methods SetX(value) and GetX() acts as a property.
+    const std::string key = Key(name);
+    if (method && key.rfind("set", 0) == 0 && args.size() == 1) values_[key] = args[0];
+    if (method && key.rfind("get", 0) == 0 && args.empty() && pVarResult) {
+        if (auto it = values_.find("set" + key.substr(3)); it != values_.end()) {
+            *pVarResult = it->second;
+            return S_OK;
+        }
+    }
     if (pVarResult) {
         if (auto it = scripted_.find(Key(name)); it != scripted_.end()) {
             *pVarResult = it->second;
