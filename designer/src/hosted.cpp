@@ -2,42 +2,39 @@
 #include "designer/hosted.h"
 
 #include <string>
+#include <utility>
 
 namespace designer {
 
+// The frame's conversions make the arguments; a null text travels as "".
 VARIANT ArgShort(SHORT v) {
     VARIANT out;
-    out.vt = VT_I2;
-    out.iVal = v;
+    frame::ToVariant(v, &out);
     return out;
 }
 
 VARIANT ArgLong(LONG v) {
     VARIANT out;
-    out.vt = VT_I4;
-    out.lVal = v;
+    frame::ToVariant(v, &out);
     return out;
 }
 
 VARIANT ArgColor(OLE_COLOR v) {
     VARIANT out;
-    out.vt = VT_UI4;
-    out.ulVal = v;
+    frame::ToVariant(v, &out);
     return out;
 }
 
 VARIANT ArgText(const BSTR& v) {
     VARIANT out;
-    out.vt = VT_BSTR;
-    out.bstrVal = v.is_null() ? BSTR("") : v;
+    frame::ToVariant(v.is_null() ? BSTR("") : v, &out);
     return out;
 }
 
 VARIANT ArgObject(IDispatch* v) {
     VARIANT out;
-    out.vt = VT_DISPATCH;
-    out.pdispVal = v;
     if (v) v->AddRef();
+    frame::ToVariantOwned(v, &out);
     return out;
 }
 
@@ -72,16 +69,9 @@ HRESULT FromVariant(const VARIANT& v, ULONG* out) {
 }
 
 HRESULT FromVariant(const VARIANT& v, BSTR* out) {
-    if (!out) return E_POINTER;
-    if (v.vt == VT_EMPTY) {
-        *out = BSTR("");
-        return S_OK;
-    }
-    VARIANT converted;
-    HRESULT hr = VariantChangeType(&converted, &v, 0, VT_BSTR);
-    if (FAILED(hr)) return hr;
-    *out = converted.bstrVal;
-    return S_OK;
+    HRESULT hr = Convert<BSTR>(v, VT_BSTR, out, [](VARIANT& c) { return std::move(c.bstrVal); });
+    if (SUCCEEDED(hr) && out->is_null()) *out = BSTR("");
+    return hr;
 }
 
 HRESULT FromVariant(const VARIANT& v, IDispatch** out) {

@@ -3,8 +3,10 @@
 #include "designer/vantorctrl.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "com/classtable.h"
+#include "com/errorinfo.h"
 #include "designer/routines.h"
 #include "designer/strings.h"
 #include "frame/registry.h"
@@ -79,11 +81,28 @@ HRESULT CVantorCtrl::Initialize(Neighbours neighbours) {
     HRESULT hr = neighbours.createData ? neighbours.createData(&data)
                                        : CoCreateInstance(CLSID_VantorData, &data);
     if (SUCCEEDED(hr) && !data) hr = E_NOINTERFACE;
-    if (FAILED(hr)) return hr;
-    if (m_CommandTreeName.empty()) m_CommandTreeName = ControlString(kIdsCommandList);
-    hr = data->put_CommandOwnerName(m_CommandTreeName);
-    if (SUCCEEDED(hr)) hr = data->put_AutomaticJoin(m_AutomaticJoin);
-    if (FAILED(hr)) return hr;
+    if (SUCCEEDED(hr)) {
+        if (m_CommandTreeName.empty()) m_CommandTreeName = ControlString(kIdsCommandList);
+        hr = data->put_CommandOwnerName(m_CommandTreeName);
+        if (SUCCEEDED(hr)) hr = data->put_AutomaticJoin(m_AutomaticJoin);
+    }
+    if (FAILED(hr)) {
+        // The error's own description, else its code.
+        std::string text;
+        ComPtr<IErrorInfo> info;
+        BSTR description;
+        if (GetErrorInfo(0, info.put()) == S_OK && info &&
+            SUCCEEDED(info->GetDescription(&description))) {
+            text = description.str();
+        }
+        if (text.empty()) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+            text = code;
+        }
+        if (m_DispMessage) ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return hr;
+    }
     data_ = std::move(data);
     neighbours_ = std::move(neighbours);
 

@@ -8,6 +8,7 @@
 
 #include "com/classtable.h"
 #include "com/safearray.h"
+#include "designer/strings.h"
 #include "designertest/recording.h"
 #include "testsupport/settingsfolders.h"
 #include "ui/msgbox.h"
@@ -96,11 +97,42 @@ TEST(Initialization, BindsAValidStoredDatabaseKindAndFailsWithoutADataObject) {
     EXPECT_NE(std::find(log.begin(), log.end(), "data.DBKind=7"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "panes.SetDBKind(7)"), log.end());
 
-    DesignerRig failing;
-    designer::Neighbours n;
-    n.createData = [](ComPtr<IVantorData>*) { return REGDB_E_CLASSNOTREG; };
-    EXPECT_EQ(failing.ctrl().Initialize(std::move(n)), REGDB_E_CLASSNOTREG);
-    EXPECT_FALSE(failing.ctrl().IsInitialized());
+    for (bool shown : {true, false}) {
+        Boxes boxes;
+        DesignerRig failing;
+        failing.ctrl().put_DispMessage(shown);
+        designer::Neighbours n;
+        n.createData = [](ComPtr<IVantorData>*) { return REGDB_E_CLASSNOTREG; };
+        EXPECT_EQ(failing.ctrl().Initialize(std::move(n)), REGDB_E_CLASSNOTREG);
+        EXPECT_FALSE(failing.ctrl().IsInitialized());
+        ASSERT_EQ(boxes.boxes->Shown().size(), shown ? 1u : 0u);
+        if (shown) EXPECT_EQ(boxes.boxes->Shown()[0].text, "0x80040154");
+    }
+}
+
+TEST(Messages, BoxesNotShownAnswerAsIfAccepted) {
+    struct Case {
+        bool shown;
+        UINT type;
+        int scripted;
+        int answer;
+    } cases[] = {
+        {false, MB_YESNO, IDNO, IDYES},
+        {false, MB_YESNOCANCEL, IDCANCEL, IDYES},
+        {false, MB_OK, IDOK, IDOK},
+        {true, MB_YESNO, IDNO, IDNO},
+    };
+    for (const Case& c : cases) {
+        Boxes boxes;
+        boxes.boxes->Answer(c.scripted);
+        DesignerRig rig;
+        rig.ctrl().put_DispMessage(c.shown);
+        EXPECT_EQ(rig.ctrl().MessageBox(designer::kIdsInsertJoined, c.type), c.answer);
+        ASSERT_EQ(boxes.boxes->Shown().size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(boxes.boxes->Shown()[0].text, "挿入は、表結合されていてはいけません。");
+        }
+    }
 }
 
 TEST(ControlQueries, ValidKindsAndExplicitCommits) {
