@@ -1,6 +1,7 @@
 // The automation properties: what each accessor does beyond keeping its
 // value.
 #include <cstring>
+#include <string_view>
 
 #include "com/classtable.h"
 #include "com/safearray.h"
@@ -809,27 +810,31 @@ HRESULT CVantorCtrl::put_SheetFont(IDispatch* value) {
 
 // -- the form control's settings --
 
-#define FORM_SETTING(X, kind, Name, dispid, T, member)                          \
-    HRESULT CVantorCtrl::get_##Name(T* pVal) {                                  \
-        if (!pVal) return E_POINTER;                                            \
-        *pVal = T{};                                                            \
-        if (!neighbours_.form) return S_OK;                                     \
-        VARIANT v;                                                              \
-        HRESULT hr = neighbours_.form.GetSetting(#kind[1] == 'A', #member, &v); \
-        return FAILED(hr) ? hr : FromVariant(v, pVal);                          \
-    }                                                                           \
-    HRESULT CVantorCtrl::put_##Name(::frame::In<T> value) {                     \
-        if (!neighbours_.form) return S_OK;                                     \
-        VARIANT v;                                                              \
-        ::frame::ToVariant(value, &v);                                          \
-        HRESULT hr = neighbours_.form.PutSetting(#kind[1] == 'A', #member, v);  \
-        if (SUCCEEDED(hr) && dispid != kQuietFormSetting) SetModifiedFlag();    \
-        return hr;                                                              \
+#define FORM_SETTING(X, kind, Name, dispid, T, member)                        \
+    HRESULT CVantorCtrl::get_##Name(T* pVal) {                                \
+        if (!pVal) return E_POINTER;                                          \
+        *pVal = T{};                                                          \
+        if (!neighbours_.form) return S_OK;                                   \
+        VARIANT v;                                                            \
+        HRESULT hr = neighbours_.form.GetSetting(IsPair(#kind), #member, &v); \
+        return FAILED(hr) ? hr : FromVariant(v, pVal);                        \
+    }                                                                         \
+    HRESULT CVantorCtrl::put_##Name(::frame::In<T> value) {                   \
+        if (!neighbours_.form) return S_OK;                                   \
+        VARIANT v;                                                            \
+        ::frame::ToVariant(value, &v);                                        \
+        HRESULT hr = neighbours_.form.PutSetting(IsPair(#kind), #member, v);  \
+        if (SUCCEEDED(hr) && dispid != kQuietFormSetting) SetModifiedFlag();  \
+        return hr;                                                            \
     }
 
 namespace {
 // FormReadyObjectType does not mark the control modified.
 constexpr DISPID kQuietFormSetting = 123;
+// A setting reached through a pair of Get/Set methods of the form control.
+constexpr bool IsPair(std::string_view kind) {
+    return kind == "PAIR";
+}
 }  // namespace
 
 DVANTOR_FORM_DEFAULTS(FORM_SETTING, unused)

@@ -77,12 +77,12 @@ HRESULT RecordingControl::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags,
         }
     }
     if (pVarResult) {
-        if (auto it = scripted_.find(Key(name)); it != scripted_.end()) {
+        // Scripted answers first; a get without arguments answers what was
+        // put.
+        if (auto it = scripted_.find(key); it != scripted_.end()) {
             *pVarResult = it->second;
-        } else if (auto stored = values_.find(Key(name)); stored != values_.end() && !method) {
+        } else if (auto stored = values_.find(key); stored != values_.end() && args.empty()) {
             *pVarResult = stored->second;
-        } else if (auto kept = values_.find(Key(name)); kept != values_.end() && args.empty()) {
-            *pVarResult = kept->second;
         } else {
             VariantClear(pVarResult);
         }
