@@ -148,6 +148,19 @@ class SheetControl : public HostedObject {
     DESIGNER_HOSTED_CALL0(MoveToLastItem)
     DESIGNER_HOSTED_CALL0(IsMultiSelected)
     HRESULT GetCurrentText(BSTR* text) { return InvokeAs("GetCurrentText", {}, text); }
+    // Editing commands; the Can members answer FALSE where the command does
+    // not apply.
+    DESIGNER_HOSTED_CALL0(Undo)
+    DESIGNER_HOSTED_CALL0(Redo)
+    DESIGNER_HOSTED_CALL0(CanCut)
+    DESIGNER_HOSTED_CALL0(Cut)
+    DESIGNER_HOSTED_CALL0(CanCopy)
+    DESIGNER_HOSTED_CALL0(Copy)
+    DESIGNER_HOSTED_CALL0(CanPaste)
+    DESIGNER_HOSTED_CALL0(Paste)
+    DESIGNER_HOSTED_CALL0(CanDelete)
+    DESIGNER_HOSTED_CALL0(Delete)
+    DESIGNER_HOSTED_CALL0(SelectAll)
 };
 
 // The form control (child 1004).
