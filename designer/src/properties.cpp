@@ -960,14 +960,17 @@ HRESULT CVantorCtrl::get_OutputInfo(IDispatch** pVal) {
 }
 
 HRESULT CVantorCtrl::put_OutputInfo(IDispatch* value) {
+    // Anything but output settings would leave the command without any.
+    ComPtr<IOutputInfo> output;
+    if (!value || FAILED(value->QueryInterface(IOutputInfo::kIid, output.put_void())) || !output) {
+        return E_INVALIDARG;
+    }
     LONG copied = 0;
     if (tempOutput_) {
         HRESULT hr = tempOutput_->Duplicate(value, &copied);
         if (FAILED(hr)) return hr;
     }
     if (command_) {
-        ComPtr<IOutputInfo> output;
-        if (value) value->QueryInterface(IOutputInfo::kIid, output.put_void());
         HRESULT hr = command_->put_OutputInfo(output.get());
         if (FAILED(hr)) return hr;
         SetModifiedFlag();

@@ -496,6 +496,31 @@ TEST(OutputSettings, KindReadsTheCommandAndTheOthersTheTemporarySettings) {
     EXPECT_EQ(name, "b.csv");
 }
 
+TEST(OutputSettings, TheCommandsSettingsAreReplacedOnlyBySettings) {
+    DesignerRig rig;
+    auto& ctrl = rig.ctrl();
+    ASSERT_EQ(rig.Initialize(), S_OK);
+    auto command = MakeComObject<FakeCommand>();
+    ASSERT_EQ(CoCreateInstance(CLSID_OutputInfo, &command->output), S_OK);
+    ctrl.SetCommandInfoPtr(command.get());
+    const ComPtr<IOutputInfo> kept = command->output;
+    EXPECT_EQ(ctrl.put_OutputInfo(nullptr), E_INVALIDARG);
+    EXPECT_EQ(ctrl.put_OutputInfo(ComPtr<IDispatch>(command.get()).get()), E_INVALIDARG);
+    EXPECT_EQ(command->output, kept);
+
+    ComPtr<IOutputInfo> given;
+    ASSERT_EQ(CoCreateInstance(CLSID_OutputInfo, &given), S_OK);
+    given->put_FileName(BSTR("given.csv"));
+    ASSERT_EQ(ctrl.put_OutputInfo(ComPtr<IDispatch>(given.get()).get()), S_OK);
+    EXPECT_EQ(command->output, given);
+    BSTR name;
+    ctrl.GetTempOutputInfoPtr()->get_FileName(&name);
+    EXPECT_EQ(name, "given.csv");
+    ComPtr<IDispatch> read;
+    ASSERT_EQ(ctrl.get_OutputInfo(read.put()), S_OK);
+    EXPECT_TRUE(IsSameObject(read.get(), given.get()));
+}
+
 TEST(OutputSettings, EachTemporarySettingsReadIsADistinctCopy) {
     DesignerRig rig;
     auto& ctrl = rig.ctrl();
