@@ -210,6 +210,13 @@ void BM_OpenFileAndListDirectory(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(elements);
     }
+    // What the open storage alone holds per command.
+    const std::size_t before = mallinfo2().uordblks;
+    {
+        ComPtr<IStorage> root;
+        StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, root.put());
+        state.counters["bytes_per_command"] = double(mallinfo2().uordblks - before) / double(n);
+    }
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_OpenFileAndListDirectory)

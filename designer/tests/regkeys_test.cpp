@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "core/enums.h"
 #include "designer/regkeys.h"
@@ -98,14 +100,18 @@ class Folders : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("XDG_DATA_HOME", (folders.root() / "data").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (folders.root() / "docs").c_str(), 1);
+        // The documents folder: ~/Documents without the desktop's names.
+        setenv("HOME", folders.root().c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
         fs::create_directory(folders.root() / "data");
     }
     void TearDown() override {
         unsetenv("XDG_DATA_HOME");
-        unsetenv("XDG_DOCUMENTS_DIR");
+        if (home) setenv("HOME", home->c_str(), 1);
     }
     testsupport::SettingsFolders folders;
+    std::optional<std::string> home =
+        getenv("HOME") ? std::optional<std::string>(getenv("HOME")) : std::nullopt;
 };
 
 TEST_F(Folders, ProductFoldersAreMadePrivateInTheDataFolders) {
@@ -127,10 +133,10 @@ TEST_F(Folders, ProductFoldersAreMadePrivateInTheDataFolders) {
     EXPECT_TRUE(fs::is_directory(folders.machine() / "TOLQ" / "QorUserMan"));
 
     // The documents folder takes no product folders.
-    EXPECT_EQ(CFolderPath().GetPath("a.kqf"), (folders.root() / "docs" / "a.kqf").string());
+    EXPECT_EQ(CFolderPath().GetPath("a.kqf"), (folders.root() / "Documents" / "a.kqf").string());
     EXPECT_EQ(CFolderPath(designer::CSIDL_PERSONAL, 1, DB_NEC).GetPath(),
-              (folders.root() / "docs").string());
-    EXPECT_FALSE(fs::exists(folders.root() / "docs"));
+              (folders.root() / "Documents").string());
+    EXPECT_FALSE(fs::exists(folders.root() / "Documents"));
     EXPECT_EQ(CFolderPath(7, 1, 1).GetPath("x"), "");
 }
 

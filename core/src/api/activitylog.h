@@ -21,13 +21,4 @@ class ActivityLog {
     virtual void Disconnected() = 0;
 };
 
-// The writer of an object for which no log is chosen: it writes nothing.
-class NoActivityLog final : public ActivityLog {
-  public:
-    void ConnectEvent(std::string_view) override {}
-    void ErrorEvent() override {}
-    void StatementEvent(std::string_view) override {}
-    void Disconnected() override {}
-};
-
 }  // namespace qorapi

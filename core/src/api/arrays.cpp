@@ -1,5 +1,7 @@
 #include "api/arrays.h"
 
+#include <charconv>
+
 #include "frame/safearraycount.h"
 
 namespace qorapi {
@@ -55,6 +57,12 @@ LONG LongAt(const VARIANT& v, LONG i) {
     }
     if (FAILED(VariantChangeType(&element, &element, 0, VT_I4))) return 0;
     return element.lVal;
+}
+
+LONG DecimalOf(std::string_view text) {
+    LONG value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 }  // namespace qorapi

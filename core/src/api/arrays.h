@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/safearray.h"
@@ -38,6 +39,10 @@ std::optional<std::vector<std::string>> TextsOf(const VARIANT& v);
 // The element count of a VARIANT holding a vector (by value or by
 // reference); 0 for anything else.
 std::size_t ElementCount(const VARIANT& v);
+
+// The decimal number a text from a driver or a server starts with; 0 when it
+// starts with none.
+LONG DecimalOf(std::string_view text);
 
 // Element i of a vector as a LONG (any numeric element type); 0 when it
 // cannot be read.

@@ -1,6 +1,5 @@
 // Catalog and command-file information, options and the driver's defaults.
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -50,13 +49,6 @@ LONG AskGrowingOnce(std::size_t* length, Buffer* buffer, Ask ask) {
             return ret;
         }
     }
-}
-
-// A decimal field of a catalog line; 0 when it holds none.
-LONG Number(std::string_view field) {
-    LONG value = 0;
-    std::from_chars(field.data(), field.data() + field.size(), value);
-    return value;
 }
 
 // Whether the data object lets the user see a line of the answer.
@@ -118,7 +110,7 @@ HRESULT CQorApi::DBInfo(INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, 
     BusyMark mark;
     const Admission a = Admit(Request::DBInfo, plRet, mark);
     if (a.route == Route::Ended) return a.hr;
-    if (a.route == Route::Web) return E_NOTIMPL;
+    if (a.route == Route::Web) return WebDBInfo(Info, bstrName, pvaInfo, plRet);
     MarkCall(mark);
     if (a.route == Route::SqlServer) {
         LONG result = ZAN_ERROR;
@@ -200,7 +192,7 @@ HRESULT CQorApi::DBColumnInfo(const BSTR& bstrName, VARIANT* Exp, VARIANT* Colum
             const std::string_view field = fields[v];
             // The last field of a line is its null flag, wherever it stands.
             if (v + 1 == fields.size()) {
-                frame::ToVariant(static_cast<SHORT>(Number(field)), &cell[v]);
+                frame::ToVariant(static_cast<SHORT>(DecimalOf(field)), &cell[v]);
                 continue;
             }
             switch (v) {
@@ -213,14 +205,14 @@ HRESULT CQorApi::DBColumnInfo(const BSTR& bstrName, VARIANT* Exp, VARIANT* Colum
                     break;
                 case 1:
                     frame::ToVariant(static_cast<SHORT>(GetDBTypeDataType(
-                                         kind_, static_cast<SHORT>(Number(field)))),
+                                         kind_, static_cast<SHORT>(DecimalOf(field)))),
                                      &cell[v]);
                     break;
                 case 2:
-                    frame::ToVariant(Number(field), &cell[v]);
+                    frame::ToVariant(DecimalOf(field), &cell[v]);
                     break;
                 default:
-                    frame::ToVariant(static_cast<SHORT>(Number(field)), &cell[v]);
+                    frame::ToVariant(static_cast<SHORT>(DecimalOf(field)), &cell[v]);
                     break;
             }
         }
@@ -278,7 +270,7 @@ HRESULT CQorApi::SetOption(OPTION_KIND Option, const char* pszText, LONG lNumber
     BusyMark mark;
     const Admission a = Admit(Request::SetOption, plRet, mark);
     if (a.route == Route::Ended) return a.hr;
-    if (a.route == Route::Web) return E_NOTIMPL;
+    if (a.route == Route::Web) return WebSetOption(Option, pszText, lNumber, plRet);
     MarkCall(mark);
     *plRet = entries_.setOption(handle_, Option, pszText, lNumber);
     return S_OK;
@@ -290,7 +282,9 @@ HRESULT CQorApi::SetTimeoutOption(ULONG dwConnectTimeout, ULONG dwQueryTimeout,
     BusyMark mark;
     const Admission a = Admit(Request::SetTimeoutOption, plRet, mark);
     if (a.route == Route::Ended) return a.hr;
-    if (a.route == Route::Web) return E_NOTIMPL;
+    if (a.route == Route::Web) {
+        return WebSetTimeoutOption(dwConnectTimeout, dwQueryTimeout, dwUpdateTimeout, plRet);
+    }
     *plRet = ZAN_OK;
     if (a.route == Route::SqlServer) {
         sqlServer_->put_ConnectTimeout(static_cast<LONG>(dwConnectTimeout));

@@ -23,6 +23,14 @@ std::size_t SjisRowCapacity(std::span<const LONG> sizes) {
     return total;
 }
 
+char* PutCell(char* out, std::string_view value, std::size_t limit) {
+    // A text counts no more CP932 bytes than it has UTF-8 bytes.
+    const std::size_t keep = value.size() <= limit ? value.size() : Cp932FitLength(value, limit);
+    std::memcpy(out, value.data(), keep);
+    out[keep] = '\0';
+    return out + keep + 1;
+}
+
 ColumnBuffers::~ColumnBuffers() {
     FreeSlots();
 }

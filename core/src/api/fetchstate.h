@@ -27,6 +27,10 @@ inline constexpr LONG kLongColumnSize = 10240;
 // NUL. A CP932 byte takes up to three UTF-8 bytes (half-width katakana).
 std::size_t SjisRowCapacity(std::span<const LONG> sizes);
 
+// Writes a value of the row form cut to `limit` CP932 bytes, and its
+// terminator; answers where the next value goes.
+char* PutCell(char* out, std::string_view value, std::size_t limit);
+
 class ColumnBuffers {
   public:
     ColumnBuffers() = default;

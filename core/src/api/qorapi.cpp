@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "api/webservice.h"
 #include "com/classtable.h"
 #include "com/errorinfo.h"
 #include "frame/registry.h"
@@ -22,13 +23,16 @@ bool IsBindableKind(LONG kind) {
 
 }  // namespace
 
-CQorApi::CQorApi() : log_(std::make_shared<NoActivityLog>()) {}
+CQorApi::CQorApi()
+    : webQuery_(std::make_unique<WebQuery>()),
+      writer_(std::make_shared<EventWriter>([this] { return ErrorTextForLog(); })),
+      log_(writer_) {}
 
 // The module is unloaded without a disconnect: users disconnect first.
 CQorApi::~CQorApi() = default;
 
 void CQorApi::SetActivityLog(std::shared_ptr<ActivityLog> log) {
-    log_ = log ? std::move(log) : std::make_shared<NoActivityLog>();
+    log_ = log ? std::move(log) : writer_;
 }
 
 // -- properties --
@@ -44,8 +48,11 @@ HRESULT CQorApi::get_DBKind(DB_KIND* pVal) {
 HRESULT CQorApi::put_DBKind(DB_KIND newVal) {
     if (!IsBindableKind(newVal)) return ReportApiError(kMsgInvalidProperty);
     // In web-service mode the web-service client carries the requests; no
-    // module is loaded.
+    // module is loaded. A client that cannot be made yet fails the request
+    // that needs it.
     if (webMode_) {
+        ComPtr<IQorApiSvc> client;
+        if (SUCCEEDED(WebClient(client.put()))) client->put_DBKind(static_cast<SHORT>(newVal));
         kind_ = newVal;
         return S_OK;
     }

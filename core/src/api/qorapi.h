@@ -14,6 +14,7 @@
 #include "adonet/qorado.h"
 #include "api/activitylog.h"
 #include "api/binding.h"
+#include "api/eventlog.h"
 #include "api/fetchstate.h"
 #include "api/messages.h"
 #include "api/requestframe.h"
@@ -21,10 +22,15 @@
 #include "core/vantordata.h"
 #include "frame/object.h"
 
+// The web-service client (api/webclient.h).
+struct IQorApiSvc;
+
 namespace qorapi {
 
 // The description arrays of a query (api/queries.cpp).
 class Description;
+// The query a web-service client answers (api/webservice.h).
+struct WebQuery;
 
 class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQorApi>> {
   public:
@@ -36,9 +42,10 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
 
     FRAME_OVERRIDES(IQORAPI_MEMBERS)
 
-    // Where the requests write their events; the object's own writer logs
-    // nothing.
+    // Where the requests write their events; by default the object's own
+    // activity log (api/eventlog.h).
     void SetActivityLog(std::shared_ptr<ActivityLog> log);
+    const EventWriter& eventWriter() const { return *writer_; }
 
   private:
     // How the frame let a request through.
@@ -80,6 +87,40 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     LONG FetchDriverSjis(char* pData, ULONG cbData);
     LONG FetchSqlServerSjis(char* pData, ULONG cbData);
 
+    // -- the activity log --
+    // The text of the failure an error event records.
+    std::string ErrorTextForLog();
+    // The driver's error text of the kind into the last driver error text.
+    LONG ReadDriverError(ERROR_KIND kind);
+
+    // -- web-service mode (api/webservice.cpp) --
+    HRESULT WebClient(IQorApiSvc** client);
+    HRESULT WebPrepare(IQorApiSvc** client);
+    HRESULT WebConnect(const BSTR& bstrServer, const BSTR& bstrUserID, const BSTR& bstrPassword,
+                       const BSTR& bstrOption, LONG* plRet);
+    // The client's connect, and its result as a connect's.
+    HRESULT WebConnectAs(IQorApiSvc* client, const BSTR& server, const BSTR& user,
+                         const BSTR& password, const BSTR& option, LONG* plRet);
+    HRESULT WebConnectNEC(const BSTR& bstrServer, const BSTR& bstrUserID, const BSTR& bstrPassword,
+                          const BSTR& bstrAcntName, const BSTR& bstrConnectionID,
+                          const BSTR& bstrRDBDir, const BSTR& bstrRDBWorkFile,
+                          const BSTR& bstrRDBSchema, RDB_KIND RDBKind, LONG* plRet);
+    HRESULT WebQuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pvaBuffSize,
+                        VARIANT* pvaColumnName, VARIANT* pvaType, VARIANT* pvaScale, LONG* plResult,
+                        LONG* plRet);
+    // The next row of the web query: ZAN_CONTINUE with `row` its place in
+    // the batch, ZAN_END, or -1 with the failure as the connection message
+    // text; a failure of the client itself is the request's.
+    HRESULT WebNextRow(std::size_t* row, LONG* ret);
+    HRESULT WebFetch(VARIANT* pvaFetchData, LONG* plRet);
+    HRESULT WebFetchSjis(char* pData, ULONG cbData, LONG* plRet);
+    HRESULT WebDBInfo(INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet);
+    HRESULT WebSetOption(OPTION_KIND Option, const char* pszText, LONG lNumber, LONG* plRet);
+    HRESULT WebSetTimeoutOption(ULONG dwConnectTimeout, ULONG dwQueryTimeout, ULONG dwUpdateTimeout,
+                                LONG* plRet);
+    // A failed web request: -1, its text kept for GetError, an error event.
+    void WebFailed(std::string text, LONG* plRet);
+
     DB_KIND kind_ = DB_NONE;
     std::unique_ptr<DriverModule> module_;
     ZanEntries entries_;
@@ -109,6 +150,10 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     LONG fetchSize_ = 0;
     BSTR lastSql_;
 
+    ComPtr<IQorApiSvc> webClient_;
+    std::unique_ptr<WebQuery> webQuery_;
+
+    std::shared_ptr<EventWriter> writer_;
     std::shared_ptr<ActivityLog> log_;
 };
 

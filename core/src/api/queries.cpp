@@ -121,15 +121,6 @@ void PutNames(VARIANT* out, const Description& d, NameField field, std::size_t n
     if (out) PutVector<BSTR>(out, VT_BSTR, n, [&](std::size_t i) { return d.Text(field, i); });
 }
 
-// Writes a value cut to `limit` CP932 bytes, and its terminator.
-char* PutCell(char* out, std::string_view value, std::size_t limit) {
-    // A text counts no more CP932 bytes than it has UTF-8 bytes.
-    const std::size_t keep = value.size() <= limit ? value.size() : Cp932FitLength(value, limit);
-    std::memcpy(out, value.data(), keep);
-    out[keep] = '\0';
-    return out + keep + 1;
-}
-
 }  // namespace
 
 // -- the fetch state --
@@ -226,7 +217,10 @@ HRESULT CQorApi::QuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pvaBuf
     BusyMark mark;
     const Admission a = Admit(Request::QuerySQL, plRet, mark);
     if (a.route == Route::Ended) return a.hr;
-    if (a.route == Route::Web) return E_NOTIMPL;
+    if (a.route == Route::Web) {
+        return WebQuerySQL(Trctl, bstrSQL, pvaBuffSize, pvaColumnName, pvaType, pvaScale, plResult,
+                           plRet);
+    }
     lastSql_ = bstrSQL;
     LONG processed = 0;
 
@@ -374,7 +368,7 @@ HRESULT CQorApi::Fetch(const VARIANT& vaBuffSize, VARIANT* pvaFetchData, LONG* p
     BusyMark mark;
     const Admission a = Admit(Request::Fetch, plRet, mark);
     if (a.route == Route::Ended) return a.hr;
-    if (a.route == Route::Web) return E_NOTIMPL;
+    if (a.route == Route::Web) return WebFetch(pvaFetchData, plRet);
     MarkCall(mark);
     if (EndAtLimit(plRet)) return S_OK;
 
@@ -419,7 +413,7 @@ HRESULT CQorApi::FetchSjis(char* pData, ULONG cbData, LONG* plRet) {
     BusyMark mark;
     const Admission a = Admit(Request::FetchSjis, plRet, mark);
     if (a.route == Route::Ended) return a.hr;
-    if (a.route == Route::Web) return E_NOTIMPL;
+    if (a.route == Route::Web) return WebFetchSjis(pData, cbData, plRet);
     MarkCall(mark);
     if (EndAtLimit(plRet)) return S_OK;
     // Nothing is fetched that could not be written whole.

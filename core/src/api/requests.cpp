@@ -139,7 +139,9 @@ HRESULT CQorApi::Connect(const BSTR& bstrServer, const BSTR& bstrUserID, const B
     BusyMark mark;
     const Admission a = Admit(Request::Connect, plRet, mark);
     if (a.route == Route::Ended) return a.hr;
-    if (a.route == Route::Web) return E_NOTIMPL;
+    if (a.route == Route::Web) {
+        return WebConnect(bstrServer, bstrUserID, bstrPassword, bstrOption, plRet);
+    }
 
     std::unique_lock<std::timed_mutex> shared(sharedConnect, std::defer_lock);
     if (useQorWeb_ && !shared.try_lock_for(std::chrono::milliseconds(sharedConnectWait.load()))) {
@@ -197,7 +199,10 @@ HRESULT CQorApi::ConnectNEC(const BSTR& bstrServer, const BSTR& bstrUserID,
     BusyMark mark;
     const Admission a = Admit(Request::ConnectNEC, plRet, mark);
     if (a.route == Route::Ended) return a.hr;
-    if (a.route == Route::Web) return E_NOTIMPL;
+    if (a.route == Route::Web) {
+        return WebConnectNEC(bstrServer, bstrUserID, bstrPassword, bstrAcntName, bstrConnectionID,
+                             bstrRDBDir, bstrRDBWorkFile, bstrRDBSchema, RDBKind, plRet);
+    }
     MarkCall(mark);
     *plRet = entries_.necConnect(
         TextOrNull(bstrServer), TextOrNull(bstrUserID), TextOrNull(bstrPassword),
@@ -296,30 +301,22 @@ HRESULT CQorApi::GetError(ERROR_KIND ErrorInfo, BSTR* pbstrError, LONG* plRet) {
         *plRet = result;
         return S_OK;
     }
-    const CProviderDataTypes* traits = GetProviderDataTypes(kind_);
-    if (!traits) return ReportApiError(kMsgInvalidProperty);
-    // The driver's whole text fits: its size counts CP932 bytes, the buffer
-    // holds their UTF-8 form.
-    std::string buffer(Utf8CapacityForCp932(traits->GetErrorTextSize()), '\0');
-    std::size_t length = buffer.size();
-    *plRet = entries_.error(handle_, ErrorInfo, buffer.data(), &length);
-    if (*plRet == ZAN_OK) lastErrorText_ = BSTR(BufferText(buffer));
+    if (!GetProviderDataTypes(kind_)) return ReportApiError(kMsgInvalidProperty);
+    *plRet = ReadDriverError(ErrorInfo);
     *pbstrError = BSTR(lastErrorText_.str());
     return S_OK;
 }
 
-// -- requests of the activity log and the managing server --
-
-HRESULT CQorApi::SetManagingServer(const BSTR&, BSTR*, BSTR*, LONG*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CQorApi::SetConnectInfo(const BSTR&, const BSTR&) {
-    return E_NOTIMPL;
-}
-
-HRESULT CQorApi::SetLogServer(const BSTR&, LONG*) {
-    return E_NOTIMPL;
+LONG CQorApi::ReadDriverError(ERROR_KIND kind) {
+    const CProviderDataTypes* traits = GetProviderDataTypes(kind_);
+    if (!traits || !entries_.error) return ZAN_ERROR;
+    // The driver's whole text fits: its size counts CP932 bytes, the buffer
+    // holds their UTF-8 form.
+    std::string buffer(Utf8CapacityForCp932(traits->GetErrorTextSize()), '\0');
+    std::size_t length = buffer.size();
+    const LONG ret = entries_.error(handle_, kind, buffer.data(), &length);
+    if (ret == ZAN_OK) lastErrorText_ = BSTR(BufferText(buffer));
+    return ret;
 }
 
 }  // namespace qorapi

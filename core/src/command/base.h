@@ -90,4 +90,20 @@ inline std::vector<ULONG> VariableIdsOf(IColumnInfo* item) {
     return ids;
 }
 
+// The first fields of a command's "Contents", up to its name: what a
+// command file lists of a command before it is made. Fields a short stream
+// lacks keep what they hold.
+struct CommandHead {
+    DB_KIND dbKind = DB_NONE;
+    RDB_KIND rdbKind = RDB_NONE;
+    DBMS_KIND dbmsKind = DBMS_NONE;
+    LONG autoCommit = 0;
+    BSTR quoteChar;
+    COMMAND_KIND kind = ZAN_COM_AUTO;
+    BSTR name;
+};
+HRESULT ReadCommandHead(IStream* contents, CommandHead* head);
+// The name and kind of the command stored in stg.
+void ReadCommandHead(IStorage* stg, BSTR* name, COMMAND_KIND* kind);
+
 }  // namespace command

@@ -166,6 +166,33 @@ HRESULT WriteOuterJoin(IStream* stm, const OuterJoin& join) {
 
 }  // namespace
 
+namespace command {
+
+// S_FALSE: the stream ended before the quote character was read; a failure:
+// it ended after it, before the name was read whole.
+HRESULT ReadCommandHead(IStream* stm, CommandHead* head) {
+    if (FAILED(frame::ReadInt(stm, &head->dbKind)) || FAILED(frame::ReadInt(stm, &head->rdbKind)) ||
+        FAILED(frame::ReadInt(stm, &head->dbmsKind)) ||
+        FAILED(frame::ReadInt(stm, &head->autoCommit)) ||
+        FAILED(frame::ReadString(stm, &head->quoteChar))) {
+        return S_FALSE;
+    }
+    HRESULT hr;
+    if (FAILED(hr = frame::ReadInt(stm, &head->kind))) return hr;
+    return frame::ReadString(stm, &head->name);
+}
+
+void ReadCommandHead(IStorage* stg, BSTR* name, COMMAND_KIND* kind) {
+    ComPtr<IStream> contents;
+    if (FAILED(stg->OpenStream(frame::kContents, nullptr, kOpenRead, 0, contents.put()))) return;
+    CommandHead head;
+    ReadCommandHead(contents.get(), &head);
+    *name = std::move(head.name);
+    *kind = head.kind;
+}
+
+}  // namespace command
+
 HRESULT CCommandInfo::InitNewStorage(IStorage*) {
     m_New = 1;
     m_FixedCellCount = 0;
@@ -184,23 +211,25 @@ HRESULT CCommandInfo::LoadFromStorage(IStorage* stg) {
     IStream* stm = contents.get();
     const SHORT version = m_FileVersion;
 
-    if (FAILED(frame::ReadInt(stm, &m_DBKind)) || FAILED(frame::ReadInt(stm, &m_RDBKind)) ||
-        FAILED(frame::ReadInt(stm, &m_DBMSKind)) || FAILED(frame::ReadInt(stm, &m_AutoCommit)) ||
-        FAILED(frame::ReadString(stm, &m_QuoteChar))) {
-        return S_OK;
-    }
+    command::CommandHead head{m_DBKind,    m_RDBKind,     m_DBMSKind,   m_AutoCommit,
+                              m_QuoteChar, m_CommandKind, m_CommandName};
+    const HRESULT read = command::ReadCommandHead(stm, &head);
+    m_DBKind = head.dbKind;
+    m_RDBKind = head.rdbKind;
+    m_DBMSKind = head.dbmsKind;
+    m_AutoCommit = head.autoCommit;
+    m_QuoteChar = std::move(head.quoteChar);
+    if (read == S_FALSE) return S_OK;  // the stream ends before the quote character
     if (m_QuoteChar.is_null()) {
         // Files of some releases leave it out: the connected database knows it.
         if (ComPtr<IVantorData> data = FileVantorData()) data->get_QuoteChar(&m_QuoteChar);
         if (m_QuoteChar.is_null()) m_QuoteChar = BSTR(m_DBKind == DB_FUJITSU ? "" : "\"");
     }
     const BSTR oldName = m_CommandName;
-    if (FAILED(frame::ReadInt(stm, &m_CommandKind)) ||
-        FAILED(frame::ReadString(stm, &m_CommandName))) {
-        NameChanged(oldName);
-        return S_OK;
-    }
+    m_CommandKind = head.kind;
+    m_CommandName = std::move(head.name);
     NameChanged(oldName);
+    if (FAILED(read)) return S_OK;
 
     m_UnionQuery = 0;
     if (version >= kUnionVersion) {

@@ -46,8 +46,9 @@ HRESULT CCommandFile::get_RDBKind(RDB_KIND* pVal) {
 }
 HRESULT CCommandFile::put_RDBKind(RDB_KIND newVal) {
     m_RDBKind = newVal;
-    for (ICommandInfo* command : m_Commands) {
-        if (command) command->put_RDBKind(newVal);
+    m_Pushed |= kPushedRDBKind;
+    for (CommandSlot& slot : m_Slots) {
+        if (slot.command) slot.command->put_RDBKind(newVal);
     }
     if (m_Backup) m_Backup->put_RDBKind(newVal);
     return S_OK;
@@ -57,8 +58,9 @@ HRESULT CCommandFile::get_ServerOS(SERVEROS_KIND* pVal) {
 }
 HRESULT CCommandFile::put_ServerOS(SERVEROS_KIND newVal) {
     m_ServerOS = newVal;
-    for (ICommandInfo* command : m_Commands) {
-        if (command) command->put_ServerOS(newVal);
+    m_Pushed |= kPushedServerOS;
+    for (CommandSlot& slot : m_Slots) {
+        if (slot.command) slot.command->put_ServerOS(newVal);
     }
     if (m_Backup) m_Backup->put_ServerOS(newVal);
     return S_OK;
@@ -68,23 +70,25 @@ HRESULT CCommandFile::get_ServerRDB(RDB_KIND* pVal) {
 }
 HRESULT CCommandFile::put_ServerRDB(RDB_KIND newVal) {
     m_ServerRDB = newVal;
-    for (ICommandInfo* command : m_Commands) {
-        if (command) command->put_ServerRDB(newVal);
+    m_Pushed |= kPushedServerRDB;
+    for (CommandSlot& slot : m_Slots) {
+        if (slot.command) slot.command->put_ServerRDB(newVal);
     }
     if (m_Backup) m_Backup->put_ServerRDB(newVal);
     return S_OK;
 }
 
-#define COMMANDFILE_TIMEOUT(name)                     \
-    HRESULT CCommandFile::get_##name(SHORT* pVal) {   \
-        return frame::CopyOut(m_##name, pVal);        \
-    }                                                 \
-    HRESULT CCommandFile::put_##name(SHORT newVal) {  \
-        m_##name = newVal;                            \
-        for (ICommandInfo * command : m_Commands) {   \
-            if (command) command->put_##name(newVal); \
-        }                                             \
-        return S_OK;                                  \
+#define COMMANDFILE_TIMEOUT(name)                               \
+    HRESULT CCommandFile::get_##name(SHORT* pVal) {             \
+        return frame::CopyOut(m_##name, pVal);                  \
+    }                                                           \
+    HRESULT CCommandFile::put_##name(SHORT newVal) {            \
+        m_##name = newVal;                                      \
+        m_Pushed |= kPushed##name;                              \
+        for (CommandSlot & slot : m_Slots) {                    \
+            if (slot.command) slot.command->put_##name(newVal); \
+        }                                                       \
+        return S_OK;                                            \
     }
 COMMANDFILE_TIMEOUT(ConnectTimeOut)
 COMMANDFILE_TIMEOUT(QueryTimeOut)
@@ -105,7 +109,7 @@ HRESULT CCommandFile::put_VantorData(IDispatch* newVal) {
 // ---- helpers -----------------------------------------------------------------
 
 LONG CCommandFile::FindCommand(const BSTR& name) {
-    return m_NameIndex.Find(name.view(), m_Commands);
+    return m_NameIndex.Find(name.view(), m_Slots);
 }
 
 // The smallest identifier not in use. A table of the identifiers in use
@@ -116,8 +120,9 @@ LONG CCommandFile::FreeIdentifier() {
         if (!m_IdUsedValid) {
             // Twice the identifiers there are: the table covers the smallest
             // free one and room to add as many again before it is rebuilt.
-            m_IdUsed.assign(std::max(m_IdUsed.size(), 2 * m_Ids.size() + 16), false);
-            for (LONG id : m_Ids) {
+            m_IdUsed.assign(std::max(m_IdUsed.size(), 2 * m_Slots.size() + 16), false);
+            for (const CommandSlot& slot : m_Slots) {
+                const LONG id = slot.id;
                 if (id >= 0 && static_cast<std::size_t>(id) < m_IdUsed.size()) m_IdUsed[id] = true;
             }
             m_FreeHint = 0;
@@ -131,9 +136,10 @@ LONG CCommandFile::FreeIdentifier() {
 }
 
 void CCommandFile::AppendCommand(ICommandInfo* command, LONG id) {
-    m_Commands.Add(command);
-    m_Ids.push_back(id);
-    m_NameIndex.Appended(command, m_Commands.GetSize() - 1);
+    CommandSlot& slot = m_Slots.emplace_back();
+    slot.command = command;
+    slot.id = id;
+    m_NameIndex.Appended(slot, static_cast<LONG>(m_Slots.size() - 1));
     if (m_IdUsedValid && id >= 0 && static_cast<std::size_t>(id) < m_IdUsed.size()) {
         m_IdUsed[id] = true;
     }
@@ -144,8 +150,50 @@ void CCommandFile::ListChanged() {
     m_IdUsedValid = false;
 }
 
+void CCommandFile::MakeCommand(LONG index) {
+    CommandSlot& slot = m_Slots[static_cast<std::size_t>(index)];
+    ComPtr<ICommandInfo> command;
+    if (FAILED(frame::CreateChild(CLSID_CommandInfo, &command)) || !command) return;
+    CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
+    impl->m_FileVersion = m_FileVersion;
+    if (ComPtr<IVantorData> data = VantorData()) {
+        data->get_CommandOwnerName(&impl->m_CommandOwnerName);
+    }
+    ComPtr<IStorage> sub;
+    ComPtr<IPersistStorage> persist;
+    if (m_Root &&
+        SUCCEEDED(m_Root->OpenStorage(commandfile::StorageName(slot.id).c_str(), nullptr,
+                                      frame::kOpenRead, nullptr, 0, sub.put())) &&
+        SUCCEEDED(command.As(&persist))) {
+        persist->Load(sub.get());
+        ApplyAliasSettings(command.get());
+    } else {
+        // What the list knows: a later use tries to read the rest again, and
+        // a save never writes the command as if this were all of it.
+        impl->m_AllRead = 0;
+        impl->m_CommandName = slot.name;
+        impl->m_CommandKind = slot.kind;
+    }
+    impl->m_CommandFilePtr.Set(static_cast<ICommandFile*>(this));
+    command->SetDirty(0);
+    // What was put on the file since it was read reaches this command too,
+    // as it reached the commands made before (a stored kind marks it changed).
+    if (m_Pushed & kPushedRDBKind) command->put_RDBKind(m_RDBKind);
+    if (m_Pushed & kPushedServerOS) command->put_ServerOS(m_ServerOS);
+    if (m_Pushed & kPushedServerRDB) command->put_ServerRDB(m_ServerRDB);
+    if (m_Pushed & kPushedConnectTimeOut) command->put_ConnectTimeOut(m_ConnectTimeOut);
+    if (m_Pushed & kPushedQueryTimeOut) command->put_QueryTimeOut(m_QueryTimeOut);
+    if (m_Pushed & kPushedUpdateTimeOut) command->put_UpdateTimeOut(m_UpdateTimeOut);
+    slot.command = command;
+    slot.name.reset();
+    m_NameIndex.Made(slot, index);
+}
+
 ComPtr<ICommandInfo> CCommandFile::CompleteCommand(LONG index) {
-    ComPtr<ICommandInfo> command = m_Commands.GetAt(index);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_Slots.size()) return nullptr;
+    if (!m_Slots[static_cast<std::size_t>(index)].command) MakeCommand(index);
+    const CommandSlot& slot = m_Slots[static_cast<std::size_t>(index)];
+    ComPtr<ICommandInfo> command = slot.command;
     CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
     if (!impl || impl->m_New || impl->m_AllRead) return command;
 
@@ -153,17 +201,14 @@ ComPtr<ICommandInfo> CCommandFile::CompleteCommand(LONG index) {
     ComPtr<IStorage> sub;
     ComPtr<IPersistStorage> persist;
     if (!m_Root ||
-        FAILED(m_Root->OpenStorage(commandfile::StorageName(m_Ids[index]).c_str(), nullptr,
+        FAILED(m_Root->OpenStorage(commandfile::StorageName(slot.id).c_str(), nullptr,
                                    frame::kOpenRead, nullptr, 0, sub.put())) ||
         FAILED(command.As(&persist))) {
-        // Still only the header part: a later call tries again, and a save
-        // never writes the command as if the header were all of it.
         impl->m_AllRead = 0;
         return command;
     }
     persist->Load(sub.get());
     ApplyAliasSettings(command.get());
-    if (!impl->m_CommandFilePtr) impl->m_CommandFilePtr.Set(static_cast<ICommandFile*>(this));
     return command;
 }
 
@@ -177,8 +222,7 @@ void CCommandFile::RefreshBackup(ICommandInfo* command) {
 }
 
 void CCommandFile::ReleaseCommands() {
-    m_Commands.RemoveAll();
-    m_Ids.clear();
+    m_Slots.clear();
     ListChanged();
     m_Backup = nullptr;
     if (ComPtr<IVantorData> data = VantorData()) {
@@ -197,6 +241,23 @@ void CCommandFile::PublishCommandTable(ICommandInfo* command) {
     LONG fRet = 0;
     data->RemoveTableCommand(name, &fRet);
     if (table) data->AddTableCommand(table.get(), &fRet);
+}
+
+void CCommandFile::PublishHeadTable(IStorage* sub) {
+    ComPtr<ICommandInfo> command;
+    ComPtr<IPersistStorage> persist;
+    if (FAILED(frame::CreateChild(CLSID_CommandInfo, &command)) || !command ||
+        FAILED(command.As(&persist))) {
+        return;
+    }
+    CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
+    impl->m_FileVersion = m_FileVersion;
+    impl->m_AllRead = 0;
+    if (ComPtr<IVantorData> data = VantorData()) {
+        data->get_CommandOwnerName(&impl->m_CommandOwnerName);
+    }
+    persist->Load(sub);
+    PublishCommandTable(command.get());
 }
 
 void CCommandFile::ApplyAliasSettings(ICommandInfo* command) {
@@ -229,14 +290,20 @@ void CCommandFile::ApplyAliasSettings(ICommandInfo* command) {
 // ---- the command list ---------------------------------------------------------
 
 HRESULT CCommandFile::GetCommandNum(LONG* plCommandNum) {
-    return frame::ListCount(m_Commands, plCommandNum);
+    if (!plCommandNum) return E_POINTER;
+    *plCommandNum = static_cast<LONG>(m_Slots.size());
+    return S_OK;
 }
 
 HRESULT CCommandFile::GetCommandName(LONG lIndex, BSTR* pbstrCommandName) {
     if (!pbstrCommandName) return E_POINTER;
     *pbstrCommandName = BSTR();
-    if (ICommandInfo* command = m_Commands.Peek(lIndex)) {
-        command->get_CommandName(pbstrCommandName);
+    if (lIndex < 0 || static_cast<std::size_t>(lIndex) >= m_Slots.size()) return S_OK;
+    const CommandSlot& slot = m_Slots[static_cast<std::size_t>(lIndex)];
+    if (slot.command) {
+        slot.command->get_CommandName(pbstrCommandName);
+    } else {
+        *pbstrCommandName = slot.name;
     }
     return S_OK;
 }
@@ -305,7 +372,9 @@ HRESULT CCommandFile::AddCommand(IDispatch* pDispatch, LONG* pfRet) {
     command->get_CommandName(&name);
     LONG index = FindCommand(name);
     if (index >= 0) {
-        m_Commands.SetAt(index, command.get());  // keeps its identifier, so its sub-storage
+        // Keeps its identifier, so its sub-storage.
+        m_Slots[static_cast<std::size_t>(index)].command = command;
+        m_Slots[static_cast<std::size_t>(index)].name.reset();
         ListChanged();
     } else {
         AppendCommand(command.get(), FreeIdentifier());
@@ -324,9 +393,10 @@ HRESULT CCommandFile::DeleteCommand(const BSTR& bstrCommandName, LONG* pfRet) {
     *pfRet = 0;
     LONG index = FindCommand(bstrCommandName);
     if (index < 0) return S_OK;
-    if (m_Root) m_Root->DestroyElement(commandfile::StorageName(m_Ids[index]).c_str());
-    m_Commands.RemoveAt(index);
-    m_Ids.erase(m_Ids.begin() + index);
+    if (m_Root) {
+        m_Root->DestroyElement(commandfile::StorageName(m_Slots[index].id).c_str());
+    }
+    m_Slots.erase(m_Slots.begin() + index);
     ListChanged();
     m_fDirty = TRUE;
     *pfRet = 1;
@@ -381,13 +451,10 @@ HRESULT CCommandFile::CancelUpdate(SHORT nMode, IDispatch* pDispatch, SHORT* pnR
 
 HRESULT CCommandFile::SetCommandPos(LONG lIndex, const BSTR& bstrCommandName) {
     LONG index = FindCommand(bstrCommandName);
-    if (index < 0 || lIndex < 0 || lIndex >= m_Commands.GetSize()) return S_OK;
-    ComPtr<ICommandInfo> command = m_Commands.GetAt(index);
-    LONG id = m_Ids[index];
-    m_Commands.RemoveAt(index);
-    m_Ids.erase(m_Ids.begin() + index);
-    m_Commands.InsertAt(lIndex, command.get());
-    m_Ids.insert(m_Ids.begin() + lIndex, id);
+    if (index < 0 || lIndex < 0 || static_cast<std::size_t>(lIndex) >= m_Slots.size()) return S_OK;
+    CommandSlot slot = std::move(m_Slots[index]);
+    m_Slots.erase(m_Slots.begin() + index);
+    m_Slots.insert(m_Slots.begin() + lIndex, std::move(slot));
     ListChanged();
     m_fDirty = TRUE;
     return S_OK;
@@ -407,11 +474,12 @@ HRESULT CCommandFile::SaveCommand(IDispatch* pDispatch) {
 HRESULT CCommandFile::GetCommandKind(const BSTR& bstrCommandName, SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = -1;
-    if (ICommandInfo* command = m_Commands.Peek(FindCommand(bstrCommandName))) {
-        COMMAND_KIND kind = ZAN_COM_AUTO;
-        command->get_CommandKind(&kind);
-        *pnRet = static_cast<SHORT>(kind);
-    }
+    const LONG index = FindCommand(bstrCommandName);
+    if (index < 0) return S_OK;
+    const CommandSlot& slot = m_Slots[static_cast<std::size_t>(index)];
+    COMMAND_KIND kind = slot.kind;
+    if (slot.command) slot.command->get_CommandKind(&kind);
+    *pnRet = static_cast<SHORT>(kind);
     return S_OK;
 }
 
@@ -419,7 +487,7 @@ HRESULT CCommandFile::GetCommandKind(const BSTR& bstrCommandName, SHORT* pnRet) 
 HRESULT CCommandFile::RenameSchema(const BSTR& bstrOldName, const BSTR& bstrNewName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = 1;
-    for (LONG i = 0; i < m_Commands.GetSize(); ++i) {
+    for (LONG i = 0; i < static_cast<LONG>(m_Slots.size()); ++i) {
         ComPtr<ICommandInfo> command = CompleteCommand(i);
         if (!command) continue;
         command->RenameSchema(bstrOldName, bstrNewName, pfRet);

@@ -95,9 +95,12 @@ class CCommandFile final
     void AppendCommand(ICommandInfo* command, LONG id);
     // The list changed other than at its end.
     void ListChanged();
-    // Reads the command at index in full from the root storage when it
-    // holds only its header part; answers it.
+    // The command at index, made and read in full from the root storage on
+    // first use; null for an index outside the list.
     ComPtr<ICommandInfo> CompleteCommand(LONG index);
+    // Makes the command of a slot read from the file, header and body; when
+    // its storage cannot be opened, with what the list knows of it only.
+    void MakeCommand(LONG index);
     // Replaces the edit backup by a new copy of command.
     void RefreshBackup(ICommandInfo* command);
     // Empties the command list and what hangs on it, the data object's
@@ -106,6 +109,9 @@ class CCommandFile final
     // Offers command to the data object as a table, in place of any command
     // table of the same name.
     void PublishCommandTable(ICommandInfo* command);
+    // Offers the command stored in sub to the data object as a table, as its
+    // header part alone gives it, without keeping the command.
+    void PublishHeadTable(IStorage* sub);
     // Puts the data object's alias column settings into the shown columns of
     // a command just read in full.
     void ApplyAliasSettings(ICommandInfo* command);
@@ -118,17 +124,26 @@ class CCommandFile final
 
     // Fields besides the properties.
     catalog::DataLink m_VantorData;
-    CComPtrArray<ICommandInfo> m_Commands;
-    std::vector<LONG> m_Ids;  // one per command; its sub-storage is "Command%d" (id + 1)
+    CommandSlots m_Slots;
     // Declared after the list, so that it lets the commands go before they go.
     CommandNameIndex m_NameIndex;
-    // The identifiers in use, by number; rebuilt from m_Ids when stale.
+    // Properties put on the file since it was read, which commands made
+    // later take from it too, a bit each.
+    unsigned m_Pushed = 0;
+    static constexpr unsigned kPushedRDBKind = 1u << 0;
+    static constexpr unsigned kPushedServerOS = 1u << 1;
+    static constexpr unsigned kPushedServerRDB = 1u << 2;
+    static constexpr unsigned kPushedConnectTimeOut = 1u << 3;
+    static constexpr unsigned kPushedQueryTimeOut = 1u << 4;
+    static constexpr unsigned kPushedUpdateTimeOut = 1u << 5;
+    // The identifiers in use, by number; rebuilt from the list when stale.
     std::vector<bool> m_IdUsed;
     bool m_IdUsedValid = false;
     std::size_t m_FreeHint = 0;  // no identifier below it is free
     ComPtr<ICommandInfo> m_Backup;
     SHORT m_NextNumber = 1;
     LONG m_Older = 0;
+    SHORT m_FileVersion = 0;  // of the file read, which its commands are read at
     ComPtr<IStorage> m_Root;
 };
 

@@ -2,17 +2,27 @@
 
 #include <algorithm>
 
+std::string_view CommandSlot::Name() const {
+    if (!command) return name.view();
+    CCommandInfo* made = CCommandInfo::FromInterface(command.get());
+    return made ? made->m_CommandName.view() : std::string_view();
+}
+
 CommandNameIndex::~CommandNameIndex() {
     DetachAll();
 }
 
-void CommandNameIndex::Attach(CCommandInfo* command) {
+bool CommandNameIndex::Attach(const CommandSlot& slot, LONG position) {
+    CCommandInfo* command = CCommandInfo::FromInterface(slot.command.get());
+    if (!command) return true;
+    if (!positionOf_.emplace(command, position).second) return false;
     // A command listed by another file too: that file's index can no longer
     // follow its renames.
     if (command->m_NameListener && command->m_NameListener != this) {
         command->m_NameListener->CommandGone(command);
     }
     command->m_NameListener = this;
+    return true;
 }
 
 void CommandNameIndex::DetachAll() {
@@ -27,27 +37,23 @@ void CommandNameIndex::Insert(std::vector<LONG>& positions, LONG position) {
     positions.insert(std::lower_bound(positions.begin(), positions.end(), position), position);
 }
 
-void CommandNameIndex::Rebuild(const CComPtrArray<ICommandInfo>& list) {
+void CommandNameIndex::Rebuild(const CommandSlots& list) {
     DetachAll();
     exact_ = true;
-    byName_.reserve(static_cast<std::size_t>(list.GetSize()));
-    positionOf_.reserve(static_cast<std::size_t>(list.GetSize()));
-    for (LONG i = 0; i < list.GetSize(); ++i) {
-        CCommandInfo* command = CCommandInfo::FromInterface(list.Peek(i));
-        if (!command) continue;
-        if (!positionOf_.emplace(command, i).second) exact_ = false;
-        Attach(command);
-        byName_[std::string(command->m_CommandName.view())].push_back(i);
+    byName_.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const LONG position = static_cast<LONG>(i);
+        if (!Attach(list[i], position)) exact_ = false;
+        byName_[std::string(list[i].Name())].push_back(position);
     }
     valid_ = true;
 }
 
-LONG CommandNameIndex::Find(std::string_view name, const CComPtrArray<ICommandInfo>& list) {
+LONG CommandNameIndex::Find(std::string_view name, const CommandSlots& list) {
     if (!valid_ || !exact_) Rebuild(list);
     if (!exact_) {
-        for (LONG i = 0; i < list.GetSize(); ++i) {
-            CCommandInfo* command = CCommandInfo::FromInterface(list.Peek(i));
-            if (command && command->m_CommandName.view() == name) return i;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].Name() == name) return static_cast<LONG>(i);
         }
         return -1;
     }
@@ -55,15 +61,26 @@ LONG CommandNameIndex::Find(std::string_view name, const CComPtrArray<ICommandIn
     return it == byName_.end() || it->second.empty() ? -1 : it->second.front();
 }
 
-void CommandNameIndex::Appended(ICommandInfo* item, LONG position) {
-    CCommandInfo* command = CCommandInfo::FromInterface(item);
-    if (!valid_ || !command) return;
-    if (!positionOf_.emplace(command, position).second) {
+void CommandNameIndex::Appended(const CommandSlot& slot, LONG position) {
+    if (!valid_) return;
+    if (!Attach(slot, position)) {
         exact_ = false;
         return;
     }
-    Attach(command);
-    Insert(byName_[std::string(command->m_CommandName.view())], position);
+    Insert(byName_[std::string(slot.Name())], position);
+}
+
+void CommandNameIndex::Made(const CommandSlot& slot, LONG position) {
+    if (!valid_) return;
+    auto it = byName_.find(std::string(slot.Name()));
+    // A command read under another name than its place listed: the places
+    // are listed again.
+    if (it == byName_.end() ||
+        !std::binary_search(it->second.begin(), it->second.end(), position)) {
+        valid_ = false;
+        return;
+    }
+    if (!Attach(slot, position)) exact_ = false;
 }
 
 void CommandNameIndex::CommandRenamed(CCommandInfo* command, std::string_view oldName) {

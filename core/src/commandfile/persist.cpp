@@ -121,8 +121,8 @@ HRESULT CCommandFile::InitNewStorage(IStorage*) {
 bool CCommandFile::ChildrenDirty() {
     // Commands are kept as storages only, so the frame's check of the stream
     // form does not see them; their own deep state is asked instead.
-    return std::any_of(m_Commands.begin(), m_Commands.end(), [](ICommandInfo* item) {
-        CCommandInfo* command = CCommandInfo::FromInterface(item);
+    return std::any_of(m_Slots.begin(), m_Slots.end(), [](const CommandSlot& slot) {
+        CCommandInfo* command = CCommandInfo::FromInterface(slot.command.get());
         return command && command->IsDirtyDeep();
     });
 }
@@ -145,6 +145,8 @@ HRESULT CCommandFile::LoadFromStorage(IStorage* stg) {
     ReleaseCommands();
     m_NextNumber = 1;
     m_Older = header.version < kCommandFileVersion ? 1 : 0;
+    m_FileVersion = header.version;
+    m_Pushed = 0;
     m_DBKind = header.kind;
     m_Server = header.server;
 
@@ -179,30 +181,22 @@ HRESULT CCommandFile::LoadFromStorage(IStorage* stg) {
         }
     }
 
+    // Each command's name and kind come from the head of its "Contents";
+    // the command itself is made on first use.
     for (LONG i = 0; i < count; ++i) {
         const LONG id = listed ? ids[static_cast<std::size_t>(i)] : i;
-        ComPtr<ICommandInfo> command;
-        if (FAILED(frame::CreateChild(CLSID_CommandInfo, &command)) || !command) break;
-        CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
-        impl->m_FileVersion = header.version;
-        impl->m_AllRead = 0;
-        if (ComPtr<IVantorData> data = VantorData()) {
-            data->get_CommandOwnerName(&impl->m_CommandOwnerName);
-        }
         ComPtr<IStorage> sub;
-        ComPtr<IPersistStorage> persist;
         if (FAILED(stg->OpenStorage(commandfile::StorageName(id).c_str(), nullptr, frame::kOpenRead,
-                                    nullptr, 0, sub.put())) ||
-            FAILED(command.As(&persist))) {
+                                    nullptr, 0, sub.put()))) {
             break;
         }
-        persist->Load(sub.get());
-        // A command read with its header part only holds no tables yet, so
-        // there is nothing to refresh from the database here.
-        AppendCommand(command.get(), id);
-        PublishCommandTable(command.get());
+        CommandSlot slot;
+        slot.id = id;
+        command::ReadCommandHead(sub.get(), &slot.name, &slot.kind);
+        m_Slots.push_back(std::move(slot));
+        if (VantorData()) PublishHeadTable(sub.get());
     }
-    if (!listed) m_NextNumber = static_cast<SHORT>(m_Commands.GetSize() + 1);
+    if (!listed) m_NextNumber = static_cast<SHORT>(m_Slots.size() + 1);
     return S_OK;
 }
 
@@ -211,13 +205,14 @@ HRESULT CCommandFile::LoadFromStorage(IStorage* stg) {
 // taken for saved that was not.
 HRESULT CCommandFile::SaveToStorage(IStorage* stg, BOOL sameAsLoad) {
     HRESULT hr;
-    if (!sameAsLoad || m_Older) {
-        for (LONG i = 0; i < m_Commands.GetSize(); ++i) {
+    // A kind put on the file changed every command's stored kind, so each is
+    // made, and written.
+    if (!sameAsLoad || m_Older || (m_Pushed & kPushedRDBKind)) {
+        for (LONG i = 0; i < static_cast<LONG>(m_Slots.size()); ++i) {
             ComPtr<ICommandInfo> command = CompleteCommand(i);
             CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
-            if (!impl) continue;
-            if (!impl->m_New && !impl->m_AllRead) return STG_E_READFAULT;
-            command->SetDirty(1);
+            if (!impl || (!impl->m_New && !impl->m_AllRead)) return STG_E_READFAULT;
+            if (!sameAsLoad || m_Older) command->SetDirty(1);
         }
     }
 
@@ -235,18 +230,19 @@ HRESULT CCommandFile::SaveToStorage(IStorage* stg, BOOL sameAsLoad) {
         FAILED(hr = WriteInt(stm, m_DBKind)) || FAILED(hr = WriteInt(stm, m_RDBKind)) ||
         FAILED(hr = WriteInt(stm, m_DBMSKind)) || FAILED(hr = WriteInt(stm, m_ServerOS)) ||
         FAILED(hr = WriteInt(stm, m_ServerRDB)) ||
-        FAILED(hr = WriteInt(stm, static_cast<LONG>(m_Ids.size())))) {
+        FAILED(hr = WriteInt(stm, static_cast<LONG>(m_Slots.size())))) {
         return hr;
     }
-    for (LONG id : m_Ids) {
-        if (FAILED(hr = WriteInt(stm, id))) return hr;
+    for (const CommandSlot& slot : m_Slots) {
+        if (FAILED(hr = WriteInt(stm, slot.id))) return hr;
     }
 
-    for (LONG i = 0; i < m_Commands.GetSize(); ++i) {
-        ComPtr<ICommandInfo> command = m_Commands.GetAt(i);
+    for (LONG i = 0; i < static_cast<LONG>(m_Slots.size()); ++i) {
+        // A command never made is unchanged in the storage it was read from.
+        ComPtr<ICommandInfo> command = m_Slots[static_cast<std::size_t>(i)].command;
         CCommandInfo* impl = CCommandInfo::FromInterface(command.get());
         if (!impl) continue;
-        const std::string name = commandfile::StorageName(m_Ids[i]);
+        const std::string name = commandfile::StorageName(m_Slots[static_cast<std::size_t>(i)].id);
         ComPtr<IStorage> sub;
         bool created = false;
         if (impl->m_New || FAILED(stg->OpenStorage(name.c_str(), nullptr, kOpenReadWrite, nullptr,

@@ -426,6 +426,70 @@ TEST(CommandFile, CommandsAreReadInFullOnFirstUse) {
     EXPECT_EQ(Persist(file.get())->IsDirty(), S_OK);
 }
 
+// A file read back lists its commands before any is made: what is put on
+// the file, moved, renamed or replaced meanwhile holds for the commands made
+// afterwards, and a save in place keeps the ones never made as they were.
+TEST(CommandFile, CommandsNotYetMadeFollowTheFile) {
+    auto stg = memstg::NewStorage();
+    {
+        auto source = ThreeCommands();
+        GetCommand(source.get(), "B")->put_CommandKind(ZAN_COM_USER);
+        ASSERT_EQ(Persist(source.get())->Save(stg.get(), FALSE), S_OK);
+    }
+    auto root = memstg::NodeOf(stg.get());
+    auto storedC = root->kids.at("Command3")->kids.at("Contents");
+
+    auto file = LoadFile(stg.get());
+    SHORT kind = 0;
+    file->GetCommandKind(BSTR("B"), &kind);
+    EXPECT_EQ(kind, ZAN_COM_USER);
+    file->put_QueryTimeOut(45);
+    file->put_ServerOS(SV_NT);
+
+    LONG fRet = 0;
+    file->SetCommandPos(0, BSTR("C"));
+    EXPECT_EQ(Names(file.get()), (std::vector<std::string>{"C", "A", "B"}));
+    auto a = GetCommand(file.get(), "A");
+    ASSERT_TRUE(a);
+    a->put_CommandName(BSTR("A2"));
+    EXPECT_FALSE(GetCommand(file.get(), "A"));
+    EXPECT_EQ(GetCommand(file.get(), "A2"), a);
+    auto replacement = Create<ICommandInfo>(CLSID_CommandInfo);
+    replacement->put_CommandName(BSTR("B"));
+    replacement->put_DefaultForm(BSTR("replaced"));
+    file->AddCommand(replacement.get(), &fRet);
+    EXPECT_EQ(GetCommand(file.get(), "B"), replacement);
+
+    auto c = GetCommand(file.get(), "C");
+    ASSERT_TRUE(c);
+    SHORT timeout = 0;
+    c->get_QueryTimeOut(&timeout);
+    SERVEROS_KIND os = SV_NONE;
+    c->get_ServerOS(&os);
+    EXPECT_EQ(timeout, 45);
+    EXPECT_EQ(os, SV_NT);
+    EXPECT_EQ(DefaultFormOf(c.get()), "form of C");
+
+    ASSERT_EQ(Persist(file.get())->Save(stg.get(), TRUE), S_OK);
+    EXPECT_EQ(root->kids.at("Command3")->kids.at("Contents"), storedC);
+    auto again = LoadFile(stg.get());
+    EXPECT_EQ(Names(again.get()), (std::vector<std::string>{"C", "A2", "B"}));
+    EXPECT_EQ(DefaultFormOf(GetCommand(again.get(), "C").get()), "form of C");
+    EXPECT_EQ(DefaultFormOf(GetCommand(again.get(), "A2").get()), "form of A");
+    EXPECT_EQ(DefaultFormOf(GetCommand(again.get(), "B").get()), "replaced");
+
+    // A kind put on the file is stored with every command, made or not.
+    auto unread = LoadFile(stg.get());
+    unread->put_RDBKind(RDB_ORACLE);
+    ASSERT_EQ(Persist(unread.get())->Save(stg.get(), TRUE), S_OK);
+    auto third = LoadFile(stg.get());
+    for (const char* name : {"C", "A2", "B"}) {
+        RDB_KIND rdb = RDB_NONE;
+        GetCommand(third.get(), name)->get_RDBKind(&rdb);
+        EXPECT_EQ(rdb, RDB_ORACLE) << name;
+    }
+}
+
 TEST(CommandFile, LoadingTwiceDoesNotDoubleTheCommands) {
     auto stg = memstg::NewStorage();
     ASSERT_EQ(Persist(ThreeCommands().get())->Save(stg.get(), FALSE), S_OK);

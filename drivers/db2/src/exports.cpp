@@ -4,8 +4,7 @@
 
 #include "cli.h"
 #include "db2driver.h"
-#include "qorapi2/qorapi2.h"
-#include "storage/storage.h"
+#include "qorapi2/commandfiles.h"
 #include "storedreader.h"
 #include "zan/commandbuffer.h"
 #include "zan/flatfiles.h"
@@ -13,20 +12,11 @@
 
 namespace {
 
-bool IsCompound(const char* path) {
-    return StgIsStorageFile(path) != S_FALSE;
-}
-
-// Flat command files are read by the frame, compound ones by the library
-// the drivers share.
-const zan::CompoundFiles kCommandFiles{IsCompound, ZanFileInfo2, ReadCommandFile2,
-                                       ReadCommandFileNec};
-
 db2::Driver& Instance() {
     static db2::UnixOdbcCli cli;
     static db2::Driver& driver = []() -> db2::Driver& {
         static db2::Driver d(cli);
-        d.SetCommandReader(db2::StoredCommandReader(kCommandFiles));
+        d.SetCommandReader(db2::StoredCommandReader(qorapi2::CommandFiles()));
         return d;
     }();
     return driver;
@@ -97,7 +87,7 @@ ZAN_EXPORT std::int32_t ZanDBInfo(std::int32_t handle, std::int32_t infoKind, co
 
 ZAN_EXPORT std::int32_t ZanFileInfo(std::int32_t kind, const char* path, char* buffer,
                                     std::size_t* length, std::int32_t flag) {
-    return zan::FileInfo(zan::kDb2, kCommandFiles, kind, path, buffer, length, flag);
+    return zan::FileInfo(zan::kDb2, qorapi2::CommandFiles(), kind, path, buffer, length, flag);
 }
 
 ZAN_EXPORT std::int32_t ZanCommandInfo(const char* path, const char* name, char* buffer,

@@ -16,7 +16,7 @@
 #include "datasource.h"
 #include "db2driver.h"
 #include "flatfixtures.h"
-#include "qorapi2/qorapi2.h"
+#include "qorapi2/commandfiles.h"
 #include "selectfixture.h"
 #include "storage/storage.h"
 #include "storedreader.h"
@@ -28,12 +28,6 @@ namespace db2test {
 namespace {
 
 using namespace coretest;
-
-bool IsCompound(const char* path) {
-    return StgIsStorageFile(path) != S_FALSE;
-}
-const zan::CompoundFiles kCommandFiles{IsCompound, ZanFileInfo2, ReadCommandFile2,
-                                       ReadCommandFileNec};
 
 const flatfix::KindLayout& Db2Layout() {
     for (const flatfix::KindLayout& k : flatfix::kKinds) {
@@ -74,7 +68,7 @@ struct Arrays {
 class StoredCommandTest : public ::testing::TestWithParam<Kind> {
   protected:
     StoredCommandTest() : db_(GetParam(), folder_) {
-        driver_.SetCommandReader(db2::StoredCommandReader(kCommandFiles));
+        driver_.SetCommandReader(db2::StoredCommandReader(qorapi2::CommandFiles()));
     }
 
     void SetUp() override {

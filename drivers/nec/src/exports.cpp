@@ -5,8 +5,7 @@
 
 #include "client.h"
 #include "necdriver.h"
-#include "qorapi2/qorapi2.h"
-#include "storage/storage.h"
+#include "qorapi2/commandfiles.h"
 #include "zan/commandbuffer.h"
 #include "zan/driver.h"
 #include "zan/flatfiles.h"
@@ -14,14 +13,8 @@
 
 namespace {
 
-bool IsCompound(const char* path) {
-    return StgIsStorageFile(path) != S_FALSE;
-}
-
-const zan::CompoundFiles kCompound{IsCompound, ZanFileInfo2, ReadCommandFile2, ReadCommandFileNec};
-
 nec::Driver& Instance() {
-    static nec::Driver driver(nec::LibraryClient(), kCompound);
+    static nec::Driver driver(nec::LibraryClient(), qorapi2::CommandFiles());
     return driver;
 }
 
@@ -104,7 +97,7 @@ ZAN_EXPORT std::int32_t ZanDBInfoEx(std::int32_t handle, std::int32_t infoKind, 
 
 ZAN_EXPORT std::int32_t ZanFileInfo(std::int32_t kind, const char* path, char* buffer,
                                     std::size_t* length, std::int32_t flag) {
-    return zan::FileInfo(zan::kNec, kCompound, kind, path, buffer, length, flag);
+    return zan::FileInfo(zan::kNec, qorapi2::CommandFiles(), kind, path, buffer, length, flag);
 }
 
 ZAN_EXPORT std::int32_t ZanCommandInfo(const char* path, const char* name, char* buffer,

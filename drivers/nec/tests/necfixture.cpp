@@ -4,19 +4,12 @@
 #include <filesystem>
 
 #include "client.h"
-#include "qorapi2/qorapi2.h"
-#include "storage/storage.h"
+#include "qorapi2/commandfiles.h"
 #include "testsupport/sqlite.h"
 
 namespace nectest {
 
 namespace {
-
-bool IsCompound(const char* path) {
-    return StgIsStorageFile(path) != S_FALSE;
-}
-
-const zan::CompoundFiles kCompound{IsCompound, ZanFileInfo2, ReadCommandFile2, ReadCommandFileNec};
 
 void Point(std::vector<std::vector<char>>& store, std::vector<char*>& ptrs, std::uint32_t n,
            std::size_t capacity) {
@@ -43,7 +36,7 @@ Arrays::Arrays(std::uint32_t entries, std::size_t nameCapacity)
     z.scales = scales.data();
 }
 
-NecTest::NecTest() : driver_(nec::LibraryClient(), kCompound) {}
+NecTest::NecTest() : driver_(nec::LibraryClient(), qorapi2::CommandFiles()) {}
 
 void NecTest::SetUp() {
     // Answer files go to a folder of this test's own.

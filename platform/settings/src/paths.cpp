@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -46,7 +47,58 @@ fs::path ProgramFolder() {
     return exe.parent_path();
 }
 
+// The value of one entry of user-dirs.dirs: a quoted path that is absolute
+// or starts with "$HOME/", with \" and \\ escaped. Anything else is skipped,
+// as the desktop's own reader does.
+std::optional<fs::path> UserDirEntry(std::string_view key) {
+    fs::path file =
+        (AbsoluteFromEnv("XDG_CONFIG_HOME").value_or(HomeFolder() / ".config")) / "user-dirs.dirs";
+    std::ifstream in(file);
+    std::string line;
+    std::optional<fs::path> found;
+    while (std::getline(in, line)) {
+        std::size_t i = line.find_first_not_of(" \t");
+        if (i == std::string::npos || line.compare(i, key.size(), key) != 0) continue;
+        i += key.size();
+        i = line.find_first_not_of(" \t", i);
+        if (i == std::string::npos || line[i] != '=') continue;
+        i = line.find_first_not_of(" \t", i + 1);
+        if (i == std::string::npos || line[i] != '"') continue;
+        std::string value;
+        bool closed = false;
+        for (++i; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                value += line[++i];
+            } else if (line[i] == '"') {
+                closed = true;
+                break;
+            } else {
+                value += line[i];
+            }
+        }
+        if (!closed) continue;
+        static constexpr std::string_view kHome = "$HOME";
+        if (value.compare(0, kHome.size(), kHome) == 0 &&
+            (value.size() == kHome.size() || value[kHome.size()] == '/')) {
+            std::string rest = value.substr(kHome.size());
+            while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+            found = rest.empty() ? HomeFolder() : HomeFolder() / rest;
+        } else if (!value.empty() && value.front() == '/') {
+            found = fs::path(value);
+        }
+    }
+    return found;
+}
+
 }  // namespace
+
+fs::path UserDocumentsFolder() {
+    return UserDirEntry("XDG_DOCUMENTS_DIR").value_or(HomeFolder() / "Documents");
+}
+
+fs::path UserPicturesFolder() {
+    return UserDirEntry("XDG_PICTURES_DIR").value_or(HomeFolder() / "Pictures");
+}
 
 fs::path UserConfigFolder() {
     if (auto dir = AbsoluteFromEnv("VANTOR_USER_CONFIG_DIR")) return *dir;
@@ -57,11 +109,6 @@ fs::path UserConfigFolder() {
 fs::path UserDataFolder() {
     if (auto xdg = AbsoluteFromEnv("XDG_DATA_HOME")) return *xdg;
     return HomeFolder() / ".local" / "share";
-}
-
-fs::path UserDocumentsFolder() {
-    if (auto xdg = AbsoluteFromEnv("XDG_DOCUMENTS_DIR")) return *xdg;
-    return HomeFolder() / "Documents";
 }
 
 fs::path MachineConfigFolder() {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "testsupport/tempfolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,6 +72,39 @@ TEST(Paths, ConfigurationFoldersFollowTheEnvironment) {
     }
 }
 
+TEST(Paths, DocumentsAndPicturesFollowTheDesktopsUserFolders) {
+    testsupport::TempFolder home;
+    ScopedEnv env;
+    env.Set("HOME", home.path().c_str());
+    env.Set("XDG_CONFIG_HOME", nullptr);
+    // No file: the usual names under the home folder.
+    EXPECT_EQ(UserDocumentsFolder(), home / "Documents");
+    EXPECT_EQ(UserPicturesFolder(), home / "Pictures");
+
+    fs::create_directories(home / ".config");
+    testsupport::WriteFileBytes(home / ".config/user-dirs.dirs",
+                                "# written by the desktop\n"
+                                "XDG_DOCUMENTS_DIR=\"$HOME/\u6587\u66f8\"\n"
+                                "XDG_PICTURES_DIR=\"/srv/pics/a\\\"b\"\n"
+                                "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+    EXPECT_EQ(UserDocumentsFolder(), home / "\u6587\u66f8");
+    EXPECT_EQ(UserPicturesFolder(), fs::path("/srv/pics/a\"b"));
+
+    // Relative or unquoted entries are skipped; "$HOME/" alone is the home.
+    testsupport::WriteFileBytes(home / ".config/user-dirs.dirs",
+                                "XDG_DOCUMENTS_DIR=\"$HOME/\"\n"
+                                "XDG_PICTURES_DIR=\"relative/pics\"\n"
+                                "XDG_PICTURES_DIRX=\"/wrong\"\n");
+    EXPECT_EQ(UserDocumentsFolder(), home.path());
+    EXPECT_EQ(UserPicturesFolder(), home / "Pictures");
+
+    // XDG_CONFIG_HOME names where the file is.
+    testsupport::TempFolder config;
+    testsupport::WriteFileBytes(config / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/P\"\n");
+    env.Set("XDG_CONFIG_HOME", config.path().c_str());
+    EXPECT_EQ(UserPicturesFolder(), home / "P");
+}
+
 TEST(Paths, ModuleFolderIsThatOfTheProgramOrLibraryUnlessOverridden) {
     ScopedEnv env;
     env.Set("VANTOR_MODULE_DIR", nullptr);
@@ -93,17 +128,13 @@ TEST(Paths, ModuleFolderIsThatOfTheProgramOrLibraryUnlessOverridden) {
 
 }  // namespace
 
-TEST(Paths, DataAndDocumentsFoldersFollowTheEnvironment) {
+TEST(Paths, DataFolderFollowsTheEnvironment) {
     ScopedEnv env;
     env.Set("HOME", "/h");
     env.Set("XDG_DATA_HOME", "/d");
-    env.Set("XDG_DOCUMENTS_DIR", "relative");
     EXPECT_EQ(UserDataFolder(), fs::path("/d"));
-    EXPECT_EQ(UserDocumentsFolder(), fs::path("/h/Documents"));
-    env.Set("XDG_DATA_HOME", nullptr);
-    env.Set("XDG_DOCUMENTS_DIR", "/docs");
+    env.Set("XDG_DATA_HOME", "relative");
     EXPECT_EQ(UserDataFolder(), fs::path("/h/.local/share"));
-    EXPECT_EQ(UserDocumentsFolder(), fs::path("/docs"));
 }
 
 TEST(Paths, PrivateTempFolderIsRefusedWhenOthersMayEnterIt) {

@@ -44,13 +44,13 @@ void ReadAll(IStorage* stg, int depth) {
 void WriteSeed(const std::string& dir, const char* name, int version, int streams) {
     NodePtr root = Node::MakeStorage(u"Root Entry");
     NodePtr sub = Node::MakeStorage(u"Command1");
-    root->children[sub->name] = sub;
+    root->children.insert(sub);
     for (int i = 0; i < streams; ++i) {
         NodePtr s = Node::MakeStream(u"S" + std::u16string(1, char16_t(u'A' + i % 26)) +
                                      std::u16string(1, char16_t(u'a' + i / 26)));
         s->data.assign(static_cast<std::size_t>(i * 523 % 9000), static_cast<std::uint8_t>(i));
         s->size = s->data.size();
-        (i % 2 ? sub : root)->children[s->name] = s;
+        (i % 2 ? sub : root)->children.insert(s);
     }
     std::string path = dir + "/" + name;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -179,8 +179,25 @@ HRESULT Image::ReadStreamAt(const std::vector<std::uint64_t>& offsets, std::uint
         std::size_t j = i + 1;
         while (j < offsets.size() && offsets[j] == offsets[j - 1] + unit) ++j;
         std::uint64_t bytes = std::min<std::uint64_t>((j - i) * unit - skip, len - done);
-        if (HRESULT hr = ReadAt(offsets[i] + skip, out + done, static_cast<std::size_t>(bytes));
-            FAILED(hr)) {
+        const std::uint64_t at = offsets[i] + skip;
+        if (unit == kMiniSectorSize && bytes < kAheadBytes) {
+            // Small streams lie side by side in the mini stream: the bytes
+            // after these are read with them, for the small reads that come
+            // next (reading each command's head reads them all in turn).
+            if (at < aheadAt_ || at + bytes > aheadAt_ + ahead_.size()) {
+                const std::uint64_t end = std::max(layout_.fileSize, at + bytes);
+                ahead_.resize(
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kAheadBytes, end - at)));
+                aheadAt_ = at;
+                if (HRESULT hr = ReadAt(at, ahead_.data(), ahead_.size()); FAILED(hr)) {
+                    ahead_.clear();
+                    return hr;
+                }
+            }
+            std::memcpy(out + done, ahead_.data() + (at - aheadAt_),
+                        static_cast<std::size_t>(bytes));
+        } else if (HRESULT hr = ReadAt(at, out + done, static_cast<std::size_t>(bytes));
+                   FAILED(hr)) {
             return hr;
         }
         done += static_cast<std::size_t>(bytes);
@@ -416,10 +433,12 @@ struct ImageParser {
                 n->stateBits = e.stateBits;
                 Settle(*n, id, e);
                 im.layout_.entries[id] = {e.type, e.start, static_cast<std::uint32_t>(n->size)};
-                if (!w.node->children.emplace(n->name, n).second) return STG_E_DOCFILECORRUPT;
+                w.node->children.append(std::move(n));
                 stack.push_back(e.left);
                 stack.push_back(e.right);
             }
+            // Two children of one name are damage.
+            if (!w.node->children.SortAppended()) return STG_E_DOCFILECORRUPT;
         }
         tree->root = std::move(root);
         return S_OK;

@@ -3,7 +3,6 @@
 // the reader of an opened compound file and the writer of a new one.
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -46,11 +45,6 @@ std::u16string FoldName(std::u16string_view name);
 // Order of names in a compound file: shorter first, then by upper-case
 // UTF-16 code unit.
 int CompareNames(std::u16string_view a, std::u16string_view b);
-struct NameLess {
-    bool operator()(const std::u16string& a, const std::u16string& b) const {
-        return CompareNames(a, b) < 0;
-    }
-};
 FILETIME NowFileTime();
 
 // Bytes whose growth leaves the new room as it is: every byte is written
@@ -131,6 +125,10 @@ class Image {
     // straight into buf, one read per run of adjacent sectors.
     HRESULT ReadStreamAt(const std::vector<std::uint64_t>& offsets, std::uint64_t size,
                          std::uint64_t offset, void* buf, std::size_t len);
+    // Reads len bytes of the file at offset.
+    HRESULT ReadRaw(std::uint64_t offset, void* buf, std::size_t len) {
+        return ReadAt(offset, buf, len);
+    }
     // Reads a whole stream's bytes.
     HRESULT ReadStream(std::uint32_t start, std::uint64_t size, ByteVec* out);
     int fd() const { return fd_; }
@@ -139,6 +137,7 @@ class Image {
     void Replace(Layout layout) {
         layout_ = std::move(layout);
         ++generation_;
+        ahead_.clear();
     }
     // Changes whenever the layout does, so that cached sector lists are redone.
     std::uint64_t generation() const { return generation_; }
@@ -154,6 +153,11 @@ class Image {
     int fd_ = -1;
     Layout layout_;
     std::uint64_t generation_ = 0;
+    // Bytes of the file read ahead of small reads in the mini stream, kept
+    // until the layout changes.
+    static constexpr std::uint64_t kAheadBytes = 32768;
+    ByteVec ahead_;
+    std::uint64_t aheadAt_ = 0;
     friend struct ImageParser;
 };
 
@@ -172,6 +176,32 @@ struct EntryLinks {
 struct Node;
 using NodePtr = std::shared_ptr<Node>;
 
+// A storage's children in the format's name order (length, then upper
+// case), one vector searched by halves.
+class Children {
+  public:
+    using iterator = std::vector<NodePtr>::iterator;
+    using const_iterator = std::vector<NodePtr>::const_iterator;
+    iterator begin() { return v_.begin(); }
+    iterator end() { return v_.end(); }
+    const_iterator begin() const { return v_.begin(); }
+    const_iterator end() const { return v_.end(); }
+    std::size_t size() const { return v_.size(); }
+    bool empty() const { return v_.empty(); }
+    // The child of that name, or end().
+    iterator find(std::u16string_view name);
+    // Adds n in its place; false when a child has its name.
+    bool insert(NodePtr n);
+    void erase(iterator it) { v_.erase(it); }
+    // A directory lists children in its own order: they are added as they
+    // come and put in order once; false when two have the same name.
+    void append(NodePtr n) { v_.push_back(std::move(n)); }
+    bool SortAppended();
+
+  private:
+    std::vector<NodePtr> v_;
+};
+
 struct Node {
     std::u16string name;
     DWORD type = STGTY_STREAM;
@@ -181,7 +211,7 @@ struct Node {
     FILETIME mtime;
 
     // Storages: children by name in file order (case-insensitive).
-    std::map<std::u16string, NodePtr, NameLess> children;
+    Children children;
 
     // Streams: the bytes in memory once changed; until then where they lie
     // in the file they came from, read from there at each use.
@@ -203,12 +233,30 @@ struct Node {
     // node was destroyed or dropped by a revert.
     int opens = 0;
     bool reverted = false;
+    // Listed in its root's journal of changes since the last commit.
+    bool journaled = false;
 
     HRESULT Load();  // brings a stream's bytes into memory, to change them
     static NodePtr MakeStorage(std::u16string name);
     static NodePtr MakeStream(std::u16string name);
 };
-void MarkReverted(Node& n);
+// Marks n and everything under it gone; adds their entry numbers to entries
+// when given.
+void MarkReverted(Node& n, std::vector<std::uint32_t>* entries = nullptr);
+
+// What changed in a file's tree since its last commit, so that a commit
+// into the file visits the changes and not the whole tree: the nodes whose
+// entry, bytes or children changed (new ones included) and the entry
+// numbers of the elements destroyed.
+struct Journal {
+    std::vector<NodePtr> changed;
+    std::vector<std::uint32_t> dropped;
+    void Clear() {
+        for (const NodePtr& n : changed) n->journaled = false;
+        changed.clear();
+        dropped.clear();
+    }
+};
 
 // Directory as read from a file, turned into a tree.
 struct DirTree {
@@ -251,7 +299,8 @@ HRESULT WriteCompoundFile(int fd, Node& root, Written* out, int version = 3);
 // the new whatever stops the write. Answers S_FALSE, having written nothing,
 // when the file is better written whole (a damaged chain, too much free
 // space). On success the image holds the new layout.
-HRESULT CommitInPlace(int fd, const std::shared_ptr<Image>& image, Node& root);
+HRESULT CommitInPlace(int fd, const std::shared_ptr<Image>& image, Node& root,
+                      const Journal& journal);
 
 // ---- files ----------------------------------------------------------------
 // Lock bytes of files, far beyond any real data: the share modes of the opens
@@ -274,8 +323,19 @@ struct RootState {
     std::unique_ptr<FileBacking> file;  // null for a storage in memory
     std::string name;                   // what Stat answers for the root: the path as given
 
+    Journal journal;  // kept for roots on files only
+
     RootState();
     ~RootState();
+    // Notes a change of n for the next commit.
+    void Changed(const NodePtr& n) {
+        if (!file || n->journaled) return;
+        n->journaled = true;
+        journal.changed.push_back(n);
+    }
+    // Marks the element n and everything under it gone, noting their
+    // entries for the next commit.
+    void Drop(Node& n);
     HRESULT Commit(DWORD flags);
     HRESULT Revert();
 };

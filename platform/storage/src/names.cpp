@@ -1,5 +1,6 @@
 // Element names: UTF-8 outside, UTF-16 inside the file, compared the way the
 // file format orders its directory.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -76,10 +77,37 @@ std::u16string FoldName(std::u16string_view name) {
 int CompareNames(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
     for (std::size_t i = 0; i < a.size(); ++i) {
+        // Equal units fold equal: only where they differ is case looked at.
+        if (a[i] == b[i]) continue;
         char16_t x = Upper(a[i]), y = Upper(b[i]);
         if (x != y) return x < y ? -1 : 1;
     }
     return 0;
+}
+
+Children::iterator Children::find(std::u16string_view name) {
+    auto it = std::lower_bound(
+        v_.begin(), v_.end(), name,
+        [](const NodePtr& n, std::u16string_view k) { return CompareNames(n->name, k) < 0; });
+    return it != v_.end() && CompareNames((*it)->name, name) == 0 ? it : v_.end();
+}
+
+bool Children::insert(NodePtr n) {
+    auto it = std::lower_bound(
+        v_.begin(), v_.end(), n->name,
+        [](const NodePtr& c, const std::u16string& k) { return CompareNames(c->name, k) < 0; });
+    if (it != v_.end() && CompareNames((*it)->name, n->name) == 0) return false;
+    v_.insert(it, std::move(n));
+    return true;
+}
+
+bool Children::SortAppended() {
+    std::sort(v_.begin(), v_.end(), [](const NodePtr& a, const NodePtr& b) {
+        return CompareNames(a->name, b->name) < 0;
+    });
+    return std::adjacent_find(v_.begin(), v_.end(), [](const NodePtr& a, const NodePtr& b) {
+               return CompareNames(a->name, b->name) == 0;
+           }) == v_.end();
 }
 
 FILETIME NowFileTime() {

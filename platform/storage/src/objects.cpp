@@ -146,6 +146,7 @@ class StreamObject final : public ComImpl<IStream> {
         std::memcpy(node_->data.data() + pos_, pv, cb);
         pos_ = end;
         node_->entryDirty = true;
+        rs_->Changed(node_);
         rs_->dirty = true;
         if (pcbWritten) *pcbWritten = cb;
         return S_OK;
@@ -187,6 +188,7 @@ class StreamObject final : public ComImpl<IStream> {
         if (size > old) std::memset(node_->data.data() + old, 0, size - old);
         node_->size = size;
         node_->entryDirty = true;
+        rs_->Changed(node_);
         rs_->dirty = true;
         return S_OK;
     }
@@ -327,9 +329,31 @@ class StorageObject final : public ComImpl<IStorage> {
         if (HRESULT hr = CheckName(name, &u); FAILED(hr)) return hr;
         if (HRESULT hr = CheckChildMode(mode, true, mode_); FAILED(hr)) return hr;
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
+        // A stream replaced by a stream keeps its place among its siblings:
+        // emptied, it is the new one, and the storage's links stay as they are.
+        if (auto it = node_->children.find(u); (mode & STGM_CREATE) &&
+                                               it != node_->children.end() &&
+                                               (*it)->type == STGTY_STREAM && (*it)->opens == 0) {
+            NodePtr n = (*it);
+            n->name = u;
+            n->clsid = CLSID{};
+            n->stateBits = 0;
+            n->size = 0;
+            n->data = ByteVec();
+            n->loaded = true;
+            n->image.reset();
+            n->entryDirty = true;
+            rs_->Changed(n);
+            node_->mtime = NowFileTime();
+            node_->entryDirty = true;
+            rs_->Changed(node_);
+            rs_->dirty = true;
+            return Hand(MakeComObject<StreamObject>(rs_, n, mode & ~STGM_CREATE), ppstm);
+        }
         if (HRESULT hr = MakeRoom(u, mode); FAILED(hr)) return hr;
         NodePtr n = Node::MakeStream(u);
-        node_->children.emplace(u, n);
+        node_->children.insert(n);
+        rs_->Changed(n);
         Touch();
         return Hand(MakeComObject<StreamObject>(rs_, n, mode & ~STGM_CREATE), ppstm);
     }
@@ -343,11 +367,11 @@ class StorageObject final : public ComImpl<IStorage> {
         if (mode & STGM_CREATE) return STG_E_INVALIDFLAG;
         if (HRESULT hr = CheckChildMode(mode, true, mode_); FAILED(hr)) return hr;
         auto it = node_->children.find(u);
-        if (it == node_->children.end() || it->second->type != STGTY_STREAM) {
+        if (it == node_->children.end() || (*it)->type != STGTY_STREAM) {
             return STG_E_FILENOTFOUND;
         }
-        if (it->second->opens > 0) return STG_E_ACCESSDENIED;
-        return Hand(MakeComObject<StreamObject>(rs_, it->second, mode), ppstm);
+        if ((*it)->opens > 0) return STG_E_ACCESSDENIED;
+        return Hand(MakeComObject<StreamObject>(rs_, (*it), mode), ppstm);
     }
 
     HRESULT CreateStorage(const char* name, DWORD mode, DWORD, DWORD, IStorage** ppstg) override {
@@ -360,7 +384,8 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         if (HRESULT hr = MakeRoom(u, mode); FAILED(hr)) return hr;
         NodePtr n = Node::MakeStorage(u);
-        node_->children.emplace(u, n);
+        node_->children.insert(n);
+        rs_->Changed(n);
         Touch();
         return Hand(MakeComObject<StorageObject>(rs_, n, mode & ~STGM_CREATE, false), ppstg);
     }
@@ -376,11 +401,11 @@ class StorageObject final : public ComImpl<IStorage> {
         if (mode & STGM_CREATE) return STG_E_INVALIDFLAG;
         if (HRESULT hr = CheckChildMode(mode, false, mode_); FAILED(hr)) return hr;
         auto it = node_->children.find(u);
-        if (it == node_->children.end() || it->second->type != STGTY_STORAGE) {
+        if (it == node_->children.end() || (*it)->type != STGTY_STORAGE) {
             return STG_E_FILENOTFOUND;
         }
-        if (it->second->opens > 0) return STG_E_ACCESSDENIED;
-        return Hand(MakeComObject<StorageObject>(rs_, it->second, mode, false), ppstg);
+        if ((*it)->opens > 0) return STG_E_ACCESSDENIED;
+        return Hand(MakeComObject<StorageObject>(rs_, (*it), mode, false), ppstg);
     }
 
     HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, SNB exclude,
@@ -409,18 +434,20 @@ class StorageObject final : public ComImpl<IStorage> {
         if (HRESULT hr = CheckName(newName, &nu); FAILED(hr)) return hr;
         auto it = node_->children.find(u);
         if (it == node_->children.end()) return STG_E_FILENOTFOUND;
-        NodePtr src = it->second;
+        NodePtr src = (*it);
         if (src->opens > 0) return STG_E_ACCESSDENIED;
         if (flags == STGMOVE_MOVE && !CanWrite(mode_)) return STG_E_ACCESSDENIED;
         if (auto* d = dynamic_cast<StorageObject*>(dest); d && d->rs_ == rs_) {
+            // Onto itself: replacing it by a copy of itself would empty it first.
+            if (d->node_ == node_ && CompareNames(u, nu) == 0) return S_OK;
             if (Contains(*src, *d->node_)) return STG_E_ACCESSDENIED;
         }
         HRESULT hr = CopyElement(src, dest, newName);
         if (FAILED(hr)) return hr;
         if (flags == STGMOVE_MOVE) {
             auto again = node_->children.find(u);
-            if (again != node_->children.end() && again->second == src) {
-                MarkReverted(*src);
+            if (again != node_->children.end() && (*again) == src) {
+                rs_->Drop(*src);
                 node_->children.erase(again);
                 Touch();
             }
@@ -444,7 +471,7 @@ class StorageObject final : public ComImpl<IStorage> {
         STG_GUARD();
         auto items = std::make_shared<std::vector<STATSTG>>();
         items->reserve(node_->children.size());
-        for (auto& [name, child] : node_->children) {
+        for (auto& child : node_->children) {
             items->emplace_back();
             FillStat(*child, 0, STATFLAG_DEFAULT, &items->back());
         }
@@ -458,7 +485,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         auto it = node_->children.find(u);
         if (it == node_->children.end()) return STG_E_FILENOTFOUND;
-        MarkReverted(*it->second);
+        rs_->Drop(*(*it));
         node_->children.erase(it);
         Touch();
         return S_OK;
@@ -474,12 +501,13 @@ class StorageObject final : public ComImpl<IStorage> {
         if (it == node_->children.end()) return STG_E_FILENOTFOUND;
         auto clash = node_->children.find(to);
         if (clash != node_->children.end() && clash != it) return STG_E_FILEALREADYEXISTS;
-        NodePtr n = it->second;
+        NodePtr n = (*it);
         if (n->opens > 0) return STG_E_ACCESSDENIED;
         node_->children.erase(it);
         n->name = to;
         n->entryDirty = true;
-        node_->children.emplace(to, n);
+        rs_->Changed(n);
+        node_->children.insert(n);
         Touch();
         return S_OK;
     }
@@ -488,19 +516,20 @@ class StorageObject final : public ComImpl<IStorage> {
                             const FILETIME* pmtime) override {
         STG_GUARD();
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
-        Node* target = node_.get();
+        NodePtr target = node_;
         if (name) {
             std::u16string u;
             if (HRESULT hr = CheckName(name, &u); FAILED(hr)) return hr;
             auto it = node_->children.find(u);
             if (it == node_->children.end()) return STG_E_FILENOTFOUND;
-            target = it->second.get();
+            target = (*it);
         }
         // The format keeps no times for streams.
         if (target->type == STGTY_STORAGE) {
             if (pctime) target->ctime = *pctime;
             if (pmtime) target->mtime = *pmtime;
             target->entryDirty = true;
+            rs_->Changed(target);
             rs_->dirty = true;
         }
         return S_OK;
@@ -511,6 +540,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         node_->clsid = clsid;
         node_->entryDirty = true;
+        rs_->Changed(node_);
         rs_->dirty = true;
         return S_OK;
     }
@@ -520,6 +550,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         node_->stateBits = (bits & mask) | (node_->stateBits & ~mask);
         node_->entryDirty = true;
+        rs_->Changed(node_);
         rs_->dirty = true;
         return S_OK;
     }
@@ -538,8 +569,8 @@ class StorageObject final : public ComImpl<IStorage> {
         auto it = node_->children.find(u);
         if (it == node_->children.end()) return S_OK;
         if (!(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
-        if (it->second->opens > 0) return STG_E_ACCESSDENIED;
-        MarkReverted(*it->second);
+        if ((*it)->opens > 0) return STG_E_ACCESSDENIED;
+        rs_->Drop(*(*it));
         node_->children.erase(it);
         return S_OK;
     }
@@ -550,12 +581,13 @@ class StorageObject final : public ComImpl<IStorage> {
         node_->mtime = NowFileTime();
         node_->entryDirty = true;
         node_->childrenChanged = true;
+        rs_->Changed(node_);
         rs_->dirty = true;
     }
 
     static bool Contains(const Node& outer, const Node& inner) {
         if (&outer == &inner) return true;
-        for (auto& [name, child] : outer.children) {
+        for (auto& child : outer.children) {
             if (child->type == STGTY_STORAGE && Contains(*child, inner)) return true;
         }
         return false;
@@ -580,7 +612,7 @@ class StorageObject final : public ComImpl<IStorage> {
         if (src.stateBits) dest->SetStateBits(src.stateBits, 0xFFFFFFFF);
         // Copy the list first: dest may share this tree.
         std::vector<NodePtr> kids;
-        for (auto& [name, child] : src.children) kids.push_back(child);
+        for (auto& child : src.children) kids.push_back(child);
         for (auto& child : kids) {
             if (InSnb(exclude, child->name)) continue;
             std::string name = Utf16ToUtf8(child->name);
@@ -649,14 +681,19 @@ HRESULT Node::Load() {
     return S_OK;
 }
 
-void MarkReverted(Node& n) {
+void RootState::Drop(Node& n) {
+    MarkReverted(n, file ? &journal.dropped : nullptr);
+}
+
+void MarkReverted(Node& n, std::vector<std::uint32_t>* entries) {
     // Iterative: a deep tree must not exhaust the call stack.
     std::vector<Node*> todo{&n};
     while (!todo.empty()) {
         Node* x = todo.back();
         todo.pop_back();
         x->reverted = true;
-        for (auto& [name, child] : x->children) todo.push_back(child.get());
+        if (entries && x->dirId != kNoStream) entries->push_back(x->dirId);
+        for (auto& child : x->children) todo.push_back(child.get());
     }
 }
 

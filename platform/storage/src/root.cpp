@@ -323,12 +323,13 @@ HRESULT RootState::Commit(DWORD flags) {
     if (f.image && !f.replacing && !writeWhole && !(flags & STGC_CONSOLIDATE) &&
         !OthersHold(f.fd, kHasRead) && !OthersHold(f.fd, kHasWrite)) {
         if (int wfd = WritableFd(f); wfd >= 0) {
-            HRESULT hr = CommitInPlace(wfd, f.image, *root);
+            HRESULT hr = CommitInPlace(wfd, f.image, *root, journal);
             if (FAILED(hr)) {
                 writeWhole = true;
                 return hr;
             }
             if (hr == S_OK) {
+                journal.Clear();
                 ::fstat(f.fd, &f.ident);
                 dirty = false;
                 return S_OK;
@@ -360,6 +361,7 @@ HRESULT RootState::Commit(DWORD flags) {
     LockByte(fd, kTempInUse, F_UNLCK);
 
     SettleWritten(written, image);
+    journal.Clear();
     ::close(f.fd);
     if (f.writeFd >= 0) ::close(f.writeFd);
     f.writeFd = -1;
@@ -388,7 +390,8 @@ HRESULT RootState::Revert() {
         fresh.root = Node::MakeStorage(u"Root Entry");
     }
     // The root object keeps its node: swap the contents under it.
-    for (auto& [name, child] : root->children) MarkReverted(*child);
+    for (auto& child : root->children) MarkReverted(*child);
+    journal.Clear();
     root->children = std::move(fresh.root->children);
     root->clsid = fresh.root->clsid;
     root->stateBits = fresh.root->stateBits;

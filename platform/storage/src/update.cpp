@@ -38,8 +38,8 @@ struct Placed {
 
 class Update {
   public:
-    Update(int fd, const std::shared_ptr<Image>& image, Node& root)
-        : fd_(fd), image_(image), old_(image->layout()), l_(old_), root_(root) {
+    Update(int fd, const std::shared_ptr<Image>& image, Node& root, const Journal& journal)
+        : fd_(fd), image_(image), old_(image->layout()), l_(old_), root_(root), journal_(journal) {
         base_ =
             static_cast<std::uint32_t>(std::max<std::uint64_t>(old_.sectorCount, old_.fat.size()));
         next_ = base_;
@@ -73,25 +73,33 @@ class Update {
         return free > old_.sectorCount - free;
     }
 
-    // Every node of the tree, by entry number where it has one.
+    // The entries in use are the committed file's less those destroyed
+    // since; the nodes to visit are the root and those the journal lists.
     HRESULT Collect() {
-        std::vector<std::pair<Node*, Node*>> todo{{&root_, nullptr}};
-        used_.assign(old_.entries.size(), false);
-        while (!todo.empty()) {
-            auto [n, parent] = todo.back();
-            todo.pop_back();
-            nodes_.push_back(n);
-            if (n == &root_) {
-                if (n->dirId != 0) return S_FALSE;
-            } else if (n->dirId == kNoStream) {
-                // A new element: its storage links its children anew.
-                if (parent) parent->childrenChanged = true;
-            } else if (n->dirId >= used_.size() || used_[n->dirId] || n->dirId == 0) {
-                return S_FALSE;
+        used_.resize(old_.entries.size());
+        for (std::size_t id = 0; id < old_.entries.size(); ++id) {
+            used_[id] = old_.entries[id].type != 0;
+        }
+        gone_.assign(old_.entries.size(), false);
+        for (std::uint32_t id : journal_.dropped) {
+            if (id == 0 || id >= used_.size() || !used_[id]) return S_FALSE;
+            used_[id] = false;
+            gone_[id] = true;
+        }
+        if (root_.dirId != 0) return S_FALSE;
+        nodes_.push_back(&root_);
+        for (const NodePtr& p : journal_.changed) {
+            Node* n = p.get();
+            if (n == &root_ || n->reverted) continue;
+            if (n->dirId != kNoStream) {
+                // An entry of the committed file of the same kind, still in use.
+                if (n->dirId >= used_.size() || !used_[n->dirId] || gone_[n->dirId] ||
+                    old_.entries[n->dirId].type != (n->type == STGTY_STREAM ? 2 : 1)) {
+                    return S_FALSE;
+                }
             }
-            if (n->dirId != kNoStream) used_[n->dirId] = true;
             if (n->type == STGTY_STREAM && !n->loaded && n->image != image_) return S_FALSE;
-            for (auto& [name, child] : n->children) todo.push_back({child.get(), n});
+            nodes_.push_back(n);
         }
         return S_OK;
     }
@@ -99,17 +107,20 @@ class Update {
     // Frees the sectors of the streams the new tree no longer refers to: those
     // destroyed and those whose bytes changed.
     HRESULT FreeDropped() {
-        std::vector<bool> kept(old_.entries.size());
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t id = 0; id < gone_.size(); ++id) {
+            if (gone_[id]) ids.push_back(id);
+        }
         for (Node* n : nodes_) {
-            if (n->type == STGTY_STREAM && !n->loaded && n->dirId != kNoStream) {
-                kept[n->dirId] = true;
+            if (n->type == STGTY_STREAM && n->loaded && n->dirId != kNoStream) {
+                ids.push_back(n->dirId);
             }
         }
         const std::uint64_t miniLimit = CeilDiv(old_.miniStreamSize, kMiniSectorSize);
         std::vector<std::uint32_t> chain;
-        for (std::size_t id = 1; id < old_.entries.size(); ++id) {
+        for (std::uint32_t id : ids) {
             const EntryRecord& e = old_.entries[id];
-            if (e.type != 2 || e.size == 0 || kept[id]) continue;
+            if (e.type != 2 || e.size == 0) continue;
             if (e.size >= kMiniStreamCutoff) {
                 if (FAILED(FollowChain(e.start, CeilDiv(e.size, kSector), &chain, old_.fat,
                                        old_.sectorCount))) {
@@ -145,11 +156,13 @@ class Update {
     // Storages whose children changed link them anew; only the entries whose
     // links come out different are written again.
     void Relink() {
-        for (Node* n : nodes_) {
+        const std::size_t listed = nodes_.size();
+        for (std::size_t i = 0; i < listed; ++i) {
+            Node* n = nodes_[i];
             if (n->type != STGTY_STORAGE || !n->childrenChanged) continue;
             std::vector<std::pair<Node*, EntryLinks>> before;
             before.reserve(n->children.size());
-            for (auto& [name, child] : n->children) before.push_back({child.get(), child->links});
+            for (auto& child : n->children) before.push_back({child.get(), child->links});
             const std::uint32_t firstChild = n->links.child;
             LinkChildren(*n);
             if (n->links.child != firstChild) n->entryDirty = true;
@@ -157,6 +170,10 @@ class Update {
                 const EntryLinks& now = child->links;
                 if (now.left != links.left || now.right != links.right || now.red != links.red) {
                     child->entryDirty = true;
+                    if (!byId_[child->dirId]) {
+                        byId_[child->dirId] = child;
+                        nodes_.push_back(child);
+                    }
                 }
             }
         }
@@ -311,7 +328,6 @@ class Update {
         const std::size_t sectors = std::max<std::size_t>(
             l_.dirChain.size(), static_cast<std::size_t>(CeilDiv(count, kEntriesPerSector)));
         l_.entries.resize(sectors * kEntriesPerSector);
-        used_.resize(l_.entries.size(), false);
         byId_.resize(l_.entries.size(), nullptr);
         std::vector<bool> changed(sectors, false);
         const std::uint32_t rootStart =
@@ -319,14 +335,11 @@ class Update {
         if (rootStart != old_.entries[0].start || l_.miniStreamSize != old_.entries[0].size) {
             root_.entryDirty = true;
         }
-        for (std::size_t id = 0; id < l_.entries.size(); ++id) {
-            Node* n = byId_[id];
-            bool dirty = n ? n->entryDirty : l_.entries[id].type != 0;
-            if (!dirty) continue;
+        for (Node* n : nodes_) {
+            if (!n->entryDirty) continue;
+            const std::uint32_t id = n->dirId;
             changed[id / kEntriesPerSector] = true;
-            if (!n) {
-                l_.entries[id] = EntryRecord{};
-            } else if (id == 0) {
+            if (id == 0) {
                 l_.entries[0] = {5, rootStart, static_cast<std::uint32_t>(l_.miniStreamSize)};
             } else {
                 bool stream = n->type == STGTY_STREAM;
@@ -334,15 +347,29 @@ class Update {
                                   static_cast<std::uint32_t>(stream ? n->size : 0)};
             }
         }
+        for (std::uint32_t id = 0; id < gone_.size(); ++id) {
+            if (!gone_[id] || byId_[id]) continue;
+            changed[id / kEntriesPerSector] = true;
+            l_.entries[id] = EntryRecord{};
+        }
+        const std::vector<std::uint32_t> oldChain = l_.dirChain;
         std::vector<std::uint8_t> raw(kSector);
         for (std::size_t i : Cow(l_.dirChain, sectors, changed)) {
+            // Entries this commit leaves as they were keep the bytes they have.
+            if (i < oldChain.size()) {
+                if (HRESULT hr = image_->ReadRaw(SectorOffset(oldChain[i]), raw.data(), kSector);
+                    FAILED(hr)) {
+                    return hr;
+                }
+            }
             for (std::uint32_t k = 0; k < kEntriesPerSector; ++k) {
                 const std::size_t id = i * kEntriesPerSector + k;
                 std::uint8_t* p = raw.data() + k * kDirEntrySize;
                 if (Node* n = byId_[id]) {
                     const EntryRecord& e = l_.entries[id];
                     EncodeEntry(*n, id == 0, n->links, e.start, e.size, p);
-                } else {
+                } else if (i >= oldChain.size() || (id < gone_.size() && gone_[id]) ||
+                           id >= old_.entries.size()) {
                     std::memset(p, 0, kDirEntrySize);
                     std::memset(p + 68, 0xFF, 12);
                 }
@@ -488,8 +515,10 @@ class Update {
     const Layout& old_;
     Layout l_;
     Node& root_;
+    const Journal& journal_;
     std::vector<Node*> nodes_;
     std::vector<bool> used_;
+    std::vector<bool> gone_;  // entries of elements destroyed since the last commit
     std::vector<Node*> byId_;
     std::vector<Placed> placed_;
     std::vector<bool> fresh_;
@@ -498,8 +527,9 @@ class Update {
 
 }  // namespace
 
-HRESULT CommitInPlace(int fd, const std::shared_ptr<Image>& image, Node& root) {
-    return Update(fd, image, root).Run();
+HRESULT CommitInPlace(int fd, const std::shared_ptr<Image>& image, Node& root,
+                      const Journal& journal) {
+    return Update(fd, image, root, journal).Run();
 }
 
 }  // namespace storage_detail

@@ -150,7 +150,7 @@ void LinkChildren(Node& storage) {
     if (storage.children.empty()) return;
     std::vector<Node*> kids;
     kids.reserve(storage.children.size());
-    for (auto& [name, child] : storage.children) kids.push_back(child.get());
+    for (auto& child : storage.children) kids.push_back(child.get());
     int maxDepth = 0;
     while ((std::uint64_t(2) << maxDepth) <= kids.size()) ++maxDepth;
     storage.links.child = BuildTree(kids, 0, kids.size() - 1, 0, maxDepth);
@@ -283,7 +283,7 @@ HRESULT WriteCompoundFile(int fd, Node& root, Written* out, int version) {
         Node* n = entries[i].node;
         if (n->type != STGTY_STORAGE || n->children.empty()) continue;
         auto first = static_cast<std::uint32_t>(entries.size());
-        for (auto& [name, child] : n->children) entries.push_back({child.get()});
+        for (auto& child : n->children) entries.push_back({child.get()});
         auto last = static_cast<std::uint32_t>(entries.size() - 1);
         int maxDepth = 0;
         while ((std::uint64_t(2) << maxDepth) <= std::uint64_t(last - first + 1)) ++maxDepth;

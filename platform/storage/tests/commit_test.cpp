@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "file_util.h"
@@ -80,7 +81,7 @@ class InPlace : public ::testing::Test {
     std::string path = dir / "file.kqf";
 };
 
-TEST_F(InPlace, ACommitWritesWhatChangedAndReadsNothing) {
+TEST_F(InPlace, ACommitWritesWhatChangedAndReadsNoStream) {
     const Tree t = CommandTree();
     ASSERT_EQ(CreateFile(path, t), S_OK);
     const auto size = std::filesystem::file_size(path);
@@ -97,7 +98,9 @@ TEST_F(InPlace, ACommitWritesWhatChangedAndReadsNothing) {
 
     const std::uint64_t reads = g_fileReads, written = BytesWritten();
     ASSERT_EQ(edit->Commit(STGC_DEFAULT), S_OK);
-    EXPECT_EQ(g_fileReads - reads, 0u);
+    // No stream is read: only the directory sectors written again (the
+    // stream's, its storage's and the root's), for the entries beside them.
+    EXPECT_LE(g_fileReads - reads, 3u);
     // The stream, a directory sector, sectors of the allocation tables and
     // the header: a few sectors of a file of a thousand.
     EXPECT_LE(BytesWritten() - written, 12u * 512);
@@ -113,6 +116,74 @@ TEST_F(InPlace, ACommitWritesWhatChangedAndReadsNothing) {
     HRESULT hr;
     EXPECT_EQ(DumpFile(path, &hr), expected);
     EXPECT_EQ(hr, S_OK);
+}
+
+// Elements replaced by elements of the other kind, storages destroyed with
+// what they hold and a stream replaced under a name in other case, each
+// committed into the file and read back, also through the open that wrote
+// them (which read the old bytes just before).
+TEST_F(InPlace, ReplacedAndDestroyedElementsReadBackAfterEachCommit) {
+    const Tree t = CommandTree();
+    ASSERT_EQ(CreateFile(path, t), S_OK);
+    const ino_t inode = InodeOf(path);
+    Tree model = WithStorages(t);
+    ComPtr<IStorage> edit;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+    auto dropUnder = [&](const std::string& prefix) {
+        for (auto it = model.lower_bound(prefix);
+             it != model.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+            it = model.erase(it);
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<HRESULT()> change;
+        std::function<void()> expect;
+    };
+    const Step steps[] = {
+        {"a storage destroyed with its streams and storages",
+         [&] { return edit->DestroyElement("Command3"); }, [&] { dropUnder("Command3/"); }},
+        {"the name made a stream",
+         [&] { return WriteStream(edit.get(), "Command3", Bytes(70, 5)); },
+         [&] { model["Command3"] = Bytes(70, 5); }},
+        {"a stream replaced by a storage holding a stream",
+         [&] {
+             ComPtr<IStorage> sub;
+             HRESULT hr = edit->CreateStorage("S4097", kCreate, 0, 0, sub.put());
+             return FAILED(hr) ? hr : WriteStream(sub.get(), "Inner", Bytes(6000, 6));
+         },
+         [&] {
+             model.erase("S4097");
+             model["S4097/"] = "";
+             model["S4097/Inner"] = Bytes(6000, 6);
+         }},
+        {"a storage replaced by a stream",
+         [&] { return WriteStream(edit.get(), "Command4", Bytes(9000, 8)); },
+         [&] {
+             dropUnder("Command4/");
+             model["Command4"] = Bytes(9000, 8);
+         }},
+        {"a stream replaced under its name in other case",
+         [&] { return WriteStream(edit.get(), "CONTENTS", Bytes(50, 4)); },
+         [&] {
+             model.erase("Contents");
+             model["CONTENTS"] = Bytes(50, 4);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(step.change(), S_OK);
+        step.expect();
+        ASSERT_EQ(edit->Commit(STGC_DEFAULT), S_OK);
+        HRESULT hr;
+        EXPECT_EQ(DumpFile(path, &hr), model);
+        EXPECT_EQ(hr, S_OK);
+        EXPECT_EQ(InodeOf(path), inode);  // written into the file, not beside it
+        // The open that committed reads the new content too.
+        Tree same;
+        EXPECT_EQ(Dump(edit.get(), &same), S_OK);
+        EXPECT_EQ(same, model);
+    }
 }
 
 // Random changes over many commits of one open, checked against a model of

@@ -340,6 +340,14 @@ TEST_F(Elements, CopyToMergesAndMoveElementToMoves) {
     ComPtr<IStorage> moved;
     ASSERT_EQ(b->OpenStorage("Moved", nullptr, kRead, nullptr, 0, moved.put()), S_OK);
     EXPECT_EQ(ReadStream(moved.get(), "One"), "1");
+
+    // Moved or copied onto itself, an element stays as it is.
+    moved = nullptr;
+    ASSERT_EQ(b->OpenStorage("Moved", nullptr, kReadWrite, nullptr, 0, moved.put()), S_OK);
+    for (DWORD how : {STGMOVE_MOVE, STGMOVE_COPY}) {
+        ASSERT_EQ(moved->MoveElementTo("One", moved.get(), "ONE", how), S_OK);
+        EXPECT_EQ(ReadStream(moved.get(), "One"), "1");
+    }
 }
 
 TEST_F(Elements, EnumeratorSkipResetClone) {

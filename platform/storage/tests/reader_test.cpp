@@ -30,12 +30,15 @@ NodePtr NodesOf(const Tree& t) {
                 NodePtr s = Node::MakeStream(part);
                 s->data.assign(bytes.begin(), bytes.end());
                 s->size = bytes.size();
-                cur->children[part] = s;
+                cur->children.insert(s);
                 break;
             }
-            auto& slot = cur->children[part];
-            if (!slot) slot = Node::MakeStorage(part);
-            cur = slot.get();
+            auto it = cur->children.find(part);
+            if (it == cur->children.end()) {
+                cur->children.insert(Node::MakeStorage(part));
+                it = cur->children.find(part);
+            }
+            cur = it->get();
             from = slash + 1;
         }
     }

@@ -49,6 +49,9 @@ struct State {
     std::unordered_map<std::uintptr_t, CWnd*> windows;
     HWND capture = nullptr;
     HWND focus = nullptr;
+    // The window that lost the focus while none has it yet: the one the next
+    // window to gain it names as the other.
+    HWND lostFocus = nullptr;
 
     // Posted messages may come from any thread.
     std::mutex queueMutex;

@@ -38,7 +38,68 @@ BOOL CButton::Create(std::string_view text, DWORD style, const RECT& rect, CWnd*
 }
 
 UINT CButton::GetState() const {
-    return (pressed_ ? BST_PUSHED : 0) | (GetFocus() == this ? BST_FOCUS : 0);
+    return static_cast<UINT>(check_) | (pressed_ ? BST_PUSHED : 0) |
+           (GetFocus() == this ? BST_FOCUS : 0);
+}
+
+namespace {
+DWORD ButtonType(DWORD style) {
+    return style & BS_TYPEMASK;
+}
+bool IsCheckBox(DWORD style) {
+    DWORD t = ButtonType(style);
+    return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
+}
+bool IsThreeState(DWORD style) {
+    return ButtonType(style) == BS_3STATE || ButtonType(style) == BS_AUTO3STATE;
+}
+}  // namespace
+
+void CButton::SetCheck(int check) {
+    if (check == BST_INDETERMINATE && !IsThreeState(GetStyle())) check = BST_CHECKED;
+    if (check != BST_CHECKED && check != BST_INDETERMINATE) check = BST_UNCHECKED;
+    if (check == check_) return;
+    check_ = check;
+    Invalidate(FALSE);
+}
+
+void CButton::PaintCheckBox(CDC& dc) {
+    CRect r;
+    GetClientRect(&r);
+    CBrush* brush = CtlColor(&dc, CTLCOLOR_BTN);
+    if (brush) {
+        dc.FillRect(&r, brush);
+    } else if (dc.GetBkMode() != TRANSPARENT) {
+        dc.FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
+    }
+    constexpr int kBox = 13;
+    CRect box(r.left, r.top + (r.Height() - kBox) / 2, r.left + kBox,
+              r.top + (r.Height() - kBox) / 2 + kBox);
+    CRect edge = box;
+    dc.DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
+    CRect inner = box;
+    inner.DeflateRect(2, 2);
+    bool grey = check_ == BST_INDETERMINATE || pressed_ || !IsWindowEnabled();
+    dc.FillSolidRect(&inner, GetSysColor(grey ? COLOR_BTNFACE : COLOR_WINDOW));
+    if (check_ != BST_UNCHECKED) {
+        CPen pen(PS_SOLID, 2,
+                 GetSysColor(check_ == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        CPen* old = dc.SelectObject(&pen);
+        dc.MoveTo(inner.left + 1, inner.top + 4);
+        dc.LineTo(inner.left + 3, inner.bottom - 2);
+        dc.LineTo(inner.right - 1, inner.top + 1);
+        dc.SelectObject(old);
+    }
+    CRect text(box.right + 4, r.top, r.right, r.bottom);
+    if (!brush) dc.SetBkMode(TRANSPARENT);
+    if (!IsWindowEnabled()) dc.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+    dc.DrawText(GetWindowText(), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (GetFocus() == this && !GetWindowText().empty()) {
+        CRect calc = text;
+        dc.DrawText(GetWindowText(), &calc, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+        calc.OffsetRect(0, (text.Height() - calc.Height()) / 2);
+        dc.DrawFocusRect(&calc);
+    }
 }
 
 void CButton::Redraw(UINT action) {
@@ -50,12 +111,20 @@ void CButton::Redraw(UINT action) {
 
 void CButton::OnPaint() {
     CPaintDC dc(this);
+    if (CFont* font = GetFont()) dc.SelectObject(font);
+    if (IsCheckBox(GetStyle())) {
+        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        PaintCheckBox(dc);
+        return;
+    }
     if ((GetStyle() & BS_TYPEMASK) != BS_OWNERDRAW) {
         CRect r;
         GetClientRect(&r);
         dc.DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed_ ? DFCS_PUSHED : 0));
         dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor(GetSysColor(IsWindowEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        CtlColor(&dc, CTLCOLOR_BTN);
+        if (!IsWindowEnabled()) dc.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
         dc.DrawText(GetWindowText(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         return;
     }
@@ -118,6 +187,12 @@ void CButton::OnKillFocus(CWnd*) {
 
 void CButton::Click() {
     HWND self = m_hWnd;
+    if (ButtonType(GetStyle()) == BS_AUTOCHECKBOX) {
+        SetCheck(check_ == BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED);
+    } else if (ButtonType(GetStyle()) == BS_AUTO3STATE) {
+        // The system's order, not Qt's: unchecked, checked, indeterminate.
+        SetCheck((check_ + 1) % 3);
+    }
     if (OnClicked()) return;
     CWnd* parent = CWnd::FromHandle(self) ? GetParent() : nullptr;
     if (parent) {

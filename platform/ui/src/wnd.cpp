@@ -151,6 +151,24 @@ CWnd* CWnd::FromHandle(HWND wnd) {
     return it == st.windows.end() ? nullptr : it->second;
 }
 
+BOOL CWnd::CreateEx(DWORD exStyle, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    if (m_hWnd) return FALSE;
+    exStyle_ = exStyle;
+    return Create(style, rect, parent, id);
+}
+
+std::unique_ptr<ui::WindowHost> CWnd::CreateHost(CWnd* parent, const CREATESTRUCT& cs) {
+    return ui::Hosts().Create(*this, parent, cs);
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+    DWORD next = (style_ & ~remove) | add;
+    if (next == style_) return FALSE;
+    style_ = next;
+    OnStyleChanged();
+    return TRUE;
+}
+
 BOOL CWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (m_hWnd) return FALSE;
     auto& st = ui_runtime::Get();
@@ -167,11 +185,12 @@ BOOL CWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     cs.hwndParent = parent_;
     cs.id = id;
     cs.style = style;
+    cs.exStyle = exStyle_;
     cs.x = rect.left;
     cs.y = rect.top;
     cs.cx = rect.right - rect.left;
     cs.cy = rect.bottom - rect.top;
-    host_ = ui::Hosts().Create(*this, parent, cs);
+    host_ = CreateHost(parent, cs);
     if (!host_ || SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();
         return FALSE;
@@ -201,6 +220,7 @@ void CWnd::Forget() {
     auto& st = ui_runtime::Get();
     if (st.capture == m_hWnd) st.capture = nullptr;
     if (st.focus == m_hWnd) st.focus = nullptr;
+    if (st.lostFocus == m_hWnd) st.lostFocus = nullptr;
     if (CWnd* p = FromHandle(parent_)) {
         auto& c = p->children_;
         c.erase(std::remove(c.begin(), c.end(), m_hWnd), c.end());
@@ -212,6 +232,8 @@ void CWnd::Forget() {
     children_.clear();
     m_hWnd = nullptr;
     lastSize_ = CSize(-1, -1);
+    exStyle_ = 0;
+    font_ = nullptr;
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -257,6 +279,18 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_IME_CHAR:
             SendMessage(WM_CHAR, wParam, lParam);
             return 0;
+        case WM_MOUSEACTIVATE:
+            // A child asks its parent first, as the system does.
+            if (CWnd* p = GetParent(); p && !(style_ & WS_POPUP)) {
+                if (LRESULT r = p->SendMessage(WM_MOUSEACTIVATE, wParam, lParam)) return r;
+            }
+            return MA_ACTIVATE;
+        case WM_SETFONT:
+            font_ = reinterpret_cast<CFont*>(wParam);
+            if (lParam) Invalidate();
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(font_);
         case WM_SETCURSOR:
             if (LOWORD(static_cast<std::uintptr_t>(lParam)) == HTCLIENT) {
                 if (CWnd* p = GetParent()) {
@@ -559,6 +593,14 @@ void CWnd::SetWindowText(std::string_view text) {
     if (host_) host_->SetText(text);
 }
 
+void CWnd::SetFont(CFont* font, BOOL redraw) {
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+}
+
+CFont* CWnd::GetFont() {
+    return reinterpret_cast<CFont*>(SendMessage(WM_GETFONT));
+}
+
 void CWnd::Invalidate(BOOL erase) {
     if (host_) host_->Invalidate(nullptr, erase);
 }
@@ -719,9 +761,11 @@ CWnd* CWnd::SetFocus() {
     auto& st = ui_runtime::Get();
     CWnd* old = FromHandle(st.focus);
     if (host_) host_->SetFocus();
-    // Hosts that learn of focus changes later (Qt) report them through
-    // NotifyFocus; this makes the change known at once either way.
-    if (old != this) {
+    // Hosts report focus changes through NotifyFocus, at once (Qt with an
+    // active window) or later; this makes the change known at once either way.
+    // A control may hand the focus on to a part of it (a combo box to its
+    // edit field): a change the host reported stands.
+    if (old != this && GetFocus() == old) {
         st.focus = m_hWnd;
         if (old) old->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd));
         SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old ? old->m_hWnd : nullptr));
@@ -737,11 +781,16 @@ void CWnd::NotifyFocus(bool gained, CWnd* other) {
     auto& st = ui_runtime::Get();
     if (gained) {
         if (st.focus == m_hWnd) return;
+        HWND from = other ? other->m_hWnd : st.focus ? st.focus : st.lostFocus;
         st.focus = m_hWnd;
-        SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(other ? other->m_hWnd : nullptr));
+        st.lostFocus = nullptr;
+        if (from == m_hWnd) from = nullptr;
+        SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(from));
     } else {
         if (st.focus != m_hWnd) return;
-        st.focus = other ? other->m_hWnd : nullptr;
+        // The window gaining the focus hears of it itself.
+        st.focus = nullptr;
+        st.lostFocus = m_hWnd;
         SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(other ? other->m_hWnd : nullptr));
     }
 }

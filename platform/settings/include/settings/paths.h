@@ -8,17 +8,22 @@
 // variables are ignored. The folder is not created here.
 std::filesystem::path UserConfigFolder();
 
-// The user's data folder: $XDG_DATA_HOME, else ~/.local/share; and the
-// user's documents folder: $XDG_DOCUMENTS_DIR, else ~/Documents. Neither is
+// The user's data folder: $XDG_DATA_HOME, else ~/.local/share. It is not
 // created here.
 std::filesystem::path UserDataFolder();
-std::filesystem::path UserDocumentsFolder();
 
 // The machine-wide configuration folder: $VANTOR_MACHINE_CONFIG_DIR, else the
 // folder "machine" inside UserConfigFolder(). The default needs no
 // administrator rights; an installation shared by several users names a common
 // folder through the variable.
 std::filesystem::path MachineConfigFolder();
+
+// The user's documents and pictures folders as the desktop names them: the
+// entries XDG_DOCUMENTS_DIR and XDG_PICTURES_DIR of user-dirs.dirs in
+// $XDG_CONFIG_HOME (else ~/.config), else ~/Documents and ~/Pictures. The
+// folders are not created here.
+std::filesystem::path UserDocumentsFolder();
+std::filesystem::path UserPicturesFolder();
 
 // The folder of the module that holds `addressInModule` (pass the address of a
 // function or object of the calling library to find the library's folder), or

@@ -11,9 +11,14 @@
 #include "ui/wnd.h"
 
 inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
+inline constexpr DWORD BS_CHECKBOX = 0x0002;
+inline constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
+inline constexpr DWORD BS_3STATE = 0x0005;
+inline constexpr DWORD BS_AUTO3STATE = 0x0006;
 inline constexpr DWORD BS_OWNERDRAW = 0x000B;
 inline constexpr DWORD BS_TYPEMASK = 0x000F;
 inline constexpr UINT BN_CLICKED = 0;
+inline constexpr UINT ODT_COMBOBOX = 3;
 inline constexpr UINT ODT_BUTTON = 4;
 inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
 inline constexpr UINT ODA_SELECT = 0x0002;
@@ -21,6 +26,10 @@ inline constexpr UINT ODA_FOCUS = 0x0004;
 inline constexpr UINT ODS_SELECTED = 0x0001;
 inline constexpr UINT ODS_DISABLED = 0x0004;
 inline constexpr UINT ODS_FOCUS = 0x0010;
+inline constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
+inline constexpr UINT BST_UNCHECKED = 0x0000;
+inline constexpr UINT BST_CHECKED = 0x0001;
+inline constexpr UINT BST_INDETERMINATE = 0x0002;
 inline constexpr UINT BST_PUSHED = 0x0004;
 inline constexpr UINT BST_FOCUS = 0x0008;
 
@@ -40,9 +49,15 @@ class CButton : public CWnd {
     BOOL Create(std::string_view text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // Owner-drawn buttons draw here.
     virtual void DrawItem(DRAWITEMSTRUCT* dis) {}
-    // BST_PUSHED while pressed, BST_FOCUS while focused.
+    // BST_PUSHED while pressed, BST_FOCUS while focused, and the check state.
     UINT GetState() const;
-    // Presses the button as a click does: reflected, then told to the parent.
+    // Check boxes: BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE (this one
+    // only for the three-state styles).
+    int GetCheck() const { return check_; }
+    void SetCheck(int check);
+    // Presses the button as a click does: an automatic check box moves to its
+    // next state (unchecked, checked, and indeterminate for BS_AUTO3STATE),
+    // then the click is reflected and told to the parent.
     void Click();
 
     void OnPaint() override;
@@ -59,7 +74,9 @@ class CButton : public CWnd {
 
   private:
     void Redraw(UINT action);
+    void PaintCheckBox(CDC& dc);
     bool pressed_ = false;
+    int check_ = BST_UNCHECKED;
     bool tracking_ = false;
     UINT action_ = ODA_DRAWENTIRE;
 };

@@ -127,6 +127,8 @@ class CWnd {
     // Creates the window as a child of parent (or a top-level window): sends
     // WM_CREATE, then WM_SIZE; FALSE when OnCreate answered -1.
     virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // The same with extended styles (WS_EX_...).
+    BOOL CreateEx(DWORD exStyle, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // Sends WM_DESTROY, destroys the children, then forgets the window.
     virtual BOOL DestroyWindow();
     // Called when the window is gone (after WM_DESTROY); the object may
@@ -140,6 +142,11 @@ class CWnd {
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // DefWindowProc of the message being handled.
     LRESULT Default();
+
+    // The reflected colour request (WM_CTLCOLOR...) of a control: sets the
+    // colours on dc and answers the background brush, or null for the
+    // default painting.
+    virtual CBrush* CtlColor(CDC* dc, UINT ctlColor) { return nullptr; }
 
     // Handlers of the standard messages; the defaults run Default().
     virtual int OnCreate(CREATESTRUCT* cs);
@@ -199,7 +206,15 @@ class CWnd {
     CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const { return static_cast<int>(id_); }
     DWORD GetStyle() const { return style_; }
+    DWORD GetExStyle() const { return exStyle_; }
+    // Changes the style bits; what the window shows follows at its next
+    // paint (OnStyleChanged tells the window).
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     void SetWindowText(std::string_view text);
+    // WM_SETFONT and WM_GETFONT: the font the window draws its text with;
+    // the caller keeps the font alive while the window uses it.
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont();
     const std::string& GetWindowText() const { return text_; }
 
     // Painting.
@@ -233,6 +248,13 @@ class CWnd {
 
     ui::WindowHost* Host() const { return host_.get(); }
 
+  protected:
+    // Makes the screen side of the window; standard controls (edits, lists)
+    // make a native widget of their own here.
+    virtual std::unique_ptr<ui::WindowHost> CreateHost(CWnd* parent, const CREATESTRUCT& cs);
+    virtual void OnStyleChanged() {}
+
+  public:
     // Input-method text the host hands over before WM_IME_COMPOSITION.
     void SetCompositionStrings(std::string composing, std::string result);
     const std::string& CompositionString() const { return composing_; }
@@ -252,8 +274,10 @@ class CWnd {
     std::vector<HWND> children_;
     UINT id_ = 0;
     DWORD style_ = 0;
+    DWORD exStyle_ = 0;
     bool enabled_ = true;
     std::string text_;
+    CFont* font_ = nullptr;
     CSize lastSize_{-1, -1};
     std::string composing_;
     std::string result_;

@@ -206,7 +206,42 @@ ClientArea::ClientArea(QtWindowHost* host, QWidget* parent) : QWidget(parent), h
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Clicks give the focus after the window agreed to be activated
+    // (MouseActivated); Qt would move it before any handler could refuse.
+    setFocusPolicy(Qt::TabFocus);
+    setProperty(kWindowProperty, QVariant::fromValue(reinterpret_cast<quintptr>(host->Handle())));
+}
+
+HWND WindowOfWidget(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        QVariant v = w->property(kWindowProperty);
+        if (v.isValid()) {
+            HWND h = reinterpret_cast<HWND>(v.value<quintptr>());
+            if (CWnd::FromHandle(h)) return h;
+        }
+    }
+    return nullptr;
+}
+
+LRESULT MouseActivate(CWnd* wnd, UINT message) {
+    CWnd* top = wnd;
+    while (top && top->GetParent()) top = top->GetParent();
+    return wnd->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top ? top->m_hWnd : nullptr),
+                            MAKELPARAM(HTCLIENT, message));
+}
+
+bool ClientArea::MouseActivated(UINT message, QPointF at) {
+    CWnd* w = Wnd();
+    if (!w) return false;
+    // A press a child widget left unhandled is not the window's: on the
+    // system the callers were written for, a click never reaches the parent.
+    if (childAt(at.toPoint())) return false;
+    ++depth_;
+    LRESULT answer = MouseActivate(w, message);
+    --depth_;
+    if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return false;
+    if (Wnd() && !hasFocus() && answer != MA_NOACTIVATE) setFocus(Qt::MouseFocusReason);
+    return Wnd() != nullptr;
 }
 
 CWnd* ClientArea::Wnd() const {
@@ -255,7 +290,8 @@ void ClientArea::mousePressEvent(QMouseEvent* e) {
                : e->button() == Qt::RightButton  ? WM_RBUTTONDOWN
                : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
                                                  : 0;
-    if (msg) Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
+    if (msg && MouseActivated(msg, e->position()))
+        Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* e) {
@@ -270,7 +306,8 @@ void ClientArea::mouseDoubleClickEvent(QMouseEvent* e) {
     UINT msg = e->button() == Qt::LeftButton    ? WM_LBUTTONDBLCLK
                : e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK
                                                 : 0;
-    if (msg) Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
+    if (msg && MouseActivated(msg, e->position()))
+        Send(msg, MkFlags(e->buttons(), e->modifiers()), PointParam(e->position().toPoint()));
 }
 
 void ClientArea::mouseMoveEvent(QMouseEvent* e) {
@@ -326,6 +363,8 @@ void ClientArea::keyPressEvent(QKeyEvent* e) {
                 break;
         }
     }
+    // Shift+Tab is Tab with Shift held, whatever character Qt gives it.
+    if (e->key() == Qt::Key_Backtab) text = "\t";
     for (char32_t cp : text.toUcs4()) {
         // Keys that produce no character (Delete, arrows) report one in Qt.
         if (cp == 0x7F || (cp < 0x20 && cp != '\t' && cp != '\r' && cp != 0x1B && cp != '\b' &&
@@ -393,7 +432,8 @@ void ClientArea::focusInEvent(QFocusEvent*) {
 void ClientArea::focusOutEvent(QFocusEvent*) {
     if (CWnd* w = Wnd()) {
         ++depth_;
-        w->NotifyFocus(false, nullptr);
+        // Qt names the new focus widget before telling the old one.
+        w->NotifyFocus(false, CWnd::FromHandle(WindowOfWidget(QApplication::focusWidget())));
         --depth_;
     }
 }

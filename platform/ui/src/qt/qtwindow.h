@@ -13,6 +13,13 @@ namespace ui::qt {
 
 class QtWindowHost;
 
+// The property naming the window (its HWND) on the widget that shows it.
+inline constexpr char kWindowProperty[] = "vantorWindow";
+// The window shown by the widget or its nearest ancestor that shows one.
+HWND WindowOfWidget(const QWidget* widget);
+// WM_MOUSEACTIVATE to the window for a button message; the answer.
+LRESULT MouseActivate(CWnd* wnd, UINT message);
+
 class ClientArea final : public QWidget {
   public:
     ClientArea(QtWindowHost* host, QWidget* parent);
@@ -42,6 +49,9 @@ class ClientArea final : public QWidget {
   private:
     CWnd* Wnd() const;
     LRESULT Send(UINT msg, WPARAM wp, LPARAM lp);
+    // Asks the window whether a press activates it; gives the focus when it
+    // does, and answers whether the press goes on to the window.
+    bool MouseActivated(UINT message, QPointF at);
     QtWindowHost* host_;
     int depth_ = 0;
     bool composing_ = false;

@@ -1,0 +1,68 @@
+#pragma once
+// Small services of the form designer's dialogs, the form canvas and the
+// run-time controls: a key test, the button width of the layout generators,
+// two- and three-state check boxes, file-name and path checks, the user's
+// documents and pictures folders, background pictures, and a transparent
+// label.
+#include <string>
+#include <string_view>
+
+#include "ui/wnd.h"
+
+class CPictureEx;
+
+namespace ui {
+class Module;
+}
+
+// Message and string numbers of the file-name check.
+inline constexpr UINT IDS_FILENAME_EMPTY = 20147;
+inline constexpr UINT IDS_FILENAME_BADCHARS = 20148;
+inline constexpr UINT IDS_FILENAME_BADCHARS_MSG = 20149;
+
+// TRUE when the key is down now.
+BOOL IsKeyDown(int nVirtKey);
+// The width the form layout generators give a button of that height.
+int ButtonWidthFromHeight(int nHeight);
+// Switches a check box between BS_AUTOCHECKBOX and BS_AUTO3STATE.
+void SetCheckBoxThreeState(CWnd* pButton, BOOL bThreeState);
+
+// TRUE when a file name holds a character no name may hold: \ / : * ? " < >
+// | or a control character, or when it is "." or "..". Blanks at either end
+// do not count.
+BOOL HasInvalidNameChars(std::string_view name);
+// TRUE when a path holds a character no file name may hold; the separator
+// "/" is allowed.
+BOOL HasInvalidPathChars(std::string_view path);
+// Checks a bare file name, trimmed of blanks, and tells the user what is
+// wrong in a message box of the module: an empty name, or a character a name
+// may not hold (a separator among them, so that a name never reaches another
+// folder).
+BOOL ValidateFileName(const ui::Module& module, std::string_view name);
+
+// The user's documents and pictures folders, made when missing.
+std::string GetMyDocumentsFolder();
+std::string GetMyPicturesFolder();
+
+// A form's background picture tiled over the client area from minus the
+// scroll origin, drawing only the tiles that are visible; or stretched over
+// the rectangle.
+void DrawPictureTiled(CDC* pDC, CPictureEx* pPicture, const RECT* pClient, int xScroll,
+                      int yScroll);
+void DrawPictureStretched(CDC* pDC, CPictureEx* pPicture, const RECT* pRect);
+
+// A label with a text colour and font of its own on a transparent background.
+class CLabelStatic : public CWnd {
+  public:
+    BOOL Create(std::string_view text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    void SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const { return textColor_; }
+    void SetLabelFont(const LOGFONT* font);
+    CBrush* CtlColor(CDC* dc, UINT ctlColor) override;
+    void OnPaint() override;
+
+  private:
+    COLORREF textColor_ = 0;
+    CFont font_;
+    bool hasFont_ = false;
+};
