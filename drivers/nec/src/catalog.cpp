@@ -13,6 +13,7 @@
 #include "core/enums.h"
 #include "hostlayout.h"
 #include "necdriver.h"
+#include "settings/paths.h"
 #include "text/encoding.h"
 #include "zan/output.h"
 #include "zan/texthelpers.h"
@@ -37,17 +38,9 @@ class AnswerFile {
     }
 
     bool Make() {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) return false;
-        const std::string folder = (base / ("vantor-" + std::to_string(::getuid()))).string();
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        struct stat st {};
-        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-            (st.st_mode & 077) != 0) {
-            return false;
-        }
-        std::string name = folder + "/qorXXXXXX";
+        const auto folder = PrivateTempFolder();
+        if (!folder) return false;
+        std::string name = folder->string() + "/qorXXXXXX";
         if (name.size() > kMaxAnswerPath) return false;
         const int fd = ::mkstemp(name.data());
         if (fd < 0) return false;

@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -104,6 +106,11 @@ fs::path UserConfigFolder() {
     return HomeFolder() / ".config" / "vantor";
 }
 
+fs::path UserDataFolder() {
+    if (auto xdg = AbsoluteFromEnv("XDG_DATA_HOME")) return *xdg;
+    return HomeFolder() / ".local" / "share";
+}
+
 fs::path MachineConfigFolder() {
     if (auto dir = AbsoluteFromEnv("VANTOR_MACHINE_CONFIG_DIR")) return *dir;
     return UserConfigFolder() / "machine";
@@ -134,4 +141,18 @@ fs::path GetModuleFolder(const void* addressInModule) {
 void SetModuleFolderForTesting(std::optional<fs::path> folder) {
     std::lock_guard lock(g_moduleMutex);
     g_moduleOverride = std::move(folder);
+}
+
+std::optional<std::filesystem::path> PrivateTempFolder() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return std::nullopt;
+    const std::filesystem::path folder = base / ("vantor-" + std::to_string(::getuid()));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0) {
+        return std::nullopt;
+    }
+    return folder;
 }

@@ -1,4 +1,5 @@
 #include "settings/paths.h"
+#include "testsupport/tempfolder.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -126,3 +127,29 @@ TEST(Paths, ModuleFolderIsThatOfTheProgramOrLibraryUnlessOverridden) {
 }
 
 }  // namespace
+
+TEST(Paths, DataFolderFollowsTheEnvironment) {
+    ScopedEnv env;
+    env.Set("HOME", "/h");
+    env.Set("XDG_DATA_HOME", "/d");
+    EXPECT_EQ(UserDataFolder(), fs::path("/d"));
+    env.Set("XDG_DATA_HOME", "relative");
+    EXPECT_EQ(UserDataFolder(), fs::path("/h/.local/share"));
+}
+
+TEST(Paths, PrivateTempFolderIsRefusedWhenOthersMayEnterIt) {
+    testsupport::TempFolder tmp;
+    ScopedEnv env;
+    env.Set("TMPDIR", tmp.path().c_str());
+    const auto folder = PrivateTempFolder();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->parent_path(), tmp.path());
+    EXPECT_EQ(fs::status(*folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(PrivateTempFolder(), folder);  // the same folder again
+
+    fs::permissions(*folder, fs::perms::group_read | fs::perms::group_exec, fs::perm_options::add);
+    EXPECT_FALSE(PrivateTempFolder());
+    fs::remove(*folder);
+    fs::create_directory_symlink(tmp.path(), *folder);  // a link planted in its place
+    EXPECT_FALSE(PrivateTempFolder());
+}

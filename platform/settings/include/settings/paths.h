@@ -8,6 +8,10 @@
 // variables are ignored. The folder is not created here.
 std::filesystem::path UserConfigFolder();
 
+// The user's data folder: $XDG_DATA_HOME, else ~/.local/share. It is not
+// created here.
+std::filesystem::path UserDataFolder();
+
 // The machine-wide configuration folder: $VANTOR_MACHINE_CONFIG_DIR, else the
 // folder "machine" inside UserConfigFolder(). The default needs no
 // administrator rights; an installation shared by several users names a common
@@ -28,3 +32,10 @@ std::filesystem::path UserPicturesFolder();
 // SetModuleFolderForTesting, takes its place for every module.
 std::filesystem::path GetModuleFolder(const void* addressInModule = nullptr);
 void SetModuleFolderForTesting(std::optional<std::filesystem::path> folder);
+
+// A folder of this user's under the system's temporary folder
+// ("vantor-<uid>") that no one else may enter, for files that must not be
+// read or replaced by other users; made when missing. nullopt when it cannot
+// be made, or when what is there is a link, not a folder, someone else's or
+// open to others.
+std::optional<std::filesystem::path> PrivateTempFolder();

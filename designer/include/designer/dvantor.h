@@ -1,0 +1,260 @@
+#pragma once
+// The query designer control's dispatch interface _DVantor, declared once as
+// member lists (one per group of properties) from which both the vtable and
+// the DISPID table are generated; and its event interface _DVantorEvents.
+// BOOL values travel as LONG, colours (OLE_COLOR) as ULONG, fonts as font
+// objects (designer/font.h).
+#include "designer/guids.h"
+#include "frame/dual.h"
+
+using OLE_COLOR = ULONG;
+
+// Database kind, logon behaviour and the two logon records.
+#define DVANTOR_LOGON_MEMBERS(X)              \
+    X(PROP, 1, DBKind, SHORT)                 \
+    X(PROP, 49, RDBKind, SHORT)               \
+    X(PROP, 48, LastServer, SHORT)            \
+    X(PROP, 29, StartConnectDlg, LONG)        \
+    X(PROP, 30, FixConnect, LONG)             \
+    X(PROP, 32, Memory, LONG)                 \
+    X(PROP, 53, MemorySet, LONG)              \
+    X(PROP, 120, ShowMemorySet, LONG)         \
+    X(PROP, 513, ConnectNoRetry, LONG)        \
+    X(PROP, 503, AutoLogon, LONG)             \
+    X(PROP, 323, SynonymType, SHORT)          \
+    X(PROP, 324, PolicyFile, BSTR)            \
+    X(PROP, 502, WebService, BSTR)            \
+    X(PROP, 2, AutoLoginServer, BSTR)         \
+    X(PROP, 3, AutoLoginUserID, BSTR)         \
+    X(PROP, 4, AutoLoginPassword, BSTR)       \
+    X(PROP, 127, AutoLoginRDB, SHORT)         \
+    X(PROP, 128, AutoLoginAccountName, BSTR)  \
+    X(PROP, 129, AutoLoginConnectionID, BSTR) \
+    X(PROP, 130, AutoLoginRDBDir, BSTR)       \
+    X(PROP, 131, AutoLoginRDBWorkFile, BSTR)  \
+    X(PROP, 132, AutoLoginRDBSchema, BSTR)    \
+    X(PROP, 54, MemoryServer, BSTR)           \
+    X(PROP, 55, MemoryUser, BSTR)             \
+    X(PROP, 56, MemoryRDB, SHORT)             \
+    X(PROP, 57, MemoryAcntName, BSTR)         \
+    X(PROP, 58, MemoryConnectionID, BSTR)     \
+    X(PROP, 50, RDBDir, BSTR)                 \
+    X(PROP, 51, RDBWorkFile, BSTR)            \
+    X(PROP, 52, RDBSchema, BSTR)              \
+    X(PROP, 622, ConnectOption, BSTR)         \
+    X(PROP, 31, MemoryPassword, VARIANT)
+
+// Command file and commands.
+#define DVANTOR_FILE_MEMBERS(X)          \
+    X(PROP, 5, DefaultCommandFile, BSTR) \
+    X(PROP, 6, DefaultCommandName, BSTR) \
+    X(PROP, 7, DefaultFormName, BSTR)    \
+    X(PROP, 9, FileAuthor, BSTR)         \
+    X(PROP, 10, FileComment, BSTR)       \
+    X(PROP, 11, FilePassword, BSTR)      \
+    X(PROP, 12, FileDBName, BSTR)        \
+    X(PROP, 13, FileHideTree, LONG)      \
+    X(PROP, 105, ConfirmReadOnly, LONG)  \
+    X(PROP, 356, CommandTreeName, BSTR)  \
+    X(PROP, 341, MaxCommandName, SHORT)  \
+    X(PROP, 342, MaxFormNum, SHORT)      \
+    X(PROP, 340, ExtractCondition, LONG)
+
+// Designer view and behaviour.
+#define DVANTOR_VIEW_MEMBERS(X)                       \
+    X(PROP, 8, Mode, SHORT)                           \
+    X(PROPGET, 122, Locked, LONG)                     \
+    X(PROP, 16, HideTree, LONG)                       \
+    X(PROP, 501, ViewStyle, SHORT)                    \
+    X(PROP, 512, TableInfoViewStyle, SHORT)           \
+    X(PROP, 306, SortTree, LONG)                      \
+    X(PROP, 23, DispColumnNo, LONG)                   \
+    X(PROP, 33, DispExplanation, LONG)                \
+    X(PROP, 106, TableBackColor, OLE_COLOR)           \
+    X(PROP, 107, DBTreeSize, LONG)                    \
+    X(PROP, 108, TableWindowSize, LONG)               \
+    X(PROP, 109, SettingWindowSize, LONG)             \
+    X(PROP, 700, AutomaticJoin, LONG)                 \
+    X(PROP, 359, OuterJoinCondition, LONG)            \
+    X(PROP, 621, OuterJoinSQL92, LONG)                \
+    X(PROP, 19, OptimizeNumber, LONG)                 \
+    X(PROP, 307, DispMessage, LONG)                   \
+    X(PROP, 316, DispVariableItemDialog, LONG)        \
+    X(PROP, 28, EnableVariableItem, LONG)             \
+    X(PROP, 509, VariableConditionDetaultValue, LONG) \
+    X(PROP, -520, Appearance, SHORT)
+
+// Query run and result data, and the result colours.
+#define DVANTOR_RESULT_MEMBERS(X)              \
+    X(PROP, 15, NoticeFetchCount, LONG)        \
+    X(PROP, 20, ConnectTimeOut, SHORT)         \
+    X(PROP, 21, QueryTimeOut, SHORT)           \
+    X(PROP, 22, UpdateTimeOut, SHORT)          \
+    X(PROP, 26, CheckNull, LONG)               \
+    X(PROP, 27, DateFormat, BSTR)              \
+    X(PROP, 25, CopyPrevRecord, LONG)          \
+    X(PROP, 624, DatetimeAccuracy, LONG)       \
+    X(PROP, 59, DataColor, OLE_COLOR)          \
+    X(PROP, 60, SelectColor, OLE_COLOR)        \
+    X(PROP, 61, InsertColor, OLE_COLOR)        \
+    X(PROP, 62, DeleteColor, OLE_COLOR)        \
+    X(PROP, 63, UpdateColor, OLE_COLOR)        \
+    X(PROP, 126, SelectRecordColor, OLE_COLOR) \
+    X(PROP, 64, InsertRecordColor, OLE_COLOR)  \
+    X(PROP, 65, DeleteRecordColor, OLE_COLOR)  \
+    X(PROP, 66, UpdateRecordColor, OLE_COLOR)  \
+    X(PROP, 660, WarningRecordColor, OLE_COLOR)
+
+// The grid's settings.
+#define DVANTOR_SHEET_MEMBERS(X)           \
+    X(PROP, 67, SheetDispLineNo, LONG)     \
+    X(PROP, 68, SheetColumnWidth, SHORT)   \
+    X(PROP, 69, SheetCursorRule, SHORT)    \
+    X(PROP, 70, SheetTextColor, OLE_COLOR) \
+    X(PROP, 71, SheetBackColor, OLE_COLOR) \
+    X(PROP, 72, SheetFont, IDispatch*)     \
+    X(PROP, 623, Ketakugiri, LONG)         \
+    X(PROP, 510, FixedCell, LONG)          \
+    X(PROP, 511, FixedCellCount, SHORT)
+
+// The form control's element defaults and the selected elements' font and
+// alignment: property of the control, its DISPID and type, and the form
+// control's member (PROP a property; PAIR a pair of methods Get<member> and
+// Set<member>). F is applied with X passed through.
+#define DVANTOR_FORM_DEFAULTS(F, X)                                              \
+    F(X, PROP, FormStaticFontFace, 73, BSTR, StaticFontFace)                     \
+    F(X, PROP, FormStaticFontSize, 74, SHORT, StaticFontSize)                    \
+    F(X, PROP, FormStaticFontItalic, 75, LONG, StaticFontItalic)                 \
+    F(X, PROP, FormStaticFontWeight, 76, SHORT, StaticFontWeight)                \
+    F(X, PROP, FormStaticTextColor, 77, OLE_COLOR, StaticTextColor)              \
+    F(X, PROP, FormStaticHorAlign, 78, SHORT, StaticHorAlign)                    \
+    F(X, PROP, FormStaticVerAlign, 79, SHORT, StaticVerAlign)                    \
+    F(X, PROP, FormStaticBgColor, 80, OLE_COLOR, StaticBgColor)                  \
+    F(X, PROP, FormStaticBorderColor, 81, OLE_COLOR, StaticBorderColor)          \
+    F(X, PROP, FormStaticBorderThick, 82, SHORT, StaticBorderThick)              \
+    F(X, PROP, FormStaticBorderStyle, 83, SHORT, StaticBorderStyle)              \
+    F(X, PROP, FormStaticSize, 84, BSTR, StaticSize)                             \
+    F(X, PROP, FormStaticPattern, 125, SHORT, StaticPattern)                     \
+    F(X, PROP, FormStaticTextTurn, 320, LONG, StaticTextTurn)                    \
+    F(X, PROP, FormEditFontFace, 85, BSTR, EditFontFace)                         \
+    F(X, PROP, FormEditFontSize, 86, SHORT, EditFontSize)                        \
+    F(X, PROP, FormEditFontItalic, 87, LONG, EditFontItalic)                     \
+    F(X, PROP, FormEditFontWeight, 88, SHORT, EditFontWeight)                    \
+    F(X, PROP, FormEditHorAlign, 89, SHORT, EditHorAlign)                        \
+    F(X, PROP, FormEditSize, 90, BSTR, EditSize)                                 \
+    F(X, PROP, FormEditTextColor, 118, OLE_COLOR, EditTextColor)                 \
+    F(X, PROP, FormLineColor, 91, OLE_COLOR, LineColor)                          \
+    F(X, PROP, FormLineThick, 92, SHORT, LineThick)                              \
+    F(X, PROP, FormLineStyle, 93, SHORT, LineStyle)                              \
+    F(X, PROP, FormLineSize, 94, BSTR, LineSize)                                 \
+    F(X, PROP, FormRectBgColor, 95, OLE_COLOR, RectBgColor)                      \
+    F(X, PROP, FormRectBorderColor, 96, OLE_COLOR, RectBorderColor)              \
+    F(X, PROP, FormRectBorderThick, 97, SHORT, RectBorderThick)                  \
+    F(X, PROP, FormRectBorderStyle, 98, SHORT, RectBorderStyle)                  \
+    F(X, PROP, FormRectSize, 99, BSTR, RectSize)                                 \
+    F(X, PROP, FormRectPattern, 119, SHORT, RectPattern)                         \
+    F(X, PROP, FormImageRatio, 100, SHORT, ImageRatio)                           \
+    F(X, PROP, FormImageSize, 101, BSTR, ImageSize)                              \
+    F(X, PROP, FormDispColumnLength, 102, LONG, TitleColumnLength)               \
+    F(X, PROP, FormDispColumnNo, 103, LONG, TitleItemNo)                         \
+    F(X, PROP, FormDispMultiLine, 104, LONG, UseMultiLine)                       \
+    F(X, PROP, FormGridOn, 121, LONG, GridOn)                                    \
+    F(X, PROP, FormReadyObjectType, 123, SHORT, ReadyObjectType)                 \
+    F(X, PAIR, FormSelectObjectFontFace, 111, BSTR, SelectObjectFontFace)        \
+    F(X, PAIR, FormSelectObjectFontSize, 112, SHORT, SelectObjectFontSize)       \
+    F(X, PAIR, FormSelectObjectWeight, 113, SHORT, SelectObjectWeight)           \
+    F(X, PAIR, FormSelectObjectItalic, 114, SHORT, SelectObjectItalic)           \
+    F(X, PAIR, FormSelectObjectAlignLeft, 115, SHORT, SelectObjectAlignLeft)     \
+    F(X, PAIR, FormSelectObjectAlignCenter, 116, SHORT, SelectObjectAlignCenter) \
+    F(X, PAIR, FormSelectObjectAlignRight, 117, SHORT, SelectObjectAlignRight)
+
+#define DVANTOR_FORM_DEFAULT_AS_MEMBER(X, kind, name, dispid, T, member) X(PROP, dispid, name, T)
+
+// The form control's settings; the four picture paths are write-only
+// properties with a BOOL parameter, reached late through their own entries.
+#define DVANTOR_FORM_MEMBERS(X)                                        \
+    DVANTOR_FORM_DEFAULTS(DVANTOR_FORM_DEFAULT_AS_MEMBER, X)           \
+    X(PROP, 124, DefaultFormFont, IDispatch*)                          \
+    X(VTBL, 302, put_FormImageSelect, LONG fParam, const BSTR& newVal) \
+    X(VTBL, 303, put_FormImageInsert, LONG fParam, const BSTR& newVal) \
+    X(VTBL, 304, put_FormImageDelete, LONG fParam, const BSTR& newVal) \
+    X(VTBL, 305, put_FormImageUpdate, LONG fParam, const BSTR& newVal)
+
+// Output settings.
+#define DVANTOR_OUTPUT_MEMBERS(X)              \
+    X(PROP, 133, OutputKind, SHORT)            \
+    X(PROP, 134, OutputDetail, SHORT)          \
+    X(PROP, 135, OutputFormName, BSTR)         \
+    X(PROP, 136, OutputExcelStringData, LONG)  \
+    X(PROP, 137, OutputExcelForm, LONG)        \
+    X(PROP, 138, OutputExcelFormName, BSTR)    \
+    X(PROP, 139, OutputBrowserKind, SHORT)     \
+    X(PROP, 140, OutputUserAppName, BSTR)      \
+    X(PROP, 141, OutputUserAppFileType, SHORT) \
+    X(PROP, 142, OutputFileName, BSTR)         \
+    X(PROP, 143, OutputFileColumnName, LONG)   \
+    X(PROP, 144, OutputFileAppend, LONG)       \
+    X(PROP, 504, OutputZeroSuppress, LONG)     \
+    X(PROP, 505, OutputFormPathName, BSTR)     \
+    X(PROP, 506, OutputFolderName, BSTR)       \
+    X(PROP, 507, OutputExecProgram, LONG)      \
+    X(PROP, 508, OutputAfterAction, SHORT)     \
+    X(PROP, 14, OutputInfo, IDispatch*)        \
+    X(PROP, 110, TempOutputInfo, IDispatch*)
+
+// Settings of the HTML result files and values kept for the host only.
+#define DVANTOR_HOST_MEMBERS(X)            \
+    X(PROP, 34, HTMLPageTitle, BSTR)       \
+    X(PROP, 35, HTMLTableTitle, BSTR)      \
+    X(PROP, 36, HTMLPageImage, BSTR)       \
+    X(PROP, 37, HTMLAlign, SHORT)          \
+    X(PROP, 38, HTMLBorder, SHORT)         \
+    X(PROP, 39, HTMLSpace, SHORT)          \
+    X(PROP, 40, HTMLPadding, SHORT)        \
+    X(PROP, 41, HTMLTableImage, BSTR)      \
+    X(PROP, 42, HTMLBackColor, OLE_COLOR)  \
+    X(PROP, 43, HTMLTextColor, OLE_COLOR)  \
+    X(PROP, 44, HTMLLinkColor, OLE_COLOR)  \
+    X(PROP, 45, HTMLVLinkColor, OLE_COLOR) \
+    X(PROP, 46, HTMLALinkColor, OLE_COLOR) \
+    X(PROP, 47, HTMLTableColor, OLE_COLOR) \
+    X(PROP, 17, DDETimeOut, SHORT)         \
+    X(PROP, 18, AddColumnName, LONG)       \
+    X(PROP, 24, AutoIME, LONG)
+
+// Methods of the control object itself and of its events.
+#define DVANTOR_OBJECT_MEMBERS(X)                             \
+    X(METHOD, 602, SetManagingServer, const BSTR& bstrServer) \
+    X(METHOD, 615, SetLogServer, const BSTR& bstrServer)      \
+    X(METHOD, 661, GetDevelopedFileName, const BSTR& bstrFileName, BSTR* pbstrResult)
+
+#define DVANTOR_MEMBERS(X)    \
+    DVANTOR_LOGON_MEMBERS(X)  \
+    DVANTOR_FILE_MEMBERS(X)   \
+    DVANTOR_VIEW_MEMBERS(X)   \
+    DVANTOR_RESULT_MEMBERS(X) \
+    DVANTOR_SHEET_MEMBERS(X)  \
+    DVANTOR_FORM_MEMBERS(X)   \
+    DVANTOR_OUTPUT_MEMBERS(X) \
+    DVANTOR_HOST_MEMBERS(X)   \
+    DVANTOR_OBJECT_MEMBERS(X)
+
+FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
+FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)
+
+// The control's events, in the order of their DISPIDs (1 to 7, 101, 102).
+// The host implements it and hands it to CVantorCtrl::Advise; no event
+// returns a value.
+struct _DVantorEvents {
+    static constexpr IID kIid = DIID__DVantorEvents;
+    virtual ~_DVantorEvents() = default;
+    virtual void Fetch(LONG lCount) = 0;
+    virtual void FetchEnd(LONG fState, LONG lCount) = 0;
+    virtual void CommandChange(const BSTR& pszCommandName) = 0;
+    virtual void BeginQuery() = 0;
+    virtual void ChangeCurrentRecord(LONG lRecord) = 0;
+    virtual void ChangeRecordNum(LONG lRecordNum) = 0;
+    virtual void SelChangeObject() = 0;
+    virtual void EditForm() = 0;
+    virtual void EditExcelForm() = 0;
+};

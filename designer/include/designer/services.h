@@ -1,0 +1,96 @@
+#pragma once
+// What the control needs of its surroundings besides the hosted controls:
+// its designer panes, the modal dialogs, starting outside programs and
+// pumping messages while it waits. The window creation hands real ones in;
+// tests hand in the recording doubles of designer_testsupport. Message boxes
+// and strings go through the platform's services (ui/msgbox.h,
+// ui/module.h), the clipboard through ui/clipboard.h.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/vantordata.h"
+#include "designer/hosted.h"
+#include "ui/constants.h"
+
+namespace designer {
+
+// The designer panes, as the control's own members call them.
+class DesignerPanes {
+  public:
+    virtual ~DesignerPanes() = default;
+    // The database tree takes the database kind (CBaseTreeCtrl::SetDBKind).
+    virtual void SetDBKind(SHORT kind) = 0;
+    // The database tree's item under the root whose item data is 5 (the
+    // command owner) takes the text.
+    virtual void SetCommandOwnerText(const std::string& text) = 0;
+    // Whether the database tree holds only its root item; filling puts the
+    // data object's owners under the root and expands it.
+    virtual bool DatabaseTreeHasOnlyRoot() = 0;
+    virtual void FillDatabaseTree() = 0;
+    // Lays the panes out again for the view style (window layout).
+    virtual void LayoutPanes(SHORT viewStyle) = 0;
+    // Hides every designer pane (a display mode starts).
+    virtual void HidePanes() = 0;
+    // The setting window's column-number display (CQueryWnd::UpdateVertScroll).
+    virtual void UpdateVertScroll(BOOL showColumnNumbers) = 0;
+    // The table window's background brush.
+    virtual void SetTableBackColor(COLORREF color) = 0;
+    // The history window, when it exists: database kind, column widths, font.
+    virtual void SetHistoryDBKind(SHORT kind) = 0;
+    virtual void SetHistoryColumnWidth(SHORT type) = 0;
+    virtual void SetHistoryFont(IDispatch* font) = 0;
+};
+
+// The control's modal dialogs, by template id: the texts the dialog starts
+// with in, the texts it ends with out.
+struct DialogRequest {
+    UINT templateId = 0;
+    std::vector<std::string> in;
+};
+struct DialogAnswer {
+    INT_PTR result = IDCANCEL;
+    std::vector<std::string> out;
+};
+class DialogProvider {
+  public:
+    virtual ~DialogProvider() = default;
+    virtual DialogAnswer DoModal(const DialogRequest& request) = 0;
+};
+
+// Outside programs.
+class ProgramLauncher {
+  public:
+    virtual ~ProgramLauncher() = default;
+    // Opens a document or program (the shell's "open" or another verb).
+    virtual bool Open(const std::string& verb, const std::string& file,
+                      const std::string& parameters, const std::string& folder) = 0;
+    // Starts a program with its arguments, never through a shell.
+    virtual bool Start(const std::vector<std::string>& arguments, const std::string& folder) = 0;
+    // The program registered for a document's type; "" when none.
+    virtual std::string FindProgram(const std::string& file) = 0;
+};
+
+// Runs the pending messages of the user-interface thread while the control
+// waits (a cancel, a fetch under the progress dialog).
+class MessagePump {
+  public:
+    virtual ~MessagePump() = default;
+    virtual void Pump() = 0;
+};
+
+// Everything the initialisation hands the control. Any member may be
+// missing; the control then skips what it would do with it.
+struct Neighbours {
+    SheetControl grid;
+    FormControl form;
+    ExcelSheetControl excel;
+    DesignerPanes* panes = nullptr;
+    DialogProvider* dialogs = nullptr;
+    ProgramLauncher* launcher = nullptr;
+    MessagePump* pump = nullptr;
+    // Makes the data object; the class "TOLQ.VantorData.1" when empty.
+    std::function<HRESULT(ComPtr<IVantorData>*)> createData;
+};
+
+}  // namespace designer

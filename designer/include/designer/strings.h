@@ -1,0 +1,29 @@
+#pragma once
+// The control's string table and its module (caption of its message boxes).
+#include <string>
+
+#include "ui/module.h"
+
+namespace designer {
+
+inline constexpr UINT kIdsCommandList = 10015;
+// Setting Mode on a command that cannot be changed: insertion, deletion and
+// update, each for user SQL, joined tables and other reasons.
+inline constexpr UINT kIdsInsertUserSql = 20033;
+inline constexpr UINT kIdsInsertJoined = 20034;
+inline constexpr UINT kIdsInsertOther = 20035;
+inline constexpr UINT kIdsDeleteUserSql = 20036;
+inline constexpr UINT kIdsDeleteJoined = 20037;
+inline constexpr UINT kIdsDeleteOther = 20038;
+inline constexpr UINT kIdsUpdateUserSql = 20039;
+inline constexpr UINT kIdsUpdateJoined = 20040;
+inline constexpr UINT kIdsUpdateOther = 20041;
+
+inline constexpr const char* kControlModuleName = "VantorCtl";
+
+// Fills the module's string table once per process.
+void RegisterControlStrings();
+ui::Module& ControlModule();
+std::string ControlString(UINT id);
+
+}  // namespace designer

@@ -1,0 +1,280 @@
+#pragma once
+// The query designer control object: its automation properties and methods
+// (_DVantor), its events (_DVantorEvents), its persisted property set, and
+// the state the rest of the control shares. It needs no window: the
+// initialisation creates the data object and hands the control its hosted
+// controls and panes; before it, every use of the data object fails with
+// E_POINTER.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "com/propertybag.h"
+#include "core/commandfile.h"
+#include "core/commandinfo.h"
+#include "core/outputinfo.h"
+#include "core/vantordata.h"
+#include "designer/dvantor.h"
+#include "designer/font.h"
+#include "designer/services.h"
+#include "frame/object.h"
+
+namespace designer {
+
+// A logon record: the automatic logon or the remembered one.
+struct LoginAttributes {
+    BSTR server;
+    BSTR userId;
+    BSTR password;
+    BSTR connectOption;
+    SHORT rdbKind = -1;
+    BSTR accountName;
+    BSTR connectionId;
+    BSTR rdbDir;
+    BSTR rdbWorkFile;
+    BSTR rdbSchema;
+};
+
+// Display modes of the control.
+inline constexpr int kDisplayDesigner = 0;
+inline constexpr int kDisplayGrid = 1;
+inline constexpr int kDisplayForm = 2;
+inline constexpr int kDisplayExcel = 3;
+
+// The three areas of the designer and the splitter state they come from.
+struct PaneAreas {
+    CRect tree;     // R0
+    CRect table;    // R1
+    CRect setting;  // R2
+    int treeWidth = 200;
+    int tableHeights[2] = {400, 400};
+    int sizeSelector = 0;
+};
+
+// The window messages of the fetch loop.
+inline constexpr UINT WM_FETCHEND = 0x500;
+inline constexpr UINT WM_FETCHPROGRESS = 0x501;
+
+class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
+  public:
+    static constexpr const CLSID& kClsid = CLSID_Vantor;
+    static constexpr const char* kProgId = "TOLQ.VantorCtrl.1";
+
+    CVantorCtrl();
+    ~CVantorCtrl() override;
+
+    // -- late binding: the generated table and the parameterised puts --
+    HRESULT GetIDsOfNames(REFIID riid, const char* const* rgszNames, UINT cNames, LCID,
+                          DISPID* rgDispId) override;
+    HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* excepInfo, UINT* argErr) override;
+
+    // -- initialisation (what the window creation does first) --
+    // Creates the data object, names the command owner, binds a valid
+    // database kind, fills the table palette, hands the hosted controls the
+    // data object and the stored settings, creates the temporary output
+    // settings and reads "AliasInfo.ini". Fails, leaving the control as it
+    // was, when the data object cannot be made.
+    HRESULT Initialize(Neighbours neighbours);
+    bool IsInitialized() const { return static_cast<bool>(data_); }
+
+    // -- accessors (new references) --
+    HRESULT GetVantorDataPtr(ComPtr<IVantorData>* out) const;
+    ComPtr<ICommandInfo> GetCommandInfoPtr() const { return command_; }
+    HRESULT GetCommandFilePtr(ComPtr<ICommandFile>* out) const;
+    // Makes a command current (or none); the command Parts call it.
+    void SetCommandInfoPtr(ICommandInfo* command) { command_ = command; }
+    ComPtr<IOutputInfo> GetTempOutputInfoPtr() const { return tempOutput_; }
+    Neighbours& neighbours() { return neighbours_; }
+
+    // -- control-wide queries --
+    BOOL IsValidDBKind() const;
+    BOOL NeedsExplicitCommit() const;
+    COLORREF GetTableColor(int index) const { return palette_[index % kPaletteSize]; }
+    void SetTableColorEntry(int index, COLORREF color) { palette_[index] = color; }
+    bool IgnoreMemoryConnect() const { return ignoreMemoryConnect_; }
+    const PaneAreas& areas() const { return areas_; }
+    int displayMode() const { return displayMode_; }
+    void SetDisplayMode(int mode) { displayMode_ = mode; }
+    const std::string& helpFilePath() const { return helpFile_; }
+    const std::string& tempFolder() const { return tempFolder_; }
+    const LoginAttributes& autoLogin() const { return autoLogin_; }
+    LoginAttributes& memoryLogin() { return memoryLogin_; }
+    // The connection state the connecting Parts keep: connected at all, and
+    // connected through Connect2 (which keeps the tree hidden).
+    bool IsConnected() const { return connected_; }
+    void SetConnectedState(bool connected, bool throughConnect2) {
+        connected_ = connected;
+        connect2_ = connected && throughConnect2;
+    }
+    void SetLocked(bool locked) { locked_ = locked; }
+
+    // The control's message box: shown only while DispMessage is set; a box
+    // not shown answers its default (IDOK, or IDYES for a question).
+    int MessageBox(UINT stringId, UINT type) const;
+
+    // -- events --
+    void Advise(_DVantorEvents* sink);
+    void Unadvise(_DVantorEvents* sink);
+    void FireFetch(LONG count);
+    void FireFetchEnd(LONG state, LONG count);
+    void FireCommandChange(const BSTR& name);
+    void FireBeginQuery();
+    void FireChangeCurrentRecord(LONG record);
+    void FireChangeRecordNum(LONG number);
+    void FireSelChangeObject();
+    void FireEditForm();
+    void FireEditExcelForm();
+    // An event of a hosted control, by its child id; arguments in call order.
+    void OnHostedEvent(UINT childId, DISPID dispid, std::span<const VARIANT> args);
+    // The fetch loop's notices: the grid's record count, then Fetch; at the
+    // end FetchEnd.
+    void OnFetchProgress(WPARAM alreadyCounted, LPARAM count);
+    void OnFetchEnd(WPARAM reachedEnd, LPARAM count);
+
+    // -- persistence --
+    // A fresh control: every persisted property takes its default.
+    HRESULT ResetState();
+    HRESULT Load(IPropertyBag* bag);
+    HRESULT Save(IPropertyBag* bag, BOOL clearDirty);
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+
+    FRAME_OVERRIDES(DVANTOR_MEMBERS)
+
+  private:
+    static constexpr int kPaletteSize = 8;
+    struct Exchange;
+    friend struct Exchange;
+
+    HRESULT NeedData() const { return data_ ? S_OK : E_POINTER; }
+    HRESULT PropExchange(IPropertyBag* bag, bool loading);
+    HRESULT CheckCanUpdate(SHORT mode);
+    HRESULT EnterInsertMode();
+    void ShowResultControl();
+    void ApplyTimeouts();
+    void ApplyTreeSize();
+    ComPtr<IOutputInfo> CommandOutput() const;
+    HRESULT PutFormImage(const char* member, LONG flag, const BSTR& path);
+    void KeepResultSettings();
+
+    // Shared objects and neighbours.
+    ComPtr<IVantorData> data_;
+    ComPtr<ICommandInfo> command_;
+    ComPtr<IOutputInfo> tempOutput_;
+    Neighbours neighbours_;
+    std::vector<_DVantorEvents*> sinks_;
+
+    // State of the control.
+    bool modified_ = false;
+    bool connected_ = false;
+    bool connect2_ = false;
+    bool locked_ = false;
+    bool ignoreMemoryConnect_ = false;
+    int displayMode_ = kDisplayDesigner;
+    COLORREF palette_[kPaletteSize] = {};
+    PaneAreas areas_;
+    CSize clientSize_;
+    std::string helpFile_;
+    std::string tempFolder_;
+    LoginAttributes autoLogin_;
+    LoginAttributes memoryLogin_;
+    // The remembered password block: 34 bytes of scrambled password and one
+    // spare byte.
+    BYTE passwordBlock_[35] = {};
+    ComPtr<IFontDisp> sheetFont_ = MakeFont();
+    ComPtr<IFontDisp> defaultFormFont_ = MakeFont();
+
+    // Property values kept by the control itself.
+    SHORT m_DBKind = 0;
+    SHORT m_RDBKind = 0;
+    SHORT m_LastServer = 0;
+    LONG m_StartConnectDlg = 0;
+    LONG m_FixConnect = 0;
+    LONG m_Memory = 0;
+    LONG m_MemorySet = 0;
+    LONG m_ShowMemorySet = 0;
+    LONG m_ConnectNoRetry = 0;
+    LONG m_AutoLogon = 0;
+    BSTR m_PolicyFile;
+    BSTR m_WebService;
+    BSTR m_DefaultCommandFile;
+    BSTR m_DefaultCommandName;
+    BSTR m_DefaultFormName;
+    LONG m_ConfirmReadOnly = 0;
+    BSTR m_CommandTreeName;
+    SHORT m_MaxCommandName = 24;
+    SHORT m_MaxFormNum = 20;
+    LONG m_ExtractCondition = 0;
+    SHORT m_Mode = 0;
+    LONG m_HideTree = 0;
+    SHORT m_ViewStyle = 0;
+    LONG m_SortTree = 0;
+    LONG m_DispColumnNo = 0;
+    LONG m_DispExplanation = 0;
+    OLE_COLOR m_TableBackColor = 0;
+    LONG m_DBTreeSize = 0;
+    LONG m_TableWindowSize = 0;
+    LONG m_SettingWindowSize = 0;
+    LONG m_AutomaticJoin = 1;
+    LONG m_OuterJoinCondition = 0;
+    LONG m_OuterJoinSQL92 = 0;
+    LONG m_OptimizeNumber = 0;
+    LONG m_DispMessage = 0;
+    LONG m_DispVariableItemDialog = 0;
+    LONG m_EnableVariableItem = 0;
+    LONG m_VariableConditionDetaultValue = 0;
+    SHORT m_Appearance = 0;
+    LONG m_NoticeFetchCount = 0;
+    SHORT m_ConnectTimeOut = 0;
+    SHORT m_QueryTimeOut = 0;
+    SHORT m_UpdateTimeOut = 0;
+    LONG m_CheckNull = 0;
+    BSTR m_DateFormat;
+    LONG m_CopyPrevRecord = 0;
+    OLE_COLOR m_DataColor = 0;
+    OLE_COLOR m_SelectColor = 0;
+    OLE_COLOR m_InsertColor = 0;
+    OLE_COLOR m_DeleteColor = 0;
+    OLE_COLOR m_UpdateColor = 0;
+    OLE_COLOR m_SelectRecordColor = 0;
+    OLE_COLOR m_InsertRecordColor = 0;
+    OLE_COLOR m_DeleteRecordColor = 0;
+    OLE_COLOR m_UpdateRecordColor = 0;
+    OLE_COLOR m_WarningRecordColor = 0;
+    LONG m_FixedCell = 0;
+    SHORT m_FixedCellCount = 0;
+    BSTR m_HTMLPageTitle;
+    BSTR m_HTMLTableTitle;
+    BSTR m_HTMLPageImage;
+    SHORT m_HTMLAlign = 0;
+    SHORT m_HTMLBorder = 0;
+    SHORT m_HTMLSpace = 0;
+    SHORT m_HTMLPadding = 0;
+    BSTR m_HTMLTableImage;
+    OLE_COLOR m_HTMLBackColor = 0;
+    OLE_COLOR m_HTMLTextColor = 0;
+    OLE_COLOR m_HTMLLinkColor = 0;
+    OLE_COLOR m_HTMLVLinkColor = 0;
+    OLE_COLOR m_HTMLALinkColor = 0;
+    OLE_COLOR m_HTMLTableColor = 0;
+    SHORT m_DDETimeOut = 0;
+    LONG m_AddColumnName = 0;
+    LONG m_AutoIME = 0;
+    // The output defaults that new commands take (not the output properties'
+    // accessors: those read and write the output settings objects).
+    SHORT m_OutputKind = 0;
+    SHORT m_OutputDetail = 0;
+    BSTR m_OutputFormName;
+    LONG m_OutputExcelStringData = 0;
+    LONG m_OutputExcelForm = 0;
+    BSTR m_OutputExcelFormName;
+    SHORT m_OutputBrowserKind = 0;
+    BSTR m_OutputUserAppName;
+    SHORT m_OutputUserAppFileType = 0;
+    BSTR m_OutputFileName;
+    LONG m_OutputFileColumnName = 0;
+    LONG m_OutputFileAppend = 0;
+};
+
+}  // namespace designer

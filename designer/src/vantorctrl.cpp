@@ -1,0 +1,312 @@
+// The control object: construction, the initialisation without a window,
+// accessors, late binding, message boxes and events.
+#include "designer/vantorctrl.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "com/classtable.h"
+#include "com/errorinfo.h"
+#include "designer/routines.h"
+#include "designer/strings.h"
+#include "frame/registry.h"
+#include "settings/paths.h"
+#include "settings/profile.h"
+#include "ui/msgbox.h"
+
+namespace designer {
+
+namespace {
+
+// The table palette the window creation fills, as COLORREF (0x00BBGGRR).
+constexpr COLORREF kTablePalette[8] = {0xFFFFFF, 0xFFFF90, 0x80FF90, 0x90FFFF,
+                                       0xEB86FD, 0x747BFE, 0xFF8A8A, 0xF8B74B};
+
+// The parameterised puts of the picture paths, which the generated table
+// cannot carry: the BOOL parameter, then the path.
+template <HRESULT (_DVantor::*Put)(LONG, const BSTR&)>
+HRESULT InvokeImagePut(_DVantor& self, DispCall& call) {
+    VARIANT flag, path;
+    HRESULT hr = call.ArgAs(0, VT_I4, &flag);
+    if (SUCCEEDED(hr)) hr = call.PutValueAs(VT_BSTR, &path);
+    if (FAILED(hr)) return hr;
+    return (self.*Put)(flag.lVal, path.bstrVal);
+}
+
+std::span<const DispEntry<_DVantor>> ControlTable() {
+    static const std::vector<DispEntry<_DVantor>> table = [] {
+        auto generated = frame::DispatchTable<_DVantor>();
+        std::vector<DispEntry<_DVantor>> all(generated.begin(), generated.end());
+        all.push_back({302, "FormImageSelect", DISPATCH_PROPERTYPUT,
+                       &InvokeImagePut<&_DVantor::put_FormImageSelect>});
+        all.push_back({303, "FormImageInsert", DISPATCH_PROPERTYPUT,
+                       &InvokeImagePut<&_DVantor::put_FormImageInsert>});
+        all.push_back({304, "FormImageDelete", DISPATCH_PROPERTYPUT,
+                       &InvokeImagePut<&_DVantor::put_FormImageDelete>});
+        all.push_back({305, "FormImageUpdate", DISPATCH_PROPERTYPUT,
+                       &InvokeImagePut<&_DVantor::put_FormImageUpdate>});
+        return all;
+    }();
+    return table;
+}
+
+}  // namespace
+
+CVantorCtrl::CVantorCtrl() {
+    RegisterControlStrings();
+}
+
+CVantorCtrl::~CVantorCtrl() {
+    // The current command, the data object and the temporary output settings
+    // go in this order.
+    command_.reset();
+    data_.reset();
+    tempOutput_.reset();
+}
+
+HRESULT CVantorCtrl::GetIDsOfNames(REFIID riid, const char* const* rgszNames, UINT cNames, LCID,
+                                   DISPID* rgDispId) {
+    return DispTableGetIDsOfNames<_DVantor>(ControlTable(), riid, rgszNames, cNames, rgDispId);
+}
+
+HRESULT CVantorCtrl::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
+    return DispTableInvoke<_DVantor>(ControlTable(), *static_cast<_DVantor*>(this), id, riid, flags,
+                                     params, result, excepInfo, argErr);
+}
+
+HRESULT CVantorCtrl::Initialize(Neighbours neighbours) {
+    if (data_) return S_FALSE;
+    ComPtr<IVantorData> data;
+    HRESULT hr = neighbours.createData ? neighbours.createData(&data)
+                                       : CoCreateInstance(CLSID_VantorData, &data);
+    if (SUCCEEDED(hr) && !data) hr = E_NOINTERFACE;
+    if (SUCCEEDED(hr)) {
+        if (m_CommandTreeName.empty()) m_CommandTreeName = ControlString(kIdsCommandList);
+        hr = data->put_CommandOwnerName(m_CommandTreeName);
+        if (SUCCEEDED(hr)) hr = data->put_AutomaticJoin(m_AutomaticJoin);
+    }
+    if (FAILED(hr)) {
+        // The error's own description, else its code.
+        std::string text;
+        ComPtr<IErrorInfo> info;
+        BSTR description;
+        if (GetErrorInfo(0, info.put()) == S_OK && info &&
+            SUCCEEDED(info->GetDescription(&description))) {
+            text = description.str();
+        }
+        if (text.empty()) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+            text = code;
+        }
+        if (m_DispMessage) ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return hr;
+    }
+    data_ = std::move(data);
+    neighbours_ = std::move(neighbours);
+
+    // Binding the database kind runs the property's setter with the value.
+    if (IsValidDBKind()) put_DBKind(m_DBKind);
+    std::copy(std::begin(kTablePalette), std::end(kTablePalette), palette_);
+
+    auto& grid = neighbours_.grid;
+    if (grid) {
+        grid.put_VantorDataSite(data_.get());
+        grid.put_MaxCommandName(m_MaxCommandName);
+    }
+    auto& form = neighbours_.form;
+    if (form) {
+        form.put_VantorDataSite(data_.get());
+        form.put_MaxCommandName(m_MaxCommandName);
+        form.put_MaxFormNum(m_MaxFormNum);
+    }
+    auto& excel = neighbours_.excel;
+    if (excel) {
+        excel.PassDataSite(data_.get());
+        excel.put_MaxCommandName(m_MaxCommandName);
+        excel.put_MaxFormNum(m_MaxFormNum);
+    }
+    if (grid) {
+        grid.put_SelectModeColor(m_SelectColor);
+        grid.put_InsertModeColor(m_InsertColor);
+        grid.put_DeleteModeColor(m_DeleteColor);
+        grid.put_UpdateModeColor(m_UpdateColor);
+        grid.put_SelectRecordColor(m_SelectRecordColor);
+        grid.put_InsertRecordColor(m_InsertRecordColor);
+        grid.put_DeleteRecordColor(m_DeleteRecordColor);
+        grid.put_UpdateRecordColor(m_UpdateRecordColor);
+    }
+    if (form) {
+        form.put_ColorSelect(m_SelectColor);
+        form.put_ColorInsert(m_InsertColor);
+        form.put_ColorDelete(m_DeleteColor);
+        form.put_ColorUpdate(m_UpdateColor);
+        form.put_SelectRecordColor(m_SelectRecordColor);
+        form.put_InsertRecordColor(m_InsertRecordColor);
+        form.put_DeleteRecordColor(m_DeleteRecordColor);
+        form.put_UpdateRecordColor(m_UpdateRecordColor);
+    }
+
+    // A failure leaves the temporary output settings empty.
+    ComPtr<IOutputInfo> output;
+    if (SUCCEEDED(CoCreateInstance(CLSID_OutputInfo, &output))) tempOutput_ = output;
+
+    const auto ini =
+        GetModuleFolder(reinterpret_cast<const void*>(&RegisterControlStrings)) / "AliasInfo.ini";
+    ignoreMemoryConnect_ =
+        GetPrivateProfileInt("Connect", "IgnoreMemoryConnect", 0, ini.string().c_str()) != 0;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetVantorDataPtr(ComPtr<IVantorData>* out) const {
+    if (!out) return E_POINTER;
+    *out = data_;
+    return NeedData();
+}
+
+HRESULT CVantorCtrl::GetCommandFilePtr(ComPtr<ICommandFile>* out) const {
+    if (!out) return E_POINTER;
+    out->reset();
+    if (!data_) return E_POINTER;
+    return data_->QueryInterface(ICommandFile::kIid, out->put_void());
+}
+
+BOOL CVantorCtrl::IsValidDBKind() const {
+    switch (m_DBKind) {
+        case DB_ORACLE:
+        case DB_NEC:
+        case DB_FUJITSU:
+        case DB_DB2:
+        case DB_ODBC:
+        case DB_SQLSERVER:
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CVantorCtrl::NeedsExplicitCommit() const {
+    if (m_DBKind == DB_NEC && m_RDBKind == RDB_AVX) return TRUE;
+    LONG autoCommit = 0;
+    if (!data_ || FAILED(data_->get_AutoCommit(&autoCommit))) return FALSE;
+    return autoCommit ? FALSE : TRUE;
+}
+
+int CVantorCtrl::MessageBox(UINT stringId, UINT type) const {
+    if (!m_DispMessage) {
+        const UINT buttons = type & 0x0F;
+        return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+    }
+    return ControlModule().MessageBox(stringId, type);
+}
+
+// -- events --
+
+void CVantorCtrl::Advise(_DVantorEvents* sink) {
+    if (sink && std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) {
+        sinks_.push_back(sink);
+    }
+}
+
+void CVantorCtrl::Unadvise(_DVantorEvents* sink) {
+    sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+}
+
+// A handler may unadvise itself: the sinks are walked on a copy.
+#define DESIGNER_FIRE(call) \
+    for (_DVantorEvents * sink : std::vector(sinks_)) sink->call
+
+void CVantorCtrl::FireFetch(LONG count) {
+    DESIGNER_FIRE(Fetch(count));
+}
+void CVantorCtrl::FireFetchEnd(LONG state, LONG count) {
+    DESIGNER_FIRE(FetchEnd(state, count));
+}
+void CVantorCtrl::FireCommandChange(const BSTR& name) {
+    DESIGNER_FIRE(CommandChange(name));
+}
+void CVantorCtrl::FireBeginQuery() {
+    DESIGNER_FIRE(BeginQuery());
+}
+void CVantorCtrl::FireChangeCurrentRecord(LONG record) {
+    DESIGNER_FIRE(ChangeCurrentRecord(record));
+}
+void CVantorCtrl::FireChangeRecordNum(LONG number) {
+    DESIGNER_FIRE(ChangeRecordNum(number));
+}
+void CVantorCtrl::FireSelChangeObject() {
+    DESIGNER_FIRE(SelChangeObject());
+}
+void CVantorCtrl::FireEditForm() {
+    DESIGNER_FIRE(EditForm());
+}
+void CVantorCtrl::FireEditExcelForm() {
+    DESIGNER_FIRE(EditExcelForm());
+}
+
+#undef DESIGNER_FIRE
+
+void CVantorCtrl::OnHostedEvent(UINT childId, DISPID dispid, std::span<const VARIANT> args) {
+    auto longArg = [&](std::size_t i, LONG* out) {
+        if (i >= args.size()) return false;
+        VARIANT v;
+        if (FAILED(VariantChangeType(&v, &args[i], 0, VT_I4))) return false;
+        *out = v.lVal;
+        return true;
+    };
+    LONG value = 0;
+    if (childId == kGridChildId) {
+        if (dispid == 1 && longArg(1, &value)) FireChangeCurrentRecord(value);
+        if (dispid == 2 && longArg(0, &value)) FireChangeRecordNum(value);
+    } else if (childId == kFormChildId) {
+        if (dispid == 1 && longArg(0, &value)) FireChangeCurrentRecord(value);
+        if (dispid == 2 && longArg(0, &value)) FireChangeRecordNum(value);
+        if (dispid == 3) FireSelChangeObject();
+    }
+    // The spreadsheet control's event changes nothing.
+}
+
+void CVantorCtrl::OnFetchProgress(WPARAM alreadyCounted, LPARAM count) {
+    if (alreadyCounted == 0 && neighbours_.grid) {
+        neighbours_.grid.SetRecordCount(static_cast<LONG>(count));
+    }
+    FireFetch(static_cast<LONG>(count));
+}
+
+void CVantorCtrl::OnFetchEnd(WPARAM reachedEnd, LPARAM count) {
+    if (neighbours_.grid) neighbours_.grid.SetRecordCount(static_cast<LONG>(count));
+    FireFetchEnd(reachedEnd ? TRUE : FALSE, static_cast<LONG>(count));
+}
+
+// -- methods of the object --
+
+HRESULT CVantorCtrl::SetManagingServer(const BSTR& bstrServer) {
+    if (bstrServer.empty() || !data_) return S_OK;
+    BSTR managingFile;
+    HRESULT hr = data_->SetManagingServer(bstrServer, &managingFile);
+    if (FAILED(hr)) return hr;
+    if (!managingFile.empty()) m_PolicyFile = managingFile;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::SetLogServer(const BSTR& bstrServer) {
+    if (bstrServer.empty() || !data_) return S_OK;
+    LONG result = 0;
+    return data_->SetLogServer(bstrServer, &result);
+}
+
+HRESULT CVantorCtrl::GetDevelopedFileName(const BSTR& bstrFileName, BSTR* pbstrResult) {
+    if (!pbstrResult) return E_POINTER;
+    if (!command_) {
+        *pbstrResult = bstrFileName;
+        return S_OK;
+    }
+    return command_->GetFormatString(bstrFileName, pbstrResult);
+}
+
+}  // namespace designer
+
+FRAME_TYPE_LIBRARY(LIBID_VANTORLib, "VANTORLib", kVantorLibMajor, kVantorLibMinor);
+using designer::CVantorCtrl;
+FRAME_REGISTER_CLASS(CVantorCtrl, "Vantor");

@@ -1,0 +1,249 @@
+#pragma once
+// Recording doubles of the designer control's neighbours. Every double
+// writes what it is asked into one shared call log, so that a test sees the
+// order of calls across the grid, the form control, the panes and the data
+// object:
+//   "grid.SQLMode=1"            a property put
+//   "form.Image(1)=a.png"       a put with a parameter
+//   "grid.SetRecordCount(1)"    a method call
+//   "grid.window.Show(1)"       the hosted control's window
+//   "data.DBKind=4", "api.Transact(0)", "panes.HidePanes()"
+// Property gets are answered from what was put (or scripted) and not logged.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/commandinfo.h"
+#include "core/vantordata.h"
+#include "designer/services.h"
+#include "designer/vantorctrl.h"
+#include "frame/object.h"
+
+namespace designertest {
+
+using CallLog = std::vector<std::string>;
+
+// A value as the log writes it: numbers and text as text, objects as
+// "<object>", none as "null".
+std::string LogText(const VARIANT& v);
+
+// A hosted control (grid, form or spreadsheet control) reached late: any
+// member name is known; puts are kept, gets answer what was put or
+// scripted, calls answer what was scripted (or nothing).
+class RecordingControl final : public ComImpl<IDispatch>, public designer::HostedWindow {
+  public:
+    RecordingControl(std::string prefix, std::shared_ptr<CallLog> log)
+        : prefix_(std::move(prefix)), log_(std::move(log)) {}
+
+    HRESULT GetIDsOfNames(REFIID riid, const char* const* rgszNames, UINT cNames, LCID lcid,
+                          DISPID* rgDispId) override;
+    HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
+                   DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
+                   UINT* puArgErr) override;
+    void MoveWindow(const CRect& rect, BOOL repaint) override;
+    void ShowWindow(BOOL show) override;
+
+    // What a get or a call of the member answers.
+    void Script(const std::string& member, VARIANT value) { scripted_[Key(member)] = value; }
+    // The value last put, or VT_EMPTY.
+    VARIANT Value(const std::string& member) const;
+
+  private:
+    static std::string Key(const std::string& name);
+    std::string prefix_;
+    std::shared_ptr<CallLog> log_;
+    std::vector<std::string> names_;  // by DISPID - 1
+    std::map<std::string, VARIANT> values_;
+    std::map<std::string, VARIANT> scripted_;
+};
+
+class RecordingPanes final : public designer::DesignerPanes {
+  public:
+    explicit RecordingPanes(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    bool onlyRoot = true;
+
+    void SetDBKind(SHORT kind) override;
+    void SetCommandOwnerText(const std::string& text) override;
+    bool DatabaseTreeHasOnlyRoot() override { return onlyRoot; }
+    void FillDatabaseTree() override;
+    void LayoutPanes(SHORT viewStyle) override;
+    void HidePanes() override;
+    void UpdateVertScroll(BOOL showColumnNumbers) override;
+    void SetTableBackColor(COLORREF color) override;
+    void SetHistoryDBKind(SHORT kind) override;
+    void SetHistoryColumnWidth(SHORT type) override;
+    void SetHistoryFont(IDispatch* font) override;
+
+  private:
+    void Log(const std::string& entry) { log_->push_back("panes." + entry); }
+    std::shared_ptr<CallLog> log_;
+};
+
+// Modal dialogs answered from a script, in order; an unscripted dialog is
+// cancelled.
+class ScriptedDialogs final : public designer::DialogProvider {
+  public:
+    std::vector<designer::DialogRequest> shown;
+    std::vector<designer::DialogAnswer> answers;
+    designer::DialogAnswer DoModal(const designer::DialogRequest& request) override;
+};
+
+class RecordingLauncher final : public designer::ProgramLauncher {
+  public:
+    std::vector<std::vector<std::string>> opened;   // verb, file, parameters, folder
+    std::vector<std::vector<std::string>> started;  // arguments, then the folder
+    std::map<std::string, std::string> programs;    // file -> program
+    bool succeed = true;
+    bool Open(const std::string& verb, const std::string& file, const std::string& parameters,
+              const std::string& folder) override;
+    bool Start(const std::vector<std::string>& arguments, const std::string& folder) override;
+    std::string FindProgram(const std::string& file) override;
+};
+
+// Counts the pumps and runs a hook on each (a test's way to act "meanwhile").
+class CountingPump final : public designer::MessagePump {
+  public:
+    int pumped = 0;
+    std::function<void()> onPump;
+    void Pump() override {
+        ++pumped;
+        if (onPump) onPump();
+    }
+};
+
+// The host's event sink.
+class RecordingEvents final : public _DVantorEvents {
+  public:
+    explicit RecordingEvents(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    void Fetch(LONG lCount) override;
+    void FetchEnd(LONG fState, LONG lCount) override;
+    void CommandChange(const BSTR& pszCommandName) override;
+    void BeginQuery() override;
+    void ChangeCurrentRecord(LONG lRecord) override;
+    void ChangeRecordNum(LONG lRecordNum) override;
+    void SelChangeObject() override;
+    void EditForm() override;
+    void EditExcelForm() override;
+
+  private:
+    void Log(const std::string& entry) { log_->push_back("event." + entry); }
+    std::shared_ptr<CallLog> log_;
+};
+
+// The API object of the data double: time-outs and transactions.
+template <class D>
+class ApiStubs : public frame::Object<D, IQorApi> {
+  public:
+    IQORAPI_MEMBERS(FRAME_NOTIMPL_MEMBER)
+};
+
+class RecordingApi final : public ApiStubs<RecordingApi> {
+  public:
+    std::shared_ptr<CallLog> log;
+    LONG transactResult = 0;
+    HRESULT SetTimeoutOption(ULONG dwConnectTimeout, ULONG dwQueryTimeout, ULONG dwUpdateTimeout,
+                             LONG* plRet) override;
+    HRESULT Transact(TRANSACT_KIND Transact, LONG* plRet) override;
+};
+
+// The data object, recording what the control gives it.
+class RecordingData final : public frame::Object<RecordingData, VantorDataStubs> {
+  public:
+    explicit RecordingData(std::shared_ptr<CallLog> log);
+
+    LONG hideTree = FALSE;   // IsHideDBTree
+    LONG autoCommit = TRUE;  // AutoCommit
+    BSTR managingAnswer;     // what SetManagingServer answers
+    LONG createInsertResult = TRUE;
+    ComPtr<IDispatch> queryData;    // GetQueryData
+    ComPtr<IDispatch> commandFile;  // asked for ICommandFile
+    ComPtr<RecordingApi> api = MakeComObject<RecordingApi>();
+    bool apiAvailable = true;
+
+#define DESIGNERTEST_DATA_PROPS(X) \
+    X(DBKind, DB_KIND)             \
+    X(OptimizeNumber, LONG)        \
+    X(DateFormat, BSTR)            \
+    X(SynonymType, SHORT)          \
+    X(NoCheckTable, LONG)          \
+    X(PolicyFile, BSTR)            \
+    X(CommandOwnerName, BSTR)      \
+    X(OuterJoinCondition, LONG)    \
+    X(WebService, BSTR)            \
+    X(UseDefaultValue, LONG)       \
+    X(OuterJoinSQL92, LONG)        \
+    X(Explanation, LONG)           \
+    X(AutomaticJoin, LONG)
+#define DESIGNERTEST_DATA_DECLARE(Name, T) \
+    T m_##Name{};                          \
+    HRESULT get_##Name(T* pVal) override;  \
+    HRESULT put_##Name(::frame::In<T> newVal) override;
+    DESIGNERTEST_DATA_PROPS(DESIGNERTEST_DATA_DECLARE)
+#undef DESIGNERTEST_DATA_DECLARE
+
+    HRESULT get_AutoCommit(LONG* pVal) override;
+    HRESULT IsHideDBTree(LONG* pfRet) override;
+    HRESULT SetManagingServer(const BSTR& bstrServer, BSTR* pbstrManagingFile) override;
+    HRESULT SetLogServer(const BSTR& bstrServer, LONG* plRet) override;
+    HRESULT CreateInsertQueryData(IDispatch* pDispatch, LONG* pfRet) override;
+    HRESULT GetQueryData(IDispatch** ppDispatch) override;
+    HRESULT GetErrorMessage(LONG lErrorCode, BSTR* pbstrErrorMessage, LONG* plRet) override;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+
+  private:
+    void Log(const std::string& entry) {
+        log_->push_back("data." + entry);
+    }
+    std::shared_ptr<CallLog> log_;
+};
+
+// A command whose CanUpdate, name and output settings a test sets.
+struct CommandInfoStubs : ICommandInfo {
+    ICOMMANDINFO_MEMBERS(FRAME_NOTIMPL_MEMBER)
+    HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+};
+
+class FakeCommand final : public ComImpl<CommandInfoStubs> {
+  public:
+    SHORT canUpdate = 0;
+    BSTR name = BSTR("売上");
+    ComPtr<IOutputInfo> output;
+    HRESULT CanUpdate(SHORT* pnRet) override;
+    HRESULT get_CommandName(BSTR* pVal) override;
+    HRESULT get_OutputInfo(IOutputInfo** pVal) override;
+    HRESULT put_OutputInfo(IOutputInfo* newVal) override;
+    HRESULT get_CommandKind(COMMAND_KIND* pVal) override;
+};
+
+// A control with every neighbour recorded: the control is reset as a fresh
+// instance; Initialize() hands it the doubles.
+struct DesignerRig {
+    DesignerRig();
+    ~DesignerRig();
+    HRESULT Initialize();
+    // A control whose hosted controls, panes and data object are missing.
+    designer::CVantorCtrl& ctrl() { return *control; }
+    // The log, emptied.
+    CallLog Take();
+
+    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
+    ComPtr<designer::CVantorCtrl> control;
+    ComPtr<RecordingControl> grid;
+    ComPtr<RecordingControl> form;
+    ComPtr<RecordingControl> excel;
+    RecordingPanes panes{log};
+    ComPtr<RecordingData> data;
+    RecordingEvents events{log};
+    ScriptedDialogs dialogs;
+    RecordingLauncher launcher;
+    CountingPump pump;
+};
+
+}  // namespace designertest

@@ -1,0 +1,373 @@
+// The recording doubles of the control's neighbours.
+#include "designertest/recording.h"
+
+#include <cctype>
+
+namespace designertest {
+
+std::string LogText(const VARIANT& v) {
+    if (v.vt == VT_EMPTY) return "";
+    if (v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) {
+        return (v.vt == VT_DISPATCH ? v.pdispVal != nullptr : v.punkVal != nullptr) ? "<object>"
+                                                                                    : "null";
+    }
+    VARIANT text;
+    if (FAILED(VariantChangeType(&text, &v, 0, VT_BSTR))) return "?";
+    return text.bstrVal.str();
+}
+
+// -- hosted controls --
+
+std::string RecordingControl::Key(const std::string& name) {
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+HRESULT RecordingControl::GetIDsOfNames(REFIID, const char* const* rgszNames, UINT cNames, LCID,
+                                        DISPID* rgDispId) {
+    if (!rgszNames || !rgDispId || cNames != 1) return E_INVALIDARG;
+    const std::string key = Key(rgszNames[0]);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (Key(names_[i]) == key) {
+            rgDispId[0] = static_cast<DISPID>(i + 1);
+            return S_OK;
+        }
+    }
+    names_.push_back(rgszNames[0]);
+    rgDispId[0] = static_cast<DISPID>(names_.size());
+    return S_OK;
+}
+
+HRESULT RecordingControl::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags,
+                                 DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO*, UINT*) {
+    if (dispIdMember < 1 || static_cast<std::size_t>(dispIdMember) > names_.size()) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    const std::string& name = names_[dispIdMember - 1];
+    const bool put = (wFlags & DISPATCH_PROPERTYPUT) != 0;
+    // Arguments come last first; a put's value is the first of them.
+    std::vector<VARIANT> args;
+    UINT count = pDispParams ? pDispParams->cArgs : 0;
+    for (UINT i = count; i > (put ? 1u : 0u); --i) args.push_back(pDispParams->rgvarg[i - 1]);
+    std::string text;
+    if (!args.empty() || !put) {
+        text = "(";
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (i) text += ",";
+            text += LogText(args[i]);
+        }
+        text += ")";
+    }
+    if (put) {
+        const VARIANT& value = pDispParams->rgvarg[0];
+        log_->push_back(prefix_ + "." + name + (args.empty() ? "" : text) + "=" + LogText(value));
+        values_[Key(name)] = value;
+        return S_OK;
+    }
+    const bool method = (wFlags & DISPATCH_METHOD) != 0;
+    if (method) log_->push_back(prefix_ + "." + name + text);
+    // A pair of methods SetX(value) and GetX() acts as a property.
+    const std::string key = Key(name);
+    if (method && key.rfind("set", 0) == 0 && args.size() == 1) values_[key] = args[0];
+    if (method && key.rfind("get", 0) == 0 && args.empty() && pVarResult) {
+        if (auto it = values_.find("set" + key.substr(3)); it != values_.end()) {
+            *pVarResult = it->second;
+            return S_OK;
+        }
+    }
+    if (pVarResult) {
+        // Scripted answers first; a get without arguments answers what was
+        // put.
+        if (auto it = scripted_.find(key); it != scripted_.end()) {
+            *pVarResult = it->second;
+        } else if (auto stored = values_.find(key); stored != values_.end() && args.empty()) {
+            *pVarResult = stored->second;
+        } else {
+            VariantClear(pVarResult);
+        }
+    }
+    return S_OK;
+}
+
+VARIANT RecordingControl::Value(const std::string& member) const {
+    auto it = values_.find(Key(member));
+    return it == values_.end() ? VARIANT() : it->second;
+}
+
+void RecordingControl::MoveWindow(const CRect& rect, BOOL) {
+    log_->push_back(prefix_ + ".window.Move(" + std::to_string(rect.left) + "," +
+                    std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+                    std::to_string(rect.bottom) + ")");
+}
+
+void RecordingControl::ShowWindow(BOOL show) {
+    log_->push_back(prefix_ + ".window.Show(" + std::to_string(show ? 1 : 0) + ")");
+}
+
+// -- panes --
+
+void RecordingPanes::SetDBKind(SHORT kind) {
+    Log("SetDBKind(" + std::to_string(kind) + ")");
+}
+void RecordingPanes::SetCommandOwnerText(const std::string& text) {
+    Log("SetCommandOwnerText(" + text + ")");
+}
+void RecordingPanes::FillDatabaseTree() {
+    Log("FillDatabaseTree()");
+    onlyRoot = false;
+}
+void RecordingPanes::LayoutPanes(SHORT viewStyle) {
+    Log("LayoutPanes(" + std::to_string(viewStyle) + ")");
+}
+void RecordingPanes::HidePanes() {
+    Log("HidePanes()");
+}
+void RecordingPanes::UpdateVertScroll(BOOL showColumnNumbers) {
+    Log("UpdateVertScroll(" + std::to_string(showColumnNumbers) + ")");
+}
+void RecordingPanes::SetTableBackColor(COLORREF color) {
+    Log("SetTableBackColor(" + std::to_string(color) + ")");
+}
+void RecordingPanes::SetHistoryDBKind(SHORT kind) {
+    Log("SetHistoryDBKind(" + std::to_string(kind) + ")");
+}
+void RecordingPanes::SetHistoryColumnWidth(SHORT type) {
+    Log("SetHistoryColumnWidth(" + std::to_string(type) + ")");
+}
+void RecordingPanes::SetHistoryFont(IDispatch* font) {
+    Log(std::string("SetHistoryFont(") + (font ? "<object>" : "null") + ")");
+}
+
+// -- dialogs, programs, events --
+
+designer::DialogAnswer ScriptedDialogs::DoModal(const designer::DialogRequest& request) {
+    shown.push_back(request);
+    if (answers.empty()) return {};
+    designer::DialogAnswer answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
+bool RecordingLauncher::Open(const std::string& verb, const std::string& file,
+                             const std::string& parameters, const std::string& folder) {
+    opened.push_back({verb, file, parameters, folder});
+    return succeed;
+}
+
+bool RecordingLauncher::Start(const std::vector<std::string>& arguments,
+                              const std::string& folder) {
+    std::vector<std::string> entry = arguments;
+    entry.push_back(folder);
+    started.push_back(std::move(entry));
+    return succeed;
+}
+
+std::string RecordingLauncher::FindProgram(const std::string& file) {
+    auto it = programs.find(file);
+    return it == programs.end() ? std::string() : it->second;
+}
+
+void RecordingEvents::Fetch(LONG lCount) {
+    Log("Fetch(" + std::to_string(lCount) + ")");
+}
+void RecordingEvents::FetchEnd(LONG fState, LONG lCount) {
+    Log("FetchEnd(" + std::to_string(fState) + "," + std::to_string(lCount) + ")");
+}
+void RecordingEvents::CommandChange(const BSTR& pszCommandName) {
+    Log("CommandChange(" + pszCommandName.str() + ")");
+}
+void RecordingEvents::BeginQuery() {
+    Log("BeginQuery()");
+}
+void RecordingEvents::ChangeCurrentRecord(LONG lRecord) {
+    Log("ChangeCurrentRecord(" + std::to_string(lRecord) + ")");
+}
+void RecordingEvents::ChangeRecordNum(LONG lRecordNum) {
+    Log("ChangeRecordNum(" + std::to_string(lRecordNum) + ")");
+}
+void RecordingEvents::SelChangeObject() {
+    Log("SelChangeObject()");
+}
+void RecordingEvents::EditForm() {
+    Log("EditForm()");
+}
+void RecordingEvents::EditExcelForm() {
+    Log("EditExcelForm()");
+}
+
+// -- the data object --
+
+HRESULT RecordingApi::SetTimeoutOption(ULONG dwConnectTimeout, ULONG dwQueryTimeout,
+                                       ULONG dwUpdateTimeout, LONG* plRet) {
+    log->push_back("api.SetTimeoutOption(" + std::to_string(dwConnectTimeout) + "," +
+                   std::to_string(dwQueryTimeout) + "," + std::to_string(dwUpdateTimeout) + ")");
+    if (plRet) *plRet = 0;
+    return S_OK;
+}
+
+HRESULT RecordingApi::Transact(TRANSACT_KIND Transact, LONG* plRet) {
+    log->push_back("api.Transact(" + std::to_string(Transact) + ")");
+    if (plRet) *plRet = transactResult;
+    return S_OK;
+}
+
+RecordingData::RecordingData(std::shared_ptr<CallLog> log) : log_(std::move(log)) {
+    api->log = log_;
+}
+
+namespace {
+std::string Text(LONG v) {
+    return std::to_string(v);
+}
+std::string Text(SHORT v) {
+    return std::to_string(v);
+}
+std::string Text(DB_KIND v) {
+    return std::to_string(static_cast<int>(v));
+}
+std::string Text(const BSTR& v) {
+    return v.str();
+}
+}  // namespace
+
+#define DESIGNERTEST_DATA_DEFINE(Name, T)                      \
+    HRESULT RecordingData::get_##Name(T* pVal) {               \
+        if (!pVal) return E_POINTER;                           \
+        *pVal = m_##Name;                                      \
+        return S_OK;                                           \
+    }                                                          \
+    HRESULT RecordingData::put_##Name(::frame::In<T> newVal) { \
+        m_##Name = newVal;                                     \
+        Log(#Name "=" + Text(newVal));                         \
+        return S_OK;                                           \
+    }
+DESIGNERTEST_DATA_PROPS(DESIGNERTEST_DATA_DEFINE)
+#undef DESIGNERTEST_DATA_DEFINE
+
+HRESULT RecordingData::get_AutoCommit(LONG* pVal) {
+    if (!pVal) return E_POINTER;
+    *pVal = autoCommit;
+    return S_OK;
+}
+
+HRESULT RecordingData::IsHideDBTree(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = hideTree;
+    return S_OK;
+}
+
+HRESULT RecordingData::SetManagingServer(const BSTR& bstrServer, BSTR* pbstrManagingFile) {
+    Log("SetManagingServer(" + bstrServer.str() + ")");
+    if (pbstrManagingFile) *pbstrManagingFile = managingAnswer;
+    return S_OK;
+}
+
+HRESULT RecordingData::SetLogServer(const BSTR& bstrServer, LONG* plRet) {
+    Log("SetLogServer(" + bstrServer.str() + ")");
+    if (plRet) *plRet = 0;
+    return S_OK;
+}
+
+HRESULT RecordingData::CreateInsertQueryData(IDispatch* pDispatch, LONG* pfRet) {
+    Log(std::string("CreateInsertQueryData(") + (pDispatch ? "<object>" : "null") + ")");
+    if (pfRet) *pfRet = createInsertResult;
+    return S_OK;
+}
+
+HRESULT RecordingData::GetQueryData(IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    return queryData.CopyTo(ppDispatch);
+}
+
+HRESULT RecordingData::GetErrorMessage(LONG lErrorCode, BSTR* pbstrErrorMessage, LONG* plRet) {
+    if (pbstrErrorMessage) *pbstrErrorMessage = BSTR("エラー " + std::to_string(lErrorCode));
+    if (plRet) *plRet = 0;
+    return S_OK;
+}
+
+HRESULT RecordingData::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    if (riid == IQorApi::kIid) {
+        *ppv = nullptr;
+        if (!apiAvailable) return E_NOINTERFACE;
+        return api->QueryInterface(riid, ppv);
+    }
+    if (riid == ICommandFile::kIid) {
+        *ppv = nullptr;
+        if (!commandFile) return E_NOINTERFACE;
+        return commandFile->QueryInterface(riid, ppv);
+    }
+    return Object::QueryInterface(riid, ppv);
+}
+
+// -- the command --
+
+HRESULT FakeCommand::CanUpdate(SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    *pnRet = canUpdate;
+    return S_OK;
+}
+
+HRESULT FakeCommand::get_CommandName(BSTR* pVal) {
+    if (!pVal) return E_POINTER;
+    *pVal = name;
+    return S_OK;
+}
+
+HRESULT FakeCommand::get_OutputInfo(IOutputInfo** pVal) {
+    if (!pVal) return E_POINTER;
+    return output.CopyTo(pVal);
+}
+
+HRESULT FakeCommand::put_OutputInfo(IOutputInfo* newVal) {
+    output = newVal;
+    return S_OK;
+}
+
+HRESULT FakeCommand::get_CommandKind(COMMAND_KIND* pVal) {
+    if (!pVal) return E_POINTER;
+    *pVal = ZAN_COM_AUTO;
+    return S_OK;
+}
+
+// -- the rig --
+
+DesignerRig::DesignerRig()
+    : control(MakeComObject<designer::CVantorCtrl>()),
+      grid(MakeComObject<RecordingControl>("grid", log)),
+      form(MakeComObject<RecordingControl>("form", log)),
+      excel(MakeComObject<RecordingControl>("excel", log)),
+      data(MakeComObject<RecordingData>(log)) {
+    control->ResetState();
+    control->Advise(&events);
+}
+
+DesignerRig::~DesignerRig() {
+    control->Unadvise(&events);
+}
+
+HRESULT DesignerRig::Initialize() {
+    designer::Neighbours n;
+    n.grid = designer::SheetControl(ComPtr<IDispatch>(grid.get()), grid.get());
+    n.form = designer::FormControl(ComPtr<IDispatch>(form.get()), form.get());
+    n.excel = designer::ExcelSheetControl(ComPtr<IDispatch>(excel.get()), excel.get());
+    n.panes = &panes;
+    n.dialogs = &dialogs;
+    n.launcher = &launcher;
+    n.pump = &pump;
+    ComPtr<RecordingData> d = data;
+    n.createData = [d](ComPtr<IVantorData>* out) {
+        *out = ComPtr<IVantorData>(d.get());
+        return S_OK;
+    };
+    return control->Initialize(std::move(n));
+}
+
+CallLog DesignerRig::Take() {
+    CallLog taken = std::move(*log);
+    log->clear();
+    return taken;
+}
+
+}  // namespace designertest
