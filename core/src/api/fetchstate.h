@@ -27,6 +27,13 @@ inline constexpr LONG kLongColumnSize = 10240;
 // NUL. A CP932 byte takes up to three UTF-8 bytes (half-width katakana).
 std::size_t SjisRowCapacity(std::span<const LONG> sizes);
 
+// The row limit of a query: with `maxRecord` not 0, exactly that many rows
+// are delivered and the next request answers ZAN_END without a row. True
+// when `delivered` rows have reached it.
+constexpr bool AtRowLimit(LONG maxRecord, LONG delivered) {
+    return maxRecord > 0 && delivered >= maxRecord;
+}
+
 class ColumnBuffers {
   public:
     ColumnBuffers() = default;
