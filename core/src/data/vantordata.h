@@ -76,17 +76,19 @@ class CVantorData final
   public:
     // Sends a request and reports its failure. A dropped Fujitsu connection
     // is reconnected and the request sent once more; a second drop is
-    // reported as an error, never reconnected again.
+    // reported as an error, never reconnected again. Answers the request's
+    // code (a failed reconnect's own code): a driver's ZAN_ERROR stays an
+    // error once its text has been fetched.
     template <class Send>
     LONG SendReported(Send send) {
         LONG code = send();
         if (code == ZAN_OK) return code;
         bool reconnected = false;
-        code = Report(code, true, &reconnected);
-        if (!reconnected) return code;
+        const LONG reported = Report(code, true, &reconnected);
+        if (!reconnected) return reported != ZAN_OK ? reported : code;
         code = send();
-        if (code == ZAN_OK) return code;
-        return Report(code, false, nullptr);
+        if (code != ZAN_OK) Report(code, false, nullptr);
+        return code;
     }
 
     // Fills `values` with one select value per row of the named command of
