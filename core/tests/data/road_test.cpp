@@ -204,7 +204,7 @@ TEST_P(Road, ADataEntryRecordIsInsertedWhole) {
     auto data = Open(db);
     auto cmd = AddCommand(
         data.get(), "入力", db.schema(), "entry",
-        {{"code", TYPE_SBCS, 12, 6}, {"name", TYPE_DBCS, 12, 12}, {"qty", TYPE_NUM, 4, 6}});
+        {{"code", TYPE_SBCS, 12, 6}, {"name", TYPE_SBCS, 12, 12}, {"qty", TYPE_NUM, 4, 6}});
     LONG ok = 0;
     ASSERT_EQ(data->CreateInsertQueryData(cmd.get(), &ok), S_OK);
     ASSERT_EQ(ok, 1);
