@@ -620,3 +620,30 @@ TEST_F(Queries, ACountThatCannotBeFetchedIsNoCount) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace datatest;
+
+class FujitsuQueries : public DataTest {};
+
+// A dropped connection is connected again and the query sent once more, and
+// only once: a server that keeps dropping it ends the request.
+TEST_F(FujitsuQueries, ADroppedQueryIsSentOnceMore) {
+    Fujitsu().addColumn("A", 3, 1, 0);
+    auto data = NewData(DB_FUJITSU);
+    ASSERT_EQ(Connect(data.get()).ok, 1);
+    auto cmd = AddCommand(data.get(), "一", "SCOTT", "T", {{"A"}});
+    for (int drops : {1, 2, 3}) {
+        SCOPED_TRACE(drops);
+        const std::size_t before = Fujitsu().CallsOf("ZanQuerySQL").size();
+        Fujitsu().answerCalls("ZanQuerySQL", ZAN_DISCONNECT, drops);
+        LONG ok = -1;
+        ASSERT_EQ(data->QuerySQL(cmd.get(), 0, 1, &ok), S_OK);
+        EXPECT_EQ(ok, drops == 1 ? 1 : 0);
+        EXPECT_EQ(Fujitsu().CallsOf("ZanQuerySQL").size(), before + 2);
+        Fujitsu().answerCalls("ZanQuerySQL", 0, 0);
+    }
+}
+
+}  // namespace
