@@ -6,7 +6,9 @@
 // alone (rows not kept) show where the time goes. Run by hand in a Release
 // build:
 //
-//   build/release/core/core_query_bench [rows]
+//   build/release/core/core_query_bench [rows] [driver|sjis|data]
+//
+// With a path named, only that path runs, in this process (for a profiler).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -238,6 +240,17 @@ int main(int argc, char** argv) {
     rusage ignored{};
     if (Spawn({VANTOR_SQLITE3, db.string(), make}, "/dev/null", &ignored) != 0) {
         Fail("making the database failed");
+    }
+    if (argc > 2) {
+        const std::string only = argv[2];
+        const Path path = only == "driver" ? Path::Driver
+                          : only == "sjis" ? Path::FetchSjis
+                                           : Path::DataObject;
+        const Run run = RunPath(db, path);
+        std::printf("%s: %ld rows, %.3f s, peak %ld KiB\n", only.c_str(), run.rows, run.seconds,
+                    run.peakKb);
+        std::filesystem::remove_all(folder);
+        return 0;
     }
     const std::filesystem::path csv = folder / "big.csv";
     Shell(db, csv.c_str());
