@@ -31,6 +31,13 @@ std::size_t SjisRowCapacity(std::span<const LONG> sizes);
 // terminator; answers where the next value goes.
 char* PutCell(char* out, std::string_view value, std::size_t limit);
 
+// The row limit of a query: with `maxRecord` not 0, exactly that many rows
+// are delivered and the next request answers ZAN_END without a row. True
+// when `delivered` rows have reached it.
+constexpr bool AtRowLimit(LONG maxRecord, LONG delivered) {
+    return maxRecord > 0 && delivered >= maxRecord;
+}
+
 class ColumnBuffers {
   public:
     ColumnBuffers() = default;

@@ -149,7 +149,7 @@ LONG CQorApi::StartFetch(Description& d, VARIANT* pvaBuffSize, VARIANT* pvaType,
 }
 
 bool CQorApi::EndAtLimit(LONG* plRet) {
-    if (maxRecord_ <= 0 || rowCount_ < maxRecord_) return false;
+    if (!AtRowLimit(maxRecord_, rowCount_)) return false;
     LONG ignored = ZAN_OK;
     if (sqlServer_) {
         sqlServer_->Cancel(&ignored);

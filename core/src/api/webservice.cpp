@@ -234,7 +234,7 @@ HRESULT CQorApi::WebQuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pva
 // MaxRecord holds here as for the drivers: that many rows, then ZAN_END.
 HRESULT CQorApi::WebNextRow(std::size_t* row, LONG* ret) {
     WebQuery& q = *webQuery_;
-    if (maxRecord_ > 0 && rowCount_ >= maxRecord_) {
+    if (AtRowLimit(maxRecord_, rowCount_)) {
         q.batch = RowTable();
         q.rowsInBatch = q.next = 0;
         q.end = true;

@@ -16,6 +16,8 @@ CVantorData::CVantorData() = default;
 CVantorData::~CVantorData() {
     ExpireLifetime();
     commandFile_ = nullptr;
+    queryData_ = nullptr;
+    queryStack_.clear();
     api_ = nullptr;
     owners_.RemoveAll();
 }
@@ -341,26 +343,13 @@ HRESULT CVantorData::GetColumnAlias(const BSTR&, const BSTR&, const BSTR& bstrCo
     return frame::CopyOut(bstrColumn, pbstrAliasName);
 }
 
-// -- members whose work comes with queries, the security policy, command
-// tables' sub-query checks and XML --
+// -- members whose work comes with the security policy, command tables'
+// sub-query checks and XML --
 
 #define VANTORDATA_NOT_YET(name, ...)        \
     HRESULT CVantorData::name(__VA_ARGS__) { \
         return E_NOTIMPL;                    \
     }
-VANTORDATA_NOT_YET(QuerySQL, IDispatch*, LONG, LONG, LONG*)
-VANTORDATA_NOT_YET(QueryCount, IDispatch*, LONG*)
-VANTORDATA_NOT_YET(Fetch, LONG*)
-VANTORDATA_NOT_YET(CancelQuery, LONG*)
-VANTORDATA_NOT_YET(GetQueryData, IDispatch**)
-VANTORDATA_NOT_YET(IsFetchFinished, LONG*)
-VANTORDATA_NOT_YET(CreateInsertQueryData, IDispatch*, LONG*)
-VANTORDATA_NOT_YET(ClearQueryData)
-VANTORDATA_NOT_YET(DBInfo, INFO_KIND, const BSTR&, VARIANT*, LONG*)
-VANTORDATA_NOT_YET(PushQueryData, LONG*)
-VANTORDATA_NOT_YET(PopQueryData, LONG*)
-VANTORDATA_NOT_YET(SortRecord, LONG, SHORT, LONG*)
-VANTORDATA_NOT_YET(SetQueryData, IDispatch*, LONG*)
 VANTORDATA_NOT_YET(get_PolicyFile, BSTR*)
 VANTORDATA_NOT_YET(put_PolicyFile, const BSTR&)
 VANTORDATA_NOT_YET(GetDataSourceList, VARIANT*, LONG*)

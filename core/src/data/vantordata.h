@@ -7,11 +7,16 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/columninfo.h"
 #include "core/commandfile.h"
+#include "core/commandinfo.h"
 #include "core/datatypes.h"
 #include "core/guids.h"
 #include "core/ownerinfo.h"
+#include "core/querydata.h"
+#include "core/selectvalue.h"
 #include "core/vantordata.h"
 #include "frame/children.h"
 #include "frame/object.h"
@@ -71,18 +76,51 @@ class CVantorData final
   public:
     // Sends a request and reports its failure. A dropped Fujitsu connection
     // is reconnected and the request sent once more; a second drop is
-    // reported as an error, never reconnected again.
+    // reported as an error, never reconnected again. Answers the request's
+    // code (a failed reconnect's own code): a driver's ZAN_ERROR stays an
+    // error once its text has been fetched.
     template <class Send>
     LONG SendReported(Send send) {
         LONG code = send();
         if (code == ZAN_OK) return code;
         bool reconnected = false;
-        code = Report(code, true, &reconnected);
-        if (!reconnected) return code;
+        const LONG reported = Report(code, true, &reconnected);
+        if (!reconnected) return reported != ZAN_OK ? reported : code;
         code = send();
-        if (code == ZAN_OK) return code;
-        return Report(code, false, nullptr);
+        if (code != ZAN_OK) Report(code, false, nullptr);
+        return code;
     }
+
+    // Fills `values` with one select value per row of the named command of
+    // the command file: text from its first column, value from its second
+    // (or the first). False when the command is missing, fails, or is one
+    // being loaded already (a dynamic command that leads back). The current
+    // result set and the stack stay as they were.
+    bool LoadSelectValues(const BSTR& commandName, CComPtrArray<ISelectValue>* values);
+
+  private:
+    // Queries (data/query.cpp).
+    // Sends a query of the command with the transaction control; the API
+    // object's buffer sizes, names, types and scales come back.
+    struct Described {
+        std::vector<LONG> sizes;
+        std::vector<BSTR> names;
+        std::vector<LONG> types;
+        std::vector<LONG> scales;
+    };
+    LONG SendQuery(ICommandInfo* command, const BSTR& sql, TRCTL_KIND trctl, Described* out);
+    // Copies of the command's shown columns, with the select values of their
+    // dynamic commands.
+    std::vector<ComPtr<IColumnInfo>> ShownColumnCopies(ICommandInfo* command);
+    // A new current result set of the data object's kind.
+    ComPtr<IQueryData> NewResultSet();
+    // Fetches one record into the current result set; the code of Fetch.
+    LONG FetchRecord();
+    // Ends a fetch whose record the result set refused: the query is
+    // cancelled and ZAN_NO_MEMORY reported.
+    LONG RefusedRecord();
+    // The machine-wide "ForcedNOLOCK" asks for Fujitsu's lock clause.
+    static bool ForcedNoLock();
 
   private:
     // Connecting.
@@ -135,6 +173,16 @@ class CVantorData final
     LONG outerJoinSql92_ = 0;
     LONG explanation_ = 0;
     LONG automaticJoin_ = 0;
+
+    // The current result set and the ones saved under it.
+    ComPtr<IQueryData> queryData_;
+    std::vector<ComPtr<IQueryData>> queryStack_;
+    // Buffer sizes of the last query; the one record buffer every fetch of
+    // the last QuerySQL reuses, sized for the UTF-8 form of its columns.
+    std::vector<LONG> bufferSizes_;
+    std::vector<char> record_;
+    // Commands whose select values are being loaded.
+    std::vector<std::string> loadingCommands_;
 
     // The fetch thread reports errors while the user-interface thread may
     // read them.

@@ -182,9 +182,6 @@ class Driver {
     zan::SlotTable slots_;
 };
 
-// The 41-byte column description record of ZanQuerySQL2.
-inline constexpr std::size_t kDescriptionRecord = 41;
-
 // Whether SQL text holds the words GROUP BY outside literals and quoted
 // names, which makes a count of rows out of ZanQuerySQL2's count.
 bool HasGroupBy(std::string_view sql);

@@ -17,16 +17,6 @@ namespace {
 
 using namespace necrdb;
 
-// The fields of a 41-byte description record.
-constexpr std::size_t kRecType = 0;
-constexpr std::size_t kRecLength = 2;
-constexpr std::size_t kRecScale = 4;
-constexpr std::size_t kRecUsed = 6;
-constexpr std::size_t kRecOperator = 7;
-constexpr std::size_t kRecFunction = 8;
-constexpr std::size_t kRecItem = 9;
-constexpr std::size_t kRecItemWidth = 32;
-
 bool IsWordChar(char ch) {
     const auto b = static_cast<unsigned char>(ch);
     return std::isalnum(b) || ch == '_' || ch == '$' || ch == '#' || b >= 0x80;
@@ -98,8 +88,8 @@ std::int32_t Driver::QuerySql2(std::int32_t handle, std::int32_t trctl, const ch
     // Every column item must end within its field: the records are the
     // caller's memory, read no further than they go.
     for (std::uint32_t i = 0; i < count; ++i) {
-        const unsigned char* item = records + i * kDescriptionRecord + kRecItem;
-        if (!std::memchr(item, 0, kRecItemWidth)) return ZAN_INVALID_PARAM;
+        const unsigned char* item = records + i * kZanColumnRecord + kZanColumnRecordItem;
+        if (!std::memchr(item, 0, kZanColumnRecordItemField)) return ZAN_INVALID_PARAM;
     }
     const std::optional<std::string> cp = Utf8ToCp932(text);
     if (!cp) return ZAN_INVALID_PARAM;
@@ -118,13 +108,13 @@ std::int32_t Driver::QuerySql2(std::int32_t handle, std::int32_t trctl, const ch
     const zan::ColumnArrays out(columns);
     std::vector<HostColumn> cols;
     for (std::uint32_t i = 0; i < count && !(countMode && i > 0); ++i) {
-        const unsigned char* rec = records + i * kDescriptionRecord;
-        const auto type = static_cast<std::int16_t>(Load16(rec + kRecType));
-        const int length = Load16(rec + kRecLength);
-        const auto scale = static_cast<std::int16_t>(Load16(rec + kRecScale));
-        if (!countMode && rec[kRecUsed] == 0) continue;
-        const Use use =
-            UseOfDescription(rec[kRecOperator], rec[kRecFunction], type, scale, countMode);
+        const unsigned char* rec = records + i * kZanColumnRecord;
+        const auto type = static_cast<std::int16_t>(Load16(rec + kZanColumnRecordType));
+        const int length = Load16(rec + kZanColumnRecordLength);
+        const auto scale = static_cast<std::int16_t>(Load16(rec + kZanColumnRecordScale));
+        if (!countMode && rec[kZanColumnRecordDisplay] == 0) continue;
+        const Use use = UseOfDescription(rec[kZanColumnRecordOperator],
+                                         rec[kZanColumnRecordFunction], type, scale, countMode);
         const std::optional<HostLayout> l =
             StoredLayout(countMode ? std::int16_t{kUdec} : type, length, scale, use, c->rdbKind);
         if (!l) return refuse(ZAN_COL_ERROR);
@@ -136,7 +126,8 @@ std::int32_t Driver::QuerySql2(std::int32_t handle, std::int32_t trctl, const ch
         col.width = l->length * (l->kind == kKindNational ? 2 : 1);
         std::size_t size = static_cast<std::size_t>(col.width) + 2;
         if (!countMode) {
-            size = std::max(size, std::strlen(reinterpret_cast<const char*>(rec + kRecItem)) + 1);
+            size = std::max(
+                size, std::strlen(reinterpret_cast<const char*>(rec + kZanColumnRecordItem)) + 1);
         }
         out.Size(entry, static_cast<std::int32_t>(size));
         out.Type(entry, l->count ? std::int32_t{kUdec} : type);

@@ -50,7 +50,7 @@ std::string Record(const Column& layout) {
     c->get_ColumnItem(&item);
     s->get_Operator(&op);
     s->get_Function(&function);
-    std::string r(nec::kDescriptionRecord, '\0');
+    std::string r(kZanColumnRecord, '\0');
     auto* p = reinterpret_cast<unsigned char*>(r.data());
     necrdb::Store16(p, static_cast<std::uint16_t>(type));
     necrdb::Store16(p + 2, static_cast<std::uint32_t>(length) & 0xFFFF);

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,9 @@ struct Script {
     std::map<std::int32_t, std::vector<std::vector<std::string>>> catalog;
     std::int32_t compoundAnswer = ZAN_FILE_ERROR;
     std::optional<std::string> connectText;
+    std::int32_t canUseSelect = 1;
+    // The column description records of the last ZanQuerySQL2.
+    std::string columnRecords;
     std::vector<std::string> calls;
 };
 
@@ -380,6 +384,11 @@ ZAN_TEST_FULL_EXPORT std::int32_t ZanQuerySQL2(std::int32_t handle, std::int32_t
     Record("ZanQuerySQL2", handle, trctl, sql, count);
     TestConnection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    if (records) {
+        std::lock_guard lock(scriptLock);
+        script.columnRecords.assign(reinterpret_cast<const char*>(records),
+                                    std::size_t{count} * kZanColumnRecord);
+    }
     const zan::Admission admitted = zan::AdmitSql(Driver(), trctl, sql, false);
     if (admitted.result == ZAN_OK && admitted.statement != zan::Statement::Query) {
         return ZAN_NOTALLOW_SQL;
@@ -527,7 +536,8 @@ ZAN_TEST_FULL_EXPORT std::int32_t ZanCanUseSelect(std::int32_t handle, std::int3
     if (!c) return ZAN_NOT_CONNECT;
     if (std::optional<std::int32_t> r = Scripted("ZanCanUseSelect", c)) return *r;
     if (!canUseSelect) return ZAN_INVALID_PARAM;
-    *canUseSelect = 1;
+    std::lock_guard lock(scriptLock);
+    *canUseSelect = script.canUseSelect;
     return ZAN_OK;
 }
 
@@ -704,6 +714,22 @@ ZAN_EXPORT void ZanTestSetConnectText(const char* text) {
     script.connectText = text ? std::optional<std::string>(text) : std::nullopt;
 }
 
+ZAN_EXPORT void ZanTestSetCanUseSelect(std::int32_t canUseSelect) {
+    std::lock_guard lock(scriptLock);
+    script.canUseSelect = canUseSelect;
+}
+
+ZAN_EXPORT std::int32_t ZanTestColumnRecords(char* buffer, std::size_t* length) {
+    if (!length) return ZAN_INVALID_PARAM;
+    std::lock_guard lock(scriptLock);
+    const std::string& records = script.columnRecords;
+    const std::size_t capacity = *length;
+    *length = records.size();
+    if (!buffer || capacity < records.size()) return ZAN_AREA_OVER;
+    std::memcpy(buffer, records.data(), records.size());
+    return ZAN_OK;
+}
+
 ZAN_EXPORT void ZanTestHold(const char* function) {
     std::lock_guard lock(holdLock);
     heldFunction = function ? function : "";
@@ -741,6 +767,8 @@ static_assert(std::is_same_v<decltype(&ZanTestSetRowsProcessed), ZanTestSetRowsP
 static_assert(std::is_same_v<decltype(&ZanTestAddCatalogLine), ZanTestAddCatalogLineFn>);
 static_assert(std::is_same_v<decltype(&ZanTestSetCompoundAnswer), ZanTestSetCompoundAnswerFn>);
 static_assert(std::is_same_v<decltype(&ZanTestSetConnectText), ZanTestSetConnectTextFn>);
+static_assert(std::is_same_v<decltype(&ZanTestSetCanUseSelect), ZanTestSetCanUseSelectFn>);
+static_assert(std::is_same_v<decltype(&ZanTestColumnRecords), ZanTestColumnRecordsFn>);
 static_assert(std::is_same_v<decltype(&ZanTestHold), ZanTestHoldFn>);
 static_assert(std::is_same_v<decltype(&ZanTestRelease), ZanTestReleaseFn>);
 static_assert(std::is_same_v<decltype(&ZanTestWaitHeld), ZanTestWaitHeldFn>);

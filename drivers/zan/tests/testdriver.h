@@ -57,6 +57,12 @@ typedef void (*ZanTestSetCompoundAnswerFn)(std::int32_t result);
 // The text a successful connect writes back into the server buffer, within its
 // capacity (the ODBC kind's completed connection text); null writes nothing.
 typedef void (*ZanTestSetConnectTextFn)(const char* text);
+// What ZanCanUseSelect answers (at first 1: the server describes a SELECT).
+typedef void (*ZanTestSetCanUseSelectFn)(std::int32_t canUseSelect);
+// The column description records the last ZanQuerySQL2 was given, as bytes.
+// *length holds the capacity on entry and the bytes of the records on return;
+// ZAN_AREA_OVER when they do not fit.
+typedef std::int32_t (*ZanTestColumnRecordsFn)(char* buffer, std::size_t* length);
 // Calls of the named Zan function wait, once recorded, until ZanTestRelease.
 typedef void (*ZanTestHoldFn)(const char* function);
 typedef void (*ZanTestReleaseFn)();

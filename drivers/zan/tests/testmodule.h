@@ -57,6 +57,8 @@ struct Script {
           addCatalogLine(m.Get<ZanTestAddCatalogLineFn>("ZanTestAddCatalogLine")),
           setCompoundAnswer(m.Get<ZanTestSetCompoundAnswerFn>("ZanTestSetCompoundAnswer")),
           setConnectText(m.Get<ZanTestSetConnectTextFn>("ZanTestSetConnectText")),
+          setCanUseSelect(m.Get<ZanTestSetCanUseSelectFn>("ZanTestSetCanUseSelect")),
+          columnRecords(m.Get<ZanTestColumnRecordsFn>("ZanTestColumnRecords")),
           hold(m.Get<ZanTestHoldFn>("ZanTestHold")),
           release(m.Get<ZanTestReleaseFn>("ZanTestRelease")),
           waitHeld(m.Get<ZanTestWaitHeldFn>("ZanTestWaitHeld")),
@@ -75,6 +77,14 @@ struct Script {
             lines.push_back(all.substr(start, end - start));
         }
         return lines;
+    }
+    // The column description records of the last ZanQuerySQL2.
+    std::string ColumnRecords() const {
+        std::size_t length = 0;
+        columnRecords(nullptr, &length);
+        std::string records(length, '\0');
+        if (columnRecords(records.data(), &length) != ZAN_OK) return "<cut>";
+        return records;
     }
     // The recorded calls of one function.
     std::vector<std::string> CallsOf(const std::string& function) const {
@@ -100,6 +110,8 @@ struct Script {
     ZanTestAddCatalogLineFn addCatalogLine;
     ZanTestSetCompoundAnswerFn setCompoundAnswer;
     ZanTestSetConnectTextFn setConnectText;
+    ZanTestSetCanUseSelectFn setCanUseSelect;
+    ZanTestColumnRecordsFn columnRecords;
     ZanTestHoldFn hold;
     ZanTestReleaseFn release;
     ZanTestWaitHeldFn waitHeld;

@@ -35,9 +35,10 @@ HRESULT FromProcessTable(REFCLSID clsid, REFIID riid, void** ppv, bool* found) {
     {
         auto& table = com_runtime::Classes();
         std::lock_guard lock(table.mutex);
-        for (auto& [cookie, entry] : table.classes) {
-            if (entry.clsid == clsid) {
-                factory = entry.factory;
+        // Cookies grow with each registration.
+        for (auto it = table.classes.rbegin(); it != table.classes.rend(); ++it) {
+            if (it->second.clsid == clsid) {
+                factory = it->second.factory;
                 break;
             }
         }

@@ -135,6 +135,19 @@ inline constexpr std::size_t kZanCommandNameField = 26;
 // One record of the command list ZanFileInfo writes: the name field, then the
 // command kind as a 16-bit little-endian integer.
 inline constexpr std::size_t kZanCommandInfoRecord = 28;
+// One column description record of ZanQuerySQL2, which a caller gives for
+// every column of a command (hidden ones too) when the server cannot
+// describe a SELECT: packed, numbers 16-bit little-endian, the column item
+// CP932 text ending in a NUL inside its field.
+inline constexpr std::size_t kZanColumnRecord = 41;
+inline constexpr std::size_t kZanColumnRecordType = 0;
+inline constexpr std::size_t kZanColumnRecordLength = 2;  // low 16 bits
+inline constexpr std::size_t kZanColumnRecordScale = 4;
+inline constexpr std::size_t kZanColumnRecordDisplay = 6;   // one byte
+inline constexpr std::size_t kZanColumnRecordOperator = 7;  // one byte
+inline constexpr std::size_t kZanColumnRecordFunction = 8;  // one byte
+inline constexpr std::size_t kZanColumnRecordItem = 9;
+inline constexpr std::size_t kZanColumnRecordItemField = 32;
 
 // The description arrays of a query. The caller allocates every array it
 // gives with `entries` entries; a query with more result columns than that is

@@ -43,7 +43,8 @@ using DllGetClassObjectFunc = HRESULT (*)(REFCLSID rclsid, REFIID riid, void** p
 inline constexpr const char kDllGetClassObjectName[] = "DllGetClassObject";
 #define VANTOR_COM_EXPORT extern "C" __attribute__((visibility("default")))
 
-// Registers a class factory for this process. Any context finds it.
+// Registers a class factory for this process. Any context finds it; the
+// latest registration of a class stands in for earlier ones until revoked.
 HRESULT CoRegisterClassObject(REFCLSID rclsid, IUnknown* pUnk, DWORD dwClsContext, DWORD flags,
                               DWORD* lpdwRegister);
 HRESULT CoRevokeClassObject(DWORD dwRegister);
