@@ -15,7 +15,7 @@
 
 namespace sheettest {
 
-struct ColumnSpec {
+struct ColumnShape {
     const char* name;
     SHORT type;  // Oracle's codes: 1 text, 2 number
     LONG length;
@@ -25,10 +25,10 @@ struct ColumnSpec {
 // A result set with the columns holding the rows of the query, each row as
 // the query gives it (values without "|").
 inline ComPtr<IQueryData> ResultFromQuery(testsupport::SqliteDb& db, const std::string& sql,
-                                          const std::vector<ColumnSpec>& columns) {
+                                          const std::vector<ColumnShape>& columns) {
     auto rs = coretest::Create<IQueryData>(CLSID_QueryData);
     rs->put_DBKind(DB_ORACLE);
-    for (const ColumnSpec& c : columns) {
+    for (const ColumnShape& c : columns) {
         auto column = coretest::Create<IQueryColumn>(CLSID_QueryColumn);
         column->put_ID(c.id);
         column->put_ColumnName(BSTR(c.name));
@@ -64,7 +64,7 @@ inline void FillStaff(testsupport::SqliteDb& db, int rows) {
     db.Exec("COMMIT;");
 }
 
-inline const std::vector<ColumnSpec> kStaffColumns = {
+inline const std::vector<ColumnShape> kStaffColumns = {
     {"ID", 2, 10, 11}, {"NAME", 1, 20, 12}, {"KANA", 1, 20, 13}, {"SALARY", 2, 12, 14}};
 inline const char* const kStaffQuery = "SELECT ID, NAME, KANA, SALARY FROM STAFF ORDER BY ID";
 

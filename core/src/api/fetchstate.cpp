@@ -26,7 +26,8 @@ std::size_t SjisRowCapacity(std::span<const LONG> sizes) {
 char* PutCell(char* out, std::string_view value, std::size_t limit) {
     // A text counts no more CP932 bytes than it has UTF-8 bytes.
     const std::size_t keep = value.size() <= limit ? value.size() : Cp932FitLength(value, limit);
-    std::memcpy(out, value.data(), keep);
+    // An empty view may hold no address at all (a missing field).
+    if (keep != 0) std::memcpy(out, value.data(), keep);
     out[keep] = '\0';
     return out + keep + 1;
 }

@@ -25,29 +25,29 @@ namespace {
 using namespace coretest;
 using Kind = CCmdTree::NodeKind;
 
-struct FormSpec {
+struct FormEntry {
     const char* name;
     SHORT type;
 };
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     COMMAND_KIND kind;
-    std::vector<FormSpec> forms;
+    std::vector<FormEntry> forms;
 };
 
 // A command file saved into storage; the commands of the file loaded from
 // it are read in full only when first asked for.
-std::shared_ptr<memstg::Node> SaveFile(const std::vector<CommandSpec>& commands) {
+std::shared_ptr<memstg::Node> SaveFile(const std::vector<CommandEntry>& commands) {
     auto file = Create<ICommandFile>(CLSID_CommandFile);
     Persist(file.get())->InitNew(nullptr);
     file->put_DBKind(DB_ORACLE);
-    for (const auto& spec : commands) {
+    for (const auto& entry : commands) {
         ComPtr<IDispatch> d;
         file->NewCommand(d.put());
         auto cmd = QueryAs<ICommandInfo>(d.get());
-        cmd->put_CommandName(BSTR(spec.name));
-        cmd->put_CommandKind(spec.kind);
-        for (const auto& f : spec.forms) {
+        cmd->put_CommandName(BSTR(entry.name));
+        cmd->put_CommandKind(entry.kind);
+        for (const auto& f : entry.forms) {
             ComPtr<IDispatch> fd;
             cmd->CreateForm(fd.put());
             auto form = QueryAs<IFormInfo>(fd.get());
@@ -68,7 +68,7 @@ ComPtr<ICommandFile> LoadFile(std::shared_ptr<memstg::Node> root) {
     return file;
 }
 
-const std::vector<CommandSpec> kCommands = {
+const std::vector<CommandEntry> kCommands = {
     {"受注", ZAN_COM_AUTO, {{"入力A", 0}, {"検索B", 1}, {"一覧", 2}, {"入力C", 0}}},
     {"SQL売上", ZAN_COM_USER, {{"S入力", 0}}},
     {"空", ZAN_COM_AUTO, {}},

@@ -92,7 +92,7 @@ TEST(SheetPixels, ReviewPicture) {
     cmd.Table("S", "STAFF", {"ID", "NAME", "KANA", "SALARY"});
     for (const char* c : {"ID", "NAME", "KANA", "SALARY"}) cmd.Item("S", "STAFF", c);
     cmd.WithDataObject();
-    std::vector<sheettest::ColumnSpec> columns = sheettest::kStaffColumns;
+    std::vector<sheettest::ColumnShape> columns = sheettest::kStaffColumns;
     for (int i = 0; i < 4; ++i) {
         ULONG id = 0;
         cmd.ItemAt(i)->get_ID(&id);
