@@ -9,10 +9,6 @@
 
 namespace {
 
-bool SameName(const BSTR& a, const BSTR& b) {
-    return VarBstrCmp(a, b, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
-}
-
 ComPtr<IDispatch> DispatchOf(IUnknown* p) {
     ComPtr<IDispatch> d;
     if (p) p->QueryInterface(IDispatch::kIid, d.put_void());
