@@ -30,7 +30,14 @@ check_format() {
 check_format
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON "${launcher[@]}"
-cmake --build "$build" -j "$jobs"
+# TARGETS (space-separated) builds only those targets, for a quick check of
+# one folder's tests; CI builds everything.
+if [ -n "${TARGETS:-}" ]; then
+  read -r -a targets <<<"$TARGETS"
+  cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+else
+  cmake --build "$build" -j "$jobs"
+fi
 
 # A private PostgreSQL cluster for the tests of the DB2 driver that reach a
 # client/server data source; stopped and removed on exit, also when tests
