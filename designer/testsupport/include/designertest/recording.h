@@ -75,6 +75,15 @@ class RecordingPanes final : public designer::DesignerPanes {
     void SetHistoryDBKind(SHORT kind) override;
     void SetHistoryColumnWidth(SHORT type) override;
     void SetHistoryFont(IDispatch* font) override;
+    void UpdateSettingItemLimit() override { Log("UpdateSettingItemLimit()"); }
+    void FillTreesUnderRoot(const std::string& rootText) override {
+        Log("FillTreesUnderRoot(" + rootText + ")");
+    }
+    void DeleteAllTreeItems() override { Log("DeleteAllTreeItems()"); }
+    void RemoveAllTables() override { Log("RemoveAllTables()"); }
+    void DeleteAllSettingItems() override { Log("DeleteAllSettingItems()"); }
+    void RemoveAllJoinTables() override { Log("RemoveAllJoinTables()"); }
+    void ShowDesignerPanes() override { Log("ShowDesignerPanes()"); }
 
   private:
     void Log(const std::string& entry) { log_->push_back("panes." + entry); }
