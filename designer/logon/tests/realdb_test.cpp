@@ -1,0 +1,2 @@
+// Real logons through the data object.
+#include <gtest/gtest.h>
