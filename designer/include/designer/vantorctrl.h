@@ -5,6 +5,7 @@
 // initialisation creates the data object and hands the control its hosted
 // controls and panes; before it, every use of the data object fails with
 // E_POINTER.
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/vantordata.h"
 #include "designer/dvantor.h"
 #include "designer/font.h"
+#include "designer/logon/dialogs.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/records.h"
 #include "designer/services.h"
@@ -172,6 +174,12 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
                             LogonLists& lists);
     INT_PTR ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered, bool afterFailure,
                             LogonLists& lists);
+    // Fills a combo-box logon dialog from the logon record (its server and
+    // fallback server unless given), shows it and takes its answer back.
+    INT_PTR RunComboDialog(CComboLogonDialog& dlg, CLoginAttributes& logon,
+                           std::vector<std::string> servers, std::vector<std::string> users,
+                           BOOL useRemembered, std::optional<std::string> server = std::nullopt,
+                           std::optional<std::string> fallback = std::nullopt);
     void KeepConnection(const CLoginAttributes& logon, bool connectOnly);
     void ReadRememberedLogon(CLoginAttributes& logon);
     void WriteRememberedLogon();

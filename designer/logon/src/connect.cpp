@@ -168,7 +168,6 @@ INT_PTR CVantorCtrl::LogonDialogStep(CLoginAttributes& logon, BOOL useRemembered
                                      LogonLists& lists) {
     if (m_DBKind == DB_NONE) return IDCANCEL;
     if (ignoreMemoryConnect_) logon.userId = BSTR("");
-    LogonDialogRunner* runner = neighbours_.logonDialogs;
 
     if (!m_PolicyFile.empty()) {
         if (lists.names.empty()) {
@@ -179,25 +178,11 @@ INT_PTR CVantorCtrl::LogonDialogStep(CLoginAttributes& logon, BOOL useRemembered
             }
         }
         CConnectPolicyDlg dlg;
-        dlg.server = commandFileServer_.empty() ? Text(logon.server) : commandFileServer_;
-        dlg.user = Text(logon.userId);
-        dlg.password = Text(logon.password);
-        dlg.serverList = lists.names;
-        dlg.lastIndex = m_LastServer;
-        dlg.useRemembered = useRemembered != FALSE;
-        dlg.fallbackServer =
+        const std::string server =
+            commandFileServer_.empty() ? Text(logon.server) : commandFileServer_;
+        const std::string fallback =
             commandFileServer_.empty() ? Text(memoryLogin_.server) : commandFileServer_;
-        dlg.remember = m_MemorySet;
-        dlg.showRemember = m_ShowMemorySet;
-        const INT_PTR result = dlg.DoModal(runner);
-        if (result == IDOK) {
-            logon.server = BSTR(dlg.server);
-            logon.userId = BSTR(dlg.user);
-            logon.password = BSTR(dlg.password);
-            m_MemorySet = dlg.remember;
-            m_LastServer = dlg.lastIndex;
-        }
-        return result;
+        return RunComboDialog(dlg, logon, lists.names, {}, useRemembered, server, fallback);
     }
 
     if (lists.names.empty() && (m_DBKind == DB_FUJITSU || m_DBKind == DB_ODBC)) {
@@ -247,35 +232,12 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
         }
     }
 
-    auto fillCombo = [&](CComboLogonDialog& dlg, std::vector<std::string> servers,
-                         std::vector<std::string> users) {
-        dlg.server = Text(logon.server);
-        dlg.user = Text(logon.userId);
-        dlg.password = Text(logon.password);
-        dlg.serverList = std::move(servers);
-        dlg.userList = std::move(users);
-        dlg.lastIndex = m_LastServer;
-        dlg.useRemembered = useRemembered != FALSE;
-        dlg.fallbackServer = Text(logon.server);
-        dlg.remember = m_MemorySet;
-        dlg.showRemember = m_ShowMemorySet;
-    };
-    auto takeCombo = [&](const CComboLogonDialog& dlg, INT_PTR result) {
-        if (result != IDOK) return result;
-        logon.server = BSTR(dlg.server);
-        logon.userId = BSTR(dlg.user);
-        logon.password = BSTR(dlg.password);
-        m_MemorySet = dlg.remember;
-        m_LastServer = dlg.lastIndex;
-        return result;
-    };
     // The general dialog for one server: ODBC through a web service, and a
     // local ODBC logon that failed (no driver prompt asks for the user here).
     auto oneServer = [&]() {
         CConnectDlg dlg;
         dlg.dbKind = m_DBKind;
-        fillCombo(dlg, {Text(logon.server)}, {});
-        return takeCombo(dlg, dlg.DoModal(runner));
+        return RunComboDialog(dlg, logon, {Text(logon.server)}, {}, useRemembered);
     };
 
     switch (m_DBKind) {
@@ -283,19 +245,18 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
         case DB_DB2: {
             CConnectDlg dlg;
             dlg.dbKind = m_DBKind;
-            fillCombo(dlg, serverNames_, serverUsers_);
-            return takeCombo(dlg, dlg.DoModal(runner));
+            return RunComboDialog(dlg, logon, serverNames_, serverUsers_, useRemembered);
         }
         case DB_NEC: {
             CConnectNECDlg dlg;
-            fillCombo(dlg, serverNames_, serverUsers_);
             dlg.rdbKind = logon.rdbKind;
             dlg.accountName = Text(logon.accountName);
             dlg.connectionId = Text(logon.connectionId);
             dlg.rdbDir = Text(logon.rdbDir);
             dlg.rdbWorkFile = Text(logon.rdbWorkFile);
             dlg.schema = Text(logon.rdbSchema);
-            const INT_PTR result = takeCombo(dlg, dlg.DoModal(runner));
+            const INT_PTR result =
+                RunComboDialog(dlg, logon, serverNames_, serverUsers_, useRemembered);
             if (result == IDOK) {
                 logon.rdbKind = dlg.rdbKind;
                 logon.accountName = BSTR(dlg.accountName);
@@ -308,8 +269,7 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
         }
         case DB_FUJITSU: {
             CConnectFujitsuDlg dlg;
-            fillCombo(dlg, lists.names, {});
-            return takeCombo(dlg, dlg.DoModal(runner));
+            return RunComboDialog(dlg, logon, lists.names, {}, useRemembered);
         }
         case DB_ODBC:
             if (!m_WebService.empty() || afterFailure) return oneServer();
@@ -345,6 +305,32 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
         default:
             return IDCANCEL;
     }
+}
+
+INT_PTR CVantorCtrl::RunComboDialog(CComboLogonDialog& dlg, CLoginAttributes& logon,
+                                    std::vector<std::string> servers,
+                                    std::vector<std::string> users, BOOL useRemembered,
+                                    std::optional<std::string> server,
+                                    std::optional<std::string> fallback) {
+    dlg.server = server ? *server : Text(logon.server);
+    dlg.user = Text(logon.userId);
+    dlg.password = Text(logon.password);
+    dlg.serverList = std::move(servers);
+    dlg.userList = std::move(users);
+    dlg.lastIndex = m_LastServer;
+    dlg.useRemembered = useRemembered != FALSE;
+    dlg.fallbackServer = fallback ? *fallback : Text(logon.server);
+    dlg.remember = m_MemorySet;
+    dlg.showRemember = m_ShowMemorySet;
+    const INT_PTR result = dlg.DoModal(neighbours_.logonDialogs);
+    if (result == IDOK) {
+        logon.server = BSTR(dlg.server);
+        logon.userId = BSTR(dlg.user);
+        logon.password = BSTR(dlg.password);
+        m_MemorySet = dlg.remember;
+        m_LastServer = dlg.lastIndex;
+    }
+    return result;
 }
 
 void CVantorCtrl::KeepConnection(const CLoginAttributes& logon, bool connectOnly) {

@@ -51,20 +51,6 @@ std::string OracleServerWord(const std::string& server) {
     return server;
 }
 
-void RegisterDialogStrings() {
-    static const bool registered = [] {
-        ui::Module& m = ControlModule();
-        m.AddString(kIdsEnterDatabase, "データベース名を入力してください。");
-        m.AddString(kIdsEnterStation, "実行ステーション名を入力してください。");
-        m.AddString(kIdsEnterServer, "サーハー名を入力してください。");
-        m.AddString(kIdsEnterUser, "ユーザ名を入力してください。");
-        m.AddString(kIdsNoSysUser, "SYSとSYSTEMのオーナー名は使えません。");
-        m.AddString(kIdsDatabaseNameKeys, "データベース名に「;」「=」「{」「}」は使えません。");
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
 // -- combo box --
@@ -119,7 +105,6 @@ int ComboBoxModel::FindPrefix(std::string_view value) const {
 // -- the base --
 
 INT_PTR LogonDialog::DoModal(LogonDialogRunner* runner) {
-    RegisterDialogStrings();
     OnInitDialog();
     if (runner) runner->Run(*this);
     if (!ended_) EndDialog(IDCANCEL);
@@ -127,7 +112,6 @@ INT_PTR LogonDialog::DoModal(LogonDialogRunner* runner) {
 }
 
 void LogonDialog::Refuse(UINT messageId, int focusTo) {
-    RegisterDialogStrings();
     ControlModule().MessageBox(messageId, MB_OK | MB_ICONEXCLAMATION);
     focus_ = focusTo;
 }

@@ -44,15 +44,6 @@ inline constexpr int kIdcTrusted = 1202;
 // The focus stays with the dialog's first control.
 inline constexpr int kFocusFirst = 0;
 
-// Messages of the dialogs (the control's string table).
-inline constexpr UINT kIdsEnterDatabase = 20003;
-inline constexpr UINT kIdsEnterStation = 20004;
-inline constexpr UINT kIdsEnterServer = 20005;
-inline constexpr UINT kIdsEnterUser = 20006;
-inline constexpr UINT kIdsNoSysUser = 20075;
-// Our own: a database name that would add keys to the connect option.
-inline constexpr UINT kIdsDatabaseNameKeys = 20900;
-
 // A combo box: its entries, the selected one and the text in its field.
 struct ComboBoxModel {
     bool sorted = false;
