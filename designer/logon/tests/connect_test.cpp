@@ -14,6 +14,7 @@
 #include "designer/logon/password.h"
 #include "designertest/recording.h"
 #include "logontest.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -209,6 +210,18 @@ TEST(LogonLoop, DialogsConnectsAndOutcomes) {
          {Expect("", "", designer::kFocusFirst, Cancel())},
          FALSE,
          {"dialog(161)"}},
+        {"no file: the remembered record fills the dialog",
+         DB_ORACLE,
+         [](DesignerRig& r) {
+             r.ctrl().put_MemoryServer(BSTR("ORCL"));
+             r.ctrl().put_MemoryUser(BSTR("scott"));
+         },
+         TRUE,
+         {},
+         {Expect("ORCL", "scott", designer::kIdcPassword, Password("tiger"))},
+         TRUE,
+         {"dialog(161)", "data.Connect(ORCL|scott|tiger|||||||-1|0)",
+          "panes.FillTreesUnderRoot(ORCL-scott)"}},
         {"registered servers",
          DB_ORACLE,
          [](DesignerRig& r) {
@@ -449,6 +462,47 @@ TEST(LogonLoop, TheRememberedFileFillsTheNecDialogAndTheTables) {
     std::filesystem::remove(logon.folder.kind("QorNec") / "QorNEC.mem");
     EXPECT_EQ(logon.Connect(TRUE, {Cancel()}), FALSE);
     EXPECT_TRUE(logon.ctrl().rememberedTables().empty());
+}
+
+TEST(LogonLoop, ADamagedFileIsToldAndWhatWasReadStays) {
+    Logon logon(DB_ORACLE);
+    auto boxes = std::make_shared<ui::ScriptedMessageBoxes>();
+    ui::SetMessageBoxBackend(boxes);
+    logon.ctrl().put_DispMessage(TRUE);
+    using logontest::Short;
+    logontest::WriteBytes(logon.folder.kind("QorOrcl") / "QorOrcl.mem",
+                          Short("ORCL") + Short(std::string("sc\0tt", 5)));
+    EXPECT_EQ(logon.Connect(TRUE, {Expect("ORCL", "", designer::kIdcUser, Cancel())}), FALSE);
+    ui::SetMessageBoxBackend(nullptr);
+    ASSERT_EQ(boxes->Shown().size(), 1u);
+    EXPECT_NE(boxes->Shown()[0].text.find("QorOrcl.mem"), std::string::npos);
+
+    // Cut short, the file says nothing.
+    logontest::WriteBytes(logon.folder.kind("QorOrcl") / "QorOrcl.mem", Short("ORCL") + "\x09sc");
+    ui::SetMessageBoxBackend(boxes);
+    EXPECT_EQ(logon.Connect(TRUE, {Expect("ORCL", "", designer::kIdcUser, Cancel())}), FALSE);
+    ui::SetMessageBoxBackend(nullptr);
+    EXPECT_EQ(boxes->Shown().size(), 1u);
+}
+
+TEST(LogonLoop, ConnectIsReachedLate) {
+    Logon logon(DB_ORACLE);
+    logon.ctrl().put_AutoLoginServer(BSTR("AUTO"));
+    DISPID id = 0;
+    const char* name = "Connect";
+    ASSERT_EQ(logon.ctrl().GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, 145);
+    VARIANT arg;
+    arg.vt = VT_I4;
+    arg.lVal = FALSE;
+    DISPPARAMS params{&arg, nullptr, 1, 0};
+    VARIANT result;
+    ASSERT_EQ(
+        logon.ctrl().Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+        S_OK);
+    VARIANT asLong;
+    ASSERT_EQ(VariantChangeType(&asLong, &result, 0, VT_I4), S_OK);
+    EXPECT_EQ(asLong.lVal, TRUE);
 }
 
 TEST(LogonLoop, IgnoreMemoryAsksWithAnEmptyUser) {
