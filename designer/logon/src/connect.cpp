@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "com/classtable.h"
@@ -370,10 +369,20 @@ void CVantorCtrl::ReadRememberedLogon(CLoginAttributes& logon) {
         if (errno != ENOENT) ReportFileError(path, std::strerror(errno));
         return;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return;
+    // Far more than any remembered logon needs: a larger file is read up to
+    // the limit and told as damaged.
+    constexpr std::streamoff kMaxBytes = 16 << 20;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size <= 0) return;
+    const bool oversized = size > kMaxBytes;
+    std::string bytes(static_cast<std::size_t>(oversized ? kMaxBytes : size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     RememberedLogon read;
-    const MemFileEnd end = DecodeRememberedLogon(bytes, m_DBKind == DB_NEC, &read);
+    MemFileEnd end = DecodeRememberedLogon(bytes, m_DBKind == DB_NEC, &read);
+    if (oversized) end = MemFileEnd::kDamaged;
     if (read.server) logon.server = BSTR(*read.server);
     if (read.userId) logon.userId = BSTR(*read.userId);
     if (read.connectOption) logon.connectOption = BSTR(*read.connectOption);
