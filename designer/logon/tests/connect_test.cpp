@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "com/classtable.h"
 #include "com/safearray.h"
 
 #include "core/enums.h"
@@ -483,6 +484,42 @@ TEST(LogonLoop, ADamagedFileIsToldAndWhatWasReadStays) {
     EXPECT_EQ(logon.Connect(TRUE, {Expect("ORCL", "", designer::kIdcUser, Cancel())}), FALSE);
     ui::SetMessageBoxBackend(nullptr);
     EXPECT_EQ(boxes->Shown().size(), 1u);
+}
+
+TEST(LogonLoop, TheConnectOptionOfTheCommandFile) {
+    Logon logon(DB_SQLSERVER);
+    auto& ctrl = logon.ctrl();
+    ComPtr<ICommandFile> file;
+    ASSERT_EQ(CoCreateInstance(CLSID_CommandFile, &file), S_OK);
+    logon.rig.data->commandFile = ComPtr<IDispatch>(file.get());
+
+    // The SQL Server dialog hands its option to the command file; its
+    // server list joins the empty registered list whatever it answered.
+    EXPECT_EQ(logon.Connect(FALSE, {[](LogonDialog& d) {
+                                auto& dlg = dynamic_cast<CConnectSQLServerDlg&>(d);
+                                dlg.serverList = {"srv1", "srv2"};
+                                dlg.TypeServer("srv1");
+                                dlg.databaseText = "sales";
+                                dlg.userText = "sa";
+                                dlg.OnOK();
+                            }}),
+              TRUE);
+    BSTR option;
+    file->get_ConnectOption(&option);
+    EXPECT_EQ(option, "Trusted_Connection=No;database=sales;");
+    EXPECT_EQ(ctrl.registeredServers(), (std::vector<std::string>{"srv1", "srv2"}));
+    EXPECT_TRUE(ctrl.registeredUsers().empty());
+
+    // A fixed logon that shows no remember box takes the command file's
+    // option in place of the remembered one.
+    file->put_ConnectOption(BSTR("Trusted_Connection=Yes;database=hr;"));
+    ctrl.put_FixConnect(TRUE);
+    ctrl.put_ShowMemorySet(FALSE);
+    logon.rig.Take();
+    EXPECT_EQ(logon.Connect(FALSE), TRUE);
+    EXPECT_EQ(Story(logon.rig.Take()),
+              (CallLog{"data.Connect(srv1|sa||Trusted_Connection=Yes;database=hr;||||||-1|0)",
+                       "panes.FillTreesUnderRoot(srv1)"}));
 }
 
 TEST(LogonLoop, ConnectIsReachedLate) {
