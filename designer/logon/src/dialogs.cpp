@@ -12,7 +12,6 @@ namespace designer {
 
 namespace {
 
-constexpr const char* kCaption = "接続";
 constexpr const char* kRdbDirLabel = "RDBディレクトリ(&D)";
 constexpr const char* kDatabaseLabel = "データベース名(&D)";
 // The RDB kinds of the NEC dialog's buttons, by position.
@@ -124,7 +123,7 @@ void LogonDialog::ShowRemember() {
 // -- the combo-box dialogs --
 
 CComboLogonDialog::CComboLogonDialog(Kind kind, UINT templateId, UINT helpContext)
-    : LogonDialog(templateId, helpContext, kCaption), kind_(kind) {
+    : LogonDialog(templateId, helpContext, kConnectCaption), kind_(kind) {
     switch (kind) {
         case Kind::kGeneral:
             serverLabel_ = "データベース名(&D)";
@@ -140,7 +139,7 @@ CComboLogonDialog::CComboLogonDialog(Kind kind, UINT templateId, UINT helpContex
             userLabel_ = "ユーザー名(&U)";
             break;
         case Kind::kPolicy:
-            serverLabel_ = "データソース(&D)";
+            serverLabel_ = kDataSourceLabel;
             userLabel_ = "ユーザーID(&U)";
             serverBox.editable = false;
             serverBox.sorted = true;

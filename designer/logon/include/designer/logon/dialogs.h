@@ -44,6 +44,32 @@ inline constexpr int kIdcTrusted = 1202;
 // The focus stays with the dialog's first control.
 inline constexpr int kFocusFirst = 0;
 
+// Texts of the dialogs' controls, for the widgets built on the models.
+inline constexpr const char* kConnectCaption = "接続";
+inline constexpr const char* kOkText = "OK";
+inline constexpr const char* kCancelText = "キャンセル";
+inline constexpr const char* kRememberText = "今回の設定を記憶する(&M)";
+inline constexpr const char* kRememberTextNec = "今回の設定を記憶する(&E)";
+inline constexpr const char* kPasswordLabel = "パスワード(&P)";
+// NEC: the three groups, the six buttons (ids 1004 to 1009 in order) and the
+// edits.
+inline constexpr const char* kNecGroups[] = {"ACOS", "A-VX", "その他"};
+inline constexpr const char* kNecButtons[] = {"RIQSII V1(&R)", "RIQSII V2(&Q)", "A-VX/RDB(&A)",
+                                              "ORACLE(&O)",    "INFORMIX(&I)",  "その他(&X)"};
+inline constexpr const char* kAccountLabel = "アカウント名(&T)";
+inline constexpr const char* kConnectionIdLabel = "コネクションID(&C)";
+inline constexpr const char* kRdbWorkFileLabel = "RDBワークファイル(&W)";
+inline constexpr const char* kSchemaLabel = "スキーマ名(&M)";
+// SQL Server.
+inline constexpr const char* kSqlServerLabel = "サーバー名(&S)";
+inline constexpr const char* kSqlDatabaseLabel = "データベース名(&D)";
+inline constexpr const char* kSqlUserLabel = "ユーザー名(&U)";
+inline constexpr const char* kTrustedText = "セキュリティ接続を使用する(&T)";
+// Data sources.
+inline constexpr const char* kDataSourceLabel = "データソース(&D)";
+inline constexpr const char* kNameColumn = "名前";
+inline constexpr const char* kDriverColumn = "ドライバ";
+
 // A combo box: its entries, the selected one and the text in its field.
 struct ComboBoxModel {
     bool sorted = false;
@@ -89,6 +115,7 @@ class LogonDialog {
 
     // -- controls --
     int focus() const { return focus_; }
+    virtual const char* rememberText() const { return kRememberText; }
     bool rememberVisible = true;
     bool rememberChecked = false;
 
@@ -193,6 +220,7 @@ class CConnectNECDlg : public CComboLogonDialog {
 
     // A click on one of the buttons 1004 to 1009.
     void ClickRadio(int id);
+    const char* rememberText() const override { return kRememberTextNec; }
 
     void OnInitDialog() override;
     void OnOK() override;
@@ -235,7 +263,7 @@ class CConnectODBCDlg : public LogonDialog {
 // The SQL Server dialog.
 class CConnectSQLServerDlg : public LogonDialog {
   public:
-    CConnectSQLServerDlg() : LogonDialog(324, 66048, "接続") {}
+    CConnectSQLServerDlg() : LogonDialog(324, 66048, kConnectCaption) {}
 
     // -- members --
     std::string server;
