@@ -58,7 +58,8 @@ CVantorCtrl::CVantorCtrl() {
 
 CVantorCtrl::~CVantorCtrl() {
     // The current command, the data object and the temporary output settings
-    // go in this order.
+    // go in this order; a downloaded copy goes with the storage on it.
+    ReleaseOpenStorage();
     command_.reset();
     data_.reset();
     tempOutput_.reset();
@@ -169,7 +170,11 @@ HRESULT CVantorCtrl::GetCommandFilePtr(ComPtr<ICommandFile>* out) const {
     if (!out) return E_POINTER;
     out->reset();
     if (!data_) return E_POINTER;
-    return data_->QueryInterface(ICommandFile::kIid, out->put_void());
+    ComPtr<IDispatch> file;
+    HRESULT hr = data_->GetCommandFile(file.put());
+    if (FAILED(hr)) return hr;
+    if (!file) return E_NOINTERFACE;
+    return file->QueryInterface(ICommandFile::kIid, out->put_void());
 }
 
 BOOL CVantorCtrl::IsValidDBKind() const {
