@@ -107,8 +107,8 @@ void CVantorCtrl::ReportLoadError(HRESULT hr) const {
 
 void CVantorCtrl::ReportHeaderError(const std::string& path, HRESULT hr) const {
     const UINT id = hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND ? kIdpFailedInvalidPath
-                    : hr == STG_E_ACCESSDENIED                            ? kIdpFailedAccessRead
-                                                                          : kIdpFailedToOpenDoc;
+                    : hr == STG_E_ACCESSDENIED                           ? kIdpFailedAccessRead
+                                                                         : kIdpFailedToOpenDoc;
     FormatBox(id, path, "", MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -257,8 +257,7 @@ HRESULT CVantorCtrl::GetFileProperty(const BSTR& bstrFileName, IDispatch** ppDis
     return file->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(ppDispatch));
 }
 
-HRESULT CVantorCtrl::SetFileDBName2(const BSTR& bstrFileName, const BSTR& bstrServer,
-                                    LONG* pfRet) {
+HRESULT CVantorCtrl::SetFileDBName2(const BSTR& bstrFileName, const BSTR& bstrServer, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     const std::string path = bstrFileName.str();
@@ -273,16 +272,15 @@ HRESULT CVantorCtrl::SetFileDBName2(const BSTR& bstrFileName, const BSTR& bstrSe
     ComPtr<ICommandFile> file = FreshCommandFile(data_.get());
     if (!file) return S_OK;
     ComPtr<IStorage> storage;
-    HRESULT hr =
-        StgOpenStorage(path.c_str(), nullptr,
-                       STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE, nullptr, 0,
-                       storage.put());
+    HRESULT hr = StgOpenStorage(path.c_str(), nullptr,
+                                STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE, nullptr,
+                                0, storage.put());
     if (FAILED(hr)) {
-        const UINT item = m_DBKind == DB_ORACLE || m_DBKind == DB_DB2 ? kIdsItemDatabase
-                          : m_DBKind == DB_NEC                        ? kIdsItemStation
-                          : m_DBKind == DB_FUJITSU                    ? kIdsItemServer
+        const UINT item = m_DBKind == DB_ORACLE || m_DBKind == DB_DB2       ? kIdsItemDatabase
+                          : m_DBKind == DB_NEC                              ? kIdsItemStation
+                          : m_DBKind == DB_FUJITSU                          ? kIdsItemServer
                           : m_DBKind == DB_ODBC || m_DBKind == DB_SQLSERVER ? kIdsItemDataSource
-                                                                             : 0;
+                                                                            : 0;
         const std::string name = item ? ControlString(item) : std::string();
         if (hr == STG_E_ACCESSDENIED) {
             FormatBox(kIdsReadOnlyNoChange, path, name, MB_OK | MB_ICONEXCLAMATION);
