@@ -49,6 +49,21 @@ ComPtr<ICommandFile> FreshCommandFile(IVantorData* data) {
     return file;
 }
 
+// A flat file that cannot be opened, as the storage layer would say it.
+HRESULT HeaderFailure(int error) {
+    switch (error) {
+        case ENOENT:
+            return STG_E_FILENOTFOUND;
+        case ENOTDIR:
+            return STG_E_PATHNOTFOUND;
+        case EACCES:
+        case EPERM:
+            return STG_E_ACCESSDENIED;
+        default:
+            return E_FAIL;
+    }
+}
+
 bool IsInUse(HRESULT hr) {
     return hr == STG_E_LOCKVIOLATION || hr == STG_E_SHAREVIOLATION;
 }
@@ -164,7 +179,7 @@ HRESULT CVantorCtrl::GetFileDBKind(const BSTR& bstrFileName, SHORT* pnRet) {
         if (auto head = ReadFlatHead(path)) {
             *pnRet = DBKindFromFileCode(head->code);
         } else {
-            ReportHeaderError(path, errno == ENOENT ? STG_E_FILENOTFOUND : STG_E_ACCESSDENIED);
+            ReportHeaderError(path, HeaderFailure(errno));
         }
         return S_OK;
     }
@@ -187,7 +202,7 @@ BOOL CVantorCtrl::GetFileServerAndPassword(const std::string& path, std::string*
         if (auto head = ReadFlatHead(path)) {
             *server = head->server;
         } else {
-            ReportHeaderError(path, errno == ENOENT ? STG_E_FILENOTFOUND : STG_E_ACCESSDENIED);
+            ReportHeaderError(path, HeaderFailure(errno));
         }
         return FALSE;
     }

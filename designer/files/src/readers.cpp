@@ -39,7 +39,8 @@ std::optional<FlatHead> ReadFlatHead(const std::string& path) {
     char bytes[4 + kFlatServerBytes] = {};
     in.read(bytes, sizeof bytes);
     const std::streamsize got = in.gcount();
-    if (got < 4) return std::nullopt;
+    // Too short for the two words: no kind, as with any other unknown code.
+    if (got < 4) return FlatHead{};
     auto word = [&](int at) {
         return static_cast<USHORT>(static_cast<unsigned char>(bytes[at]) |
                                    static_cast<unsigned char>(bytes[at + 1]) << 8);

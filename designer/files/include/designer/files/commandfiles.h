@@ -32,8 +32,9 @@ struct FlatHead {
     USHORT version = 0;
     std::string server;  // UTF-8
 };
-// Reads the head; nullopt when the file cannot be read or is shorter than the
-// two words (the server then stays empty when the file ends early).
+// Reads the head; nullopt when the file cannot be opened (errno tells why).
+// A file shorter than the two words gives code 0; the server ends early with
+// the file.
 std::optional<FlatHead> ReadFlatHead(const std::string& path);
 
 // Loads a file into a private command file object, so that the control
