@@ -87,8 +87,8 @@ class Control {
     designer::CVantorCtrl& ctrl() { return rig.ctrl(); }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
-    // Connects through the logon dialog to this server.
-    bool Connect(const std::string& server) {
+    // The next logon dialog logs on to this server.
+    void ScriptLogon(const std::string& server) {
         rig.logonDialogs.steps.push_back([server](designer::LogonDialog& d) {
             auto& dlg = dynamic_cast<designer::CComboLogonDialog&>(d);
             dlg.TypeServer(server);
@@ -96,6 +96,10 @@ class Control {
             dlg.TypePassword("pw");
             dlg.OnOK();
         });
+    }
+    // Connects through the logon dialog to this server.
+    bool Connect(const std::string& server) {
+        ScriptLogon(server);
         LONG done = FALSE;
         ctrl().Connect(FALSE, &done);
         return done;
@@ -117,6 +121,13 @@ class Control {
     ComPtr<ICommandFile> file;
     std::shared_ptr<ui::ScriptedMessageBoxes> boxes = std::make_shared<ui::ScriptedMessageBoxes>();
 };
+
+// Whether another open may take the file for itself.
+inline bool FreeForOthers(const std::string& path) {
+    ComPtr<IStorage> other;
+    return StgOpenStorage(path.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                          other.put()) == S_OK;
+}
 
 inline std::string FileServer(ICommandFile* file) {
     BSTR server;

@@ -90,13 +90,15 @@ struct OpenCase {
     bool second;  // OpenCommandFile2
     // Writes the file and sets the control up; answers the path to open.
     std::function<std::string(Control&)> arrange;
-    std::function<void(Control&)> during;  // what stays open meanwhile
-    SHORT result;
-    LONG readOnly;      // the caller's flag afterwards (OpenCommandFile)
-    bool ctrlReadOnly;  // the control's read-only flag
-    SHORT dbKind;
-    bool connected;
-    std::vector<const char*> boxes;  // fragments of the boxes, in order
+    bool heldByOther;  // a child process holds the file for writing meanwhile
+    struct {
+        SHORT result;
+        LONG readOnly;      // the caller's flag afterwards (OpenCommandFile)
+        bool ctrlReadOnly;  // the control's read-only flag
+        SHORT dbKind;
+        bool connected;
+        std::vector<const char*> boxes;  // fragments of the boxes, in order
+    } want;
 };
 
 std::string DB2File(Control& c, CompoundFile f = {}) {
@@ -114,54 +116,29 @@ const OpenCase kOpenCases[] = {
     {"DisconnectedConnectsAndLoads",
      false,
      [](Control& c) {
-         c.rig.logonDialogs.steps.push_back([](designer::LogonDialog& d) {
-             auto& dlg = dynamic_cast<designer::CComboLogonDialog&>(d);
-             dlg.TypeServer("SALES");
-             dlg.TypeUser("u");
-             dlg.OnOK();
-         });
+         c.ScriptLogon("SALES");
          return DB2File(c);
      },
-     nullptr,
-     0,
-     FALSE,
      false,
-     DB_DB2,
-     true,
-     {}},
+     {0, FALSE, false, DB_DB2, true, {}}},
     {"KindDiffersDisconnectedTakesTheFileKind",
      false,
      [](Control& c) {
          c.ctrl().put_DBKind(DB_ORACLE);
          const std::string path = DB2File(c);
-         c.rig.logonDialogs.steps.push_back([](designer::LogonDialog& d) {
-             auto& dlg = dynamic_cast<designer::CComboLogonDialog&>(d);
-             dlg.TypeServer("sales");  // the server compares without case
-             dlg.TypeUser("u");
-             dlg.OnOK();
-         });
+         c.ScriptLogon("sales");  // the server compares without case
          return path;
      },
-     nullptr,
-     0,
-     FALSE,
      false,
-     DB_DB2,
-     true,
-     {}},
+     {0, FALSE, false, DB_DB2, true, {}}},
     {"KindDiffersConnectedIsRefused",
      false,
      [](Control& c) {
          c.ctrl().put_DBKind(DB_ORACLE);
          return ConnectedTo(c, "ORCL");
      },
-     nullptr,
-     -1,
-     FALSE,
      false,
-     DB_ORACLE,
-     true,
-     {kOtherKind}},
+     {-1, FALSE, false, DB_ORACLE, true, {kOtherKind}}},
     {"KindDiffersConnectedSwitchesInTheSecond",
      true,
      [](Control& c) {
@@ -170,13 +147,8 @@ const OpenCase kOpenCases[] = {
          c.boxes->Answer(IDYES);
          return path;
      },
-     nullptr,
-     0,
-     FALSE,
      false,
-     DB_DB2,
-     true,
-     {kOtherServer}},
+     {0, FALSE, false, DB_DB2, true, {kOtherServer}}},
     {"PasswordWrongThenRight",
      false,
      [](Control& c) {
@@ -185,13 +157,8 @@ const OpenCase kOpenCases[] = {
          c.Password("Secret");
          return path;
      },
-     nullptr,
-     0,
-     FALSE,
      false,
-     DB_DB2,
-     true,
-     {kWrongPassword}},
+     {0, FALSE, false, DB_DB2, true, {kWrongPassword}}},
     {"PasswordCancelled",
      true,
      [](Control& c) {
@@ -200,13 +167,8 @@ const OpenCase kOpenCases[] = {
          c.CancelPassword();
          return path;
      },
-     nullptr,
-     1,
-     FALSE,
      false,
-     DB_DB2,
-     false,
-     {kWrongPassword}},
+     {1, FALSE, false, DB_DB2, false, {kWrongPassword}}},
     {"OtherServerConnectedYes",
      false,
      [](Control& c) {
@@ -214,13 +176,8 @@ const OpenCase kOpenCases[] = {
          c.boxes->Answer(IDYES);
          return path;
      },
-     nullptr,
-     0,
-     FALSE,
      false,
-     DB_DB2,
-     true,
-     {kOtherServer}},
+     {0, FALSE, false, DB_DB2, true, {kOtherServer}}},
     {"OtherServerConnectedNo",
      true,
      [](Control& c) {
@@ -228,43 +185,23 @@ const OpenCase kOpenCases[] = {
          c.boxes->Answer(IDNO);
          return path;
      },
-     nullptr,
-     2,
-     FALSE,
      false,
-     DB_DB2,
-     true,
-     {kOtherServer}},
+     {2, FALSE, false, DB_DB2, true, {kOtherServer}}},
     {"OtherServerAfterConnectingNoDisconnects",
      false,
      [](Control& c) {
          const std::string path = DB2File(c);
-         c.rig.logonDialogs.steps.push_back([](designer::LogonDialog& d) {
-             auto& dlg = dynamic_cast<designer::CComboLogonDialog&>(d);
-             dlg.TypeServer("HR");
-             dlg.TypeUser("u");
-             dlg.OnOK();
-         });
+         c.ScriptLogon("HR");
          c.boxes->Answer(IDNO);
          return path;
      },
-     nullptr,
-     2,
-     FALSE,
      false,
-     DB_DB2,
-     false,
-     {kOtherServer}},
+     {2, FALSE, false, DB_DB2, false, {kOtherServer}}},
     {"ConnectingCancelled",
      false,
      [](Control& c) { return DB2File(c); },
-     nullptr,
-     3,
-     FALSE,
      false,
-     DB_DB2,
-     false,
-     {}},
+     {3, FALSE, false, DB_DB2, false, {}}},
     {"InUseConfirmedYesOpensWithoutShareFlags",
      false,
      [](Control& c) {
@@ -272,13 +209,8 @@ const OpenCase kOpenCases[] = {
          c.boxes->Answer(IDYES);
          return ConnectedTo(c, "SALES");
      },
-     [](Control&) {},
-     0,
-     TRUE,
      true,
-     DB_DB2,
-     true,
-     {kInUse}},
+     {0, TRUE, true, DB_DB2, true, {kInUse}}},
     {"InUseConfirmedNo",
      true,
      [](Control& c) {
@@ -286,26 +218,16 @@ const OpenCase kOpenCases[] = {
          c.boxes->Answer(IDNO);
          return ConnectedTo(c, "SALES");
      },
-     [](Control&) {},
-     4,
-     FALSE,
-     false,
-     DB_DB2,
      true,
-     {kInUse}},
+     {4, FALSE, false, DB_DB2, true, {kInUse}}},
     {"InUseNotConfirmedFailsDenyingWrites",
      false,
      [](Control& c) {
          c.ctrl().put_ConfirmReadOnly(FALSE);
          return ConnectedTo(c, "SALES");
      },
-     [](Control&) {},
-     -3,
-     TRUE,
      true,
-     DB_DB2,
-     true,
-     {"使用中"}},
+     {-3, TRUE, true, DB_DB2, true, {"使用中"}}},
     {"ReadOnlyFileOpensReadOnlyWithoutAsking",
      false,
      [](Control& c) {
@@ -314,13 +236,8 @@ const OpenCase kOpenCases[] = {
          ::chmod(path.c_str(), 0444);
          return path;
      },
-     nullptr,
-     0,
-     TRUE,
-     true,
-     DB_DB2,
-     true,
-     {}},
+     false,
+     {0, TRUE, true, DB_DB2, true, {}}},
     {"NewerVersionIsTold",
      false,
      [](Control& c) {
@@ -328,13 +245,8 @@ const OpenCase kOpenCases[] = {
          MakeNewer(path);
          return path;
      },
-     nullptr,
-     -3,
-     FALSE,
      false,
-     DB_DB2,
-     true,
-     {kNewer}},
+     {-3, FALSE, false, DB_DB2, true, {kNewer}}},
     {"NewerVersionDisconnected",
      true,
      [](Control& c) {
@@ -342,13 +254,8 @@ const OpenCase kOpenCases[] = {
          MakeNewer(path);
          return path;
      },
-     nullptr,
-     -3,
-     FALSE,
      false,
-     DB_DB2,
-     false,
-     {kNewer}},
+     {-3, FALSE, false, DB_DB2, false, {kNewer}}},
     {"FlatFileNamingAMissingTable",
      false,
      [](Control& c) {
@@ -363,13 +270,8 @@ const OpenCase kOpenCases[] = {
          testsupport::WriteFileBytes(path, flatfix::FileBytes(db2, f));
          return path;
      },
-     nullptr,
-     -3,
-     FALSE,
      false,
-     DB_DB2,
-     true,
-     {kMissingTable}},
+     {-3, FALSE, false, DB_DB2, true, {kMissingTable}}},
     {"NotACommandFile",
      true,
      [](Control& c) {
@@ -377,26 +279,16 @@ const OpenCase kOpenCases[] = {
          testsupport::WriteFileBytes(path, "hello, world\n");
          return path;
      },
-     nullptr,
-     -2,
-     FALSE,
      false,
-     DB_DB2,
-     false,
-     {}},
+     {-2, FALSE, false, DB_DB2, false, {}}},
     {"MissingFileIsToldEvenWithoutMessages",
      false,
      [](Control& c) {
          c.ctrl().put_DispMessage(FALSE);
          return c.Path("missing.kqf");
      },
-     nullptr,
-     -1,
-     FALSE,
      false,
-     DB_DB2,
-     false,
-     {kNotFound}},
+     {-1, FALSE, false, DB_DB2, false, {kNotFound}}},
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) {
@@ -410,7 +302,7 @@ TEST_P(OpenTable, ResultAndWhatItLeaves) {
     Control c;
     const std::string path = t.arrange(c);
     std::unique_ptr<OtherProcessHolds> holder;
-    if (t.during) holder = std::make_unique<OtherProcessHolds>(path);
+    if (t.heldByOther) holder = std::make_unique<OtherProcessHolds>(path);
     c.rig.Take();
     SHORT result = 99;
     LONG readOnly = FALSE;
@@ -418,22 +310,22 @@ TEST_P(OpenTable, ResultAndWhatItLeaves) {
         ASSERT_EQ(c.ctrl().OpenCommandFile2(BSTR(path), FALSE, &result), S_OK);
     } else {
         ASSERT_EQ(c.ctrl().OpenCommandFile(BSTR(path), &readOnly, &result), S_OK);
-        EXPECT_EQ(readOnly, t.readOnly);
+        EXPECT_EQ(readOnly, t.want.readOnly);
     }
-    EXPECT_EQ(result, t.result);
-    EXPECT_EQ(c.ctrl().IsReadOnlyFile(), t.ctrlReadOnly);
+    EXPECT_EQ(result, t.want.result);
+    EXPECT_EQ(c.ctrl().IsReadOnlyFile(), t.want.ctrlReadOnly);
     SHORT kind = 0;
     c.ctrl().get_DBKind(&kind);
-    EXPECT_EQ(kind, t.dbKind);
-    EXPECT_EQ(c.ctrl().IsConnected(), t.connected);
+    EXPECT_EQ(kind, t.want.dbKind);
+    EXPECT_EQ(c.ctrl().IsConnected(), t.want.connected);
     const std::vector<std::string> boxes = c.Boxes();
-    ASSERT_EQ(boxes.size(), t.boxes.size()) << ::testing::PrintToString(boxes);
+    ASSERT_EQ(boxes.size(), t.want.boxes.size()) << ::testing::PrintToString(boxes);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        EXPECT_NE(boxes[i].find(t.boxes[i]), std::string::npos) << "[" << boxes[i] << "]";
+        EXPECT_NE(boxes[i].find(t.want.boxes[i]), std::string::npos) << "[" << boxes[i] << "]";
     }
     EXPECT_EQ(c.boxes->Pending(), 0u);
     EXPECT_TRUE(c.rig.dialogs.answers.empty());
-    if (t.result == 0) {
+    if (t.want.result == 0) {
         EXPECT_EQ(c.ctrl().commandFilePath(), path);
         EXPECT_EQ(filestest::CommandNames(c.file.get()), std::vector<std::string>{"売上"});
         EXPECT_NE(c.ctrl().openStorage(), nullptr);
