@@ -219,3 +219,33 @@ TEST(SetFileDBName2, AReadOnlyFileNamesTheItemOfTheKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GetOpenFileName, TheDialogsRequestAndAnswer) {
+    Control c;
+    c.rig.dialogs.answers.push_back({IDOK, {"/data/b.kqf"}});
+    BSTR chosen;
+    ASSERT_EQ(c.ctrl().GetOpenFileName(FALSE, TRUE, BSTR("a.kqf"), &chosen), S_OK);
+    EXPECT_EQ(chosen.str(), "/data/b.kqf");
+    c.rig.dialogs.answers.push_back({IDCANCEL, {"/data/c.kqf"}});
+    ASSERT_EQ(c.ctrl().GetOpenFileName(TRUE, FALSE, BSTR(""), &chosen), S_OK);
+    EXPECT_EQ(chosen.str(), "");
+
+    const auto& shown = c.rig.dialogs.shown;
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].templateId, designer::kIddFileDialog);
+    const DWORD always = designer::OFN_EXPLORER | designer::OFN_ENABLESIZING | 0x1800;
+    EXPECT_EQ(shown[0].in,
+              (std::vector<std::string>{
+                  "open",
+                  "Vantor コマンドファイル(*.kqf)|*.kqf|Vantor マクロファイル(*.vmq)|*.vmq|"
+                  "すべてのﾌｧｲﾙ (*.*)|*.*||",
+                  "kqf", "a.kqf", std::to_string(always | designer::OFN_HIDEREADONLY)}));
+    EXPECT_EQ(shown[1].in,
+              (std::vector<std::string>{
+                  "save", "Vantor コマンドファイル(*.kqf)|*.kqf|すべてのﾌｧｲﾙ (*.*)|*.*||", "kqf",
+                  "", std::to_string(always)}));
+}
+
+}  // namespace

@@ -421,3 +421,31 @@ TEST(OpenSqlServer, TheConnectOptionThatWins) {
 }
 
 }  // namespace
+
+namespace {
+
+// Invoked late, OpenCommandFile hands its read-only flag back through the
+// reference the caller passed.
+TEST(OpenLate, TheReadOnlyFlagByReference) {
+    Control c;
+    ASSERT_TRUE(c.Connect("SALES"));
+    const std::string path = c.Path("a.kqf");
+    WriteCompound(path, {});
+    ::chmod(path.c_str(), 0444);
+    VARIANT_BOOL readOnly = VARIANT_FALSE;
+    VARIANT args[2];
+    args[0].vt = VT_BYREF | VT_BOOL;
+    args[0].pboolVal = &readOnly;
+    args[1].vt = VT_BSTR;
+    args[1].bstrVal = BSTR(path);
+    DISPPARAMS params{args, nullptr, 2, 0};
+    VARIANT result;
+    ASSERT_EQ(
+        c.ctrl().Invoke(149, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+        S_OK);
+    EXPECT_EQ(result.vt, VT_I2);
+    EXPECT_EQ(result.iVal, 0);
+    EXPECT_EQ(readOnly, VARIANT_TRUE);
+}
+
+}  // namespace

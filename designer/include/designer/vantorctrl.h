@@ -46,6 +46,9 @@ struct PaneAreas {
     int sizeSelector = 0;
 };
 
+// OpenCommandFile, invoked late with its read-only flag by reference.
+inline constexpr DISPID kDispidOpenCommandFile = 149;
+
 // The window messages of the fetch loop.
 inline constexpr UINT WM_FETCHEND = 0x500;
 inline constexpr UINT WM_FETCHPROGRESS = 0x501;
