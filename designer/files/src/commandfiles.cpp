@@ -388,7 +388,11 @@ SHORT CVantorCtrl::OpenFile(const std::string& path, LONG* readOnly, bool second
     } else {
         std::unique_ptr<CBaseCommandFileReader> reader = CreateCommandFileReader(local);
         if (!reader) {
-            ReportLoadError(E_FAIL);
+            // Only a failure the command model described is told here.
+            const std::string text = TakeErrorDescription();
+            if (m_DispMessage && !text.empty()) {
+                ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            }
             return drop(kUnreadable);
         }
         commandFileServer_ = server;
@@ -527,6 +531,7 @@ HRESULT CVantorCtrl::NewCommandFile(LONG* pfRet) {
     ComPtr<IDispatch> made;
     file->NewCommand(made.put());
     if (made) made->QueryInterface(ICommandInfo::kIid, command_.put_void());
+    if (command_) command_->put_UseConditionHistory(m_ExtractCondition);
     BSTR name;
     if (command_) command_->get_CommandName(&name);
     DesignerPanes* panes = neighbours_.panes;

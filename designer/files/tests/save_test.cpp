@@ -208,6 +208,7 @@ TEST(NewFile, LetsTheFileGoAndStartsOneNewCommand) {
     Open(c, path);
     c.ctrl().rememberedTables() = {{"SCOTT", "EMP"}, {"", "部署"}};
     c.ctrl().put_ViewStyle(1);
+    c.ctrl().put_ExtractCondition(TRUE);
     c.rig.Take();
     LONG done = FALSE;
     ASSERT_EQ(c.ctrl().NewCommandFile(&done), S_OK);
@@ -217,7 +218,10 @@ TEST(NewFile, LetsTheFileGoAndStartsOneNewCommand) {
     EXPECT_FALSE(c.ctrl().IsReadOnlyFile());
     // Only the new command, which the column tree's root names.
     EXPECT_EQ(filestest::CommandNames(c.file.get()), std::vector<std::string>{"新規コマンド1"});
-    EXPECT_NE(c.ctrl().GetCommandInfoPtr(), nullptr);
+    ASSERT_NE(c.ctrl().GetCommandInfoPtr(), nullptr);
+    LONG history = FALSE;
+    c.ctrl().GetCommandInfoPtr()->get_UseConditionHistory(&history);
+    EXPECT_TRUE(history);
     LONG modified = TRUE;
     c.ctrl().IsFileModified(&modified);
     EXPECT_FALSE(modified);
