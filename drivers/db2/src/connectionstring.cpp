@@ -3,50 +3,11 @@
 #include <vector>
 
 #include "text/ascii.h"
+#include "zan/connectiontext.h"
 
 namespace db2 {
 
 namespace {
-
-struct Pair {
-    std::string_view key;
-    std::string_view whole;  // "KEY=value" as written
-};
-
-// The pairs of a connection text, each as written. A brace opens a value that
-// runs to the "}" that is not doubled; a text that ends inside one runs to
-// its end.
-std::vector<Pair> Pairs(std::string_view text) {
-    std::vector<Pair> pairs;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ';' || text[i] == ' ')) ++i;
-        if (i == text.size()) break;
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != '=' && text[i] != ';') ++i;
-        const std::string_view key = text.substr(start, i - start);
-        if (i < text.size() && text[i] == '=') {
-            ++i;
-            if (i < text.size() && text[i] == '{') {
-                ++i;
-                while (i < text.size()) {
-                    if (text[i] == '}') {
-                        if (i + 1 < text.size() && text[i + 1] == '}') {
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    ++i;
-                }
-            }
-            while (i < text.size() && text[i] != ';') ++i;
-        }
-        pairs.push_back({key, text.substr(start, i - start)});
-    }
-    return pairs;
-}
 
 bool IsKey(std::string_view key, std::string_view name) {
     while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
@@ -93,7 +54,7 @@ ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
         return target;
     }
     ConnectTarget target{true, {}};
-    for (const Pair& p : Pairs(server)) {
+    for (const zan::ConnectionPair& p : zan::ConnectionPairs(server)) {
         if (!user.empty() && IsUserKey(p.key)) continue;
         if (!password.empty() && IsPasswordKey(p.key)) continue;
         if (!target.text.empty()) target.text += ';';
@@ -109,7 +70,7 @@ ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
 
 std::string WithoutPassword(std::string_view text, std::size_t capacity) {
     std::string out;
-    for (const Pair& p : Pairs(text)) {
+    for (const zan::ConnectionPair& p : zan::ConnectionPairs(text)) {
         if (IsPasswordKey(p.key)) continue;
         const std::size_t grown = out.size() + (out.empty() ? 0 : 1) + p.whole.size();
         if (grown + 1 > capacity) break;
