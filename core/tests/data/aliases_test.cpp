@@ -413,4 +413,44 @@ TEST_F(AliasRows, MalformedRowsRefuseTheConnect) {
     }
 }
 
+// A policy data source whose server text holds a host, a line feed and a
+// web-service address is reached through the web service; one without a line
+// feed clears the address again. JDBC connects as ODBC.
+TEST_F(AliasRows, APolicyServerWithAnAddressGoesThroughTheWebService) {
+    policytest::Source web;
+    web.name = "遠隔";
+    web.kind = qorDB_JDBC;
+    web.server = "dbhost\nhttp://ws.example/vantor";
+    web.user = "dbuser";
+    web.users = {{"tanaka", "pw", 0, 0, 0, 0, {{"", ""}}}};
+    policytest::Source local = web;
+    local.name = "手元";
+    local.server = "localdsn";
+    const std::filesystem::path file = settings_.root() / "policy.pol";
+    policytest::WritePolicy(file, {{web, local}, {}});
+    Db2().reset(DB_ODBC);
+
+    auto data = NewData();
+    data->put_PolicyFile(BSTR(file.string()));
+    ASSERT_EQ(Connect(data.get(), {"遠隔", "tanaka", "pw"}).ok, 1) << LastError(data.get());
+    DB_KIND kind = DB_NONE;
+    data->get_DBKind(&kind);
+    EXPECT_EQ(kind, DB_ODBC);
+    ASSERT_TRUE(clients_.last());
+    EXPECT_EQ(clients_.last()->calls.at(0), "Connect dbhost,dbuser");
+    ComPtr<IQorApi> api;
+    ASSERT_EQ(data->QueryInterface(IQorApi::kIid, api.put_void()), S_OK);
+    BSTR address;
+    api->get_WebService(&address);
+    EXPECT_EQ(address, BSTR("http://ws.example/vantor"));
+    EXPECT_TRUE(Db2().CallsOf("ZanConnect").empty());
+    LONG done = 0;
+    data->Disconnect(&done);
+
+    ASSERT_EQ(Connect(data.get(), {"手元", "tanaka", "pw"}).ok, 1) << LastError(data.get());
+    api->get_WebService(&address);
+    EXPECT_EQ(address, BSTR(""));
+    EXPECT_EQ(Db2().CallsOf("ZanConnect").size(), 1u);
+}
+
 }  // namespace

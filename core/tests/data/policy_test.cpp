@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "api/arrays.h"
+#include "commands.h"
 #include "datatest.h"
 #include "policyfiles.h"
 #include "settings/profile.h"
@@ -333,6 +334,43 @@ TEST_F(PolicyTest, ANamedAliasSetReplacesOnlyTheAliasesOfALoggedOnUser) {
     EXPECT_EQ(Useable(other.get(), "SCOTT", "DEPT"), 1);
     EXPECT_EQ(Ask(other.get(), &IVantorData::IsUpdateVantor), 0);
     EXPECT_EQ(Conditions(other.get(), "SCOTT", "EMP"), std::vector<std::string>{"SAL 2 0"});
+}
+
+// The alias set's select lists reach the result columns, and the API object
+// shows their texts for the stored values.
+TEST_F(PolicyTest, AliasSelectListsNameTheValuesOfResultColumns) {
+    Source s = Sales();
+    s.aliasSet = "基本";
+    AliasSet set{"基本",
+                 {{"SCOTT",
+                   "EMP",
+                   "社員",
+                   {{"ID", "番号", 3}, {"KIND", "区分", 1, {{"甲", "A"}, {"乙", "B"}}}}}},
+                 {}};
+    WritePolicy(PolicyPath(), {{s}, {set}});
+    Oracle().addColumn("ID", 4, 1, 0);
+    Oracle().addColumn("KIND", 11, 1, 0);
+    for (std::vector<const char*> row :
+         {std::vector<const char*>{"1", "A"}, {"2", "B"}, {"3", "C"}}) {
+        Oracle().addRow(row.data(), static_cast<std::uint32_t>(row.size()));
+    }
+    auto data = WithPolicy(PolicyPath());
+    ASSERT_EQ(Connect(data.get(), {"営業", "tanaka", "pw"}).ok, 1) << LastError(data.get());
+    auto cmd = AddCommand(data.get(), "社員一覧", "SCOTT", "EMP",
+                          {{"ID", TYPE_SBCS, 1, 4}, {"KIND", TYPE_SBCS, 1, 2}});
+    LONG ok = 0;
+    ASSERT_EQ(data->QuerySQL(cmd.get(), 0, 1, &ok), S_OK);
+    ASSERT_EQ(ok, 1) << LastError(data.get());
+    auto result = Current(data.get());
+    LONG values[2] = {-1, -1};
+    for (LONG i = 0; i < 2; ++i) {
+        ComPtr<IDispatch> d;
+        result->GetColumn(i, d.put());
+        coretest::QueryAs<IQueryColumn>(d.get())->GetSelectValueNum(&values[i]);
+    }
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(values[1], 2);
+    EXPECT_EQ(Records(result.get()), (std::vector<std::string>{"1|甲", "2|乙", "3|C"}));
 }
 
 TEST_F(PolicyTest, TheLogonGetsThePolicysValuesBackWithoutAnyPassword) {
