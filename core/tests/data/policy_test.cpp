@@ -211,6 +211,9 @@ TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
         Logon logon;
         std::string cause;  // in the text after the standard one; empty: none
         const char* aliasSet = nullptr;
+        // The set comes from this file of "AliasInfo.ini", without a policy
+        // file; the text names it.
+        const char* aliasFile = nullptr;
     };
     const Case cases[] = {
         {"missing file",
@@ -235,12 +238,18 @@ TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
          {"営業", "tanaka", "pw"},
          "エイリアス \"無い\" がありません。",
          "無い"},
+        {"alias file missing",
+         settings_.module() / "gone.pol",
+         {"営業", "tanaka", "pw"},
+         "ファイルがありません。",
+         "営業部",
+         "gone.pol"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Oracle().reset(DB_ORACLE);
         std::filesystem::remove(settings_.module() / "AliasInfo.ini");
-        if (c.aliasSet) WriteAliasIni(good.string(), c.aliasSet);
+        if (c.aliasSet) WriteAliasIni(c.aliasFile ? c.aliasFile : good.string(), c.aliasSet);
         ComPtr<IStorage> writer;
         if (c.file == locked) {
             ASSERT_EQ(StgOpenStorage(locked.c_str(), nullptr,
@@ -248,7 +257,7 @@ TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
                                      nullptr, 0, writer.put()),
                       S_OK);
         }
-        auto data = WithPolicy(c.file);
+        auto data = c.aliasFile ? NewData() : WithPolicy(c.file);
         data->put_DBKind(DB_ORACLE);
         const std::size_t before = shown().size();
         const Connected r = Connect(data.get(), c.logon);
@@ -266,6 +275,26 @@ TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
         EXPECT_EQ(shown().back(), error);
         EXPECT_EQ(Useable(data.get(), "SCOTT", "DEPT"), 1);
     }
+}
+
+// The data source's kind cannot be taken while another connection is open:
+// the connect ends before the driver is asked.
+TEST_F(PolicyTest, ADataSourceKindThatCannotBeSetEndsTheConnect) {
+    Source s = Sales();
+    s.kind = qorDB_DB2;
+    WritePolicy(PolicyPath(), {{s}, {}});
+    auto data = NewData(DB_ORACLE);
+    ASSERT_EQ(Connect(data.get()).ok, 1);
+    data->put_PolicyFile(BSTR(PolicyPath().string()));
+    const Connected r = Connect(data.get(), {"営業", "tanaka", "pw"});
+    EXPECT_EQ(r.ok, 0);
+    EXPECT_EQ(r.result, ZAN_LOGON_DENIED);
+    EXPECT_TRUE(Db2().CallsOf("ZanConnect").empty());
+    EXPECT_NE(LastError(data.get()).find("データベースの種類 (4)"), std::string::npos)
+        << LastError(data.get());
+    DB_KIND kind = DB_NONE;
+    data->get_DBKind(&kind);
+    EXPECT_EQ(kind, DB_ORACLE);
 }
 
 // The data source applies the set "基本" with a fixed condition on
@@ -464,6 +493,7 @@ TEST_F(ManagingServer, ItsAnswerChoosesThePolicyFileOrTheAliasSet) {
         {"mgr", "2;" + file + ";営業部;0", "", "", 1},
         {"mgr", "1;" + file + ";;0", file, file, 1},
         {"mgr", "0;;;", "", "", 0},
+        {"mgr", "", "", "", 0},
         {"gone", "", "", "", 0},
     };
     for (const Case& c : cases) {
