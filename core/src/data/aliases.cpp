@@ -14,6 +14,7 @@
 #include "catalog/rows.h"
 #include "com/classtable.h"
 #include "core/tableinfo.h"
+#include "data/aliasterms.h"
 #include "data/vantordata.h"
 #include "secman/guids.h"
 #include "settings/paths.h"
@@ -136,6 +137,60 @@ std::string Decimal(LONG value) {
 }
 
 }  // namespace
+
+void ForEachAliasTerm(IAliasOwnerArrayInfo* set,
+                      const std::function<void(const AliasTerm&)>& visit) {
+    ComPtr<IDispatch> d;
+    AliasTerm t;
+    LONG owners = 0;
+    set->GetOwnerNum(&owners);
+    for (LONG o = 0; o < owners; ++o) {
+        set->GetOwnerInfo(o, d.put());
+        ComPtr<IAliasOwnerData> owner = AsAlias<IAliasOwnerData>(d.get());
+        if (!owner) continue;
+        owner->get_OwnerName(&t.owner);
+        LONG tables = 0;
+        owner->GetTableNum(&tables);
+        for (LONG i = 0; i < tables; ++i) {
+            owner->GetTableName(i, &t.table);
+            owner->GetTableInfo(t.table, d.put());
+            ComPtr<IAliasTableInfo> table = AsAlias<IAliasTableInfo>(d.get());
+            if (!table) continue;
+            LONG columns = 0;
+            table->GetColumnNum(&columns);
+            for (LONG c = 0; c < columns; ++c) {
+                BSTR alias;
+                table->GetColumnNames(c, &t.column, &alias);
+                table->GetColumnInfo(t.column, d.put());
+                ComPtr<IAliasColumnInfo> column = AsAlias<IAliasColumnInfo>(d.get());
+                LONG terms = 0;
+                if (column) column->GetConditionNum(&terms);
+                for (t.index = 0; t.index < terms; ++t.index) {
+                    column->GetCondition(t.index, d.put());
+                    ComPtr<IAliasColumnCondition> term = AsAlias<IAliasColumnCondition>(d.get());
+                    if (!term) continue;
+                    term->get_AndOr(&t.andOr);
+                    term->get_Parenthesis1(&t.open);
+                    term->get_Parenthesis2(&t.close);
+                    term->get_Operator(&t.op);
+                    term->get_OperatorParam(&t.param);
+                    visit(t);
+                }
+            }
+        }
+    }
+}
+
+LONG AliasTermCount(IAliasOwnerArrayInfo* set, const BSTR& owner, const BSTR& table,
+                    const BSTR& column) {
+    ComPtr<IDispatch> d;
+    set->GetColumnInfo(owner, table, column, d.put());
+    LONG count = 0;
+    if (ComPtr<IAliasColumnInfo> info = AsAlias<IAliasColumnInfo>(d.get())) {
+        info->GetConditionNum(&count);
+    }
+    return count;
+}
 
 // -- the module settings --
 
@@ -384,55 +439,12 @@ HRESULT CVantorData::GetAliasInfo(LONG Info, const BSTR& bstrName, VARIANT* pvaI
             }
             break;
         }
-        case kAliasConditions: {
-            LONG owners = 0;
-            set->GetOwnerNum(&owners);
-            for (LONG o = 0; o < owners; ++o) {
-                set->GetOwnerInfo(o, d.put());
-                ComPtr<IAliasOwnerData> owner = AsAlias<IAliasOwnerData>(d.get());
-                if (!owner) continue;
-                BSTR ownerName;
-                owner->get_OwnerName(&ownerName);
-                LONG tables = 0;
-                owner->GetTableNum(&tables);
-                for (LONG t = 0; t < tables; ++t) {
-                    BSTR tableName;
-                    owner->GetTableName(t, &tableName);
-                    owner->GetTableInfo(tableName, d.put());
-                    ComPtr<IAliasTableInfo> table = AsAlias<IAliasTableInfo>(d.get());
-                    LONG terms = 0;
-                    if (table) table->GetConditionNum(&terms);
-                    if (terms == 0) continue;
-                    LONG columns = 0;
-                    table->GetColumnNum(&columns);
-                    for (LONG c = 0; c < columns; ++c) {
-                        BSTR columnName, alias;
-                        table->GetColumnNames(c, &columnName, &alias);
-                        table->GetColumnInfo(columnName, d.put());
-                        ComPtr<IAliasColumnInfo> column = AsAlias<IAliasColumnInfo>(d.get());
-                        LONG count = 0;
-                        if (column) column->GetConditionNum(&count);
-                        for (LONG k = 0; k < count; ++k) {
-                            column->GetCondition(k, d.put());
-                            ComPtr<IAliasColumnCondition> term =
-                                AsAlias<IAliasColumnCondition>(d.get());
-                            if (!term) continue;
-                            SHORT andOr = 0, open = 0, close = 0, op = 0;
-                            BSTR param;
-                            term->get_OperatorParam(&param);
-                            term->get_Operator(&op);
-                            term->get_AndOr(&andOr);
-                            term->get_Parenthesis1(&open);
-                            term->get_Parenthesis2(&close);
-                            out.Add({ownerName.view(), tableName.view(), columnName.view(),
-                                     param.view(), Decimal(op), Decimal(andOr), Decimal(open),
-                                     Decimal(close)});
-                        }
-                    }
-                }
-            }
+        case kAliasConditions:
+            ForEachAliasTerm(set.get(), [&](const AliasTerm& t) {
+                out.Add({t.owner.view(), t.table.view(), t.column.view(), t.param.view(),
+                         Decimal(t.op), Decimal(t.andOr), Decimal(t.open), Decimal(t.close)});
+            });
             break;
-        }
         case kUserActions: {
             LONG autoMacro = 0, hide = 0, notEdit = 0, mode = 0;
             userPolicy_->get_AutoMacro(&autoMacro);

@@ -11,6 +11,7 @@
 #include "api/messages.h"
 #include "com/classtable.h"
 #include "com/errorinfo.h"
+#include "data/aliasterms.h"
 #include "data/vantordata.h"
 #include "frame/persist.h"
 #include "secman/guids.h"
@@ -246,58 +247,15 @@ ComPtr<IUserPolicy> CVantorData::AliasSetPolicy(std::string* cause) {
         logonSet->get_AliasName(&sourceSetName);
         policy_->GetAliasInfo(sourceSetName, d.put());
         ComPtr<IAliasOwnerArrayInfo> sourceSet = AsPolicy<IAliasOwnerArrayInfo>(d.get());
-        LONG owners = 0;
-        logonSet->GetOwnerNum(&owners);
-        for (LONG o = 0; o < owners; ++o) {
-            logonSet->GetOwnerInfo(o, d.put());
-            ComPtr<IAliasOwnerData> owner = AsPolicy<IAliasOwnerData>(d.get());
-            if (!owner) continue;
-            BSTR ownerName;
-            owner->get_OwnerName(&ownerName);
-            LONG tables = 0;
-            owner->GetTableNum(&tables);
-            for (LONG t = 0; t < tables; ++t) {
-                BSTR tableName;
-                owner->GetTableName(t, &tableName);
-                owner->GetTableInfo(tableName, d.put());
-                ComPtr<IAliasTableInfo> table = AsPolicy<IAliasTableInfo>(d.get());
-                if (!table) continue;
-                LONG columns = 0;
-                table->GetColumnNum(&columns);
-                for (LONG c = 0; c < columns; ++c) {
-                    BSTR columnName, alias;
-                    table->GetColumnNames(c, &columnName, &alias);
-                    table->GetColumnInfo(columnName, d.put());
-                    ComPtr<IAliasColumnInfo> column = AsPolicy<IAliasColumnInfo>(d.get());
-                    if (!column) continue;
-                    LONG own = 0;
-                    if (sourceSet) {
-                        sourceSet->GetColumnInfo(ownerName, tableName, columnName, d.put());
-                        if (ComPtr<IAliasColumnInfo> s = AsPolicy<IAliasColumnInfo>(d.get())) {
-                            s->GetConditionNum(&own);
-                        }
-                    }
-                    LONG terms = 0;
-                    column->GetConditionNum(&terms);
-                    for (LONG k = own; k < terms; ++k) {
-                        column->GetCondition(k, d.put());
-                        ComPtr<IAliasColumnCondition> term =
-                            AsPolicy<IAliasColumnCondition>(d.get());
-                        if (!term) continue;
-                        SHORT andOr = 0, open = 0, close = 0, op = 0;
-                        BSTR param;
-                        term->get_AndOr(&andOr);
-                        term->get_Parenthesis1(&open);
-                        term->get_Parenthesis2(&close);
-                        term->get_Operator(&op);
-                        term->get_OperatorParam(&param);
-                        LONG added = 0;
-                        copy->AddCondition(ownerName, tableName, columnName, andOr, open, close, op,
-                                           param, &added);
-                    }
-                }
+        ForEachAliasTerm(logonSet.get(), [&](const AliasTerm& t) {
+            if (sourceSet &&
+                t.index < AliasTermCount(sourceSet.get(), t.owner, t.table, t.column)) {
+                return;
             }
-        }
+            LONG added = 0;
+            copy->AddCondition(t.owner, t.table, t.column, t.andOr, t.open, t.close, t.op, t.param,
+                               &added);
+        });
     }
     // The logon's own policy object keeps its tables, rights and limit; a
     // failed connect leaves it unused.

@@ -15,10 +15,6 @@ namespace {
 using namespace datatest;
 using namespace policytest;
 
-void CatalogLine(const zantest::Script& script, INFO_KIND kind, std::vector<const char*> fields) {
-    script.addCatalogLine(kind, fields.data(), static_cast<std::uint32_t>(fields.size()));
-}
-
 LONG Hidden(IVantorData* data, const std::string& schema) {
     LONG value = -99;
     EXPECT_EQ(data->IsHiddenSchema(BSTR(schema), &value), S_OK);

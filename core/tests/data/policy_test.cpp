@@ -24,10 +24,6 @@ namespace {
 using namespace datatest;
 using namespace policytest;
 
-void CatalogLine(const zantest::Script& script, INFO_KIND kind, std::vector<const char*> fields) {
-    script.addCatalogLine(kind, fields.data(), static_cast<std::uint32_t>(fields.size()));
-}
-
 LONG Ask(IVantorData* data, HRESULT (IVantorData::*member)(LONG*)) {
     LONG value = -99;
     EXPECT_EQ((data->*member)(&value), S_OK);

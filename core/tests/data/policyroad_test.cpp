@@ -5,7 +5,6 @@
 // what the policy lets through.
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "commands.h"
 #include "datasource.h"
@@ -16,13 +15,6 @@ namespace {
 
 using namespace datatest;
 using db2test::Kind;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 bool HoldsPasswordKey(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -130,8 +122,8 @@ TEST_P(PolicyRoad, ThePolicysAccountReachesTheRowsThePolicyAllows) {
     EXPECT_EQ(Records(Current(data.get()).get()), (std::vector<std::string>{"1|ねじ", "3|歯車"}));
     LONG count = -1;
     ASSERT_EQ(data->QueryCount(cmd.get(), &count), S_OK);
-    EXPECT_EQ(std::to_string(count),
-              Lines(db.ShellQuery("SELECT COUNT(*) FROM stock WHERE kind = 'A'")).at(0));
+    EXPECT_EQ(std::to_string(count) + "\n",
+              db.ShellQuery("SELECT COUNT(*) FROM stock WHERE kind = 'A'"));
     LONG done = 0;
     data->Disconnect(&done);
 
