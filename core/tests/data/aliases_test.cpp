@@ -187,17 +187,9 @@ class RowsClientClass {
 // The alias set "公開": an owner without a name, Japanese names, a withheld
 // column, conditions joined by OR, select lists; the user's actions set.
 Policy AliasPolicy() {
-    Source s;
-    s.name = "営業";
-    s.kind = qorDB_ORACLE;
-    s.server = "orasrv";
-    s.user = "dbuser";
-    s.password = "dbpw";
-    User u;
-    u.name = "tanaka";
-    u.password = "pw";
+    Source s = SalesSource();
+    User u = s.users[0];
     u.updateMode = 5;
-    u.autoMacro = 1;
     u.hideTree = 1;
     u.notEditSql = 1;
     u.tables = {{"", ""}};

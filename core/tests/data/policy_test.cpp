@@ -36,29 +36,6 @@ LONG Useable(IVantorData* data, const char* owner, const char* table) {
     return value;
 }
 
-// A sales data source of the Oracle kind: the database account "dbuser", the
-// user "tanaka" with insert and update rights on SCOTT.EMP, every user with
-// the tables of HR, fifty records at most.
-Source Sales() {
-    Source s;
-    s.name = "営業";
-    s.kind = qorDB_ORACLE;
-    s.server = "orasrv";
-    s.user = "dbuser";
-    s.password = "dbpw";
-    s.option = "opt";
-    s.maxRecords = 50;
-    User u;
-    u.name = "tanaka";
-    u.password = "pw";
-    u.updateMode = 3;
-    u.autoMacro = 1;
-    u.tables = {{"SCOTT", "EMP"}};
-    s.users = {u};
-    s.tables = {{"HR", ""}};
-    return s;
-}
-
 class PolicyTest : public DataTest {
   protected:
     std::filesystem::path PolicyPath(const char* name = "policy.pol") const {
@@ -121,7 +98,7 @@ TEST_F(PolicyTest, WithoutAPolicyEverythingIsUsableAndNothingIsAllowedBeyond) {
 }
 
 TEST_F(PolicyTest, ALoggedOnUserConnectsWithThePolicysAccountAndRights) {
-    WritePolicy(PolicyPath(), {{Sales()}, {}});
+    WritePolicy(PolicyPath(), {{SalesSource()}, {}});
     for (const char* owner : {"SCOTT", "HR", "SYS"}) CatalogLine(Oracle(), ZAN_INFO_OWNER, {owner});
     auto data = WithPolicy(PolicyPath());
     data->put_MaxRecord(9999);
@@ -185,21 +162,21 @@ void PatchContents(const std::filesystem::path& file, std::optional<WORD> versio
 
 TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
     const std::filesystem::path good = PolicyPath();
-    Source invalid = Sales();
+    Source invalid = SalesSource();
     invalid.name = "経理";
     invalid.users[0].name = "suzuki";
     invalid.users[0].invalid = true;
-    WritePolicy(good, {{Sales(), invalid}, {}});
+    WritePolicy(good, {{SalesSource(), invalid}, {}});
     const std::filesystem::path text = PolicyPath("text.pol");
     std::ofstream(text) << "[policy]\nnot a compound file\n";
     const std::filesystem::path newer = PolicyPath("newer.pol");
-    WritePolicy(newer, {{Sales()}, {}});
+    WritePolicy(newer, {{SalesSource()}, {}});
     PatchContents(newer, WORD{261}, std::nullopt);
     const std::filesystem::path cut = PolicyPath("cut.pol");
-    WritePolicy(cut, {{Sales()}, {}});
+    WritePolicy(cut, {{SalesSource()}, {}});
     PatchContents(cut, std::nullopt, 9);
     const std::filesystem::path locked = PolicyPath("locked.pol");
-    WritePolicy(locked, {{Sales()}, {}});
+    WritePolicy(locked, {{SalesSource()}, {}});
 
     struct Case {
         const char* what;
@@ -276,7 +253,7 @@ TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
 // The data source's kind cannot be taken while another connection is open:
 // the connect ends before the driver is asked.
 TEST_F(PolicyTest, ADataSourceKindThatCannotBeSetEndsTheConnect) {
-    Source s = Sales();
+    Source s = SalesSource();
     s.kind = qorDB_DB2;
     WritePolicy(PolicyPath(), {{s}, {}});
     auto data = NewData(DB_ORACLE);
@@ -296,7 +273,7 @@ TEST_F(PolicyTest, ADataSourceKindThatCannotBeSetEndsTheConnect) {
 // The data source applies the set "基本" with a fixed condition on
 // SCOTT.EMP; the set "営業部" names the same table otherwise.
 Policy WithAliasSets() {
-    Source s = Sales();
+    Source s = SalesSource();
     s.aliasSet = "基本";
     s.fixed = {{"SCOTT", "EMP", "DEPTNO", "10"}};
     AliasSet basic{"基本",
@@ -364,7 +341,7 @@ TEST_F(PolicyTest, ANamedAliasSetReplacesOnlyTheAliasesOfALoggedOnUser) {
 // The alias set's select lists reach the result columns, and the API object
 // shows their texts for the stored values.
 TEST_F(PolicyTest, AliasSelectListsNameTheValuesOfResultColumns) {
-    Source s = Sales();
+    Source s = SalesSource();
     s.aliasSet = "基本";
     AliasSet set{"基本",
                  {{"SCOTT",
@@ -399,7 +376,7 @@ TEST_F(PolicyTest, AliasSelectListsNameTheValuesOfResultColumns) {
 }
 
 TEST_F(PolicyTest, TheLogonGetsThePolicysValuesBackWithoutAnyPassword) {
-    Source s = Sales();
+    Source s = SalesSource();
     s.kind = qorDB_ODBC;
     s.server = "倉庫";
     s.user = "";  // the data source completes the connection
@@ -432,9 +409,9 @@ TEST_F(PolicyTest, TheLogonGetsThePolicysValuesBackWithoutAnyPassword) {
 }
 
 TEST_F(PolicyTest, TheDataSourceListComesFromThePolicyFile) {
-    Source second = Sales();
+    Source second = SalesSource();
     second.name = "経理";
-    WritePolicy(PolicyPath(), {{Sales(), second}, {}});
+    WritePolicy(PolicyPath(), {{SalesSource(), second}, {}});
     WritePolicy(PolicyPath("empty.pol"), {});
     struct Case {
         std::filesystem::path file;

@@ -112,6 +112,26 @@ void AddSource(IDBPolicy* policy, const Source& s) {
 
 }  // namespace
 
+Source SalesSource() {
+    Source s;
+    s.name = "営業";
+    s.kind = qorDB_ORACLE;
+    s.server = "orasrv";
+    s.user = "dbuser";
+    s.password = "dbpw";
+    s.option = "opt";
+    s.maxRecords = 50;
+    User u;
+    u.name = "tanaka";
+    u.password = "pw";
+    u.updateMode = 3;
+    u.autoMacro = 1;
+    u.tables = {{"SCOTT", "EMP"}};
+    s.users = {u};
+    s.tables = {{"HR", ""}};
+    return s;
+}
+
 void WritePolicy(const std::filesystem::path& path, const Policy& p) {
     ComPtr<IDBPolicy> policy;
     ASSERT_EQ(CoCreateInstance(CLSID_DBPolicy, &policy), S_OK);

@@ -70,6 +70,13 @@ struct Policy {
     std::vector<AliasSet> aliases;
 };
 
+// A sales data source "営業" of the Oracle kind on the server "orasrv": the
+// database account "dbuser" with the password "dbpw" and the connect option
+// "opt", the user "tanaka" (password "pw") with insert and update rights, the
+// automatic macro and the table SCOTT.EMP, every user with the tables of HR,
+// fifty records at most.
+Source SalesSource();
+
 // Writes the policy to path; fails the test when a step fails.
 void WritePolicy(const std::filesystem::path& path, const Policy& policy);
 
