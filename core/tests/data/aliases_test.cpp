@@ -401,6 +401,22 @@ TEST_F(AliasRows, MalformedRowsRefuseTheConnect) {
     }
 }
 
+// A web service whose owner list is empty leaves no policy, whatever its
+// user actions say.
+TEST_F(AliasRows, AnEmptyOwnerListLeavesNoPolicy) {
+    auto server = Server();
+    clients_.answers = {{600, "\r\n"}};
+    Connected r;
+    auto client = Client(server.get(), &r);
+    ASSERT_EQ(r.ok, 1) << LastError(client.get());
+    LONG value = -1;
+    client->IsAutoMacroMode(&value);
+    EXPECT_EQ(value, 0);
+    client->CanEditSQL(&value);
+    EXPECT_EQ(value, 1);
+    for (const std::string& call : clients_.last()->calls) EXPECT_NE(call, "DBInfo 604,");
+}
+
 // A policy data source whose server text holds a host, a line feed and a
 // web-service address is reached through the web service; one without a line
 // feed clears the address again. JDBC connects as ODBC.

@@ -408,6 +408,39 @@ TEST_F(PolicyTest, TheLogonGetsThePolicysValuesBackWithoutAnyPassword) {
     EXPECT_EQ(text, BSTR("営業"));
 }
 
+// NEC's logon fields come from the policy, whatever the user typed, and go
+// back into the logon.
+TEST_F(PolicyTest, NecLogonFieldsComeFromThePolicy) {
+    Source s = SalesSource();
+    s.kind = qorDB_NEC;
+    s.accountName = "会計";
+    s.connectionId = "c1";
+    s.rdbDir = "/rdb";
+    s.rdbWorkFile = "work";
+    s.rdbSchema = "sch";
+    s.rdbKind = qorRDB_RIQS2;
+    WritePolicy(PolicyPath(), {{s}, {}});
+    auto data = WithPolicy(PolicyPath());
+    Logon typed{"営業", "tanaka", "pw"};
+    typed.rdbKind = RDB_AVX;
+    ComPtr<ILogonInfo> logon = MakeLogon(typed);
+    logon->put_AccountName(BSTR("自分"));
+    Connected r;
+    ASSERT_EQ(data->Connect(logon.get(), &r.result, &r.ok), S_OK);
+    ASSERT_EQ(r.ok, 1) << LastError(data.get());
+    EXPECT_EQ(
+        Nec().CallsOf("ZanConnect"),
+        std::vector<std::string>{"ZanConnect\torasrv\tdbuser\tdbpw\t会計\tc1\t/rdb\twork\tsch\t1"});
+    BSTR text;
+    logon->get_AccountName(&text);
+    EXPECT_EQ(text, BSTR("会計"));
+    RDB_KIND rdb = RDB_NONE;
+    logon->get_RDBKind(&rdb);
+    EXPECT_EQ(rdb, RDB_RIQS2);
+    data->get_RDBKind(&rdb);
+    EXPECT_EQ(rdb, RDB_RIQS2);
+}
+
 TEST_F(PolicyTest, TheDataSourceListComesFromThePolicyFile) {
     Source second = SalesSource();
     second.name = "経理";
