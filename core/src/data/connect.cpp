@@ -53,7 +53,7 @@ HRESULT CVantorData::ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* p
     // A refusal of the policy has been reported with its cause.
     *plResult = PolicyBeforeConnect(pLogonInfo, &v);
     const bool refused = *plResult != ZAN_OK;
-    if (!refused) *plResult = ConnectDriver(pLogonInfo, v);
+    if (!refused) *plResult = ConnectDriver(v);
     if (*plResult != ZAN_OK) {
         if (*plResult != ZAN_CANCEL && !refused) ReportError(*plResult);
         userPolicy_ = nullptr;
@@ -79,7 +79,7 @@ HRESULT CVantorData::ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* p
     return S_OK;
 }
 
-LONG CVantorData::ConnectDriver(ILogonInfo* logon, const LogonValues& v) {
+LONG CVantorData::ConnectDriver(const LogonValues& v) {
     LONG result = ZAN_UNKNOWN;
     HRESULT hr = S_OK;
     if (dbKind_ == DB_NEC) {

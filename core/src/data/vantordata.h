@@ -156,12 +156,12 @@ class CVantorData final
     // file, the module settings and the named alias set. ZAN_OK, or
     // ZAN_LOGON_DENIED once reported.
     LONG PolicyBeforeConnect(ILogonInfo* logon, LogonValues* values);
-    LONG ConnectDriver(ILogonInfo* logon, const LogonValues& values);
+    LONG ConnectDriver(const LogonValues& values);
     // The values the policy gives the caller's logon after a connect.
     void WriteBackPolicy(ILogonInfo* logon);
     // The policy steps after the driver connect: the alias set, the
     // web-service policy and the record limit. False when the web service's
-    // rows are malformed (reported).
+    // rows are malformed.
     bool PolicyAfterConnect();
     // Reports a refused logon with the text of the cause.
     LONG DenyLogon(const std::string& cause);
@@ -178,8 +178,9 @@ class CVantorData final
                                      IQueryColumn* column);
     bool LoadModuleSettings();
     bool IsHiddenSchemaName(const BSTR& schema);
-    // The web-service policy from the rows 600 to 604; false when the rows
-    // are malformed (no policy is left then) or nothing applies.
+    // The web-service policy from the rows 600 to 604: none applies (not in
+    // web-service mode, a policy held already, nothing answered), one was
+    // built, or the rows are malformed and nothing of them was taken.
     enum class WebPolicy { None, Applied, Malformed };
     WebPolicy LoadWebServicePolicy();
 
