@@ -181,17 +181,6 @@ void ForEachAliasTerm(IAliasOwnerArrayInfo* set,
     }
 }
 
-LONG AliasTermCount(IAliasOwnerArrayInfo* set, const BSTR& owner, const BSTR& table,
-                    const BSTR& column) {
-    ComPtr<IDispatch> d;
-    set->GetColumnInfo(owner, table, column, d.put());
-    LONG count = 0;
-    if (ComPtr<IAliasColumnInfo> info = AsAlias<IAliasColumnInfo>(d.get())) {
-        info->GetConditionNum(&count);
-    }
-    return count;
-}
-
 // -- the module settings --
 
 bool CVantorData::LoadModuleSettings() {
@@ -427,14 +416,17 @@ HRESULT CVantorData::GetAliasInfo(LONG Info, const BSTR& bstrName, VARIANT* pvaI
             for (LONG i = 0; i < columns; ++i) {
                 BSTR column, alias;
                 table->GetColumnNames(i, &column, &alias);
-                LONG useable = 0;
-                IsUseableColumn(ownerName, tableName, column, &useable);
-                if (useable != 1) continue;
                 table->GetColumnInfo(column, d.put());
+                ComPtr<IAliasColumnInfo> info = AsAlias<IAliasColumnInfo>(d.get());
+                // IsUseableColumn answered from the table at hand: the user
+                // policy withholds a column its set names without an alias
+                // (in web-service mode none), and asking it would look the
+                // owner up again for every column.
+                BSTR named;
+                if (info) info->get_AliasName(&named);
+                if (!webServiceMode_ && named.empty()) continue;
                 SHORT type = 0;
-                if (ComPtr<IAliasColumnInfo> info = AsAlias<IAliasColumnInfo>(d.get())) {
-                    info->get_DataType(&type);
-                }
+                if (info) info->get_DataType(&type);
                 out.Add({column.view(), alias.view(), Decimal(type)});
             }
             break;

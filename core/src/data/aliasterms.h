@@ -21,8 +21,4 @@ struct AliasTerm {
 void ForEachAliasTerm(IAliasOwnerArrayInfo* set,
                       const std::function<void(const AliasTerm&)>& visit);
 
-// The number of terms the set gives a column; 0 when it has no such column.
-LONG AliasTermCount(IAliasOwnerArrayInfo* set, const BSTR& owner, const BSTR& table,
-                    const BSTR& column);
-
 }  // namespace vdata

@@ -6,6 +6,7 @@
 // Loading fails closed: a policy that is named but cannot be opened, loaded or
 // found refuses the connect before the driver is asked for anything.
 #include <filesystem>
+#include <unordered_map>
 
 #include "api/arrays.h"
 #include "api/messages.h"
@@ -83,6 +84,16 @@ BSTR PolicyText(IUserPolicy* policy, HRESULT (IUserPolicy::*get)(BSTR*)) {
     BSTR value;
     (policy->*get)(&value);
     return value.is_null() ? BSTR("") : value;
+}
+
+// A column of an alias set as one key.
+std::string TermColumn(const AliasTerm& t) {
+    std::string key = t.owner.str();
+    key += '\0';
+    key += t.table.view();
+    key += '\0';
+    key += t.column.view();
+    return key;
 }
 
 LONG PolicyFlag(IUserPolicy* policy, HRESULT (IUserPolicy::*test)(LONG*)) {
@@ -246,12 +257,14 @@ ComPtr<IUserPolicy> CVantorData::AliasSetPolicy(std::string* cause) {
         BSTR sourceSetName;
         logonSet->get_AliasName(&sourceSetName);
         policy_->GetAliasInfo(sourceSetName, d.put());
-        ComPtr<IAliasOwnerArrayInfo> sourceSet = AsPolicy<IAliasOwnerArrayInfo>(d.get());
+        // The set's own terms per column, counted in one walk.
+        std::unordered_map<std::string, LONG> own;
+        if (ComPtr<IAliasOwnerArrayInfo> sourceSet = AsPolicy<IAliasOwnerArrayInfo>(d.get())) {
+            ForEachAliasTerm(sourceSet.get(), [&](const AliasTerm& t) { ++own[TermColumn(t)]; });
+        }
         ForEachAliasTerm(logonSet.get(), [&](const AliasTerm& t) {
-            if (sourceSet &&
-                t.index < AliasTermCount(sourceSet.get(), t.owner, t.table, t.column)) {
-                return;
-            }
+            const auto found = own.find(TermColumn(t));
+            if (found != own.end() && t.index < found->second) return;
             LONG added = 0;
             copy->AddCondition(t.owner, t.table, t.column, t.andOr, t.open, t.close, t.op, t.param,
                                &added);
