@@ -68,13 +68,6 @@ std::string_view TrimHalfWidthSpaces(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-template <class I>
-ComPtr<I> AsAlias(IUnknown* object) {
-    ComPtr<I> out;
-    if (object) object->QueryInterface(I::kIid, out.put_void());
-    return out;
-}
-
 // Every field of a row, one per tab: n tabs make n + 1 fields, empty ones
 // included.
 std::vector<std::string_view> RowFields(std::string_view row) {
@@ -146,7 +139,7 @@ void ForEachAliasTerm(IAliasOwnerArrayInfo* set,
     set->GetOwnerNum(&owners);
     for (LONG o = 0; o < owners; ++o) {
         set->GetOwnerInfo(o, d.put());
-        ComPtr<IAliasOwnerData> owner = AsAlias<IAliasOwnerData>(d.get());
+        ComPtr<IAliasOwnerData> owner = d.As<IAliasOwnerData>();
         if (!owner) continue;
         owner->get_OwnerName(&t.owner);
         LONG tables = 0;
@@ -154,7 +147,7 @@ void ForEachAliasTerm(IAliasOwnerArrayInfo* set,
         for (LONG i = 0; i < tables; ++i) {
             owner->GetTableName(i, &t.table);
             owner->GetTableInfo(t.table, d.put());
-            ComPtr<IAliasTableInfo> table = AsAlias<IAliasTableInfo>(d.get());
+            ComPtr<IAliasTableInfo> table = d.As<IAliasTableInfo>();
             if (!table) continue;
             LONG columns = 0;
             table->GetColumnNum(&columns);
@@ -162,12 +155,12 @@ void ForEachAliasTerm(IAliasOwnerArrayInfo* set,
                 BSTR alias;
                 table->GetColumnNames(c, &t.column, &alias);
                 table->GetColumnInfo(t.column, d.put());
-                ComPtr<IAliasColumnInfo> column = AsAlias<IAliasColumnInfo>(d.get());
+                ComPtr<IAliasColumnInfo> column = d.As<IAliasColumnInfo>();
                 LONG terms = 0;
                 if (column) column->GetConditionNum(&terms);
                 for (t.index = 0; t.index < terms; ++t.index) {
                     column->GetCondition(t.index, d.put());
-                    ComPtr<IAliasColumnCondition> term = AsAlias<IAliasColumnCondition>(d.get());
+                    ComPtr<IAliasColumnCondition> term = d.As<IAliasColumnCondition>();
                     if (!term) continue;
                     term->get_AndOr(&t.andOr);
                     term->get_Parenthesis1(&t.open);
@@ -281,7 +274,7 @@ HRESULT CVantorData::GetAliasConditionInfo(const BSTR& bstrOwner, const BSTR& bs
     if (!userPolicy_ || !pbstrColumn || !psType) return S_OK;
     ComPtr<IDispatch> d;
     userPolicy_->GetConditionInfo(bstrOwner, bstrTable, lPos, pbstrColumn, psType, d.put());
-    ComPtr<IAliasColumnCondition> term = AsAlias<IAliasColumnCondition>(d.get());
+    ComPtr<IAliasColumnCondition> term = d.As<IAliasColumnCondition>();
     if (!term) return S_OK;
     if (psAndOr) term->get_AndOr(psAndOr);
     if (psOpe) term->get_Operator(psOpe);
@@ -305,7 +298,7 @@ ComPtr<IAliasOwnerArrayInfo> CVantorData::AliasSetInForce() {
     if (!userPolicy_) return nullptr;
     ComPtr<IDispatch> d;
     userPolicy_->GetAliasInfo(d.put());
-    return AsAlias<IAliasOwnerArrayInfo>(d.get());
+    return d.As<IAliasOwnerArrayInfo>();
 }
 
 bool CVantorData::AddAliasSelectValues(IAliasOwnerArrayInfo* set, ICommandInfo* command,
@@ -317,16 +310,16 @@ bool CVantorData::AddAliasSelectValues(IAliasOwnerArrayInfo* set, ICommandInfo* 
     // The alias set knows a table by its name in the database.
     ComPtr<IDispatch> d;
     command->GetTable(owner, table, d.put());
-    if (ComPtr<ITableInfo> found = AsAlias<ITableInfo>(d.get())) found->get_TableOrgName(&table);
+    if (ComPtr<ITableInfo> found = d.As<ITableInfo>()) found->get_TableOrgName(&table);
     set->GetColumnInfo(owner, table, name, d.put());
-    ComPtr<IAliasColumnInfo> info = AsAlias<IAliasColumnInfo>(d.get());
+    ComPtr<IAliasColumnInfo> info = d.As<IAliasColumnInfo>();
     if (!info) return false;
     LONG count = 0;
     info->GetSelectListNum(&count);
     bool added = false;
     for (LONG i = 0; i < count; ++i) {
         info->GetSelectList(i, d.put());
-        ComPtr<ISelectList> entry = AsAlias<ISelectList>(d.get());
+        ComPtr<ISelectList> entry = d.As<ISelectList>();
         if (!entry) continue;
         BSTR text, value;
         entry->get_SelectText(&text);
@@ -347,7 +340,7 @@ HRESULT CVantorData::GetAliasInfo(LONG Info, const BSTR& bstrName, VARIANT* pvaI
     if (!userPolicy_) return S_OK;
     ComPtr<IDispatch> d;
     userPolicy_->GetAliasInfo(d.put());
-    ComPtr<IAliasOwnerArrayInfo> set = AsAlias<IAliasOwnerArrayInfo>(d.get());
+    ComPtr<IAliasOwnerArrayInfo> set = d.As<IAliasOwnerArrayInfo>();
     if (!set) return S_OK;
 
     RowWriter out;
@@ -357,7 +350,7 @@ HRESULT CVantorData::GetAliasInfo(LONG Info, const BSTR& bstrName, VARIANT* pvaI
             set->GetOwnerNum(&owners);
             for (LONG i = 0; i < owners; ++i) {
                 set->GetOwnerInfo(i, d.put());
-                ComPtr<IAliasOwnerData> owner = AsAlias<IAliasOwnerData>(d.get());
+                ComPtr<IAliasOwnerData> owner = d.As<IAliasOwnerData>();
                 if (!owner) {
                     out.AddEmpty();
                     continue;
@@ -375,7 +368,7 @@ HRESULT CVantorData::GetAliasInfo(LONG Info, const BSTR& bstrName, VARIANT* pvaI
             ComPtr<IAliasOwnerData> owner;
             for (LONG i = 0; i < owners && !owner; ++i) {
                 set->GetOwnerInfo(i, d.put());
-                ComPtr<IAliasOwnerData> candidate = AsAlias<IAliasOwnerData>(d.get());
+                ComPtr<IAliasOwnerData> candidate = d.As<IAliasOwnerData>();
                 BSTR name;
                 if (candidate) candidate->get_OwnerName(&name);
                 if (candidate && name.view() == bstrName.view()) owner = candidate;
@@ -387,7 +380,7 @@ HRESULT CVantorData::GetAliasInfo(LONG Info, const BSTR& bstrName, VARIANT* pvaI
                 BSTR tableName;
                 owner->GetTableName(i, &tableName);
                 owner->GetTableInfo(tableName, d.put());
-                ComPtr<IAliasTableInfo> table = AsAlias<IAliasTableInfo>(d.get());
+                ComPtr<IAliasTableInfo> table = d.As<IAliasTableInfo>();
                 if (!table) {
                     out.AddEmpty();
                     continue;
@@ -409,7 +402,7 @@ HRESULT CVantorData::GetAliasInfo(LONG Info, const BSTR& bstrName, VARIANT* pvaI
                                      ? std::string_view()
                                      : RowFields(name.substr(tab + 1)).front());
             set->GetTableInfo(ownerName, tableName, d.put());
-            ComPtr<IAliasTableInfo> table = AsAlias<IAliasTableInfo>(d.get());
+            ComPtr<IAliasTableInfo> table = d.As<IAliasTableInfo>();
             if (!table) break;
             LONG columns = 0;
             table->GetColumnNum(&columns);
@@ -417,7 +410,7 @@ HRESULT CVantorData::GetAliasInfo(LONG Info, const BSTR& bstrName, VARIANT* pvaI
                 BSTR column, alias;
                 table->GetColumnNames(i, &column, &alias);
                 table->GetColumnInfo(column, d.put());
-                ComPtr<IAliasColumnInfo> info = AsAlias<IAliasColumnInfo>(d.get());
+                ComPtr<IAliasColumnInfo> info = d.As<IAliasColumnInfo>();
                 // IsUseableColumn answered from the table at hand: the user
                 // policy withholds a column its set names without an alias
                 // (in web-service mode none), and asking it would look the

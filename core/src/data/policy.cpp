@@ -27,13 +27,6 @@ namespace {
 // may change it under us.
 constexpr DWORD kPolicyOpenMode = STGM_READ | STGM_TRANSACTED | STGM_SHARE_DENY_WRITE;
 
-template <class I>
-ComPtr<I> AsPolicy(IUnknown* object) {
-    ComPtr<I> out;
-    if (object) object->QueryInterface(I::kIid, out.put_void());
-    return out;
-}
-
 std::string OpenCause(HRESULT hr) {
     if (hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND) return "ファイルがありません。";
     if (hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION) {
@@ -127,7 +120,7 @@ bool CVantorData::OpenPolicyFile(std::string* cause) {
     if (FAILED(CoCreateInstance(CLSID_DBPolicy, &policy)) || !policy) {
         return fail("セキュリティポリシーの部品を作成できません。");
     }
-    ComPtr<IPersistStorage> persist = AsPolicy<IPersistStorage>(policy.get());
+    ComPtr<IPersistStorage> persist = policy.As<IPersistStorage>();
     if (!persist) return fail("セキュリティポリシーの部品を作成できません。");
     persist->InitNew(nullptr);
     ComPtr<IStorage> root;
@@ -165,7 +158,7 @@ LONG CVantorData::PolicyBeforeConnect(ILogonInfo* logon, LogonValues* v) {
         ComPtr<IDispatch> d;
         LONG ok = 0;
         policy_->LoginUser(v->server, v->user, v->password, d.put(), &ok);
-        ComPtr<IUserPolicy> user = AsPolicy<IUserPolicy>(d.get());
+        ComPtr<IUserPolicy> user = d.As<IUserPolicy>();
         // A logon that answers without a policy has nothing to connect with.
         if (!ok || !user) {
             policy_ = nullptr;
@@ -231,7 +224,7 @@ ComPtr<IUserPolicy> CVantorData::AliasSetPolicy(std::string* cause) {
     ComPtr<IDispatch> d;
     LONG ok = 0;
     policy_->OpenAlias(aliasSetName_, d.put(), &ok);
-    ComPtr<IUserPolicy> opened = AsPolicy<IUserPolicy>(d.get());
+    ComPtr<IUserPolicy> opened = d.As<IUserPolicy>();
     const std::string file = policyFile_.empty() ? aliasPolicyFile_.str() : policyFile_.str();
     if (!ok || !opened) {
         *cause = "ポリシーファイル \"" + file + "\" にエイリアス \"" + aliasSetName_.str() +
@@ -241,7 +234,7 @@ ComPtr<IUserPolicy> CVantorData::AliasSetPolicy(std::string* cause) {
     if (!logon) return opened;
 
     opened->GetAliasInfo(d.put());
-    ComPtr<IAliasOwnerArrayInfo> named = AsPolicy<IAliasOwnerArrayInfo>(d.get());
+    ComPtr<IAliasOwnerArrayInfo> named = d.As<IAliasOwnerArrayInfo>();
     ComPtr<IAliasOwnerArrayInfo> copy;
     ok = 0;
     if (!named || FAILED(CoCreateInstance(CLSID_AliasOwnerArrayInfo, &copy)) || !copy ||
@@ -253,13 +246,13 @@ ComPtr<IUserPolicy> CVantorData::AliasSetPolicy(std::string* cause) {
     // conditions appended column by column: the terms past the set's own are
     // the data source's.
     logon->GetAliasInfo(d.put());
-    if (ComPtr<IAliasOwnerArrayInfo> logonSet = AsPolicy<IAliasOwnerArrayInfo>(d.get())) {
+    if (ComPtr<IAliasOwnerArrayInfo> logonSet = d.As<IAliasOwnerArrayInfo>()) {
         BSTR sourceSetName;
         logonSet->get_AliasName(&sourceSetName);
         policy_->GetAliasInfo(sourceSetName, d.put());
         // The set's own terms per column, counted in one walk.
         std::unordered_map<std::string, LONG> own;
-        if (ComPtr<IAliasOwnerArrayInfo> sourceSet = AsPolicy<IAliasOwnerArrayInfo>(d.get())) {
+        if (ComPtr<IAliasOwnerArrayInfo> sourceSet = d.As<IAliasOwnerArrayInfo>()) {
             ForEachAliasTerm(sourceSet.get(), [&](const AliasTerm& t) { ++own[TermColumn(t)]; });
         }
         ForEachAliasTerm(logonSet.get(), [&](const AliasTerm& t) {

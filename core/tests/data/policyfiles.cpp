@@ -14,13 +14,6 @@ namespace policytest {
 
 namespace {
 
-template <class I>
-ComPtr<I> As(IUnknown* object) {
-    ComPtr<I> out;
-    if (object) object->QueryInterface(I::kIid, out.put_void());
-    return out;
-}
-
 BSTR B(const std::string& s) {
     return BSTR(s);
 }
@@ -40,7 +33,7 @@ void AddAliasSet(IDBPolicy* policy, const AliasSet& a) {
     ASSERT_EQ(ok, 1) << a.name;
     ComPtr<IDispatch> d;
     policy->GetAliasInfo(B(a.name), d.put());
-    ComPtr<IAliasOwnerArrayInfo> set = As<IAliasOwnerArrayInfo>(d.get());
+    ComPtr<IAliasOwnerArrayInfo> set = d.As<IAliasOwnerArrayInfo>();
     ASSERT_TRUE(set);
     for (const AliasTable& t : a.tables) {
         ComPtr<IAliasTableInfo> table;
@@ -50,7 +43,7 @@ void AddAliasSet(IDBPolicy* policy, const AliasSet& a) {
         for (const AliasColumn& c : t.columns) {
             table->AddColumn(B(c.name), B(c.alias), c.type, &ok);
             table->GetColumnInfo(B(c.name), d.put());
-            ComPtr<IAliasColumnInfo> column = As<IAliasColumnInfo>(d.get());
+            ComPtr<IAliasColumnInfo> column = d.As<IAliasColumnInfo>();
             ASSERT_TRUE(column);
             for (const auto& [text, value] : c.selects) {
                 column->AddSelectList(B(text), B(value), VARIANT_FALSE, &ok);
@@ -68,7 +61,7 @@ void AddSource(IDBPolicy* policy, const Source& s) {
     ASSERT_EQ(ok, 1) << s.name;
     ComPtr<IDispatch> d;
     policy->GetDataSourceInfo(B(s.name), d.put());
-    ComPtr<IDataSourceInfo> source = As<IDataSourceInfo>(d.get());
+    ComPtr<IDataSourceInfo> source = d.As<IDataSourceInfo>();
     ASSERT_TRUE(source);
     source->put_DBKind(s.kind);
     source->put_RDBKind(s.rdbKind);
@@ -87,13 +80,13 @@ void AddSource(IDBPolicy* policy, const Source& s) {
         policy->AddUser(B(u.name), B(u.password), &ok);
         if (u.invalid) {
             policy->GetUserDataInfo(B(u.name), d.put());
-            ComPtr<IUserData> account = As<IUserData>(d.get());
+            ComPtr<IUserData> account = d.As<IUserData>();
             ASSERT_TRUE(account);
             account->put_Invalid(1);
         }
         source->AddUser(B(u.name), &ok);
         source->GetUserInfo(B(u.name), d.put());
-        ComPtr<IUserInfo> rights = As<IUserInfo>(d.get());
+        ComPtr<IUserInfo> rights = d.As<IUserInfo>();
         ASSERT_TRUE(rights);
         rights->put_UpdateMode(u.updateMode);
         rights->put_AutoMacro(u.autoMacro);
@@ -104,7 +97,7 @@ void AddSource(IDBPolicy* policy, const Source& s) {
     if (!s.aliasSet.empty()) {
         source->put_AliasName(B(s.aliasSet));
         source->GetFixedCondition(d.put());
-        ComPtr<IAliasOwnerArrayInfo> fixed = As<IAliasOwnerArrayInfo>(d.get());
+        ComPtr<IAliasOwnerArrayInfo> fixed = d.As<IAliasOwnerArrayInfo>();
         ASSERT_TRUE(fixed);
         AddConditions(fixed.get(), s.fixed);
     }
@@ -135,7 +128,7 @@ Source SalesSource() {
 void WritePolicy(const std::filesystem::path& path, const Policy& p) {
     ComPtr<IDBPolicy> policy;
     ASSERT_EQ(CoCreateInstance(CLSID_DBPolicy, &policy), S_OK);
-    ComPtr<IPersistStorage> persist = As<IPersistStorage>(policy.get());
+    ComPtr<IPersistStorage> persist = policy.As<IPersistStorage>();
     ASSERT_TRUE(persist);
     persist->InitNew(nullptr);
     LONG ok = 0;
