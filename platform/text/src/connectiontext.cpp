@@ -43,6 +43,13 @@ bool IsPasswordKey(std::string_view key) {
     return IsConnectionKey(key, "PWD") || IsConnectionKey(key, "PASSWORD");
 }
 
+bool IsPasswordLikeKey(std::string_view key) {
+    std::string upper(key);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper.find("PWD") != std::string::npos || upper.find("PASSWORD") != std::string::npos;
+}
+
 std::string ConnectionValue(std::string_view value) {
     const bool plain = !value.empty() && value.find_first_of(";{}=") == std::string_view::npos &&
                        value.front() != ' ' && value.back() != ' ';
@@ -59,7 +66,7 @@ std::string ConnectionValue(std::string_view value) {
 std::string WithoutPassword(std::string_view text, std::size_t capacity) {
     std::string out;
     for (const ConnectionPair& p : ConnectionPairs(text)) {
-        if (IsPasswordKey(p.key)) continue;
+        if (IsPasswordLikeKey(p.key)) continue;
         const std::size_t grown = out.size() + (out.empty() ? 0 : 1) + p.whole.size();
         if (grown + 1 > capacity) break;
         if (!out.empty()) out += ';';

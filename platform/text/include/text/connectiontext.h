@@ -22,12 +22,15 @@ std::vector<ConnectionPair> ConnectionPairs(std::string_view text);
 bool IsConnectionKey(std::string_view key, std::string_view name);
 // PWD or PASSWORD.
 bool IsPasswordKey(std::string_view key);
+// A key that holds PWD or PASSWORD anywhere (case ignored): drivers take
+// such keys for passwords too, so none of them is shown or stored.
+bool IsPasswordLikeKey(std::string_view key);
 
 // A value as a connection text holds it: as it is when it cannot end its pair
 // or open a brace, else in braces with "}" doubled, so that no value can add a
 // pair.
 std::string ConnectionValue(std::string_view value);
 
-// The text without its password pairs (PWD, PASSWORD), and cut after the last
+// The text without its password-like pairs, and cut after the last
 // whole pair that fits `capacity` bytes with the terminator.
 std::string WithoutPassword(std::string_view text, std::size_t capacity);
