@@ -99,14 +99,8 @@ TEST(Save, ANewPathCopiesEveryElementAndBecomesTheFile) {
     EXPECT_EQ(c.ctrl().commandFilePath(), copy);
     EXPECT_FALSE(c.ctrl().IsReadOnlyFile());
     // The old file is free again, the new one held.
-    ComPtr<IStorage> other;
-    EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
-                             0, other.put()),
-              S_OK);
-    other = nullptr;
-    EXPECT_EQ(StgOpenStorage(copy.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
-                             0, other.put()),
-              STG_E_SHAREVIOLATION);
+    EXPECT_TRUE(filestest::FreeForOthers(path));
+    EXPECT_FALSE(filestest::FreeForOthers(copy));
 }
 
 TEST(Save, AfterAReadOnlyOpenTheSamePathIsRefused) {
@@ -237,11 +231,7 @@ TEST(NewFile, LetsTheFileGoAndStartsOneNewCommand) {
               panes.end());
     EXPECT_NE(std::find(panes.begin(), panes.end(), "panes.AddTableToCommand(.部署)"), panes.end());
     EXPECT_EQ(panes.back(), "panes.RepaintTableAndSetting()");
-    // The file is free for others.
-    ComPtr<IStorage> other;
-    EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
-                             0, other.put()),
-              S_OK);
+    EXPECT_TRUE(filestest::FreeForOthers(path));
 }
 
 TEST(NewFile, WithoutACommandFileObjectAnswersFalse) {
@@ -261,10 +251,7 @@ TEST(Disconnect, LetsTheOpenFileGo) {
     c.ctrl().Disconnect(&done);
     EXPECT_EQ(c.ctrl().openStorage(), nullptr);
     EXPECT_EQ(c.ctrl().commandFilePath(), "");
-    ComPtr<IStorage> other;
-    EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
-                             0, other.put()),
-              S_OK);
+    EXPECT_TRUE(filestest::FreeForOthers(path));
 }
 
 // With no storage open (a flat file loaded after a compound one) a save to
