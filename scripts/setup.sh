@@ -25,6 +25,8 @@ packages=(
   unixodbc-dev odbcinst libsqliteodbc odbc-postgresql postgresql sqlite3
   # the SQL Server bridge's provider for real servers: FreeTDS's ODBC driver
   tdsodbc
+  # command files given as an http URL are downloaded with libcurl
+  libcurl4-openssl-dev
   # the window layer: Qt 6 Widgets, and the Japanese font the Windows faces map to
   qt6-base-dev fonts-ipafont-gothic
 )
