@@ -65,7 +65,7 @@ HRESULT CVantorData::put_DBKind(DB_KIND newVal) {
     const HRESULT hr = api_->put_DBKind(newVal);
     if (FAILED(hr)) return hr;
     traits_ = nullptr;
-    commandFile_->put_DBKind(newVal);
+    if (commandFile_) commandFile_->put_DBKind(newVal);
     dbKind_ = newVal;
     traits_ = GetProviderDataTypes(newVal);
     return S_OK;
@@ -357,7 +357,6 @@ VANTORDATA_NOT_YET(IsUpdateVantor, LONG*)
 VANTORDATA_NOT_YET(IsInsertVantor, LONG*)
 VANTORDATA_NOT_YET(IsDeleteVantor, LONG*)
 VANTORDATA_NOT_YET(IsAutoMacroMode, LONG*)
-VANTORDATA_NOT_YET(IsNestedSubquery, IDispatch*, const BSTR&, const BSTR&, LONG*)
 VANTORDATA_NOT_YET(IsHideDBTree, LONG*)
 VANTORDATA_NOT_YET(OpenXML, const BSTR&, IDispatch**)
 VANTORDATA_NOT_YET(SetXMLFieldList, LONG, const VARIANT&, LONG*)
@@ -368,23 +367,18 @@ VANTORDATA_NOT_YET(WriteXMLRecordSet, LONG, LONG, IDispatch*, LONG, LONG*)
 VANTORDATA_NOT_YET(WriteXML, LONG, LONG, IDispatch*)
 VANTORDATA_NOT_YET(SaveXML, const BSTR&, LONG*)
 VANTORDATA_NOT_YET(GetXml, BSTR*)
-VANTORDATA_NOT_YET(IsCommandUsedSubquery, const BSTR&, LONG*)
-VANTORDATA_NOT_YET(RenameCommand, const BSTR&, const BSTR&, LONG*)
 VANTORDATA_NOT_YET(GetAliasConditionNum, const BSTR&, const BSTR&, LONG*)
 VANTORDATA_NOT_YET(GetAliasConditionInfo, const BSTR&, const BSTR&, LONG, BSTR*, SHORT*, SHORT*,
                    SHORT*, BSTR*, SHORT*, SHORT*, LONG*)
 VANTORDATA_NOT_YET(CanEditSQL, LONG*)
-VANTORDATA_NOT_YET(put_CommandFilePtr, IDispatch*)
 VANTORDATA_NOT_YET(IsUsedAlias, LONG*)
 VANTORDATA_NOT_YET(GetAliasColumnSetting, const BSTR&, const BSTR&, const BSTR&, BSTR*)
-VANTORDATA_NOT_YET(GetResultRows, const BSTR&, const BSTR&, LONG, VARIANT*, VARIANT*, LONG*)
 VANTORDATA_NOT_YET(SetManagingServer, const BSTR&, BSTR*)
 VANTORDATA_NOT_YET(get_WebService, BSTR*)
 VANTORDATA_NOT_YET(put_WebService, const BSTR&)
 VANTORDATA_NOT_YET(GetAliasInfo, LONG, const BSTR&, VARIANT*, LONG*)
 VANTORDATA_NOT_YET(get_MaxRecord, LONG*)
 VANTORDATA_NOT_YET(put_MaxRecord, LONG)
-VANTORDATA_NOT_YET(SetLogServer, const BSTR&, LONG*)
 #undef VANTORDATA_NOT_YET
 
 static const ::frame::ClassRegistrar s_registrar({&CVantorData::kClsid, CVantorData::kProgId,
