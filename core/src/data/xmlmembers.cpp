@@ -213,7 +213,7 @@ HRESULT CVantorData::WriteXMLRecordSet(LONG lStartPos, LONG lEndPos, IDispatch* 
                 doc.LoadXml(std::string(kDeclaration) + std::string(kRowsetStart), &error);
             } else {
                 // Through the DOM: a command name is no markup.
-                doc.AsNode().AppendChild(doc.CreateDeclaration("Shift_JIS"));
+                doc.SetDeclaration("Shift_JIS");
                 doc.AsNode().AppendChild(doc.CreateElement(name.view()));
             }
         }

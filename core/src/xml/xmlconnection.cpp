@@ -160,9 +160,11 @@ xml::Node CXmlConnection::FindFieldNode(const xml::Node& start, LONG number) {
         ++counter_;
         if (type != xml::NodeType::Element) continue;
         std::string below;
-        if (!(v.node == recordNode_)) below = v.path.empty() ? v.node.Name() : v.path + "/" + v.node.Name();
+        if (!(v.node == recordNode_))
+            below = v.path.empty() ? v.node.Name() : v.path + "/" + v.node.Name();
         const std::vector<xml::Node> children = v.node.Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, below});
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back({*it, below});
         const std::vector<xml::Node> attributes = v.node.Attributes();
         for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
             pending.push_back({*it, below});
@@ -238,8 +240,9 @@ HRESULT CXmlConnection::GetValues(LONG lRecordPos, VARIANT* pvarValues) {
 HRESULT CXmlConnection::createElement(const BSTR& bstrName, IDispatch** ppDispatch) {
     if (!ppDispatch) return E_POINTER;
     *ppDispatch = nullptr;
-    return Guarded(
-        [&] { *ppDispatch = xml::NodeDispatch(Document().CreateElement(bstrName.view())).detach(); });
+    return Guarded([&] {
+        *ppDispatch = xml::NodeDispatch(Document().CreateElement(bstrName.view())).detach();
+    });
 }
 
 HRESULT CXmlConnection::createAttribute(const BSTR& bstrName, IDispatch** ppDispatch) {
@@ -253,8 +256,9 @@ HRESULT CXmlConnection::createAttribute(const BSTR& bstrName, IDispatch** ppDisp
 HRESULT CXmlConnection::createComment(const BSTR& bstrName, IDispatch** ppDispatch) {
     if (!ppDispatch) return E_POINTER;
     *ppDispatch = nullptr;
-    return Guarded(
-        [&] { *ppDispatch = xml::NodeDispatch(Document().CreateComment(bstrName.view())).detach(); });
+    return Guarded([&] {
+        *ppDispatch = xml::NodeDispatch(Document().CreateComment(bstrName.view())).detach();
+    });
 }
 
 HRESULT CXmlConnection::createText(const BSTR& bstrName, IDispatch** ppDispatch) {

@@ -274,12 +274,8 @@ Node Node::AppendChild(const Node& child) {
     pugi::xml_node parent = DocAccess::NodeOf(*this);
     const pugi::xml_node moved = DocAccess::NodeOf(child);
     const NodeType type = child.Type();
-    if (type == NodeType::Document) Hierarchy("文書は子ノードとして追加できません。");
-    if (moved.type() == pugi::node_declaration) {
-        if (parent.type() != pugi::node_document) Hierarchy("XML 宣言は文書の先頭にだけ置けます。");
-        for (pugi::xml_node c : parent.children()) {
-            if (c != state_->holder) Hierarchy("XML 宣言は文書の先頭にだけ置けます。");
-        }
+    if (type == NodeType::Document || moved.type() == pugi::node_declaration) {
+        Hierarchy("このノードは子ノードとして追加できません。");
     }
     if (parent.type() == pugi::node_document) {
         if (type == NodeType::Text || type == NodeType::CData) {
@@ -423,12 +419,20 @@ Node Document::CreateTextNode(std::string_view text) {
     return DocAccess::Make(state_, n);
 }
 
-Node Document::CreateDeclaration(std::string_view encoding) {
+void Document::SetDeclaration(std::string_view encoding) {
     CheckText(encoding);
-    pugi::xml_node n = state_->holder.append_child(pugi::node_declaration);
-    n.append_attribute("version").set_value("1.0");
-    n.append_attribute("encoding").set_value(std::string(encoding).c_str());
-    return DocAccess::Make(state_, n);
+    pugi::xml_node& doc = state_->doc;
+    // One that is there is changed, not removed: handles to it stay valid.
+    pugi::xml_node n;
+    for (pugi::xml_node c : doc.children()) {
+        if (c.type() == pugi::node_declaration) n = c;
+    }
+    if (!n) n = doc.prepend_child(pugi::node_declaration);
+    for (const char* name : {"version", "encoding"}) {
+        if (!n.attribute(name)) n.append_attribute(name);
+    }
+    n.attribute("version").set_value("1.0");
+    n.attribute("encoding").set_value(std::string(encoding).c_str());
 }
 
 std::string Document::Xml() const {

@@ -151,9 +151,9 @@ class Document {
     Node CreateAttribute(std::string_view name);
     Node CreateComment(std::string_view text);
     Node CreateTextNode(std::string_view text);
-    // The XML declaration with version 1.0 and the encoding; it can only
-    // become the first child of the document.
-    Node CreateDeclaration(std::string_view encoding);
+    // Starts the document with the XML declaration of version 1.0 and the
+    // encoding (in place of one it has).
+    void SetDeclaration(std::string_view encoding);
 
     // The document as XML text, UTF-8.
     std::string Xml() const;
