@@ -11,7 +11,10 @@
 #include <iterator>
 
 #include "api/arrays.h"
+#include "com/classtable.h"
+#include "com/latebound.h"
 #include "commands.h"
+#include "core/xmlconnection.h"
 #include "testsupport/tempfolder.h"
 #include "text/encoding.h"
 #include "xml/dispatch.h"
@@ -392,6 +395,50 @@ TEST_F(XmlExport, NamesThatAreNoXmlNames) {
         EXPECT_NE(LastError(data.get(), &code).find("Shift_JIS"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(file));
     }
+}
+
+// The reader made by its class, reached late as a web page would: nodes it
+// hands out keep their document after the reader lets it go.
+TEST(XmlReader, NodesOutliveTheReader) {
+    ComPtr<IXmlConnection> reader;
+    ASSERT_EQ(CoCreateInstance(CLSID_XmlConnection, nullptr, CLSCTX_ALL, IXmlConnection::kIid,
+                               reader.put_void()),
+              S_OK);
+    LateBound late(ComPtr<IDispatch>(reader.get()));
+    VARIANT empty;
+    ASSERT_EQ(late.Call("IsEmpty", {}, &empty), S_OK);
+    EXPECT_EQ(empty.lVal, 1);
+    // Nothing to append to, nothing to save.
+    ComPtr<IDispatch> element;
+    ASSERT_EQ(reader->createElement(BSTR("行"), element.put()), S_OK);
+    LONG ok = -1;
+    EXPECT_NE(reader->AppendRecord(element.get(), &ok), S_OK);
+    EXPECT_EQ(ok, 0);
+    EXPECT_NE(reader->createElement(BSTR("<x>"), element.put()), S_OK);
+    EXPECT_FALSE(element);
+
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    reader->LoadXML(BSTR("<表><行 a=\"1\">一</行></表>"), &loaded);
+    ASSERT_EQ(loaded, VARIANT_TRUE);
+    reader->createElement(BSTR("行"), element.put());
+    ComPtr<IDispatch> text;
+    reader->createText(BSTR("二"), text.put());
+    QueryAs<IXMLDOMNode>(element.get())->appendChild(text.get(), nullptr);
+    reader->AppendRecord(element.get(), &ok);
+    EXPECT_EQ(ok, 1);
+    ComPtr<IDispatch> root;
+    reader->GetRootElement(root.put());
+    ASSERT_TRUE(root);
+    reader->Close();
+    reader = nullptr;
+    late = LateBound();
+
+    LateBound node(root);
+    VARIANT name, xml;
+    ASSERT_EQ(node.Get("nodeName", &name), S_OK);
+    EXPECT_EQ(name.bstrVal.str(), "表");
+    ASSERT_EQ(node.Get("xml", &xml), S_OK);
+    EXPECT_EQ(xml.bstrVal.str(), "<表><行 a=\"1\">一</行><行>二</行></表>");
 }
 
 }  // namespace
