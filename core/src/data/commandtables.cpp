@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "com/safearray.h"
+#include "command/base.h"
 #include "core/columncondition.h"
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
@@ -34,19 +35,15 @@ bool ForEachCondition(ICommandInfo* command, Visit visit, ColumnDone columnDone)
         command->GetColumn(i, 0, d.put());
         ComPtr<IColumnInfo> column = d.As<IColumnInfo>();
         if (!column) continue;
-        LONG conditions = 0;
-        column->GetConditionNum(&conditions);
-        for (LONG k = 0; k < conditions; ++k) {
-            ComPtr<IDispatch> c;
-            column->GetCondition(k, c.put());
-            ComPtr<IColumnCondition> condition = c.As<IColumnCondition>();
-            if (!condition) continue;
-            CONDITION_KIND kind = CONDITION_NORMAL;
-            condition->get_ConditionKind(&kind);
-            BSTR param;
-            condition->get_OperatorParam(&param);
-            if (!visit(column.get(), kind, param)) return false;
-        }
+        const bool going = command::ForEachCondition(
+            column.get(), [&](IColumnInfo*, IColumnCondition* condition, LONG) {
+                CONDITION_KIND kind = CONDITION_NORMAL;
+                condition->get_ConditionKind(&kind);
+                BSTR param;
+                condition->get_OperatorParam(&param);
+                return static_cast<bool>(visit(column.get(), kind, param));
+            });
+        if (!going) return false;
         if (!columnDone(column.get())) return false;
     }
     return true;

@@ -240,17 +240,7 @@ TEST_F(CommandTables, ResultRowsLeaveTheCallersResultSets) {
                 auto data = NewData(DB_ORACLE);
                 ASSERT_EQ(Connect(data.get()).ok, 1);
                 AddCommand(data.get(), "二列", "SCOTT", "T", {{"A"}, {"B"}});
-                LONG ok = 0;
-                ComPtr<IQueryData> saved, before;
-                if (stacked) {
-                    saved = coretest::Create<IQueryData>(CLSID_QueryData);
-                    data->SetQueryData(saved.get(), &ok);
-                    data->PushQueryData(&ok);
-                }
-                if (current) {
-                    before = coretest::Create<IQueryData>(CLSID_QueryData);
-                    data->SetQueryData(before.get(), &ok);
-                }
+                const CallersResultSets callers(data.get(), current, stacked);
                 VARIANT names, values;
                 names.vt = values.vt = VT_I4;
                 LONG count = -1;
@@ -267,10 +257,7 @@ TEST_F(CommandTables, ResultRowsLeaveTheCallersResultSets) {
                               std::vector<std::string>(all.begin(), all.begin() + c.rows));
                     EXPECT_EQ(Oracle().CallsOf("ZanCancel").size(), c.cancelled ? 1u : 0u);
                 }
-                EXPECT_EQ(Current(data.get()).get(), before.get());
-                data->PopQueryData(&ok);
-                EXPECT_EQ(ok, stacked ? 1 : 0);
-                if (stacked) EXPECT_EQ(Current(data.get()).get(), saved.get());
+                callers.Expect(data.get());
             }
         }
     }
