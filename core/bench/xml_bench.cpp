@@ -144,8 +144,10 @@ void BM_Cp932Only(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_Export)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Import)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(BM_Cp932Only)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -76,8 +76,12 @@ bool IsXmlName(std::string_view name) {
     std::size_t i = 0;
     bool first = true;
     while (i < name.size()) {
-        char32_t c = 0;
-        if (!NextUtf8(name, i, c)) return false;
+        char32_t c = static_cast<unsigned char>(name[i]);
+        if (c < 0x80) {
+            ++i;
+        } else if (!NextUtf8(name, i, c)) {
+            return false;
+        }
         if (first ? !NameStart(c) : !NameChar(c)) return false;
         first = false;
     }

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "domstate.h"
@@ -117,6 +116,7 @@ std::optional<Failure> Check(const pugi::xml_document& doc, std::string_view tex
         }
     }
     std::size_t depth = 0;
+    std::vector<std::string_view> names;
     pugi::xml_node n = doc.first_child();
     while (n) {
         if (n.type() == pugi::node_element || n.type() == pugi::node_pi) {
@@ -127,7 +127,7 @@ std::optional<Failure> Check(const pugi::xml_document& doc, std::string_view tex
             }
         }
         if (n.type() == pugi::node_element) {
-            std::vector<std::string_view> names;
+            names.clear();
             for (pugi::xml_attribute a : n.attributes()) {
                 if (!IsXmlName(a.name())) {
                     return Failure{
@@ -265,7 +265,9 @@ bool Document::Load(const std::filesystem::path& file, ParseError* error) {
                        std::string_view::npos},
                       "");
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return LoadBytes(bytes, error);
 }
 
