@@ -156,7 +156,6 @@ HRESULT CVantorData::RenameCommand(const BSTR& bstrOldName, const BSTR& bstrNewN
 // The file links back without keeping this object alive. An object that is
 // not a command file leaves the data object without one.
 HRESULT CVantorData::put_CommandFilePtr(IDispatch* newVal) {
-    commandFile_ = nullptr;
     commandFile_ = ComPtr<IDispatch>(newVal).As<ICommandFile>();
     if (commandFile_) commandFile_->put_VantorData(static_cast<IVantorData*>(this));
     return S_OK;
