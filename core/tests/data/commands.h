@@ -152,7 +152,9 @@ struct CallersResultSets {
         LONG ok = 0;
         data->PopQueryData(&ok);
         EXPECT_EQ(ok, saved ? 1 : 0);
-        if (saved) EXPECT_EQ(Current(data).get(), saved.get());
+        if (saved) {
+            EXPECT_EQ(Current(data).get(), saved.get());
+        }
         data->PopQueryData(&ok);
         EXPECT_EQ(ok, 0);
     }
