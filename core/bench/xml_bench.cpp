@@ -18,6 +18,7 @@
 #include "core/commandinfo.h"
 #include "core/querydata.h"
 #include "core/vantordata.h"
+#include "customers.h"
 #include "text/encoding.h"
 
 namespace {
@@ -33,19 +34,8 @@ const char* const kItems[] = {"ID",      "CODE",  "NAME", "KANA",   "ZIP",
                               "ADDRESS", "PHONE", "BORN", "AMOUNT", "NOTE"};
 
 std::string Row(int i) {
-    const std::string n = std::to_string(i);
-    const std::string values[] = {n,
-                                  "C" + std::to_string(100000 + i),
-                                  i % 2 ? "山田 太郎" : "佐々木 花子",
-                                  i % 2 ? "ﾔﾏﾀﾞ ﾀﾛｳ" : "ｻｻｷ ﾊﾅｺ",
-                                  "100-" + std::to_string(1000 + i % 9000),
-                                  "東京都千代田区丸の内一丁目" + n + "番地",
-                                  "03-" + std::to_string(1000 + i % 9000) + "-0000",
-                                  "1980-01-" + std::to_string(10 + i % 20),
-                                  std::to_string(i * 37 % 1000000) + ".50",
-                                  "次回の訪問は午前中を希望 & <注意>"};
     std::string row;
-    for (const std::string& v : values) row += v + '\0';
+    for (const std::string& v : CustomerRow(i)) row += v + '\0';
     return row;
 }
 
