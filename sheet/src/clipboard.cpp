@@ -11,7 +11,7 @@ namespace sheet {
 ui::Module& SheetModule();
 
 UINT PrivateClipboardFormat() {
-    static const UINT format = ui::RegisterClipboardFormat(CSsCpData::kPrivateFormatName);
+    static const UINT format = ui::RegisterClipboardFormat(CSsCpCells::kPrivateFormatName);
     return format;
 }
 

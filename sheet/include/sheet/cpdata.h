@@ -1,43 +1,19 @@
 #pragma once
-// The cells the grid copies and pastes: rows of texts with their two
-// clipboard forms, the plain text (UTF-8, tab-separated lines) and the
-// private block "VantorOriginal" (a header of three 32-bit numbers, then every
-// cell as a 32-bit byte length and its CP932 bytes), and the paste into the
-// records of a result set.
-//
-// Both readers take untrusted bytes: they read what is whole, never past the
-// block, and allocate no more than the block can hold.
-#include <cstddef>
+// The cells the grid copies from a result set and pastes into one.
 #include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "core/querydata.h"
+#include "sheet/cpcells.h"
 #include "sheet/selection.h"
 
-class CSsCpData {
+class CSsCpData : public CSsCpCells {
   public:
-    // The registered name of the private format.
-    static constexpr const char* kPrivateFormatName = "VantorOriginal";
-
     // Empties the rows, then copies the stored texts of the selected cells:
     // with whole columns selected, one row per record of the active range
     // holding the columns of every range side by side in the order they were
     // picked; otherwise the rows of every range stacked in the order the
     // ranges were made.
     HRESULT Build(IQueryData* data, const CSsSelection& selection);
-    // Empty the rows, then read one form.
-    void ReadPrivate(const char* bytes, std::size_t size);
-    void ReadText(const char* bytes, std::size_t size);
-
-    // The private form; none when the rows cannot travel in it: a cell holds
-    // a character CP932 lacks, or the rows differ in width (one column count
-    // would misread them).
-    std::optional<std::string> GetPrivate() const;
-    // The text form, its closing NUL included.
-    std::string GetText() const;
 
     // Writes the rows into the records inside one edit bracket (closed also
     // after a refusal). report is called with the first negative code, after
@@ -45,22 +21,4 @@ class CSsCpData {
     // topLeft and bottomRight receive the cells the paste covered.
     SHORT PasteInto(CSsPos& topLeft, CSsPos& bottomRight, IQueryData* data,
                     const CSsSelection& selection, const std::function<void(SHORT)>& report);
-
-    // The cell count of the first row (0 without rows), and the row count.
-    int GetColumnCount() const;
-    int GetRowCount() const { return static_cast<int>(rowEnds_.size()); }
-    int GetCellCount(int row) const;
-    std::string_view GetCell(int row, int cell) const;
-
-    void Clear();
-    void AddCell(std::string_view text);
-    void EndRow();
-
-  private:
-    std::size_t FirstCell(int row) const { return row == 0 ? 0 : rowEnds_[row - 1]; }
-    // Every cell's text back to back, the end of each cell, and the end (in
-    // cells) of each row: a million rows cost their bytes and a few numbers.
-    std::string text_;
-    std::vector<std::size_t> cellEnds_;
-    std::vector<std::size_t> rowEnds_;
 };
