@@ -95,11 +95,13 @@ void CSsClipboard::SetPrivate(const CSsCpData& data) {
 
 BOOL CSsClipboard::Copy() {
     if (!opened_ || !EmptyClipboard()) return FALSE;
-    CSsCpData cells;
+    CSsCpForms forms;
     ComPtr<IQueryData> q = sheet::CurrentResult(data_.get());
-    if (FAILED(cells.Build(q.get(), *selection_))) return FALSE;
-    SetText(cells);
-    SetPrivate(cells);
+    if (FAILED(CSsCpData::WriteForms(q.get(), *selection_, forms))) return FALSE;
+    SetClipboardData(CF_TEXT, forms.TakeText());
+    // Rows the private form cannot carry travel as text only.
+    if (std::optional<std::string> block = forms.TakePrivate())
+        SetClipboardData(sheet::PrivateClipboardFormat(), std::move(*block));
     return TRUE;
 }
 

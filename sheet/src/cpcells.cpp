@@ -1,6 +1,7 @@
 // Copied cells and their two clipboard forms.
 #include "sheet/cpcells.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "text/encoding.h"
@@ -55,39 +56,77 @@ std::string_view CSsCpCells::GetCell(int row, int cell) const {
     return std::string_view(text_).substr(begin, cellEnds_[i] - begin);
 }
 
-std::string CSsCpCells::GetText() const {
-    std::string out;
-    // One piece per cell plus its separator: the string grows geometrically.
-    out.reserve(text_.size() + cellEnds_.size() + rowEnds_.size() * 2 + 1);
-    for (int row = 0; row < GetRowCount(); ++row) {
-        const int n = GetCellCount(row);
-        for (int i = 0; i < n; ++i) {
-            if (i > 0) out += '\t';
-            out.append(GetCell(row, i));
-        }
-        out += "\r\n";
+CSsCpForms::CSsCpForms() : block_(kHeaderBytes, '\0') {}
+
+void CSsCpForms::Reserve(std::size_t textBytes, std::size_t cells) {
+    // A separator after every cell, and the closing NUL.
+    text_.reserve(textBytes + cells + 1);
+    // CP932 never takes more bytes than UTF-8.
+    block_.reserve(kHeaderBytes + textBytes + cells * kLengthBytes);
+}
+
+void CSsCpForms::AddCell(std::string_view utf8) {
+    if (cellsInRow_ > 0) text_ += '\t';
+    text_.append(utf8);
+    ++cellsInRow_;
+    if (!blockOk_) return;
+    std::optional<std::string> cp932 = Utf8ToCp932(utf8);
+    if (!cp932) {
+        blockOk_ = false;
+        std::string().swap(block_);
+        return;
     }
-    out += '\0';
-    return out;
+    AppendU32(block_, static_cast<std::uint32_t>(cp932->size()));
+    block_.append(*cp932);
+}
+
+void CSsCpForms::EndRow() {
+    text_ += "\r\n";
+    if (columns_ < 0) {
+        columns_ = cellsInRow_;
+    } else if (columns_ != cellsInRow_ && blockOk_) {
+        // One column count would misread rows of other widths.
+        blockOk_ = false;
+        std::string().swap(block_);
+    }
+    ++rows_;
+    cellsInRow_ = 0;
+}
+
+std::string CSsCpForms::TakeText() {
+    text_ += '\0';
+    return std::move(text_);
+}
+
+std::optional<std::string> CSsCpForms::TakePrivate() {
+    if (!blockOk_ || columns_ > INT32_MAX || rows_ > INT32_MAX) return std::nullopt;
+    std::string header;
+    AppendU32(header, 1);
+    AppendU32(header, static_cast<std::uint32_t>(std::max<long long>(columns_, 0)));
+    AppendU32(header, static_cast<std::uint32_t>(rows_));
+    block_.replace(0, kHeaderBytes, header);
+    return std::move(block_);
+}
+
+std::string CSsCpCells::GetText() const {
+    CSsCpForms forms;
+    Fill(forms);
+    return forms.TakeText();
 }
 
 std::optional<std::string> CSsCpCells::GetPrivate() const {
-    const int columns = GetColumnCount();
-    std::string out;
-    out.reserve(kHeaderBytes + text_.size() + cellEnds_.size() * kLengthBytes);
-    AppendU32(out, 1);
-    AppendU32(out, static_cast<std::uint32_t>(columns));
-    AppendU32(out, static_cast<std::uint32_t>(GetRowCount()));
+    CSsCpForms forms;
+    Fill(forms);
+    return forms.TakePrivate();
+}
+
+void CSsCpCells::Fill(CSsCpForms& forms) const {
+    forms.Reserve(text_.size(), cellEnds_.size());
     for (int row = 0; row < GetRowCount(); ++row) {
-        if (GetCellCount(row) != columns) return std::nullopt;
-        for (int i = 0; i < columns; ++i) {
-            std::optional<std::string> cp932 = Utf8ToCp932(GetCell(row, i));
-            if (!cp932) return std::nullopt;
-            AppendU32(out, static_cast<std::uint32_t>(cp932->size()));
-            out.append(*cp932);
-        }
+        const int n = GetCellCount(row);
+        for (int i = 0; i < n; ++i) forms.AddCell(GetCell(row, i));
+        forms.EndRow();
     }
-    return out;
 }
 
 void CSsCpCells::ReadPrivate(const char* bytes, std::size_t size) {

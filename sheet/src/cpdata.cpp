@@ -14,9 +14,9 @@ std::string_view StoredText(IQueryData* data, LONG row, LONG col) {
 
 }  // namespace
 
-HRESULT CSsCpData::Build(IQueryData* data, const CSsSelection& selection) {
-    Clear();
-    if (!data) return S_OK;
+template <class OnCell, class OnRowEnd>
+void CSsCpData::Walk(IQueryData* data, const CSsSelection& selection, OnCell cell,
+                     OnRowEnd endRow) {
     if (selection.GetKind() == CSsSelection::kColumns) {
         const CSsSel& active = selection.GetActive();
         for (int row = active.GetTopLeft().GetRow(); row <= active.GetBottomRight().GetRow();
@@ -24,20 +24,44 @@ HRESULT CSsCpData::Build(IQueryData* data, const CSsSelection& selection) {
             for (const CSsSel* sel : selection.GetList()) {
                 for (int col = sel->GetTopLeft().GetCol(); col <= sel->GetBottomRight().GetCol();
                      ++col)
-                    AddCell(StoredText(data, row, col));
+                    cell(StoredText(data, row, col));
             }
-            EndRow();
+            endRow();
         }
-        return S_OK;
+        return;
     }
     for (const CSsSel* sel : selection.GetList()) {
         const CSsPos tl = sel->GetTopLeft(), br = sel->GetBottomRight();
         for (int row = tl.GetRow(); row <= br.GetRow(); ++row) {
-            for (int col = tl.GetCol(); col <= br.GetCol(); ++col)
-                AddCell(StoredText(data, row, col));
-            EndRow();
+            for (int col = tl.GetCol(); col <= br.GetCol(); ++col) cell(StoredText(data, row, col));
+            endRow();
         }
     }
+}
+
+HRESULT CSsCpData::Build(IQueryData* data, const CSsSelection& selection) {
+    Clear();
+    if (!data) return S_OK;
+    Walk(
+        data, selection, [this](std::string_view text) { AddCell(text); }, [this] { EndRow(); });
+    return S_OK;
+}
+
+HRESULT CSsCpData::WriteForms(IQueryData* data, const CSsSelection& selection, CSsCpForms& forms) {
+    if (!data) return S_OK;
+    // Measured first, so that neither form is copied as it grows.
+    std::size_t bytes = 0, cells = 0;
+    Walk(
+        data, selection,
+        [&](std::string_view text) {
+            bytes += text.size();
+            ++cells;
+        },
+        [&] { bytes += 2; });
+    forms.Reserve(bytes, cells);
+    Walk(
+        data, selection, [&](std::string_view text) { forms.AddCell(text); },
+        [&] { forms.EndRow(); });
     return S_OK;
 }
 

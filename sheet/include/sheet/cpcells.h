@@ -12,6 +12,30 @@
 #include <string_view>
 #include <vector>
 
+// The two forms written cell by cell, so that a copy of a million records
+// holds its forms and nothing else.
+class CSsCpForms {
+  public:
+    CSsCpForms();
+    // Room for the cells to come: their UTF-8 bytes and their count.
+    void Reserve(std::size_t textBytes, std::size_t cells);
+    void AddCell(std::string_view utf8);
+    void EndRow();
+    // The text form with its closing NUL.
+    std::string TakeText();
+    // The private form; none when a cell holds a character CP932 lacks or
+    // the rows differ in width.
+    std::optional<std::string> TakePrivate();
+
+  private:
+    std::string text_;
+    std::string block_;
+    bool blockOk_ = true;
+    long long columns_ = -1;
+    long long rows_ = 0;
+    long long cellsInRow_ = 0;
+};
+
 class CSsCpCells {
   public:
     // The registered name of the private format.
@@ -41,6 +65,7 @@ class CSsCpCells {
 
   private:
     std::size_t FirstCell(int row) const { return row == 0 ? 0 : rowEnds_[row - 1]; }
+    void Fill(CSsCpForms& forms) const;
     // Every cell's text back to back, the end of each cell, and the end (in
     // cells) of each row: a million rows cost their bytes and a few numbers.
     std::string text_;

@@ -14,6 +14,9 @@ class CSsCpData : public CSsCpCells {
     // picked; otherwise the rows of every range stacked in the order the
     // ranges were made.
     HRESULT Build(IQueryData* data, const CSsSelection& selection);
+    // The same cells written straight into their two forms, without keeping
+    // them: what a copy puts on the clipboard.
+    static HRESULT WriteForms(IQueryData* data, const CSsSelection& selection, CSsCpForms& forms);
 
     // Writes the rows into the records inside one edit bracket (closed also
     // after a refusal). report is called with the first negative code, after
@@ -21,4 +24,10 @@ class CSsCpData : public CSsCpCells {
     // topLeft and bottomRight receive the cells the paste covered.
     SHORT PasteInto(CSsPos& topLeft, CSsPos& bottomRight, IQueryData* data,
                     const CSsSelection& selection, const std::function<void(SHORT)>& report);
+
+  private:
+    // Calls cell(text) for every selected cell in the order of the copy, and
+    // endRow() after each row.
+    template <class OnCell, class OnRowEnd>
+    static void Walk(IQueryData* data, const CSsSelection& selection, OnCell cell, OnRowEnd endRow);
 };

@@ -1,0 +1,157 @@
+// The grid's editing where users wait, on a result set of 1,000,000 records
+// of ten columns: copying every cell (time, and the growth of the process's
+// peak memory over the record store), pasting 100,000 rows, hiding 100,000
+// records and taking that back, and replacing a text in every record of a
+// column. Each runs on the fake window host; run one at a time with
+// --benchmark_filter for the peak memory to be the copy's own.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+
+#include <string>
+
+#include "fakedata.h"
+#include "sheet/clipboard.h"
+#include "sheet/sheetctrl.h"
+#include "testsupport/testing.h"
+#include "ui/clipboard.h"
+#include "ui/fakehost.h"
+
+namespace {
+
+constexpr int kColumns = 10;
+constexpr int kRecords = 1000000;
+
+double PeakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+ComPtr<IQueryData> Records(int count) {
+    auto rs = coretest::Create<IQueryData>(CLSID_QueryData);
+    rs->put_DBKind(DB_ORACLE);
+    for (int c = 0; c < kColumns; ++c) {
+        auto column = coretest::Create<IQueryColumn>(CLSID_QueryColumn);
+        const std::string name = "COL" + std::to_string(c);
+        column->put_ColumnName(BSTR(name));
+        column->put_ColumnItem(BSTR(name));
+        column->put_Type(c % 2 ? 1 : 2);
+        column->put_DataType(c % 2 ? TYPE_DBCS : TYPE_NUM);
+        column->put_Length(21);
+        LONG index = 0;
+        rs->AddColumn(column.get(), &index);
+    }
+    rs->Init();
+    std::string row;
+    for (int i = 0; i < count; ++i) {
+        row.clear();
+        for (int c = 0; c < kColumns; ++c) {
+            row += c % 2 ? "名前 " + std::to_string(i) : std::to_string(i * 10 + c);
+            row += '\0';
+        }
+        LONG n = 0;
+        rs->AddRecord(row.data(), static_cast<ULONG>(row.size()), &n);
+    }
+    return rs;
+}
+
+struct Grid {
+    ComPtr<coretest::FakeVantorData> data = coretest::FakeVantorData::Make();
+    std::shared_ptr<ui::FakeClipboard> clipboard = std::make_shared<ui::FakeClipboard>();
+    ComPtr<IQueryData> rs;
+    CVantorSheetCtrl ctrl;
+
+    explicit Grid(int count) {
+        ui::SetHostFactory(std::make_shared<ui::FakeHostFactory>());
+        ui::SetClipboardBackend(clipboard);
+        rs = Records(count);
+        data->m_DBKind = DB_ORACLE;
+        data->m_QueryData = ComPtr<IDispatch>(static_cast<IDispatch*>(rs.get()));
+        ctrl.Create(WS_VISIBLE, CRect(0, 0, 1280, 800), nullptr, 0);
+        ctrl.SetVantorDataSite(data->Dispatch());
+        BOOL ok = FALSE;
+        ctrl.Initialize();
+        ctrl.SetColumnInfo();
+        ctrl.SetRecordCount(0, &ok);
+        ctrl.SetRecordCount(count, &ok);
+        ctrl.Show(TRUE);
+        ctrl.SetSQLMode(4);
+    }
+};
+
+void BM_CopyAll(benchmark::State& state) {
+    Grid g(kRecords);
+    const double before = PeakMegabytes();
+    for (auto _ : state) {
+        BOOL ok = FALSE;
+        g.ctrl.SelectAll(&ok);
+        g.ctrl.Copy();
+    }
+    state.counters["text_MB"] =
+        static_cast<double>(g.clipboard->Blocks().at("text/plain").size()) / 1e6;
+    state.counters["peak_growth_MB"] = PeakMegabytes() - before;
+    state.counters["store_peak_MB"] = before;
+}
+BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Paste(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Grid g(kRecords);
+    g.ctrl.SelectCell(0, 0, kColumns - 1, rows - 1);
+    g.ctrl.Copy();
+    for (auto _ : state) {
+        g.ctrl.SetCurrentPos(0, kRecords / 2);
+        g.ctrl.Paste();
+        state.PauseTiming();
+        g.ctrl.Undo();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows * kColumns);
+}
+BENCHMARK(BM_Paste)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HideAndUndo(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const int first = static_cast<int>(state.range(1));
+    Grid g(kRecords);
+    double undo = 0;
+    for (auto _ : state) {
+        g.ctrl.SelectCell(0, first, 0, first + rows - 1);
+        g.ctrl.HideRecord();
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        g.ctrl.Undo();
+        undo += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+        state.ResumeTiming();
+    }
+    state.counters["undo_ms"] = undo / static_cast<double>(state.iterations());
+}
+// From the first record, the middle and the last 100,000.
+BENCHMARK(BM_HideAndUndo)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, kRecords / 2})
+    ->Args({100000, kRecords - 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_ReplaceAllInAColumn(benchmark::State& state) {
+    Grid g(kRecords);
+    for (auto _ : state) {
+        g.ctrl.SelectCell(1, 0, 1, kRecords - 1);
+        const SHORT code = g.ctrl.ReplaceString("名前", "氏名", FALSE, FALSE, FALSE, TRUE, TRUE);
+        benchmark::DoNotOptimize(code);
+        state.PauseTiming();
+        g.ctrl.Undo();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_ReplaceAllInAColumn)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
