@@ -140,12 +140,24 @@ BOOL CVantorSheetCtrl::CanDelete() {
 
 // -- undo and redo -------------------------------------------------------
 
-bool CVantorSheetCtrl::UndoStep(IQueryData* q, bool undo) {
+void CVantorSheetCtrl::UndoGroup(IQueryData* q, bool undo) {
     const Snapshot s = TakeSnapshot();
     const LONG oldCount = GetRowCount();
-    LONG r = -1, c = -1;
+    // The steps of one group first, then the caret and the repaint once for
+    // all of them: a paste of a million cells is undone as one step.
+    LONG r = -1, c = -1, low = -1, high = -1;
     SHORT code = -1;
-    if (FAILED(undo ? q->Undo(&r, &c, &code) : q->Redo(&r, &c, &code)) || code == -1) return false;
+    bool any = false;
+    for (;;) {
+        if (FAILED(undo ? q->Undo(&r, &c, &code) : q->Redo(&r, &c, &code)) || code == -1) break;
+        any = true;
+        if (r >= 0) {
+            low = low < 0 ? r : std::min(low, r);
+            high = std::max(high, r);
+        }
+        if (code != 1) break;
+    }
+    if (!any) return;
     LONG n = 0;
     q->GetRecordNum(&n);
     LONG row = r < 0 ? selection_.GetCaret().GetRow() : r;
@@ -159,20 +171,19 @@ bool CVantorSheetCtrl::UndoStep(IQueryData* q, bool undo) {
         selection_.SetEnd(CSsPos(std::max<LONG>(GetColumnCount() - 1, 0), row));
     } else {
         selection_.Select(CSsPos(c, row), TRUE, FALSE, CSsSelection::kCells);
-        if (code != 1) ScrollToCell(CSsPos(c, row));
     }
+    ScrollToCell(selection_.GetCaret());
     OnCaretChanged(selection_.GetCaret(), old);
     UpdateCaretCell(selection_.GetCaret());
     EndEdit();
     SetHeaderSelections(selection_.GetCaret());
+    if (low < 0) low = high = row;
     if (n != oldCount) {
-        RedrawRecord(std::min(row, static_cast<LONG>(s.selection.GetCaret().GetRow())),
-                     std::max(n, oldCount) - 1);
+        RedrawRecord(std::min(low, row), std::max(n, oldCount) - 1);
     } else {
-        RedrawRecord(row, row);
+        RedrawRecord(low, high);
     }
     InvalidateChanges(s);
-    return code == 1;
 }
 
 void CVantorSheetCtrl::Undo() {
@@ -185,8 +196,7 @@ void CVantorSheetCtrl::Undo() {
     BSTR text;
     LONG ok = 0;
     if (FAILED(q->CanUndo(&text, &ok)) || !ok) return;
-    while (UndoStep(q.get(), true)) {
-    }
+    UndoGroup(q.get(), true);
     if (m_hWnd) UpdateWindow();
 }
 
@@ -196,8 +206,7 @@ void CVantorSheetCtrl::Redo() {
     BSTR text;
     LONG ok = 0;
     if (FAILED(q->CanRedo(&text, &ok)) || !ok) return;
-    while (UndoStep(q.get(), false)) {
-    }
+    UndoGroup(q.get(), false);
     if (m_hWnd) UpdateWindow();
 }
 

@@ -439,9 +439,9 @@ class CVantorSheetCtrl : public CWnd {
     void ScrolledRows(int oldFirst);
     // The current command of the command name; null without one.
     ComPtr<ICommandInfo> FindCommand() const;
-    // One step of undo or redo with the caret placed on what it changed;
-    // FALSE when no step was taken or the step was the last of its group.
-    bool UndoStep(IQueryData* q, bool undo);
+    // Undoes or redoes one group, then places the caret on what its last
+    // step changed and repaints.
+    void UndoGroup(IQueryData* q, bool undo);
     // Appends a record in one edit bracket; its index, or -1.
     LONG AppendInBracket(IQueryData* q);
     // The limits of a search: the active range with fSelect, else -1.
