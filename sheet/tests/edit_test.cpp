@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controlfixture.h"
+#include "dispcall.h"
 #include "selectfixture.h"
 #include "sheet/clipboard.h"
 #include "ui/clipboard.h"
@@ -512,6 +513,57 @@ TEST(SheetEdit, TheOpenEditorTakesTheClipboardCommandsAndARefusedValueReopensIt)
     f.ctrl->EndEdit();
     sheet::SetEditorFactory(nullptr);
     EXPECT_TRUE(f.ctrl->SetUndecidedData());
+}
+
+VARIANT Text(const char* t) {
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = BSTR(t);
+    return v;
+}
+
+VARIANT Flag(bool b) {
+    VARIANT v;
+    v.vt = VT_BOOL;
+    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
+TEST(SheetEdit, LateBoundHostsReachTheEditingMembers) {
+    EditFixture f(10, 4);
+    IDispatch* d = f.ctrl->GetIDispatch();
+    VARIANT r;
+    ASSERT_EQ(
+        sheettest::Call(d, "FindString", DISPATCH_METHOD,
+                        {Text("高橋"), Flag(false), Flag(false), Flag(true), Flag(false)}, &r),
+        S_OK);
+    EXPECT_EQ(r.vt, VT_BOOL);
+    EXPECT_EQ(r.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(f.Pos(), "1,4");
+    ASSERT_EQ(sheettest::Call(d, "ReplaceString", DISPATCH_METHOD,
+                              {Text("高橋"), Text("佐藤"), Flag(false), Flag(false), Flag(true),
+                               Flag(false), Flag(true)},
+                              &r),
+              S_OK);
+    EXPECT_EQ(r.vt, VT_I2);
+    EXPECT_EQ(r.iVal, 1);
+    EXPECT_EQ(f.Cell(kName, 9), "佐藤");
+    // Menu texts come back in the out argument.
+    BSTR menu;
+    VARIANT out;
+    out.vt = VT_BYREF | VT_BSTR;
+    out.pbstrVal = &menu;
+    ASSERT_EQ(sheettest::Call(d, "CanUndo", DISPATCH_METHOD, {out}, &r), S_OK);
+    EXPECT_EQ(r.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(menu.str(), "入力を元に戻す");
+    ASSERT_EQ(sheettest::Call(d, "Undo", DISPATCH_METHOD, {}, &r), S_OK);
+    EXPECT_EQ(f.Cell(kName, 9), "高橋");
+    ASSERT_EQ(sheettest::Call(d, "CanMarkDeleteRecord", DISPATCH_METHOD, {out}, &r), S_OK);
+    EXPECT_EQ(menu.str(), "削除レコード指定(&M)");
+    ASSERT_EQ(sheettest::Call(d, "MarkInsertRecord", DISPATCH_METHOD, {}, &r), S_OK);
+    EXPECT_EQ(f.Records(), 11);
+    // A flag that is no BOOL is refused.
+    EXPECT_NE(sheettest::Call(d, "FindString", DISPATCH_METHOD, {Text("x")}, &r), S_OK);
 }
 
 }  // namespace
