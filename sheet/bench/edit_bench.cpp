@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "benchrecords.h"
 #include "fakedata.h"
 #include "sheet/clipboard.h"
 #include "sheet/sheetctrl.h"
@@ -20,41 +21,13 @@
 
 namespace {
 
-constexpr int kColumns = 10;
+using sheetbench::kColumns;
 constexpr int kRecords = 1000000;
 
 double PeakMegabytes() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
-ComPtr<IQueryData> Records(int count) {
-    auto rs = coretest::Create<IQueryData>(CLSID_QueryData);
-    rs->put_DBKind(DB_ORACLE);
-    for (int c = 0; c < kColumns; ++c) {
-        auto column = coretest::Create<IQueryColumn>(CLSID_QueryColumn);
-        const std::string name = "COL" + std::to_string(c);
-        column->put_ColumnName(BSTR(name));
-        column->put_ColumnItem(BSTR(name));
-        column->put_Type(c % 2 ? 1 : 2);
-        column->put_DataType(c % 2 ? TYPE_DBCS : TYPE_NUM);
-        column->put_Length(21);
-        LONG index = 0;
-        rs->AddColumn(column.get(), &index);
-    }
-    rs->Init();
-    std::string row;
-    for (int i = 0; i < count; ++i) {
-        row.clear();
-        for (int c = 0; c < kColumns; ++c) {
-            row += c % 2 ? "名前 " + std::to_string(i) : std::to_string(i * 10 + c);
-            row += '\0';
-        }
-        LONG n = 0;
-        rs->AddRecord(row.data(), static_cast<ULONG>(row.size()), &n);
-    }
-    return rs;
 }
 
 struct Grid {
@@ -66,7 +39,7 @@ struct Grid {
     explicit Grid(int count) {
         ui::SetHostFactory(std::make_shared<ui::FakeHostFactory>());
         ui::SetClipboardBackend(clipboard);
-        rs = Records(count);
+        rs = sheetbench::TenColumnRecords(count);
         data->m_DBKind = DB_ORACLE;
         data->m_QueryData = ComPtr<IDispatch>(static_cast<IDispatch*>(rs.get()));
         ctrl.Create(WS_VISIBLE, CRect(0, 0, 1280, 800), nullptr, 0);

@@ -28,4 +28,18 @@ inline VARIANT Long(LONG v) {
     return x;
 }
 
+inline VARIANT Text(const char* t) {
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = BSTR(t);
+    return v;
+}
+
+inline VARIANT Flag(bool b) {
+    VARIANT v;
+    v.vt = VT_BOOL;
+    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
 }  // namespace sheettest

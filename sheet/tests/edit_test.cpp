@@ -515,21 +515,9 @@ TEST(SheetEdit, TheOpenEditorTakesTheClipboardCommandsAndARefusedValueReopensIt)
     EXPECT_TRUE(f.ctrl->SetUndecidedData());
 }
 
-VARIANT Text(const char* t) {
-    VARIANT v;
-    v.vt = VT_BSTR;
-    v.bstrVal = BSTR(t);
-    return v;
-}
-
-VARIANT Flag(bool b) {
-    VARIANT v;
-    v.vt = VT_BOOL;
-    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-
 TEST(SheetEdit, LateBoundHostsReachTheEditingMembers) {
+    using sheettest::Flag;
+    using sheettest::Text;
     EditFixture f(10, 4);
     IDispatch* d = f.ctrl->GetIDispatch();
     VARIANT r;
