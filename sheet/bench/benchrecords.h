@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/querydata.h"
+#include "fakedata.h"
+#include "sheet/sheetctrl.h"
 #include "testsupport/testing.h"
 
 namespace sheetbench {
@@ -36,6 +38,23 @@ inline ComPtr<IQueryData> TenColumnRecords(int count) {
         rs->AddRecord(row.data(), static_cast<ULONG>(row.size()), &n);
     }
     return rs;
+}
+
+// Creates the grid's window over 1280 x 800 and shows the records in it as
+// the host does.
+inline void ShowRecords(CVantorSheetCtrl& ctrl, coretest::FakeVantorData* data, IQueryData* rs) {
+    LONG count = 0;
+    rs->GetRecordNum(&count);
+    data->m_DBKind = DB_ORACLE;
+    data->m_QueryData = ComPtr<IDispatch>(static_cast<IDispatch*>(rs));
+    ctrl.Create(WS_VISIBLE, CRect(0, 0, 1280, 800), nullptr, 0);
+    ctrl.SetVantorDataSite(data->Dispatch());
+    BOOL ok = FALSE;
+    ctrl.Initialize();
+    ctrl.SetColumnInfo();
+    ctrl.SetRecordCount(0, &ok);
+    ctrl.SetRecordCount(count, &ok);
+    ctrl.Show(TRUE);
 }
 
 }  // namespace sheetbench

@@ -33,18 +33,7 @@ struct Grid {
     CVantorSheetCtrl ctrl;
     QImage image{1280, 800, QImage::Format_RGB32};
 
-    explicit Grid(int count) {
-        data->m_DBKind = DB_ORACLE;
-        data->m_QueryData = ComPtr<IDispatch>(static_cast<IDispatch*>(Records(count)));
-        ctrl.Create(WS_VISIBLE, CRect(0, 0, 1280, 800), nullptr, 0);
-        ctrl.SetVantorDataSite(data->Dispatch());
-        BOOL ok = FALSE;
-        ctrl.Initialize();
-        ctrl.SetColumnInfo();
-        ctrl.SetRecordCount(0, &ok);
-        ctrl.SetRecordCount(count, &ok);
-        ctrl.Show(TRUE);
-    }
+    explicit Grid(int count) { sheetbench::ShowRecords(ctrl, data.get(), Records(count)); }
     void Paint() {
         QPainter painter(&image);
         CDC dc(std::make_unique<ui::qt::PainterSurface>(&painter, image.rect()));

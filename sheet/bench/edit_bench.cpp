@@ -40,16 +40,7 @@ struct Grid {
         ui::SetHostFactory(std::make_shared<ui::FakeHostFactory>());
         ui::SetClipboardBackend(clipboard);
         rs = sheetbench::TenColumnRecords(count);
-        data->m_DBKind = DB_ORACLE;
-        data->m_QueryData = ComPtr<IDispatch>(static_cast<IDispatch*>(rs.get()));
-        ctrl.Create(WS_VISIBLE, CRect(0, 0, 1280, 800), nullptr, 0);
-        ctrl.SetVantorDataSite(data->Dispatch());
-        BOOL ok = FALSE;
-        ctrl.Initialize();
-        ctrl.SetColumnInfo();
-        ctrl.SetRecordCount(0, &ok);
-        ctrl.SetRecordCount(count, &ok);
-        ctrl.Show(TRUE);
+        sheetbench::ShowRecords(ctrl, data.get(), rs.get());
         ctrl.SetSQLMode(4);
     }
 };
