@@ -162,8 +162,13 @@ void CVantorSheetCtrl::UndoGroup(IQueryData* q, bool undo) {
     q->GetRecordNum(&n);
     LONG row = r < 0 ? selection_.GetCaret().GetRow() : r;
     row = std::max<LONG>(std::min<LONG>(row, n - 1), 0);
-    // The row count first, so that the caret never stands beyond it.
-    if (n != oldCount) ChangeRecordCount(n, FALSE);
+    if (low < 0) low = high = row;
+    // The row count first, so that the caret never stands beyond it; the
+    // rows that went away are repainted while the grid still has them.
+    if (n != oldCount) {
+        RedrawRecord(std::min(low, row), oldCount - 1);
+        ChangeRecordCount(n, FALSE);
+    }
     const CSsPos old = selection_.GetCaret();
     if (c < 0) {
         // A step on a whole record: the record becomes the selection.
@@ -177,13 +182,10 @@ void CVantorSheetCtrl::UndoGroup(IQueryData* q, bool undo) {
     UpdateCaretCell(selection_.GetCaret());
     EndEdit();
     SetHeaderSelections(selection_.GetCaret());
-    if (low < 0) low = high = row;
-    if (n != oldCount) {
-        RedrawRecord(std::min(low, row), std::max(n, oldCount) - 1);
-    } else {
-        RedrawRecord(low, high);
-    }
+    // After the selection's difference, which leaves out the cells selected
+    // before and after: their texts changed.
     InvalidateChanges(s);
+    RedrawRecord(std::min(low, row), n != oldCount ? n - 1 : high);
 }
 
 void CVantorSheetCtrl::Undo() {
@@ -367,12 +369,17 @@ BOOL CVantorSheetCtrl::HideRecord() {
     q->GetRecordNum(&n);
     const CSsPos old = selection_.GetCaret();
     const CSsPos caret(old.GetCol(), std::max<LONG>(std::min<LONG>(old.GetRow(), n - 1), 0));
+    // The records from the first removed one on moved: repainted while the
+    // grid still has the rows that went away.
+    if (n != oldCount) RedrawRecord(ranges.front().first, oldCount - 1);
     ChangeRecordCount(n, FALSE);
     selection_.Select(caret, TRUE, FALSE, CSsSelection::kCells);
     OnCaretChanged(caret, old);
     SetHeaderSelections(caret);
-    if (!ranges.empty() && n != oldCount) RedrawRecord(ranges.front().first, oldCount - 1);
     InvalidateChanges(s);
+    // The selection's difference leaves out the cells selected before and
+    // after, whose records moved.
+    RedrawRecord(ranges.front().first, n - 1);
     UpdateCaretCell(caret);
     q->EndUndoRecord();
     if (m_hWnd) UpdateWindow();

@@ -380,6 +380,30 @@ TEST(SheetEdit, HidingRemovesEachSelectedRowOnceAndUndoesAsOne) {
     }
 }
 
+TEST(SheetEdit, RowsThatGoAwayAreRepainted) {
+    EditFixture f(4, 1);
+    const CRect last = f.ctrl->CellArea().GetCellRect(CSsPos(1, 3));
+    const CRect moved = f.ctrl->CellArea().GetCellRect(CSsPos(1, 2));
+    f.ctrl->SetCurrentPos(kName, 2);
+    f.host->Validate(nullptr);
+    EXPECT_TRUE(f.ctrl->HideRecord());
+    EXPECT_TRUE(f.host->LastPaintRegion().Covers(last));
+    EXPECT_TRUE(f.host->LastPaintRegion().Covers(moved));
+    f.host->Validate(nullptr);
+    f.ctrl->MarkInsertRecord();
+    f.host->Validate(nullptr);
+    f.ctrl->Undo();
+    EXPECT_TRUE(f.host->LastPaintRegion().Covers(last));
+    // The caret's cell, selected before and after an undo, shows the text
+    // taken back.
+    f.ctrl->SetCurrentPos(kKana, 1);
+    f.ClipboardText("x");
+    f.ctrl->Paste();
+    f.host->Validate(nullptr);
+    f.ctrl->Undo();
+    EXPECT_TRUE(f.host->LastPaintRegion().Covers(f.ctrl->CellArea().GetCellRect(CSsPos(kKana, 1))));
+}
+
 TEST(SheetEdit, AHeldClipboardRefusesTheClipboardCommands) {
     EditFixture f(6, 1);
     f.ClipboardText("x");
