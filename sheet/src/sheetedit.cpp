@@ -481,6 +481,11 @@ SHORT CVantorSheetCtrl::ReplaceString(const std::string& find, const std::string
     const CSsPopupCell oldPopup = popup_;
     const BSTR replacement(replace);
     SHORT code = 0;
+    LONG low = -1, high = -1;
+    auto replacedAt = [&](LONG r) {
+        low = low < 0 ? r : std::min(low, r);
+        high = std::max(high, r);
+    };
     q->BeginUndoRecord();
     if (fAll) {
         bool replaced = false;
@@ -493,7 +498,7 @@ SHORT CVantorSheetCtrl::ReplaceString(const std::string& find, const std::string
                 code <= 0)
                 break;
             replaced = true;
-            RedrawRecord(row, row);
+            replacedAt(row);
             // An empty text goes on with the same search.
             text.clear();
         }
@@ -502,10 +507,13 @@ SHORT CVantorSheetCtrl::ReplaceString(const std::string& find, const std::string
         if (FAILED(q->ReplaceString(BSTR(find), replacement, fCase, fWidth, fDirection, limits[0],
                                     limits[1], limits[2], limits[3], &row, &col, &code)))
             code = 0;
-        if (code > 0) RedrawRecord(row, row);
+        if (code > 0) replacedAt(row);
     }
     q->EndUndoRecord();
     if (fAll || code >= 0) SetCurrentPos(col, row);
+    // After the caret's move, whose repaint leaves out the cells selected
+    // before and after.
+    if (low >= 0) RedrawRecord(low, high);
     if (code < 0) {
         sheet::ReportInputResult(q.get(), code);
         return code;
