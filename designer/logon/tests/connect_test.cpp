@@ -427,6 +427,22 @@ struct Logon {
         SafeArrayUnaccessData(block.parray);
         return ok ? password : "<none>";
     }
+    // Zeroed bytes may still unscramble into some text under the kept code,
+    // so a zeroed block is checked byte by byte.
+    bool BlockZeroed() {
+        VARIANT block;
+        ctrl().get_MemoryPassword(&block);
+        LONG lower = 0, upper = -1;
+        SafeArrayGetLBound(block.parray, 1, &lower);
+        SafeArrayGetUBound(block.parray, 1, &upper);
+        void* bytes = nullptr;
+        SafeArrayAccessData(block.parray, &bytes);
+        const auto* b = static_cast<const BYTE*>(bytes);
+        const bool zero = upper >= lower &&
+                          std::all_of(b, b + (upper - lower + 1), [](BYTE x) { return x == 0; });
+        SafeArrayUnaccessData(block.parray);
+        return zero;
+    }
     logontest::DataFolder folder;
     DesignerRig rig;
 };
@@ -637,7 +653,7 @@ TEST(Disconnect, WritesTheFileOnlyWithTablesAndClearsTheDesigner) {
     LONG connected = -1;
     ctrl.IsConnected(&connected);
     EXPECT_EQ(connected, FALSE);
-    EXPECT_EQ(logon.Remembered(), "<none>");  // the block is zeroed
+    EXPECT_TRUE(logon.BlockZeroed());
 
     // With tables, the file is written new, byte for byte, without the
     // password; the result display is left.
