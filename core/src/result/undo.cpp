@@ -70,7 +70,124 @@ void CQueryData::EntriesAfterRemove(LONG physical) {
     });
 }
 
+void CQueryData::EntriesAfterRemoveSet(const std::vector<LONG>& places) {
+    std::vector<UndoEntry>* const lists[] = {&m_OpenGroup, &m_UndoStack, &m_RedoStack, &m_Undone};
+    ForEachEntry(lists, [&](UndoEntry& e) {
+        if (e.record < 0) return;
+        const auto at = std::lower_bound(places.begin(), places.end(), e.record);
+        if (!e.absent && at != places.end() && *at == e.record) {
+            e.record = -1;
+        } else {
+            e.record -= static_cast<LONG>(at - places.begin());
+        }
+    });
+}
+
+void CQueryData::EntriesAfterInsertSet(const std::vector<LONG>& gaps,
+                                       const std::vector<std::pair<std::uint32_t, LONG>>& back) {
+    std::vector<UndoEntry>* const lists[] = {&m_OpenGroup, &m_UndoStack, &m_RedoStack, &m_Undone};
+    ForEachEntry(lists, [&](UndoEntry& e) {
+        if (e.record >= 0) {
+            e.record += static_cast<LONG>(std::upper_bound(gaps.begin(), gaps.end(), e.record) -
+                                          gaps.begin());
+        } else if (!e.absent) {
+            const auto at = std::lower_bound(back.begin(), back.end(), std::pair(e.id, LONG{-1}));
+            if (at != back.end() && at->first == e.id) e.record = at->second;
+        }
+    });
+}
+
+void CQueryData::SettleRemovals(std::vector<UndoEntry>& stack, bool undo) {
+    if (m_Sorted) return;
+    // The run: removals from the top down within one group, each in the
+    // state the step expects, in the order one step at a time would meet
+    // them (undo: where they come back, never falling; redo: the records,
+    // always falling).
+    std::size_t start = stack.size();
+    while (start > 0) {
+        const UndoEntry& e = stack[start - 1];
+        if (e.kind != UndoKind::Removed || e.settled || e.absent != undo || e.record < 0) break;
+        if (undo) {
+            if (e.image.size() != m_Records.SlotSize()) break;
+            if (start < stack.size() && e.record < stack[start].record) break;
+        } else {
+            const result::RecordRef record = m_Records.At(e.record);
+            if (!record || record.Id() != e.id) break;
+            if (start < stack.size() && e.record >= stack[start].record) break;
+        }
+        --start;
+        if (!e.joined) break;
+    }
+    const std::size_t n = stack.size() - start;
+    if (n < 2) return;
+
+    if (!undo) {
+        // Pop order is highest first, so the run lies ascending in the stack.
+        std::vector<LONG> places;
+        try {
+            places.reserve(n);
+            for (std::size_t k = 0; k < n; ++k) {
+                UndoEntry& e = stack[start + k];
+                places.push_back(e.record);
+                const std::byte* slot = m_Records.At(e.record).Slot();
+                e.image.assign(slot, slot + m_Records.SlotSize());
+            }
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        RemovePlaces(places);
+        for (std::size_t k = 0; k < n; ++k) {
+            UndoEntry& e = stack[start + k];
+            e.settledAt = places[k];
+            e.record = places[k] - static_cast<LONG>(k);
+            e.absent = true;
+            e.settled = true;
+        }
+        return;
+    }
+
+    // Undo: entry j in pop order comes back at gaps[j] among the records
+    // present now, and stands at gaps[j] + j once all are back.
+    const LONG count = m_Records.Count();
+    std::vector<LONG> gaps, places;
+    std::vector<const std::byte*> images;
+    std::vector<std::pair<std::uint32_t, LONG>> back;  // identity, place
+    try {
+        gaps.reserve(n);
+        places.reserve(n);
+        images.reserve(n);
+        back.reserve(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            const UndoEntry& e = stack[stack.size() - 1 - j];
+            gaps.push_back(std::min(e.record, count));
+            places.push_back(gaps.back() + static_cast<LONG>(j));
+            images.push_back(e.image.data());
+            back.emplace_back(e.id, places.back());
+        }
+        std::sort(back.begin(), back.end());
+        if (!m_Records.InsertSet(places, images)) return;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (const LONG physical : places) {
+        const result::RecordRef record = m_Records.At(physical);
+        Tally(record.Kind(), record.Edits(), +1);
+    }
+    EntriesAfterInsertSet(gaps, back);
+    for (std::size_t j = 0; j < n; ++j) {
+        UndoEntry& e = stack[stack.size() - 1 - j];
+        e.record = places[j];
+        e.absent = false;
+        e.settled = true;
+        e.settledAt = places[j];
+    }
+}
+
 LONG CQueryData::Apply(UndoEntry& entry, bool undo) {
+    if (entry.settled) {
+        entry.settled = false;
+        return entry.settledAt;
+    }
     const bool putBack = entry.absent;
     if (putBack) {
         // Added taken back, or Removed repeated, left the record out: it
@@ -170,6 +287,7 @@ HRESULT CQueryData::UndoOrRedo(bool undo, LONG* plRecord, LONG* plColumn, SHORT*
         *plRecord = *plColumn = *pnRet = -1;
         return S_OK;
     }
+    if (!from.back().settled) SettleRemovals(from, undo);
     UndoEntry entry = std::move(from.back());
     from.pop_back();
     *plRecord = Apply(entry, undo);
