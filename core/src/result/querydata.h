@@ -17,7 +17,9 @@
 // Undo: changes made while a group is open are kept as entries of that
 // group. An entry names its record by its place in the store and by its
 // identity, so that records moved by other changes are found again and an
-// entry whose record is gone changes nothing.
+// entry whose record is gone changes nothing. A run of record removals in
+// one group (a set removed by RemoveRecords) is taken back or repeated in
+// one pass at its first step; its other steps only answer their indexes.
 //
 // Sorting: an order of all records by one column; while it is active every
 // record index a member receives is a place in it. It follows every insert
@@ -186,6 +188,9 @@ class CQueryData : public frame::Object<CQueryData, IQueryData, frame::ErrorInfo
     // that would otherwise put back or remove one record per step, and
     // leaves their entries settled.
     void SettleRemovals(std::vector<result::UndoEntry>& stack, bool undo);
+    // While sorted: the index each of these records (places ascending)
+    // answers when they go one at a time, highest place first.
+    std::vector<LONG> IndexesBeforeRemoval(const std::vector<LONG>& places) const;
     // Takes back (undo) or repeats an entry; answers the record's index.
     LONG Apply(result::UndoEntry& entry, bool undo);
     HRESULT UndoOrRedo(bool undo, LONG* plRecord, LONG* plColumn, SHORT* pnRet);

@@ -605,3 +605,57 @@ TEST(QueryDataUndo, RemovingASetAcrossBlocksAndLaterHistory) {
     EXPECT_EQ(Snapshot(rs.get()), edited);
     EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 2}));
 }
+
+// Against the same removals each in a group of its own, which undo and redo
+// one record per step: sorted afterwards (by a column with repeated values,
+// either way) or not, the records stand at the same indexes after every
+// undo and redo, each step answers the same index, and the natural order
+// comes back the same.
+TEST(QueryDataUndo, ARemovedSetMatchesSingleRemovalsWhileSorted) {
+    for (const SHORT direction : {SHORT{1}, SHORT{-1}, SHORT{0}}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(testing::Message() << "direction " << direction << " seed " << seed);
+            std::mt19937 random(seed);
+            auto one = MakeResult(DB_ORACLE, {{"A"}, {"B"}});
+            auto many = MakeResult(DB_ORACLE, {{"A"}, {"B"}});
+            for (int i = 0; i < 300; ++i) {
+                const std::string b = std::to_string(random() % 10);
+                Add(one.get(), {std::to_string(i), b});
+                Add(many.get(), {std::to_string(i), b});
+            }
+            std::set<LONG> set;
+            for (int k = 0; k < 40; ++k) set.insert(static_cast<LONG>(random() % 300));
+            const std::vector<LONG> indexes(set.begin(), set.end());
+
+            LONG removed = 0, ok = 0;
+            one->BeginUndoRecord();
+            one->RemoveRecords(indexes.data(), static_cast<ULONG>(indexes.size()), &removed);
+            one->EndUndoRecord();
+            for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+                many->BeginUndoRecord();
+                many->DeleteRecord(*it, 0, &ok);
+                many->EndUndoRecord();
+            }
+            one->SortRecord(1, direction, &ok);
+            many->SortRecord(1, direction, &ok);
+            ASSERT_EQ(Snapshot(one.get()), Snapshot(many.get()));
+
+            for (const bool undo : {true, false}) {
+                for (std::size_t k = 0; k < indexes.size(); ++k) {
+                    const Step a = undo ? UndoOnce(one.get()) : RedoOnce(one.get());
+                    const Step b = undo ? UndoOnce(many.get()) : RedoOnce(many.get());
+                    ASSERT_EQ(a.record, b.record) << k;
+                    ASSERT_EQ(a.ret, k + 1 < indexes.size() ? 1 : 0);
+                }
+                ASSERT_EQ(Snapshot(one.get()), Snapshot(many.get()));
+            }
+            WholeGroup(one.get(), true);
+            while (UndoOnce(many.get()).ret >= 0) {
+            }
+            one->SortRecord(1, 0, &ok);
+            many->SortRecord(1, 0, &ok);
+            ASSERT_EQ(Snapshot(one.get()), Snapshot(many.get()));
+            EXPECT_EQ(Count(one.get()), 300);
+        }
+    }
+}
