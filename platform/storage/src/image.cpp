@@ -423,7 +423,6 @@ struct ImageParser {
                     n->size = e.size;
                     if (e.size > 0) {
                         n->loaded = false;
-                        n->image = self;
                         n->start = e.start;
                     }
                 } else {

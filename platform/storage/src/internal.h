@@ -172,8 +172,74 @@ struct EntryLinks {
     bool red = false;
 };
 
+// Copies len bytes from one file to another in the kernel (through memory
+// where the kernel cannot); a source shorter than asked gives zeros. Counts as
+// one write for the test hook.
+HRESULT CopyRange(int src, std::uint64_t srcOffset, int dst, std::uint64_t dstOffset,
+                  std::uint64_t len);
+
+// ---- bytes of changed streams ----------------------------------------------
+// An unnamed file of the root's own that holds the bytes of changed streams
+// until a commit writes them into the compound file, so that writing a large
+// tree keeps no more than a chunk of each stream in memory. It is handed out in
+// chunks; chunks freed are reused, and the file is emptied when none is used.
+class Scratch {
+  public:
+    static constexpr std::uint64_t kChunk = 65536;
+    // A scratch file in the folder of path (the same file system, so that
+    // the kernel copies between them cheaply), else in the temporary folder.
+    static std::shared_ptr<Scratch> Create(const std::string& path);
+    explicit Scratch(int fd) : fd_(fd) {}
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    int fd() const { return fd_; }
+    std::uint64_t Take();
+    void Give(std::uint64_t chunk);
+
+  private:
+    int fd_;
+    std::uint64_t end_ = 0;
+    std::uint64_t used_ = 0;
+    std::vector<std::uint64_t> free_;
+};
+
+// The bytes of a stream changed since it was read or committed: the first
+// part in chunks of a scratch file once the stream outgrows a small stream,
+// the rest in memory.
+class Pending {
+  public:
+    Pending() = default;
+    ~Pending();
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    std::uint64_t size() const { return spilled_ + tail_.size(); }
+    // The scratch file large streams move to; null keeps them in memory.
+    void Attach(std::shared_ptr<Scratch> scratch) { scratch_ = std::move(scratch); }
+    bool attached() const { return scratch_ != nullptr; }
+    // Bytes at pos, all within size().
+    HRESULT Read(std::uint64_t pos, void* buf, std::size_t n) const;
+    // Writes at pos, past the end too; a gap left before pos reads as zeros.
+    HRESULT Write(std::uint64_t pos, const void* buf, std::size_t n);
+    HRESULT Resize(std::uint64_t size);
+    // Moves the bytes held in memory to the scratch file, if attached.
+    HRESULT Spill();
+    // Writes len bytes from pos to the file fd at offset.
+    HRESULT WriteTo(int fd, std::uint64_t offset, std::uint64_t pos, std::uint64_t len) const;
+    // All bytes, when all are in memory; else null.
+    const std::uint8_t* memory() const { return spilled_ == 0 ? tail_.data() : nullptr; }
+
+  private:
+    HRESULT WriteScratch(std::uint64_t pos, const std::uint8_t* p, std::uint64_t n);
+    std::shared_ptr<Scratch> scratch_;
+    std::vector<std::uint64_t> chunks_;  // scratch offsets of bytes [0, spilled_)
+    std::uint64_t spilled_ = 0;
+    ByteVec tail_;  // bytes [spilled_, size())
+};
+
 // ---- the element tree -----------------------------------------------------
 struct Node;
+struct RootState;
 using NodePtr = std::shared_ptr<Node>;
 
 // A storage's children in the format's name order (length, then upper
@@ -213,12 +279,11 @@ struct Node {
     // Storages: children by name in file order (case-insensitive).
     Children children;
 
-    // Streams: the bytes in memory once changed; until then where they lie
-    // in the file they came from, read from there at each use.
+    // Streams: the bytes pending a commit once changed (loaded); until then
+    // where they lie in the root's file, read from there at each use.
     std::uint64_t size = 0;
     bool loaded = true;
-    ByteVec data;
-    std::shared_ptr<Image> image;
+    std::unique_ptr<Pending> pending;  // null while loaded and empty
     std::uint32_t start = kEndOfChain;
 
     // The entry in the committed file: its number, its links and colour.
@@ -236,7 +301,10 @@ struct Node {
     // Listed in its root's journal of changes since the last commit.
     bool journaled = false;
 
-    HRESULT Load();  // brings a stream's bytes into memory, to change them
+    // Makes a stream's bytes pending, to change them.
+    HRESULT Load(RootState& root);
+    // The stream's bytes are these, held in memory.
+    void SetBytes(const void* p, std::size_t n);
     static NodePtr MakeStorage(std::u16string name);
     static NodePtr MakeStream(std::u16string name);
 };
@@ -292,7 +360,8 @@ struct Written {
 // Writes the tree as a compound file to fd (from its current position, which
 // must be 0). Files are saved in version 3; version 4 (4096-byte sectors)
 // serves the reader's tests.
-HRESULT WriteCompoundFile(int fd, Node& root, Written* out, int version = 3);
+// Unchanged streams are copied from source, the file the tree was read from.
+HRESULT WriteCompoundFile(int fd, Node& root, Image* source, Written* out, int version = 3);
 
 // Writes the changes of the tree into the free sectors of the file its
 // image was read from, the header last; the file holds the old content or
@@ -321,6 +390,8 @@ struct RootState {
     // writes the file whole, since what reached the disk is not known.
     bool writeWhole = false;
     std::unique_ptr<FileBacking> file;  // null for a storage in memory
+    std::shared_ptr<Scratch> scratch;   // made on first use, for roots on files
+    bool noScratch = false;             // none could be made
     std::string name;                   // what Stat answers for the root: the path as given
 
     Journal journal;  // kept for roots on files only
@@ -338,6 +409,11 @@ struct RootState {
     void Drop(Node& n);
     HRESULT Commit(DWORD flags);
     HRESULT Revert();
+    // The file the unchanged streams are read from; null in memory.
+    Image* image() const;
+    // The scratch file for large changed streams; null in memory, or when
+    // none can be made (they then stay in memory).
+    const std::shared_ptr<Scratch>& GetScratch();
 };
 using RootPtr = std::shared_ptr<RootState>;
 

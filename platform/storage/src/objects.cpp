@@ -109,7 +109,12 @@ class StreamObject final : public ComImpl<IStream> {
     }
     ~StreamObject() override {
         std::lock_guard<std::recursive_mutex> g(rs_->mu);
-        --node_->opens;
+        // A large stream written and let go keeps none of its bytes in
+        // memory; if they cannot move, they stay where they are.
+        if (--node_->opens == 0 && node_->pending && node_->size >= kMiniStreamCutoff) {
+            if (!node_->pending->attached()) node_->pending->Attach(rs_->GetScratch());
+            node_->pending->Spill();
+        }
     }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
@@ -134,18 +139,17 @@ class StreamObject final : public ComImpl<IStream> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         if (cb == 0) return S_OK;
         if (pos_ > kMaxStreamSize || cb > kMaxStreamSize - pos_) return STG_E_MEDIUMFULL;
-        if (HRESULT hr = node_->Load(); FAILED(hr)) return hr;
-        ULONGLONG end = pos_ + cb;
-        if (end > node_->size) {
-            const std::size_t old = node_->data.size();
-            node_->data.resize(end);
-            // Only a gap left by seeking past the end needs zeros.
-            if (pos_ > old) std::memset(node_->data.data() + old, 0, pos_ - old);
-            node_->size = end;
-        }
-        std::memcpy(node_->data.data() + pos_, pv, cb);
-        pos_ = end;
+        if (HRESULT hr = node_->Load(*rs_); FAILED(hr)) return hr;
+        const ULONGLONG end = pos_ + cb;
+        Pending& p = *node_->pending;
+        if (!p.attached() && end >= kMiniStreamCutoff) p.Attach(rs_->GetScratch());
+        HRESULT hr = p.Write(pos_, pv, cb);
+        node_->size = p.size();
         node_->entryDirty = true;
+        rs_->Changed(node_);
+        rs_->dirty = true;
+        if (FAILED(hr)) return hr;
+        pos_ = end;
         rs_->Changed(node_);
         rs_->dirty = true;
         if (pcbWritten) *pcbWritten = cb;
@@ -182,10 +186,8 @@ class StreamObject final : public ComImpl<IStream> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         if (size > kMaxStreamSize) return STG_E_MEDIUMFULL;
         if (size == node_->size) return S_OK;
-        if (HRESULT hr = node_->Load(); FAILED(hr)) return hr;
-        const std::size_t old = node_->data.size();
-        node_->data.resize(size);
-        if (size > old) std::memset(node_->data.data() + old, 0, size - old);
+        if (HRESULT hr = node_->Load(*rs_); FAILED(hr)) return hr;
+        if (HRESULT hr = node_->pending->Resize(size); FAILED(hr)) return hr;
         node_->size = size;
         node_->entryDirty = true;
         rs_->Changed(node_);
@@ -243,11 +245,9 @@ class StreamObject final : public ComImpl<IStream> {
     // Reads bytes at pos from memory when the stream was changed, else
     // straight from its file into buf.
     HRESULT ReadBytes(ULONGLONG pos, void* buf, std::size_t n) {
-        if (node_->loaded) {
-            std::memcpy(buf, node_->data.data() + pos, n);
-            return S_OK;
-        }
-        const std::shared_ptr<Image>& im = node_->image;
+        if (node_->loaded) return node_->pending->Read(pos, buf, n);
+        Image* im = rs_->image();
+        if (!im) return E_UNEXPECTED;
         // Where the stream's sectors lie is worked out once for this object.
         if (offImage_ != im || offGeneration_ != im->generation() || offStart_ != node_->start) {
             window_.clear();
@@ -286,7 +286,7 @@ class StreamObject final : public ComImpl<IStream> {
     std::vector<std::uint64_t> offsets_;
     ByteVec window_;
     ULONGLONG windowPos_ = 0;
-    std::shared_ptr<Image> offImage_;
+    Image* offImage_ = nullptr;
     std::uint64_t offGeneration_ = 0;
     std::uint32_t offStart_ = kEndOfChain;
 };
@@ -339,9 +339,8 @@ class StorageObject final : public ComImpl<IStorage> {
             n->clsid = CLSID{};
             n->stateBits = 0;
             n->size = 0;
-            n->data = ByteVec();
+            n->pending.reset();
             n->loaded = true;
-            n->image.reset();
             n->entryDirty = true;
             rs_->Changed(n);
             node_->mtime = NowFileTime();
@@ -669,16 +668,37 @@ NodePtr Node::MakeStream(std::u16string name) {
     return n;
 }
 
-HRESULT Node::Load() {
-    if (loaded) return S_OK;
-    ByteVec bytes;
-    HRESULT hr = image->ReadStream(start, size, &bytes);
-    if (FAILED(hr)) return hr;
-    data = std::move(bytes);
+HRESULT Node::Load(RootState& root) {
+    if (loaded) {
+        if (!pending) pending = std::make_unique<Pending>();
+        return S_OK;
+    }
+    Image* im = root.image();
+    if (!im) return E_UNEXPECTED;
+    auto p = std::make_unique<Pending>();
+    if (size >= kMiniStreamCutoff) p->Attach(root.GetScratch());
+    std::vector<std::uint64_t> offsets;
+    if (HRESULT hr = im->StreamOffsets(start, size, &offsets); FAILED(hr)) return hr;
+    // Through a buffer of bounded size: a large stream goes on to the
+    // scratch file piece by piece.
+    ByteVec buf(static_cast<std::size_t>(std::min<std::uint64_t>(size, Scratch::kChunk)));
+    for (std::uint64_t pos = 0; pos < size; pos += buf.size()) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), size - pos));
+        if (HRESULT hr = im->ReadStreamAt(offsets, size, pos, buf.data(), n); FAILED(hr)) return hr;
+        if (HRESULT hr = p->Write(pos, buf.data(), n); FAILED(hr)) return hr;
+    }
+    pending = std::move(p);
     loaded = true;
     entryDirty = true;
-    image.reset();
     return S_OK;
+}
+
+void Node::SetBytes(const void* p, std::size_t n) {
+    pending = std::make_unique<Pending>();
+    pending->Write(0, p, n);
+    size = n;
+    loaded = true;
 }
 
 void RootState::Drop(Node& n) {

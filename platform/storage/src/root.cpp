@@ -269,6 +269,18 @@ class FileBacking {
 
 RootState::RootState() = default;
 
+Image* RootState::image() const {
+    return file ? file->image.get() : nullptr;
+}
+
+const std::shared_ptr<Scratch>& RootState::GetScratch() {
+    if (!scratch && file && !noScratch) {
+        scratch = Scratch::Create(file->path);
+        noScratch = !scratch;
+    }
+    return scratch;
+}
+
 RootState::~RootState() {
     // A direct root keeps changes made through children released after it.
     if (file && writable && !transacted && dirty) Commit(STGC_DEFAULT);
@@ -293,7 +305,7 @@ int WritableFd(FileBacking& f) {
 
 // The nodes as a whole-file write placed them; changed streams leave memory
 // and are read from the new file from now on.
-void SettleWritten(const Written& w, const std::shared_ptr<Image>& image) {
+void SettleWritten(const Written& w) {
     for (const Written::Place& p : w.places) {
         Node* n = p.node;
         n->dirId = p.id;
@@ -301,9 +313,8 @@ void SettleWritten(const Written& w, const std::shared_ptr<Image>& image) {
         n->entryDirty = n->childrenChanged = false;
         if (n->type != STGTY_STREAM) continue;
         n->start = p.start;
-        n->data = ByteVec();
+        n->pending.reset();
         n->loaded = n->size == 0;
-        n->image = n->size ? image : nullptr;
     }
 }
 
@@ -349,7 +360,9 @@ HRESULT RootState::Commit(DWORD flags) {
     // becomes the file's, so other opens never see it unguarded.
     if (HRESULT hr = AcquireShare(fd, f.share); FAILED(hr)) return fail(hr);
     Written written;
-    if (HRESULT hr = WriteCompoundFile(fd, *root, &written); FAILED(hr)) return fail(hr);
+    if (HRESULT hr = WriteCompoundFile(fd, *root, f.image.get(), &written); FAILED(hr)) {
+        return fail(hr);
+    }
     if (SyncData(fd) != 0) return fail(WriteErrno(errno));
     int readFd = ::dup(fd);
     if (readFd < 0) return fail(STG_E_TOOMANYOPENFILES);
@@ -360,7 +373,7 @@ HRESULT RootState::Commit(DWORD flags) {
     SyncDir(f.path);
     LockByte(fd, kTempInUse, F_UNLCK);
 
-    SettleWritten(written, image);
+    SettleWritten(written);
     journal.Clear();
     ::close(f.fd);
     if (f.writeFd >= 0) ::close(f.writeFd);
@@ -523,7 +536,7 @@ HRESULT StgCreateDocfile(const char* pwcsName, DWORD grfMode, DWORD, IStorage** 
     if (HRESULT c = CreateTemp(file->path, -1, &tmp, &fd); FAILED(c)) return c;
     Written written;
     hr = AcquireShare(fd, file->share);
-    if (SUCCEEDED(hr)) hr = WriteCompoundFile(fd, *root, &written);
+    if (SUCCEEDED(hr)) hr = WriteCompoundFile(fd, *root, nullptr, &written);
     if (SUCCEEDED(hr) && ::fsync(fd) != 0) hr = STG_E_WRITEFAULT;
     if (SUCCEEDED(hr) && ::link(tmp.c_str(), file->path.c_str()) != 0) {
         hr = errno == EEXIST ? STG_E_FILEALREADYEXISTS : OpenErrno(errno);

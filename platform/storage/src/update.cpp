@@ -98,7 +98,6 @@ class Update {
                     return S_FALSE;
                 }
             }
-            if (n->type == STGTY_STREAM && !n->loaded && n->image != image_) return S_FALSE;
             nodes_.push_back(n);
         }
         return S_OK;
@@ -242,15 +241,13 @@ class Update {
     // Writes bytes whose units (sectors or mini sectors) lie at the given
     // offsets, one write per run of adjacent units.
     HRESULT WriteUnits(const std::vector<std::uint64_t>& offsets, std::uint64_t unit,
-                       const std::uint8_t* data, std::uint64_t size) {
+                       const Pending& data, std::uint64_t size) {
         std::uint64_t done = 0;
         for (std::size_t i = 0; i < offsets.size() && done < size;) {
             std::size_t j = i + 1;
             while (j < offsets.size() && offsets[j] == offsets[j - 1] + unit) ++j;
             std::uint64_t bytes = std::min<std::uint64_t>((j - i) * unit, size - done);
-            if (HRESULT hr = WriteAll(fd_, data + done, static_cast<std::size_t>(bytes),
-                                      static_cast<long long>(offsets[i]));
-                FAILED(hr)) {
+            if (HRESULT hr = data.WriteTo(fd_, offsets[i], done, bytes); FAILED(hr)) {
                 return hr;
             }
             done += bytes;
@@ -280,7 +277,7 @@ class Update {
                     prev = s;
                     offsets.push_back(SectorOffset(s));
                 }
-                if (HRESULT hr = WriteUnits(offsets, kSector, n->data.data(), n->size); FAILED(hr))
+                if (HRESULT hr = WriteUnits(offsets, kSector, *n->pending, n->size); FAILED(hr))
                     return hr;
             } else {
                 for (std::uint64_t k = 0; k < CeilDiv(n->size, kMiniSectorSize); ++k) {
@@ -292,7 +289,7 @@ class Update {
                     prev = m;
                     offsets.push_back(MiniOffset(m));
                 }
-                if (HRESULT hr = WriteUnits(offsets, kMiniSectorSize, n->data.data(), n->size);
+                if (HRESULT hr = WriteUnits(offsets, kMiniSectorSize, *n->pending, n->size);
                     FAILED(hr))
                     return hr;
             }
@@ -502,9 +499,8 @@ class Update {
     void Settle() {
         for (const Placed& p : placed_) {
             Node* n = p.node;
-            n->data = ByteVec();
+            n->pending.reset();
             n->loaded = n->size == 0;
-            n->image = n->size ? image_ : nullptr;
         }
         for (Node* n : nodes_) n->entryDirty = n->childrenChanged = false;
         image_->Replace(std::move(l_));
