@@ -34,8 +34,16 @@ std::uint64_t U64(const std::uint8_t* p) {
     return U32(p) | (std::uint64_t(U32(p + 4)) << 32);
 }
 
-// True when a sector appears twice: one bit per sector of the table.
+// True when a sector appears twice: one bit per sector of the table, or for
+// a chain short beside the table (a stream's among thousands) its sectors
+// sorted, so that each stream read costs its own length only.
 bool HasDuplicates(const std::vector<std::uint32_t>& v, std::uint64_t limit) {
+    if (v.size() * 64 < limit) {
+        std::vector<std::uint32_t> sorted(v);
+        std::sort(sorted.begin(), sorted.end());
+        return (!sorted.empty() && sorted.back() >= limit) ||
+               std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+    }
     std::vector<bool> seen(static_cast<std::size_t>(limit));
     for (std::uint32_t x : v) {
         if (x >= limit || seen[x]) return true;

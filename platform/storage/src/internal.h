@@ -392,7 +392,12 @@ struct RootState {
     std::unique_ptr<FileBacking> file;  // null for a storage in memory
     std::shared_ptr<Scratch> scratch;   // made on first use, for roots on files
     bool noScratch = false;             // none could be made
-    std::string name;                   // what Stat answers for the root: the path as given
+    // Bytes of large changed streams let go but kept in memory since the
+    // last commit, up to kHeldInMemory: a save of a few changed streams then
+    // writes them once, into the compound file only.
+    std::uint64_t heldBytes = 0;
+    static constexpr std::uint64_t kHeldInMemory = 8 << 20;
+    std::string name;  // what Stat answers for the root: the path as given
 
     Journal journal;  // kept for roots on files only
 

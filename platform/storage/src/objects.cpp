@@ -109,11 +109,17 @@ class StreamObject final : public ComImpl<IStream> {
     }
     ~StreamObject() override {
         std::lock_guard<std::recursive_mutex> g(rs_->mu);
-        // A large stream written and let go keeps none of its bytes in
-        // memory; if they cannot move, they stay where they are.
-        if (--node_->opens == 0 && node_->pending && node_->size >= kMiniStreamCutoff) {
-            if (!node_->pending->attached()) node_->pending->Attach(rs_->GetScratch());
-            node_->pending->Spill();
+        // Large streams written and let go stay in memory up to a budget;
+        // beyond it their bytes move to the scratch file (if they cannot,
+        // they stay where they are).
+        Pending* p = node_->pending.get();
+        if (--node_->opens == 0 && p && node_->size >= kMiniStreamCutoff) {
+            if (p->memory() && rs_->heldBytes + node_->size <= RootState::kHeldInMemory) {
+                rs_->heldBytes += node_->size;
+            } else {
+                if (!p->attached()) p->Attach(rs_->GetScratch());
+                p->Spill();
+            }
         }
     }
 

@@ -341,6 +341,7 @@ HRESULT RootState::Commit(DWORD flags) {
             }
             if (hr == S_OK) {
                 journal.Clear();
+                heldBytes = 0;
                 ::fstat(f.fd, &f.ident);
                 dirty = false;
                 return S_OK;
@@ -375,6 +376,7 @@ HRESULT RootState::Commit(DWORD flags) {
 
     SettleWritten(written);
     journal.Clear();
+    heldBytes = 0;
     ::close(f.fd);
     if (f.writeFd >= 0) ::close(f.writeFd);
     f.writeFd = -1;
@@ -405,6 +407,7 @@ HRESULT RootState::Revert() {
     // The root object keeps its node: swap the contents under it.
     for (auto& child : root->children) MarkReverted(*child);
     journal.Clear();
+    heldBytes = 0;
     root->children = std::move(fresh.root->children);
     root->clsid = fresh.root->clsid;
     root->stateBits = fresh.root->stateBits;
