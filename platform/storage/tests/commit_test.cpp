@@ -346,6 +346,52 @@ TEST_F(InPlace, AFailedWriteLeavesTheOldContentAndTheSaveCanBeRetried) {
     }
 }
 
+// Large streams wait for their commit outside memory: written in pieces,
+// overwritten across the chunks they are kept in, grown past a gap, cut and
+// grown again, they read back as a model of their bytes before the commit,
+// after it (into the file or written whole) and after a revert.
+TEST_F(InPlace, LargeChangedStreamsReadBackBeforeAndAfterTheCommit) {
+    for (DWORD flags : {STGC_DEFAULT, STGC_CONSOLIDATE}) {
+        SCOPED_TRACE("flags " + std::to_string(flags));
+        ASSERT_EQ(CreateFile(path, {{"Keep", Bytes(5000, 9)}}), S_OK);
+        ComPtr<IStorage> edit;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+        ComPtr<IStream> stm;
+        ASSERT_EQ(edit->CreateStream("Big", kCreate, 0, 0, stm.put()), S_OK);
+        std::string model;
+        auto write = [&](std::size_t at, const std::string& bytes) {
+            ASSERT_EQ(stm->Seek(static_cast<LONGLONG>(at), STREAM_SEEK_SET, nullptr), S_OK);
+            ULONG n = 0;
+            ASSERT_EQ(stm->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &n), S_OK);
+            if (model.size() < at + bytes.size()) model.resize(at + bytes.size(), '\0');
+            model.replace(at, bytes.size(), bytes);
+        };
+        // In record-sized pieces past a chunk, then one large write.
+        for (std::size_t at = 0; at < 70000; at += 700) write(at, Bytes(700, unsigned(at)));
+        write(model.size(), Bytes(200000, 3));
+        write(65000, Bytes(3000, 4));              // across a chunk's end
+        write(model.size() + 5000, Bytes(10, 5));  // past a gap of zeros
+        ASSERT_EQ(stm->SetSize(100000), S_OK);
+        model.resize(100000);
+        ASSERT_EQ(stm->SetSize(140000), S_OK);
+        model.resize(140000, '\0');
+        write(120000, Bytes(100, 6));
+        stm = nullptr;
+        EXPECT_EQ(ReadStream(edit.get(), "Big"), model);
+
+        ASSERT_EQ(edit->Commit(flags), S_OK);
+        EXPECT_EQ(ReadStream(edit.get(), "Big"), model);
+        // Changed again and let go: the revert brings back the committed bytes.
+        ASSERT_EQ(WriteStream(edit.get(), "Big", Bytes(90000, 7)), S_OK);
+        ASSERT_EQ(edit->Revert(), S_OK);
+        EXPECT_EQ(ReadStream(edit.get(), "Big"), model);
+        edit = nullptr;
+        HRESULT hr;
+        EXPECT_EQ(DumpFile(path, &hr), (Tree{{"Keep", Bytes(5000, 9)}, {"Big", model}}));
+        EXPECT_EQ(CountFiles(dir.path()), 1u);
+    }
+}
+
 // The content of save number g: every one changes a large stream and adds
 // or removes small ones, so that consecutive saves differ in every part.
 Tree Generation(int g) {
