@@ -109,6 +109,8 @@ struct Layout {
 };
 
 // ---- an opened compound file ---------------------------------------------
+struct Node;
+
 class Image {
   public:
     Image(int fd, Layout layout);
@@ -138,7 +140,11 @@ class Image {
         layout_ = std::move(layout);
         ++generation_;
         ahead_.clear();
+        dirAhead_.clear();
     }
+    // Makes the nodes of a storage's children from the directory, the
+    // storage's child link leading to them.
+    HRESULT ReadChildren(Node& storage);
     // Changes whenever the layout does, so that cached sector lists are redone.
     std::uint64_t generation() const { return generation_; }
     std::uint32_t sectorSize() const { return layout_.sectorSize; }
@@ -158,6 +164,10 @@ class Image {
     static constexpr std::uint64_t kAheadBytes = 32768;
     ByteVec ahead_;
     std::uint64_t aheadAt_ = 0;
+    // The same for directory entries read when storages are opened.
+    HRESULT ReadEntry(std::uint32_t id, std::uint8_t* out);
+    ByteVec dirAhead_;
+    std::uint64_t dirAt_ = 0;
     friend struct ImageParser;
 };
 
@@ -276,8 +286,11 @@ struct Node {
     FILETIME ctime;
     FILETIME mtime;
 
-    // Storages: children by name in file order (case-insensitive).
+    // Storages: children by name in file order (case-insensitive). A
+    // storage of a file that nobody has open and that holds no change keeps
+    // none (expanded false): they are read from the directory when needed.
     Children children;
+    bool expanded = true;
 
     // Streams: the bytes pending a commit once changed (loaded); until then
     // where they lie in the root's file, read from there at each use.
@@ -412,6 +425,12 @@ struct RootState {
     // Marks the element n and everything under it gone, noting their
     // entries for the next commit.
     void Drop(Node& n);
+    // Reads the children of a storage, or of every storage under n.
+    HRESULT Expand(Node& n);
+    HRESULT ExpandAll(Node& n);
+    // Lets go of the nodes under a storage nobody has open any more when
+    // nothing under it changed since the last commit.
+    void Collapse(Node& n);
     HRESULT Commit(DWORD flags);
     HRESULT Revert();
     // The file the unchanged streams are read from; null in memory.

@@ -319,7 +319,7 @@ class StorageObject final : public ComImpl<IStorage> {
     }
     ~StorageObject() override {
         std::lock_guard<std::recursive_mutex> g(rs_->mu);
-        if (!isRoot_) --node_->opens;
+        if (!isRoot_ && --node_->opens == 0) rs_->Collapse(*node_);
         // A direct root keeps its changes: they reach the file when it is let go.
         if (isRoot_ && !rs_->transacted && rs_->writable && rs_->dirty) rs_->Commit(STGC_DEFAULT);
     }
@@ -410,6 +410,7 @@ class StorageObject final : public ComImpl<IStorage> {
             return STG_E_FILENOTFOUND;
         }
         if ((*it)->opens > 0) return STG_E_ACCESSDENIED;
+        if (HRESULT hr = rs_->Expand(**it); FAILED(hr)) return hr;
         return Hand(MakeComObject<StorageObject>(rs_, (*it), mode, false), ppstg);
     }
 
@@ -611,6 +612,7 @@ class StorageObject final : public ComImpl<IStorage> {
     // same name, storages are merged into storages of the same name.
     HRESULT CopyChildren(Node& src, IStorage* dest, SNB exclude, bool skipStreams,
                          bool skipStorages, bool withClass) {
+        if (HRESULT hr = rs_->Expand(src); FAILED(hr)) return hr;
         if (withClass && src.clsid != CLSID{}) {
             if (HRESULT hr = dest->SetClass(src.clsid); FAILED(hr)) return hr;
         }
@@ -708,7 +710,56 @@ void Node::SetBytes(const void* p, std::size_t n) {
 }
 
 void RootState::Drop(Node& n) {
+    // Every entry under n is noted; entries that cannot be read stay
+    // taken in the file until it is next written whole.
+    ExpandAll(n);
     MarkReverted(n, file ? &journal.dropped : nullptr);
+}
+
+HRESULT RootState::Expand(Node& n) {
+    if (n.type != STGTY_STORAGE || n.expanded) return S_OK;
+    Image* im = image();
+    if (!im) return E_UNEXPECTED;
+    return im->ReadChildren(n);
+}
+
+HRESULT RootState::ExpandAll(Node& n) {
+    std::vector<Node*> todo{&n};
+    HRESULT result = S_OK;
+    while (!todo.empty()) {
+        Node* x = todo.back();
+        todo.pop_back();
+        if (HRESULT hr = Expand(*x); FAILED(hr)) {
+            result = hr;
+            continue;
+        }
+        for (auto& child : x->children) {
+            if (child->type == STGTY_STORAGE) todo.push_back(child.get());
+        }
+    }
+    return result;
+}
+
+void RootState::Collapse(Node& n) {
+    if (n.type != STGTY_STORAGE || !n.expanded || n.childrenChanged || n.dirId == kNoStream ||
+        !image()) {
+        return;
+    }
+    // Only what the file holds as it is can be read again from it.
+    std::vector<const Node*> todo{&n};
+    while (!todo.empty()) {
+        const Node* x = todo.back();
+        todo.pop_back();
+        for (const NodePtr& c : x->children) {
+            if (c->opens > 0 || c->journaled || c->entryDirty || c->childrenChanged ||
+                c->dirId == kNoStream || c->pending || c->reverted) {
+                return;
+            }
+            if (c->type == STGTY_STORAGE && c->expanded) todo.push_back(c.get());
+        }
+    }
+    n.children = Children();
+    n.expanded = false;
 }
 
 void MarkReverted(Node& n, std::vector<std::uint32_t>* entries) {

@@ -349,6 +349,8 @@ HRESULT RootState::Commit(DWORD flags) {
         }
     }
 
+    // Written whole, every element is needed.
+    if (HRESULT hr = ExpandAll(*root); FAILED(hr)) return hr;
     std::string tmp;
     int fd = -1;
     if (HRESULT hr = CreateTemp(f.path, f.fileMode, &tmp, &fd); FAILED(hr)) return hr;
