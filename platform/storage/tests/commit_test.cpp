@@ -346,6 +346,46 @@ TEST_F(InPlace, AFailedWriteLeavesTheOldContentAndTheSaveCanBeRetried) {
     }
 }
 
+// Storages never opened in this session are replaced over and over: what
+// they held is freed each time, so the file grows by no more than a moved
+// table sector or two, never by what each round wrote.
+TEST_F(InPlace, StoragesReplacedUnopenedFreeWhatTheyHeld) {
+    Tree t;
+    for (int i = 0; i < 10; ++i) {
+        const std::string c = "Command" + std::to_string(i) + "/";
+        t[c + "Contents"] = Bytes(300, i);
+        t[c + "Body"] = Bytes(6000, i + 10);
+        t[c + "Forms/Form1"] = Bytes(100, i + 20);
+    }
+    ASSERT_EQ(CreateFile(path, t), S_OK);
+    ComPtr<IStorage> edit;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+    std::uintmax_t size = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string name = "Command" + std::to_string(round % 10);
+        ASSERT_EQ(edit->DestroyElement(name.c_str()), S_OK);
+        ComPtr<IStorage> sub, forms;
+        ASSERT_EQ(edit->CreateStorage(name.c_str(), kCreate, 0, 0, sub.put()), S_OK);
+        ASSERT_EQ(WriteStream(sub.get(), "Contents", Bytes(300, round + 50)), S_OK);
+        ASSERT_EQ(WriteStream(sub.get(), "Body", Bytes(6000, round + 60)), S_OK);
+        ASSERT_EQ(sub->CreateStorage("Forms", kCreate, 0, 0, forms.put()), S_OK);
+        ASSERT_EQ(WriteStream(forms.get(), "Form1", Bytes(100, round + 70)), S_OK);
+        forms = nullptr;
+        sub = nullptr;
+        t[name + "/Contents"] = Bytes(300, round + 50);
+        t[name + "/Body"] = Bytes(6000, round + 60);
+        t[name + "/Forms/Form1"] = Bytes(100, round + 70);
+        const ino_t inode = InodeOf(path);
+        ASSERT_EQ(edit->Commit(STGC_DEFAULT), S_OK);
+        ASSERT_EQ(InodeOf(path), inode) << "written whole";
+        HRESULT hr;
+        ASSERT_EQ(DumpFile(path, &hr), WithStorages(t));
+        if (round == 1) size = std::filesystem::file_size(path);
+        if (round > 1) EXPECT_LT(std::filesystem::file_size(path), size + 4 * 512);
+    }
+}
+
 // Large streams wait for their commit outside memory: written in pieces,
 // overwritten across the chunks they are kept in, grown past a gap, cut and
 // grown again, they read back as a model of their bytes before the commit,
