@@ -106,6 +106,10 @@ struct Layout {
     std::vector<std::uint32_t> miniStreamSectors;
     std::uint64_t miniStreamSize = 0;
     std::vector<EntryRecord> entries;
+    // Every sector (mini sector) below these is in use, as far as known:
+    // where a commit starts looking for free ones.
+    std::uint32_t fatInUseBelow = 0;
+    std::uint32_t miniInUseBelow = 0;
 };
 
 // ---- an opened compound file ---------------------------------------------
@@ -135,9 +139,10 @@ class Image {
     HRESULT ReadStream(std::uint32_t start, std::uint64_t size, ByteVec* out);
     int fd() const { return fd_; }
     const Layout& layout() const { return layout_; }
-    // Takes the layout of what a commit wrote into this same file.
-    void Replace(Layout layout) {
-        layout_ = std::move(layout);
+    // The layout, for a commit into this same file to change where it lies;
+    // LayoutChanged once the file holds what it says.
+    Layout& MutableLayout() { return layout_; }
+    void LayoutChanged() {
         ++generation_;
         ahead_.clear();
         dirAhead_.clear();

@@ -315,12 +315,12 @@ HRESULT WriteCompoundFile(int fd, Node& root, Image* source, Written* out, int v
     const std::uint32_t kPerSector = kSectorSize / 4;
     // Directory order: the root, then each storage's children together, in
     // name order, so that each storage's tree covers one run of ids.
-    std::vector<DirEntry> entries{{&root}};
+    std::vector<DirEntry> entries{{&root, {}}};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Node* n = entries[i].node;
         if (n->type != STGTY_STORAGE || n->children.empty()) continue;
         auto first = static_cast<std::uint32_t>(entries.size());
-        for (auto& child : n->children) entries.push_back({child.get()});
+        for (auto& child : n->children) entries.push_back({child.get(), {}});
         auto last = static_cast<std::uint32_t>(entries.size() - 1);
         int maxDepth = 0;
         while ((std::uint64_t(2) << maxDepth) <= std::uint64_t(last - first + 1)) ++maxDepth;

@@ -382,7 +382,9 @@ TEST_F(InPlace, StoragesReplacedUnopenedFreeWhatTheyHeld) {
         HRESULT hr;
         ASSERT_EQ(DumpFile(path, &hr), WithStorages(t));
         if (round == 1) size = std::filesystem::file_size(path);
-        if (round > 1) EXPECT_LT(std::filesystem::file_size(path), size + 4 * 512);
+        if (round > 1) {
+            EXPECT_LT(std::filesystem::file_size(path), size + 4 * 512);
+        }
     }
 }
 
