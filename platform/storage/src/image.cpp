@@ -259,8 +259,17 @@ void SettleNode(Node& n, std::uint32_t id, const Entry& e) {
 
 // The node of a storage or stream entry below the root; a storage's own
 // children are read when it is opened.
+// A storage or stream entry below the root that can be taken as it is.
+HRESULT CheckEntry(const Entry& e, std::uint64_t fileSize) {
+    if (!IsValidName(e.name) || (e.type != 1 && e.type != 2)) return STG_E_DOCFILECORRUPT;
+    if (e.type == 2 && (e.size > kMaxStreamSize || e.size > fileSize)) {
+        return STG_E_DOCFILECORRUPT;
+    }
+    return S_OK;
+}
+
 HRESULT NodeOfEntry(const Entry& e, std::uint32_t id, std::uint64_t fileSize, NodePtr* out) {
-    if (!IsValidName(e.name)) return STG_E_DOCFILECORRUPT;
+    if (HRESULT hr = CheckEntry(e, fileSize); FAILED(hr)) return hr;
     NodePtr n;
     if (e.type == 1) {
         n = Node::MakeStorage(e.name);
@@ -453,20 +462,22 @@ struct ImageParser {
                     FAILED(hr)) {
                     return hr;
                 }
-                NodePtr n;
-                if (HRESULT hr = NodeOfEntry(e, id, im.layout_.fileSize, &n); FAILED(hr)) {
-                    return hr;
+                if (w.node) {
+                    NodePtr n;
+                    if (HRESULT hr = NodeOfEntry(e, id, im.layout_.fileSize, &n); FAILED(hr)) {
+                        return hr;
+                    }
+                    w.node->children.append(std::move(n));
+                } else {
+                    if (HRESULT hr = CheckEntry(e, im.layout_.fileSize); FAILED(hr)) return hr;
+                    names.push_back(FoldName(e.name));
                 }
                 if (e.type == 1) {
                     if (w.depth + 1 > kMaxDepth) return STG_E_DOCFILECORRUPT;
                     work.push_back({e.child, nullptr, w.depth + 1});
                 }
-                im.layout_.entries[id] = {e.type, e.start, static_cast<std::uint32_t>(n->size)};
-                if (w.node) {
-                    w.node->children.append(std::move(n));
-                } else {
-                    names.push_back(std::move(n->name));
-                }
+                im.layout_.entries[id] = {e.type, e.start,
+                                          static_cast<std::uint32_t>(e.type == 2 ? e.size : 0)};
                 stack.push_back(e.left);
                 stack.push_back(e.right);
             }
@@ -476,10 +487,8 @@ struct ImageParser {
                 continue;
             }
             std::sort(names.begin(), names.end(),
-                      [](const auto& a, const auto& b) { return CompareNames(a, b) < 0; });
-            if (std::adjacent_find(names.begin(), names.end(), [](const auto& a, const auto& b) {
-                    return CompareNames(a, b) == 0;
-                }) != names.end()) {
+                      [](const auto& a, const auto& b) { return CompareKeys(a, b) < 0; });
+            if (std::adjacent_find(names.begin(), names.end()) != names.end()) {
                 return STG_E_DOCFILECORRUPT;
             }
         }

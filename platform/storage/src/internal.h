@@ -45,6 +45,8 @@ std::u16string FoldName(std::u16string_view name);
 // Order of names in a compound file: shorter first, then by upper-case
 // UTF-16 code unit.
 int CompareNames(std::u16string_view a, std::u16string_view b);
+// The same order on names already folded.
+int CompareKeys(std::u16string_view a, std::u16string_view b);
 FILETIME NowFileTime();
 
 // Bytes whose growth leaves the new room as it is: every byte is written
@@ -285,6 +287,10 @@ class Children {
 
 struct Node {
     std::u16string name;
+    // The name with case folded, made once: siblings are ordered and found
+    // by it without folding at each comparison.
+    std::u16string key;
+    void SetName(std::u16string n);
     DWORD type = STGTY_STREAM;
     CLSID clsid;
     DWORD stateBits = 0;

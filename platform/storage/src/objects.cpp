@@ -341,7 +341,7 @@ class StorageObject final : public ComImpl<IStorage> {
                                                it != node_->children.end() &&
                                                (*it)->type == STGTY_STREAM && (*it)->opens == 0) {
             NodePtr n = (*it);
-            n->name = u;
+            n->SetName(u);
             n->clsid = CLSID{};
             n->stateBits = 0;
             n->size = 0;
@@ -510,7 +510,7 @@ class StorageObject final : public ComImpl<IStorage> {
         NodePtr n = (*it);
         if (n->opens > 0) return STG_E_ACCESSDENIED;
         node_->children.erase(it);
-        n->name = to;
+        n->SetName(to);
         n->entryDirty = true;
         rs_->Changed(n);
         node_->children.insert(n);
@@ -661,9 +661,14 @@ HRESULT MakeStorageObject(RootPtr root, NodePtr node, DWORD mode, bool isRoot, I
 
 // ---- nodes ------------------------------------------------------------------
 
+void Node::SetName(std::u16string n) {
+    key = FoldName(n);
+    name = std::move(n);
+}
+
 NodePtr Node::MakeStorage(std::u16string name) {
     auto n = std::make_shared<Node>();
-    n->name = std::move(name);
+    n->SetName(std::move(name));
     n->type = STGTY_STORAGE;
     n->ctime = n->mtime = NowFileTime();
     return n;
@@ -671,7 +676,7 @@ NodePtr Node::MakeStorage(std::u16string name) {
 
 NodePtr Node::MakeStream(std::u16string name) {
     auto n = std::make_shared<Node>();
-    n->name = std::move(name);
+    n->SetName(std::move(name));
     n->type = STGTY_STREAM;
     return n;
 }
