@@ -400,6 +400,8 @@ HRESULT CommitInPlace(int fd, const std::shared_ptr<Image>& image, Node& root,
 // of a document, and the mark of a save's temporary still being written.
 inline constexpr long long kLockBase = 0x7FFF000000000000LL;
 inline constexpr int kTempInUse = 4;  // offset from kLockBase
+// The folder of a file's path.
+std::string DirOf(const std::string& path);
 
 // ---- roots ----------------------------------------------------------------
 class FileBacking;

@@ -15,13 +15,6 @@ namespace storage_detail {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 // An unnamed file in folder: gone with its last descriptor, whatever ends
 // the process.
 int UnnamedFile(const std::string& folder) {
@@ -37,7 +30,7 @@ int UnnamedFile(const std::string& folder) {
 }  // namespace
 
 std::shared_ptr<Scratch> Scratch::Create(const std::string& path) {
-    int fd = UnnamedFile(FolderOf(path));
+    int fd = UnnamedFile(DirOf(path));
     if (fd < 0) {
         const char* tmp = std::getenv("TMPDIR");
         fd = UnnamedFile(tmp && *tmp ? tmp : "/tmp");

@@ -117,13 +117,6 @@ HRESULT AcquireShare(int fd, const ShareMode& s) {
     return S_OK;
 }
 
-std::string DirOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string BaseOf(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -266,6 +259,13 @@ class FileBacking {
     int fileMode = -1;             // permissions to keep on the new file
     bool replacing = false;        // created over an older file not yet replaced
 };
+
+std::string DirOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
 
 RootState::RootState() = default;
 
