@@ -7,6 +7,7 @@
 #include "com/safearray.h"
 #include "core/columninfo.h"
 #include "core/querydata.h"
+#include "designer/logon/password.h"
 #include "designer/routines.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
@@ -22,7 +23,6 @@ constexpr SHORT kModeInsert = 1;
 constexpr SHORT kModeLast = 5;
 constexpr LONG kNoSize = -1;
 constexpr int kSplitter = 5;
-constexpr std::size_t kPasswordBytes = 34;
 
 template <class T>
 HRESULT Out(const T& value, T* out) {
@@ -134,18 +134,7 @@ RECORD_FIELD(ConnectOption, BSTR, memoryLogin_, connectOption)
 // obfuscation only, no protection: whoever has the block and Memory can
 // read the password back.
 HRESULT CVantorCtrl::get_MemoryPassword(VARIANT* pVal) {
-    if (!pVal) return E_POINTER;
-    SafeArrayPtr array(SafeArrayCreateVector(VT_UI1, 0, kPasswordBytes));
-    if (!array) return E_OUTOFMEMORY;
-    void* data = nullptr;
-    HRESULT hr = SafeArrayAccessData(array.get(), &data);
-    if (FAILED(hr)) return hr;
-    std::memcpy(data, passwordBlock_, kPasswordBytes);
-    SafeArrayUnaccessData(array.get());
-    VariantClear(pVal);
-    pVal->vt = VT_ARRAY | VT_UI1;
-    pVal->parray = array.release();
-    return S_OK;
+    return PasswordBlockToVariant(passwordBlock_, pVal);
 }
 
 HRESULT CVantorCtrl::put_MemoryPassword(const VARIANT& value) {
@@ -165,13 +154,13 @@ HRESULT CVantorCtrl::put_MemoryPassword(const VARIANT& value) {
     LONG lower = 0, upper = -1;
     if (!array || SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetLBound(array, 1, &lower)) ||
         FAILED(SafeArrayGetUBound(array, 1, &upper)) ||
-        static_cast<LONGLONG>(upper) - lower + 1 < static_cast<LONGLONG>(kPasswordBytes)) {
+        static_cast<LONGLONG>(upper) - lower + 1 < static_cast<LONGLONG>(kPasswordBlockBytes)) {
         return E_INVALIDARG;
     }
     void* data = nullptr;
     HRESULT hr = SafeArrayAccessData(array, &data);
     if (FAILED(hr)) return hr;
-    std::memcpy(passwordBlock_, data, kPasswordBytes);
+    std::memcpy(passwordBlock_, data, kPasswordBlockBytes);
     SafeArrayUnaccessData(array);
     SetModifiedFlag();
     return S_OK;

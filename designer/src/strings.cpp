@@ -23,6 +23,12 @@ void RegisterControlStrings() {
                     "いけません。");
         m.AddString(kIdsUpdateUserSql, "更新は、ユーザー作成コマンドでは行えません。");
         m.AddString(kIdsUpdateJoined, "更新は、表結合されていてはいけません。");
+        m.AddString(kIdsEnterDatabase, "データベース名を入力してください。");
+        m.AddString(kIdsEnterStation, "実行ステーション名を入力してください。");
+        m.AddString(kIdsEnterServer, "サーハー名を入力してください。");
+        m.AddString(kIdsEnterUser, "ユーザ名を入力してください。");
+        m.AddString(kIdsNoSysUser, "SYSとSYSTEMのオーナー名は使えません。");
+        m.AddString(kIdsDatabaseNameKeys, "データベース名に「;」「=」「{」「}」は使えません。");
         m.AddString(kIdsUpdateOther,
                     "更新は、［演算］・［重複なし］・［グループ指定］のいずれも設定されていては"
                     "いけません。");

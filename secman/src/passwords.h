@@ -7,7 +7,7 @@
 
 #include "com/bstr.h"
 #include "com/guid.h"
-#include "scrambler.h"
+#include "secman/scrambler.h"
 
 namespace secman {
 

@@ -1,4 +1,4 @@
-#include "scrambler.h"
+#include "secman/scrambler.h"
 
 #include <mutex>
 #include <random>

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "fixtures.h"
-#include "scrambler.h"
+#include "secman/scrambler.h"
 #include "text/encoding.h"
 
 namespace {

@@ -39,45 +39,59 @@ HRESULT CVantorData::ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* p
     *plResult = ZAN_OK;
     if (!pLogonInfo) return E_POINTER;
 
-    const BSTR server = Read(pLogonInfo, &ILogonInfo::get_Server);
-    const BSTR user = Read(pLogonInfo, &ILogonInfo::get_UserID);
-    const BSTR password = Read(pLogonInfo, &ILogonInfo::get_Password);
-    const BSTR option = Read(pLogonInfo, &ILogonInfo::get_ConnectOption);
-    api_->SetConnectInfo(server, user);
+    userPolicy_ = nullptr;
+    LogonValues v;
+    v.server = Read(pLogonInfo, &ILogonInfo::get_Server);
+    v.user = Read(pLogonInfo, &ILogonInfo::get_UserID);
+    v.password = Read(pLogonInfo, &ILogonInfo::get_Password);
+    v.option = Read(pLogonInfo, &ILogonInfo::get_ConnectOption);
+    // The data source name the caller typed names the connection, whatever
+    // server the policy connects to.
+    const BSTR server = v.server;
+    api_->SetConnectInfo(v.server, v.user);
 
-    *plResult = ConnectDriver(pLogonInfo, server, user, password, option);
+    // A refusal of the policy has been reported with its cause.
+    *plResult = PolicyBeforeConnect(pLogonInfo, &v);
+    const bool refused = *plResult != ZAN_OK;
+    if (!refused) *plResult = ConnectDriver(v);
     if (*plResult != ZAN_OK) {
-        if (*plResult != ZAN_CANCEL) ReportError(*plResult);
+        if (*plResult != ZAN_CANCEL && !refused) ReportError(*plResult);
+        userPolicy_ = nullptr;
+        pendingAliasPolicy_ = nullptr;
         return S_OK;
     }
 
+    WriteBackPolicy(pLogonInfo);
     serverName_ = server.is_null() ? BSTR("") : server;
-    connectOption_ = option.is_null() ? BSTR("") : option;
+    connectOption_ = v.option.is_null() ? BSTR("") : v.option;
     commandFile_->put_Server(serverName_);
-    *plResult = ApplyTraits(pLogonInfo, user, password);
+    *plResult = ApplyTraits(pLogonInfo, v.user, v.password);
+    if (!PolicyAfterConnect()) {
+        // The web service's policy cannot be read: the connection is not
+        // used without it.
+        LONG ignored = ZAN_OK;
+        api_->Disconnect(&ignored);
+        userPolicy_ = nullptr;
+        *plResult = DenyLogon("Webサービスのエイリアス情報が正しくありません。");
+        return S_OK;
+    }
     *pfRet = 1;
     return S_OK;
 }
 
-LONG CVantorData::ConnectDriver(ILogonInfo* logon, const BSTR& server, const BSTR& user,
-                                const BSTR& password, const BSTR& option) {
+LONG CVantorData::ConnectDriver(const LogonValues& v) {
     LONG result = ZAN_UNKNOWN;
     HRESULT hr = S_OK;
     if (dbKind_ == DB_NEC) {
-        RDB_KIND rdb = RDB_NONE;
-        logon->get_RDBKind(&rdb);
-        hr = api_->ConnectNEC(server, user, password, Read(logon, &ILogonInfo::get_AccountName),
-                              Read(logon, &ILogonInfo::get_ConnectionID),
-                              Read(logon, &ILogonInfo::get_RDBDir),
-                              Read(logon, &ILogonInfo::get_RDBWorkFile),
-                              Read(logon, &ILogonInfo::get_RDBSchema), rdb, &result);
-    } else if (dbKind_ == DB_ODBC && user.empty()) {
+        hr = api_->ConnectNEC(v.server, v.user, v.password, v.accountName, v.connectionId, v.rdbDir,
+                              v.rdbWorkFile, v.rdbSchema, v.rdbKind, &result);
+    } else if (dbKind_ == DB_ODBC && v.user.empty()) {
         // The data source completes the connection itself; the API object
         // takes no owner window, and no password travels.
-        hr = api_->Connect(BSTR(server.str() + std::string(kPromptSuffix)), BSTR(), BSTR(), option,
-                           &result);
+        hr = api_->Connect(BSTR(v.server.str() + std::string(kPromptSuffix)), BSTR(), BSTR(),
+                           v.option, &result);
     } else {
-        hr = api_->Connect(server, user, password, option, &result);
+        hr = api_->Connect(v.server, v.user, v.password, v.option, &result);
     }
     // A refusal of the request itself (no kind, no entry) carries its
     // HRESULT; the connect has not been made.
@@ -184,6 +198,8 @@ HRESULT CVantorData::Disconnect(LONG* pfRet) {
         if (result != ZAN_OK && result != ZAN_DISCONNECT) Report(result, false, nullptr);
     } else {
         owners_.RemoveAll();
+        policy_ = nullptr;
+        userPolicy_ = nullptr;
     }
     *pfRet = 1;
     return S_OK;

@@ -231,6 +231,8 @@ HRESULT CVantorData::QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, L
     }
     if (data) {
         queryData_ = data;
+        const ComPtr<IAliasOwnerArrayInfo> aliasSet = AliasSetInForce();
+        bool aliasValues = false;
         COMMAND_KIND kind = ZAN_COM_AUTO;
         command->get_CommandKind(&kind);
         for (std::size_t i = 0; i < d.sizes.size(); ++i) {
@@ -241,6 +243,9 @@ HRESULT CVantorData::QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, L
                 kind == ZAN_COM_AUTO && i < copies.size() ? copies[i].get() : nullptr;
             if (source) {
                 FillFromCommandColumn(column.get(), source);
+                if (aliasSet && AddAliasSelectValues(aliasSet.get(), command.get(), column.get())) {
+                    aliasValues = true;
+                }
             } else {
                 column->put_ColumnName(d.names[i]);
                 column->put_ColumnItem(d.names[i]);
@@ -258,6 +263,8 @@ HRESULT CVantorData::QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, L
             LONG index = 0;
             data->AddColumn(column.get(), &index);
         }
+        // The API object shows the select texts in place of the values.
+        if (aliasValues) api_->SetQueryData(data.get());
         data->Init();
         *pfRet = 1;
         if (fFetch) {

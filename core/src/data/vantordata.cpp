@@ -300,49 +300,6 @@ HRESULT CVantorData::RemoveTableCommand(const BSTR& bstrTableName, LONG* pfRet) 
     return S_OK;
 }
 
-// -- the answers without a security policy --
-
-bool CVantorData::Useable(const BSTR&, const BSTR&) {
-    return true;
-}
-
-bool CVantorData::HiddenSchema(const BSTR&) {
-    return false;
-}
-
-HRESULT CVantorData::IsUseable(const BSTR& bstrOwner, const BSTR& bstrTable, LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = Useable(bstrOwner, bstrTable) ? 1 : 0;
-    return S_OK;
-}
-
-HRESULT CVantorData::IsUseableColumn(const BSTR&, const BSTR&, const BSTR&, LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = 1;
-    return S_OK;
-}
-
-HRESULT CVantorData::IsHiddenSchema(const BSTR& bstrSchema, LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = HiddenSchema(bstrSchema) ? 1 : 0;
-    return S_OK;
-}
-
-HRESULT CVantorData::IsAliasTable(const BSTR&, const BSTR&, LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = 0;
-    return S_OK;
-}
-
-HRESULT CVantorData::GetTableAlias(const BSTR&, const BSTR& bstrTable, BSTR* pbstrAliasName) {
-    return frame::CopyOut(bstrTable, pbstrAliasName);
-}
-
-HRESULT CVantorData::GetColumnAlias(const BSTR&, const BSTR&, const BSTR& bstrColumn,
-                                    BSTR* pbstrAliasName) {
-    return frame::CopyOut(bstrColumn, pbstrAliasName);
-}
-
 // -- members whose work comes with the security policy, command tables'
 // sub-query checks and XML --
 
@@ -350,15 +307,7 @@ HRESULT CVantorData::GetColumnAlias(const BSTR&, const BSTR&, const BSTR& bstrCo
     HRESULT CVantorData::name(__VA_ARGS__) { \
         return E_NOTIMPL;                    \
     }
-VANTORDATA_NOT_YET(get_PolicyFile, BSTR*)
-VANTORDATA_NOT_YET(put_PolicyFile, const BSTR&)
-VANTORDATA_NOT_YET(GetDataSourceList, VARIANT*, LONG*)
-VANTORDATA_NOT_YET(IsUpdateVantor, LONG*)
-VANTORDATA_NOT_YET(IsInsertVantor, LONG*)
-VANTORDATA_NOT_YET(IsDeleteVantor, LONG*)
-VANTORDATA_NOT_YET(IsAutoMacroMode, LONG*)
 VANTORDATA_NOT_YET(IsNestedSubquery, IDispatch*, const BSTR&, const BSTR&, LONG*)
-VANTORDATA_NOT_YET(IsHideDBTree, LONG*)
 VANTORDATA_NOT_YET(OpenXML, const BSTR&, IDispatch**)
 VANTORDATA_NOT_YET(SetXMLFieldList, LONG, const VARIANT&, LONG*)
 VANTORDATA_NOT_YET(ReadXML, LONG, VARIANT*)
@@ -370,20 +319,8 @@ VANTORDATA_NOT_YET(SaveXML, const BSTR&, LONG*)
 VANTORDATA_NOT_YET(GetXml, BSTR*)
 VANTORDATA_NOT_YET(IsCommandUsedSubquery, const BSTR&, LONG*)
 VANTORDATA_NOT_YET(RenameCommand, const BSTR&, const BSTR&, LONG*)
-VANTORDATA_NOT_YET(GetAliasConditionNum, const BSTR&, const BSTR&, LONG*)
-VANTORDATA_NOT_YET(GetAliasConditionInfo, const BSTR&, const BSTR&, LONG, BSTR*, SHORT*, SHORT*,
-                   SHORT*, BSTR*, SHORT*, SHORT*, LONG*)
-VANTORDATA_NOT_YET(CanEditSQL, LONG*)
 VANTORDATA_NOT_YET(put_CommandFilePtr, IDispatch*)
-VANTORDATA_NOT_YET(IsUsedAlias, LONG*)
-VANTORDATA_NOT_YET(GetAliasColumnSetting, const BSTR&, const BSTR&, const BSTR&, BSTR*)
 VANTORDATA_NOT_YET(GetResultRows, const BSTR&, const BSTR&, LONG, VARIANT*, VARIANT*, LONG*)
-VANTORDATA_NOT_YET(SetManagingServer, const BSTR&, BSTR*)
-VANTORDATA_NOT_YET(get_WebService, BSTR*)
-VANTORDATA_NOT_YET(put_WebService, const BSTR&)
-VANTORDATA_NOT_YET(GetAliasInfo, LONG, const BSTR&, VARIANT*, LONG*)
-VANTORDATA_NOT_YET(get_MaxRecord, LONG*)
-VANTORDATA_NOT_YET(put_MaxRecord, LONG)
 VANTORDATA_NOT_YET(SetLogServer, const BSTR&, LONG*)
 #undef VANTORDATA_NOT_YET
 

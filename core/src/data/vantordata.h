@@ -21,6 +21,8 @@
 #include "frame/children.h"
 #include "frame/object.h"
 #include "frame/ptrarray.h"
+#include "secman/aliasset.h"
+#include "secman/policy.h"
 
 namespace vdata {
 
@@ -124,8 +126,6 @@ class CVantorData final
 
   private:
     // Connecting.
-    LONG ConnectDriver(ILogonInfo* logon, const BSTR& server, const BSTR& user,
-                       const BSTR& password, const BSTR& option);
     LONG ApplyTraits(ILogonInfo* logon, const BSTR& user, const BSTR& password);
     LONG ReadDbmsKind();
     LONG ReadNecServer(RDB_KIND logonRdb);
@@ -136,10 +136,53 @@ class CVantorData final
     void AddCommandTables();
     ComPtr<IOwnerInfo> CommandOwner();
 
-    // Seams of the security policy and the module settings: with no policy
-    // every owner and table may be used and no schema is hidden.
+    // The security policy's answer for a table, and the hidden-schema test of
+    // the module settings (data/policy.cpp, data/aliases.cpp).
     bool Useable(const BSTR& owner, const BSTR& table);
     bool HiddenSchema(const BSTR& schema);
+
+    // The security policy (data/policy.cpp).
+    // What the driver connect uses: the caller's values, or the policy's.
+    struct LogonValues {
+        BSTR server, user, password, option;
+        BSTR accountName, connectionId, rdbDir, rdbWorkFile, rdbSchema;
+        RDB_KIND rdbKind = RDB_NONE;
+    };
+    // Opens and loads the policy file that applies into policy_; false with
+    // the cause in *cause (empty when no file is named or in web-service
+    // mode).
+    bool OpenPolicyFile(std::string* cause);
+    // The policy steps before the driver connect: the logon of the policy
+    // file, the module settings and the named alias set. ZAN_OK, or
+    // ZAN_LOGON_DENIED once reported.
+    LONG PolicyBeforeConnect(ILogonInfo* logon, LogonValues* values);
+    LONG ConnectDriver(const LogonValues& values);
+    // The values the policy gives the caller's logon after a connect.
+    void WriteBackPolicy(ILogonInfo* logon);
+    // The policy steps after the driver connect: the alias set, the
+    // web-service policy and the record limit. False when the web service's
+    // rows are malformed.
+    bool PolicyAfterConnect();
+    // Reports a refused logon with the text of the cause.
+    LONG DenyLogon(const std::string& cause);
+    // The user policy of a named alias set that never widens a logged-on
+    // user; null with the cause when the set cannot be had.
+    ComPtr<IUserPolicy> AliasSetPolicy(std::string* cause);
+
+    // Aliases and hidden schemas (data/aliases.cpp).
+    // The alias set of the user policy, or null.
+    ComPtr<IAliasOwnerArrayInfo> AliasSetInForce();
+    // Adds the select list the alias set gives a result column of the
+    // command; true when it gave entries.
+    static bool AddAliasSelectValues(IAliasOwnerArrayInfo* set, ICommandInfo* command,
+                                     IQueryColumn* column);
+    bool LoadModuleSettings();
+    bool IsHiddenSchemaName(const BSTR& schema);
+    // The web-service policy from the rows 600 to 604: none applies (not in
+    // web-service mode, a policy held already, nothing answered), one was
+    // built, or the rows are malformed and nothing of them was taken.
+    enum class WebPolicy { None, Applied, Malformed };
+    WebPolicy LoadWebServicePolicy();
 
     ComPtr<IQorApi> api_;
     ComPtr<ICommandFile> commandFile_;
@@ -183,6 +226,25 @@ class CVantorData final
     std::vector<char> record_;
     // Commands whose select values are being loaded.
     std::vector<std::string> loadingCommands_;
+
+    // The security policy: the file and the alias set that apply, the loaded
+    // policy object and the user policy in force.
+    BSTR policyFile_{""};
+    BSTR aliasPolicyFile_{""};
+    BSTR aliasSetName_{""};
+    // Paths the managing server named must be absolute.
+    bool policyFileManaged_ = false;
+    bool aliasFileManaged_ = false;
+    ComPtr<IDBPolicy> policy_;
+    ComPtr<IUserPolicy> userPolicy_;
+    // The alias set's policy found before the driver connect, applied after.
+    ComPtr<IUserPolicy> pendingAliasPolicy_;
+    BSTR webService_{""};
+    LONG webServiceMode_ = 0;
+    LONG maxRecord_ = 0;
+    // The module settings, read once.
+    bool moduleSettingsRead_ = false;
+    std::vector<std::string> hiddenSchemas_;
 
     // The fetch thread reports errors while the user-interface thread may
     // read them.

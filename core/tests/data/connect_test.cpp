@@ -13,10 +13,6 @@ namespace {
 
 using namespace datatest;
 
-void CatalogLine(const zantest::Script& script, INFO_KIND kind, std::vector<const char*> fields) {
-    script.addCatalogLine(kind, fields.data(), static_cast<std::uint32_t>(fields.size()));
-}
-
 class Connecting : public DataTest {};
 
 TEST_F(Connecting, OdbcWithoutUserAsksTheDataSourceForTheRest) {

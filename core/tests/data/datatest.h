@@ -3,6 +3,7 @@
 // test driver modules named in the settings, message boxes captured), data
 // objects made through the class table, and logon parameters.
 #include <string>
+#include <vector>
 
 #include "apitest.h"
 #include "core/logoninfo.h"
@@ -18,6 +19,12 @@ struct Logon {
     RDB_KIND rdbKind = RDB_NONE;
 };
 ComPtr<ILogonInfo> MakeLogon(const Logon& logon);
+
+// A line of the catalog answers of a test driver module.
+inline void CatalogLine(const zantest::Script& script, INFO_KIND kind,
+                        std::vector<const char*> fields) {
+    script.addCatalogLine(kind, fields.data(), static_cast<std::uint32_t>(fields.size()));
+}
 
 // What a connect answered.
 struct Connected {

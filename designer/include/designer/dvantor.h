@@ -44,6 +44,17 @@ using OLE_COLOR = ULONG;
     X(PROP, 622, ConnectOption, BSTR)         \
     X(PROP, 31, MemoryPassword, VARIANT)
 
+// Connecting and disconnecting, and the lists the logon dialogs offer.
+#define DVANTOR_CONNECT_MEMBERS(X)                                                               \
+    X(METHOD, 145, Connect, LONG bUseMemory, LONG* pfRet)                                        \
+    X(METHOD, 146, Disconnect, LONG* pfRet)                                                      \
+    X(METHOD, 147, IsConnected, LONG* pfRet)                                                     \
+    X(METHOD, 314, Connect2, LONG bUseMemory, LONG* pfRet)                                       \
+    X(METHOD, 310, EncodePassword, const BSTR& bstrPassword, VARIANT* pvaPassword, LONG* plCode) \
+    X(METHOD, 212, RegisterServerName, const BSTR& pszServerName, const BSTR& pszUserName)       \
+    X(METHOD, 213, DeleteServerName)                                                             \
+    X(METHOD, 358, IsIgnoreMemoryConnect, LONG* pfRet)
+
 // Command file and commands.
 #define DVANTOR_FILE_MEMBERS(X)          \
     X(PROP, 5, DefaultCommandFile, BSTR) \
@@ -228,15 +239,16 @@ using OLE_COLOR = ULONG;
     X(METHOD, 615, SetLogServer, const BSTR& bstrServer)      \
     X(METHOD, 661, GetDevelopedFileName, const BSTR& bstrFileName, BSTR* pbstrResult)
 
-#define DVANTOR_MEMBERS(X)    \
-    DVANTOR_LOGON_MEMBERS(X)  \
-    DVANTOR_FILE_MEMBERS(X)   \
-    DVANTOR_VIEW_MEMBERS(X)   \
-    DVANTOR_RESULT_MEMBERS(X) \
-    DVANTOR_SHEET_MEMBERS(X)  \
-    DVANTOR_FORM_MEMBERS(X)   \
-    DVANTOR_OUTPUT_MEMBERS(X) \
-    DVANTOR_HOST_MEMBERS(X)   \
+#define DVANTOR_MEMBERS(X)     \
+    DVANTOR_LOGON_MEMBERS(X)   \
+    DVANTOR_CONNECT_MEMBERS(X) \
+    DVANTOR_FILE_MEMBERS(X)    \
+    DVANTOR_VIEW_MEMBERS(X)    \
+    DVANTOR_RESULT_MEMBERS(X)  \
+    DVANTOR_SHEET_MEMBERS(X)   \
+    DVANTOR_FORM_MEMBERS(X)    \
+    DVANTOR_OUTPUT_MEMBERS(X)  \
+    DVANTOR_HOST_MEMBERS(X)    \
     DVANTOR_OBJECT_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);

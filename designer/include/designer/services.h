@@ -11,6 +11,7 @@
 
 #include "core/vantordata.h"
 #include "designer/hosted.h"
+#include "designer/logon/dialogs.h"
 #include "ui/constants.h"
 
 namespace designer {
@@ -40,6 +41,24 @@ class DesignerPanes {
     virtual void SetHistoryDBKind(SHORT kind) = 0;
     virtual void SetHistoryColumnWidth(SHORT type) = 0;
     virtual void SetHistoryFont(IDispatch* font) = 0;
+
+    // -- connecting and disconnecting --
+    // The setting window works out its item limit for the connected database.
+    virtual void UpdateSettingItemLimit() = 0;
+    // The database tree is filled under a root item of the text, and the
+    // column tree gets a root item of the same text.
+    virtual void FillTreesUnderRoot(const std::string& rootText) = 0;
+    // Emptied in this order on disconnecting: the database tree's items, the
+    // table window's tables, the setting window's items (without asking) and
+    // the join diagram's table boxes.
+    virtual void DeleteAllTreeItems() = 0;
+    virtual void RemoveAllTables() = 0;
+    virtual void DeleteAllSettingItems() = 0;
+    virtual void RemoveAllJoinTables() = 0;
+    // The designer shows again after the result display: the control's own
+    // window, the tree the tree setting shows, the table window, the setting
+    // window and the SQL edit pane.
+    virtual void ShowDesignerPanes() = 0;
 };
 
 // The control's modal dialogs, by template id: the texts the dialog starts
@@ -87,6 +106,8 @@ struct Neighbours {
     ExcelSheetControl excel;
     DesignerPanes* panes = nullptr;
     DialogProvider* dialogs = nullptr;
+    // Shows the logon dialogs; without it every logon dialog is cancelled.
+    LogonDialogRunner* logonDialogs = nullptr;
     ProgramLauncher* launcher = nullptr;
     MessagePump* pump = nullptr;
     // Makes the data object; the class "TOLQ.VantorData.1" when empty.

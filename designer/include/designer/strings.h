@@ -19,6 +19,15 @@ inline constexpr UINT kIdsUpdateUserSql = 20039;
 inline constexpr UINT kIdsUpdateJoined = 20040;
 inline constexpr UINT kIdsUpdateOther = 20041;
 
+// The logon dialogs' missing entries, and a database name that would add keys
+// to the connect option (our own).
+inline constexpr UINT kIdsEnterDatabase = 20003;
+inline constexpr UINT kIdsEnterStation = 20004;
+inline constexpr UINT kIdsEnterServer = 20005;
+inline constexpr UINT kIdsEnterUser = 20006;
+inline constexpr UINT kIdsNoSysUser = 20075;
+inline constexpr UINT kIdsDatabaseNameKeys = 20900;
+
 inline constexpr const char* kControlModuleName = "VantorCtl";
 
 // Fills the module's string table once per process.

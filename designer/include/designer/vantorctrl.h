@@ -5,6 +5,7 @@
 // initialisation creates the data object and hands the control its hosted
 // controls and panes; before it, every use of the data object fails with
 // E_POINTER.
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,24 +17,16 @@
 #include "core/vantordata.h"
 #include "designer/dvantor.h"
 #include "designer/font.h"
+#include "designer/logon/dialogs.h"
+#include "designer/logon/memfile.h"
+#include "designer/logon/records.h"
 #include "designer/services.h"
 #include "frame/object.h"
 
 namespace designer {
 
 // A logon record: the automatic logon or the remembered one.
-struct LoginAttributes {
-    BSTR server;
-    BSTR userId;
-    BSTR password;
-    BSTR connectOption;
-    SHORT rdbKind = -1;
-    BSTR accountName;
-    BSTR connectionId;
-    BSTR rdbDir;
-    BSTR rdbWorkFile;
-    BSTR rdbSchema;
-};
+using LoginAttributes = CLoginAttributes;
 
 // Display modes of the control.
 inline constexpr int kDisplayDesigner = 0;
@@ -100,13 +93,29 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     const std::string& tempFolder() const { return tempFolder_; }
     const LoginAttributes& autoLogin() const { return autoLogin_; }
     LoginAttributes& memoryLogin() { return memoryLogin_; }
-    // The connection state the connecting Parts keep: connected at all, and
-    // connected through Connect2 (which keeps the tree hidden).
+    // -- connecting (designer/logon) --
+    // Connected through Connect or Connect2, until Disconnect.
     bool IsConnected() const { return connected_; }
+    // Set by Connect2 from its start until the next Connect or Disconnect:
+    // command files then open without checking their tables.
+    bool IsConnectOnly() const { return connect2_; }
     void SetConnectedState(bool connected, bool throughConnect2) {
         connected_ = connected;
         connect2_ = connected && throughConnect2;
     }
+    // The server of a command file being opened, set before it connects; the
+    // logon loop offers it and empties it.
+    void SetCommandFileServer(std::string server) { commandFileServer_ = std::move(server); }
+    const std::string& commandFileServer() const { return commandFileServer_; }
+    // The remembered tables: read from the remembered-logon file by
+    // Connect(TRUE), written to it by Disconnect; command management keeps
+    // them as the current new command's tables.
+    std::vector<TableName>& rememberedTables() { return rememberedTables_; }
+    // The registered server list: servers and, at the same index, users.
+    const std::vector<std::string>& registeredServers() const { return serverNames_; }
+    const std::vector<std::string>& registeredUsers() const { return serverUsers_; }
+    // The owner window the ODBC kind's logon carries (the control's window).
+    void SetOwnerWindow(LONG window) { ownerWindow_ = window; }
     void SetLocked(bool locked) { locked_ = locked; }
 
     // The control's message box: shown only while DispMessage is set; a box
@@ -157,6 +166,24 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     ComPtr<IOutputInfo> CommandOutput() const;
     HRESULT PutFormImage(const char* member, LONG flag, const BSTR& path);
     void KeepResultSettings();
+    // The logon loop of Connect and Connect2, its dialog step and what a
+    // successful connection keeps (designer/logon/src/connect.cpp).
+    struct LogonLists;
+    BOOL RunLogon(BOOL useRemembered, bool connectOnly);
+    INT_PTR LogonDialogStep(CLoginAttributes& logon, BOOL useRemembered, bool afterFailure,
+                            LogonLists& lists);
+    INT_PTR ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered, bool afterFailure,
+                            LogonLists& lists);
+    // Fills a combo-box logon dialog from the logon record (its server and
+    // fallback server unless given), shows it and takes its answer back.
+    INT_PTR RunComboDialog(CComboLogonDialog& dlg, CLoginAttributes& logon,
+                           std::vector<std::string> servers, std::vector<std::string> users,
+                           BOOL useRemembered, std::optional<std::string> server = std::nullopt,
+                           std::optional<std::string> fallback = std::nullopt);
+    void KeepConnection(const CLoginAttributes& logon, bool connectOnly);
+    void ReadRememberedLogon(CLoginAttributes& logon);
+    void WriteRememberedLogon();
+    void ReportFileError(const std::string& path, const std::string& what) const;
 
     // Shared objects and neighbours.
     ComPtr<IVantorData> data_;
@@ -179,6 +206,11 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     std::string tempFolder_;
     LoginAttributes autoLogin_;
     LoginAttributes memoryLogin_;
+    std::string commandFileServer_;
+    std::vector<TableName> rememberedTables_;
+    std::vector<std::string> serverNames_;
+    std::vector<std::string> serverUsers_;
+    LONG ownerWindow_ = 0;
     // The remembered password block: 34 bytes of scrambled password and one
     // spare byte.
     BYTE passwordBlock_[35] = {};

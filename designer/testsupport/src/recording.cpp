@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "com/safearray.h"
+
 namespace designertest {
 
 std::string LogText(const VARIANT& v) {
@@ -14,6 +16,17 @@ std::string LogText(const VARIANT& v) {
     VARIANT text;
     if (FAILED(VariantChangeType(&text, &v, 0, VT_BSTR))) return "?";
     return text.bstrVal.str();
+}
+
+VARIANT TextArray(const std::vector<std::string>& lines) {
+    VARIANT v;
+    v.vt = VT_ARRAY | VT_BSTR;
+    v.parray = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(lines.size()));
+    for (LONG i = 0; i < static_cast<LONG>(lines.size()); ++i) {
+        const BSTR text(lines[static_cast<std::size_t>(i)]);
+        SafeArrayPutElement(v.parray, &i, &text);
+    }
+    return v;
 }
 
 // -- hosted controls --
@@ -212,8 +225,92 @@ HRESULT RecordingApi::Transact(TRANSACT_KIND Transact, LONG* plRet) {
     return S_OK;
 }
 
+HRESULT RecordingApi::get_DBKind(DB_KIND* pVal) {
+    if (!pVal) return E_POINTER;
+    *pVal = unbound || !bound ? DB_NONE : *bound;
+    return S_OK;
+}
+
+HRESULT RecordingApi::DBInfo(INFO_KIND Info, const BSTR&, VARIANT* pvaInfo, LONG* plRet) {
+    if (!pvaInfo || !plRet) return E_POINTER;
+    log->push_back("api.DBInfo(" + std::to_string(Info) + ")");
+    *plRet = Info == ZAN_INFO_SERVER ? serverInfoResult : ZAN_INVALID_PARAM;
+    if (*plRet == ZAN_OK) *pvaInfo = TextArray(serverInfo);
+    return S_OK;
+}
+
 RecordingData::RecordingData(std::shared_ptr<CallLog> log) : log_(std::move(log)) {
     api->log = log_;
+    api->bound = &m_DBKind;
+}
+
+HRESULT RecordingData::Answer(const char* member, ILogonInfo* info, LONG* plResult, LONG* pfRet) {
+    if (!info || !plResult || !pfRet) return E_POINTER;
+    // Every field the logon carries, in the order of the interface.
+    BSTR text[8];
+    info->get_Server(&text[0]);
+    info->get_UserID(&text[1]);
+    info->get_Password(&text[2]);
+    info->get_ConnectOption(&text[3]);
+    info->get_AccountName(&text[4]);
+    info->get_ConnectionID(&text[5]);
+    info->get_RDBDir(&text[6]);
+    info->get_RDBWorkFile(&text[7]);
+    BSTR schema;
+    info->get_RDBSchema(&schema);
+    RDB_KIND rdb = RDB_NONE;
+    info->get_RDBKind(&rdb);
+    LONG window = 0;
+    info->get_hWnd(&window);
+    std::string entry = std::string(member) + "(";
+    for (const BSTR& t : text) entry += t.str() + "|";
+    entry += schema.str() + "|" + std::to_string(static_cast<int>(rdb)) + "|" +
+             std::to_string(window) + ")";
+    Log(entry);
+    *plResult = ZAN_OK;
+    *pfRet = TRUE;
+    if (!connectAnswers.empty()) {
+        *plResult = connectAnswers.front().first;
+        *pfRet = connectAnswers.front().second;
+        connectAnswers.pop_front();
+    }
+    return S_OK;
+}
+
+HRESULT RecordingData::Connect(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) {
+    return Answer("Connect", pLogonInfo, plResult, pfRet);
+}
+
+HRESULT RecordingData::ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) {
+    return Answer("ConnectOnly", pLogonInfo, plResult, pfRet);
+}
+
+HRESULT RecordingData::Disconnect(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    Log("Disconnect()");
+    *pfRet = TRUE;
+    return S_OK;
+}
+
+HRESULT RecordingData::ClearQueryData() {
+    Log("ClearQueryData()");
+    return S_OK;
+}
+
+HRESULT RecordingData::GetDataSourceList(VARIANT* pValData, LONG* plRet) {
+    if (!pValData || !plRet) return E_POINTER;
+    Log("GetDataSourceList()");
+    *pValData = TextArray(dataSources);
+    *plRet = static_cast<LONG>(dataSources.size());
+    return S_OK;
+}
+
+void ScriptedLogonDialogs::Run(designer::LogonDialog& dialog) {
+    log_->push_back("dialog(" + std::to_string(dialog.templateId()) + ")");
+    if (steps.empty()) return;
+    auto step = std::move(steps.front());
+    steps.pop_front();
+    step(dialog);
 }
 
 namespace {
@@ -354,6 +451,7 @@ HRESULT DesignerRig::Initialize() {
     n.excel = designer::ExcelSheetControl(ComPtr<IDispatch>(excel.get()), excel.get());
     n.panes = &panes;
     n.dialogs = &dialogs;
+    n.logonDialogs = &logonDialogs;
     n.launcher = &launcher;
     n.pump = &pump;
     ComPtr<RecordingData> d = data;

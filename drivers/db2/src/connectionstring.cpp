@@ -1,80 +1,15 @@
 #include "connectionstring.h"
 
-#include <vector>
-
-#include "text/ascii.h"
-
 namespace db2 {
 
 namespace {
 
-struct Pair {
-    std::string_view key;
-    std::string_view whole;  // "KEY=value" as written
-};
-
-// The pairs of a connection text, each as written. A brace opens a value that
-// runs to the "}" that is not doubled; a text that ends inside one runs to
-// its end.
-std::vector<Pair> Pairs(std::string_view text) {
-    std::vector<Pair> pairs;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ';' || text[i] == ' ')) ++i;
-        if (i == text.size()) break;
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != '=' && text[i] != ';') ++i;
-        const std::string_view key = text.substr(start, i - start);
-        if (i < text.size() && text[i] == '=') {
-            ++i;
-            if (i < text.size() && text[i] == '{') {
-                ++i;
-                while (i < text.size()) {
-                    if (text[i] == '}') {
-                        if (i + 1 < text.size() && text[i + 1] == '}') {
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    ++i;
-                }
-            }
-            while (i < text.size() && text[i] != ';') ++i;
-        }
-        pairs.push_back({key, text.substr(start, i - start)});
-    }
-    return pairs;
-}
-
-bool IsKey(std::string_view key, std::string_view name) {
-    while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
-    return EqualsAsciiNoCase(key, name);
-}
-
-bool IsPasswordKey(std::string_view key) {
-    return IsKey(key, "PWD") || IsKey(key, "PASSWORD");
-}
-
 bool IsUserKey(std::string_view key) {
-    return IsKey(key, "UID") || IsKey(key, "USER") || IsKey(key, "USERNAME");
+    return IsConnectionKey(key, "UID") || IsConnectionKey(key, "USER") ||
+           IsConnectionKey(key, "USERNAME");
 }
 
 }  // namespace
-
-std::string ConnectionValue(std::string_view value) {
-    const bool plain = !value.empty() && value.find_first_of(";{}=") == std::string_view::npos &&
-                       value.front() != ' ' && value.back() != ' ';
-    if (plain) return std::string(value);
-    std::string out = "{";
-    for (char c : value) {
-        out += c;
-        if (c == '}') out += '}';
-    }
-    out += '}';
-    return out;
-}
 
 bool AsksForTheConnectionText(std::string_view server) {
     return server.ends_with(";;;");
@@ -93,7 +28,7 @@ ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
         return target;
     }
     ConnectTarget target{true, {}};
-    for (const Pair& p : Pairs(server)) {
+    for (const ConnectionPair& p : ConnectionPairs(server)) {
         if (!user.empty() && IsUserKey(p.key)) continue;
         if (!password.empty() && IsPasswordKey(p.key)) continue;
         if (!target.text.empty()) target.text += ';';
@@ -105,18 +40,6 @@ ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
         target.text += (target.text.empty() ? "PWD=" : ";PWD=") + ConnectionValue(password);
     }
     return target;
-}
-
-std::string WithoutPassword(std::string_view text, std::size_t capacity) {
-    std::string out;
-    for (const Pair& p : Pairs(text)) {
-        if (IsPasswordKey(p.key)) continue;
-        const std::size_t grown = out.size() + (out.empty() ? 0 : 1) + p.whole.size();
-        if (grown + 1 > capacity) break;
-        if (!out.empty()) out += ';';
-        out += p.whole;
-    }
-    return out;
 }
 
 }  // namespace db2

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/connectiontext.h"
+
 namespace db2 {
 
 // How ZanConnect reaches the data source its server text names.
@@ -27,14 +29,8 @@ bool AsksForTheConnectionText(std::string_view server);
 ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
                                 std::string_view password);
 
-// A value as a connection text holds it: as it is when it cannot end its pair
-// or open a brace, else in braces with "}" doubled, so that no value can add
-// a pair. (Data sources differ in which keys they take braces for: a value
-// that needs none is written without.)
-std::string ConnectionValue(std::string_view value);
-
-// The text without its password pairs (PWD, PASSWORD), and cut after the last
-// whole pair that fits `capacity` bytes with the terminator.
-std::string WithoutPassword(std::string_view text, std::size_t capacity);
+// The reading of connection texts the designer shares.
+using ::ConnectionValue;
+using ::WithoutPassword;
 
 }  // namespace db2

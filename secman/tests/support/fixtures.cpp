@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "com/classtable.h"
-#include "scrambler.h"
+#include "secman/scrambler.h"
 
 namespace secmantest {
 

@@ -1,6 +1,6 @@
 #include "policyfile.h"
 
-#include "scrambler.h"
+#include "secman/scrambler.h"
 
 namespace secmantest {
 

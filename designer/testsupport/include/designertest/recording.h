@@ -9,6 +9,7 @@
 //   "grid.window.Show(1)"       the hosted control's window
 //   "data.DBKind=4", "api.Transact(0)", "panes.HidePanes()"
 // Property gets are answered from what was put (or scripted) and not logged.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,8 @@ using CallLog = std::vector<std::string>;
 // A value as the log writes it: numbers and text as text, objects as
 // "<object>", none as "null".
 std::string LogText(const VARIANT& v);
+// A one-dimensional array of strings, as lists come from the data object.
+VARIANT TextArray(const std::vector<std::string>& lines);
 
 // A hosted control (grid, form or spreadsheet control) reached late: any
 // member name is known; puts are kept, gets answer what was put or
@@ -75,6 +78,15 @@ class RecordingPanes final : public designer::DesignerPanes {
     void SetHistoryDBKind(SHORT kind) override;
     void SetHistoryColumnWidth(SHORT type) override;
     void SetHistoryFont(IDispatch* font) override;
+    void UpdateSettingItemLimit() override { Log("UpdateSettingItemLimit()"); }
+    void FillTreesUnderRoot(const std::string& rootText) override {
+        Log("FillTreesUnderRoot(" + rootText + ")");
+    }
+    void DeleteAllTreeItems() override { Log("DeleteAllTreeItems()"); }
+    void RemoveAllTables() override { Log("RemoveAllTables()"); }
+    void DeleteAllSettingItems() override { Log("DeleteAllSettingItems()"); }
+    void RemoveAllJoinTables() override { Log("RemoveAllJoinTables()"); }
+    void ShowDesignerPanes() override { Log("ShowDesignerPanes()"); }
 
   private:
     void Log(const std::string& entry) { log_->push_back("panes." + entry); }
@@ -88,6 +100,20 @@ class ScriptedDialogs final : public designer::DialogProvider {
     std::vector<designer::DialogRequest> shown;
     std::vector<designer::DialogAnswer> answers;
     designer::DialogAnswer DoModal(const designer::DialogRequest& request) override;
+};
+
+// Logon dialogs acted on from a script, in order: each step acts on the
+// dialog it is handed (and presses OK or Cancel); a dialog the step left open,
+// or one without a step, is cancelled. Each dialog shown is logged as
+// "dialog(<template id>)".
+class ScriptedLogonDialogs final : public designer::LogonDialogRunner {
+  public:
+    explicit ScriptedLogonDialogs(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    std::deque<std::function<void(designer::LogonDialog&)>> steps;
+    void Run(designer::LogonDialog& dialog) override;
+
+  private:
+    std::shared_ptr<CallLog> log_;
 };
 
 class RecordingLauncher final : public designer::ProgramLauncher {
@@ -143,6 +169,15 @@ class RecordingApi final : public ApiStubs<RecordingApi> {
   public:
     std::shared_ptr<CallLog> log;
     LONG transactResult = 0;
+    // The bound driver's kind: the data object's DBKind, unless unbound.
+    const DB_KIND* bound = nullptr;
+    bool unbound = false;
+    // What DBInfo answers for the server list (ZAN_INFO_SERVER): its code
+    // and lines.
+    LONG serverInfoResult = ZAN_INVALID_PARAM;
+    std::vector<std::string> serverInfo;
+    HRESULT get_DBKind(DB_KIND* pVal) override;
+    HRESULT DBInfo(INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet) override;
     HRESULT SetTimeoutOption(ULONG dwConnectTimeout, ULONG dwQueryTimeout, ULONG dwUpdateTimeout,
                              LONG* plRet) override;
     HRESULT Transact(TRANSACT_KIND Transact, LONG* plRet) override;
@@ -161,6 +196,16 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     ComPtr<IDispatch> commandFile;  // asked for ICommandFile
     ComPtr<RecordingApi> api = MakeComObject<RecordingApi>();
     bool apiAvailable = true;
+    // What the connects answer, in turn: the driver's code and the BOOL;
+    // when none is left, ZAN_OK and TRUE.
+    std::deque<std::pair<LONG, LONG>> connectAnswers;
+    std::vector<std::string> dataSources;  // GetDataSourceList
+
+    HRESULT Connect(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
+    HRESULT ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
+    HRESULT Disconnect(LONG* pfRet) override;
+    HRESULT ClearQueryData() override;
+    HRESULT GetDataSourceList(VARIANT* pValData, LONG* plRet) override;
 
 #define DESIGNERTEST_DATA_PROPS(X) \
     X(DBKind, DB_KIND)             \
@@ -193,6 +238,7 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
   private:
+    HRESULT Answer(const char* member, ILogonInfo* info, LONG* plResult, LONG* pfRet);
     void Log(const std::string& entry) {
         log_->push_back("data." + entry);
     }
@@ -242,6 +288,7 @@ struct DesignerRig {
     ComPtr<RecordingData> data;
     RecordingEvents events{log};
     ScriptedDialogs dialogs;
+    ScriptedLogonDialogs logonDialogs{log};
     RecordingLauncher launcher;
     CountingPump pump;
 };

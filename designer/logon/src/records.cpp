@@ -1,0 +1,67 @@
+// The logon records and the connect option's key rule.
+#include "designer/logon/records.h"
+
+#include "text/ascii.h"
+
+namespace designer {
+
+void CBasicLoginAttributes::SetServerUserPassword(const BSTR& newServer, const BSTR* newUser,
+                                                  const BSTR* newPassword) {
+    server = newServer;
+    if (newUser) userId = *newUser;
+    if (newPassword) password = *newPassword;
+}
+
+HRESULT CBasicLoginAttributes::WriteBasic(ILogonInfo* info) const {
+    if (!info) return E_POINTER;
+    HRESULT hr = info->put_Server(server);
+    if (SUCCEEDED(hr)) hr = info->put_UserID(userId);
+    if (SUCCEEDED(hr)) hr = info->put_Password(password);
+    if (SUCCEEDED(hr)) hr = info->put_ConnectOption(connectOption);
+    return hr;
+}
+
+std::string CBasicLoginAttributes::OptionValue(std::string_view key) const {
+    return ConnectOptionValue(connectOption.view(), key);
+}
+
+bool CBasicLoginAttributes::IsTrustedConnection() const {
+    return !connectOption.empty() && EqualsAsciiNoCase(OptionValue(kTrustedKey), "Yes");
+}
+
+HRESULT CLoginAttributes::WriteFull(ILogonInfo* info) const {
+    HRESULT hr = WriteBasic(info);
+    if (SUCCEEDED(hr)) hr = info->put_RDBKind(static_cast<RDB_KIND>(rdbKind));
+    if (SUCCEEDED(hr)) hr = info->put_AccountName(accountName);
+    if (SUCCEEDED(hr)) hr = info->put_ConnectionID(connectionId);
+    if (SUCCEEDED(hr)) hr = info->put_RDBDir(rdbDir);
+    if (SUCCEEDED(hr)) hr = info->put_RDBWorkFile(rdbWorkFile);
+    if (SUCCEEDED(hr)) hr = info->put_RDBSchema(rdbSchema);
+    return hr;
+}
+
+void CLoginAttributes::CopyWithoutPassword(const CLoginAttributes& from) {
+    const BSTR kept = password;
+    *this = from;
+    password = kept;
+}
+
+std::string ConnectOptionValue(std::string_view option, std::string_view key) {
+    if (key.empty()) return {};
+    const std::size_t at = option.find(key);
+    if (at == std::string_view::npos) return {};
+    const std::size_t equals = option.find('=', at);
+    if (equals == std::string_view::npos) return {};
+    std::string_view value = option.substr(equals + 1);
+    value = value.substr(0, value.find(';'));
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    return std::string(value);
+}
+
+std::string MakeConnectOption(bool trusted, std::string_view database) {
+    return std::string(CBasicLoginAttributes::kTrustedKey) + "=" + (trusted ? "Yes" : "No") + ";" +
+           std::string(CBasicLoginAttributes::kDatabaseKey) + "=" + std::string(database) + ";";
+}
+
+}  // namespace designer
