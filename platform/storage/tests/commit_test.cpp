@@ -388,6 +388,48 @@ TEST_F(InPlace, StoragesReplacedUnopenedFreeWhatTheyHeld) {
     }
 }
 
+// A storage let go forgets its elements only when nothing under it is open
+// or changed: a stream still open through it, and changes made through it,
+// reach the file.
+TEST_F(InPlace, StoragesLetGoKeepWhatIsOpenOrChangedUnderThem) {
+    for (DWORD flags : {STGC_DEFAULT, STGC_CONSOLIDATE}) {
+        SCOPED_TRACE("flags " + std::to_string(flags));
+        Tree t = CommandTree();
+        ASSERT_EQ(CreateFile(path, t), S_OK);
+        ComPtr<IStorage> edit;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+        // A stream opened through a storage that is then let go.
+        ComPtr<IStorage> sub, table;
+        ASSERT_EQ(edit->OpenStorage("Command1", nullptr, kReadWrite, nullptr, 0, sub.put()), S_OK);
+        ComPtr<IStream> open;
+        ASSERT_EQ(sub->OpenStream("Contents", nullptr, kReadWrite, 0, open.put()), S_OK);
+        sub = nullptr;
+        // A change two levels down, both storages let go.
+        ASSERT_EQ(edit->OpenStorage("Command2", nullptr, kReadWrite, nullptr, 0, sub.put()), S_OK);
+        ASSERT_EQ(sub->OpenStorage("Table1", nullptr, kReadWrite, nullptr, 0, table.put()), S_OK);
+        ASSERT_EQ(WriteStream(table.get(), "Contents", Bytes(7000, 77)), S_OK);
+        table = nullptr;
+        sub = nullptr;
+        // Opened again and let go unchanged in between.
+        for (const char* name : {"Command1", "Command2", "Command3"}) {
+            ASSERT_EQ(edit->OpenStorage(name, nullptr, kRead, nullptr, 0, sub.put()), S_OK);
+            EXPECT_EQ(Names(sub.get()), (std::vector<std::string>{"Table1", "Contents"}));
+            sub = nullptr;
+        }
+        ULONG n = 0;
+        const std::string bytes = Bytes(50, 88);
+        ASSERT_EQ(open->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &n), S_OK);
+        open = nullptr;
+        t["Command1/Contents"].replace(0, bytes.size(), bytes);
+        t["Command2/Table1/Contents"] = Bytes(7000, 77);
+        ASSERT_EQ(edit->Commit(flags), S_OK);
+        edit = nullptr;
+        HRESULT hr;
+        EXPECT_EQ(DumpFile(path, &hr), WithStorages(t));
+        EXPECT_EQ(hr, S_OK);
+    }
+}
+
 // Large streams wait for their commit outside memory: written in pieces,
 // overwritten across the chunks they are kept in, grown past a gap, cut and
 // grown again, they read back as a model of their bytes before the commit,
