@@ -13,6 +13,8 @@ packages=(
   clang-format
   # libraries
   libsqlite3-dev libpugixml-dev
+  # the independent XML reader the tests of XML files check them with
+  libxml2-utils
   # domain logon of the policy manager, and the PAM stand-in its tests run against
   libpam0g-dev libpam-wrapper
   # independent compound-file reader/writer used by interoperability tests,
@@ -25,6 +27,8 @@ packages=(
   unixodbc-dev odbcinst libsqliteodbc odbc-postgresql postgresql sqlite3
   # the SQL Server bridge's provider for real servers: FreeTDS's ODBC driver
   tdsodbc
+  # command files given as an http URL are downloaded with libcurl
+  libcurl4-openssl-dev
   # the window layer: Qt 6 Widgets, and the Japanese font the Windows faces map to
   qt6-base-dev fonts-ipafont-gothic
 )

@@ -58,7 +58,8 @@ CVantorCtrl::CVantorCtrl() {
 
 CVantorCtrl::~CVantorCtrl() {
     // The current command, the data object and the temporary output settings
-    // go in this order.
+    // go in this order; a downloaded copy goes with the storage on it.
+    ReleaseOpenStorage();
     command_.reset();
     data_.reset();
     tempOutput_.reset();
@@ -71,6 +72,38 @@ HRESULT CVantorCtrl::GetIDsOfNames(REFIID riid, const char* const* rgszNames, UI
 
 HRESULT CVantorCtrl::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
                             VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
+    // OpenCommandFile's read-only flag goes both ways: a caller passes it by
+    // reference to learn that the file was opened read-only.
+    if (id == kDispidOpenCommandFile && (flags & DISPATCH_METHOD) && params && params->cArgs == 2 &&
+        (params->rgvarg[0].vt & VT_BYREF)) {
+        VARIANT& flag = params->rgvarg[0];
+        VARIANT path;
+        if (FAILED(VariantChangeType(&path, &params->rgvarg[1], 0, VT_BSTR))) {
+            return DISP_E_TYPEMISMATCH;
+        }
+        LONG readOnly = FALSE;
+        if (flag.vt == (VT_BYREF | VT_I4)) {
+            readOnly = *flag.plVal;
+        } else if (flag.vt == (VT_BYREF | VT_BOOL)) {
+            readOnly = *flag.pboolVal ? TRUE : FALSE;
+        } else {
+            return DISP_E_TYPEMISMATCH;
+        }
+        SHORT opened = 0;
+        const HRESULT hr = OpenCommandFile(path.bstrVal, &readOnly, &opened);
+        if (FAILED(hr)) return hr;
+        if (flag.vt == (VT_BYREF | VT_I4)) {
+            *flag.plVal = readOnly;
+        } else {
+            *flag.pboolVal = readOnly ? VARIANT_TRUE : VARIANT_FALSE;
+        }
+        if (result) {
+            VariantClear(result);
+            result->vt = VT_I2;
+            result->iVal = opened;
+        }
+        return S_OK;
+    }
     return DispTableInvoke<_DVantor>(ControlTable(), *static_cast<_DVantor*>(this), id, riid, flags,
                                      params, result, excepInfo, argErr);
 }
@@ -169,7 +202,11 @@ HRESULT CVantorCtrl::GetCommandFilePtr(ComPtr<ICommandFile>* out) const {
     if (!out) return E_POINTER;
     out->reset();
     if (!data_) return E_POINTER;
-    return data_->QueryInterface(ICommandFile::kIid, out->put_void());
+    ComPtr<IDispatch> file;
+    HRESULT hr = data_->GetCommandFile(file.put());
+    if (FAILED(hr)) return hr;
+    if (!file) return E_NOINTERFACE;
+    return file->QueryInterface(ICommandFile::kIid, out->put_void());
 }
 
 BOOL CVantorCtrl::IsValidDBKind() const {

@@ -71,6 +71,21 @@ using OLE_COLOR = ULONG;
     X(PROP, 342, MaxFormNum, SHORT)      \
     X(PROP, 340, ExtractCondition, LONG)
 
+// Creating, opening, saving and inspecting command files.
+#define DVANTOR_COMMANDFILE_MEMBERS(X)                                                             \
+    X(METHOD, 148, NewCommandFile, LONG* pfRet)                                                    \
+    X(METHOD, 149, OpenCommandFile, const BSTR& bstrFileName, LONG* pfReadOnly, SHORT* pnRet)      \
+    X(METHOD, 150, SaveCommandFile, const BSTR& bstrFileName, LONG* pfRet)                         \
+    X(METHOD, 151, IsExistPassword, const BSTR& bstrFileName, LONG* pfRet)                         \
+    X(METHOD, 152, CheckPassword, const BSTR& bstrFileName, const BSTR& bstrPassword, LONG* pfRet) \
+    X(METHOD, 153, IsFileModified, LONG* pfRet)                                                    \
+    X(METHOD, 259, GetFileDBKind, const BSTR& bstrFileName, SHORT* pnRet)                          \
+    X(METHOD, 271, GetFileProperty, const BSTR& bstrFileName, IDispatch** ppDispatch)              \
+    X(METHOD, 277, SetFileDBName2, const BSTR& bstrFileName, const BSTR& bstrServer, LONG* pfRet)  \
+    X(METHOD, 333, OpenCommandFile2, const BSTR& bstrFileName, LONG fReadOnly, SHORT* pnRet)       \
+    X(METHOD, 334, GetOpenFileName, LONG fReadOnlyBox, LONG fOpen, const BSTR& bstrFileName,       \
+      BSTR* pbstrRet)
+
 // Designer view and behaviour.
 #define DVANTOR_VIEW_MEMBERS(X)                       \
     X(PROP, 8, Mode, SHORT)                           \
@@ -239,16 +254,17 @@ using OLE_COLOR = ULONG;
     X(METHOD, 615, SetLogServer, const BSTR& bstrServer)      \
     X(METHOD, 661, GetDevelopedFileName, const BSTR& bstrFileName, BSTR* pbstrResult)
 
-#define DVANTOR_MEMBERS(X)     \
-    DVANTOR_LOGON_MEMBERS(X)   \
-    DVANTOR_CONNECT_MEMBERS(X) \
-    DVANTOR_FILE_MEMBERS(X)    \
-    DVANTOR_VIEW_MEMBERS(X)    \
-    DVANTOR_RESULT_MEMBERS(X)  \
-    DVANTOR_SHEET_MEMBERS(X)   \
-    DVANTOR_FORM_MEMBERS(X)    \
-    DVANTOR_OUTPUT_MEMBERS(X)  \
-    DVANTOR_HOST_MEMBERS(X)    \
+#define DVANTOR_MEMBERS(X)         \
+    DVANTOR_LOGON_MEMBERS(X)       \
+    DVANTOR_CONNECT_MEMBERS(X)     \
+    DVANTOR_FILE_MEMBERS(X)        \
+    DVANTOR_COMMANDFILE_MEMBERS(X) \
+    DVANTOR_VIEW_MEMBERS(X)        \
+    DVANTOR_RESULT_MEMBERS(X)      \
+    DVANTOR_SHEET_MEMBERS(X)       \
+    DVANTOR_FORM_MEMBERS(X)        \
+    DVANTOR_OUTPUT_MEMBERS(X)      \
+    DVANTOR_HOST_MEMBERS(X)        \
     DVANTOR_OBJECT_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);

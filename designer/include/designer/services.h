@@ -6,9 +6,11 @@
 // and strings go through the platform's services (ui/msgbox.h,
 // ui/module.h), the clipboard through ui/clipboard.h.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/commandinfo.h"
 #include "core/vantordata.h"
 #include "designer/hosted.h"
 #include "designer/logon/dialogs.h"
@@ -59,6 +61,26 @@ class DesignerPanes {
     // window, the tree the tree setting shows, the table window, the setting
     // window and the SQL edit pane.
     virtual void ShowDesignerPanes() = 0;
+
+    // -- command files --
+    // A file is loaded or made new: the database tree loses its
+    // current-command marks and the column tree is emptied.
+    virtual void ClearCommandMarks() = 0;
+    // The column tree holds only a root item of the new command's name.
+    virtual void ResetColumnTree(const std::string& commandName) = 0;
+    // The table window takes a remembered table into the new command
+    // (CVantorCtrl::AddTableToCommand of the table methods).
+    virtual void AddTableToCommand(const std::string& owner, const std::string& table) = 0;
+    // The compact layout shows a new command: the command tree's tab, the
+    // command list, constraints and command-information panes hidden, the
+    // command itself selected in the command tree, and the join window as
+    // the information pane showing the command.
+    virtual void ShowNewCommandCompact(ICommandInfo* command) = 0;
+    // The database tree's node of commands usable as tables is collapsed
+    // and emptied, to be filled from the new file when next expanded.
+    virtual void ResetCommandTablesNode() = 0;
+    // The table window and the setting window are repainted.
+    virtual void RepaintTableAndSetting() = 0;
 };
 
 // The control's modal dialogs, by template id: the texts the dialog starts
@@ -98,6 +120,8 @@ class MessagePump {
     virtual void Pump() = 0;
 };
 
+class UrlFetcher;
+
 // Everything the initialisation hands the control. Any member may be
 // missing; the control then skips what it would do with it.
 struct Neighbours {
@@ -110,6 +134,8 @@ struct Neighbours {
     LogonDialogRunner* logonDialogs = nullptr;
     ProgramLauncher* launcher = nullptr;
     MessagePump* pump = nullptr;
+    // Downloads command files given as an http URL; libcurl when missing.
+    std::shared_ptr<UrlFetcher> fetcher;
     // Makes the data object; the class "TOLQ.VantorData.1" when empty.
     std::function<HRESULT(ComPtr<IVantorData>*)> createData;
 };

@@ -28,6 +28,26 @@ inline constexpr UINT kIdsEnterUser = 20006;
 inline constexpr UINT kIdsNoSysUser = 20075;
 inline constexpr UINT kIdsDatabaseNameKeys = 20900;
 
+// Command files: opening, saving, passwords and the server name.
+inline constexpr UINT kIdsOpenFilter = 1009;
+inline constexpr UINT kIdsSaveFilter = 1040;
+inline constexpr UINT kIdsItemDatabase = 10004;
+inline constexpr UINT kIdsItemStation = 10005;
+inline constexpr UINT kIdsItemServer = 10006;
+inline constexpr UINT kIdsItemDataSource = 10007;
+inline constexpr UINT kIdsTableNotFound = 20055;
+inline constexpr UINT kIdsWrongPassword = 20057;
+inline constexpr UINT kIdsReadOnlyNoChange = 20064;
+inline constexpr UINT kIdsInUseNoChange = 20065;
+inline constexpr UINT kIdsOpenReadOnly = 30016;
+inline constexpr UINT kIdsOverwriteOlder = 30017;
+inline constexpr UINT kIdsOtherServer = 30018;
+// The standard file messages: a missing path, a denied read, any other
+// failure to open.
+inline constexpr UINT kIdpFailedToOpenDoc = 61697;
+inline constexpr UINT kIdpFailedInvalidPath = 61729;
+inline constexpr UINT kIdpFailedAccessRead = 61731;
+
 inline constexpr const char* kControlModuleName = "VantorCtl";
 
 // Fills the module's string table once per process.

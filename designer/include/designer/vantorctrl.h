@@ -5,6 +5,7 @@
 // initialisation creates the data object and hands the control its hosted
 // controls and panes; before it, every use of the data object fails with
 // E_POINTER.
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,7 @@
 #include "designer/logon/records.h"
 #include "designer/services.h"
 #include "frame/object.h"
+#include "storage/storage.h"
 
 namespace designer {
 
@@ -44,9 +46,14 @@ struct PaneAreas {
     int sizeSelector = 0;
 };
 
+// OpenCommandFile, invoked late with its read-only flag by reference.
+inline constexpr DISPID kDispidOpenCommandFile = 149;
+
 // The window messages of the fetch loop.
 inline constexpr UINT WM_FETCHEND = 0x500;
 inline constexpr UINT WM_FETCHPROGRESS = 0x501;
+
+class CBaseCommandFileReader;
 
 class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
   public:
@@ -118,6 +125,25 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void SetOwnerWindow(LONG window) { ownerWindow_ = window; }
     void SetLocked(bool locked) { locked_ = locked; }
 
+    // -- command files (designer/files) --
+    // The current compound file's path ("" after NewCommandFile), whether it
+    // was opened read-only, and the temporary copy of a downloaded file.
+    const std::string& commandFilePath() const { return commandFilePath_; }
+    bool IsReadOnlyFile() const { return readOnly_; }
+    bool IsDownloaded() const { return downloaded_; }
+    const std::string& downloadedPath() const { return downloadedPath_; }
+    IStorage* openStorage() const { return openStorage_.get(); }
+    // The file's server and whether it has a password (a flat file has none).
+    BOOL GetFileServerAndPassword(const std::string& path, std::string* server);
+    // The password dialog until a right entry or a cancel: IDOK or IDCANCEL.
+    INT_PTR AskFilePassword(const std::string& path);
+    // A reader that has loaded the file, or none.
+    std::unique_ptr<CBaseCommandFileReader> CreateCommandFileReader(const std::string& path);
+    // Deletes the downloaded copy when there is one; always TRUE.
+    BOOL DeleteDownloadedFile();
+    // Releases the open storage, then deletes the downloaded copy.
+    void ReleaseOpenStorage();
+
     // The control's message box: shown only while DispMessage is set; a box
     // not shown answers its default (IDOK, or IDYES for a question).
     int MessageBox(UINT stringId, UINT type) const;
@@ -184,6 +210,14 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void ReadRememberedLogon(CLoginAttributes& logon);
     void WriteRememberedLogon();
     void ReportFileError(const std::string& path, const std::string& what) const;
+    // Command files (designer/files/src/commandfiles.cpp).
+    SHORT OpenFile(const std::string& path, LONG* readOnly, bool second);
+    SHORT LoadFile(const std::string& local, LONG* readOnly, bool second, bool connected);
+    std::string GetLocalFilePath(const std::string& path, bool* downloaded);
+    void ClearPanesForLoad();
+    void ReportLoadError(HRESULT hr) const;
+    void ReportHeaderError(const std::string& path, HRESULT hr) const;
+    int FormatBox(UINT id, const std::string& one, const std::string& two, UINT type) const;
 
     // Shared objects and neighbours.
     ComPtr<IVantorData> data_;
@@ -208,6 +242,13 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     LoginAttributes memoryLogin_;
     std::string commandFileServer_;
     std::vector<TableName> rememberedTables_;
+    ComPtr<IStorage> openStorage_;
+    std::string commandFilePath_;
+    bool readOnly_ = false;
+    bool downloaded_ = false;
+    std::string downloadedPath_;
+    // The menu-macro file's path, emptied with the macro file.
+    std::string macroPath_;
     std::vector<std::string> serverNames_;
     std::vector<std::string> serverUsers_;
     LONG ownerWindow_ = 0;

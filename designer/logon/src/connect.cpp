@@ -447,6 +447,9 @@ HRESULT CVantorCtrl::Disconnect(LONG* pfRet) {
             persist->InitNew(nullptr);
         }
     }
+    // The open command file's storage goes, and with it a downloaded copy.
+    ReleaseOpenStorage();
+    commandFilePath_.clear();
     command_.reset();
     if (data_) data_->ClearQueryData();
 

@@ -398,6 +398,13 @@ HRESULT RecordingData::QueryInterface(REFIID riid, void** ppv) {
     return Object::QueryInterface(riid, ppv);
 }
 
+HRESULT RecordingData::GetCommandFile(IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = commandFile.get();
+    if (*ppDispatch) (*ppDispatch)->AddRef();
+    return S_OK;
+}
+
 // -- the command --
 
 HRESULT FakeCommand::CanUpdate(SHORT* pnRet) {

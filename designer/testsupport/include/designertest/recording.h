@@ -87,6 +87,14 @@ class RecordingPanes final : public designer::DesignerPanes {
     void DeleteAllSettingItems() override { Log("DeleteAllSettingItems()"); }
     void RemoveAllJoinTables() override { Log("RemoveAllJoinTables()"); }
     void ShowDesignerPanes() override { Log("ShowDesignerPanes()"); }
+    void ClearCommandMarks() override { Log("ClearCommandMarks()"); }
+    void ResetColumnTree(const std::string& name) override { Log("ResetColumnTree(" + name + ")"); }
+    void AddTableToCommand(const std::string& owner, const std::string& table) override {
+        Log("AddTableToCommand(" + owner + "." + table + ")");
+    }
+    void ShowNewCommandCompact(ICommandInfo*) override { Log("ShowNewCommandCompact()"); }
+    void ResetCommandTablesNode() override { Log("ResetCommandTablesNode()"); }
+    void RepaintTableAndSetting() override { Log("RepaintTableAndSetting()"); }
 
   private:
     void Log(const std::string& entry) { log_->push_back("panes." + entry); }
@@ -236,6 +244,7 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT GetQueryData(IDispatch** ppDispatch) override;
     HRESULT GetErrorMessage(LONG lErrorCode, BSTR* pbstrErrorMessage, LONG* plRet) override;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    HRESULT GetCommandFile(IDispatch** ppDispatch) override;
 
   private:
     HRESULT Answer(const char* member, ILogonInfo* info, LONG* plResult, LONG* pfRet);
