@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/columninfo.h"
 #include "core/tableinfo.h"
+#include "designer/strings.h"
 #include "filestest.h"
 
 namespace commandstest {

@@ -246,6 +246,7 @@ int RecordingPanes::AddTableBox(const designer::TableDragRecord& record, bool ne
             table->put_TableOrgName(BSTR(record.table));
             LONG index = -1;
             command->AddTable(-1, table.get(), &index);
+            command->SetDirty(TRUE);
         }
     }
     return result;
@@ -279,6 +280,7 @@ void RecordingPanes::AddColumns(const designer::ColumnDragBlock& block, bool add
         column->put_Display(TRUE);
         LONG index = -1;
         command->AddColumn(-1, column.get(), TRUE, &index);
+        command->SetDirty(TRUE);
     }
 }
 
@@ -654,6 +656,7 @@ DesignerRig::DesignerRig()
       grid(MakeComObject<RecordingControl>("grid", log)),
       form(MakeComObject<RecordingControl>("form", log)),
       excel(MakeComObject<RecordingControl>("excel", log)),
+      web(MakeComObject<RecordingControl>("web", log)),
       data(MakeComObject<RecordingData>(log)) {
     control->ResetState();
     control->Advise(&events);
@@ -673,6 +676,11 @@ HRESULT DesignerRig::Initialize() {
     n.logonDialogs = &logonDialogs;
     n.launcher = &launcher;
     n.pump = &pump;
+    ComPtr<RecordingControl> w = web;
+    n.createWebFile = [w](ComPtr<IDispatch>* out) {
+        *out = ComPtr<IDispatch>(w.get());
+        return S_OK;
+    };
     ComPtr<RecordingData> d = data;
     n.createData = [d](ComPtr<IVantorData>* out) {
         *out = ComPtr<IVantorData>(d.get());

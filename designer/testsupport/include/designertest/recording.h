@@ -399,6 +399,8 @@ struct DesignerRig {
     ComPtr<RecordingControl> grid;
     ComPtr<RecordingControl> form;
     ComPtr<RecordingControl> excel;
+    // The macro-file object (web document).
+    ComPtr<RecordingControl> web;
     RecordingPanes panes{log};
     ComPtr<RecordingData> data;
     RecordingEvents events{log};
