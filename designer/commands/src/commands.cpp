@@ -46,6 +46,31 @@ bool IsNew(ICommandInfo* command) {
 
 // -- shared steps --
 
+ColumnDragEntry ColumnEntryOf(IColumnInfo* column) {
+    ColumnDragEntry e;
+    ULONG id = 0;
+    column->get_ID(&id);
+    e.id = static_cast<LONG>(id);
+    BSTR owner, table, name, item;
+    column->get_OwnerName(&owner);
+    column->get_TableName(&table);
+    column->get_ColumnName(&name);
+    column->get_ColumnItem(&item);
+    e.owner = owner.str();
+    e.table = table.str();
+    e.column = name.str();
+    e.item = item.str();
+    SHORT type = 0, scale = 0, null = 0;
+    column->get_Type(&type);
+    column->get_Length(&e.length);
+    column->get_Scale(&scale);
+    column->get_Null(&null);
+    e.type = type;
+    e.scale = scale;
+    e.null = null;
+    return e;
+}
+
 void CVantorCtrl::ReportCheckSql(SHORT result) const {
     const UINT id = CheckSqlMessageId(result);
     if (id && m_DispMessage) ControlModule().MessageBox(id, MB_OK | MB_ICONEXCLAMATION);
@@ -204,27 +229,7 @@ ColumnDragBlock CVantorCtrl::CommandColumnsBlock(ICommandInfo* command, bool mar
         ComPtr<IColumnInfo> column;
         if (made) made->QueryInterface(IColumnInfo::kIid, column.put_void());
         if (!column) continue;
-        ColumnDragEntry e;
-        ULONG id = 0;
-        column->get_ID(&id);
-        e.id = static_cast<LONG>(id);
-        BSTR owner, table, name, item;
-        column->get_OwnerName(&owner);
-        column->get_TableName(&table);
-        column->get_ColumnName(&name);
-        column->get_ColumnItem(&item);
-        e.owner = owner.str();
-        e.table = table.str();
-        e.column = name.str();
-        e.item = item.str();
-        SHORT type = 0, scale = 0, null = 0;
-        column->get_Type(&type);
-        column->get_Length(&e.length);
-        column->get_Scale(&scale);
-        column->get_Null(&null);
-        e.type = type;
-        e.scale = scale;
-        e.null = null;
+        ColumnDragEntry e = ColumnEntryOf(column.get());
         // The table's colour by its place among the command's tables.
         LONG tables = 0;
         command->GetTableNum(&tables);
@@ -483,16 +488,7 @@ HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
     if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
     DesignerPanes* panes = neighbours_.panes;
     const std::string noted = NameOf(command_.get());
-    command_.reset();
-    ClearCommandPanes();
-    if (panes) panes->RemoveAllJoinTables();
-    variableValues_.clear();
-    ComPtr<IDispatch> made;
-    file->GetCommand(pszCommandName, made.put());
-    command_ = AsCommand(made);
-    if (!command_) return S_OK;
-    command_->put_UseConditionHistory(m_ExtractCondition);
-    file->SaveCommand(command_.get());
+    if (!TakeStoredCommand(file.get(), pszCommandName, true)) return S_OK;
     const bool design = displayMode_ == kDisplayDesigner;
     if (panes) {
         if (design) {
@@ -580,20 +576,28 @@ HRESULT CVantorCtrl::SetCommand2(const BSTR& pszCommandName, LONG* pfRet) {
     *pfRet = FALSE;
     ComPtr<ICommandFile> file;
     if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
-    command_.reset();
-    ClearCommandPanes();
-    variableValues_.clear();
-    ComPtr<IDispatch> made;
-    file->GetCommand(pszCommandName, made.put());
-    command_ = AsCommand(made);
-    if (!command_) return S_OK;
-    command_->put_UseConditionHistory(m_ExtractCondition);
-    file->SaveCommand(command_.get());
+    if (!TakeStoredCommand(file.get(), pszCommandName, false)) return S_OK;
     editSql_ = false;
     unusableItems_ = false;
     if (displayMode_ == kDisplayDesigner) data_->ClearQueryData();
     *pfRet = TRUE;
     return S_OK;
+}
+
+// The steps SetCommand and SetCommand2 share: the panes cleared, the stored
+// command current with its state kept for a later cancel.
+bool CVantorCtrl::TakeStoredCommand(ICommandFile* file, const BSTR& name, bool emptyJoins) {
+    command_.reset();
+    ClearCommandPanes();
+    if (emptyJoins && neighbours_.panes) neighbours_.panes->RemoveAllJoinTables();
+    variableValues_.clear();
+    ComPtr<IDispatch> made;
+    file->GetCommand(name, made.put());
+    command_ = AsCommand(made);
+    if (!command_) return false;
+    command_->put_UseConditionHistory(m_ExtractCondition);
+    file->SaveCommand(command_.get());
+    return true;
 }
 
 BOOL CVantorCtrl::ToggleSqlEditor() {

@@ -139,25 +139,8 @@ HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfR
             ComPtr<IColumnInfo> column;
             if (colMade) colMade->QueryInterface(IColumnInfo::kIid, column.put_void());
             if (!column) continue;
-            ColumnDragEntry e;
-            ULONG id = 0;
-            column->get_ID(&id);
-            e.id = static_cast<LONG>(id);
-            BSTR o, t, n;
-            column->get_OwnerName(&o);
-            column->get_TableName(&t);
-            column->get_ColumnName(&n);
-            e.owner = o.str();
-            e.table = t.str();
-            e.column = e.item = n.str();
-            SHORT type = 0, scale = 0, null = 0;
-            column->get_Type(&type);
-            column->get_Length(&e.length);
-            column->get_Scale(&scale);
-            column->get_Null(&null);
-            e.type = type;
-            e.scale = scale;
-            e.null = null;
+            ColumnDragEntry e = ColumnEntryOf(column.get());
+            e.item = e.column;
             e.color = GetTableColor(0);
             block.columns.push_back(std::move(e));
         }

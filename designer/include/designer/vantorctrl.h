@@ -255,6 +255,7 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     BOOL StartNewCommand(const std::string* givenName, BSTR* chosenName);
     ComPtr<ICommandInfo> RenameAsCopy(ICommandFile* file, const std::string& name);
     void RecomputeUnusableItems();
+    bool TakeStoredCommand(ICommandFile* file, const BSTR& name, bool emptyJoins);
     ColumnDragBlock CommandColumnsBlock(ICommandInfo* command, bool markUnusable);
     BOOL ImportFromCommandFile(const std::string& path);
     BOOL ImportFromMacroFile(const std::string& path);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/types.h"
+#include "core/columninfo.h"
+#include "designer/commands/records.h"
 #include "designer/services.h"
 
 namespace designer {
@@ -15,6 +17,9 @@ namespace designer {
 // |r| for -1 to -12, 30044 for the policy's refusal (10026); 0 for a command
 // that passed and for results without a message.
 UINT CheckSqlMessageId(SHORT result);
+
+// A column's entry in a column block (colour left to the caller).
+ColumnDragEntry ColumnEntryOf(IColumnInfo* column);
 
 // The union query dialog: commands offered, the members chosen with their
 // union kinds, and the ORDER BY text.
@@ -85,6 +90,6 @@ class CImportCommandDlg final : public DialogModel {
 };
 
 // The command information dialog, shown without a parent.
-inline constexpr UINT kIddCommandInfo = 212;
+inline constexpr UINT kIddCommandInfo = 216;
 
 }  // namespace designer
