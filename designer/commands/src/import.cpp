@@ -2,6 +2,8 @@
 // menu-macro file holds, into the open one; clashing names get a number.
 #include <sys/stat.h>
 
+#include <set>
+
 #include "com/classtable.h"
 #include "com/errorinfo.h"
 #include "designer/commands/commands.h"
@@ -41,23 +43,17 @@ UINT OtherKindMessage(SHORT kind) {
     }
 }
 
-// The name with the first free number: base_1, base_2, ...
-std::string FreeName(ICommandFile* file, const std::string& base) {
-    std::string name = base;
-    int counter = 0;
-    LONG count = 0;
-    file->GetCommandNum(&count);
-    for (LONG i = 0; i < count; ++i) {
-        BSTR existing;
-        file->GetCommandName(i, &existing);
-        if (existing.str() == name) {
-            ++counter;
-            name = Replace(Replace(ControlString(kIdsNameSuffix), "%s", base), "%d",
-                           std::to_string(counter));
-            i = -1;  // from the first command again
-        }
+// The name with the first free number: base_1, base_2, ... The names of the
+// file are kept in a set for the whole import, so that a large file costs
+// one pass over its names rather than one per clash.
+std::string FreeName(const std::set<std::string>& names, const std::string& base) {
+    if (!names.count(base)) return base;
+    const std::string format = ControlString(kIdsNameSuffix);
+    // The number goes in first: a "%d" in the name stays as it is.
+    for (int counter = 1;; ++counter) {
+        std::string name = Replace(Replace(format, "%d", std::to_string(counter)), "%s", base);
+        if (!names.count(name)) return name;
     }
-    return name;
 }
 
 }  // namespace
@@ -96,6 +92,14 @@ BOOL CVantorCtrl::ChooseAndImport(ICommandFile* source) {
     request.templateId = kIddImportCommand;
     request.model = &dlg;
     if (neighbours_.dialogs->DoModal(request).result != IDOK) return FALSE;
+    std::set<std::string> names;
+    LONG present = 0;
+    file->GetCommandNum(&present);
+    for (LONG i = 0; i < present; ++i) {
+        BSTR name;
+        file->GetCommandName(i, &name);
+        names.insert(name.str());
+    }
     for (const std::string& chosen : dlg.chosen) {
         ComPtr<IDispatch> made;
         source->GetCommand(BSTR(chosen), made.put());
@@ -104,7 +108,8 @@ BOOL CVantorCtrl::ChooseAndImport(ICommandFile* source) {
         if (!command) continue;
         BSTR base;
         command->get_CommandName(&base);
-        const std::string name = FreeName(file.get(), base.str());
+        const std::string name = FreeName(names, base.str());
+        names.insert(name);
         command->put_CommandName(BSTR(name));
         LONG added = FALSE;
         file->AddCommand(command.get(), &added);
