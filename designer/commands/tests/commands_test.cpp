@@ -522,3 +522,54 @@ TEST(RenameSchema, OnTheOpenFileAnotherFileAndAReadOnlyOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TreeServices, MarksFillOwnerNodesOnceAndFollowTablesLeavingTheCommand) {
+    Rig c;
+    c.NewFile();
+    // Not filled yet: the lookup fills the owner node first.
+    EXPECT_FALSE(c.ctrl().IsTableMarkedInTree("SCOTT", "EMP"));
+    EXPECT_EQ(c.PaneCalls(), std::vector<std::string>{"FillOwnerNode(SCOTT)"});
+    EXPECT_FALSE(c.ctrl().IsTableMarkedInTree("HR", "EMP"));
+    ASSERT_EQ(c.ctrl().AddTableToCommand("SCOTT", "EMP"), 0);
+    EXPECT_TRUE(c.ctrl().IsTableMarkedInTree("SCOTT", "EMP"));
+    c.rig.Take();
+
+    c.ctrl().RefreshTableMark("SCOTT", "EMP");
+    EXPECT_EQ(c.PaneCalls(),
+              (std::vector<std::string>{"SetTableMark(EMP,0)", "RemoveTableColumns(SCOTT.EMP)",
+                                        "RemoveColumnTreeItem(SCOTT.社員)"}));
+    // A table the table window refuses stays unmarked.
+    c.rig.panes.addTableResult = -1;
+    EXPECT_EQ(c.ctrl().AddTableToCommand("SCOTT", "DEPT"), -1);
+    EXPECT_FALSE(c.ctrl().IsTableMarkedInTree("SCOTT", "DEPT"));
+
+    // With a dummy owner the first owner node stands for any owner, and the
+    // column tree's item has no owner.
+    c.rig.data->dummyOwner = TRUE;
+    c.rig.panes.addTableResult.reset();
+    c.rig.Take();
+    c.ctrl().ExpandOwnerNode("");
+    EXPECT_EQ(c.PaneCalls(), std::vector<std::string>{"ExpandTreeItem(SCOTT)"});
+    c.ctrl().RefreshTableMark("", "EMP");
+    EXPECT_TRUE(commandstest::Contains(c.PaneCalls(), "RemoveColumnTreeItem(社員)"));
+    EXPECT_TRUE(c.ctrl().DeleteSelectedTableBox());
+}
+
+TEST(RenameSchema, AnotherFileWithAPasswordAsksForItFirst) {
+    Rig c;
+    const std::string path = c.Path("locked.kqf");
+    filestest::WriteCompound(path, {.password = "pw"});
+    c.CancelPassword();
+    LONG done = TRUE;
+    ASSERT_EQ(c.ctrl().RenameSchema(BSTR(path), BSTR("OLD"), BSTR("NEW"), &done), S_OK);
+    EXPECT_FALSE(done);
+    ASSERT_EQ(c.rig.dialogs.shown.size(), 1u);
+    EXPECT_EQ(c.rig.dialogs.shown[0].templateId, designer::kIddPassword);
+    c.Password("pw");
+    ASSERT_EQ(c.ctrl().RenameSchema(BSTR(path), BSTR("OLD"), BSTR("NEW"), &done), S_OK);
+    EXPECT_TRUE(done);
+}
+
+}  // namespace
