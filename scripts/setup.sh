@@ -13,6 +13,8 @@ packages=(
   clang-format
   # libraries
   libsqlite3-dev libpugixml-dev
+  # the independent XML reader the tests of XML files check them with
+  libxml2-utils
   # domain logon of the policy manager, and the PAM stand-in its tests run against
   libpam0g-dev libpam-wrapper
   # independent compound-file reader/writer used by interoperability tests,

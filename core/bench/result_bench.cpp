@@ -14,6 +14,7 @@
 
 #include "com/classtable.h"
 #include "core/querydata.h"
+#include "customers.h"
 
 namespace {
 
@@ -37,22 +38,6 @@ const Column kColumns[] = {
     {"ID", 4, 10},        {"CODE", 12, 8},   {"NAME", -9, 40}, {"KANA", -9, 40},   {"ZIP", 12, 8},
     {"ADDRESS", -9, 120}, {"PHONE", 12, 16}, {"BORN", 12, 10}, {"AMOUNT", 12, 12}, {"NOTE", -1, 0},
 };
-
-std::vector<std::string> RowValues(int i) {
-    const std::string n = std::to_string(i);
-    std::string note = "連絡事項 " + n + ": ";
-    for (int k = 0; k < 1 + i % 4; ++k) note += "次回の訪問は午前中を希望。Deliver before noon. ";
-    return {n,
-            "C" + std::to_string(100000 + i),
-            i % 2 ? "山田 太郎" : "佐々木 花子",
-            i % 2 ? "ﾔﾏﾀﾞ ﾀﾛｳ" : "ｻｻｷ ﾊﾅｺ",
-            "100-" + std::to_string(1000 + i % 9000),
-            "東京都千代田区丸の内一丁目" + n + "番地",
-            "03-" + std::to_string(1000 + i % 9000) + "-0000",
-            "1980-01-" + std::to_string(10 + i % 20),
-            std::to_string(i * 37 % 1000000) + ".50",
-            note};
-}
 
 // A CSV line of the values: quoted where they hold a comma or a quote.
 std::size_t CsvLength(const std::vector<std::string>& values) {
@@ -88,7 +73,7 @@ void BM_AddRecord(benchmark::State& state) {
     std::vector<std::string> rows;
     std::size_t csv = 0;
     for (int i = 0; i < kDistinctRows; ++i) {
-        const auto values = RowValues(i);
+        const auto values = CustomerRow(i);
         std::string row;
         for (const std::string& v : values) row += v + '\0';
         rows.push_back(row);
@@ -131,7 +116,7 @@ ComPtr<IQueryData> Filled(LONG rows) {
     auto rs = Empty();
     for (LONG i = 0; i < rows; ++i) {
         const auto values =
-            RowValues(static_cast<int>((static_cast<std::uint64_t>(i) * 2654435761u) % 1000003u));
+            CustomerRow(static_cast<int>((static_cast<std::uint64_t>(i) * 2654435761u) % 1000003u));
         std::string row;
         for (const std::string& v : values) row += v + '\0';
         LONG index = -1;

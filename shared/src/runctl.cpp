@@ -4,50 +4,7 @@
 #include "ui/clipboard.h"
 #include "ui/system.h"
 
-namespace runctl_detail {
-
 namespace {
-LPARAM HandleOf(CWnd* wnd) {
-    return reinterpret_cast<LPARAM>(wnd ? wnd->m_hWnd : nullptr);
-}
-
-}  // namespace
-
-void TellFocus(CWnd* speaker, UINT message, CWnd* other) {
-    if (CWnd* parent = speaker ? speaker->GetParent() : nullptr)
-        parent->SendMessage(message, static_cast<WPARAM>(speaker->GetDlgCtrlID()), HandleOf(other));
-}
-
-BOOL TellKey(CWnd* speaker, UINT ch) {
-    UINT message = ch == '\t'   ? WM_RUNCTL_TAB
-                   : ch == '\r' ? WM_RUNCTL_ENTER
-                   : ch == 0x1B ? WM_RUNCTL_ESCAPE
-                                : 0;
-    if (!message) return FALSE;
-    WPARAM shift = (GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0;
-    if (CWnd* parent = speaker ? speaker->GetParent() : nullptr)
-        parent->SendMessage(message, shift, static_cast<LPARAM>(speaker->GetDlgCtrlID()));
-    return TRUE;
-}
-
-LRESULT AskActivation(CWnd* control) {
-    CWnd* parent = control->GetParent();
-    LRESULT ok = parent ? parent->SendMessage(WM_RUNCTL_MOUSEACTIVATE,
-                                              static_cast<WPARAM>(control->GetDlgCtrlID()), 0)
-                        : 1;
-    return ok ? 0 : MA_NOACTIVATEANDEAT;
-}
-
-}  // namespace runctl_detail
-
-namespace {
-
-BOOL ClipboardHasText(CWnd* owner) {
-    if (!OpenClipboard(owner ? owner->m_hWnd : nullptr)) return FALSE;
-    BOOL has = IsClipboardFormatAvailable(CF_TEXT);
-    CloseClipboard();
-    return has;
-}
 
 // The edit queries shared by the edit and the combo box's edit field.
 BOOL SelectionNotEmpty(const CEdit& edit) {
@@ -74,28 +31,6 @@ BOOL SelectAllApplies(const CEdit& edit) {
 
 }  // namespace
 
-// ---- look
-
-void CRunCtlLook::SetBk(COLORREF c) {
-    bk_ = c;
-    brush_.DeleteObject();
-    hasBrush_ = brush_.CreateSolidBrush(c);
-}
-
-CBrush* CRunCtlLook::Apply(CDC* dc, bool withBackground) {
-    dc->SetTextColor(text_);
-    if (!withBackground) return nullptr;
-    if (hasBrush_) dc->SetBkColor(bk_);
-    return hasBrush_ ? &brush_ : nullptr;
-}
-
-void CRunCtlLook::SetFont(CWnd* wnd, const LOGFONT* font) {
-    if (!font) return;
-    font_.DeleteObject();
-    if (!font_.CreateFontIndirect(font)) return;
-    if (wnd && wnd->m_hWnd) wnd->SetFont(&font_, TRUE);
-}
-
 // ---- edit
 
 BOOL CQorEditEx::Create(std::string_view strText, COLORREF crText, const LOGFONT* font,
@@ -117,7 +52,7 @@ BOOL CQorEditEx::CanCut() const {
 }
 
 BOOL CQorEditEx::CanPaste() const {
-    return ClipboardHasText(const_cast<CQorEditEx*>(this));
+    return runctl_detail::ClipboardHasText(const_cast<CQorEditEx*>(this));
 }
 
 BOOL CQorEditEx::CanDelete() const {
@@ -286,7 +221,7 @@ BOOL CQorComboBoxEx::CanCut() const {
 }
 
 BOOL CQorComboBoxEx::CanPaste() const {
-    return EditField() && ClipboardHasText(const_cast<CQorComboBoxEx*>(this));
+    return EditField() && runctl_detail::ClipboardHasText(const_cast<CQorComboBoxEx*>(this));
 }
 
 BOOL CQorComboBoxEx::CanDelete() const {

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "benchrecords.h"
 #include "fakedata.h"
 #include "sheet/sheetctrl.h"
 #include "testsupport/testing.h"
@@ -19,36 +20,11 @@
 
 namespace {
 
-constexpr int kColumns = 10;
-
 // One result set per record count, filled once.
 IQueryData* Records(int count) {
     static std::map<int, ComPtr<IQueryData>> sets;
     auto& rs = sets[count];
-    if (rs) return rs.get();
-    rs = coretest::Create<IQueryData>(CLSID_QueryData);
-    rs->put_DBKind(DB_ORACLE);
-    for (int c = 0; c < kColumns; ++c) {
-        auto column = coretest::Create<IQueryColumn>(CLSID_QueryColumn);
-        const std::string name = "COL" + std::to_string(c);
-        column->put_ColumnName(BSTR(name));
-        column->put_ColumnItem(BSTR(name));
-        column->put_Type(c % 2 ? 1 : 2);
-        column->put_Length(21);
-        LONG index = 0;
-        rs->AddColumn(column.get(), &index);
-    }
-    rs->Init();
-    std::string row;
-    for (int i = 0; i < count; ++i) {
-        row.clear();
-        for (int c = 0; c < kColumns; ++c) {
-            row += c % 2 ? "名前 " + std::to_string(i) : std::to_string(i * 10 + c);
-            row += '\0';
-        }
-        LONG n = 0;
-        rs->AddRecord(row.data(), static_cast<ULONG>(row.size()), &n);
-    }
+    if (!rs) rs = sheetbench::TenColumnRecords(count);
     return rs.get();
 }
 
@@ -57,18 +33,7 @@ struct Grid {
     CVantorSheetCtrl ctrl;
     QImage image{1280, 800, QImage::Format_RGB32};
 
-    explicit Grid(int count) {
-        data->m_DBKind = DB_ORACLE;
-        data->m_QueryData = ComPtr<IDispatch>(static_cast<IDispatch*>(Records(count)));
-        ctrl.Create(WS_VISIBLE, CRect(0, 0, 1280, 800), nullptr, 0);
-        ctrl.SetVantorDataSite(data->Dispatch());
-        BOOL ok = FALSE;
-        ctrl.Initialize();
-        ctrl.SetColumnInfo();
-        ctrl.SetRecordCount(0, &ok);
-        ctrl.SetRecordCount(count, &ok);
-        ctrl.Show(TRUE);
-    }
+    explicit Grid(int count) { sheetbench::ShowRecords(ctrl, data.get(), Records(count)); }
     void Paint() {
         QPainter painter(&image);
         CDC dc(std::make_unique<ui::qt::PainterSurface>(&painter, image.rect()));

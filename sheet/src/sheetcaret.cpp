@@ -531,8 +531,9 @@ BOOL CVantorSheetCtrl::MoveByKey(UINT vk, BOOL shift, BOOL ctrl) {
                           : (type == CSsDirection::kDown || type == CSsDirection::kRight);
                 if (forward && caret.GetCol() == GetColumnCount() - 1 &&
                     caret.GetRow() == GetRowCount() - 1) {
-                    // Appending a record here belongs to the grid's editing;
-                    // the step right has nowhere to go on the last record.
+                    // A new record in the modes that insert; elsewhere the
+                    // step right has nowhere to go on the last record.
+                    AppendRecord();
                     CSsDirection right = direction_;
                     right.SetType(CSsDirection::kRight);
                     right.Move(selection_, FALSE);

@@ -1,6 +1,7 @@
 // The control's state, properties, record count and window life.
 #include "sheet/sheetctrl.h"
 
+#include "sheet/clipboard.h"
 #include "sheet/fit.h"
 #include "sheet/sheetdisp.h"
 #include "ui/module.h"
@@ -41,6 +42,14 @@ ui::Module& SheetModule() {
         m.AddString(kStrNumericText, "数値項目に文字を入力することはできません。");
         m.AddString(kStrNotNull, "この項目に空白値を設定することはできません。");
         m.AddString(kStrTooLong, "桁数を超えています。");
+        m.AddString(kStrMultipleRanges, "そのコマンドは複数の選択範囲に対して実行できません。");
+        m.AddString(kStrCannotHideAll, "画面からレコードをすべて削除することはできません。");
+        m.AddString(kStrSetKey, "キー指定(&K)");
+        m.AddString(kStrReleaseKey, "キー解除(&K)");
+        m.AddString(kStrMarkDelete, "削除レコード指定(&M)");
+        m.AddString(kStrUnmarkDelete, "削除レコード解除(&M)");
+        m.AddString(kStrEditorUndo, "元に戻す");
+        m.AddString(kStrReleaseFixed, "列固定を解除する(&X)");
         return true;
     }();
     (void)filled;
@@ -66,6 +75,7 @@ bool ValidSize(LONG n) {
 
 CVantorSheetCtrl::CVantorSheetCtrl() {
     sheet::SheetModule();
+    sheet::PrivateClipboardFormat();
     colSizes_.SetDefaultSize(kDefaultColumnWidth);
     rowSizes_.SetDefaultSize(kDefaultRowHeight);
     direction_.Init(&colScroll_, &rowScroll_, &colSizes_, &rowSizes_);
@@ -548,24 +558,8 @@ void CVantorSheetCtrl::Grow(LONG n) {
 }
 
 void CVantorSheetCtrl::ShowInputError(SHORT code) {
-    UINT id = 0;
-    switch (code) {
-        case -2:
-            id = sheet::kStrDeletedRecord;
-            break;
-        case -3:
-            id = sheet::kStrNumericText;
-            break;
-        case -4:
-            id = sheet::kStrNotNull;
-            break;
-        case -5:
-            id = sheet::kStrTooLong;
-            break;
-        default:
-            return;
-    }
-    sheet::SheetModule().MessageBox(id, MB_OK | MB_ICONEXCLAMATION);
+    // The result set's own text (-300) needs the result set.
+    if (code != INPUT_INCORRECT_DATA) sheet::ReportInputResult(nullptr, code);
 }
 
 void CVantorSheetCtrl::StartTimer(UINT ms) {

@@ -199,10 +199,64 @@ HRESULT VoidMethod(Disp& d, DispCall&) {
     return (ctrl->*M)();
 }
 
-// Members that the grid's editing brings.
-HRESULT NotImplemented(Disp& d, DispCall&) {
+template <void (Ctrl::*M)()>
+HRESULT Command(Disp& d, DispCall&) {
     CTRL_OR_FAIL(d);
-    return E_NOTIMPL;
+    (ctrl->*M)();
+    return S_OK;
+}
+
+// A method without arguments answering a BOOL.
+template <BOOL (Ctrl::*M)()>
+HRESULT Query(Disp& d, DispCall& c) {
+    CTRL_OR_FAIL(d);
+    SetResult<VT_BOOL>(c.Result(), (ctrl->*M)());
+    return S_OK;
+}
+
+// A BOOL with a menu text in an out argument.
+template <BOOL (Ctrl::*M)(BSTR*)>
+HRESULT QueryWithText(Disp& d, DispCall& c) {
+    CTRL_OR_FAIL(d);
+    BSTR text;
+    SetResult<VT_BOOL>(c.Result(), (ctrl->*M)(&text));
+    if (c.ArgCount() > 0) SetOut(c.Arg(0), std::move(text));
+    return S_OK;
+}
+
+// Text arguments, then BOOL flags.
+HRESULT TextArgs(DispCall& c, UINT texts, UINT flags, std::string* t, LONG* f) {
+    for (UINT i = 0; i < texts; ++i) {
+        VARIANT v;
+        HRESULT hr = c.ArgAs(i, VT_BSTR, &v);
+        if (FAILED(hr)) return hr;
+        t[i] = v.bstrVal.str();
+    }
+    for (UINT i = 0; i < flags; ++i) {
+        HRESULT hr = Arg<VT_BOOL>(c, texts + i, &f[i]);
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+HRESULT FindString(Disp& d, DispCall& c) {
+    CTRL_OR_FAIL(d);
+    std::string t[1];
+    LONG f[4];
+    HRESULT hr = TextArgs(c, 1, 4, t, f);
+    if (FAILED(hr)) return hr;
+    SetResult<VT_BOOL>(c.Result(), ctrl->FindString(t[0], f[0], f[1], f[2], f[3]));
+    return S_OK;
+}
+
+HRESULT ReplaceString(Disp& d, DispCall& c) {
+    CTRL_OR_FAIL(d);
+    std::string t[2];
+    LONG f[5];
+    HRESULT hr = TextArgs(c, 2, 5, t, f);
+    if (FAILED(hr)) return hr;
+    SetResult<VT_I2>(c.Result(), ctrl->ReplaceString(t[0], t[1], f[0], f[1], f[2], f[3], f[4]));
+    return S_OK;
 }
 
 HRESULT SelectCell(Disp& d, DispCall& c) {
@@ -390,33 +444,33 @@ const std::vector<DispEntry<Disp>>& Table() {
          &Prop<VT_BOOL, &Ctrl::GetCopyOnNewRecord, &Ctrl::SetCopyOnNewRecord>},
         {30, "InPlaceEdit", kMethod, &VoidMethod<&Ctrl::InPlaceEdit>},
         {31, "SelectCell", kMethod, &SelectCell},
-        {32, "Copy", kMethod, &NotImplemented},
-        {33, "Cut", kMethod, &NotImplemented},
-        {34, "Paste", kMethod, &NotImplemented},
-        {35, "Delete", kMethod, &NotImplemented},
-        {36, "Undo", kMethod, &NotImplemented},
-        {37, "Redo", kMethod, &NotImplemented},
-        {38, "CanUndo", kMethod, &NotImplemented},
-        {39, "CanRedo", kMethod, &NotImplemented},
+        {32, "Copy", kMethod, &Command<&Ctrl::Copy>},
+        {33, "Cut", kMethod, &Command<&Ctrl::Cut>},
+        {34, "Paste", kMethod, &Command<&Ctrl::Paste>},
+        {35, "Delete", kMethod, &Command<&Ctrl::Delete>},
+        {36, "Undo", kMethod, &Command<&Ctrl::Undo>},
+        {37, "Redo", kMethod, &Command<&Ctrl::Redo>},
+        {38, "CanUndo", kMethod, &QueryWithText<&Ctrl::CanUndo>},
+        {39, "CanRedo", kMethod, &QueryWithText<&Ctrl::CanRedo>},
         {40, "MoveToNextRecord", kMethod, &BoolMethod<&Ctrl::MoveToNextRecord>},
         {41, "MoveToPreRecord", kMethod, &BoolMethod<&Ctrl::MoveToPreRecord>},
         {42, "MoveToTopRecord", kMethod, &BoolMethod<&Ctrl::MoveToTopRecord>},
         {43, "MoveToLastRecord", kMethod, &BoolMethod<&Ctrl::MoveToLastRecord>},
-        {44, "MarkInsertRecord", kMethod, &NotImplemented},
-        {45, "MarkDeleteRecord", kMethod, &NotImplemented},
+        {44, "MarkInsertRecord", kMethod, &Query<&Ctrl::MarkInsertRecord>},
+        {45, "MarkDeleteRecord", kMethod, &Query<&Ctrl::MarkDeleteRecord>},
         {46, "SetRecordCount", kMethod, &SetRecordCount},
-        {47, "CanCut", kMethod, &NotImplemented},
-        {48, "CanCopy", kMethod, &NotImplemented},
-        {49, "CanPaste", kMethod, &NotImplemented},
-        {50, "CanDelete", kMethod, &NotImplemented},
+        {47, "CanCut", kMethod, &Query<&Ctrl::CanCut>},
+        {48, "CanCopy", kMethod, &Query<&Ctrl::CanCopy>},
+        {49, "CanPaste", kMethod, &Query<&Ctrl::CanPaste>},
+        {50, "CanDelete", kMethod, &Query<&Ctrl::CanDelete>},
         {51, "SelectAll", kMethod, &BoolMethod<&Ctrl::SelectAll>},
         {52, "MoveToRecord", kMethod, &MoveToRecord},
-        {53, "HideRecord", kMethod, &NotImplemented},
+        {53, "HideRecord", kMethod, &Query<&Ctrl::HideRecord>},
         {54, "GetCurrentPos", kMethod, &GetCurrentPos},
         {55, "SetCurrentPos", kMethod, &SetCurrentPos},
         {56, "RedrawRecord", kMethod, &Redraw<&Ctrl::RedrawRecord>},
         {57, "RedrawColumn", kMethod, &Redraw<&Ctrl::RedrawColumn>},
-        {58, "MarkKey", kMethod, &NotImplemented},
+        {58, "MarkKey", kMethod, &Command<&Ctrl::MarkKey>},
         {59, "SetColumnInfo", kMethod, &VoidMethod<&Ctrl::SetColumnInfo>},
         {60, "Initialize", kMethod, &VoidMethod<&Ctrl::Initialize>},
         {61, "Show", kMethod, &Show},
@@ -427,19 +481,19 @@ const std::vector<DispEntry<Disp>>& Table() {
         {66, "CanShowColumnItem", kMethod, &CanShowColumnItem},
         {67, "MoveToFirstItem", kMethod, &BoolMethod<&Ctrl::MoveToFirstItem>},
         {68, "MoveToLastItem", kMethod, &BoolMethod<&Ctrl::MoveToLastItem>},
-        {69, "FindString", kMethod, &NotImplemented},
-        {70, "ReplaceString", kMethod, &NotImplemented},
+        {69, "FindString", kMethod, &FindString},
+        {70, "ReplaceString", kMethod, &ReplaceString},
         {71, "GetCurrentText", kMethod, &GetCurrentText},
         {72, "IsMultiSelected", kMethod, &IsMultiSelected},
-        {73, "SetUndecidedData", kMethod, &NotImplemented},
+        {73, "SetUndecidedData", kMethod, &Query<&Ctrl::SetUndecidedData>},
         {74, "SetUpdateFlag", kMethod, &SetUpdateFlag},
         {75, "SetCommandName", kMethod, &SetCommandName},
         {76, "ColumnName", kProp, &ColumnName},
         {77, "ColumnWidth", kProp, &ColumnWidth},
         {78, "Key", kProp, &Key},
-        {79, "CanMarkInsertRecord", kMethod, &NotImplemented},
-        {80, "CanMarkDeleteRecord", kMethod, &NotImplemented},
-        {81, "CanHideRecord", kMethod, &NotImplemented},
+        {79, "CanMarkInsertRecord", kMethod, &Query<&Ctrl::CanMarkInsertRecord>},
+        {80, "CanMarkDeleteRecord", kMethod, &QueryWithText<&Ctrl::CanMarkDeleteRecord>},
+        {81, "CanHideRecord", kMethod, &Query<&Ctrl::CanHideRecord>},
         {82, "MaxCommandName", kProp,
          &Prop<VT_I2, &Ctrl::GetMaxCommandName, &Ctrl::SetMaxCommandName>},
         {101, "FixedCellCount", kProp,

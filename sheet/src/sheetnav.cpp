@@ -540,7 +540,7 @@ BOOL CVantorSheetCtrl::OnCmdMsg(UINT id) {
             ReleaseSavedWidths();
             return TRUE;
         default:
-            return FALSE;
+            return RecordCommand(id);
     }
 }
 
@@ -555,6 +555,6 @@ BOOL CVantorSheetCtrl::OnUpdateCmdUI(CCmdUI* cmd) {
             cmd->Enable(HasSavedWidths());
             return TRUE;
         default:
-            return FALSE;
+            return UpdateRecordCommand(cmd);
     }
 }

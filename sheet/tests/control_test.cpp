@@ -6,12 +6,15 @@
 #include <thread>
 
 #include "controlfixture.h"
+#include "dispcall.h"
 #include "selectfixture.h"
 #include "sheet/sheetdisp.h"
 #include "ui/system.h"
 
 namespace {
 
+using sheettest::Call;
+using sheettest::Long;
 using sheettest::SheetFixture;
 
 bool Has(const std::vector<std::string>& v, const std::string& s) {
@@ -19,26 +22,6 @@ bool Has(const std::vector<std::string>& v, const std::string& s) {
 }
 
 // -- late binding ------------------------------------------------------------
-
-HRESULT Call(IDispatch* d, const char* name, WORD flags, std::vector<VARIANT> args,
-             VARIANT* result = nullptr) {
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = d->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
-    if (FAILED(hr)) return hr;
-    std::reverse(args.begin(), args.end());
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS p{args.data(), flags & DISPATCH_PROPERTYPUT ? &named : nullptr,
-                 static_cast<UINT>(args.size()), flags & DISPATCH_PROPERTYPUT ? 1u : 0u};
-    VARIANT scratch;
-    return d->Invoke(id, IID_NULL, 0, flags, &p, result ? result : &scratch, nullptr, nullptr);
-}
-
-VARIANT Long(LONG v) {
-    VARIANT x;
-    x.vt = VT_I4;
-    x.lVal = v;
-    return x;
-}
 
 LONG GetLong(IDispatch* d, const char* name, std::vector<VARIANT> args = {}) {
     VARIANT r, l;

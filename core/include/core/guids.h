@@ -92,3 +92,7 @@ inline constexpr IID DIID__IVantorDataEvents = MakeGuid("A1D7B54E-0C36-4F8B-9E21
 // Data-access classes.
 inline constexpr CLSID CLSID_QorApi = MakeGuid("4B419F02-AF92-46E2-8D8D-78404CF9EA9C");
 inline constexpr CLSID CLSID_VantorData = MakeGuid("8E2F6C3A-51B7-4D09-A6E4-3C91D27B0F58");
+
+// The XML reader and writer of the data object.
+inline constexpr CLSID CLSID_XmlConnection = MakeGuid("5D7A1E94-2C3B-4F08-8E61-9B0C4A7D3E25");
+inline constexpr IID IID_IXmlConnection = MakeGuid("5D7A1E94-2C3B-4F08-8E61-9B0C4A7D3E26");

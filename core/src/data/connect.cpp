@@ -64,7 +64,7 @@ HRESULT CVantorData::ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* p
     WriteBackPolicy(pLogonInfo);
     serverName_ = server.is_null() ? BSTR("") : server;
     connectOption_ = v.option.is_null() ? BSTR("") : v.option;
-    commandFile_->put_Server(serverName_);
+    if (commandFile_) commandFile_->put_Server(serverName_);
     *plResult = ApplyTraits(pLogonInfo, v.user, v.password);
     if (!PolicyAfterConnect()) {
         // The web service's policy cannot be read: the connection is not
@@ -114,7 +114,7 @@ LONG CVantorData::ApplyTraits(ILogonInfo* logon, const BSTR& user, const BSTR& p
             logon->get_RDBKind(&logonRdb);
             result = ReadNecServer(logonRdb);
             rdbKind_ = logonRdb;
-            commandFile_->put_RDBKind(rdbKind_);
+            if (commandFile_) commandFile_->put_RDBKind(rdbKind_);
             result = SetApiOption(ZAN_OPTION_NUMEXP, nullptr,
                                   optimizeNumber_ ? ZAN_OPTION_NUMEXP_ON : ZAN_OPTION_NUMEXP_OFF);
             LONG select = 1;
@@ -132,7 +132,7 @@ LONG CVantorData::ApplyTraits(ILogonInfo* logon, const BSTR& user, const BSTR& p
         case DB_ODBC:
             result = SetApiOption(ZAN_OPTION_DATATYPE, nullptr, ZAN_OPTION_DATATYPE_LEVEL3);
             result = ReadDbmsKind();
-            commandFile_->put_DBMSKind(dbmsKind_);
+            if (commandFile_) commandFile_->put_DBMSKind(dbmsKind_);
             break;
         default:
             break;
@@ -172,8 +172,10 @@ LONG CVantorData::ReadNecServer(RDB_KIND logonRdb) {
         if (std::optional<SERVEROS_KIND> os = ServerOsOf(codes.first)) serverOs_ = *os;
         serverRdb_ = ServerRdbOf(codes.second, logonRdb);
     }
-    commandFile_->put_ServerOS(serverOs_);
-    commandFile_->put_ServerRDB(serverRdb_);
+    if (commandFile_) {
+        commandFile_->put_ServerOS(serverOs_);
+        commandFile_->put_ServerRDB(serverRdb_);
+    }
     return result;
 }
 
@@ -309,7 +311,7 @@ bool CVantorData::LoadOwners() {
 // owner.
 void CVantorData::AddCommandTables() {
     LONG count = 0;
-    commandFile_->GetCommandNum(&count);
+    if (commandFile_) commandFile_->GetCommandNum(&count);
     for (LONG i = 0; i < count; ++i) {
         BSTR name;
         commandFile_->GetCommandName(i, &name);

@@ -444,7 +444,7 @@ bool CVantorData::LoadSelectValues(const BSTR& commandName, CComPtrArray<ISelect
         return false;
     }
     ComPtr<IDispatch> command;
-    commandFile_->GetCommand(commandName, command.put());
+    if (commandFile_) commandFile_->GetCommand(commandName, command.put());
     if (!command) return false;
 
     loadingCommands_.push_back(name);

@@ -65,7 +65,7 @@ HRESULT CVantorData::put_DBKind(DB_KIND newVal) {
     const HRESULT hr = api_->put_DBKind(newVal);
     if (FAILED(hr)) return hr;
     traits_ = nullptr;
-    commandFile_->put_DBKind(newVal);
+    if (commandFile_) commandFile_->put_DBKind(newVal);
     dbKind_ = newVal;
     traits_ = GetProviderDataTypes(newVal);
     return S_OK;
@@ -299,30 +299,6 @@ HRESULT CVantorData::RemoveTableCommand(const BSTR& bstrTableName, LONG* pfRet) 
     }
     return S_OK;
 }
-
-// -- members whose work comes with the security policy, command tables'
-// sub-query checks and XML --
-
-#define VANTORDATA_NOT_YET(name, ...)        \
-    HRESULT CVantorData::name(__VA_ARGS__) { \
-        return E_NOTIMPL;                    \
-    }
-VANTORDATA_NOT_YET(IsNestedSubquery, IDispatch*, const BSTR&, const BSTR&, LONG*)
-VANTORDATA_NOT_YET(OpenXML, const BSTR&, IDispatch**)
-VANTORDATA_NOT_YET(SetXMLFieldList, LONG, const VARIANT&, LONG*)
-VANTORDATA_NOT_YET(ReadXML, LONG, VARIANT*)
-VANTORDATA_NOT_YET(CloseXML)
-VANTORDATA_NOT_YET(CreateXML, const BSTR&, LONG, LONG*)
-VANTORDATA_NOT_YET(WriteXMLRecordSet, LONG, LONG, IDispatch*, LONG, LONG*)
-VANTORDATA_NOT_YET(WriteXML, LONG, LONG, IDispatch*)
-VANTORDATA_NOT_YET(SaveXML, const BSTR&, LONG*)
-VANTORDATA_NOT_YET(GetXml, BSTR*)
-VANTORDATA_NOT_YET(IsCommandUsedSubquery, const BSTR&, LONG*)
-VANTORDATA_NOT_YET(RenameCommand, const BSTR&, const BSTR&, LONG*)
-VANTORDATA_NOT_YET(put_CommandFilePtr, IDispatch*)
-VANTORDATA_NOT_YET(GetResultRows, const BSTR&, const BSTR&, LONG, VARIANT*, VARIANT*, LONG*)
-VANTORDATA_NOT_YET(SetLogServer, const BSTR&, LONG*)
-#undef VANTORDATA_NOT_YET
 
 static const ::frame::ClassRegistrar s_registrar({&CVantorData::kClsid, CVantorData::kProgId,
                                                   "VantorData", &CVantorData::Create});

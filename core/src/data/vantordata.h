@@ -18,11 +18,17 @@
 #include "core/querydata.h"
 #include "core/selectvalue.h"
 #include "core/vantordata.h"
+#include "core/xmlconnection.h"
 #include "frame/children.h"
 #include "frame/object.h"
 #include "frame/ptrarray.h"
 #include "secman/aliasset.h"
 #include "secman/policy.h"
+
+namespace xml {
+class Document;
+class Node;
+}  // namespace xml
 
 namespace vdata {
 
@@ -123,6 +129,18 @@ class CVantorData final
     LONG RefusedRecord();
     // The machine-wide "ForcedNOLOCK" asks for Fujitsu's lock clause.
     static bool ForcedNoLock();
+
+  private:
+    // XML (data/xmlmembers.cpp). A new reader in place of the current one.
+    HRESULT NewReader();
+    // The reader's last error becomes the data object's, and the reader goes.
+    void ReaderFailed();
+    void SetXmlError(const BSTR& text);
+    // The schema of the persisted-rowset layout, and the fields of one
+    // record as attributes or child elements; DOM failures are thrown.
+    void WriteSchema(xml::Document& doc, xml::Node& root, ICommandInfo* command);
+    void WriteRecord(xml::Document& doc, xml::Node& element, LONG record, bool attributes);
+    ComPtr<IXmlConnection> xml_;
 
   private:
     // Connecting.

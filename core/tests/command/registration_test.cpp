@@ -40,6 +40,7 @@ TEST_F(Registration, EveryClassIsCreatedByClassIdAndByProgId) {
         {"TOLQ.QueryData.1", &CLSID_QueryData, true},
         {"TOLQ.QueryColumn.1", &CLSID_QueryColumn, true},
         {"TOLQ.QueryRecord.1", &CLSID_QueryRecord, true},
+        {"TOLQ.XmlConnection.1", &CLSID_XmlConnection, true},
     };
     ASSERT_EQ(DllRegisterServer(), S_OK);
     for (const Case& c : cases) {

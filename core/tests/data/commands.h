@@ -126,4 +126,38 @@ inline std::vector<std::string> Records(IQueryData* result) {
     return out;
 }
 
+// The result sets of a caller: one saved on the stack and one current, each
+// when asked; a member that runs commands of its own leaves both as they
+// were (Expect).
+struct CallersResultSets {
+    ComPtr<IQueryData> saved, current;
+
+    CallersResultSets(IVantorData* data, bool withCurrent, bool withSaved) {
+        LONG ok = 0;
+        if (withSaved) {
+            saved = coretest::Create<IQueryData>(CLSID_QueryData);
+            data->SetQueryData(saved.get(), &ok);
+            data->PushQueryData(&ok);
+            EXPECT_EQ(ok, 1);
+        }
+        if (withCurrent) {
+            current = coretest::Create<IQueryData>(CLSID_QueryData);
+            data->SetQueryData(current.get(), &ok);
+        }
+    }
+    // The current result set is the caller's, and the stack holds the saved
+    // one and nothing else (it is popped).
+    void Expect(IVantorData* data) const {
+        EXPECT_EQ(Current(data).get(), current.get());
+        LONG ok = 0;
+        data->PopQueryData(&ok);
+        EXPECT_EQ(ok, saved ? 1 : 0);
+        if (saved) {
+            EXPECT_EQ(Current(data).get(), saved.get());
+        }
+        data->PopQueryData(&ok);
+        EXPECT_EQ(ok, 0);
+    }
+};
+
 }  // namespace datatest

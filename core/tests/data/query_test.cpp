@@ -422,18 +422,7 @@ TEST_F(Queries, SelectValuesOfDynamicCommands) {
                                        : c.shape == Shape::OneColumn || c.shape == Shape::TwoColumns
                                            ? "都市"
                                            : "甲";
-                LONG ok = 0;
-                ComPtr<IQueryData> saved, before;
-                if (stacked) {
-                    saved = coretest::Create<IQueryData>(CLSID_QueryData);
-                    data->SetQueryData(saved.get(), &ok);
-                    data->PushQueryData(&ok);
-                    ASSERT_EQ(ok, 1);
-                }
-                if (current) {
-                    before = coretest::Create<IQueryData>(CLSID_QueryData);
-                    data->SetQueryData(before.get(), &ok);
-                }
+                const CallersResultSets callers(data.get(), current, stacked);
                 auto* impl = static_cast<vdata::CVantorData*>(data.get());
                 CComPtrArray<ISelectValue> values;
                 EXPECT_EQ(impl->LoadSelectValues(BSTR(loadName), &values), c.loaded);
@@ -446,12 +435,7 @@ TEST_F(Queries, SelectValuesOfDynamicCommands) {
                 }
                 EXPECT_EQ(got, c.values);
                 EXPECT_EQ(Oracle().CallsOf("ZanQuerySQL").size(), c.queries);
-                EXPECT_EQ(Current(data.get()).get(), before.get());
-                data->PopQueryData(&ok);
-                EXPECT_EQ(ok, stacked ? 1 : 0);
-                if (stacked) EXPECT_EQ(Current(data.get()).get(), saved.get());
-                data->PopQueryData(&ok);
-                EXPECT_EQ(ok, 0);
+                callers.Expect(data.get());
             }
         }
     }

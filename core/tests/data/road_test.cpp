@@ -231,6 +231,78 @@ TEST_P(Road, ADataEntryRecordIsInsertedWhole) {
     EXPECT_EQ(db.ShellQuery("SELECT code, name, qty FROM entry"), "AB-123|日本語ﾃｷｽﾄ|123456\n");
 }
 
+// The first rows of a command as arrays, the query cancelled at the limit
+// leaving the connection ready for the next; then the rows through an XML
+// file and back.
+TEST_P(Road, ResultRowsAndAnXmlRoundTrip) {
+    db2test::Database db(GetParam(), folder_);
+    ASSERT_TRUE(db.ok());
+    MakeGoods(db);
+    auto data = Open(db);
+    BuildCommands(data.get(), db.schema());
+    auto goods = Command(data.get(), "商品一覧");
+    const std::vector<std::string> expected = Lines(db.ShellQuery(Sql(data.get(), goods.get(), 0)));
+    ASSERT_EQ(expected.size(), 5u);
+
+    VARIANT names, rows;
+    LONG count = -1;
+    ASSERT_EQ(data->GetResultRows(BSTR("商品一覧"), BSTR(""), 2, &names, &rows, &count), S_OK);
+    ASSERT_EQ(count, 2);
+    for (LONG r = 0; r < count; ++r) {
+        std::string line;
+        for (LONG c = 0; c < 4; ++c) {
+            const LONG at[2] = {c, r};
+            VARIANT v;
+            SafeArrayGetElement(rows.parray, at, &v);
+            line += (c ? "|" : "") + v.bstrVal.str();
+        }
+        EXPECT_EQ(line, expected[r]);
+    }
+    LONG ok = 0;
+    ASSERT_EQ(data->QuerySQL(goods.get(), 0, 1, &ok), S_OK);
+    ASSERT_EQ(ok, 1) << (shown().empty() ? "" : shown().back());
+    EXPECT_EQ(Records(Current(data.get()).get()), expected);
+
+    const std::string file = (folder_ / "商品.xml").string();
+    data->CreateXML(BSTR(file), 0, &ok);
+    data->WriteXMLRecordSet(-1, -1, goods.get(), 1, &ok);
+    ASSERT_EQ(ok, 1);
+    data->SaveXML(BSTR(file), &ok);
+    ASSERT_EQ(ok, 1);
+    data->CloseXML();
+    ComPtr<IDispatch> list;
+    data->OpenXML(BSTR(file), list.put());
+    ASSERT_TRUE(list);
+    // Field list: 0 the root, 1 rs:data, 2 the first z:row, 3 to 6 its
+    // attributes.
+    VARIANT fields;
+    fields.vt = VT_ARRAY | VT_I4;
+    fields.parray = SafeArrayCreateVector(VT_I4, 0, 4);
+    for (LONG i = 0; i < 4; ++i) {
+        const LONG number = 3 + i;
+        SafeArrayPutElement(fields.parray, &i, &number);
+    }
+    LONG records = 0;
+    data->SetXMLFieldList(2, fields, &records);
+    ASSERT_EQ(records, 5);
+    for (LONG r = 0; r < records; ++r) {
+        VARIANT values;
+        data->ReadXML(r, &values);
+        std::string line;
+        for (LONG i = 0; i < 4; ++i) {
+            VARIANT v;
+            SafeArrayGetElement(values.parray, &i, &v);
+            line += (i ? "|" : "") + v.bstrVal.str();
+        }
+        EXPECT_EQ(line, expected[r]);
+    }
+    data->CloseXML();
+    // The last query left its transaction open: the schema can go only once
+    // the connection is closed.
+    LONG done = 0;
+    data->Disconnect(&done);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, Road, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return db2test::KindName(info.param);

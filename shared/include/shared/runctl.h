@@ -56,6 +56,8 @@ void TellFocus(CWnd* speaker, UINT message, CWnd* other);
 BOOL TellKey(CWnd* speaker, UINT ch);
 // The answer to WM_MOUSEACTIVATE when the parent refuses the click, else 0.
 LRESULT AskActivation(CWnd* control);
+// Opens the clipboard for owner: TRUE when it holds text.
+BOOL ClipboardHasText(CWnd* owner);
 }  // namespace runctl_detail
 
 // What every run-time control shares: its colours, font and ID, and the

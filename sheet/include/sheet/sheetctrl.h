@@ -54,6 +54,23 @@ inline constexpr DWORD kEditWantReturn = 0x1000;
 inline constexpr UINT kCmdFitColumns = 32793;
 inline constexpr UINT kCmdSaveWidths = 32796;
 inline constexpr UINT kCmdReleaseWidths = 32798;
+// Menu commands on records and columns.
+inline constexpr UINT kCmdMarkDelete = 32774;
+inline constexpr UINT kCmdMarkKey = 32775;
+inline constexpr UINT kCmdInsertRecords = 32778;
+inline constexpr UINT kCmdHideRecords = 32788;
+inline constexpr UINT kCmdItemProperties = 32789;
+inline constexpr UINT kCmdFixColumns = 32792;
+inline constexpr UINT kCmdDigitGrouping = 32800;
+
+// Strings of the record and column commands and of the editing methods.
+inline constexpr UINT kStrSetKey = 32780;
+inline constexpr UINT kStrReleaseKey = 32781;
+inline constexpr UINT kStrMarkDelete = 32782;
+inline constexpr UINT kStrUnmarkDelete = 32783;
+inline constexpr UINT kStrEditorUndo = 32786;
+inline constexpr UINT kStrReleaseFixed = 11100;
+inline constexpr UINT kStrCannotHideAll = 20142;
 
 // The input errors the result set reports when a value is stored, with their
 // strings.
@@ -70,6 +87,16 @@ inline constexpr SHORT kMaxSQLMode = 5;
 class InPlaceEditor {
   public:
     virtual ~InPlaceEditor() = default;
+    // The value to store: for a select list the chosen entry's value while
+    // its text is shown, else the text.
+    virtual std::string GetText() const { return {}; }
+    // Whether the editor's own clipboard commands apply now.
+    virtual BOOL CanCopy() const { return FALSE; }
+    virtual BOOL CanCut() const { return FALSE; }
+    virtual BOOL CanPaste() const { return FALSE; }
+    // Sends a message to the editor's window (WM_COPY, WM_CUT, WM_PASTE,
+    // WM_UNDO, WM_KEYDOWN).
+    virtual LRESULT SendMessage(UINT, WPARAM = 0, LPARAM = 0) { return 0; }
     struct Choices {
         std::vector<std::string> texts;
         std::vector<std::string> values;
@@ -252,6 +279,50 @@ class CVantorSheetCtrl : public CWnd {
     HRESULT SetRecordCount(LONG lRecordCount, BOOL* ok);
     void AboutBox() {}
 
+    // -- editing: clipboard, clearing, undo, records, keys, find, replace --
+    void Copy();
+    void Cut();
+    void Paste();
+    void Delete();
+    void Undo();
+    void Redo();
+    BOOL CanUndo(BSTR* pszString);
+    BOOL CanRedo(BSTR* pszString);
+    BOOL CanCut();
+    BOOL CanCopy();
+    BOOL CanPaste();
+    BOOL CanDelete();
+    BOOL MarkInsertRecord();
+    BOOL CanMarkInsertRecord();
+    BOOL MarkDeleteRecord();
+    BOOL CanMarkDeleteRecord(BSTR* ppszMenu);
+    BOOL HideRecord();
+    BOOL CanHideRecord();
+    void MarkKey();
+    BOOL FindString(const std::string& find, BOOL fCase, BOOL fWidth, BOOL fDirection,
+                    BOOL fSelect);
+    SHORT ReplaceString(const std::string& find, const std::string& replace, BOOL fCase,
+                        BOOL fWidth, BOOL fDirection, BOOL fSelect, BOOL fAll);
+    BOOL SetUndecidedData();
+
+    // -- record and column commands --
+    BOOL CanMarkKey();
+    BOOL AreSelectedColumnsKeys();
+    BOOL AreSelectedRecordsDeleted();
+    void InsertRecordsAtSelection();
+    // Appends a record as MarkInsertRecord does, without ending the editor
+    // or moving the caret; TRUE without a data object.
+    BOOL AppendRecord();
+    void ToggleFixedColumns();
+    void ToggleDigitGrouping();
+    // 1 when every selected column groups digits, 0 when none does, -1
+    // without a result set, for a non-numeric column or when they differ.
+    SHORT GetSelectedDigitGrouping();
+    void SetSelectedColumnsIME(SHORT mode);
+    // The input mode every selected column shares; -1 when they differ.
+    SHORT GetSelectedColumnsIME();
+    BOOL IsEmpty();
+
     // -- operations the other grid parts share --
     // The current result set; null without a data object or result set.
     ComPtr<IQueryData> GetQueryData() const;
@@ -368,6 +439,15 @@ class CVantorSheetCtrl : public CWnd {
     void ScrolledRows(int oldFirst);
     // The current command of the command name; null without one.
     ComPtr<ICommandInfo> FindCommand() const;
+    // Undoes or redoes one group, then places the caret on what its last
+    // step changed and repaints.
+    void UndoGroup(IQueryData* q, bool undo);
+    // Appends a record in one edit bracket; its index, or -1.
+    LONG AppendInBracket(IQueryData* q);
+    // The limits of a search: the active range with fSelect, else -1.
+    void SearchLimits(BOOL fSelect, LONG limits[4]) const;
+    BOOL RecordCommand(UINT id);
+    BOOL UpdateRecordCommand(CCmdUI* cmd);
     // A context of the window (or a measuring one without it) with a font.
     struct FontDC {
         FontDC(CVantorSheetCtrl* c, const LOGFONT& lf);
