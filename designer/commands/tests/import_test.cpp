@@ -196,3 +196,39 @@ TEST(ImportCommand, AMissingFileIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImportCommand, OlderFlatFiles) {
+    const auto& db2 = flatfix::kKinds[3];
+    {
+        Connected c;
+        flatfix::FileLayout f;
+        f.server = "SALES";
+        f.commands.push_back(flatfix::SqlRecord(3, 1, "B", "SELECT 1 FROM T"));
+        const std::string path = c.Path("old.kqf");
+        testsupport::WriteFileBytes(path, flatfix::FileBytes(db2, f));
+        Choose(c, {0});
+        EXPECT_TRUE(c.Import(path));
+        EXPECT_EQ(c.Names().back(), "B_1");
+        // A user-SQL command is not put under the command owner's node.
+        for (const std::string& call : c.PaneCalls()) {
+            EXPECT_EQ(call.find("AddCommandTableItem"), std::string::npos) << call;
+        }
+    }
+    {
+        Connected c;
+        flatfix::FileLayout f;
+        f.server = "SALES";
+        f.owners = {"SCOTT"};
+        f.tables = {{0, "EMP"}};
+        f.commands.push_back(flatfix::TableRecord(db2, 3, "Cmd1", {}, {}));
+        const std::string path = c.Path("old.kqf");
+        testsupport::WriteFileBytes(path, flatfix::FileBytes(db2, f));
+        EXPECT_FALSE(c.Import(path));
+        EXPECT_EQ(c.Boxes(), std::vector<std::string>{"使用されている表が見つかりません。"});
+        EXPECT_TRUE(c.rig.dialogs.shown.empty());
+    }
+}
+
+}  // namespace
