@@ -100,12 +100,17 @@ BOOL CVantorCtrl::ChooseAndImport(ICommandFile* source) {
         file->GetCommandName(i, &name);
         names.insert(name.str());
     }
+    // Every chosen command is fetched before any is renamed: a rename makes
+    // the source look its names up afresh.
+    std::vector<ComPtr<ICommandInfo>> commands;
     for (const std::string& chosen : dlg.chosen) {
         ComPtr<IDispatch> made;
         source->GetCommand(BSTR(chosen), made.put());
         ComPtr<ICommandInfo> command;
         if (made) made->QueryInterface(ICommandInfo::kIid, command.put_void());
-        if (!command) continue;
+        if (command) commands.push_back(std::move(command));
+    }
+    for (const ComPtr<ICommandInfo>& command : commands) {
         BSTR base;
         command->get_CommandName(&base);
         const std::string name = FreeName(names, base.str());
