@@ -2,6 +2,7 @@
 // menu-macro file holds, into the open one; clashing names get a number.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 
 #include "com/classtable.h"
@@ -108,7 +109,10 @@ BOOL CVantorCtrl::ChooseAndImport(ICommandFile* source) {
         source->GetCommand(BSTR(chosen), made.put());
         ComPtr<ICommandInfo> command;
         if (made) made->QueryInterface(ICommandInfo::kIid, command.put_void());
-        if (command) commands.push_back(std::move(command));
+        // A name the source holds twice reaches its first command only.
+        if (command && std::find(commands.begin(), commands.end(), command) == commands.end()) {
+            commands.push_back(std::move(command));
+        }
     }
     for (const ComPtr<ICommandInfo>& command : commands) {
         BSTR base;

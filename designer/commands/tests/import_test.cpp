@@ -56,7 +56,8 @@ TEST(ImportCommand, ClashingNamesTakeTheFirstFreeNumber) {
         {{"A", "B", "C"}, {0, 1}, {"A_2", "B_1"}},
         {{"X", "B"}, {1, 0}, {"X", "B_1"}},
         {{"A", "B"}, {}, {}},
-        {{"B", "B"}, {0, 1}, {"B_1", "B_2"}},
+        // A name taken earlier in the same import counts too.
+        {{"B", "B_1"}, {0, 1}, {"B_1", "B_1_1"}},
     };
     for (const auto& k : cases) {
         Connected c;
