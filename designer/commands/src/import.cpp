@@ -212,6 +212,8 @@ HRESULT CVantorCtrl::ImportCommand(const BSTR& pszCommandFile, LONG* pfRet) {
         return S_OK;
     }
     if (!EnsureWebFile()) return S_OK;
+    // Only an error raised during this import is reported at its end.
+    SetErrorInfo(0, nullptr);
     LONG macro = FALSE;
     webFile_.IsVantorMacro(BSTR(path), &macro);
     if (macro) {
