@@ -573,3 +573,34 @@ TEST(RenameSchema, AnotherFileWithAPasswordAsksForItFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The SQL editor's design-view toggle: leaving an edited text asks first.
+TEST(SqlEditor, LeavingAnEditedTextAsksAndTurnsUserSqlBackIntoABuiltCommand) {
+    Rig c;
+    commandstest::AddCommand(c.file.get(), {.name = "元", .userSql = "SELECT 1"});
+    LONG done = FALSE;
+    c.ctrl().SetCommand(BSTR("元"), &done);
+    ASSERT_TRUE(c.ctrl().IsEditingSql());
+    c.rig.panes.editorModified = true;
+    c.Boxes();
+    c.boxes->Answer(IDNO);
+    EXPECT_FALSE(c.ctrl().ToggleSqlEditor());
+    EXPECT_TRUE(c.ctrl().IsEditingSql());
+    ASSERT_EQ(c.Boxes().size(), 1u);
+    c.boxes->Answer(IDYES);
+    c.rig.Take();
+    c.ctrl().ToggleSqlEditor();
+    EXPECT_FALSE(c.ctrl().IsEditingSql());
+    EXPECT_EQ(c.PaneCalls(), std::vector<std::string>{"ShowSqlEditor(0)"});
+    COMMAND_KIND kind{};
+    c.ctrl().GetCommandInfoPtr()->get_CommandKind(&kind);
+    EXPECT_EQ(kind, ZAN_COM_AUTO);
+    // Entering gives the editor the statement and the quote.
+    c.ctrl().ToggleSqlEditor();
+    EXPECT_TRUE(c.ctrl().IsEditingSql());
+    EXPECT_TRUE(commandstest::Contains(c.PaneCalls(), "ShowSqlEditor(1)"));
+}
+
+}  // namespace

@@ -263,3 +263,34 @@ TEST(NewUnionQuery, AFreshCommandIsAnsweredWithoutADialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NewUnionQuery, EditingAStoredUnionReplacesItsMembersAndColumns) {
+    UnionRig c;
+    LONG done = FALSE;
+    c.Compose({{"A", ""}, {"B", ""}}, "");
+    BSTR name;
+    c.ctrl().NewUnionQuery(&name, FALSE, &done);
+    c.ctrl().RegisterCommand(BSTR("合併"), &done);
+    ASSERT_TRUE(done);
+    c.Compose({{"B", ""}, {"A", "INTERSECT"}}, "2");
+    BSTR edited("合併");
+    ASSERT_EQ(c.ctrl().NewUnionQuery(&edited, TRUE, &done), S_OK);
+    EXPECT_TRUE(done);
+    // The union itself is not offered as its own member.
+    EXPECT_EQ(c.offered.count("合併"), 0u);
+    EXPECT_EQ(c.shownUsed, (std::vector<std::string>{"A", "B"}));
+    auto command = c.ctrl().GetCommandInfoPtr();
+    EXPECT_EQ(commandstest::TableNames(command.get()),
+              (std::vector<std::string>{"コマンド.B", "コマンド.A"}));
+    EXPECT_EQ(c.UnionParams(), (std::vector<std::string>{"UNION", "INTERSECT"}));
+    LONG columns = 0;
+    command->GetColumnNum(FALSE, &columns);
+    ASSERT_EQ(columns, 2);
+    BSTR first;
+    command->GetColumnName(0, FALSE, &first);
+    EXPECT_EQ(first.str(), "DNAME");
+}
+
+}  // namespace
