@@ -55,6 +55,42 @@ void RegisterControlStrings() {
                     "よろしいですか？");
         m.AddString(kIdsOtherServer,
                     "このコマンドファイルは現在のデータベース用ではありません。\n続けますか？");
+        static const char* const kChecks[] = {
+            "検索しない項目に演算の指定はできません。",
+            "検索しない項目にソート・演算の指定はできません。",
+            "グループを指定した項目以外の設定項目は、集計関数を指定しなければなりません。",
+            "グループを指定した項目は、演算の指定はできません。",
+            "集計関数を指定する場合は、条件を指定できません。また、その他の項目は集計関数であ"
+            "るかグループ指定されていなければなりません。",
+            "［重複なし］を指定した場合は、設定できる項目は 8までです。",
+            "件数検索で、項目に［重複なし］が指定されている場合は、検索される項目は 1つでなけれ"
+            "ばなりません。",
+            "グループ化の条件に［件数(D)］が指定されている場合、件数検索はできません。",
+            "［重複なし］と［件数(D)］は、すべての項目の設定を合わせて、ただ 1つしか設定できませ"
+            "ん。",
+            "結合されていない表の列項目が、設定ウィンドウに設定されていてはなりません。",
+            "結合されている表は、いずれかの列項目で１つにつながっていなければなりません。",
+            "条件全体の括弧の数が合っていません。",
+        };
+        for (UINT i = 0; i < 12; ++i) m.AddString(kIdsCheckSqlBase + 1 + i, kChecks[i]);
+        m.AddString(kIdsSelectOnly, "SELECT文以外は登録できません。");
+        m.AddString(kIdsOracleFile, "'%1' は Oracle版 Vantorのコマンドファイルです。");
+        m.AddString(kIdsNecFile, "'%1' は NEC RDBサーバ版 Vantorのコマンドファイルです。");
+        m.AddString(kIdsFujitsuFile, "'%1' は 富士通 RDA-SV版 Vantorのコマンドファイルです。");
+        m.AddString(kIdsDb2File, "'%1' は IBM DB2版 Vantorのコマンドファイルです。");
+        m.AddString(kIdsOdbcFile, "'%1' は ODBC版 Vantorのコマンドファイルです。");
+        m.AddString(kIdsSqlServerFile, "'%1' は SQL Server版 Vantorのコマンドファイルです。");
+        m.AddString(kIdsNoMacroCommands, "このマクロファイルには、コマンドは含まれていません。");
+        m.AddString(kIdsUnionColumnCount, "検索結果列数が異なるコマンドは指定できません。");
+        m.AddString(kIdsFormsInUserSql,
+                    "ユーザー編集コマンドで登録すると、登録済みのフォームが正しく処理されない恐れ"
+                    "があります。よろしいですか？");
+        m.AddString(kIdsUnusableItems, "コマンドに使用できない表、または列が含まれています。");
+        m.AddString(kIdsSchema, "スキーマ");
+        m.AddString(kIdsSqlEdited,
+                    "SQLは編集されています。\n自動作成モードにすると、変更は失われますがよろしい"
+                    "ですか？");
+        m.AddString(kIdsNameSuffix, "%s_%d");
         m.AddString(kIdpFailedToOpenDoc, "'%1' を開けません。");
         m.AddString(kIdpFailedInvalidPath,
                     "'%1' が見つかりません。\nファイル名とパスを確かめてください。");

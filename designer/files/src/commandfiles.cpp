@@ -541,11 +541,8 @@ HRESULT CVantorCtrl::NewCommandFile(LONG* pfRet) {
     file->put_QueryTimeOut(m_QueryTimeOut);
     file->put_UpdateTimeOut(m_UpdateTimeOut);
     readOnly_ = false;
-    if (panes) {
-        for (const TableName& table : rememberedTables_) {
-            panes->AddTableToCommand(table.first, table.second);
-        }
-    }
+    const std::vector<TableName> remembered = rememberedTables_;
+    for (const TableName& table : remembered) AddTableToCommand(table.first, table.second);
     file->SetDirty(FALSE);
     if (command_) command_->SetDirty(FALSE);
     commandFilePath_.clear();

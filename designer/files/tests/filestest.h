@@ -4,6 +4,8 @@
 // answered from a script, and command files written by the command model or
 // by hand.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -120,6 +122,47 @@ class Control {
     designertest::DesignerRig rig;
     ComPtr<ICommandFile> file;
     std::shared_ptr<ui::ScriptedMessageBoxes> boxes = std::make_shared<ui::ScriptedMessageBoxes>();
+};
+
+// Holds the file open for writing, denying writes to others, in a child
+// process until the object goes.
+class OtherProcessHolds {
+  public:
+    explicit OtherProcessHolds(const std::string& path) {
+        int ready[2], stop[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(stop), 0);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            IStorage* storage = nullptr;
+            const HRESULT hr = StgOpenStorage(
+                path.c_str(), nullptr, STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE,
+                nullptr, 0, &storage);
+            const char ok = SUCCEEDED(hr) ? 1 : 0;
+            (void)!::write(ready[1], &ok, 1);
+            char c;
+            (void)!::read(stop[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        stop_ = stop[1];
+        char ok = 0;
+        EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+        EXPECT_EQ(ok, 1) << "the child could not open " << path;
+        ::close(ready[0]);
+    }
+    ~OtherProcessHolds() {
+        ::close(stop_);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+    }
+
+  private:
+    pid_t child_ = -1;
+    int stop_ = -1;
 };
 
 // Whether another open may take the file for itself.

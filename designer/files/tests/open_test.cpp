@@ -18,46 +18,7 @@ using filestest::CompoundFile;
 using filestest::Control;
 using filestest::WriteCompound;
 
-// Holds the file open for writing, denying writes to others, in a child
-// process until the object goes.
-class OtherProcessHolds {
-  public:
-    explicit OtherProcessHolds(const std::string& path) {
-        int ready[2], stop[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(stop), 0);
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::close(ready[0]);
-            ::close(stop[1]);
-            IStorage* storage = nullptr;
-            const HRESULT hr = StgOpenStorage(
-                path.c_str(), nullptr, STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_DENY_WRITE,
-                nullptr, 0, &storage);
-            const char ok = SUCCEEDED(hr) ? 1 : 0;
-            (void)!::write(ready[1], &ok, 1);
-            char c;
-            (void)!::read(stop[0], &c, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(stop[0]);
-        stop_ = stop[1];
-        char ok = 0;
-        EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-        EXPECT_EQ(ok, 1) << "the child could not open " << path;
-        ::close(ready[0]);
-    }
-    ~OtherProcessHolds() {
-        ::close(stop_);
-        int status = 0;
-        ::waitpid(child_, &status, 0);
-    }
-
-  private:
-    pid_t child_ = -1;
-    int stop_ = -1;
-};
+using filestest::OtherProcessHolds;
 
 // Marks a compound file as written by a newer version of the format.
 void MakeNewer(const std::string& path) {

@@ -201,6 +201,8 @@ TEST(NewFile, LetsTheFileGoAndStartsOneNewCommand) {
     c.Password("pw");
     Open(c, path);
     c.ctrl().rememberedTables() = {{"SCOTT", "EMP"}, {"", "部署"}};
+    c.rig.panes.AddTable(c.rig.panes.AddOwner("SCOTT"), "EMP", "社員");
+    c.rig.panes.AddTable(c.rig.panes.AddOwner(""), "部署", "部署");
     c.ctrl().put_ViewStyle(1);
     c.ctrl().put_ExtractCondition(TRUE);
     c.rig.Take();
@@ -227,9 +229,10 @@ TEST(NewFile, LetsTheFileGoAndStartsOneNewCommand) {
     EXPECT_EQ(panes[0], "panes.ClearCommandMarks()");
     EXPECT_NE(std::find(panes.begin(), panes.end(), "panes.ResetColumnTree(新規コマンド1)"),
               panes.end());
-    EXPECT_NE(std::find(panes.begin(), panes.end(), "panes.AddTableToCommand(SCOTT.EMP)"),
+    EXPECT_NE(std::find(panes.begin(), panes.end(), "panes.AddTableBox(1,SCOTT.EMP,社員,new)"),
               panes.end());
-    EXPECT_NE(std::find(panes.begin(), panes.end(), "panes.AddTableToCommand(.部署)"), panes.end());
+    EXPECT_NE(std::find(panes.begin(), panes.end(), "panes.AddTableBox(1,.部署,部署,new)"),
+              panes.end());
     EXPECT_EQ(panes.back(), "panes.RepaintTableAndSetting()");
     EXPECT_TRUE(filestest::FreeForOthers(path));
 }

@@ -254,6 +254,31 @@ using OLE_COLOR = ULONG;
     X(METHOD, 615, SetLogServer, const BSTR& bstrServer)      \
     X(METHOD, 661, GetDevelopedFileName, const BSTR& bstrFileName, BSTR* pbstrResult)
 
+// Command management, command import and union queries.
+#define DVANTOR_COMMAND_MEMBERS(X)                                                     \
+    X(METHOD, 206, NewCommand, BSTR* pbstrCommandName, LONG* pfRet)                    \
+    X(METHOD, 354, NewCommand2, const BSTR& pszCommandName, LONG* pfRet)               \
+    X(METHOD, 207, RegisterCommand, const BSTR& pszCommandName, LONG* pfRet)           \
+    X(METHOD, 208, DeleteCommand, const BSTR& pszCommandName, LONG* pfRet)             \
+    X(METHOD, 209, SetCommand, const BSTR& pszCommandName, LONG* pfRet)                \
+    X(METHOD, 315, SetCommand2, const BSTR& pszCommandName, LONG* pfRet)               \
+    X(METHOD, 240, RenameCommand, const BSTR& pszOldName, const BSTR& pszNewName)      \
+    X(METHOD, 241, IsCommandModified, LONG* pfRet)                                     \
+    X(METHOD, 242, CancelCommandUpdate, SHORT* pnRet)                                  \
+    X(METHOD, 243, SetCommandPos, SHORT nIndex, const BSTR& pszCommandName)            \
+    X(METHOD, 234, GetCommandNum, SHORT* pnRet)                                        \
+    X(METHOD, 235, GetCommandName, SHORT nIndex, BSTR* pbstrRet)                       \
+    X(METHOD, 257, CheckCommandName, const BSTR& pszCommandName, LONG* pfRet)          \
+    X(METHOD, 258, GetCommandKind, const BSTR& pszCommandName, SHORT* pnRet)           \
+    X(METHOD, 217, CommandInfo)                                                        \
+    X(METHOD, 256, GetVantorData, IDispatch** ppDispatch)                              \
+    X(METHOD, 265, GetCommandFileName, BSTR* pbstrRet)                                 \
+    X(METHOD, 357, RenameSchema, const BSTR& pszCommandFile, const BSTR& pszOldSchema, \
+      const BSTR& pszNewSchema, LONG* pfRet)                                           \
+    X(METHOD, 337, ImportCommand, const BSTR& pszCommandFile, LONG* pfRet)             \
+    X(METHOD, 338, CanImportCommand, LONG* pfRet)                                      \
+    X(METHOD, 650, NewUnionQuery, BSTR* pbstrCommandName, LONG fEdit, LONG* pfRet)
+
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
     DVANTOR_CONNECT_MEMBERS(X)     \
@@ -265,7 +290,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_FORM_MEMBERS(X)        \
     DVANTOR_OUTPUT_MEMBERS(X)      \
     DVANTOR_HOST_MEMBERS(X)        \
-    DVANTOR_OBJECT_MEMBERS(X)
+    DVANTOR_OBJECT_MEMBERS(X)      \
+    DVANTOR_COMMAND_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)

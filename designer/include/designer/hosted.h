@@ -246,6 +246,14 @@ class WebFile : public HostedObject {
     HRESULT IsVantorMacro(const BSTR& path, LONG* result) {
         return InvokeAs("IsVantorMacro", {ArgText(path)}, result);
     }
+    HRESULT IsIncludeCommandFile(const BSTR& path, LONG* result) {
+        return InvokeAs("IsIncludeCommandFile", {ArgText(path)}, result);
+    }
+    // Loads the command file the macro file holds into the object.
+    HRESULT OpenInnerCommandFile(const BSTR& path, IDispatch* file, LONG readOnly, LONG* result) {
+        return InvokeAs("OpenInnerCommandFile", {ArgText(path), ArgObject(file), ArgLong(readOnly)},
+                        result);
+    }
     HRESULT GetFileDBKind(const BSTR& path, SHORT* kind) {
         return InvokeAs("GetFileDBKind", {ArgText(path)}, kind);
     }

@@ -5,6 +5,7 @@
 // tests hand in the recording doubles of designer_testsupport. Message boxes
 // and strings go through the platform's services (ui/msgbox.h,
 // ui/module.h), the clipboard through ui/clipboard.h.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,14 @@
 #include "ui/constants.h"
 
 namespace designer {
+
+struct TableDragRecord;
+struct ColumnDragBlock;
+
+// An item of a tree pane; 0 is none.
+using TreeItem = std::intptr_t;
+// The database tree's item data of the command owner's node.
+inline constexpr LONG kCommandOwnerItemData = 5;
 
 // The designer panes, as the control's own members call them.
 class DesignerPanes {
@@ -68,9 +77,6 @@ class DesignerPanes {
     virtual void ClearCommandMarks() = 0;
     // The column tree holds only a root item of the new command's name.
     virtual void ResetColumnTree(const std::string& commandName) = 0;
-    // The table window takes a remembered table into the new command
-    // (CVantorCtrl::AddTableToCommand of the table methods).
-    virtual void AddTableToCommand(const std::string& owner, const std::string& table) = 0;
     // The compact layout shows a new command: the command tree's tab, the
     // command list, constraints and command-information panes hidden, the
     // command itself selected in the command tree, and the join window as
@@ -81,6 +87,86 @@ class DesignerPanes {
     virtual void ResetCommandTablesNode() = 0;
     // The table window and the setting window are repainted.
     virtual void RepaintTableAndSetting() = 0;
+
+    // -- the database tree --
+    virtual TreeItem TreeRoot() = 0;
+    virtual std::vector<TreeItem> TreeChildren(TreeItem item) = 0;
+    virtual std::string TreeItemText(TreeItem item) = 0;
+    virtual LONG TreeItemData(TreeItem item) = 0;
+    // The expanded-once bit (0x40) of an owner node: its tables were filled.
+    virtual bool IsExpandedOnce(TreeItem item) = 0;
+    // Fills an owner node's tables as the tree's own expansion does (items
+    // named by the tables' explanations, both name maps updated, sorted when
+    // the tree sorts) and sets the expanded-once bit.
+    virtual void FillOwnerNode(TreeItem item) = 0;
+    // Expands an item on screen, filling an owner node first when needed.
+    virtual void ExpandTreeItem(TreeItem item) = 0;
+    // The in-command mark of a table item.
+    virtual bool IsTableMarked(TreeItem item) = 0;
+    virtual void SetTableMark(TreeItem item, bool marked) = 0;
+    // The tree-item name map: the physical name of a table item.
+    virtual std::string LookupTreeItemName(TreeItem item) = 0;
+    // The name-to-display map: the display text kept for a physical name.
+    virtual bool LookupDisplayName(const std::string& physical, std::string* display) = 0;
+    // An item's physical name and text become the new name: its name-map
+    // entry, the old name's display entry replaced by new to new, its text.
+    virtual void RenameTreeItem(TreeItem item, const std::string& oldName,
+                                const std::string& newName) = 0;
+    // A registered command below the command owner's node; removing "" removes
+    // every command item.
+    virtual void AddCommandTableItem(const std::string& name) = 0;
+    virtual void DeleteCommandTableItem(const std::string& name) = 0;
+    virtual void SetTreeRedraw(bool redraw) = 0;
+    virtual void RepaintTree() = 0;
+
+    // -- the column tree and the command tree --
+    virtual void EmptyColumnTree() = 0;
+    virtual void AddTableToColumnTree(const std::string& owner, const std::string& table,
+                                      const std::string& text) = 0;
+    // Removes the item of this text ("owner.text", or the text alone).
+    virtual void RemoveColumnTreeItem(const std::string& text) = 0;
+    virtual void ExpandColumnTreeRoot() = 0;
+    virtual void RefreshColumnTree() = 0;
+    virtual void ShowCommandTree() = 0;
+
+    // -- the table window --
+    // Shows a table box at a place of its own choosing; a new table is also
+    // added to the command. The result is the table's index, or negative.
+    virtual int AddTableBox(const TableDragRecord& record, bool newTable) = 0;
+    // Whether the box of that command table stands for a table found in the
+    // database.
+    virtual bool IsTableAvailable(const std::string& owner, const std::string& table) = 0;
+    virtual BOOL DeleteSelectedTable() = 0;
+    virtual void SetTableRedraw(bool redraw) = 0;
+    virtual void RepaintTableWindow() = 0;
+
+    // -- the setting window --
+    // Appends the columns; with addToCommand they join the command too and
+    // are scrolled into view.
+    virtual void AddColumns(const ColumnDragBlock& block, bool addToCommand) = 0;
+    virtual void RemoveTableColumns(const std::string& owner, const std::string& table) = 0;
+    virtual void SetSettingRedraw(bool redraw) = 0;
+    virtual void ScrollSettingHome() = 0;
+    virtual void RepaintSetting() = 0;
+
+    // -- the join diagram --
+    virtual void ShowJoinCommand(ICommandInfo* command) = 0;
+    virtual void SetJoinRedraw(bool redraw) = 0;
+
+    // -- the SQL editor pane --
+    virtual bool IsSqlEditorModified() = 0;
+    virtual std::string SqlEditorText() = 0;
+    virtual void SetSqlEditorText(const std::string& quote, const std::string& sql) = 0;
+    // The editor over the setting window (shown), or the setting window with
+    // the keyboard focus (hidden).
+    virtual void ShowSqlEditor(bool show) = 0;
+};
+
+// A dialog whose model the control fills and reads back (the union query
+// dialog, the command chooser); the runner acts on it.
+class DialogModel {
+  public:
+    virtual ~DialogModel() = default;
 };
 
 // The control's modal dialogs, by template id: the texts the dialog starts
@@ -88,6 +174,7 @@ class DesignerPanes {
 struct DialogRequest {
     UINT templateId = 0;
     std::vector<std::string> in;
+    DialogModel* model = nullptr;
 };
 struct DialogAnswer {
     INT_PTR result = IDCANCEL;
@@ -136,6 +223,9 @@ struct Neighbours {
     MessagePump* pump = nullptr;
     // Downloads command files given as an http URL; libcurl when missing.
     std::shared_ptr<UrlFetcher> fetcher;
+    // Makes the macro-file object; the class "QorWebFile.QorWebFile" when
+    // empty.
+    std::function<HRESULT(ComPtr<IDispatch>*)> createWebFile;
     // Makes the data object; the class "TOLQ.VantorData.1" when empty.
     std::function<HRESULT(ComPtr<IVantorData>*)> createData;
 };

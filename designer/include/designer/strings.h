@@ -48,6 +48,24 @@ inline constexpr UINT kIdpFailedToOpenDoc = 61697;
 inline constexpr UINT kIdpFailedInvalidPath = 61729;
 inline constexpr UINT kIdpFailedAccessRead = 61731;
 
+// Command management: the checks of a command (20019 to 20030 are 20018 plus
+// the check's code), registering, importing and union queries.
+inline constexpr UINT kIdsCheckSqlBase = 20018;
+inline constexpr UINT kIdsSelectOnly = 20047;
+inline constexpr UINT kIdsOracleFile = 20048;
+inline constexpr UINT kIdsNecFile = 20049;
+inline constexpr UINT kIdsFujitsuFile = 20050;
+inline constexpr UINT kIdsDb2File = 20051;
+inline constexpr UINT kIdsOdbcFile = 20052;
+inline constexpr UINT kIdsNoMacroCommands = 20084;
+inline constexpr UINT kIdsSqlServerFile = 20901;
+inline constexpr UINT kIdsUnionColumnCount = 20902;
+inline constexpr UINT kIdsFormsInUserSql = 30004;
+inline constexpr UINT kIdsUnusableItems = 30044;
+inline constexpr UINT kIdsSqlEdited = 30031;
+inline constexpr UINT kIdsSchema = 1003;
+inline constexpr UINT kIdsNameSuffix = 135;
+
 inline constexpr const char* kControlModuleName = "VantorCtl";
 
 // Fills the module's string table once per process.

@@ -16,6 +16,7 @@
 #include "core/commandinfo.h"
 #include "core/outputinfo.h"
 #include "core/vantordata.h"
+#include "designer/commands/records.h"
 #include "designer/dvantor.h"
 #include "designer/font.h"
 #include "designer/logon/dialogs.h"
@@ -144,6 +145,32 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // Releases the open storage, then deletes the downloaded copy.
     void ReleaseOpenStorage();
 
+    // -- command management (designer/commands) --
+    // Adds a table of the database tree to the current command through the
+    // table window: its result, or -2 when the owner or table is not in the
+    // tree or the table is already in the command.
+    int AddTableToCommand(const std::string& owner, const std::string& table);
+    // A table leaves the current command: its mark, its setting items and
+    // its column-tree item go.
+    void RefreshTableMark(const std::string& owner, const std::string& table);
+    BOOL IsTableMarkedInTree(const std::string& owner, const std::string& table);
+    void ExpandOwnerNode(const std::string& owner);
+    // Makes the current command a user-SQL command of the name and registers
+    // it; the current command after it.
+    ComPtr<ICommandInfo> StoreSQLCommand(const std::string& name, const std::string& sql);
+    BOOL DeleteSelectedTableBox();
+    // Whether the current command uses a table the table window holds as
+    // not available; the run methods refuse while it is set.
+    bool HasUnusableItems() const { return unusableItems_; }
+    // The command is edited as SQL text in the SQL editor pane.
+    bool IsEditingSql() const { return editSql_; }
+    // The run-time variable values.
+    std::vector<std::string>& variableValues() { return variableValues_; }
+    // The design-view branch of EditSQL2: toggles the SQL editor pane; FALSE.
+    BOOL ToggleSqlEditor();
+    // Shows the message of a CheckSQL result (while DispMessage is set).
+    void ReportCheckSql(SHORT result) const;
+
     // The control's message box: shown only while DispMessage is set; a box
     // not shown answers its default (IDOK, or IDYES for a question).
     int MessageBox(UINT stringId, UINT type) const;
@@ -218,6 +245,22 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void ReportLoadError(HRESULT hr) const;
     void ReportHeaderError(const std::string& path, HRESULT hr) const;
     int FormatBox(UINT id, const std::string& one, const std::string& two, UINT type) const;
+    // Command management (designer/commands/src).
+    struct CommandSteps;
+    friend struct CommandSteps;
+    void ClearCommandPanes();
+    TreeItem FindOwnerNode(const std::string& owner);
+    TreeItem FindTableItem(TreeItem ownerNode, const std::string& table, bool viaDisplayMap);
+    void RememberTables(ICommandInfo* command, std::vector<CRect>* rects);
+    BOOL StartNewCommand(const std::string* givenName, BSTR* chosenName);
+    ComPtr<ICommandInfo> RenameAsCopy(ICommandFile* file, const std::string& name);
+    void RecomputeUnusableItems();
+    bool TakeStoredCommand(ICommandFile* file, const BSTR& name, bool emptyJoins);
+    ColumnDragBlock CommandColumnsBlock(ICommandInfo* command, bool markUnusable);
+    BOOL ImportFromCommandFile(const std::string& path);
+    BOOL ImportFromMacroFile(const std::string& path);
+    BOOL ChooseAndImport(ICommandFile* source);
+    bool EnsureWebFile();
 
     // Shared objects and neighbours.
     ComPtr<IVantorData> data_;
@@ -249,6 +292,11 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     std::string downloadedPath_;
     // The menu-macro file's path, emptied with the macro file.
     std::string macroPath_;
+    // The macro-file object, made when first needed.
+    WebFile webFile_;
+    bool unusableItems_ = false;
+    bool editSql_ = false;
+    std::vector<std::string> variableValues_;
     std::vector<std::string> serverNames_;
     std::vector<std::string> serverUsers_;
     LONG ownerWindow_ = 0;

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "com/safearray.h"
+#include "core/columninfo.h"
+#include "core/tableinfo.h"
 
 namespace designertest {
 
@@ -120,6 +122,189 @@ void RecordingControl::ShowWindow(BOOL show) {
 
 // -- panes --
 
+designer::TreeItem RecordingPanes::AddOwner(const std::string& text, LONG data) {
+    const designer::TreeItem item = next_++;
+    Node node;
+    node.text = text;
+    node.data = data;
+    nodes[item] = node;
+    nodes[1].children.push_back(item);
+    return item;
+}
+
+designer::TreeItem RecordingPanes::AddTable(designer::TreeItem owner, const std::string& physical,
+                                            const std::string& display) {
+    const designer::TreeItem item = next_++;
+    Node node;
+    node.text = display;
+    node.physical = physical;
+    nodes[item] = node;
+    nodes[owner].children.push_back(item);
+    nodes[owner].expandedOnce = true;
+    displayMap[physical] = display;
+    return item;
+}
+
+void RecordingPanes::AddPendingTable(designer::TreeItem owner, const std::string& physical,
+                                     const std::string& display) {
+    nodes[owner].pending.emplace_back(physical, display);
+}
+
+std::vector<designer::TreeItem> RecordingPanes::TreeChildren(designer::TreeItem item) {
+    auto it = nodes.find(item);
+    return it == nodes.end() ? std::vector<designer::TreeItem>{} : it->second.children;
+}
+
+void RecordingPanes::FillOwnerNode(designer::TreeItem item) {
+    Log("FillOwnerNode(" + nodes[item].text + ")");
+    const auto pending = std::move(nodes[item].pending);
+    nodes[item].pending.clear();
+    for (const auto& [physical, display] : pending) AddTable(item, physical, display);
+    nodes[item].expandedOnce = true;
+}
+
+void RecordingPanes::ExpandTreeItem(designer::TreeItem item) {
+    if (!nodes[item].expandedOnce) FillOwnerNode(item);
+    Log("ExpandTreeItem(" + nodes[item].text + ")");
+}
+
+void RecordingPanes::SetTableMark(designer::TreeItem item, bool marked) {
+    nodes[item].marked = marked;
+    Log("SetTableMark(" + nodes[item].physical + "," + (marked ? "1" : "0") + ")");
+}
+
+bool RecordingPanes::LookupDisplayName(const std::string& physical, std::string* display) {
+    auto it = displayMap.find(physical);
+    if (it == displayMap.end()) return false;
+    *display = it->second;
+    return true;
+}
+
+void RecordingPanes::RenameTreeItem(designer::TreeItem item, const std::string& oldName,
+                                    const std::string& newName) {
+    nodes[item].physical = newName;
+    nodes[item].text = newName;
+    displayMap.erase(oldName);
+    displayMap[newName] = newName;
+    Log("RenameTreeItem(" + oldName + "," + newName + ")");
+}
+
+designer::TreeItem RecordingPanes::CommandOwnerNode() {
+    for (designer::TreeItem item : nodes[1].children) {
+        if (nodes[item].data == designer::kCommandOwnerItemData) return item;
+    }
+    return 0;
+}
+
+void RecordingPanes::AddCommandTableItem(const std::string& name) {
+    Log("AddCommandTableItem(" + name + ")");
+    if (const designer::TreeItem node = CommandOwnerNode()) AddTable(node, name, name);
+}
+
+void RecordingPanes::DeleteCommandTableItem(const std::string& name) {
+    Log("DeleteCommandTableItem(" + name + ")");
+    const designer::TreeItem node = CommandOwnerNode();
+    if (!node) return;
+    auto& children = nodes[node].children;
+    std::erase_if(children, [&](designer::TreeItem item) {
+        return name.empty() || nodes[item].physical == name;
+    });
+}
+
+void RecordingPanes::ClearCommandMarks() {
+    Log("ClearCommandMarks()");
+    for (auto& [item, node] : nodes) node.marked = false;
+}
+
+void RecordingPanes::SetTreeRedraw(bool redraw) {
+    Log(std::string("SetTreeRedraw(") + (redraw ? "1" : "0") + ")");
+}
+
+void RecordingPanes::AddTableToColumnTree(const std::string& owner, const std::string& table,
+                                          const std::string& text) {
+    Log("AddTableToColumnTree(" + owner + "." + table + "," + text + ")");
+}
+
+void RecordingPanes::RemoveColumnTreeItem(const std::string& text) {
+    Log("RemoveColumnTreeItem(" + text + ")");
+}
+
+int RecordingPanes::AddTableBox(const designer::TableDragRecord& record, bool newTable) {
+    Log("AddTableBox(" + std::to_string(record.available) + "," + record.owner + "." +
+        record.table + "," + record.text + "," + (newTable ? "new" : "shown") + ")");
+    tableBoxes.push_back(record);
+    const int result = addTableResult ? *addTableResult : static_cast<int>(tableBoxes.size()) - 1;
+    ICommandInfo* command = currentCommand ? currentCommand() : nullptr;
+    if (newTable && result >= 0 && command) {
+        ComPtr<IDispatch> made;
+        command->CreateTable(made.put());
+        ComPtr<ITableInfo> table;
+        if (made) made->QueryInterface(ITableInfo::kIid, table.put_void());
+        if (table) {
+            table->put_OwnerName(BSTR(record.owner));
+            table->put_TableName(BSTR(record.table));
+            table->put_TableOrgName(BSTR(record.table));
+            LONG index = -1;
+            command->AddTable(-1, table.get(), &index);
+            command->SetDirty(TRUE);
+        }
+    }
+    return result;
+}
+
+void RecordingPanes::SetTableRedraw(bool redraw) {
+    Log(std::string("SetTableRedraw(") + (redraw ? "1" : "0") + ")");
+}
+
+void RecordingPanes::AddColumns(const designer::ColumnDragBlock& block, bool addToCommand) {
+    std::string names;
+    for (const auto& c : block.columns) names += (names.empty() ? "" : ",") + c.column;
+    Log("AddColumns(" + names + (addToCommand ? ",add" : ",show") + ")");
+    columnBlocks.push_back(block);
+    ICommandInfo* command = currentCommand ? currentCommand() : nullptr;
+    if (!addToCommand || !command) return;
+    for (const auto& c : block.columns) {
+        ComPtr<IDispatch> made;
+        command->CreateColumn(made.put());
+        ComPtr<IColumnInfo> column;
+        if (made) made->QueryInterface(IColumnInfo::kIid, column.put_void());
+        if (!column) continue;
+        column->put_OwnerName(BSTR(c.owner));
+        column->put_TableName(BSTR(c.table));
+        column->put_ColumnName(BSTR(c.column));
+        column->put_ColumnItem(BSTR(c.item));
+        column->put_Type(static_cast<SHORT>(c.type));
+        column->put_Length(c.length);
+        column->put_Scale(static_cast<SHORT>(c.scale));
+        column->put_Null(static_cast<SHORT>(c.null));
+        column->put_Display(TRUE);
+        LONG index = -1;
+        command->AddColumn(-1, column.get(), TRUE, &index);
+        command->SetDirty(TRUE);
+    }
+}
+
+void RecordingPanes::RemoveTableColumns(const std::string& owner, const std::string& table) {
+    Log("RemoveTableColumns(" + owner + "." + table + ")");
+}
+
+void RecordingPanes::SetSettingRedraw(bool redraw) {
+    Log(std::string("SetSettingRedraw(") + (redraw ? "1" : "0") + ")");
+}
+
+void RecordingPanes::SetJoinRedraw(bool redraw) {
+    Log(std::string("SetJoinRedraw(") + (redraw ? "1" : "0") + ")");
+}
+
+void RecordingPanes::SetSqlEditorText(const std::string& quote, const std::string& sql) {
+    editorText = sql;
+    Log("SetSqlEditorText(" + quote + "," + sql + ")");
+}
+
+void RecordingPanes::ShowSqlEditor(bool show) {
+    Log(std::string("ShowSqlEditor(") + (show ? "1" : "0") + ")");
+}
+
 void RecordingPanes::SetDBKind(SHORT kind) {
     Log("SetDBKind(" + std::to_string(kind) + ")");
 }
@@ -156,10 +341,39 @@ void RecordingPanes::SetHistoryFont(IDispatch* font) {
 
 designer::DialogAnswer ScriptedDialogs::DoModal(const designer::DialogRequest& request) {
     shown.push_back(request);
+    if (request.model) {
+        if (modelSteps.empty()) return {};
+        auto step = std::move(modelSteps.front());
+        modelSteps.pop_front();
+        return {step(*request.model), {}};
+    }
     if (answers.empty()) return {};
     designer::DialogAnswer answer = answers.front();
     answers.erase(answers.begin());
     return answer;
+}
+
+HRESULT RecordingData::GetOwner(const BSTR& bstrOwnerName, IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = nullptr;
+    auto it = owners.find(bstrOwnerName.str());
+    if (it != owners.end() && it->second) {
+        it->second->AddRef();
+        *ppDispatch = it->second.get();
+    }
+    return S_OK;
+}
+
+HRESULT RecordingData::get_DummyOwner(LONG* pVal) {
+    if (!pVal) return E_POINTER;
+    *pVal = dummyOwner;
+    return S_OK;
+}
+
+HRESULT RecordingData::get_QuoteChar(BSTR* pVal) {
+    if (!pVal) return E_POINTER;
+    *pVal = BSTR("\"");
+    return S_OK;
 }
 
 bool RecordingLauncher::Open(const std::string& verb, const std::string& file,
@@ -442,6 +656,7 @@ DesignerRig::DesignerRig()
       grid(MakeComObject<RecordingControl>("grid", log)),
       form(MakeComObject<RecordingControl>("form", log)),
       excel(MakeComObject<RecordingControl>("excel", log)),
+      web(MakeComObject<RecordingControl>("web", log)),
       data(MakeComObject<RecordingData>(log)) {
     control->ResetState();
     control->Advise(&events);
@@ -461,6 +676,11 @@ HRESULT DesignerRig::Initialize() {
     n.logonDialogs = &logonDialogs;
     n.launcher = &launcher;
     n.pump = &pump;
+    ComPtr<RecordingControl> w = web;
+    n.createWebFile = [w](ComPtr<IDispatch>* out) {
+        *out = ComPtr<IDispatch>(w.get());
+        return S_OK;
+    };
     ComPtr<RecordingData> d = data;
     n.createData = [d](ComPtr<IVantorData>* out) {
         *out = ComPtr<IVantorData>(d.get());

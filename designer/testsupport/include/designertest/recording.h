@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,10 +64,46 @@ class RecordingControl final : public ComImpl<IDispatch>, public designer::Hoste
     std::map<std::string, VARIANT> scripted_;
 };
 
+// The panes: calls are logged; the database tree is a small tree the test
+// builds, with its name maps; the table window's boxes and the setting
+// window's columns are kept, and given to the current command as the real
+// panes do when currentCommand is set.
 class RecordingPanes final : public designer::DesignerPanes {
   public:
-    explicit RecordingPanes(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    explicit RecordingPanes(std::shared_ptr<CallLog> log) : log_(std::move(log)) {
+        nodes[1].text = "root";
+    }
     bool onlyRoot = true;
+    // The command the table and setting windows add to (the control's).
+    std::function<ICommandInfo*()> currentCommand;
+
+    // -- building the database tree --
+    designer::TreeItem AddOwner(const std::string& text, LONG data = 0);
+    // A table item filled at once, or when the owner node is first filled.
+    designer::TreeItem AddTable(designer::TreeItem owner, const std::string& physical,
+                                const std::string& display);
+    void AddPendingTable(designer::TreeItem owner, const std::string& physical,
+                         const std::string& display);
+    struct Node {
+        std::string text;
+        LONG data = 0;
+        std::string physical;
+        std::vector<designer::TreeItem> children;
+        std::vector<std::pair<std::string, std::string>> pending;
+        bool expandedOnce = false;
+        bool marked = false;
+    };
+    std::map<designer::TreeItem, Node> nodes;
+    std::map<std::string, std::string> displayMap;
+    // What the table window and the setting window were given.
+    std::vector<designer::TableDragRecord> tableBoxes;
+    std::vector<designer::ColumnDragBlock> columnBlocks;
+    // Tables the table window holds as not available ("owner.table").
+    std::set<std::string> unavailable;
+    std::string editorText;
+    bool editorModified = false;
+    // The table window's result for a new table; the box count when unset.
+    std::optional<int> addTableResult;
 
     void SetDBKind(SHORT kind) override;
     void SetCommandOwnerText(const std::string& text) override;
@@ -83,22 +121,81 @@ class RecordingPanes final : public designer::DesignerPanes {
         Log("FillTreesUnderRoot(" + rootText + ")");
     }
     void DeleteAllTreeItems() override { Log("DeleteAllTreeItems()"); }
-    void RemoveAllTables() override { Log("RemoveAllTables()"); }
-    void DeleteAllSettingItems() override { Log("DeleteAllSettingItems()"); }
+    void RemoveAllTables() override {
+        Log("RemoveAllTables()");
+        tableBoxes.clear();
+    }
+    void DeleteAllSettingItems() override {
+        Log("DeleteAllSettingItems()");
+        columnBlocks.clear();
+    }
     void RemoveAllJoinTables() override { Log("RemoveAllJoinTables()"); }
     void ShowDesignerPanes() override { Log("ShowDesignerPanes()"); }
-    void ClearCommandMarks() override { Log("ClearCommandMarks()"); }
+    void ClearCommandMarks() override;
     void ResetColumnTree(const std::string& name) override { Log("ResetColumnTree(" + name + ")"); }
-    void AddTableToCommand(const std::string& owner, const std::string& table) override {
-        Log("AddTableToCommand(" + owner + "." + table + ")");
-    }
     void ShowNewCommandCompact(ICommandInfo*) override { Log("ShowNewCommandCompact()"); }
     void ResetCommandTablesNode() override { Log("ResetCommandTablesNode()"); }
     void RepaintTableAndSetting() override { Log("RepaintTableAndSetting()"); }
 
+    designer::TreeItem TreeRoot() override { return 1; }
+    std::vector<designer::TreeItem> TreeChildren(designer::TreeItem item) override;
+    std::string TreeItemText(designer::TreeItem item) override { return nodes[item].text; }
+    LONG TreeItemData(designer::TreeItem item) override { return nodes[item].data; }
+    bool IsExpandedOnce(designer::TreeItem item) override { return nodes[item].expandedOnce; }
+    void FillOwnerNode(designer::TreeItem item) override;
+    void ExpandTreeItem(designer::TreeItem item) override;
+    bool IsTableMarked(designer::TreeItem item) override { return nodes[item].marked; }
+    void SetTableMark(designer::TreeItem item, bool marked) override;
+    std::string LookupTreeItemName(designer::TreeItem item) override {
+        return nodes[item].physical;
+    }
+    bool LookupDisplayName(const std::string& physical, std::string* display) override;
+    void RenameTreeItem(designer::TreeItem item, const std::string& oldName,
+                        const std::string& newName) override;
+    void AddCommandTableItem(const std::string& name) override;
+    void DeleteCommandTableItem(const std::string& name) override;
+    void SetTreeRedraw(bool redraw) override;
+    void RepaintTree() override { Log("RepaintTree()"); }
+
+    void EmptyColumnTree() override { Log("EmptyColumnTree()"); }
+    void AddTableToColumnTree(const std::string& owner, const std::string& table,
+                              const std::string& text) override;
+    void RemoveColumnTreeItem(const std::string& text) override;
+    void ExpandColumnTreeRoot() override { Log("ExpandColumnTreeRoot()"); }
+    void RefreshColumnTree() override { Log("RefreshColumnTree()"); }
+    void ShowCommandTree() override { Log("ShowCommandTree()"); }
+
+    int AddTableBox(const designer::TableDragRecord& record, bool newTable) override;
+    bool IsTableAvailable(const std::string& owner, const std::string& table) override {
+        return unavailable.count(owner + "." + table) == 0;
+    }
+    BOOL DeleteSelectedTable() override {
+        Log("DeleteSelectedTable()");
+        return TRUE;
+    }
+    void SetTableRedraw(bool redraw) override;
+    void RepaintTableWindow() override { Log("RepaintTableWindow()"); }
+
+    void AddColumns(const designer::ColumnDragBlock& block, bool addToCommand) override;
+    void RemoveTableColumns(const std::string& owner, const std::string& table) override;
+    void SetSettingRedraw(bool redraw) override;
+    void ScrollSettingHome() override { Log("ScrollSettingHome()"); }
+    void RepaintSetting() override { Log("RepaintSetting()"); }
+
+    void ShowJoinCommand(ICommandInfo*) override { Log("ShowJoinCommand()"); }
+    void SetJoinRedraw(bool redraw) override;
+
+    bool IsSqlEditorModified() override { return editorModified; }
+    std::string SqlEditorText() override { return editorText; }
+    void SetSqlEditorText(const std::string& quote, const std::string& sql) override;
+    void ShowSqlEditor(bool show) override;
+
+    designer::TreeItem CommandOwnerNode();
+
   private:
     void Log(const std::string& entry) { log_->push_back("panes." + entry); }
     std::shared_ptr<CallLog> log_;
+    designer::TreeItem next_ = 2;
 };
 
 // Modal dialogs answered from a script, in order; an unscripted dialog is
@@ -107,6 +204,9 @@ class ScriptedDialogs final : public designer::DialogProvider {
   public:
     std::vector<designer::DialogRequest> shown;
     std::vector<designer::DialogAnswer> answers;
+    // Acts on the model of a dialog that has one, in order; its answer is
+    // the step's result. A model dialog without a step is cancelled.
+    std::deque<std::function<INT_PTR(designer::DialogModel&)>> modelSteps;
     designer::DialogAnswer DoModal(const designer::DialogRequest& request) override;
 };
 
@@ -245,6 +345,12 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT GetErrorMessage(LONG lErrorCode, BSTR* pbstrErrorMessage, LONG* plRet) override;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     HRESULT GetCommandFile(IDispatch** ppDispatch) override;
+    // The owners GetOwner answers, by name.
+    std::map<std::string, ComPtr<IDispatch>> owners;
+    LONG dummyOwner = FALSE;
+    HRESULT GetOwner(const BSTR& bstrOwnerName, IDispatch** ppDispatch) override;
+    HRESULT get_DummyOwner(LONG* pVal) override;
+    HRESULT get_QuoteChar(BSTR* pVal) override;
 
   private:
     HRESULT Answer(const char* member, ILogonInfo* info, LONG* plResult, LONG* pfRet);
@@ -293,6 +399,8 @@ struct DesignerRig {
     ComPtr<RecordingControl> grid;
     ComPtr<RecordingControl> form;
     ComPtr<RecordingControl> excel;
+    // The macro-file object (web document).
+    ComPtr<RecordingControl> web;
     RecordingPanes panes{log};
     ComPtr<RecordingData> data;
     RecordingEvents events{log};

@@ -1,0 +1,107 @@
+// Importing every command of a large file into one whose commands have the
+// same names, so that each imported command takes a numbered name; beside
+// it the numbering done by scanning the file's names again after each clash.
+#include <benchmark/benchmark.h>
+
+#include "com/classtable.h"
+#include "core/commandfile.h"
+#include "designer/commands/commands.h"
+#include "designertest/recording.h"
+#include "frame/persist.h"
+#include "storage/storage.h"
+#include "testsupport/tempfolder.h"
+
+namespace {
+
+std::string Name(int i) {
+    return "コマンド" + std::to_string(i);
+}
+
+ComPtr<ICommandFile> FileOf(int commands) {
+    ComPtr<ICommandFile> file;
+    CoCreateInstance(CLSID_CommandFile, &file);
+    file->put_DBKind(DB_DB2);
+    file->put_Server(BSTR("SALES"));
+    for (int i = 0; i < commands; ++i) {
+        ComPtr<IDispatch> made;
+        file->NewCommand(made.put());
+        made.As<ICommandInfo>()->put_CommandName(BSTR(Name(i)));
+        LONG added = FALSE;
+        file->AddCommand(made.get(), &added);
+    }
+    return file;
+}
+
+void BM_ImportClashingCommands(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    testsupport::TempFolder dir;
+    const std::string path = (dir / "source.kqf").string();
+    auto source = ComPtr<ICommandFile>(FileOf(n)).As<IPersistStorage>();
+    StgSaveToPath(path.c_str(), [&](IStorage* s) { return source->Save(s, FALSE); });
+
+    designertest::DesignerRig rig;
+    rig.Initialize();
+    rig.ctrl().put_DBKind(DB_DB2);
+    rig.logonDialogs.steps.push_back([](designer::LogonDialog& d) {
+        auto& dlg = dynamic_cast<designer::CComboLogonDialog&>(d);
+        dlg.TypeServer("SALES");
+        dlg.TypeUser("u");
+        dlg.OnOK();
+    });
+    LONG done = FALSE;
+    rig.ctrl().Connect(FALSE, &done);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ComPtr<ICommandFile> target = FileOf(n);
+        rig.data->commandFile = ComPtr<IDispatch>(target.get());
+        rig.dialogs.modelSteps.push_back([](designer::DialogModel& m) -> INT_PTR {
+            auto& dlg = dynamic_cast<designer::CImportCommandDlg&>(m);
+            for (std::size_t i = 0; i < dlg.offered.size(); ++i) dlg.Select(static_cast<int>(i));
+            dlg.OnOK();
+            return IDOK;
+        });
+        rig.Take();
+        state.ResumeTiming();
+        rig.ctrl().ImportCommand(BSTR(path), &done);
+        LONG count = 0;
+        target->GetCommandNum(&count);
+        if (!done || count != 2 * n) state.SkipWithError("import failed");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ImportClashingCommands)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The reference: after a clash the names are compared again from the first.
+void BM_RescanNumbering(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ComPtr<ICommandFile> target = FileOf(n);
+        state.ResumeTiming();
+        for (int k = 0; k < n; ++k) {
+            const std::string base = Name(k);
+            std::string name = base;
+            int counter = 0;
+            LONG count = 0;
+            target->GetCommandNum(&count);
+            for (LONG i = 0; i < count; ++i) {
+                BSTR existing;
+                target->GetCommandName(i, &existing);
+                if (existing.str() == name) {
+                    name = base + "_" + std::to_string(++counter);
+                    i = -1;
+                }
+            }
+            ComPtr<IDispatch> made;
+            target->NewCommand(made.put());
+            made.As<ICommandInfo>()->put_CommandName(BSTR(name));
+            LONG added = FALSE;
+            target->AddCommand(made.get(), &added);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_RescanNumbering)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,796 @@
+// Command management: new, register, select, delete and rename commands of
+// the open command file, and the services that keep the panes in step with
+// the current command.
+#include <algorithm>
+
+#include "com/classtable.h"
+#include "core/columninfo.h"
+#include "core/tableinfo.h"
+#include "designer/commands/commands.h"
+#include "designer/strings.h"
+#include "designer/vantorctrl.h"
+#include "frame/persist.h"
+#include "text/ascii.h"
+#include "ui/system.h"
+
+namespace designer {
+
+namespace {
+
+constexpr int VK_CONTROL_KEY = 0x11;
+
+ComPtr<ICommandInfo> AsCommand(const ComPtr<IDispatch>& made) {
+    ComPtr<ICommandInfo> command;
+    if (made) made->QueryInterface(ICommandInfo::kIid, command.put_void());
+    return command;
+}
+
+ComPtr<ITableInfo> AsTable(const ComPtr<IDispatch>& made) {
+    ComPtr<ITableInfo> table;
+    if (made) made->QueryInterface(ITableInfo::kIid, table.put_void());
+    return table;
+}
+
+std::string NameOf(ICommandInfo* command) {
+    BSTR name;
+    if (command) command->get_CommandName(&name);
+    return name.str();
+}
+
+bool IsNew(ICommandInfo* command) {
+    LONG fresh = FALSE;
+    return command && SUCCEEDED(command->get_New(&fresh)) && fresh;
+}
+
+}  // namespace
+
+// -- shared steps --
+
+ColumnDragEntry ColumnEntryOf(IColumnInfo* column) {
+    ColumnDragEntry e;
+    ULONG id = 0;
+    column->get_ID(&id);
+    e.id = static_cast<LONG>(id);
+    BSTR owner, table, name, item;
+    column->get_OwnerName(&owner);
+    column->get_TableName(&table);
+    column->get_ColumnName(&name);
+    column->get_ColumnItem(&item);
+    e.owner = owner.str();
+    e.table = table.str();
+    e.column = name.str();
+    e.item = item.str();
+    SHORT type = 0, scale = 0, null = 0;
+    column->get_Type(&type);
+    column->get_Length(&e.length);
+    column->get_Scale(&scale);
+    column->get_Null(&null);
+    e.type = type;
+    e.scale = scale;
+    e.null = null;
+    return e;
+}
+
+void CVantorCtrl::ReportCheckSql(SHORT result) const {
+    const UINT id = CheckSqlMessageId(result);
+    if (id && m_DispMessage) ControlModule().MessageBox(id, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CVantorCtrl::ClearCommandPanes() {
+    if (DesignerPanes* panes = neighbours_.panes) {
+        panes->ClearCommandMarks();
+        panes->RemoveAllTables();
+        panes->DeleteAllSettingItems();
+    }
+}
+
+TreeItem CVantorCtrl::FindOwnerNode(const std::string& owner) {
+    DesignerPanes* panes = neighbours_.panes;
+    if (!panes) return 0;
+    const std::vector<TreeItem> owners = panes->TreeChildren(panes->TreeRoot());
+    for (TreeItem item : owners) {
+        if (panes->TreeItemText(item) == owner) return item;
+    }
+    LONG dummy = FALSE;
+    if (!owners.empty() && data_ && SUCCEEDED(data_->get_DummyOwner(&dummy)) && dummy) {
+        return owners.front();
+    }
+    return 0;
+}
+
+TreeItem CVantorCtrl::FindTableItem(TreeItem ownerNode, const std::string& table,
+                                    bool viaDisplayMap) {
+    DesignerPanes* panes = neighbours_.panes;
+    if (!panes || !ownerNode) return 0;
+    std::string mapped;
+    const bool hasMapped = viaDisplayMap && panes->LookupDisplayName(table, &mapped);
+    for (TreeItem item : panes->TreeChildren(ownerNode)) {
+        const std::string physical = panes->LookupTreeItemName(item);
+        if (physical == table || (hasMapped && physical == mapped)) return item;
+    }
+    return 0;
+}
+
+void CVantorCtrl::RememberTables(ICommandInfo* command, std::vector<CRect>* rects) {
+    rememberedTables_.clear();
+    LONG count = 0;
+    command->GetTableNum(&count);
+    for (LONG i = 0; i < count; ++i) {
+        BSTR owner, table;
+        command->GetOwnerName(i, &owner);
+        command->GetTableName(i, &table);
+        rememberedTables_.emplace_back(owner.str(), table.str());
+        if (rects) {
+            CRect rect;
+            ComPtr<IDispatch> made;
+            command->GetTableFromIndex(static_cast<SHORT>(i), made.put());
+            if (auto info = AsTable(made)) {
+                info->GetRect(&rect.left, &rect.top, &rect.right, &rect.bottom);
+            }
+            rects->push_back(rect);
+        }
+    }
+}
+
+// NewCommand's steps 4 to 8: a new command with the tables of the current
+// one at the same places, without joins, settings or conditions.
+BOOL CVantorCtrl::StartNewCommand(const std::string* givenName, BSTR* chosenName) {
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file) return FALSE;
+    DesignerPanes* panes = neighbours_.panes;
+    std::vector<CRect> rects;
+    if (command_) {
+        RememberTables(command_.get(), &rects);
+        command_.reset();
+        if (panes) panes->EmptyColumnTree();
+    }
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    command_ = AsCommand(made);
+    if (!command_) return FALSE;
+    command_->put_UseConditionHistory(m_ExtractCondition);
+    ClearCommandPanes();
+    if (givenName) command_->put_CommandName(BSTR(*givenName));
+    const std::string name = NameOf(command_.get());
+    if (chosenName) *chosenName = BSTR(name);
+    if (panes) {
+        panes->ResetColumnTree(name);
+        panes->SetTableRedraw(false);
+    }
+    const std::vector<TableName> tables = rememberedTables_;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        AddTableToCommand(tables[i].first, tables[i].second);
+        ComPtr<IDispatch> added;
+        command_->GetTableFromIndex(static_cast<SHORT>(i), added.put());
+        if (auto info = AsTable(added); info && i < rects.size()) {
+            info->SetRect(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+        }
+    }
+    LONG removed = FALSE;
+    command_->RemoveAllJoin(&removed);
+    if (panes) {
+        panes->SetTableRedraw(true);
+        panes->RepaintTableWindow();
+    }
+    rememberedTables_.clear();
+    command_->SetDirty(FALSE);
+    unusableItems_ = false;
+    return TRUE;
+}
+
+// Registering under another name: a copy takes the name, the stored command
+// goes back to its state when it became current, and a never-added one
+// leaves the file.
+ComPtr<ICommandInfo> CVantorCtrl::RenameAsCopy(ICommandFile* file, const std::string& name) {
+    ComPtr<ICommandInfo> copy;
+    if (FAILED(CoCreateInstance(CLSID_CommandInfo, &copy)) || !copy) return {};
+    LONG done = FALSE;
+    copy->Duplicate(command_.get(), &done);
+    copy->put_CommandName(BSTR(name));
+    SHORT restored = 0;
+    file->CancelUpdate(0, command_.get(), &restored);
+    if (IsNew(command_.get())) {
+        LONG deleted = FALSE;
+        file->DeleteCommand(BSTR(NameOf(command_.get())), &deleted);
+    }
+    copy->put_New(FALSE);
+    command_ = copy;
+    return copy;
+}
+
+void CVantorCtrl::RecomputeUnusableItems() {
+    unusableItems_ = false;
+    DesignerPanes* panes = neighbours_.panes;
+    if (!command_ || !panes) return;
+    LONG count = 0;
+    command_->GetColumnNum(FALSE, &count);
+    for (LONG i = 0; i < count && !unusableItems_; ++i) {
+        ComPtr<IDispatch> made;
+        command_->GetColumn(i, FALSE, made.put());
+        ComPtr<IColumnInfo> column;
+        if (made) made->QueryInterface(IColumnInfo::kIid, column.put_void());
+        if (!column) continue;
+        BSTR owner, table;
+        column->get_OwnerName(&owner);
+        column->get_TableName(&table);
+        if (!panes->IsTableAvailable(owner.str(), table.str())) unusableItems_ = true;
+    }
+}
+
+ColumnDragBlock CVantorCtrl::CommandColumnsBlock(ICommandInfo* command, bool markUnusable) {
+    ColumnDragBlock block;
+    block.window = ownerWindow_;
+    DesignerPanes* panes = neighbours_.panes;
+    LONG count = 0;
+    command->GetColumnNum(FALSE, &count);
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IDispatch> made;
+        command->GetColumn(i, FALSE, made.put());
+        ComPtr<IColumnInfo> column;
+        if (made) made->QueryInterface(IColumnInfo::kIid, column.put_void());
+        if (!column) continue;
+        ColumnDragEntry e = ColumnEntryOf(column.get());
+        // The table's colour by its place among the command's tables.
+        LONG tables = 0;
+        command->GetTableNum(&tables);
+        for (LONG t = 0; t < tables; ++t) {
+            BSTR o, n;
+            command->GetOwnerName(t, &o);
+            command->GetTableName(t, &n);
+            if (o.str() == e.owner && n.str() == e.table) {
+                e.color = GetTableColor(t);
+                break;
+            }
+        }
+        if (markUnusable && panes && !panes->IsTableAvailable(e.owner, e.table)) {
+            unusableItems_ = true;
+        }
+        block.columns.push_back(std::move(e));
+    }
+    return block;
+}
+
+// -- services to the panes --
+
+int CVantorCtrl::AddTableToCommand(const std::string& owner, const std::string& table) {
+    DesignerPanes* panes = neighbours_.panes;
+    const TreeItem ownerNode = FindOwnerNode(owner);
+    if (!panes || !ownerNode) return -2;
+    panes->ExpandTreeItem(ownerNode);
+    const TreeItem item = FindTableItem(ownerNode, table, false);
+    if (!item) return -2;
+    int result = -2;
+    if (!panes->IsTableMarked(item)) {
+        TableDragRecord record;
+        record.owner = owner;
+        record.table = table;
+        record.text = panes->TreeItemText(item);
+        result = panes->AddTableBox(record, true);
+        if (result >= 0) panes->SetTableMark(item, true);
+    }
+    panes->RefreshColumnTree();
+    return result;
+}
+
+void CVantorCtrl::RefreshTableMark(const std::string& owner, const std::string& table) {
+    DesignerPanes* panes = neighbours_.panes;
+    const TreeItem ownerNode = FindOwnerNode(owner);
+    if (!panes || !ownerNode) return;
+    std::string orgName = table;
+    if (command_) {
+        ComPtr<IDispatch> made;
+        command_->GetTable(BSTR(owner), BSTR(table), made.put());
+        if (auto info = AsTable(made)) {
+            BSTR org;
+            info->get_TableOrgName(&org);
+            if (!org.empty()) orgName = org.str();
+        }
+    }
+    const TreeItem item = FindTableItem(ownerNode, orgName, false);
+    if (!item) return;
+    // Another table of the command may stand for the same database table.
+    int same = 0;
+    LONG count = 0;
+    if (command_) command_->GetTableNum(&count);
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IDispatch> made;
+        command_->GetTableFromIndex(static_cast<SHORT>(i), made.put());
+        auto info = AsTable(made);
+        if (!info) continue;
+        BSTR o, org;
+        info->get_OwnerName(&o);
+        info->get_TableOrgName(&org);
+        if (o.str() == owner && org.str() == orgName) ++same;
+    }
+    if (same <= 1) panes->SetTableMark(item, false);
+    panes->RemoveTableColumns(owner, table);
+    LONG dummy = FALSE;
+    if (data_) data_->get_DummyOwner(&dummy);
+    const std::string text = panes->TreeItemText(item);
+    panes->RemoveColumnTreeItem(dummy ? text : owner + "." + text);
+}
+
+BOOL CVantorCtrl::IsTableMarkedInTree(const std::string& owner, const std::string& table) {
+    DesignerPanes* panes = neighbours_.panes;
+    const TreeItem ownerNode = FindOwnerNode(owner);
+    if (!panes || !ownerNode) return FALSE;
+    if (!panes->IsExpandedOnce(ownerNode)) panes->FillOwnerNode(ownerNode);
+    const TreeItem item = FindTableItem(ownerNode, table, false);
+    return item && panes->IsTableMarked(item) ? TRUE : FALSE;
+}
+
+void CVantorCtrl::ExpandOwnerNode(const std::string& owner) {
+    if (const TreeItem node = FindOwnerNode(owner)) neighbours_.panes->ExpandTreeItem(node);
+}
+
+BOOL CVantorCtrl::DeleteSelectedTableBox() {
+    return neighbours_.panes ? neighbours_.panes->DeleteSelectedTable() : FALSE;
+}
+
+ComPtr<ICommandInfo> CVantorCtrl::StoreSQLCommand(const std::string& name, const std::string& sql) {
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file || !command_) return command_;
+    if (name != NameOf(command_.get()) && !RenameAsCopy(file.get(), name)) return command_;
+    command_->put_CommandKind(ZAN_COM_USER);
+    command_->put_UserSQL(BSTR(sql));
+    command_->SetDirty(FALSE);
+    LONG added = FALSE;
+    file->AddCommand(command_.get(), &added);
+    return command_;
+}
+
+// -- automation methods --
+
+HRESULT CVantorCtrl::NewCommand(BSTR* pbstrCommandName, LONG* pfRet) {
+    if (!pbstrCommandName || !pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    if (GetKeyState(VK_CONTROL_KEY) & 0x8000) return NewUnionQuery(pbstrCommandName, FALSE, pfRet);
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    data_->ClearQueryData();
+    if (IsNew(command_.get())) {
+        *pbstrCommandName = BSTR(NameOf(command_.get()));
+        *pfRet = TRUE;
+        return S_OK;
+    }
+    *pfRet = StartNewCommand(nullptr, pbstrCommandName);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::NewCommand2(const BSTR& pszCommandName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    data_->ClearQueryData();
+    if (tempOutput_ && command_) {
+        tempOutput_->put_Kind(static_cast<OUTPUT_KIND>(m_OutputKind));
+        tempOutput_->put_Detail(static_cast<OUTPUT_KIND>(m_OutputDetail));
+        tempOutput_->put_Append(m_OutputFileAppend);
+        tempOutput_->put_ColumnName(m_OutputFileColumnName);
+        tempOutput_->put_ExcelForm(m_OutputExcelForm);
+        tempOutput_->put_ExcelFormName(m_OutputExcelFormName);
+        tempOutput_->put_ExcelStringData(m_OutputExcelStringData);
+        tempOutput_->put_FileName(m_OutputFileName);
+        tempOutput_->put_FormName(m_OutputFormName);
+        tempOutput_->put_UserApp(m_OutputUserAppName);
+        tempOutput_->put_BrowserKind(static_cast<OUTPUT_KIND>(m_OutputBrowserKind));
+        tempOutput_->put_UserAppFileType(static_cast<OUTPUT_KIND>(m_OutputUserAppFileType));
+        command_->put_OutputInfo(tempOutput_.get());
+        command_->SetDirty(FALSE);
+    }
+    if (IsNew(command_.get())) {
+        command_->put_CommandName(pszCommandName);
+        *pfRet = TRUE;
+        return S_OK;
+    }
+    const std::string name = pszCommandName.str();
+    *pfRet = StartNewCommand(&name, nullptr);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::RegisterCommand(const BSTR& pszCommandName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file || !command_) return S_OK;
+    SHORT check = 0;
+    command_->CheckSQL(0, &check);
+    if (check != 0) {
+        ReportCheckSql(check);
+        return S_OK;
+    }
+    std::string name = pszCommandName.str();
+    LONG isUnion = 0;
+    command_->get_UnionQuery(&isUnion);
+    if (isUnion == 1) {
+        BSTR unionName(name);
+        LONG edited = FALSE;
+        NewUnionQuery(&unionName, TRUE, &edited);
+    }
+    DesignerPanes* panes = neighbours_.panes;
+    if (editSql_) {
+        const std::string sql = panes ? panes->SqlEditorText() : std::string();
+        if (displayMode_ == kDisplayDesigner) {
+            const std::size_t start = sql.find_first_not_of(" \t\r\n\f\v");
+            const std::string head =
+                start == std::string::npos ? std::string() : sql.substr(start, 6);
+            if (!::EqualsAsciiNoCase(head, "select")) {
+                ControlModule().MessageBox(kIdsSelectOnly, MB_OK | MB_ICONEXCLAMATION);
+                return S_OK;
+            }
+        }
+        if (name.rfind("* ", 0) == 0) name.erase(0, 2);
+        LONG forms = 0, sheets = 0;
+        command_->GetFormNum(&forms);
+        command_->GetExcelFormNum(&sheets);
+        COMMAND_KIND kind = ZAN_COM_AUTO;
+        command_->get_CommandKind(&kind);
+        if ((forms > 0 || sheets > 0) && kind == ZAN_COM_AUTO &&
+            ControlModule().MessageBox(kIdsFormsInUserSql, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+            return S_OK;
+        }
+        StoreSQLCommand(name, sql);
+        *pfRet = TRUE;
+        return S_OK;
+    }
+    const std::string oldName = NameOf(command_.get());
+    if (name != oldName && !RenameAsCopy(file.get(), name)) return S_OK;
+    command_->put_CommandKind(ZAN_COM_AUTO);
+    command_->put_UserSQL(BSTR(""));
+    command_->put_UseConditionHistory(m_ExtractCondition);
+    LONG added = FALSE;
+    file->AddCommand(command_.get(), &added);
+    if (panes) panes->AddCommandTableItem(name);
+    RecomputeUnusableItems();
+    LONG renamed = FALSE;
+    if (displayMode_ == kDisplayForm && neighbours_.form) {
+        neighbours_.form.RenameCommand(BSTR(oldName), BSTR(name), &renamed);
+    } else if (displayMode_ == kDisplayExcel && neighbours_.excel) {
+        neighbours_.excel.RenameCommand(BSTR(oldName), BSTR(name), &renamed);
+    }
+    *pfRet = TRUE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::DeleteCommand(const BSTR& pszCommandName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    DesignerPanes* panes = neighbours_.panes;
+    if (!pszCommandName.empty()) {
+        file->DeleteCommand(pszCommandName, pfRet);
+        if (command_ && NameOf(command_.get()) == pszCommandName.str()) {
+            ClearCommandPanes();
+            command_.reset();
+        }
+        if (panes) panes->DeleteCommandTableItem(pszCommandName.str());
+        return S_OK;
+    }
+    LONG count = 0;
+    file->GetCommandNum(&count);
+    for (LONG i = 0; i < count; ++i) {
+        BSTR first;
+        file->GetCommandName(0, &first);
+        file->DeleteCommand(first, pfRet);
+        if (!*pfRet) break;
+        if (panes) panes->DeleteCommandTableItem("");
+    }
+    command_.reset();
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    DesignerPanes* panes = neighbours_.panes;
+    const std::string noted = NameOf(command_.get());
+    if (!TakeStoredCommand(file.get(), pszCommandName, true)) return S_OK;
+    const bool design = displayMode_ == kDisplayDesigner;
+    if (panes) {
+        if (design) {
+            panes->SetTreeRedraw(false);
+            panes->SetTableRedraw(false);
+        }
+        panes->ResetColumnTree(pszCommandName.str());
+        LONG count = 0;
+        command_->GetTableNum(&count);
+        for (LONG i = 0; i < count; ++i) {
+            ComPtr<IDispatch> t;
+            command_->GetTableFromIndex(static_cast<SHORT>(i), t.put());
+            auto info = AsTable(t);
+            if (!info) continue;
+            BSTR owner, table, org, explanation;
+            info->get_TableName(&table);
+            if (table.empty()) continue;
+            info->get_OwnerName(&owner);
+            info->get_TableOrgName(&org);
+            info->get_Explanation(&explanation);
+            const std::string orgName = org.empty() ? table.str() : org.str();
+            TableDragRecord record;
+            record.owner = owner.str();
+            record.table = table.str();
+            record.text = explanation.str();
+            record.available = m_HideTree ? 1 : 0;
+            if (const TreeItem ownerNode = FindOwnerNode(owner.str())) {
+                if (!panes->IsExpandedOnce(ownerNode)) panes->FillOwnerNode(ownerNode);
+                if (const TreeItem item = FindTableItem(ownerNode, orgName, true)) {
+                    record.available = 1;
+                    panes->SetTableMark(item, true);
+                    panes->AddTableToColumnTree(owner.str(), table.str(),
+                                                panes->TreeItemText(item));
+                    panes->ShowCommandTree();
+                }
+            }
+            panes->AddTableBox(record, false);
+        }
+        panes->ExpandColumnTreeRoot();
+        if (m_ViewStyle == 0) panes->ShowJoinCommand(command_.get());
+        if (design) {
+            panes->SetTreeRedraw(true);
+            panes->RepaintTree();
+            if (m_ViewStyle != 0) {
+                panes->SetTableRedraw(true);
+                panes->RepaintTableWindow();
+            } else {
+                panes->SetJoinRedraw(true);
+            }
+        }
+    }
+    COMMAND_KIND kind = ZAN_COM_AUTO;
+    command_->get_CommandKind(&kind);
+    if (kind == ZAN_COM_AUTO && panes) {
+        if (design) panes->SetSettingRedraw(false);
+        unusableItems_ = false;
+        panes->AddColumns(CommandColumnsBlock(command_.get(), true), false);
+        if (design) {
+            if (pszCommandName.str() != noted) panes->ScrollSettingHome();
+            panes->SetSettingRedraw(true);
+            panes->RepaintSetting();
+        }
+    }
+    if (design) {
+        editSql_ = kind == ZAN_COM_AUTO;
+        LONG cleared = FALSE;
+        command_->ClearConditionHistory(file.get(), &cleared);
+        // Leaving the editor: no message of EditSQL2 here.
+        const LONG dispMessage = m_DispMessage;
+        m_DispMessage = FALSE;
+        ToggleSqlEditor();
+        m_DispMessage = dispMessage;
+        data_->ClearQueryData();
+    }
+    ComPtr<IOutputInfo> output;
+    command_->get_OutputInfo(output.put());
+    if (output) put_TempOutputInfo(output.get());
+    if (panes) panes->ShowCommandTree();
+    *pfRet = TRUE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::SetCommand2(const BSTR& pszCommandName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    if (!TakeStoredCommand(file.get(), pszCommandName, false)) return S_OK;
+    editSql_ = false;
+    unusableItems_ = false;
+    if (displayMode_ == kDisplayDesigner) data_->ClearQueryData();
+    *pfRet = TRUE;
+    return S_OK;
+}
+
+// The steps SetCommand and SetCommand2 share: the panes cleared, the stored
+// command current with its state kept for a later cancel.
+bool CVantorCtrl::TakeStoredCommand(ICommandFile* file, const BSTR& name, bool emptyJoins) {
+    command_.reset();
+    ClearCommandPanes();
+    if (emptyJoins && neighbours_.panes) neighbours_.panes->RemoveAllJoinTables();
+    variableValues_.clear();
+    ComPtr<IDispatch> made;
+    file->GetCommand(name, made.put());
+    command_ = AsCommand(made);
+    if (!command_) return false;
+    command_->put_UseConditionHistory(m_ExtractCondition);
+    file->SaveCommand(command_.get());
+    return true;
+}
+
+BOOL CVantorCtrl::ToggleSqlEditor() {
+    DesignerPanes* panes = neighbours_.panes;
+    if (!command_) return FALSE;
+    if (editSql_ && m_DispMessage && panes && panes->IsSqlEditorModified() &&
+        MessageBox(kIdsSqlEdited, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+        return FALSE;
+    }
+    editSql_ = !editSql_;
+    if (editSql_) {
+        ComPtr<ICommandFile> file;
+        GetCommandFilePtr(&file);
+        BSTR sql, quote;
+        command_->GetSQL2(2, FALSE, file.get(), &sql);
+        if (data_) data_->get_QuoteChar(&quote);
+        if (panes) panes->SetSqlEditorText(quote.str(), sql.str());
+    } else {
+        COMMAND_KIND kind = ZAN_COM_AUTO;
+        command_->get_CommandKind(&kind);
+        if (kind != ZAN_COM_AUTO) {
+            command_->put_CommandKind(ZAN_COM_AUTO);
+            command_->put_UserSQL(BSTR(""));
+        }
+    }
+    if (panes) panes->ShowSqlEditor(editSql_);
+    return FALSE;
+}
+
+HRESULT CVantorCtrl::RenameCommand(const BSTR& pszOldName, const BSTR& pszNewName) {
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    // An empty name, or one another command holds, would leave two commands
+    // that cannot be told apart.
+    if (pszNewName.empty()) return S_OK;
+    if (pszNewName.str() != pszOldName.str()) {
+        ComPtr<IDispatch> holder;
+        file->GetCommand(pszNewName, holder.put());
+        if (holder) return S_OK;
+    }
+    ComPtr<IDispatch> made;
+    file->GetCommand(pszOldName, made.put());
+    if (auto command = AsCommand(made)) command->put_CommandName(pszNewName);
+    DesignerPanes* panes = neighbours_.panes;
+    if (!panes) return S_OK;
+    for (TreeItem node : panes->TreeChildren(panes->TreeRoot())) {
+        if (panes->TreeItemData(node) != kCommandOwnerItemData) continue;
+        for (TreeItem item : panes->TreeChildren(node)) {
+            if (panes->LookupTreeItemName(item) == pszOldName.str()) {
+                panes->RenameTreeItem(item, pszOldName.str(), pszNewName.str());
+                return S_OK;
+            }
+        }
+        break;
+    }
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::IsCommandModified(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    if (!command_) return S_OK;
+    auto persist = ComPtr<ICommandInfo>(command_).As<IPersistStorage>();
+    *pfRet = persist && persist->IsDirty() == S_OK ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::CancelCommandUpdate(SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    *pnRet = -1;
+    ComPtr<ICommandFile> file;
+    if (!command_ || FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    if (IsNew(command_.get())) RememberTables(command_.get(), nullptr);
+    file->CancelUpdate(0, command_.get(), pnRet);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::SetCommandPos(SHORT nIndex, const BSTR& pszCommandName) {
+    ComPtr<ICommandFile> file;
+    if (SUCCEEDED(GetCommandFilePtr(&file)) && file) file->SetCommandPos(nIndex, pszCommandName);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetCommandNum(SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    *pnRet = 0;
+    ComPtr<ICommandFile> file;
+    LONG count = 0;
+    if (SUCCEEDED(GetCommandFilePtr(&file)) && file) file->GetCommandNum(&count);
+    *pnRet = static_cast<SHORT>(count);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetCommandName(SHORT nIndex, BSTR* pbstrRet) {
+    if (!pbstrRet) return E_POINTER;
+    *pbstrRet = BSTR("");
+    ComPtr<ICommandFile> file;
+    if (SUCCEEDED(GetCommandFilePtr(&file)) && file) file->GetCommandName(nIndex, pbstrRet);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::CheckCommandName(const BSTR& pszCommandName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    LONG count = 0;
+    file->GetCommandNum(&count);
+    for (LONG i = 0; i < count; ++i) {
+        BSTR name;
+        file->GetCommandName(i, &name);
+        if (name.str() == pszCommandName.str()) {
+            *pfRet = TRUE;
+            break;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetCommandKind(const BSTR& pszCommandName, SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    *pnRet = 0;
+    ComPtr<ICommandFile> file;
+    if (SUCCEEDED(GetCommandFilePtr(&file)) && file) file->GetCommandKind(pszCommandName, pnRet);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::CommandInfo() {
+    if (neighbours_.dialogs) {
+        DialogRequest request;
+        request.templateId = kIddCommandInfo;
+        neighbours_.dialogs->DoModal(request);
+    }
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetVantorData(IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = nullptr;
+    // The caller gets its own reference, as every object result does.
+    if (data_) return data_->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(ppDispatch));
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetCommandFileName(BSTR* pbstrRet) {
+    if (!pbstrRet) return E_POINTER;
+    *pbstrRet = BSTR(commandFilePath_);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::RenameSchema(const BSTR& pszCommandFile, const BSTR& pszOldSchema,
+                                  const BSTR& pszNewSchema, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    const std::string path = pszCommandFile.str();
+    if (path == commandFilePath_ && !path.empty()) {
+        ComPtr<ICommandFile> file;
+        if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+        LONG done = FALSE;
+        file->RenameSchema(pszOldSchema, pszNewSchema, &done);
+        *pfRet = TRUE;
+        return S_OK;
+    }
+    // Another file is changed at once: its password is asked first, as
+    // opening it would.
+    std::string server;
+    if (GetFileServerAndPassword(path, &server) && AskFilePassword(path) == IDCANCEL) return S_OK;
+    ComPtr<ICommandFile> file;
+    if (FAILED(CoCreateInstance(CLSID_CommandFile, &file)) || !file) return S_OK;
+    file->put_VantorData(data_.get());
+    ComPtr<IStorage> storage;
+    const HRESULT hr = StgOpenStorage(path.c_str(), nullptr,
+                                      STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE,
+                                      nullptr, 0, storage.put());
+    if (FAILED(hr)) {
+        const std::string word = ControlString(kIdsSchema);
+        if (hr == STG_E_ACCESSDENIED) {
+            FormatBox(kIdsReadOnlyNoChange, path, word, MB_OK | MB_ICONEXCLAMATION);
+        } else if (hr == STG_E_LOCKVIOLATION || hr == STG_E_SHAREVIOLATION) {
+            FormatBox(kIdsInUseNoChange, path, word, MB_OK | MB_ICONEXCLAMATION);
+        }
+        return S_OK;
+    }
+    auto persist = ComPtr<ICommandFile>(file).As<IPersistStorage>();
+    if (!persist || FAILED(persist->Load(storage.get()))) return S_OK;
+    LONG renamed = FALSE;
+    file->RenameSchema(pszOldSchema, pszNewSchema, &renamed);
+    if (SUCCEEDED(persist->Save(storage.get(), TRUE)) &&
+        SUCCEEDED(storage->Commit(STGC_ONLYIFCURRENT))) {
+        *pfRet = TRUE;
+    }
+    persist->InitNew(nullptr);
+    return S_OK;
+}
+
+}  // namespace designer
