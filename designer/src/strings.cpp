@@ -11,6 +11,8 @@ void RegisterControlStrings() {
         ui::Module& m = ui::Module::Get(kControlModuleName);
         m.SetTitle("Vantor");
         m.AddString(kIdsCommandList, "コマンドリスト");
+        m.AddString(kIdsRecordLimit,
+                    "レコード数が、画面に表示できる最大数 (%d) を越えました。検索を中止します。");
         m.AddString(kIdsInsertUserSql, "挿入は、ユーザー作成コマンドでは行えません。");
         m.AddString(kIdsInsertJoined, "挿入は、表結合されていてはいけません。");
         m.AddString(kIdsInsertOther,

@@ -22,6 +22,7 @@
 #include "designer/logon/dialogs.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/records.h"
+#include "designer/run/fetchloop.h"
 #include "designer/services.h"
 #include "frame/object.h"
 #include "storage/storage.h"
@@ -175,6 +176,20 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // not shown answers its default (IDOK, or IDYES for a question).
     int MessageBox(UINT stringId, UINT type) const;
 
+    // -- running a command (designer/run) --
+    // Starts the fetch of the current result for the display: on the
+    // user-interface thread while NoticeFetchCount is 0 (the progress
+    // dialog's model pumped meanwhile), else on the worker. FALSE while a
+    // fetch runs.
+    BOOL StartFetch();
+    // Ends a fetch or an output run: the commit of a search where the
+    // connection needs it, then FetchEnd.
+    void FinishFetch(BOOL completed, LONG count);
+    // The fetch's notices, delivered on the user-interface thread.
+    run::FetchLoop& fetchLoop() { return *fetch_; }
+    // Whether a fetch runs (what import and export refuse on).
+    bool IsFetchBusy() const { return fetch_->IsBusy(); }
+
     // -- events --
     void Advise(_DVantorEvents* sink);
     void Unadvise(_DVantorEvents* sink);
@@ -210,6 +225,10 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     friend struct Exchange;
 
     HRESULT NeedData() const { return data_ ? S_OK : E_POINTER; }
+    // The fetch loop over the data object (designer/run/src/running.cpp).
+    void MakeFetchLoop();
+    // Commits a search's read transaction where the connection needs it.
+    void CommitSearch();
     HRESULT PropExchange(IPropertyBag* bag, bool loading);
     HRESULT CheckCanUpdate(SHORT mode);
     HRESULT EnterInsertMode();
@@ -264,6 +283,9 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
 
     // Shared objects and neighbours.
     ComPtr<IVantorData> data_;
+    class FetchEvents;
+    std::unique_ptr<run::FetchSink> fetchEvents_;
+    std::unique_ptr<run::FetchLoop> fetch_;
     ComPtr<ICommandInfo> command_;
     ComPtr<IOutputInfo> tempOutput_;
     Neighbours neighbours_;

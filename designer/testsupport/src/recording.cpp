@@ -6,6 +6,7 @@
 #include "com/safearray.h"
 #include "core/columninfo.h"
 #include "core/tableinfo.h"
+#include "zan/zan.h"
 
 namespace designertest {
 
@@ -555,6 +556,32 @@ std::string Text(const BSTR& v) {
     }
 DESIGNERTEST_DATA_PROPS(DESIGNERTEST_DATA_DEFINE)
 #undef DESIGNERTEST_DATA_DEFINE
+
+HRESULT RecordingData::IsFetchFinished(LONG* pfFinish) {
+    *pfFinish = fetched >= rows || cancels > 0 ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT RecordingData::Fetch(LONG* plRet) {
+    if (fetched >= rows) {
+        *plRet = ZAN_END;
+        return S_OK;
+    }
+    ++fetched;
+    *plRet = ZAN_CONTINUE;
+    return S_OK;
+}
+
+HRESULT RecordingData::CancelQuery(LONG* pfRet) {
+    ++cancels;
+    *pfRet = TRUE;
+    return S_OK;
+}
+
+HRESULT RecordingData::get_DBMSKind(DBMS_KIND* pVal) {
+    *pVal = dbms;
+    return S_OK;
+}
 
 HRESULT RecordingData::get_AutoCommit(LONG* pVal) {
     if (!pVal) return E_POINTER;

@@ -9,6 +9,7 @@
 //   "grid.window.Show(1)"       the hosted control's window
 //   "data.DBKind=4", "api.Transact(0)", "panes.HidePanes()"
 // Property gets are answered from what was put (or scripted) and not logged.
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -308,6 +309,16 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     // when none is left, ZAN_OK and TRUE.
     std::deque<std::pair<LONG, LONG>> connectAnswers;
     std::vector<std::string> dataSources;  // GetDataSourceList
+    // A result of `rows` records for the fetch loop; its calls are not
+    // logged, as a worker makes them.
+    LONG rows = 0;
+    std::atomic<LONG> fetched{0};
+    std::atomic<int> cancels{0};
+    DBMS_KIND dbms = DBMS_NONE;  // DBMSKind
+    HRESULT IsFetchFinished(LONG* pfFinish) override;
+    HRESULT Fetch(LONG* plRet) override;
+    HRESULT CancelQuery(LONG* pfRet) override;
+    HRESULT get_DBMSKind(DBMS_KIND* pVal) override;
 
     HRESULT Connect(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
     HRESULT ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
