@@ -280,10 +280,11 @@ using OLE_COLOR = ULONG;
     X(METHOD, 650, NewUnionQuery, BSTR* pbstrCommandName, LONG fEdit, LONG* pfRet)
 
 // Running a command.
-#define DVANTOR_RUN_MEMBERS(X)                 \
-    X(METHOD, 205, CancelQuery)                \
-    X(METHOD, 280, CanQuerySQL, LONG* pfRet)   \
-    X(METHOD, 281, CanQueryCount, LONG* pfRet) \
+#define DVANTOR_RUN_MEMBERS(X)                           \
+    X(METHOD, 205, CancelQuery)                          \
+    X(METHOD, 330, ReQuerySQL, LONG fFetch, LONG* pfRet) \
+    X(METHOD, 280, CanQuerySQL, LONG* pfRet)             \
+    X(METHOD, 281, CanQueryCount, LONG* pfRet)           \
     X(METHOD, 331, IsEditSQL, LONG* pfRet)
 
 #define DVANTOR_MEMBERS(X)         \

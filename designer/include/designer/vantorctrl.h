@@ -187,6 +187,11 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void FinishFetch(BOOL completed, LONG count);
     // The fetch's notices, delivered on the user-interface thread.
     run::FetchLoop& fetchLoop() { return *fetch_; }
+    // TRUE when no two displayed columns of the current command are the
+    // same database column; FALSE without a command.
+    BOOL HasNoDuplicateColumns() const;
+    // The text of the last refused or failed run.
+    const std::string& lastErrorText() const { return lastError_; }
     // Whether a fetch runs (what import and export refuse on).
     bool IsFetchBusy() const { return fetch_->IsBusy(); }
 
@@ -229,6 +234,9 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void MakeFetchLoop();
     // Commits a search's read transaction where the connection needs it.
     void CommitSearch();
+    // Refuses a run with a message: kept as the last error text, shown
+    // while DispMessage is set; false.
+    bool RefuseRun(UINT id);
     HRESULT PropExchange(IPropertyBag* bag, bool loading);
     HRESULT CheckCanUpdate(SHORT mode);
     HRESULT EnterInsertMode();
@@ -319,6 +327,7 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     bool unusableItems_ = false;
     bool editSql_ = false;
     std::vector<std::string> variableValues_;
+    std::string lastError_;
     std::vector<std::string> serverNames_;
     std::vector<std::string> serverUsers_;
     LONG ownerWindow_ = 0;

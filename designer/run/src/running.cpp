@@ -1,8 +1,12 @@
 // Running a command in the control: the fetch of a result for the display,
 // its notices delivered to the hosted controls and the host, its end and
 // its cancel.
+#include <set>
 #include <string>
 
+#include "core/columninfo.h"
+#include "core/querydata.h"
+#include "designer/commands/commands.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
 #include "zan/zan.h"
@@ -92,6 +96,149 @@ HRESULT CVantorCtrl::CanQueryCount(LONG* pfRet) {
 
 HRESULT CVantorCtrl::IsEditSQL(LONG* pfRet) {
     *pfRet = editSql_ ? TRUE : FALSE;
+    return S_OK;
+}
+
+}  // namespace designer
+
+namespace designer {
+
+BOOL CVantorCtrl::HasNoDuplicateColumns() const {
+    if (!command_) return FALSE;
+    LONG count = 0;
+    command_->GetColumnNum(TRUE, &count);
+    std::set<std::string> keys;
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IDispatch> item;
+        if (FAILED(command_->GetColumn(i, TRUE, item.put()))) continue;
+        auto column = ComPtr<IDispatch>(item).As<IColumnInfo>();
+        if (!column) continue;
+        BSTR owner, table, name;
+        column->get_OwnerName(&owner);
+        column->get_TableName(&table);
+        column->get_ColumnName(&name);
+        // Joined without separator, as the stored keys are.
+        if (!keys.insert(owner.str() + table.str() + name.str()).second) return FALSE;
+    }
+    return TRUE;
+}
+
+bool CVantorCtrl::RefuseRun(UINT id) {
+    const std::string text = ControlString(id);
+    lastError_ = text;
+    if (m_DispMessage) ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
+    *pfRet = FALSE;
+    HRESULT hr = NeedData();
+    if (FAILED(hr)) return hr;
+    if (!command_) return S_OK;
+    if (fetch_->IsBusy()) return S_OK;  // one fetch at a time
+
+    ComPtr<IOutputInfo> output = tempOutput_ ? tempOutput_ : CommandOutput();
+    OUTPUT_KIND kind{};
+    OUTPUT_KIND detail{};
+    BSTR formName;
+    if (output) {
+        output->get_Kind(&kind);
+        output->get_Detail(&detail);
+        output->get_FormName(&formName);
+        BSTR file;
+        output->get_FileName(&file);
+        if (kind == 2 && file.empty()) return RefuseRun(kIdsEnterOutputFile), S_OK;
+    }
+    if (m_Mode != 0 && !HasNoDuplicateColumns()) return RefuseRun(kIdsSameColumnTwice), S_OK;
+    if (m_Mode != 0) {
+        SHORT reason = 0;
+        hr = command_->CanUpdate(&reason);
+        if (FAILED(hr)) return hr;
+        if (reason != 0) {
+            // Modes 3 and 5 take the deletion and update texts.
+            const UINT base = m_Mode == 1   ? kIdsInsertUserSql
+                              : m_Mode <= 3 ? kIdsDeleteUserSql
+                                            : kIdsUpdateUserSql;
+            return RefuseRun(reason == -6 ? base : reason == -1 ? base + 1 : base + 2), S_OK;
+        }
+    }
+    SHORT check = 0;
+    hr = command_->CheckSQL(0, &check);
+    if (FAILED(hr)) return hr;
+    if (check != 0) {
+        const UINT id = CheckSqlMessageId(check);
+        if (id) return RefuseRun(id), S_OK;
+        lastError_.clear();
+        return S_OK;
+    }
+    if (m_EnableVariableItem && !variableValues_.empty()) {
+        std::string joined;
+        for (const auto& value : variableValues_) joined += value + "\t";
+        command_->SetVariableItem(BSTR(joined));
+    }
+
+    if (auto api = ComPtr<IVantorData>(data_).As<IQorApi>()) {
+        api->SetLockFlag(m_Mode != 0 ? TRUE : FALSE);
+        api->put_FetchSize(m_NoticeFetchCount);
+    }
+    LONG ran = FALSE;
+    hr = data_->QuerySQL(command_.get(), m_Mode != 0 ? TRUE : FALSE, fFetch, &ran);
+    if (FAILED(hr)) return hr;
+    if (!ran) {
+        BSTR text;
+        LONG code = 0;
+        data_->GetLastError(&text, &code);
+        lastError_ = text.str();
+        return S_OK;
+    }
+    ComPtr<IDispatch> resultDispatch;
+    data_->GetQueryData(resultDispatch.put());
+    auto result = ComPtr<IDispatch>(resultDispatch).As<IQueryData>();
+    if (result) {
+        result->put_CheckNull(m_CheckNull);
+        LONG columns = 0;
+        result->GetColumnNum(&columns);
+        for (LONG i = 0; i < columns; ++i) result->SetColumnUpdateValue(i, 0, BSTR(), nullptr);
+    }
+    BSTR name;
+    command_->get_CommandName(&name);
+    ComPtr<ICommandFile> file;
+    GetCommandFilePtr(&file);
+    auto& grid = neighbours_.grid;
+    auto& form = neighbours_.form;
+    if (grid) {
+        grid.put_VantorDataSite(data_.get());
+        grid.Initialize();
+        grid.SetCommandName(name);
+        grid.SetColumnInfo();
+        grid.SetRecordCount(0);
+    }
+    if (form) {
+        form.put_CommandName(name);
+        form.put_FormName(formName);
+        form.put_VantorDataSite(data_.get());
+        form.put_CommandFileDataSite(file.get());
+        form.put_CommandInfoDataSite(command_.get());
+    }
+    if (kind == 0) {
+        displayMode_ = detail == 1 ? kDisplayForm : kDisplayGrid;
+        ShowResultControl();
+    }
+    if (!fFetch) {
+        if (kind == 0) StartFetch();
+        SetLocked(m_Mode != 0 && m_DBKind != DB_NEC);
+    } else {
+        LONG records = 0;
+        if (result) result->GetRecordNum(&records);
+        if (grid) {
+            grid.Initialize();
+            grid.SetColumnInfo();
+            grid.SetRecordCount(records);
+        }
+        if (form) form.ReportSpool();
+        FinishFetch(TRUE, records);
+    }
+    *pfRet = TRUE;
     return S_OK;
 }
 

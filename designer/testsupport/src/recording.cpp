@@ -578,6 +578,12 @@ HRESULT RecordingData::CancelQuery(LONG* pfRet) {
     return S_OK;
 }
 
+HRESULT RecordingData::QuerySQL(IDispatch*, LONG fUpdate, LONG fFetch, LONG* pfRet) {
+    Log("QuerySQL(" + std::to_string(fUpdate) + "," + std::to_string(fFetch) + ")");
+    *pfRet = querySqlResult;
+    return S_OK;
+}
+
 HRESULT RecordingData::get_DBMSKind(DBMS_KIND* pVal) {
     *pVal = dbms;
     return S_OK;
@@ -647,6 +653,16 @@ HRESULT RecordingData::GetCommandFile(IDispatch** ppDispatch) {
 }
 
 // -- the command --
+
+HRESULT FakeCommand::CheckSQL(SHORT, SHORT* pnRet) {
+    *pnRet = checkSql;
+    return S_OK;
+}
+
+HRESULT FakeCommand::GetColumnNum(LONG, LONG* plColumnNum) {
+    *plColumnNum = 0;
+    return S_OK;
+}
 
 HRESULT FakeCommand::CanUpdate(SHORT* pnRet) {
     if (!pnRet) return E_POINTER;

@@ -319,6 +319,9 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT Fetch(LONG* plRet) override;
     HRESULT CancelQuery(LONG* pfRet) override;
     HRESULT get_DBMSKind(DBMS_KIND* pVal) override;
+    // What QuerySQL answers (logged with its flags).
+    LONG querySqlResult = TRUE;
+    HRESULT QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) override;
 
     HRESULT Connect(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
     HRESULT ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
@@ -392,6 +395,10 @@ class FakeCommand final : public ComImpl<CommandInfoStubs> {
     HRESULT get_OutputInfo(IOutputInfo** pVal) override;
     HRESULT put_OutputInfo(IOutputInfo* newVal) override;
     HRESULT get_CommandKind(COMMAND_KIND* pVal) override;
+    // What CheckSQL answers; the command shows no columns.
+    SHORT checkSql = 0;
+    HRESULT CheckSQL(SHORT nFlag, SHORT* pnRet) override;
+    HRESULT GetColumnNum(LONG fOnlyShow, LONG* plColumnNum) override;
 };
 
 // A control with every neighbour recorded: the control is reset as a fresh
