@@ -11,6 +11,7 @@ void RegisterControlStrings() {
         ui::Module& m = ui::Module::Get(kControlModuleName);
         m.SetTitle("Vantor");
         m.AddString(kIdsCommandList, "コマンドリスト");
+        m.AddString(kIdsSelectOnlyRun, "SELECT文以外は実行できません。");
         m.AddString(kIdsEnterOutputFile, "出力先ファイル名を入力してください。");
         m.AddString(kIdsSameColumnTwice,
                     "同一列が複数あるので、検索モード以外での検索はできません。");

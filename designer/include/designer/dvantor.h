@@ -281,6 +281,7 @@ using OLE_COLOR = ULONG;
 
 // Running a command.
 #define DVANTOR_RUN_MEMBERS(X)                           \
+    X(METHOD, 201, QuerySQL, LONG fFetch, LONG* pfRet)   \
     X(METHOD, 205, CancelQuery)                          \
     X(METHOD, 330, ReQuerySQL, LONG fFetch, LONG* pfRet) \
     X(METHOD, 280, CanQuerySQL, LONG* pfRet)             \

@@ -7,6 +7,7 @@
 #include "core/columninfo.h"
 #include "core/querydata.h"
 #include "designer/commands/commands.h"
+#include "designer/run/select.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
 #include "zan/zan.h"
@@ -240,6 +241,51 @@ HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
     }
     *pfRet = TRUE;
     return S_OK;
+}
+
+}  // namespace designer
+
+namespace designer {
+
+HRESULT CVantorCtrl::QuerySQL(LONG fFetch, LONG* pfRet) {
+    *pfRet = FALSE;
+    if (command_) {
+        ComPtr<ICommandFile> file;
+        GetCommandFilePtr(&file);
+        LONG ignored = 0;
+        command_->ClearConditionHistory(file.get(), &ignored);
+    }
+    if (!editSql_ || !command_) return ReQuerySQL(fFetch, pfRet);
+
+    // The editor's statement runs once in place of the command's own SQL;
+    // the command is left as it was.
+    LONG modified = FALSE;
+    IsCommandModified(&modified);
+    COMMAND_KIND kind = ZAN_COM_AUTO;
+    command_->get_CommandKind(&kind);
+    BSTR userSql;
+    command_->get_UserSQL(&userSql);
+    std::string text = neighbours_.panes ? neighbours_.panes->SqlEditorText() : std::string();
+    if (displayMode_ == kDisplayDesigner) {
+        const std::size_t start = text.find_first_not_of(" \t\r\n");
+        text.erase(0, start == std::string::npos ? text.size() : start);
+        if (!run::IsSingleSelect(text)) {
+            // Shown whatever DispMessage says.
+            ControlModule().MessageBox(kIdsSelectOnlyRun, MB_OK | MB_ICONEXCLAMATION);
+            return S_OK;
+        }
+    }
+    if (kind == ZAN_COM_AUTO) command_->put_CommandKind(ZAN_COM_USER_WORK);
+    command_->put_UserSQL(BSTR(text));
+    HRESULT hr = S_OK;
+    if (m_Mode == 0) {
+        hr = ReQuerySQL(FALSE, pfRet);
+        if (SUCCEEDED(hr) && *pfRet) FireBeginQuery();
+    }
+    command_->put_CommandKind(kind);
+    command_->put_UserSQL(userSql);
+    command_->SetDirty(modified);
+    return hr;
 }
 
 }  // namespace designer

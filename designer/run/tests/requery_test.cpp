@@ -1,6 +1,8 @@
 // ReQuerySQL's checks, in their order, over the recording neighbours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "designer/strings.h"
 #include "designertest/recording.h"
 #include "ui/msgbox.h"
@@ -102,6 +104,68 @@ TEST(ReQuerySQL, ASearchFetchesOnTheWorkerAndEndsWithFetchEnd) {
     const CallLog log = rig.Take();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "event.FetchEnd(1,1200)");
+}
+
+}  // namespace
+}  // namespace designer
+
+namespace designer {
+namespace {
+
+// A statement typed in the SQL editor runs once in place of the command's
+// SQL; the command keeps its kind, SQL and modified state.
+TEST(QuerySQL, TheEditorsStatementRunsOnceAndTheCommandIsRestored) {
+    struct Case {
+        const char* name;
+        SHORT mode;
+        const char* text;
+        bool ran;
+        const char* box;
+    } cases[] = {
+        {"select after line breaks", 0, " \r\n\tSELECT * FROM EMP", true, nullptr},
+        {"not a select", 0, "DELETE FROM EMP", false, "SELECT文以外は実行できません。"},
+        {"a second statement", 0, "select 1; delete from emp", false,
+         "SELECT文以外は実行できません。"},
+        {"update mode runs nothing", 4, "select * from emp", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boxes boxes;
+        DesignerRig rig;
+        auto& ctrl = rig.ctrl();
+        ASSERT_EQ(rig.Initialize(), S_OK);
+        auto command = MakeComObject<FakeCommand>();
+        command->userSql = BSTR("stored");
+        ctrl.SetCommandInfoPtr(command.get());
+        if (c.mode) ASSERT_EQ(ctrl.put_Mode(c.mode), S_OK);
+        ctrl.ToggleSqlEditor();
+        ASSERT_TRUE(ctrl.IsEditingSql());
+        ctrl.put_DispMessage(FALSE);  // 20046 is shown all the same
+        rig.panes.editorText = c.text;
+        command->changes.clear();
+        rig.Take();
+        LONG ran = !c.ran;
+        ASSERT_EQ(ctrl.QuerySQL(FALSE, &ran), S_OK);
+        EXPECT_EQ(ran != FALSE, c.ran);
+        const CallLog log = rig.Take();
+        const bool queried = std::find(log.begin(), log.end(), "data.QuerySQL(0,0)") != log.end();
+        EXPECT_EQ(queried, c.ran);
+        if (c.ran) EXPECT_NE(std::find(log.begin(), log.end(), "event.BeginQuery()"), log.end());
+        if (c.box) {
+            ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
+            EXPECT_EQ(boxes.boxes->Shown()[0].text, c.box);
+            EXPECT_TRUE(command->changes.empty());
+        } else {
+            EXPECT_EQ(command->changes,
+                      (std::vector<std::string>{
+                          "kind=2",
+                          "sql=" + std::string(c.text).substr(
+                                       std::string(c.text).find_first_not_of(" \r\n\t")),
+                          "kind=0", "sql=stored", "dirty=0"}));
+        }
+        EXPECT_EQ(command->kind, ZAN_COM_AUTO);
+        EXPECT_EQ(command->userSql.str(), "stored");
+    }
 }
 
 }  // namespace

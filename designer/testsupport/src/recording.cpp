@@ -688,7 +688,29 @@ HRESULT FakeCommand::put_OutputInfo(IOutputInfo* newVal) {
 
 HRESULT FakeCommand::get_CommandKind(COMMAND_KIND* pVal) {
     if (!pVal) return E_POINTER;
-    *pVal = ZAN_COM_AUTO;
+    *pVal = kind;
+    return S_OK;
+}
+
+HRESULT FakeCommand::put_CommandKind(COMMAND_KIND newVal) {
+    kind = newVal;
+    changes.push_back("kind=" + std::to_string(newVal));
+    return S_OK;
+}
+
+HRESULT FakeCommand::get_UserSQL(BSTR* pVal) {
+    *pVal = userSql;
+    return S_OK;
+}
+
+HRESULT FakeCommand::put_UserSQL(const BSTR& newVal) {
+    userSql = newVal;
+    changes.push_back("sql=" + newVal.str());
+    return S_OK;
+}
+
+HRESULT FakeCommand::SetDirty(LONG fDirty) {
+    changes.push_back("dirty=" + std::to_string(fDirty));
     return S_OK;
 }
 

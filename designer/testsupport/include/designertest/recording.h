@@ -395,6 +395,15 @@ class FakeCommand final : public ComImpl<CommandInfoStubs> {
     HRESULT get_OutputInfo(IOutputInfo** pVal) override;
     HRESULT put_OutputInfo(IOutputInfo* newVal) override;
     HRESULT get_CommandKind(COMMAND_KIND* pVal) override;
+    // Kind and user SQL as set, and each change with the SQL the data object
+    // was asked to run ("kind=2", "sql=...", "dirty=0").
+    COMMAND_KIND kind = ZAN_COM_AUTO;
+    BSTR userSql;
+    std::vector<std::string> changes;
+    HRESULT put_CommandKind(COMMAND_KIND newVal) override;
+    HRESULT get_UserSQL(BSTR* pVal) override;
+    HRESULT put_UserSQL(const BSTR& newVal) override;
+    HRESULT SetDirty(LONG fDirty) override;
     // What CheckSQL answers; the command shows no columns.
     SHORT checkSql = 0;
     HRESULT CheckSQL(SHORT nFlag, SHORT* pnRet) override;
