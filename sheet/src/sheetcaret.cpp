@@ -523,25 +523,9 @@ BOOL CVantorSheetCtrl::MoveByKey(UINT vk, BOOL shift, BOOL ctrl) {
                 right.Move(selection_, shift);
                 break;
             }
-            case VK_RETURN: {
-                const CSsPos caret = selection_.GetCaret();
-                const int type = direction_.GetType();
-                const bool forward =
-                    shift ? (type == CSsDirection::kUp || type == CSsDirection::kLeft)
-                          : (type == CSsDirection::kDown || type == CSsDirection::kRight);
-                if (forward && caret.GetCol() == GetColumnCount() - 1 &&
-                    caret.GetRow() == GetRowCount() - 1) {
-                    // A new record in the modes that insert; elsewhere the
-                    // step right has nowhere to go on the last record.
-                    AppendRecord();
-                    CSsDirection right = direction_;
-                    right.SetType(CSsDirection::kRight);
-                    right.Move(selection_, FALSE);
-                } else {
-                    direction_.Move(selection_, shift);
-                }
+            case VK_RETURN:
+                StepAfterEdit(shift);
                 break;
-            }
             default:
                 return FALSE;
         }
