@@ -438,9 +438,21 @@ HRESULT CVantorSheetCtrl::BeginEdit(const CSsPos& cell) {
 
 void CVantorSheetCtrl::EndEdit() {
     if (!editor_ || !editor_->HasWindow()) return;
-    editor_->DestroyWindow();
-    editor_.reset();
+    // The editor may be ending from inside its own key handling (Tab or
+    // Enter stepping to the next cell): its window goes when that is over.
+    editor_->ShowWindow(SW_HIDE);
+    retired_.push_back(std::move(editor_));
+    if (m_hWnd && PostMessage(sheet::kReapEditorsMessage)) {
+        if (shown_) SetFocus();
+        return;
+    }
+    ReapEditors();
     if (shown_ && m_hWnd) SetFocus();
+}
+
+void CVantorSheetCtrl::ReapEditors() {
+    for (auto& e : retired_) e->DestroyWindow();
+    retired_.clear();
 }
 
 void CVantorSheetCtrl::PlaceEditor() {

@@ -599,6 +599,10 @@ LRESULT CVantorSheetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Grow(static_cast<LONG>(wParam));
         return 0;
     }
+    if (message == sheet::kReapEditorsMessage) {
+        ReapEditors();
+        return 0;
+    }
     if (message == sheet::kResumePaintMessage) {
         resumePosted_ = false;
         if (updateFlag_.load() && !deferred_.IsEmpty()) {
@@ -638,6 +642,7 @@ int CVantorSheetCtrl::OnCreate(CREATESTRUCT* cs) {
 void CVantorSheetCtrl::OnDestroy() {
     CWnd::OnDestroy();
     EndEdit();
+    ReapEditors();
     StopTimer();
 }
 

@@ -707,6 +707,7 @@ LRESULT CVantorSheetCtrl::OnTyping(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_IME_ENDCOMPOSITION:
             return 0;
         case WM_IME_COMPOSITION:
+            // The editor reads the composition from the grid, its parent.
             if (editor_ && editor_->HasWindow()) {
                 editor_->SetText("");
                 editor_->SendMessage(WM_IME_COMPOSITION, wParam & 0xFFFF, lParam);

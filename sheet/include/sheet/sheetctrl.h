@@ -42,6 +42,9 @@ inline constexpr UINT kGrowMessage = 0x7400;
 // Posted when painting is turned back on, so that the window's own thread
 // repaints what was left.
 inline constexpr UINT kResumePaintMessage = 0x7401;
+// Posted when the in-place editor ends: its window is destroyed once the
+// message that ended it has been handled.
+inline constexpr UINT kReapEditorsMessage = 0x7402;
 
 // Child id and the creation flags of the in-place editor.
 inline constexpr UINT kEditorId = 2000;
@@ -388,6 +391,8 @@ class CVantorSheetCtrl : public CWnd {
     void ScrollRowsTo(int first);
     HRESULT BeginEdit(const CSsPos& cell);
     void EndEdit();
+    // Destroys the windows of the editors that have ended.
+    void ReapEditors();
     void PlaceEditor();
     sheet::InPlaceEditor* GetEditor() const { return editor_.get(); }
     // The key handling of the caret keys, Tab and Enter.
@@ -557,6 +562,7 @@ class CVantorSheetCtrl : public CWnd {
     sheet::CFontHolder guideFont_;
     sheet::CFontHolder guideFocusFont_;
     std::unique_ptr<sheet::InPlaceEditor> editor_;
+    std::vector<std::unique_ptr<sheet::InPlaceEditor>> retired_;  // ended, not yet destroyed
     SHORT adjustType_ = 1;
     UINT_PTR timer_ = 0;
     // Mouse tracking: at most one is active between a press and its release.
