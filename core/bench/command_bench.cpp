@@ -256,7 +256,8 @@ BENCHMARK(BM_OpenFileAndReadOneCommand)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-// Only the save is timed; opening and the change are set up around it.
+// Only the save is timed; opening, the change and closing the file are
+// done around it.
 void BM_SaveInPlaceAfterOneChange(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string& path = TheFiles().Of(n);
@@ -265,24 +266,27 @@ void BM_SaveInPlaceAfterOneChange(benchmark::State& state) {
     std::uint64_t bytes = 0, saves = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ComPtr<IStorage> root;
-        StgOpenStorage(path.c_str(), nullptr, kUpdate, nullptr, 0, root.put());
-        auto file = Make<ICommandFile>(CLSID_CommandFile);
-        auto persist = As<IPersistStorage>(file.get());
-        persist->Load(root.get());
-        ComPtr<IDispatch> d;
-        file->GetCommand(changed, d.put());
-        if (auto cmd = As<ICommandInfo>(d.get())) cmd->put_DefaultForm(BSTR(Name("帳票", ++round)));
-        const std::uint64_t written = BytesWritten();
-        state.ResumeTiming();
+        {
+            ComPtr<IStorage> root;
+            StgOpenStorage(path.c_str(), nullptr, kUpdate, nullptr, 0, root.put());
+            auto file = Make<ICommandFile>(CLSID_CommandFile);
+            auto persist = As<IPersistStorage>(file.get());
+            persist->Load(root.get());
+            ComPtr<IDispatch> d;
+            file->GetCommand(changed, d.put());
+            if (auto cmd = As<ICommandInfo>(d.get()))
+                cmd->put_DefaultForm(BSTR(Name("帳票", ++round)));
+            const std::uint64_t written = BytesWritten();
+            state.ResumeTiming();
 
-        if (FAILED(persist->Save(root.get(), TRUE)) || FAILED(root->Commit(STGC_DEFAULT)))
-            state.SkipWithError("saving in place failed");
-        state.PauseTiming();
-        bytes += BytesWritten() - written;
-        ++saves;
+            if (FAILED(persist->Save(root.get(), TRUE)) || FAILED(root->Commit(STGC_DEFAULT)))
+                state.SkipWithError("saving in place failed");
+            persist->SaveCompleted(nullptr);
+            state.PauseTiming();
+            bytes += BytesWritten() - written;
+            ++saves;
+        }
         state.ResumeTiming();
-        persist->SaveCompleted(nullptr);
     }
     state.counters["bytes_written"] = double(bytes) / double(saves ? saves : 1);
     state.counters["file_MB"] = double(std::filesystem::file_size(path)) / 1e6;

@@ -48,15 +48,16 @@ void WriteSeed(const std::string& dir, const char* name, int version, int stream
     for (int i = 0; i < streams; ++i) {
         NodePtr s = Node::MakeStream(u"S" + std::u16string(1, char16_t(u'A' + i % 26)) +
                                      std::u16string(1, char16_t(u'a' + i / 26)));
-        s->data.assign(static_cast<std::size_t>(i * 523 % 9000), static_cast<std::uint8_t>(i));
-        s->size = s->data.size();
+        const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(i * 523 % 9000),
+                                              static_cast<std::uint8_t>(i));
+        s->SetBytes(bytes.data(), bytes.size());
         (i % 2 ? sub : root)->children.insert(s);
     }
     std::string path = dir + "/" + name;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
     Written written;
-    WriteCompoundFile(fd, *root, &written, version);
+    WriteCompoundFile(fd, *root, nullptr, &written, version);
     ::close(fd);
 }
 

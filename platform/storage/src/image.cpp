@@ -34,8 +34,16 @@ std::uint64_t U64(const std::uint8_t* p) {
     return U32(p) | (std::uint64_t(U32(p + 4)) << 32);
 }
 
-// True when a sector appears twice: one bit per sector of the table.
+// True when a sector appears twice: one bit per sector of the table, or for
+// a chain short beside the table (a stream's among thousands) its sectors
+// sorted, so that each stream read costs its own length only.
 bool HasDuplicates(const std::vector<std::uint32_t>& v, std::uint64_t limit) {
+    if (v.size() * 64 < limit) {
+        std::vector<std::uint32_t> sorted(v);
+        std::sort(sorted.begin(), sorted.end());
+        return (!sorted.empty() && sorted.back() >= limit) ||
+               std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+    }
     std::vector<bool> seen(static_cast<std::size_t>(limit));
     for (std::uint32_t x : v) {
         if (x >= limit || seen[x]) return true;
@@ -216,6 +224,78 @@ HRESULT Image::ReadStream(std::uint32_t start, std::uint64_t size, ByteVec* out)
     return ReadStreamAt(offsets, size, 0, out->data(), out->size());
 }
 
+namespace {
+
+HRESULT ParseEntry(const std::uint8_t* p, std::uint16_t major, Entry* e) {
+    std::uint16_t nameLen = U16(p + 64);
+    if (nameLen % 2 != 0 || nameLen < 2 || nameLen > 64) return STG_E_DOCFILECORRUPT;
+    e->name.clear();
+    for (std::uint16_t i = 0; i + 1 < nameLen / 2; ++i) e->name.push_back(U16(p + 2 * i));
+    e->type = p[66];
+    e->red = p[67] == 0;
+    e->left = U32(p + 68);
+    e->right = U32(p + 72);
+    e->child = U32(p + 76);
+    e->clsid.Data1 = U32(p + 80);
+    e->clsid.Data2 = U16(p + 84);
+    e->clsid.Data3 = U16(p + 86);
+    std::memcpy(e->clsid.Data4.data(), p + 88, 8);
+    e->stateBits = U32(p + 96);
+    e->ctime = FILETIME{U32(p + 100), U32(p + 104)};
+    e->mtime = FILETIME{U32(p + 108), U32(p + 112)};
+    e->start = U32(p + 116);
+    // Version 3 files may leave junk in the high half of the size.
+    e->size = major == 3 ? U32(p + 120) : U64(p + 120);
+    return S_OK;
+}
+
+// A node as its entry in the file has it: nothing to write again.
+void SettleNode(Node& n, std::uint32_t id, const Entry& e) {
+    n.dirId = id;
+    n.links = {e.left, e.right, e.type == 2 ? kNoStream : e.child, e.red};
+    n.entryDirty = false;
+    n.childrenChanged = false;
+}
+
+// The node of a storage or stream entry below the root; a storage's own
+// children are read when it is opened.
+// A storage or stream entry below the root that can be taken as it is.
+HRESULT CheckEntry(const Entry& e, std::uint64_t fileSize) {
+    if (!IsValidName(e.name) || (e.type != 1 && e.type != 2)) return STG_E_DOCFILECORRUPT;
+    if (e.type == 2 && (e.size > kMaxStreamSize || e.size > fileSize)) {
+        return STG_E_DOCFILECORRUPT;
+    }
+    return S_OK;
+}
+
+HRESULT NodeOfEntry(const Entry& e, std::uint32_t id, std::uint64_t fileSize, NodePtr* out) {
+    if (HRESULT hr = CheckEntry(e, fileSize); FAILED(hr)) return hr;
+    NodePtr n;
+    if (e.type == 1) {
+        n = Node::MakeStorage(e.name);
+        n->ctime = e.ctime;
+        n->mtime = e.mtime;
+        n->expanded = false;
+    } else if (e.type == 2) {
+        if (e.size > kMaxStreamSize || e.size > fileSize) return STG_E_DOCFILECORRUPT;
+        n = Node::MakeStream(e.name);
+        n->size = e.size;
+        if (e.size > 0) {
+            n->loaded = false;
+            n->start = e.start;
+        }
+    } else {
+        return STG_E_DOCFILECORRUPT;
+    }
+    n->clsid = e.clsid;
+    n->stateBits = e.stateBits;
+    SettleNode(*n, id, e);
+    *out = std::move(n);
+    return S_OK;
+}
+
+}  // namespace
+
 struct ImageParser {
     Image& im;
     const std::shared_ptr<Image>& self;
@@ -327,42 +407,10 @@ struct ImageParser {
         return S_OK;
     }
 
-    HRESULT ParseEntry(const std::vector<std::uint8_t>& dir, std::uint32_t id, Entry* e) {
-        const std::uint8_t* p = &dir[std::size_t(id) * kDirEntrySize];
-        std::uint16_t nameLen = U16(p + 64);
-        if (nameLen % 2 != 0 || nameLen < 2 || nameLen > 64) return STG_E_DOCFILECORRUPT;
-        e->name.clear();
-        for (std::uint16_t i = 0; i + 1 < nameLen / 2; ++i) e->name.push_back(U16(p + 2 * i));
-        e->type = p[66];
-        e->red = p[67] == 0;
-        e->left = U32(p + 68);
-        e->right = U32(p + 72);
-        e->child = U32(p + 76);
-        e->clsid.Data1 = U32(p + 80);
-        e->clsid.Data2 = U16(p + 84);
-        e->clsid.Data3 = U16(p + 86);
-        std::memcpy(e->clsid.Data4.data(), p + 88, 8);
-        e->stateBits = U32(p + 96);
-        e->ctime = FILETIME{U32(p + 100), U32(p + 104)};
-        e->mtime = FILETIME{U32(p + 108), U32(p + 112)};
-        e->start = U32(p + 116);
-        // Version 3 files may leave junk in the high half of the size.
-        e->size = major == 3 ? U32(p + 120) : U64(p + 120);
-        return S_OK;
-    }
-
-    // A node as its entry in the file has it: nothing to write again.
-    static void Settle(Node& n, std::uint32_t id, const Entry& e) {
-        n.dirId = id;
-        n.links = {e.left, e.right, e.type == 2 ? kNoStream : e.child, e.red};
-        n.entryDirty = false;
-        n.childrenChanged = false;
-    }
-
     HRESULT ReadDirectory(const std::vector<std::uint8_t>& dir, DirTree* tree) {
         const std::uint32_t count = static_cast<std::uint32_t>(dir.size() / kDirEntrySize);
         Entry e;
-        if (HRESULT hr = ParseEntry(dir, 0, &e); FAILED(hr)) return hr;
+        if (HRESULT hr = ParseEntry(&dir[0], major, &e); FAILED(hr)) return hr;
         if (e.type != 5) return STG_E_DOCFILECORRUPT;
 
         // The mini stream: its sectors are resolved now, its bytes read later.
@@ -379,25 +427,29 @@ struct ImageParser {
         im.layout_.entries.assign(count, EntryRecord{});
         im.layout_.entries[0] = {5, e.start, static_cast<std::uint32_t>(e.size)};
         NodePtr root = Node::MakeStorage(u"Root Entry");
-        Settle(*root, 0, e);
+        SettleNode(*root, 0, e);
         root->clsid = e.clsid;
         root->stateBits = e.stateBits;
         root->ctime = e.ctime;
         root->mtime = e.mtime;
 
+        // Every entry is checked now; nodes are made for the root's children
+        // only, the rest when their storage is opened.
         std::vector<char> seen(count, 0);
         seen[0] = 1;
         struct Work {
             std::uint32_t child;
-            Node* node;
+            Node* node;  // null below the first level: checked, not made
             int depth;
         };
         std::vector<Work> work{{e.child, root.get(), 0}};
         std::vector<std::uint32_t> stack;
+        std::vector<std::u16string> names;
         while (!work.empty()) {
             Work w = work.back();
             work.pop_back();
             stack.assign(1, w.child);
+            names.clear();
             // Each storage's children form a binary tree through left and
             // right links; every entry may be reached once only.
             while (!stack.empty()) {
@@ -406,44 +458,97 @@ struct ImageParser {
                 if (id == kNoStream) continue;
                 if (id >= count || seen[id]) return STG_E_DOCFILECORRUPT;
                 seen[id] = 1;
-                if (HRESULT hr = ParseEntry(dir, id, &e); FAILED(hr)) return hr;
-                if (!IsValidName(e.name)) return STG_E_DOCFILECORRUPT;
-                NodePtr n;
+                if (HRESULT hr = ParseEntry(&dir[std::size_t(id) * kDirEntrySize], major, &e);
+                    FAILED(hr)) {
+                    return hr;
+                }
+                if (w.node) {
+                    NodePtr n;
+                    if (HRESULT hr = NodeOfEntry(e, id, im.layout_.fileSize, &n); FAILED(hr)) {
+                        return hr;
+                    }
+                    w.node->children.append(std::move(n));
+                } else {
+                    if (HRESULT hr = CheckEntry(e, im.layout_.fileSize); FAILED(hr)) return hr;
+                    names.push_back(FoldName(e.name));
+                }
                 if (e.type == 1) {
                     if (w.depth + 1 > kMaxDepth) return STG_E_DOCFILECORRUPT;
-                    n = Node::MakeStorage(e.name);
-                    n->ctime = e.ctime;
-                    n->mtime = e.mtime;
-                    work.push_back({e.child, n.get(), w.depth + 1});
-                } else if (e.type == 2) {
-                    if (e.size > kMaxStreamSize || e.size > im.layout_.fileSize) {
-                        return STG_E_DOCFILECORRUPT;
-                    }
-                    n = Node::MakeStream(e.name);
-                    n->size = e.size;
-                    if (e.size > 0) {
-                        n->loaded = false;
-                        n->image = self;
-                        n->start = e.start;
-                    }
-                } else {
-                    return STG_E_DOCFILECORRUPT;
+                    work.push_back({e.child, nullptr, w.depth + 1});
                 }
-                n->clsid = e.clsid;
-                n->stateBits = e.stateBits;
-                Settle(*n, id, e);
-                im.layout_.entries[id] = {e.type, e.start, static_cast<std::uint32_t>(n->size)};
-                w.node->children.append(std::move(n));
+                im.layout_.entries[id] = {e.type, e.start,
+                                          static_cast<std::uint32_t>(e.type == 2 ? e.size : 0)};
                 stack.push_back(e.left);
                 stack.push_back(e.right);
             }
             // Two children of one name are damage.
-            if (!w.node->children.SortAppended()) return STG_E_DOCFILECORRUPT;
+            if (w.node) {
+                if (!w.node->children.SortAppended()) return STG_E_DOCFILECORRUPT;
+                continue;
+            }
+            std::sort(names.begin(), names.end(),
+                      [](const auto& a, const auto& b) { return CompareKeys(a, b) < 0; });
+            if (std::adjacent_find(names.begin(), names.end()) != names.end()) {
+                return STG_E_DOCFILECORRUPT;
+            }
         }
         tree->root = std::move(root);
         return S_OK;
     }
 };
+
+HRESULT Image::ReadEntry(std::uint32_t id, std::uint8_t* out) {
+    const std::uint32_t perSector = layout_.sectorSize / kDirEntrySize;
+    if (id / perSector >= layout_.dirChain.size()) return STG_E_DOCFILECORRUPT;
+    const std::uint64_t at =
+        (std::uint64_t(layout_.dirChain[id / perSector]) + 1) * layout_.sectorSize +
+        std::uint64_t(id % perSector) * kDirEntrySize;
+    // Entries of one storage's children mostly lie together, and the
+    // storages opened one after another next to each other.
+    if (at < dirAt_ || at + kDirEntrySize > dirAt_ + dirAhead_.size()) {
+        const std::uint64_t end = std::max(layout_.fileSize, at + kDirEntrySize);
+        dirAhead_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kAheadBytes, end - at)));
+        dirAt_ = at;
+        if (HRESULT hr = ReadAt(at, dirAhead_.data(), dirAhead_.size()); FAILED(hr)) {
+            dirAhead_.clear();
+            return hr;
+        }
+    }
+    std::memcpy(out, dirAhead_.data() + (at - dirAt_), kDirEntrySize);
+    return S_OK;
+}
+
+HRESULT Image::ReadChildren(Node& storage) {
+    const std::uint64_t count =
+        std::uint64_t(layout_.dirChain.size()) * (layout_.sectorSize / kDirEntrySize);
+    std::vector<std::uint32_t> stack{storage.links.child}, ids;
+    Children kids;
+    std::uint8_t raw[kDirEntrySize];
+    Entry e;
+    while (!stack.empty()) {
+        std::uint32_t id = stack.back();
+        stack.pop_back();
+        if (id == kNoStream) continue;
+        // The file was checked when opened; this guards against the loop
+        // anyway, as a tree of entries each reached once.
+        if (id == 0 || id >= count || ids.size() >= count) return STG_E_DOCFILECORRUPT;
+        ids.push_back(id);
+        if (HRESULT hr = ReadEntry(id, raw); FAILED(hr)) return hr;
+        if (HRESULT hr = ParseEntry(raw, layout_.major, &e); FAILED(hr)) return hr;
+        NodePtr n;
+        if (HRESULT hr = NodeOfEntry(e, id, layout_.fileSize, &n); FAILED(hr)) return hr;
+        kids.append(std::move(n));
+        stack.push_back(e.left);
+        stack.push_back(e.right);
+    }
+    std::sort(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end() || !kids.SortAppended()) {
+        return STG_E_DOCFILECORRUPT;
+    }
+    storage.children = std::move(kids);
+    storage.expanded = true;
+    return S_OK;
+}
 
 HRESULT Image::Open(int fd, std::shared_ptr<Image>* out, DirTree* tree) {
     auto im = std::make_shared<Image>(fd, Layout{});

@@ -45,6 +45,8 @@ std::u16string FoldName(std::u16string_view name);
 // Order of names in a compound file: shorter first, then by upper-case
 // UTF-16 code unit.
 int CompareNames(std::u16string_view a, std::u16string_view b);
+// The same order on names already folded.
+int CompareKeys(std::u16string_view a, std::u16string_view b);
 FILETIME NowFileTime();
 
 // Bytes whose growth leaves the new room as it is: every byte is written
@@ -106,9 +108,15 @@ struct Layout {
     std::vector<std::uint32_t> miniStreamSectors;
     std::uint64_t miniStreamSize = 0;
     std::vector<EntryRecord> entries;
+    // Every sector (mini sector) below these is in use, as far as known:
+    // where a commit starts looking for free ones.
+    std::uint32_t fatInUseBelow = 0;
+    std::uint32_t miniInUseBelow = 0;
 };
 
 // ---- an opened compound file ---------------------------------------------
+struct Node;
+
 class Image {
   public:
     Image(int fd, Layout layout);
@@ -133,12 +141,17 @@ class Image {
     HRESULT ReadStream(std::uint32_t start, std::uint64_t size, ByteVec* out);
     int fd() const { return fd_; }
     const Layout& layout() const { return layout_; }
-    // Takes the layout of what a commit wrote into this same file.
-    void Replace(Layout layout) {
-        layout_ = std::move(layout);
+    // The layout, for a commit into this same file to change where it lies;
+    // LayoutChanged once the file holds what it says.
+    Layout& MutableLayout() { return layout_; }
+    void LayoutChanged() {
         ++generation_;
         ahead_.clear();
+        dirAhead_.clear();
     }
+    // Makes the nodes of a storage's children from the directory, the
+    // storage's child link leading to them.
+    HRESULT ReadChildren(Node& storage);
     // Changes whenever the layout does, so that cached sector lists are redone.
     std::uint64_t generation() const { return generation_; }
     std::uint32_t sectorSize() const { return layout_.sectorSize; }
@@ -158,6 +171,10 @@ class Image {
     static constexpr std::uint64_t kAheadBytes = 32768;
     ByteVec ahead_;
     std::uint64_t aheadAt_ = 0;
+    // The same for directory entries read when storages are opened.
+    HRESULT ReadEntry(std::uint32_t id, std::uint8_t* out);
+    ByteVec dirAhead_;
+    std::uint64_t dirAt_ = 0;
     friend struct ImageParser;
 };
 
@@ -172,8 +189,74 @@ struct EntryLinks {
     bool red = false;
 };
 
+// Copies len bytes from one file to another in the kernel (through memory
+// where the kernel cannot); a source shorter than asked gives zeros. Counts as
+// one write for the test hook.
+HRESULT CopyRange(int src, std::uint64_t srcOffset, int dst, std::uint64_t dstOffset,
+                  std::uint64_t len);
+
+// ---- bytes of changed streams ----------------------------------------------
+// An unnamed file of the root's own that holds the bytes of changed streams
+// until a commit writes them into the compound file, so that writing a large
+// tree keeps no more than a chunk of each stream in memory. It is handed out in
+// chunks; chunks freed are reused, and the file is emptied when none is used.
+class Scratch {
+  public:
+    static constexpr std::uint64_t kChunk = 65536;
+    // A scratch file in the folder of path (the same file system, so that
+    // the kernel copies between them cheaply), else in the temporary folder.
+    static std::shared_ptr<Scratch> Create(const std::string& path);
+    explicit Scratch(int fd) : fd_(fd) {}
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    int fd() const { return fd_; }
+    std::uint64_t Take();
+    void Give(std::uint64_t chunk);
+
+  private:
+    int fd_;
+    std::uint64_t end_ = 0;
+    std::uint64_t used_ = 0;
+    std::vector<std::uint64_t> free_;
+};
+
+// The bytes of a stream changed since it was read or committed: the first
+// part in chunks of a scratch file once the stream outgrows a small stream,
+// the rest in memory.
+class Pending {
+  public:
+    Pending() = default;
+    ~Pending();
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    std::uint64_t size() const { return spilled_ + tail_.size(); }
+    // The scratch file large streams move to; null keeps them in memory.
+    void Attach(std::shared_ptr<Scratch> scratch) { scratch_ = std::move(scratch); }
+    bool attached() const { return scratch_ != nullptr; }
+    // Bytes at pos, all within size().
+    HRESULT Read(std::uint64_t pos, void* buf, std::size_t n) const;
+    // Writes at pos, past the end too; a gap left before pos reads as zeros.
+    HRESULT Write(std::uint64_t pos, const void* buf, std::size_t n);
+    HRESULT Resize(std::uint64_t size);
+    // Moves the bytes held in memory to the scratch file, if attached.
+    HRESULT Spill();
+    // Writes len bytes from pos to the file fd at offset.
+    HRESULT WriteTo(int fd, std::uint64_t offset, std::uint64_t pos, std::uint64_t len) const;
+    // All bytes, when all are in memory; else null.
+    const std::uint8_t* memory() const { return spilled_ == 0 ? tail_.data() : nullptr; }
+
+  private:
+    HRESULT WriteScratch(std::uint64_t pos, const std::uint8_t* p, std::uint64_t n);
+    std::shared_ptr<Scratch> scratch_;
+    std::vector<std::uint64_t> chunks_;  // scratch offsets of bytes [0, spilled_)
+    std::uint64_t spilled_ = 0;
+    ByteVec tail_;  // bytes [spilled_, size())
+};
+
 // ---- the element tree -----------------------------------------------------
 struct Node;
+struct RootState;
 using NodePtr = std::shared_ptr<Node>;
 
 // A storage's children in the format's name order (length, then upper
@@ -204,21 +287,27 @@ class Children {
 
 struct Node {
     std::u16string name;
+    // The name with case folded, made once: siblings are ordered and found
+    // by it without folding at each comparison.
+    std::u16string key;
+    void SetName(std::u16string n);
     DWORD type = STGTY_STREAM;
     CLSID clsid;
     DWORD stateBits = 0;
     FILETIME ctime;
     FILETIME mtime;
 
-    // Storages: children by name in file order (case-insensitive).
+    // Storages: children by name in file order (case-insensitive). A
+    // storage of a file that nobody has open and that holds no change keeps
+    // none (expanded false): they are read from the directory when needed.
     Children children;
+    bool expanded = true;
 
-    // Streams: the bytes in memory once changed; until then where they lie
-    // in the file they came from, read from there at each use.
+    // Streams: the bytes pending a commit once changed (loaded); until then
+    // where they lie in the root's file, read from there at each use.
     std::uint64_t size = 0;
     bool loaded = true;
-    ByteVec data;
-    std::shared_ptr<Image> image;
+    std::unique_ptr<Pending> pending;  // null while loaded and empty
     std::uint32_t start = kEndOfChain;
 
     // The entry in the committed file: its number, its links and colour.
@@ -236,7 +325,10 @@ struct Node {
     // Listed in its root's journal of changes since the last commit.
     bool journaled = false;
 
-    HRESULT Load();  // brings a stream's bytes into memory, to change them
+    // Makes a stream's bytes pending, to change them.
+    HRESULT Load(RootState& root);
+    // The stream's bytes are these, held in memory.
+    void SetBytes(const void* p, std::size_t n);
     static NodePtr MakeStorage(std::u16string name);
     static NodePtr MakeStream(std::u16string name);
 };
@@ -292,7 +384,8 @@ struct Written {
 // Writes the tree as a compound file to fd (from its current position, which
 // must be 0). Files are saved in version 3; version 4 (4096-byte sectors)
 // serves the reader's tests.
-HRESULT WriteCompoundFile(int fd, Node& root, Written* out, int version = 3);
+// Unchanged streams are copied from source, the file the tree was read from.
+HRESULT WriteCompoundFile(int fd, Node& root, Image* source, Written* out, int version = 3);
 
 // Writes the changes of the tree into the free sectors of the file its
 // image was read from, the header last; the file holds the old content or
@@ -307,6 +400,8 @@ HRESULT CommitInPlace(int fd, const std::shared_ptr<Image>& image, Node& root,
 // of a document, and the mark of a save's temporary still being written.
 inline constexpr long long kLockBase = 0x7FFF000000000000LL;
 inline constexpr int kTempInUse = 4;  // offset from kLockBase
+// The folder of a file's path.
+std::string DirOf(const std::string& path);
 
 // ---- roots ----------------------------------------------------------------
 class FileBacking;
@@ -321,7 +416,14 @@ struct RootState {
     // writes the file whole, since what reached the disk is not known.
     bool writeWhole = false;
     std::unique_ptr<FileBacking> file;  // null for a storage in memory
-    std::string name;                   // what Stat answers for the root: the path as given
+    std::shared_ptr<Scratch> scratch;   // made on first use, for roots on files
+    bool noScratch = false;             // none could be made
+    // Bytes of large changed streams let go but kept in memory since the
+    // last commit, up to kHeldInMemory: a save of a few changed streams then
+    // writes them once, into the compound file only.
+    std::uint64_t heldBytes = 0;
+    static constexpr std::uint64_t kHeldInMemory = 8 << 20;
+    std::string name;  // what Stat answers for the root: the path as given
 
     Journal journal;  // kept for roots on files only
 
@@ -336,8 +438,19 @@ struct RootState {
     // Marks the element n and everything under it gone, noting their
     // entries for the next commit.
     void Drop(Node& n);
+    // Reads the children of a storage, or of every storage under n.
+    HRESULT Expand(Node& n);
+    HRESULT ExpandAll(Node& n);
+    // Lets go of the nodes under a storage nobody has open any more when
+    // nothing under it changed since the last commit.
+    void Collapse(Node& n);
     HRESULT Commit(DWORD flags);
     HRESULT Revert();
+    // The file the unchanged streams are read from; null in memory.
+    Image* image() const;
+    // The scratch file for large changed streams; null in memory, or when
+    // none can be made (they then stay in memory).
+    const std::shared_ptr<Scratch>& GetScratch();
 };
 using RootPtr = std::shared_ptr<RootState>;
 

@@ -85,28 +85,33 @@ int CompareNames(std::u16string_view a, std::u16string_view b) {
     return 0;
 }
 
+int CompareKeys(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
 Children::iterator Children::find(std::u16string_view name) {
+    const std::u16string key = FoldName(name);
     auto it = std::lower_bound(
-        v_.begin(), v_.end(), name,
-        [](const NodePtr& n, std::u16string_view k) { return CompareNames(n->name, k) < 0; });
-    return it != v_.end() && CompareNames((*it)->name, name) == 0 ? it : v_.end();
+        v_.begin(), v_.end(), key,
+        [](const NodePtr& n, const std::u16string& k) { return CompareKeys(n->key, k) < 0; });
+    return it != v_.end() && (*it)->key == key ? it : v_.end();
 }
 
 bool Children::insert(NodePtr n) {
     auto it = std::lower_bound(
-        v_.begin(), v_.end(), n->name,
-        [](const NodePtr& c, const std::u16string& k) { return CompareNames(c->name, k) < 0; });
-    if (it != v_.end() && CompareNames((*it)->name, n->name) == 0) return false;
+        v_.begin(), v_.end(), n->key,
+        [](const NodePtr& c, const std::u16string& k) { return CompareKeys(c->key, k) < 0; });
+    if (it != v_.end() && (*it)->key == n->key) return false;
     v_.insert(it, std::move(n));
     return true;
 }
 
 bool Children::SortAppended() {
-    std::sort(v_.begin(), v_.end(), [](const NodePtr& a, const NodePtr& b) {
-        return CompareNames(a->name, b->name) < 0;
-    });
+    std::sort(v_.begin(), v_.end(),
+              [](const NodePtr& a, const NodePtr& b) { return CompareKeys(a->key, b->key) < 0; });
     return std::adjacent_find(v_.begin(), v_.end(), [](const NodePtr& a, const NodePtr& b) {
-               return CompareNames(a->name, b->name) == 0;
+               return a->key == b->key;
            }) == v_.end();
 }
 

@@ -109,7 +109,18 @@ class StreamObject final : public ComImpl<IStream> {
     }
     ~StreamObject() override {
         std::lock_guard<std::recursive_mutex> g(rs_->mu);
-        --node_->opens;
+        // Large streams written and let go stay in memory up to a budget;
+        // beyond it their bytes move to the scratch file (if they cannot,
+        // they stay where they are).
+        Pending* p = node_->pending.get();
+        if (--node_->opens == 0 && p && node_->size >= kMiniStreamCutoff) {
+            if (p->memory() && rs_->heldBytes + node_->size <= RootState::kHeldInMemory) {
+                rs_->heldBytes += node_->size;
+            } else {
+                if (!p->attached()) p->Attach(rs_->GetScratch());
+                p->Spill();
+            }
+        }
     }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
@@ -134,18 +145,17 @@ class StreamObject final : public ComImpl<IStream> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         if (cb == 0) return S_OK;
         if (pos_ > kMaxStreamSize || cb > kMaxStreamSize - pos_) return STG_E_MEDIUMFULL;
-        if (HRESULT hr = node_->Load(); FAILED(hr)) return hr;
-        ULONGLONG end = pos_ + cb;
-        if (end > node_->size) {
-            const std::size_t old = node_->data.size();
-            node_->data.resize(end);
-            // Only a gap left by seeking past the end needs zeros.
-            if (pos_ > old) std::memset(node_->data.data() + old, 0, pos_ - old);
-            node_->size = end;
-        }
-        std::memcpy(node_->data.data() + pos_, pv, cb);
-        pos_ = end;
+        if (HRESULT hr = node_->Load(*rs_); FAILED(hr)) return hr;
+        const ULONGLONG end = pos_ + cb;
+        Pending& p = *node_->pending;
+        if (!p.attached() && end >= kMiniStreamCutoff) p.Attach(rs_->GetScratch());
+        HRESULT hr = p.Write(pos_, pv, cb);
+        node_->size = p.size();
         node_->entryDirty = true;
+        rs_->Changed(node_);
+        rs_->dirty = true;
+        if (FAILED(hr)) return hr;
+        pos_ = end;
         rs_->Changed(node_);
         rs_->dirty = true;
         if (pcbWritten) *pcbWritten = cb;
@@ -182,10 +192,8 @@ class StreamObject final : public ComImpl<IStream> {
         if (!CanWrite(mode_)) return STG_E_ACCESSDENIED;
         if (size > kMaxStreamSize) return STG_E_MEDIUMFULL;
         if (size == node_->size) return S_OK;
-        if (HRESULT hr = node_->Load(); FAILED(hr)) return hr;
-        const std::size_t old = node_->data.size();
-        node_->data.resize(size);
-        if (size > old) std::memset(node_->data.data() + old, 0, size - old);
+        if (HRESULT hr = node_->Load(*rs_); FAILED(hr)) return hr;
+        if (HRESULT hr = node_->pending->Resize(size); FAILED(hr)) return hr;
         node_->size = size;
         node_->entryDirty = true;
         rs_->Changed(node_);
@@ -243,11 +251,9 @@ class StreamObject final : public ComImpl<IStream> {
     // Reads bytes at pos from memory when the stream was changed, else
     // straight from its file into buf.
     HRESULT ReadBytes(ULONGLONG pos, void* buf, std::size_t n) {
-        if (node_->loaded) {
-            std::memcpy(buf, node_->data.data() + pos, n);
-            return S_OK;
-        }
-        const std::shared_ptr<Image>& im = node_->image;
+        if (node_->loaded) return node_->pending->Read(pos, buf, n);
+        Image* im = rs_->image();
+        if (!im) return E_UNEXPECTED;
         // Where the stream's sectors lie is worked out once for this object.
         if (offImage_ != im || offGeneration_ != im->generation() || offStart_ != node_->start) {
             window_.clear();
@@ -286,7 +292,7 @@ class StreamObject final : public ComImpl<IStream> {
     std::vector<std::uint64_t> offsets_;
     ByteVec window_;
     ULONGLONG windowPos_ = 0;
-    std::shared_ptr<Image> offImage_;
+    Image* offImage_ = nullptr;
     std::uint64_t offGeneration_ = 0;
     std::uint32_t offStart_ = kEndOfChain;
 };
@@ -313,7 +319,7 @@ class StorageObject final : public ComImpl<IStorage> {
     }
     ~StorageObject() override {
         std::lock_guard<std::recursive_mutex> g(rs_->mu);
-        if (!isRoot_) --node_->opens;
+        if (!isRoot_ && --node_->opens == 0) rs_->Collapse(*node_);
         // A direct root keeps its changes: they reach the file when it is let go.
         if (isRoot_ && !rs_->transacted && rs_->writable && rs_->dirty) rs_->Commit(STGC_DEFAULT);
     }
@@ -335,13 +341,12 @@ class StorageObject final : public ComImpl<IStorage> {
                                                it != node_->children.end() &&
                                                (*it)->type == STGTY_STREAM && (*it)->opens == 0) {
             NodePtr n = (*it);
-            n->name = u;
+            n->SetName(u);
             n->clsid = CLSID{};
             n->stateBits = 0;
             n->size = 0;
-            n->data = ByteVec();
+            n->pending.reset();
             n->loaded = true;
-            n->image.reset();
             n->entryDirty = true;
             rs_->Changed(n);
             node_->mtime = NowFileTime();
@@ -405,6 +410,7 @@ class StorageObject final : public ComImpl<IStorage> {
             return STG_E_FILENOTFOUND;
         }
         if ((*it)->opens > 0) return STG_E_ACCESSDENIED;
+        if (HRESULT hr = rs_->Expand(**it); FAILED(hr)) return hr;
         return Hand(MakeComObject<StorageObject>(rs_, (*it), mode, false), ppstg);
     }
 
@@ -504,7 +510,7 @@ class StorageObject final : public ComImpl<IStorage> {
         NodePtr n = (*it);
         if (n->opens > 0) return STG_E_ACCESSDENIED;
         node_->children.erase(it);
-        n->name = to;
+        n->SetName(to);
         n->entryDirty = true;
         rs_->Changed(n);
         node_->children.insert(n);
@@ -606,6 +612,7 @@ class StorageObject final : public ComImpl<IStorage> {
     // same name, storages are merged into storages of the same name.
     HRESULT CopyChildren(Node& src, IStorage* dest, SNB exclude, bool skipStreams,
                          bool skipStorages, bool withClass) {
+        if (HRESULT hr = rs_->Expand(src); FAILED(hr)) return hr;
         if (withClass && src.clsid != CLSID{}) {
             if (HRESULT hr = dest->SetClass(src.clsid); FAILED(hr)) return hr;
         }
@@ -654,9 +661,14 @@ HRESULT MakeStorageObject(RootPtr root, NodePtr node, DWORD mode, bool isRoot, I
 
 // ---- nodes ------------------------------------------------------------------
 
+void Node::SetName(std::u16string n) {
+    key = FoldName(n);
+    name = std::move(n);
+}
+
 NodePtr Node::MakeStorage(std::u16string name) {
     auto n = std::make_shared<Node>();
-    n->name = std::move(name);
+    n->SetName(std::move(name));
     n->type = STGTY_STORAGE;
     n->ctime = n->mtime = NowFileTime();
     return n;
@@ -664,25 +676,95 @@ NodePtr Node::MakeStorage(std::u16string name) {
 
 NodePtr Node::MakeStream(std::u16string name) {
     auto n = std::make_shared<Node>();
-    n->name = std::move(name);
+    n->SetName(std::move(name));
     n->type = STGTY_STREAM;
     return n;
 }
 
-HRESULT Node::Load() {
-    if (loaded) return S_OK;
-    ByteVec bytes;
-    HRESULT hr = image->ReadStream(start, size, &bytes);
-    if (FAILED(hr)) return hr;
-    data = std::move(bytes);
+HRESULT Node::Load(RootState& root) {
+    if (loaded) {
+        if (!pending) pending = std::make_unique<Pending>();
+        return S_OK;
+    }
+    Image* im = root.image();
+    if (!im) return E_UNEXPECTED;
+    auto p = std::make_unique<Pending>();
+    if (size >= kMiniStreamCutoff) p->Attach(root.GetScratch());
+    std::vector<std::uint64_t> offsets;
+    if (HRESULT hr = im->StreamOffsets(start, size, &offsets); FAILED(hr)) return hr;
+    // Through a buffer of bounded size: a large stream goes on to the
+    // scratch file piece by piece.
+    ByteVec buf(static_cast<std::size_t>(std::min<std::uint64_t>(size, Scratch::kChunk)));
+    for (std::uint64_t pos = 0; pos < size; pos += buf.size()) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), size - pos));
+        if (HRESULT hr = im->ReadStreamAt(offsets, size, pos, buf.data(), n); FAILED(hr)) return hr;
+        if (HRESULT hr = p->Write(pos, buf.data(), n); FAILED(hr)) return hr;
+    }
+    pending = std::move(p);
     loaded = true;
     entryDirty = true;
-    image.reset();
     return S_OK;
 }
 
+void Node::SetBytes(const void* p, std::size_t n) {
+    pending = std::make_unique<Pending>();
+    pending->Write(0, p, n);
+    size = n;
+    loaded = true;
+}
+
 void RootState::Drop(Node& n) {
+    // Every entry under n is noted; entries that cannot be read stay
+    // taken in the file until it is next written whole.
+    ExpandAll(n);
     MarkReverted(n, file ? &journal.dropped : nullptr);
+}
+
+HRESULT RootState::Expand(Node& n) {
+    if (n.type != STGTY_STORAGE || n.expanded) return S_OK;
+    Image* im = image();
+    if (!im) return E_UNEXPECTED;
+    return im->ReadChildren(n);
+}
+
+HRESULT RootState::ExpandAll(Node& n) {
+    std::vector<Node*> todo{&n};
+    HRESULT result = S_OK;
+    while (!todo.empty()) {
+        Node* x = todo.back();
+        todo.pop_back();
+        if (HRESULT hr = Expand(*x); FAILED(hr)) {
+            result = hr;
+            continue;
+        }
+        for (auto& child : x->children) {
+            if (child->type == STGTY_STORAGE) todo.push_back(child.get());
+        }
+    }
+    return result;
+}
+
+void RootState::Collapse(Node& n) {
+    if (n.type != STGTY_STORAGE || !n.expanded || n.childrenChanged || n.dirId == kNoStream ||
+        !image()) {
+        return;
+    }
+    // Only what the file holds as it is can be read again from it.
+    std::vector<const Node*> todo{&n};
+    while (!todo.empty()) {
+        const Node* x = todo.back();
+        todo.pop_back();
+        for (const NodePtr& c : x->children) {
+            if (c->opens > 0 || c->journaled || c->entryDirty || c->childrenChanged ||
+                c->dirId == kNoStream || c->pending || c->reverted) {
+                return;
+            }
+            if (c->type == STGTY_STORAGE && c->expanded) todo.push_back(c.get());
+        }
+    }
+    n.children = Children();
+    n.expanded = false;
 }
 
 void MarkReverted(Node& n, std::vector<std::uint32_t>* entries) {

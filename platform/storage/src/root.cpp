@@ -117,13 +117,6 @@ HRESULT AcquireShare(int fd, const ShareMode& s) {
     return S_OK;
 }
 
-std::string DirOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string BaseOf(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -267,7 +260,26 @@ class FileBacking {
     bool replacing = false;        // created over an older file not yet replaced
 };
 
+std::string DirOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 RootState::RootState() = default;
+
+Image* RootState::image() const {
+    return file ? file->image.get() : nullptr;
+}
+
+const std::shared_ptr<Scratch>& RootState::GetScratch() {
+    if (!scratch && file && !noScratch) {
+        scratch = Scratch::Create(file->path);
+        noScratch = !scratch;
+    }
+    return scratch;
+}
 
 RootState::~RootState() {
     // A direct root keeps changes made through children released after it.
@@ -293,7 +305,7 @@ int WritableFd(FileBacking& f) {
 
 // The nodes as a whole-file write placed them; changed streams leave memory
 // and are read from the new file from now on.
-void SettleWritten(const Written& w, const std::shared_ptr<Image>& image) {
+void SettleWritten(const Written& w) {
     for (const Written::Place& p : w.places) {
         Node* n = p.node;
         n->dirId = p.id;
@@ -301,9 +313,8 @@ void SettleWritten(const Written& w, const std::shared_ptr<Image>& image) {
         n->entryDirty = n->childrenChanged = false;
         if (n->type != STGTY_STREAM) continue;
         n->start = p.start;
-        n->data = ByteVec();
+        n->pending.reset();
         n->loaded = n->size == 0;
-        n->image = n->size ? image : nullptr;
     }
 }
 
@@ -330,6 +341,7 @@ HRESULT RootState::Commit(DWORD flags) {
             }
             if (hr == S_OK) {
                 journal.Clear();
+                heldBytes = 0;
                 ::fstat(f.fd, &f.ident);
                 dirty = false;
                 return S_OK;
@@ -337,6 +349,8 @@ HRESULT RootState::Commit(DWORD flags) {
         }
     }
 
+    // Written whole, every element is needed.
+    if (HRESULT hr = ExpandAll(*root); FAILED(hr)) return hr;
     std::string tmp;
     int fd = -1;
     if (HRESULT hr = CreateTemp(f.path, f.fileMode, &tmp, &fd); FAILED(hr)) return hr;
@@ -349,7 +363,9 @@ HRESULT RootState::Commit(DWORD flags) {
     // becomes the file's, so other opens never see it unguarded.
     if (HRESULT hr = AcquireShare(fd, f.share); FAILED(hr)) return fail(hr);
     Written written;
-    if (HRESULT hr = WriteCompoundFile(fd, *root, &written); FAILED(hr)) return fail(hr);
+    if (HRESULT hr = WriteCompoundFile(fd, *root, f.image.get(), &written); FAILED(hr)) {
+        return fail(hr);
+    }
     if (SyncData(fd) != 0) return fail(WriteErrno(errno));
     int readFd = ::dup(fd);
     if (readFd < 0) return fail(STG_E_TOOMANYOPENFILES);
@@ -360,8 +376,9 @@ HRESULT RootState::Commit(DWORD flags) {
     SyncDir(f.path);
     LockByte(fd, kTempInUse, F_UNLCK);
 
-    SettleWritten(written, image);
+    SettleWritten(written);
     journal.Clear();
+    heldBytes = 0;
     ::close(f.fd);
     if (f.writeFd >= 0) ::close(f.writeFd);
     f.writeFd = -1;
@@ -392,6 +409,7 @@ HRESULT RootState::Revert() {
     // The root object keeps its node: swap the contents under it.
     for (auto& child : root->children) MarkReverted(*child);
     journal.Clear();
+    heldBytes = 0;
     root->children = std::move(fresh.root->children);
     root->clsid = fresh.root->clsid;
     root->stateBits = fresh.root->stateBits;
@@ -523,7 +541,7 @@ HRESULT StgCreateDocfile(const char* pwcsName, DWORD grfMode, DWORD, IStorage** 
     if (HRESULT c = CreateTemp(file->path, -1, &tmp, &fd); FAILED(c)) return c;
     Written written;
     hr = AcquireShare(fd, file->share);
-    if (SUCCEEDED(hr)) hr = WriteCompoundFile(fd, *root, &written);
+    if (SUCCEEDED(hr)) hr = WriteCompoundFile(fd, *root, nullptr, &written);
     if (SUCCEEDED(hr) && ::fsync(fd) != 0) hr = STG_E_WRITEFAULT;
     if (SUCCEEDED(hr) && ::link(tmp.c_str(), file->path.c_str()) != 0) {
         hr = errno == EEXIST ? STG_E_FILEALREADYEXISTS : OpenErrno(errno);

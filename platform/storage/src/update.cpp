@@ -5,11 +5,14 @@
 // last, switches to the new. Unchanged streams are neither read nor copied,
 // and of the tables and the directory only the sectors that differ are
 // written, so a small change costs a small write whatever the file's size.
+// The tables are changed where they lie, each first change of an entry noted
+// so that a commit that gives up puts them back: nothing is copied whole.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "internal.h"
 
@@ -36,17 +39,112 @@ struct Placed {
     std::uint32_t start;
 };
 
+// The first value each changed entry of a table had, and which blocks of
+// the table changed, so that the table can be put back or written in part.
+template <class T>
+class Changes {
+  public:
+    explicit Changes(std::vector<T>& v, std::size_t perBlock)
+        : v_(v), size_(v.size()), perBlock_(perBlock) {}
+    std::size_t oldSize() const { return size_; }
+    // The entry as the committed file has it.
+    T Old(std::size_t i, const T& none) const {
+        if (i >= size_) return none;
+        auto it = old_.find(i);
+        return it == old_.end() ? v_[i] : it->second;
+    }
+    void Set(std::size_t i, const T& value) {
+        if (i < size_) old_.try_emplace(i, v_[i]);
+        v_[i] = value;
+        const std::size_t b = i / perBlock_;
+        if (b >= dirty_.size()) dirty_.resize(b + 1, false);
+        dirty_[b] = true;
+    }
+    // True when block b differs from the committed file's, or is new.
+    bool BlockChanged(std::size_t b) const {
+        return (b + 1) * perBlock_ > size_ || (b < dirty_.size() && dirty_[b]);
+    }
+    void Undo() {
+        v_.resize(size_);
+        for (const auto& [i, value] : old_) v_[i] = value;
+    }
+
+  private:
+    std::vector<T>& v_;
+    std::size_t size_;
+    std::size_t perBlock_;
+    std::unordered_map<std::size_t, T> old_;
+    std::vector<bool> dirty_;
+};
+
+bool operator==(const EntryRecord& a, const EntryRecord& b) {
+    return a.type == b.type && a.start == b.start && a.size == b.size;
+}
+
 class Update {
   public:
     Update(int fd, const std::shared_ptr<Image>& image, Node& root, const Journal& journal)
-        : fd_(fd), image_(image), old_(image->layout()), l_(old_), root_(root), journal_(journal) {
-        base_ =
-            static_cast<std::uint32_t>(std::max<std::uint64_t>(old_.sectorCount, old_.fat.size()));
+        : fd_(fd),
+          image_(image),
+          l_(image->MutableLayout()),
+          root_(root),
+          journal_(journal),
+          fat_(l_.fat, kPerSector),
+          miniFat_(l_.miniFat, kPerSector),
+          entries_(l_.entries, kEntriesPerSector),
+          oldSectorCount_(l_.sectorCount),
+          oldFileSize_(l_.fileSize),
+          oldMiniStreamSize_(l_.miniStreamSize),
+          oldMiniStreamSectors_(l_.miniStreamSectors.size()),
+          oldRoot_(l_.entries.empty() ? EntryRecord{} : l_.entries[0]),
+          oldFatLocs_(l_.fatLocs),
+          oldDifatLocs_(l_.difatLocs),
+          oldDirChain_(l_.dirChain),
+          oldMiniFatChain_(l_.miniFatChain) {
+        base_ = static_cast<std::uint32_t>(std::max<std::uint64_t>(l_.sectorCount, l_.fat.size()));
         next_ = base_;
+        cursor_ = lowFreed_ = l_.fatInUseBelow;
+        miniCursor_ = lowMiniFreed_ = l_.miniInUseBelow;
     }
 
     HRESULT Run() {
-        if (old_.major != 3 || old_.sectorSize != kSector) return S_FALSE;
+        HRESULT hr = Steps();
+        if (hr != S_OK) Undo();
+        return hr;
+    }
+
+  private:
+    // The layout as the committed file has it again.
+    void Undo() {
+        fat_.Undo();
+        miniFat_.Undo();
+        entries_.Undo();
+        l_.sectorCount = oldSectorCount_;
+        l_.fileSize = oldFileSize_;
+        l_.miniStreamSize = oldMiniStreamSize_;
+        l_.miniStreamSectors.resize(oldMiniStreamSectors_);
+        l_.fatLocs = oldFatLocs_;
+        l_.difatLocs = oldDifatLocs_;
+        l_.dirChain = oldDirChain_;
+        l_.miniFatChain = oldMiniFatChain_;
+    }
+
+    void SetFat(std::uint32_t s, std::uint32_t v) {
+        if (l_.fat[s] == v) return;
+        fat_.Set(s, v);
+        if (v == kFreeSect) lowFreed_ = std::min(lowFreed_, s);
+    }
+    void SetMini(std::uint32_t m, std::uint32_t v) {
+        if (l_.miniFat[m] == v) return;
+        miniFat_.Set(m, v);
+        if (v == kFreeSect) lowMiniFreed_ = std::min(lowMiniFreed_, m);
+    }
+    void SetEntry(std::uint32_t id, const EntryRecord& e) {
+        if (!(l_.entries[id] == e)) entries_.Set(id, e);
+    }
+
+    HRESULT Steps() {
+        if (l_.major != 3 || l_.sectorSize != kSector) return S_FALSE;
         if (TooMuchFree()) return S_FALSE;
         if (HRESULT hr = Collect(); hr != S_OK) return hr;
         if (HRESULT hr = FreeDropped(); hr != S_OK) return hr;
@@ -63,24 +161,23 @@ class Update {
         return S_OK;
     }
 
-  private:
     // Free sectors that outweigh the live data make the file worth writing
     // compact, so that it never grows without bound.
     bool TooMuchFree() const {
         std::uint64_t free = 0;
-        const std::size_t n = std::min<std::size_t>(old_.sectorCount, old_.fat.size());
-        for (std::size_t s = 0; s < n; ++s) free += old_.fat[s] == kFreeSect;
-        return free > old_.sectorCount - free;
+        const std::size_t n = std::min<std::size_t>(l_.sectorCount, l_.fat.size());
+        for (std::size_t s = 0; s < n; ++s) free += l_.fat[s] == kFreeSect;
+        return free > l_.sectorCount - free;
     }
 
     // The entries in use are the committed file's less those destroyed
     // since; the nodes to visit are the root and those the journal lists.
     HRESULT Collect() {
-        used_.resize(old_.entries.size());
-        for (std::size_t id = 0; id < old_.entries.size(); ++id) {
-            used_[id] = old_.entries[id].type != 0;
+        used_.resize(l_.entries.size());
+        for (std::size_t id = 0; id < l_.entries.size(); ++id) {
+            used_[id] = l_.entries[id].type != 0;
         }
-        gone_.assign(old_.entries.size(), false);
+        gone_.assign(l_.entries.size(), false);
         for (std::uint32_t id : journal_.dropped) {
             if (id == 0 || id >= used_.size() || !used_[id]) return S_FALSE;
             used_[id] = false;
@@ -94,11 +191,10 @@ class Update {
             if (n->dirId != kNoStream) {
                 // An entry of the committed file of the same kind, still in use.
                 if (n->dirId >= used_.size() || !used_[n->dirId] || gone_[n->dirId] ||
-                    old_.entries[n->dirId].type != (n->type == STGTY_STREAM ? 2 : 1)) {
+                    l_.entries[n->dirId].type != (n->type == STGTY_STREAM ? 2 : 1)) {
                     return S_FALSE;
                 }
             }
-            if (n->type == STGTY_STREAM && !n->loaded && n->image != image_) return S_FALSE;
             nodes_.push_back(n);
         }
         return S_OK;
@@ -116,23 +212,23 @@ class Update {
                 ids.push_back(n->dirId);
             }
         }
-        const std::uint64_t miniLimit = CeilDiv(old_.miniStreamSize, kMiniSectorSize);
+        const std::uint64_t miniLimit = CeilDiv(l_.miniStreamSize, kMiniSectorSize);
         std::vector<std::uint32_t> chain;
         for (std::uint32_t id : ids) {
-            const EntryRecord& e = old_.entries[id];
+            const EntryRecord e = l_.entries[id];
             if (e.type != 2 || e.size == 0) continue;
             if (e.size >= kMiniStreamCutoff) {
-                if (FAILED(FollowChain(e.start, CeilDiv(e.size, kSector), &chain, old_.fat,
-                                       old_.sectorCount))) {
+                if (FAILED(FollowChain(e.start, CeilDiv(e.size, kSector), &chain, l_.fat,
+                                       l_.sectorCount))) {
                     return S_FALSE;
                 }
-                for (std::uint32_t s : chain) l_.fat[s] = kFreeSect;
+                for (std::uint32_t s : chain) SetFat(s, kFreeSect);
             } else {
                 if (FAILED(FollowChain(e.start, CeilDiv(e.size, kMiniSectorSize), &chain,
-                                       old_.miniFat, miniLimit))) {
+                                       l_.miniFat, miniLimit))) {
                     return S_FALSE;
                 }
-                for (std::uint32_t m : chain) l_.miniFat[m] = kFreeSect;
+                for (std::uint32_t m : chain) SetMini(m, kFreeSect);
             }
         }
         return S_OK;
@@ -149,7 +245,7 @@ class Update {
             n->dirId = static_cast<std::uint32_t>(id);
             n->entryDirty = true;
         }
-        byId_.assign(used_.size(), nullptr);
+        byId_.reserve(nodes_.size());
         for (Node* n : nodes_) byId_[n->dirId] = n;
     }
 
@@ -170,13 +266,22 @@ class Update {
                 const EntryLinks& now = child->links;
                 if (now.left != links.left || now.right != links.right || now.red != links.red) {
                     child->entryDirty = true;
-                    if (!byId_[child->dirId]) {
-                        byId_[child->dirId] = child;
-                        nodes_.push_back(child);
-                    }
+                    if (byId_.try_emplace(child->dirId, child).second) nodes_.push_back(child);
                 }
             }
         }
+    }
+
+    // The first entry of the table from `from` on, below end, that is free
+    // (entries past the table's end are); end when there is none.
+    static std::uint64_t FirstFree(const std::vector<std::uint32_t>& t, std::uint64_t from,
+                                   std::uint64_t end) {
+        const std::uint64_t stop = std::min<std::uint64_t>(end, t.size());
+        if (from >= stop) return std::min(from, end);
+        return static_cast<std::uint64_t>(std::find(t.begin() + static_cast<std::ptrdiff_t>(from),
+                                                    t.begin() + static_cast<std::ptrdiff_t>(stop),
+                                                    kFreeSect) -
+                                          t.begin());
     }
 
     // A sector neither the committed file nor this commit uses; the file
@@ -184,9 +289,9 @@ class Update {
     std::uint32_t Take() {
         std::uint32_t s = kFreeSect;
         while (cursor_ < base_) {
-            std::uint32_t c = cursor_++;
-            bool oldFree = c >= old_.fat.size() || old_.fat[c] == kFreeSect;
-            if (oldFree && (c >= l_.fat.size() || l_.fat[c] == kFreeSect)) {
+            const auto c = static_cast<std::uint32_t>(FirstFree(l_.fat, cursor_, base_));
+            cursor_ = c + 1;
+            if (c < base_ && fat_.Old(c, kFreeSect) == kFreeSect) {
                 s = c;
                 break;
             }
@@ -200,7 +305,7 @@ class Update {
         }
         if (s >= fresh_.size()) fresh_.resize(std::max<std::size_t>(s + 1, fresh_.size() * 2));
         fresh_[s] = true;
-        l_.fat[s] = kEndOfChain;
+        SetFat(s, kEndOfChain);
         return s;
     }
 
@@ -212,23 +317,24 @@ class Update {
         for (;;) {
             const std::uint64_t capacity = l_.miniStreamSectors.size() * kMiniPerSector;
             while (miniCursor_ < capacity) {
-                std::uint32_t m = miniCursor_++;
-                bool oldFree = m >= old_.miniFat.size() || old_.miniFat[m] == kFreeSect;
-                if (oldFree && (m >= l_.miniFat.size() || l_.miniFat[m] == kFreeSect)) {
+                const auto m =
+                    static_cast<std::uint32_t>(FirstFree(l_.miniFat, miniCursor_, capacity));
+                miniCursor_ = m + 1;
+                if (m < capacity && miniFat_.Old(m, kFreeSect) == kFreeSect) {
                     if (m >= l_.miniFat.size()) {
                         l_.miniFat.resize(
                             static_cast<std::size_t>(CeilDiv(std::uint64_t(m) + 1, kPerSector) *
                                                      kPerSector),
                             kFreeSect);
                     }
-                    l_.miniFat[m] = kEndOfChain;
+                    SetMini(m, kEndOfChain);
                     l_.miniStreamSize =
                         std::max<std::uint64_t>(l_.miniStreamSize, (m + 1ull) * kMiniSectorSize);
                     return m;
                 }
             }
             std::uint32_t s = Take();
-            if (!l_.miniStreamSectors.empty()) l_.fat[l_.miniStreamSectors.back()] = s;
+            if (!l_.miniStreamSectors.empty()) SetFat(l_.miniStreamSectors.back(), s);
             l_.miniStreamSectors.push_back(s);
             root_.entryDirty = true;
         }
@@ -242,15 +348,13 @@ class Update {
     // Writes bytes whose units (sectors or mini sectors) lie at the given
     // offsets, one write per run of adjacent units.
     HRESULT WriteUnits(const std::vector<std::uint64_t>& offsets, std::uint64_t unit,
-                       const std::uint8_t* data, std::uint64_t size) {
+                       const Pending& data, std::uint64_t size) {
         std::uint64_t done = 0;
         for (std::size_t i = 0; i < offsets.size() && done < size;) {
             std::size_t j = i + 1;
             while (j < offsets.size() && offsets[j] == offsets[j - 1] + unit) ++j;
             std::uint64_t bytes = std::min<std::uint64_t>((j - i) * unit, size - done);
-            if (HRESULT hr = WriteAll(fd_, data + done, static_cast<std::size_t>(bytes),
-                                      static_cast<long long>(offsets[i]));
-                FAILED(hr)) {
+            if (HRESULT hr = data.WriteTo(fd_, offsets[i], done, bytes); FAILED(hr)) {
                 return hr;
             }
             done += bytes;
@@ -276,11 +380,11 @@ class Update {
                     if (prev == kEndOfChain)
                         first = s;
                     else
-                        l_.fat[prev] = s;
+                        SetFat(prev, s);
                     prev = s;
                     offsets.push_back(SectorOffset(s));
                 }
-                if (HRESULT hr = WriteUnits(offsets, kSector, n->data.data(), n->size); FAILED(hr))
+                if (HRESULT hr = WriteUnits(offsets, kSector, *n->pending, n->size); FAILED(hr))
                     return hr;
             } else {
                 for (std::uint64_t k = 0; k < CeilDiv(n->size, kMiniSectorSize); ++k) {
@@ -288,11 +392,11 @@ class Update {
                     if (prev == kEndOfChain)
                         first = m;
                     else
-                        l_.miniFat[prev] = m;
+                        SetMini(prev, m);
                     prev = m;
                     offsets.push_back(MiniOffset(m));
                 }
-                if (HRESULT hr = WriteUnits(offsets, kMiniSectorSize, n->data.data(), n->size);
+                if (HRESULT hr = WriteUnits(offsets, kMiniSectorSize, *n->pending, n->size);
                     FAILED(hr))
                     return hr;
             }
@@ -309,7 +413,7 @@ class Update {
         for (std::size_t i = 0; i < length; ++i) {
             if (i < chain.size() && !changed[i]) continue;
             if (i < chain.size()) {
-                l_.fat[chain[i]] = kFreeSect;
+                SetFat(chain[i], kFreeSect);
                 chain[i] = Take();
             } else {
                 chain.push_back(Take());
@@ -317,7 +421,7 @@ class Update {
             out.push_back(i);
         }
         for (std::size_t i = 0; i < chain.size(); ++i) {
-            l_.fat[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : kEndOfChain;
+            SetFat(chain[i], i + 1 < chain.size() ? chain[i + 1] : kEndOfChain);
         }
         return out;
     }
@@ -328,11 +432,10 @@ class Update {
         const std::size_t sectors = std::max<std::size_t>(
             l_.dirChain.size(), static_cast<std::size_t>(CeilDiv(count, kEntriesPerSector)));
         l_.entries.resize(sectors * kEntriesPerSector);
-        byId_.resize(l_.entries.size(), nullptr);
         std::vector<bool> changed(sectors, false);
         const std::uint32_t rootStart =
             l_.miniStreamSectors.empty() ? kEndOfChain : l_.miniStreamSectors[0];
-        if (rootStart != old_.entries[0].start || l_.miniStreamSize != old_.entries[0].size) {
+        if (rootStart != oldRoot_.start || l_.miniStreamSize != oldRoot_.size) {
             root_.entryDirty = true;
         }
         for (Node* n : nodes_) {
@@ -340,19 +443,19 @@ class Update {
             const std::uint32_t id = n->dirId;
             changed[id / kEntriesPerSector] = true;
             if (id == 0) {
-                l_.entries[0] = {5, rootStart, static_cast<std::uint32_t>(l_.miniStreamSize)};
+                SetEntry(0, {5, rootStart, static_cast<std::uint32_t>(l_.miniStreamSize)});
             } else {
                 bool stream = n->type == STGTY_STREAM;
-                l_.entries[id] = {static_cast<std::uint8_t>(stream ? 2 : 1), stream ? n->start : 0,
-                                  static_cast<std::uint32_t>(stream ? n->size : 0)};
+                SetEntry(id, {static_cast<std::uint8_t>(stream ? 2 : 1), stream ? n->start : 0,
+                              static_cast<std::uint32_t>(stream ? n->size : 0)});
             }
         }
         for (std::uint32_t id = 0; id < gone_.size(); ++id) {
-            if (!gone_[id] || byId_[id]) continue;
+            if (!gone_[id] || byId_.count(id)) continue;
             changed[id / kEntriesPerSector] = true;
-            l_.entries[id] = EntryRecord{};
+            SetEntry(id, EntryRecord{});
         }
-        const std::vector<std::uint32_t> oldChain = l_.dirChain;
+        const std::vector<std::uint32_t>& oldChain = oldDirChain_;
         std::vector<std::uint8_t> raw(kSector);
         for (std::size_t i : Cow(l_.dirChain, sectors, changed)) {
             // Entries this commit leaves as they were keep the bytes they have.
@@ -365,11 +468,12 @@ class Update {
             for (std::uint32_t k = 0; k < kEntriesPerSector; ++k) {
                 const std::size_t id = i * kEntriesPerSector + k;
                 std::uint8_t* p = raw.data() + k * kDirEntrySize;
-                if (Node* n = byId_[id]) {
+                if (auto it = byId_.find(static_cast<std::uint32_t>(id)); it != byId_.end()) {
+                    Node* n = it->second;
                     const EntryRecord& e = l_.entries[id];
                     EncodeEntry(*n, id == 0, n->links, e.start, e.size, p);
                 } else if (i >= oldChain.size() || (id < gone_.size() && gone_[id]) ||
-                           id >= old_.entries.size()) {
+                           id >= entries_.oldSize()) {
                     std::memset(p, 0, kDirEntrySize);
                     std::memset(p + 68, 0xFF, 12);
                 }
@@ -386,12 +490,7 @@ class Update {
     HRESULT WriteMiniFat() {
         const std::size_t blocks = l_.miniFat.size() / kPerSector;
         std::vector<bool> changed(blocks, false);
-        for (std::size_t b = 0; b < blocks; ++b) {
-            changed[b] = (b + 1) * kPerSector > old_.miniFat.size() ||
-                         !std::equal(l_.miniFat.begin() + b * kPerSector,
-                                     l_.miniFat.begin() + (b + 1) * kPerSector,
-                                     old_.miniFat.begin() + b * kPerSector);
-        }
+        for (std::size_t b = 0; b < blocks; ++b) changed[b] = miniFat_.BlockChanged(b);
         for (std::size_t b : Cow(l_.miniFatChain, blocks, changed)) {
             if (HRESULT hr = WriteTable(l_.miniFat, b, l_.miniFatChain[b]); FAILED(hr)) return hr;
         }
@@ -412,11 +511,7 @@ class Update {
         return v.size() > kHeaderDifat ? v.begin() + kHeaderDifat : v.end();
     }
 
-    bool FatBlockChanged(std::size_t b) const {
-        return (b + 1) * kPerSector > old_.fat.size() ||
-               !std::equal(l_.fat.begin() + b * kPerSector, l_.fat.begin() + (b + 1) * kPerSector,
-                           old_.fat.begin() + b * kPerSector);
-    }
+    bool FatBlockChanged(std::size_t b) const { return fat_.BlockChanged(b); }
 
     // The FAT describes the sectors that hold it: moving a changed FAT sector
     // changes the FAT again, so this runs until nothing moves. Each block
@@ -429,33 +524,33 @@ class Update {
             const std::size_t blocks = l_.fat.size() / kPerSector;
             while (l_.fatLocs.size() < blocks) {
                 std::uint32_t s = Take();
-                l_.fat[s] = kFatSect;
+                SetFat(s, kFatSect);
                 l_.fatLocs.push_back(s);
                 again = true;
             }
             for (std::size_t b = 0; b < l_.fatLocs.size(); ++b) {
                 if (Fresh(l_.fatLocs[b]) || !FatBlockChanged(b)) continue;
-                l_.fat[l_.fatLocs[b]] = kFreeSect;
+                SetFat(l_.fatLocs[b], kFreeSect);
                 std::uint32_t s = Take();
-                l_.fat[s] = kFatSect;
+                SetFat(s, kFatSect);
                 l_.fatLocs[b] = s;
                 again = true;
             }
             const std::size_t beyond =
                 l_.fatLocs.size() > kHeaderDifat ? l_.fatLocs.size() - kHeaderDifat : 0;
             const std::size_t difat = static_cast<std::size_t>(CeilDiv(beyond, kPerSector - 1));
-            bool listChanged = difat != old_.difatLocs.size() ||
+            bool listChanged = difat != oldDifatLocs_.size() ||
                                !std::equal(Beyond(l_.fatLocs), l_.fatLocs.cend(),
-                                           Beyond(old_.fatLocs), old_.fatLocs.end());
+                                           Beyond(oldFatLocs_), oldFatLocs_.cend());
             if (listChanged && !difatMoved) {
-                for (std::uint32_t s : l_.difatLocs) l_.fat[s] = kFreeSect;
+                for (std::uint32_t s : l_.difatLocs) SetFat(s, kFreeSect);
                 l_.difatLocs.clear();
                 difatMoved = true;
                 again = true;
             }
             while (difatMoved && l_.difatLocs.size() < difat) {
                 std::uint32_t s = Take();
-                l_.fat[s] = kDifSect;
+                SetFat(s, kDifSect);
                 l_.difatLocs.push_back(s);
                 again = true;
             }
@@ -481,7 +576,7 @@ class Update {
 
     // Makes the new sectors durable, then switches to them with the header.
     HRESULT Finish() {
-        l_.sectorCount = std::max<std::uint32_t>(old_.sectorCount, end_);
+        l_.sectorCount = std::max<std::uint32_t>(oldSectorCount_, end_);
         const std::uint64_t size = SectorOffset(l_.sectorCount);
         struct stat st;
         if (::fstat(fd_, &st) != 0) return STG_E_WRITEFAULT;
@@ -502,27 +597,43 @@ class Update {
     void Settle() {
         for (const Placed& p : placed_) {
             Node* n = p.node;
-            n->data = ByteVec();
+            n->pending.reset();
             n->loaded = n->size == 0;
-            n->image = n->size ? image_ : nullptr;
         }
         for (Node* n : nodes_) n->entryDirty = n->childrenChanged = false;
-        image_->Replace(std::move(l_));
+        // Below where the searches for free sectors stopped, and below what
+        // this commit freed, every sector is in use: the next search starts
+        // there.
+        l_.fatInUseBelow = std::min(cursor_, lowFreed_);
+        l_.miniInUseBelow = std::min(miniCursor_, lowMiniFreed_);
+        image_->LayoutChanged();
     }
 
     int fd_;
     std::shared_ptr<Image> image_;
-    const Layout& old_;
-    Layout l_;
+    Layout& l_;  // the image's, changed where it lies
     Node& root_;
     const Journal& journal_;
+    Changes<std::uint32_t> fat_;
+    Changes<std::uint32_t> miniFat_;
+    Changes<EntryRecord> entries_;
+    const std::uint32_t oldSectorCount_;
+    const std::uint64_t oldFileSize_;
+    const std::uint64_t oldMiniStreamSize_;
+    const std::size_t oldMiniStreamSectors_;
+    const EntryRecord oldRoot_;
+    const std::vector<std::uint32_t> oldFatLocs_;
+    const std::vector<std::uint32_t> oldDifatLocs_;
+    const std::vector<std::uint32_t> oldDirChain_;
+    const std::vector<std::uint32_t> oldMiniFatChain_;
     std::vector<Node*> nodes_;
     std::vector<bool> used_;
     std::vector<bool> gone_;  // entries of elements destroyed since the last commit
-    std::vector<Node*> byId_;
+    std::unordered_map<std::uint32_t, Node*> byId_;
     std::vector<Placed> placed_;
     std::vector<bool> fresh_;
     std::uint32_t base_ = 0, next_ = 0, end_ = 0, cursor_ = 0, miniCursor_ = 0;
+    std::uint32_t lowFreed_ = 0, lowMiniFreed_ = 0;
 };
 
 }  // namespace

@@ -3,8 +3,10 @@
 // allocation tables, directory, mini allocation table, mini stream, then the
 // large streams, each laid out in one run of sectors. Streams not changed
 // since they were read are copied from their file in the kernel.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -58,8 +60,9 @@ HRESULT WriteErrno(int err) {
     }
 }
 
-HRESULT WriteAll(int fd, const void* buf, std::size_t len, long long offset) {
-    if (FaultNow()) return STG_E_MEDIUMFULL;
+namespace {
+
+HRESULT PutAll(int fd, const void* buf, std::size_t len, long long offset) {
     auto* p = static_cast<const std::uint8_t*>(buf);
     std::size_t done = 0;
     while (done < len) {
@@ -73,6 +76,59 @@ HRESULT WriteAll(int fd, const void* buf, std::size_t len, long long offset) {
         }
         if (r == 0) return STG_E_WRITEFAULT;
         done += static_cast<std::size_t>(r);
+    }
+    return S_OK;
+}
+
+// Copies through memory, where the kernel cannot copy between the files.
+HRESULT CopyThroughMemory(int src, std::uint64_t srcOffset, int dst, std::uint64_t dstOffset,
+                          std::uint64_t len) {
+    ByteVec buf(static_cast<std::size_t>(std::min<std::uint64_t>(len, 1 << 20)));
+    while (len > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(len, buf.size()));
+        std::size_t got = 0;
+        while (got < n) {
+            ssize_t r =
+                ::pread(src, buf.data() + got, n - got, static_cast<off_t>(srcOffset + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return STG_E_READFAULT;
+            if (r == 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        if (got < n) std::memset(buf.data() + got, 0, n - got);
+        if (HRESULT hr = PutAll(dst, buf.data(), n, static_cast<long long>(dstOffset));
+            FAILED(hr)) {
+            return hr;
+        }
+        srcOffset += n;
+        dstOffset += n;
+        len -= n;
+    }
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT WriteAll(int fd, const void* buf, std::size_t len, long long offset) {
+    if (FaultNow()) return STG_E_MEDIUMFULL;
+    return PutAll(fd, buf, len, offset);
+}
+
+HRESULT CopyRange(int src, std::uint64_t srcOffset, int dst, std::uint64_t dstOffset,
+                  std::uint64_t len) {
+    if (FaultNow()) return STG_E_MEDIUMFULL;
+    while (len > 0) {
+        loff_t in = static_cast<loff_t>(srcOffset), out = static_cast<loff_t>(dstOffset);
+        ssize_t r = ::copy_file_range(src, &in, dst, &out, static_cast<std::size_t>(len), 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO)) {
+            return WriteErrno(errno);
+        }
+        // Not between these files, or the source ends early: through memory.
+        if (r <= 0) return CopyThroughMemory(src, srcOffset, dst, dstOffset, len);
+        srcOffset += static_cast<std::uint64_t>(r);
+        dstOffset += static_cast<std::uint64_t>(r);
+        len -= static_cast<std::uint64_t>(r);
     }
     return S_OK;
 }
@@ -185,29 +241,15 @@ class Out {
     // bytes past that file's end come out as zeros.
     void CopyFrom(int src, std::uint64_t offset, std::uint64_t len) {
         Flush();
-        while (SUCCEEDED(hr_) && len > 0) {
-            loff_t in = static_cast<loff_t>(offset);
-            ssize_t r = FaultNow() ? (errno = ENOSPC, -1)
-                                   : ::copy_file_range(src, &in, fd_, nullptr,
-                                                       static_cast<std::size_t>(len), 0);
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0 && errno != ENOSPC && errno != EDQUOT && errno != EFBIG && errno != EIO) {
-                // Not between these files: through memory instead.
-                CopyThroughMemory(src, offset, len);
-                return;
-            }
-            if (r < 0) {
-                hr_ = WriteErrno(errno);
-                return;
-            }
-            if (r == 0) {
-                Fill(0, static_cast<std::size_t>(len));
-                return;
-            }
-            offset += static_cast<std::uint64_t>(r);
-            len -= static_cast<std::uint64_t>(r);
-            flushed_ += static_cast<std::uint64_t>(r);
-        }
+        if (SUCCEEDED(hr_)) hr_ = CopyRange(src, offset, fd_, flushed_, len);
+        Advance(len);
+    }
+    // Appends a changed stream's bytes.
+    void Append(const Pending& p) {
+        if (const std::uint8_t* m = p.memory()) return Bytes(m, static_cast<std::size_t>(p.size()));
+        Flush();
+        if (SUCCEEDED(hr_)) hr_ = p.WriteTo(fd_, flushed_, 0, p.size());
+        Advance(p.size());
     }
     std::uint64_t written() const { return flushed_ + buf_.size(); }
     HRESULT Finish() {
@@ -218,38 +260,33 @@ class Out {
 
   private:
     static constexpr std::size_t kChunk = 1 << 20;
+    // The disk starts writing what is written every few megabytes, so that
+    // the flush at the end of a large save has little left to wait for.
+    static constexpr std::uint64_t kWriteBehind = 8 << 20;
     void MaybeFlush() {
         if (buf_.size() >= kChunk) Flush();
     }
     void Flush() {
-        if (SUCCEEDED(hr_) && !buf_.empty()) hr_ = WriteAll(fd_, buf_.data(), buf_.size(), -1);
-        flushed_ += buf_.size();
+        if (SUCCEEDED(hr_) && !buf_.empty()) {
+            hr_ = WriteAll(fd_, buf_.data(), buf_.size(), static_cast<long long>(flushed_));
+        }
+        const std::uint64_t n = buf_.size();
         buf_.clear();
+        Advance(n);
     }
-    void CopyThroughMemory(int src, std::uint64_t offset, std::uint64_t len) {
-        while (SUCCEEDED(hr_) && len > 0) {
-            std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(len, kChunk));
-            std::size_t at = buf_.size();
-            buf_.resize(at + n);
-            ssize_t r = ::pread(src, buf_.data() + at, n, static_cast<off_t>(offset));
-            if (r < 0 && errno == EINTR) {
-                buf_.resize(at);
-                continue;
-            }
-            if (r < 0) {
-                hr_ = STG_E_READFAULT;
-                return;
-            }
-            if (static_cast<std::size_t>(r) < n) std::memset(buf_.data() + at + r, 0, n - r);
-            offset += n;
-            len -= n;
-            MaybeFlush();
+    void Advance(std::uint64_t n) {
+        flushed_ += n;
+        if (flushed_ - behind_ >= kWriteBehind && !g_skipSync && SUCCEEDED(hr_)) {
+            ::sync_file_range(fd_, static_cast<off64_t>(behind_),
+                              static_cast<off64_t>(flushed_ - behind_), SYNC_FILE_RANGE_WRITE);
+            behind_ = flushed_;
         }
     }
 
     int fd_;
     ByteVec buf_;
     std::uint64_t flushed_ = 0;
+    std::uint64_t behind_ = 0;
     HRESULT hr_ = S_OK;
 };
 
@@ -273,17 +310,17 @@ std::uint32_t BuildTree(std::vector<DirEntry>& e, std::uint32_t lo, std::uint32_
 
 }  // namespace
 
-HRESULT WriteCompoundFile(int fd, Node& root, Written* out, int version) {
+HRESULT WriteCompoundFile(int fd, Node& root, Image* source, Written* out, int version) {
     const std::uint32_t kSectorSize = version == 4 ? 4096 : 512;
     const std::uint32_t kPerSector = kSectorSize / 4;
     // Directory order: the root, then each storage's children together, in
     // name order, so that each storage's tree covers one run of ids.
-    std::vector<DirEntry> entries{{&root}};
+    std::vector<DirEntry> entries{{&root, {}}};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Node* n = entries[i].node;
         if (n->type != STGTY_STORAGE || n->children.empty()) continue;
         auto first = static_cast<std::uint32_t>(entries.size());
-        for (auto& child : n->children) entries.push_back({child.get()});
+        for (auto& child : n->children) entries.push_back({child.get(), {}});
         auto last = static_cast<std::uint32_t>(entries.size() - 1);
         int maxDepth = 0;
         while ((std::uint64_t(2) << maxDepth) <= std::uint64_t(last - first + 1)) ++maxDepth;
@@ -412,23 +449,24 @@ HRESULT WriteCompoundFile(int fd, Node& root, Written* out, int version) {
     std::vector<std::uint64_t> offsets;
     auto put = [&](Node& n, bool small) -> HRESULT {
         if (n.loaded) {
-            o.Bytes(n.data.data(), n.data.size());
+            o.Append(*n.pending);
             return S_OK;
         }
+        if (!source) return E_UNEXPECTED;
         if (small) {
-            HRESULT hr = n.image->ReadStream(n.start, n.size, &scratch);
+            HRESULT hr = source->ReadStream(n.start, n.size, &scratch);
             if (SUCCEEDED(hr)) o.Bytes(scratch.data(), scratch.size());
             return hr;
         }
         // Not changed: copied from the file it came from, run by run.
-        if (HRESULT hr = n.image->StreamOffsets(n.start, n.size, &offsets); FAILED(hr)) return hr;
-        const std::uint64_t unit = n.image->sectorSize();
+        if (HRESULT hr = source->StreamOffsets(n.start, n.size, &offsets); FAILED(hr)) return hr;
+        const std::uint64_t unit = source->sectorSize();
         std::uint64_t left = n.size;
         for (std::size_t i = 0; i < offsets.size() && left > 0;) {
             std::size_t j = i + 1;
             while (j < offsets.size() && offsets[j] == offsets[j - 1] + unit) ++j;
             std::uint64_t bytes = std::min<std::uint64_t>((j - i) * unit, left);
-            o.CopyFrom(n.image->fd(), offsets[i], bytes);
+            o.CopyFrom(source->fd(), offsets[i], bytes);
             left -= bytes;
             i = j;
         }

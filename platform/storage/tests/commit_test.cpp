@@ -346,6 +346,136 @@ TEST_F(InPlace, AFailedWriteLeavesTheOldContentAndTheSaveCanBeRetried) {
     }
 }
 
+// Storages never opened in this session are replaced over and over: what
+// they held is freed each time, so the file grows by no more than a moved
+// table sector or two, never by what each round wrote.
+TEST_F(InPlace, StoragesReplacedUnopenedFreeWhatTheyHeld) {
+    Tree t;
+    for (int i = 0; i < 10; ++i) {
+        const std::string c = "Command" + std::to_string(i) + "/";
+        t[c + "Contents"] = Bytes(300, i);
+        t[c + "Body"] = Bytes(6000, i + 10);
+        t[c + "Forms/Form1"] = Bytes(100, i + 20);
+    }
+    ASSERT_EQ(CreateFile(path, t), S_OK);
+    ComPtr<IStorage> edit;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+    std::uintmax_t size = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string name = "Command" + std::to_string(round % 10);
+        ASSERT_EQ(edit->DestroyElement(name.c_str()), S_OK);
+        ComPtr<IStorage> sub, forms;
+        ASSERT_EQ(edit->CreateStorage(name.c_str(), kCreate, 0, 0, sub.put()), S_OK);
+        ASSERT_EQ(WriteStream(sub.get(), "Contents", Bytes(300, round + 50)), S_OK);
+        ASSERT_EQ(WriteStream(sub.get(), "Body", Bytes(6000, round + 60)), S_OK);
+        ASSERT_EQ(sub->CreateStorage("Forms", kCreate, 0, 0, forms.put()), S_OK);
+        ASSERT_EQ(WriteStream(forms.get(), "Form1", Bytes(100, round + 70)), S_OK);
+        forms = nullptr;
+        sub = nullptr;
+        t[name + "/Contents"] = Bytes(300, round + 50);
+        t[name + "/Body"] = Bytes(6000, round + 60);
+        t[name + "/Forms/Form1"] = Bytes(100, round + 70);
+        const ino_t inode = InodeOf(path);
+        ASSERT_EQ(edit->Commit(STGC_DEFAULT), S_OK);
+        ASSERT_EQ(InodeOf(path), inode) << "written whole";
+        HRESULT hr;
+        ASSERT_EQ(DumpFile(path, &hr), WithStorages(t));
+        if (round == 1) size = std::filesystem::file_size(path);
+        if (round > 1) {
+            EXPECT_LT(std::filesystem::file_size(path), size + 4 * 512);
+        }
+    }
+}
+
+// A storage let go forgets its elements only when nothing under it is open
+// or changed: a stream still open through it, and changes made through it,
+// reach the file.
+TEST_F(InPlace, StoragesLetGoKeepWhatIsOpenOrChangedUnderThem) {
+    for (DWORD flags : {STGC_DEFAULT, STGC_CONSOLIDATE}) {
+        SCOPED_TRACE("flags " + std::to_string(flags));
+        Tree t = CommandTree();
+        ASSERT_EQ(CreateFile(path, t), S_OK);
+        ComPtr<IStorage> edit;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+        // A stream opened through a storage that is then let go.
+        ComPtr<IStorage> sub, table;
+        ASSERT_EQ(edit->OpenStorage("Command1", nullptr, kReadWrite, nullptr, 0, sub.put()), S_OK);
+        ComPtr<IStream> open;
+        ASSERT_EQ(sub->OpenStream("Contents", nullptr, kReadWrite, 0, open.put()), S_OK);
+        sub = nullptr;
+        // A change two levels down, both storages let go.
+        ASSERT_EQ(edit->OpenStorage("Command2", nullptr, kReadWrite, nullptr, 0, sub.put()), S_OK);
+        ASSERT_EQ(sub->OpenStorage("Table1", nullptr, kReadWrite, nullptr, 0, table.put()), S_OK);
+        ASSERT_EQ(WriteStream(table.get(), "Contents", Bytes(7000, 77)), S_OK);
+        table = nullptr;
+        sub = nullptr;
+        // Opened again and let go unchanged in between.
+        for (const char* name : {"Command1", "Command2", "Command3"}) {
+            ASSERT_EQ(edit->OpenStorage(name, nullptr, kRead, nullptr, 0, sub.put()), S_OK);
+            EXPECT_EQ(Names(sub.get()), (std::vector<std::string>{"Table1", "Contents"}));
+            sub = nullptr;
+        }
+        ULONG n = 0;
+        const std::string bytes = Bytes(50, 88);
+        ASSERT_EQ(open->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &n), S_OK);
+        open = nullptr;
+        t["Command1/Contents"].replace(0, bytes.size(), bytes);
+        t["Command2/Table1/Contents"] = Bytes(7000, 77);
+        ASSERT_EQ(edit->Commit(flags), S_OK);
+        edit = nullptr;
+        HRESULT hr;
+        EXPECT_EQ(DumpFile(path, &hr), WithStorages(t));
+        EXPECT_EQ(hr, S_OK);
+    }
+}
+
+// Large streams wait for their commit outside memory: written in pieces,
+// overwritten across the chunks they are kept in, grown past a gap, cut and
+// grown again, they read back as a model of their bytes before the commit,
+// after it (into the file or written whole) and after a revert.
+TEST_F(InPlace, LargeChangedStreamsReadBackBeforeAndAfterTheCommit) {
+    for (DWORD flags : {STGC_DEFAULT, STGC_CONSOLIDATE}) {
+        SCOPED_TRACE("flags " + std::to_string(flags));
+        ASSERT_EQ(CreateFile(path, {{"Keep", Bytes(5000, 9)}}), S_OK);
+        ComPtr<IStorage> edit;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, edit.put()), S_OK);
+        ComPtr<IStream> stm;
+        ASSERT_EQ(edit->CreateStream("Big", kCreate, 0, 0, stm.put()), S_OK);
+        std::string model;
+        auto write = [&](std::size_t at, const std::string& bytes) {
+            ASSERT_EQ(stm->Seek(static_cast<LONGLONG>(at), STREAM_SEEK_SET, nullptr), S_OK);
+            ULONG n = 0;
+            ASSERT_EQ(stm->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &n), S_OK);
+            if (model.size() < at + bytes.size()) model.resize(at + bytes.size(), '\0');
+            model.replace(at, bytes.size(), bytes);
+        };
+        // In record-sized pieces past a chunk, then one large write.
+        for (std::size_t at = 0; at < 70000; at += 700) write(at, Bytes(700, unsigned(at)));
+        write(model.size(), Bytes(200000, 3));
+        write(65000, Bytes(3000, 4));              // across a chunk's end
+        write(model.size() + 5000, Bytes(10, 5));  // past a gap of zeros
+        ASSERT_EQ(stm->SetSize(100000), S_OK);
+        model.resize(100000);
+        ASSERT_EQ(stm->SetSize(140000), S_OK);
+        model.resize(140000, '\0');
+        write(120000, Bytes(100, 6));
+        stm = nullptr;
+        EXPECT_EQ(ReadStream(edit.get(), "Big"), model);
+
+        ASSERT_EQ(edit->Commit(flags), S_OK);
+        EXPECT_EQ(ReadStream(edit.get(), "Big"), model);
+        // Changed again and let go: the revert brings back the committed bytes.
+        ASSERT_EQ(WriteStream(edit.get(), "Big", Bytes(90000, 7)), S_OK);
+        ASSERT_EQ(edit->Revert(), S_OK);
+        EXPECT_EQ(ReadStream(edit.get(), "Big"), model);
+        edit = nullptr;
+        HRESULT hr;
+        EXPECT_EQ(DumpFile(path, &hr), (Tree{{"Keep", Bytes(5000, 9)}, {"Big", model}}));
+        EXPECT_EQ(CountFiles(dir.path()), 1u);
+    }
+}
+
 // The content of save number g: every one changes a large stream and adds
 // or removes small ones, so that consecutive saves differ in every part.
 Tree Generation(int g) {

@@ -439,10 +439,10 @@ TEST_F(Files, TemporariesOfKilledSavesGoAtTheNextOpenForWriting) {
         struct rlimit lim {
             64 * 1024, RLIM_INFINITY
         };
-        ::setrlimit(RLIMIT_FSIZE, &lim);
         ComPtr<IStorage> s;
         if (StgOpenStorage(path.c_str(), nullptr, kEdit, nullptr, 0, s.put()) == S_OK &&
             WriteStream(s.get(), "Huge", Bytes(1 << 20)) == S_OK) {
+            ::setrlimit(RLIMIT_FSIZE, &lim);
             s->Commit(STGC_CONSOLIDATE);
         }
         ::_exit(0);

@@ -28,8 +28,7 @@ NodePtr NodesOf(const Tree& t) {
             if (slash == std::string::npos) {
                 if (part.empty()) break;
                 NodePtr s = Node::MakeStream(part);
-                s->data.assign(bytes.begin(), bytes.end());
-                s->size = bytes.size();
+                s->SetBytes(bytes.data(), bytes.size());
                 cur->children.insert(s);
                 break;
             }
@@ -49,7 +48,7 @@ std::string WriteVersion(const std::string& path, const Tree& t, int version) {
     NodePtr root = NodesOf(t);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     Written written;
-    HRESULT hr = WriteCompoundFile(fd, *root, &written, version);
+    HRESULT hr = WriteCompoundFile(fd, *root, nullptr, &written, version);
     ::close(fd);
     EXPECT_EQ(hr, S_OK);
     return ReadFileBytes(path);
