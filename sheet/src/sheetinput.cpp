@@ -262,6 +262,43 @@ void CVantorSheetCtrl::EraseDragLine() {
     dragLine_.SetRectEmpty();
 }
 
+bool CVantorSheetCtrl::PressBand(bool columns, CPoint point, BOOL shift, BOOL ctrl) {
+    CSsGuide& band = columns ? static_cast<CSsGuide&>(colGuide_) : rowGuide_;
+    int index = -1;
+    BOOL ok = FALSE;
+    switch (band.HitTestBorder(&index, point)) {
+        case sheet::kBorderOn:
+        case sheet::kBorderAfterHidden: {
+            // Rows have no flag for border drags.
+            if (columns && !borderDrag_) return false;
+            const int pos = columns ? point.x : point.y;
+            const int origin = columns ? band.GetOrigin().x : band.GetOrigin().y;
+            auto drag = std::make_unique<CSsDragBorder>(
+                pos, index, origin, columns ? rowGuide_.GetExtent() : origin,
+                columns ? client_.cx : client_.cy, columns ? &colScroll_ : &rowScroll_, &band,
+                columns ? &colSizes_ : &rowSizes_, 0);
+            CRect track;
+            if (!columns && GetRowCount() > 0 &&
+                band.GetRangeRect(track, rowScroll_.GetFirst(), GetRowCount() - 1))
+                drag->SetTrackRect(track);
+            (columns ? colDrag_ : rowDrag_) = std::move(drag);
+            DrawDragLine(columns, pos);
+            return true;
+        }
+        case sheet::kBorderInside:
+            if (!(columns ? colSelect_ : rowSelect_)) return false;
+            StartHeaderSelection(columns, index, shift, ctrl);
+            (columns ? colSelecting_ : rowSelecting_) = TRUE;
+            StartTimer(300);
+            return true;
+        case sheet::kBorderLeading:
+            SelectAll(&ok);
+            return ok != FALSE;
+        default:
+            return false;
+    }
+}
+
 void CVantorSheetCtrl::OnLButtonDown(UINT flags, CPoint point) {
     EndEdit();
     if (HasCapture()) return;
@@ -274,58 +311,8 @@ void CVantorSheetCtrl::OnLButtonDown(UINT flags, CPoint point) {
         SelectAll(&ok);
         if (ok) return;
     }
-    if (haveRows) {
-        int index = -1;
-        switch (colGuide_.HitTestBorder(&index, point)) {
-            case sheet::kBorderOn:
-            case sheet::kBorderAfterHidden:
-                if (!borderDrag_) break;
-                colDrag_ = std::make_unique<CSsDragBorder>(point.x, index, colGuide_.GetOrigin().x,
-                                                           rowGuide_.GetExtent(), client_.cx,
-                                                           &colScroll_, &colGuide_, &colSizes_, 0);
-                DrawDragLine(true, point.x);
-                return;
-            case sheet::kBorderInside:
-                if (!colSelect_) break;
-                StartHeaderSelection(true, index, shift, ctrl);
-                colSelecting_ = TRUE;
-                StartTimer(300);
-                return;
-            case sheet::kBorderLeading:
-                SelectAll(&ok);
-                if (ok) return;
-                break;
-            default:
-                break;
-        }
-    }
-    int index = -1;
-    switch (rowGuide_.HitTestBorder(&index, point)) {
-        case sheet::kBorderOn:
-        case sheet::kBorderAfterHidden: {
-            rowDrag_ = std::make_unique<CSsDragBorder>(point.y, index, rowGuide_.GetOrigin().y,
-                                                       rowGuide_.GetOrigin().y, client_.cy,
-                                                       &rowScroll_, &rowGuide_, &rowSizes_, 0);
-            CRect track;
-            if (GetRowCount() > 0 &&
-                rowGuide_.GetRangeRect(track, rowScroll_.GetFirst(), GetRowCount() - 1))
-                rowDrag_->SetTrackRect(track);
-            DrawDragLine(false, point.y);
-            return;
-        }
-        case sheet::kBorderInside:
-            if (!rowSelect_) break;
-            StartHeaderSelection(false, index, shift, ctrl);
-            rowSelecting_ = TRUE;
-            StartTimer(300);
-            return;
-        case sheet::kBorderLeading:
-            SelectAll(&ok);
-            if (ok) return;
-            break;
-        default:
-            break;
-    }
+    if (haveRows && PressBand(true, point, shift, ctrl)) return;
+    if (PressBand(false, point, shift, ctrl)) return;
     const CSsPos cell = cellArea_.CellAt(point);
     if (cell.GetCol() < 0 || cell.GetRow() < 0) return;
     cellDragging_ = TRUE;

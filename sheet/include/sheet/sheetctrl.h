@@ -509,6 +509,8 @@ class CVantorSheetCtrl : public CWnd {
     BOOL UpdateEditCommand(CCmdUI* cmd);
     // Input handling.
     void StartHeaderSelection(bool columns, int index, BOOL shift, BOOL ctrl);
+    // A press in a header band; whether it was taken.
+    bool PressBand(bool columns, CPoint point, BOOL shift, BOOL ctrl);
     void DrawDragLine(bool column, int pos);
     void EraseDragLine();
     void InvertDragLine(const CRect& r);
