@@ -725,8 +725,11 @@ void CVantorSheetCtrl::StepAfterEdit(BOOL shift) {
 void CVantorSheetCtrl::CommitEditAndStep(BOOL shift) {
     const Snapshot s = TakeSnapshot();
     const CSsPos caret = selection_.GetCaret();
-    if (ComPtr<IQueryData> q = GetQueryData()) {
-        const std::string value = editor_ ? editor_->GetText() : std::string();
+    // Without an open editor there is no value: nothing is stored (an empty
+    // one would clear the cell).
+    ComPtr<IQueryData> q = editor_ ? GetQueryData() : nullptr;
+    if (q) {
+        const std::string value = editor_->GetText();
         q->BeginUndoRecord();
         SHORT code = 0;
         q->SetRecordColumnIndex(caret.GetRow(), caret.GetCol(), BSTR(value), &code);

@@ -568,6 +568,10 @@ TEST(SheetInput, ARefusedValueReopensTheEditorAndKeepsTheCaret) {
     g.ctrl->SendMessage(sheet::kEditorEscMessage, 0, sheet::kEditorId);
     EXPECT_EQ(g.ctrl->GetEditor(), nullptr);
     EXPECT_EQ(g.Cell(kId, 2), "3");
+    // A late Enter with no editor open stores nothing and only steps.
+    g.ctrl->SendMessage(sheet::kEditorEnterMessage, 0, sheet::kEditorId);
+    EXPECT_EQ(g.Cell(kId, 2), "3");
+    EXPECT_EQ(g.Caret(), "0,3");
 }
 
 TEST(SheetInput, TabInTheGridStepsRightWhateverTheDirection) {
