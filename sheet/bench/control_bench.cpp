@@ -98,10 +98,13 @@ void BM_AutoScrollTick(benchmark::State& state) {
     CPoint below(cell.x, 900);
     g.ctrl.ClientToScreen(&below);
     desktop->SetCursorPos(below);
+    const int first = g.ctrl.RowScroll().GetFirst();
     for (auto _ : state) {
         g.ctrl.SendMessage(WM_TIMER, sheet::kScrollTimer, 0);
         g.Paint();
     }
+    // One record per tick.
+    state.counters["scrolled"] = g.ctrl.RowScroll().GetFirst() - first;
     g.ctrl.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cell.x, 900));
     ui::SetDesktop(nullptr);
 }
