@@ -3,6 +3,7 @@
 // and committing the editor's text. Every change goes to the result set
 // inside one edit bracket, so that it undoes as one step.
 #include <algorithm>
+#include <vector>
 
 #include "sheet/clipboard.h"
 #include "sheet/sheetctrl.h"
@@ -354,17 +355,19 @@ BOOL CVantorSheetCtrl::HideRecord() {
     const Snapshot s = TakeSnapshot();
     const LONG oldCount = GetRowCount();
     const std::vector<std::pair<int, int>> ranges = DistinctRows(selection_);
-    q->BeginUndoRecord();
-    // Highest first: a removal moves only the records below it.
-    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-        for (int row = it->second; row >= it->first; --row) {
+    // Marked records stay; the others go in one pass, each once.
+    std::vector<LONG> rows;
+    for (const auto& [top, bottom] : ranges) {
+        for (int row = top; row <= bottom; ++row) {
             RECORD_KIND kind = RECORD_NORMAL;
             LONG ok = 0;
             q->GetRecordKind(row, &kind, &ok);
-            if (kind & RECORD_DELETE) continue;
-            q->DeleteRecord(row, FALSE, &ok);
+            if (!(kind & RECORD_DELETE)) rows.push_back(row);
         }
     }
+    q->BeginUndoRecord();
+    LONG removed = 0;
+    q->RemoveRecords(rows.data(), static_cast<ULONG>(rows.size()), &removed);
     LONG n = 0;
     q->GetRecordNum(&n);
     const CSsPos old = selection_.GetCaret();

@@ -102,7 +102,8 @@ enum RECORD_KIND : LONG {
     X(METHOD, 62, GetReplaceText, LONG lPos, const BSTR& bstrValue, BSTR* pbstrText)              \
     X(METHOD, 101, IsLargeObject, LONG lPos, VARIANT_BOOL* pfRet)                                 \
     X(METHOD, 110, SetRecordKind, LONG lIndex, RECORD_KIND RecordKind, LONG* pfRet)               \
-    X(METHOD, 111, GetColumn, LONG lIndex, IDispatch** ppDispatch)
+    X(METHOD, 111, GetColumn, LONG lIndex, IDispatch** ppDispatch)                                \
+    X(VTBL, 112, RemoveRecords, const LONG* plIndexes, ULONG cIndexes, LONG* plRemoved)
 
 // A result column. The object properties (Index, Key, ForeignKey) keep a copy
 // of what they are given and hand out a reference for the caller.

@@ -2,6 +2,8 @@
 // removing records, and the counts an update reads.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <new>
 
 #include "com/safearray.h"
 #include "core/datatypes.h"
@@ -275,6 +277,55 @@ HRESULT CQueryData::DeleteRecord(LONG lIndex, LONG fMode, LONG* pfRet) {
     }
     if (m_Recording) AddEntry(std::move(entry));
     *pfRet = 1;
+    return S_OK;
+}
+
+void CQueryData::RemovePlaces(const std::vector<LONG>& places) {
+    for (const LONG physical : places) {
+        result::RecordRef record = m_Records.At(physical);
+        Tally(record.Kind(), record.Edits(), -1);
+    }
+    EntriesAfterRemoveSet(places);
+    m_Records.RemoveSet(places);
+}
+
+// What removing each record by DeleteRecord, highest first, does, in one
+// pass: the same records go, and the group gets the same entries.
+HRESULT CQueryData::RemoveRecords(const LONG* plIndexes, ULONG cIndexes, LONG* plRemoved) {
+    if (!plRemoved || (cIndexes && !plIndexes)) return E_POINTER;
+    *plRemoved = 0;
+    if (m_Sorted || !cIndexes) return S_OK;
+    const LONG count = m_Records.Count();
+    std::vector<LONG> places;
+    std::vector<result::UndoEntry> entries;
+    try {
+        places.reserve(cIndexes);
+        for (ULONG i = 0; i < cIndexes; ++i)
+            if (plIndexes[i] >= 0 && plIndexes[i] < count) places.push_back(plIndexes[i]);
+        if (!std::is_sorted(places.begin(), places.end())) std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        if (m_Recording) {
+            entries.reserve(places.size());
+            m_OpenGroup.reserve(m_OpenGroup.size() + places.size());
+            for (std::size_t k = places.size(); k-- > 0;) {
+                result::RecordRef record = m_Records.At(places[k]);
+                result::UndoEntry& entry = entries.emplace_back();
+                entry.kind = result::UndoKind::Removed;
+                // Where it comes back once the records below it are back.
+                entry.record = places[k] - static_cast<LONG>(k);
+                entry.id = record.Id();
+                entry.position = places[k];
+                entry.absent = true;
+                const std::byte* slot = record.Slot();
+                entry.image.assign(slot, slot + m_Records.SlotSize());
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    RemovePlaces(places);
+    std::move(entries.begin(), entries.end(), std::back_inserter(m_OpenGroup));
+    *plRemoved = static_cast<LONG>(places.size());
     return S_OK;
 }
 

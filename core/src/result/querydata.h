@@ -17,7 +17,9 @@
 // Undo: changes made while a group is open are kept as entries of that
 // group. An entry names its record by its place in the store and by its
 // identity, so that records moved by other changes are found again and an
-// entry whose record is gone changes nothing.
+// entry whose record is gone changes nothing. A run of record removals in
+// one group (a set removed by RemoveRecords) is taken back or repeated in
+// one pass at its first step; its other steps only answer their indexes.
 //
 // Sorting: an order of all records by one column; while it is active every
 // record index a member receives is a place in it. It follows every insert
@@ -31,6 +33,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/querydata.h"
@@ -80,6 +83,10 @@ struct UndoEntry {
     bool setsUpdate = false;       // this input gave the record RECORD_UPDATE
     std::string text;              // Input: the value the cell does not hold now
     std::vector<std::byte> image;  // Added, Removed: the record's slot
+    // Undone or redone already, with others of its group in one pass: the
+    // next step on it only answers the index it stood at.
+    bool settled = false;
+    LONG settledAt = -1;
 };
 
 // The state of a search between calls.
@@ -167,6 +174,23 @@ class CQueryData : public frame::Object<CQueryData, IQueryData, frame::ErrorInfo
     // until a record of the same identity comes back.
     void EntriesAfterInsert(LONG physical, std::uint32_t id);
     void EntriesAfterRemove(LONG physical);
+    // The same for many records at once. Removed: the places they had,
+    // ascending and distinct. Put back: gaps[j] is where record j goes among
+    // the records present before (non-decreasing); back pairs each identity
+    // with its place after, in order of identity.
+    void EntriesAfterRemoveSet(const std::vector<LONG>& places);
+    void EntriesAfterInsertSet(const std::vector<LONG>& gaps,
+                               const std::vector<std::pair<std::uint32_t, LONG>>& back);
+    // Removes records in one pass (places ascending and distinct; while
+    // unsorted), keeping the counts and the entries that follow records.
+    void RemovePlaces(const std::vector<LONG>& places);
+    // Takes back or repeats, in one pass, the removals on top of a stack
+    // that would otherwise put back or remove one record per step, and
+    // leaves their entries settled.
+    void SettleRemovals(std::vector<result::UndoEntry>& stack, bool undo);
+    // While sorted: the index each of these records (places ascending)
+    // answers when they go one at a time, highest place first.
+    std::vector<LONG> IndexesBeforeRemoval(const std::vector<LONG>& places) const;
     // Takes back (undo) or repeats an entry; answers the record's index.
     LONG Apply(result::UndoEntry& entry, bool undo);
     HRESULT UndoOrRedo(bool undo, LONG* plRecord, LONG* plColumn, SHORT* pnRet);

@@ -210,6 +210,67 @@ void RecordStore::Remove(LONG i) {
     count_.store(count - 1, std::memory_order_release);
 }
 
+void RecordStore::MoveDown(std::size_t to, std::size_t from, std::size_t n) {
+    while (n) {
+        const std::size_t run =
+            std::min({n, perBlock_ - to % perBlock_, perBlock_ - from % perBlock_});
+        std::memmove(Slot(to), Slot(from), run * slotSize_);
+        to += run;
+        from += run;
+        n -= run;
+    }
+}
+
+void RecordStore::MoveUp(std::size_t to, std::size_t from, std::size_t n) {
+    // From the ends: the last slot of each run is the one a block holds last.
+    while (n) {
+        const std::size_t toEnd = to + n, fromEnd = from + n;
+        const std::size_t run =
+            std::min({n, (toEnd - 1) % perBlock_ + 1, (fromEnd - 1) % perBlock_ + 1});
+        std::memmove(Slot(toEnd - run), Slot(fromEnd - run), run * slotSize_);
+        n -= run;
+    }
+}
+
+void RecordStore::RemoveSet(const std::vector<LONG>& sorted) {
+    const LONG count = Count();
+    if (sorted.empty()) return;
+    // Each run of kept records between two removed ones moves down by the
+    // number removed before it.
+    std::size_t to = static_cast<std::size_t>(sorted.front());
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        const auto from = static_cast<std::size_t>(sorted[k]) + 1;
+        const auto end = static_cast<std::size_t>(k + 1 < sorted.size() ? sorted[k + 1] : count);
+        MoveDown(to, from, end - from);
+        to += end - from;
+    }
+    count_.store(count - static_cast<LONG>(sorted.size()), std::memory_order_release);
+}
+
+bool RecordStore::InsertSet(const std::vector<LONG>& places,
+                            const std::vector<const std::byte*>& images) {
+    const LONG count = Count();
+    const auto added = static_cast<LONG>(places.size());
+    if (!ready_ || places.size() != images.size() ||
+        count > std::numeric_limits<LONG>::max() - added)
+        return false;
+    if (places.empty()) return true;
+    const auto total = static_cast<std::size_t>(count + added);
+    if (!Reach(total - 1)) return false;
+    // From the top down: the records above place j move up by the number
+    // of places from j on, then image j goes in.
+    std::size_t end = static_cast<std::size_t>(count);  // records below this not yet moved
+    for (std::size_t j = places.size(); j-- > 0;) {
+        const auto place = static_cast<std::size_t>(places[j]);
+        const std::size_t begin = place - j;  // the record that follows the image now
+        MoveUp(begin + j + 1, begin, end - begin);
+        std::memcpy(Slot(place), images[j], slotSize_);
+        end = begin;
+    }
+    count_.store(count + added, std::memory_order_release);
+    return true;
+}
+
 void RecordStore::Restore(LONG i, const std::byte* image) {
     if (i < 0 || i >= Count()) return;
     std::memcpy(Slot(static_cast<std::size_t>(i)), image, slotSize_);

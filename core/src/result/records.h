@@ -194,6 +194,14 @@ class RecordStore {
     LONG Insert(LONG i);
     // Removes record i; the records after it move down one.
     void Remove(LONG i);
+    // Removes the records at the given indexes (ascending, distinct, each
+    // below Count()) in one pass; the others close up in their order.
+    void RemoveSet(const std::vector<LONG>& sorted);
+    // Puts copies of slots back in one pass: image j becomes record
+    // places[j] of the result (places ascending, distinct, below Count() +
+    // images), and the records there now keep their order around them.
+    // False, with nothing changed, when memory runs out.
+    bool InsertSet(const std::vector<LONG>& places, const std::vector<const std::byte*>& images);
     // Puts a copy of a slot (SlotSize() bytes, taken from this store) into
     // record i: the same record again, with its kind, counts and texts.
     void Restore(LONG i, const std::byte* image);
@@ -215,6 +223,10 @@ class RecordStore {
     }
     // Blocks up to the one of record i.
     bool Reach(std::size_t i);
+    // Moves n slots from one place to another, a block's run at a time;
+    // downwards from the first slot, upwards from the last.
+    void MoveDown(std::size_t to, std::size_t from, std::size_t n);
+    void MoveUp(std::size_t to, std::size_t from, std::size_t n);
 
     std::vector<std::size_t> limits_;
     std::vector<Piece> pieces_;  // the appending thread's scratch, one per column

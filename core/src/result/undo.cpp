@@ -70,7 +70,186 @@ void CQueryData::EntriesAfterRemove(LONG physical) {
     });
 }
 
+void CQueryData::EntriesAfterRemoveSet(const std::vector<LONG>& places) {
+    std::vector<UndoEntry>* const lists[] = {&m_OpenGroup, &m_UndoStack, &m_RedoStack, &m_Undone};
+    ForEachEntry(lists, [&](UndoEntry& e) {
+        if (e.record < 0) return;
+        const auto at = std::lower_bound(places.begin(), places.end(), e.record);
+        if (!e.absent && at != places.end() && *at == e.record) {
+            e.record = -1;
+        } else {
+            e.record -= static_cast<LONG>(at - places.begin());
+        }
+    });
+}
+
+void CQueryData::EntriesAfterInsertSet(const std::vector<LONG>& gaps,
+                                       const std::vector<std::pair<std::uint32_t, LONG>>& back) {
+    std::vector<UndoEntry>* const lists[] = {&m_OpenGroup, &m_UndoStack, &m_RedoStack, &m_Undone};
+    ForEachEntry(lists, [&](UndoEntry& e) {
+        if (e.record >= 0) {
+            e.record += static_cast<LONG>(std::upper_bound(gaps.begin(), gaps.end(), e.record) -
+                                          gaps.begin());
+        } else if (!e.absent) {
+            const auto at = std::lower_bound(back.begin(), back.end(), std::pair(e.id, LONG{-1}));
+            if (at != back.end() && at->first == e.id) e.record = at->second;
+        }
+    });
+}
+
+// The index each record answers when they are removed one at a time,
+// highest place first: its index in the order less the records before it
+// in the order that went earlier.
+std::vector<LONG> CQueryData::IndexesBeforeRemoval(const std::vector<LONG>& places) const {
+    const std::size_t n = places.size();
+    std::vector<LONG> before(n), ranks(n), answers(n);
+    for (std::size_t k = 0; k < n; ++k) before[k] = Position(places[n - 1 - k]);
+    std::vector<LONG> sorted(before);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<LONG> gone(n + 1, 0);  // counts by rank, as a Fenwick tree
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto rank = static_cast<std::size_t>(
+            std::lower_bound(sorted.begin(), sorted.end(), before[k]) - sorted.begin());
+        LONG earlier = 0;
+        for (std::size_t i = rank; i > 0; i -= i & (~i + 1)) earlier += gone[i];
+        for (std::size_t i = rank + 1; i <= n; i += i & (~i + 1)) ++gone[i];
+        // Pop order k is stack order n - 1 - k.
+        answers[n - 1 - k] = before[k] - earlier;
+    }
+    return answers;
+}
+
+void CQueryData::SettleRemovals(std::vector<UndoEntry>& stack, bool undo) {
+    // The run: removals from the top down within one group, each in the
+    // state the step expects, in the order one step at a time would meet
+    // them (undo: where they come back, never falling; redo: the records,
+    // always falling).
+    std::size_t start = stack.size();
+    while (start > 0) {
+        const UndoEntry& e = stack[start - 1];
+        if (e.kind != UndoKind::Removed || e.settled || e.absent != undo || e.record < 0) break;
+        if (undo) {
+            if (e.image.size() != m_Records.SlotSize()) break;
+            if (start < stack.size() && e.record < stack[start].record) break;
+            // While sorted, their places in the order rise as well.
+            if (m_Sorted &&
+                (e.position < 0 || (start < stack.size() && e.position <= stack[start].position)))
+                break;
+        } else {
+            const result::RecordRef record = m_Records.At(e.record);
+            if (!record || record.Id() != e.id) break;
+            if (start < stack.size() && e.record >= stack[start].record) break;
+        }
+        --start;
+        if (!e.joined) break;
+    }
+    const std::size_t n = stack.size() - start;
+    if (n < 2) return;
+
+    if (!undo) {
+        // Pop order is highest first, so the run lies ascending in the stack.
+        std::vector<LONG> places, answers, order;
+        try {
+            places.reserve(n);
+            for (std::size_t k = 0; k < n; ++k) {
+                UndoEntry& e = stack[start + k];
+                places.push_back(e.record);
+                const std::byte* slot = m_Records.At(e.record).Slot();
+                e.image.assign(slot, slot + m_Records.SlotSize());
+            }
+            if (m_Sorted) {
+                CompleteOrder();
+                answers = IndexesBeforeRemoval(places);
+                // The order without them, the others renumbered.
+                order.reserve(m_Order.size() - n);
+                for (const LONG v : m_Order) {
+                    const auto at = std::lower_bound(places.begin(), places.end(), v);
+                    if (at == places.end() || *at != v)
+                        order.push_back(v - static_cast<LONG>(at - places.begin()));
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        RemovePlaces(places);
+        if (m_Sorted) {
+            m_Order.swap(order);
+            IndexOrder();
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            UndoEntry& e = stack[start + k];
+            e.settledAt = m_Sorted ? answers[k] : places[k];
+            e.record = places[k] - static_cast<LONG>(k);
+            e.absent = true;
+            e.settled = true;
+        }
+        return;
+    }
+
+    // Undo: entry j in pop order comes back at gaps[j] among the records
+    // present now, and stands at gaps[j] + j once all are back.
+    const LONG count = m_Records.Count();
+    std::vector<LONG> gaps, places;
+    std::vector<const std::byte*> images;
+    std::vector<std::pair<std::uint32_t, LONG>> back;  // identity, place
+    std::vector<LONG> indexes, order;  // while sorted: where each stands, the new order
+    try {
+        gaps.reserve(n);
+        places.reserve(n);
+        images.reserve(n);
+        back.reserve(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            const UndoEntry& e = stack[stack.size() - 1 - j];
+            gaps.push_back(std::min(e.record, count));
+            places.push_back(gaps.back() + static_cast<LONG>(j));
+            images.push_back(e.image.data());
+            back.emplace_back(e.id, places.back());
+            if (m_Sorted) indexes.push_back(std::min(e.position, count + static_cast<LONG>(j)));
+        }
+        std::sort(back.begin(), back.end());
+        if (m_Sorted) {
+            // Each comes back at its index (none past the end), the others
+            // keep their order around them.
+            CompleteOrder();
+            order.reserve(m_Order.size() + n);
+            m_PositionOf.reserve(m_Order.size() + n);
+            std::size_t j = 0;
+            for (const LONG v : m_Order) {
+                for (; j < n && indexes[j] == static_cast<LONG>(order.size()); ++j)
+                    order.push_back(places[j]);
+                order.push_back(v +
+                                static_cast<LONG>(std::upper_bound(gaps.begin(), gaps.end(), v) -
+                                                  gaps.begin()));
+            }
+            for (; j < n; ++j) order.push_back(places[j]);
+        }
+        if (!m_Records.InsertSet(places, images)) return;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (const LONG physical : places) {
+        const result::RecordRef record = m_Records.At(physical);
+        Tally(record.Kind(), record.Edits(), +1);
+    }
+    EntriesAfterInsertSet(gaps, back);
+    if (m_Sorted) {
+        m_Order.swap(order);
+        IndexOrder();
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        UndoEntry& e = stack[stack.size() - 1 - j];
+        e.record = places[j];
+        e.absent = false;
+        e.settled = true;
+        e.settledAt = m_Sorted ? indexes[j] : places[j];
+    }
+}
+
 LONG CQueryData::Apply(UndoEntry& entry, bool undo) {
+    if (entry.settled) {
+        entry.settled = false;
+        return entry.settledAt;
+    }
     const bool putBack = entry.absent;
     if (putBack) {
         // Added taken back, or Removed repeated, left the record out: it
@@ -170,6 +349,7 @@ HRESULT CQueryData::UndoOrRedo(bool undo, LONG* plRecord, LONG* plColumn, SHORT*
         *plRecord = *plColumn = *pnRet = -1;
         return S_OK;
     }
+    if (!from.back().settled) SettleRemovals(from, undo);
     UndoEntry entry = std::move(from.back());
     from.pop_back();
     *plRecord = Apply(entry, undo);

@@ -373,11 +373,26 @@ TEST(QueryDataUndo, RandomSequencesAgreeWithAModel) {
                                 changed = changed || ok == 1;
                                 r.kind &= ~LONG{RECORD_DELETE};
                             }
-                        } else {
+                        } else if (pick(2)) {
                             const std::string tag = tagAt(at);
                             rs->DeleteRecord(at, 0, &ok);
                             ASSERT_EQ(ok, sorted ? 0 : 1);
                             if (!sorted) state.erase(tag);
+                            changed = changed || !sorted;
+                        } else {
+                            // A few records at once, some named twice.
+                            std::vector<LONG> indexes;
+                            std::set<std::string> tags;
+                            for (int m = 1 + pick(5); m > 0; --m) {
+                                indexes.push_back(pick(n));
+                                tags.insert(tagAt(indexes.back()));
+                            }
+                            LONG removed = -1;
+                            rs->RemoveRecords(indexes.data(), static_cast<ULONG>(indexes.size()),
+                                              &removed);
+                            ASSERT_EQ(removed, sorted ? 0 : static_cast<LONG>(tags.size()));
+                            if (!sorted)
+                                for (const std::string& tag : tags) state.erase(tag);
                             changed = changed || !sorted;
                         }
                     }
@@ -444,6 +459,203 @@ TEST(QueryDataUndo, RandomSequencesAgreeWithAModel) {
                 ASSERT_EQ(kind, it->second.kind) << cells[0];
             }
             ASSERT_EQ(Counts(rs.get()), countsOf(state));
+        }
+    }
+}
+
+namespace {
+
+using Records = std::vector<std::pair<std::vector<std::string>, RECORD_KIND>>;
+
+Records Snapshot(IQueryData* rs) {
+    Records records;
+    for (LONG i = 0; i < Count(rs); ++i) {
+        RECORD_KIND kind = RECORD_NORMAL;
+        std::vector<std::string> cells = Cells(rs, i, &kind);
+        records.emplace_back(std::move(cells), kind);
+    }
+    return records;
+}
+
+}  // namespace
+
+// Removing a set of records in one call does what removing each once,
+// highest first, does: the same records go, and undo and redo step through
+// the same entries, answering the same indexes, with the records, their
+// kinds and counts, and older history back in place.
+TEST(QueryDataUndo, RemovingASetOfRecords) {
+    struct Case {
+        const char* name;
+        std::vector<LONG> indexes;
+        std::vector<LONG> removed;  // distinct, ascending
+    };
+    const Case cases[] = {
+        {"scattered", {1, 4, 5, 9}, {1, 4, 5, 9}},
+        {"from the first", {0, 1, 2, 3}, {0, 1, 2, 3}},
+        {"the last", {10, 11}, {10, 11}},
+        {"overlapping and unordered", {7, 3, 4, 5, 4, 3, 8, 7}, {3, 4, 5, 7, 8}},
+        {"outside the records", {-1, 2, 12, 99}, {2}},
+        {"every record",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rs = MakeResult(DB_ORACLE, {{"A"}, {"B"}});
+        for (int i = 0; i < 12; ++i) Add(rs.get(), {"r" + std::to_string(i), ""});
+        // Older history on records that go and records that stay, and a mark.
+        rs->BeginUndoRecord();
+        Set(rs.get(), 4, 1, "x4");
+        Set(rs.get(), 6, 1, "x6");
+        Set(rs.get(), 11, 1, "x11");
+        rs->EndUndoRecord();
+        LONG ok = 0;
+        rs->BeginUndoRecord();
+        rs->DeleteRecord(5, 1, &ok);
+        rs->EndUndoRecord();
+        const Records before = Snapshot(rs.get());
+        const std::vector<LONG> countsBefore = Counts(rs.get());
+
+        rs->BeginUndoRecord();
+        LONG removed = -1;
+        ASSERT_EQ(
+            rs->RemoveRecords(c.indexes.data(), static_cast<ULONG>(c.indexes.size()), &removed),
+            S_OK);
+        rs->EndUndoRecord();
+        EXPECT_EQ(removed, static_cast<LONG>(c.removed.size()));
+        Records after;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (!std::binary_search(c.removed.begin(), c.removed.end(), static_cast<LONG>(i)))
+                after.push_back(before[i]);
+        EXPECT_EQ(Snapshot(rs.get()), after);
+        EXPECT_EQ(Menu(rs.get(), true), "レコード削除を元に戻す");
+
+        // Undo puts back the lowest first; redo removes the highest first.
+        const auto n = c.removed.size();
+        for (std::size_t k = 0; k < n; ++k)
+            ASSERT_EQ(UndoOnce(rs.get()),
+                      (Step{c.removed[k], -1, k + 1 < n ? SHORT{1} : SHORT{0}}));
+        EXPECT_EQ(Snapshot(rs.get()), before);
+        EXPECT_EQ(Counts(rs.get()), countsBefore);
+        for (std::size_t k = n; k-- > 0;)
+            ASSERT_EQ(RedoOnce(rs.get()), (Step{c.removed[k], -1, k > 0 ? SHORT{1} : SHORT{0}}));
+        EXPECT_EQ(Snapshot(rs.get()), after);
+        EXPECT_EQ(WholeGroup(rs.get(), true), static_cast<int>(n));
+
+        // The older groups still reach their records.
+        EXPECT_EQ(WholeGroup(rs.get(), true), 1);
+        EXPECT_EQ(Kind(rs.get(), 5), RECORD_NORMAL);
+        EXPECT_EQ(WholeGroup(rs.get(), true), 3);
+        for (LONG i : {4, 6, 11}) EXPECT_EQ(Cell(rs.get(), i, 1), "");
+        EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 0}));
+        EXPECT_EQ(WholeGroup(rs.get(), false), 3);
+        EXPECT_EQ(WholeGroup(rs.get(), false), 1);
+        EXPECT_EQ(WholeGroup(rs.get(), false), static_cast<int>(n));
+        EXPECT_EQ(Snapshot(rs.get()), after);
+    }
+}
+
+// A set removed while sorted is refused, as one removal is; a set put back
+// over block boundaries keeps every record in its place; a later group on
+// the records around it still finds them through undo and redo.
+TEST(QueryDataUndo, RemovingASetAcrossBlocksAndLaterHistory) {
+    auto rs = MakeResult(DB_ORACLE, {{"A"}, {"B"}, {"C"}});
+    const LONG total = 5000;  // blocks of a few thousand records
+    for (LONG i = 0; i < total; ++i) Add(rs.get(), {std::to_string(i), "", ""});
+    const Records before = Snapshot(rs.get());
+    std::vector<LONG> indexes;
+    for (LONG i = 0; i < total; i += 7) indexes.push_back(i);
+    for (LONG i = 2200; i < 2400; ++i) indexes.push_back(i);  // a run over a boundary
+    indexes.push_back(total - 1);
+
+    LONG ok = 0, removed = -1;
+    rs->SortRecord(0, 1, &ok);
+    rs->RemoveRecords(indexes.data(), static_cast<ULONG>(indexes.size()), &removed);
+    EXPECT_EQ(removed, 0);
+    rs->SortRecord(0, 0, &ok);
+
+    rs->BeginUndoRecord();
+    rs->RemoveRecords(indexes.data(), static_cast<ULONG>(indexes.size()), &removed);
+    rs->EndUndoRecord();
+    std::set<LONG> gone(indexes.begin(), indexes.end());
+    EXPECT_EQ(removed, static_cast<LONG>(gone.size()));
+    Records after;
+    for (LONG i = 0; i < total; ++i)
+        if (!gone.count(i)) after.push_back(before[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(Snapshot(rs.get()), after);
+
+    // A later group on the first and last records that stayed.
+    const LONG last = Count(rs.get()) - 1;
+    rs->BeginUndoRecord();
+    Set(rs.get(), 0, 1, "first");
+    Set(rs.get(), last, 1, "last");
+    rs->EndUndoRecord();
+    Records edited = after;
+    edited.front().first[1] = "first";
+    edited.front().second = RECORD_UPDATE;
+    edited.back().first[1] = "last";
+    edited.back().second = RECORD_UPDATE;
+
+    EXPECT_EQ(WholeGroup(rs.get(), true), 2);
+    EXPECT_EQ(WholeGroup(rs.get(), true), static_cast<int>(gone.size()));
+    ASSERT_EQ(Snapshot(rs.get()), before);
+    EXPECT_EQ(WholeGroup(rs.get(), false), static_cast<int>(gone.size()));
+    ASSERT_EQ(Snapshot(rs.get()), after);
+    EXPECT_EQ(WholeGroup(rs.get(), false), 2);
+    EXPECT_EQ(Snapshot(rs.get()), edited);
+    EXPECT_EQ(Counts(rs.get()), (std::vector<LONG>{0, 0, 2}));
+}
+
+// Against the same removals each in a group of its own, which undo and redo
+// one record per step: sorted afterwards (by a column with repeated values,
+// either way) or not, the records stand at the same indexes after every
+// undo and redo, each step answers the same index, and the natural order
+// comes back the same.
+TEST(QueryDataUndo, ARemovedSetMatchesSingleRemovalsWhileSorted) {
+    for (const SHORT direction : {SHORT{1}, SHORT{-1}, SHORT{0}}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(testing::Message() << "direction " << direction << " seed " << seed);
+            std::mt19937 random(seed);
+            auto one = MakeResult(DB_ORACLE, {{"A"}, {"B"}});
+            auto many = MakeResult(DB_ORACLE, {{"A"}, {"B"}});
+            for (int i = 0; i < 300; ++i) {
+                const std::string b = std::to_string(random() % 10);
+                Add(one.get(), {std::to_string(i), b});
+                Add(many.get(), {std::to_string(i), b});
+            }
+            std::set<LONG> set;
+            for (int k = 0; k < 40; ++k) set.insert(static_cast<LONG>(random() % 300));
+            const std::vector<LONG> indexes(set.begin(), set.end());
+
+            LONG removed = 0, ok = 0;
+            one->BeginUndoRecord();
+            one->RemoveRecords(indexes.data(), static_cast<ULONG>(indexes.size()), &removed);
+            one->EndUndoRecord();
+            for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+                many->BeginUndoRecord();
+                many->DeleteRecord(*it, 0, &ok);
+                many->EndUndoRecord();
+            }
+            one->SortRecord(1, direction, &ok);
+            many->SortRecord(1, direction, &ok);
+            ASSERT_EQ(Snapshot(one.get()), Snapshot(many.get()));
+
+            for (const bool undo : {true, false}) {
+                for (std::size_t k = 0; k < indexes.size(); ++k) {
+                    const Step a = undo ? UndoOnce(one.get()) : RedoOnce(one.get());
+                    const Step b = undo ? UndoOnce(many.get()) : RedoOnce(many.get());
+                    ASSERT_EQ(a.record, b.record) << k;
+                    ASSERT_EQ(a.ret, k + 1 < indexes.size() ? 1 : 0);
+                }
+                ASSERT_EQ(Snapshot(one.get()), Snapshot(many.get()));
+            }
+            WholeGroup(one.get(), true);
+            while (UndoOnce(many.get()).ret >= 0) {
+            }
+            one->SortRecord(1, 0, &ok);
+            many->SortRecord(1, 0, &ok);
+            ASSERT_EQ(Snapshot(one.get()), Snapshot(many.get()));
+            EXPECT_EQ(Count(one.get()), 300);
         }
     }
 }
