@@ -2,7 +2,8 @@
 // Down with the paint it causes into a 1280 x 800 picture at the top, the
 // middle and the end of 10,000 and of 1,000,000 records (the time should not
 // depend on the count or the place), a thumb jump from the top to the end,
-// and the width fit command measuring one column over every record.
+// and the width fit command measuring one column over every record, and one
+// automatic-scroll tick of a drag near the end of the records.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "sheet/sheetctrl.h"
 #include "testsupport/testing.h"
 #include "ui/qt/qt.h"
+#include "ui/system.h"
 
 namespace {
 
@@ -80,6 +82,37 @@ void BM_FitColumnOverEveryRecord(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FitColumnOverEveryRecord)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// One automatic-scroll tick of a cell drag with the pointer below the
+// window, with the paint it causes, started near the end of the records: the
+// time should not depend on the count.
+void BM_AutoScrollTick(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Grid g(count);
+    auto desktop = std::make_shared<ui::FakeDesktop>();
+    ui::SetDesktop(desktop);
+    const int row = count / 10 * 9;
+    g.ctrl.SetCurrentPos(1, row);
+    const CPoint cell = g.ctrl.CellArea().GetCellRect(CSsPos(1, row)).CenterPoint();
+    g.ctrl.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+    CPoint below(cell.x, 900);
+    g.ctrl.ClientToScreen(&below);
+    desktop->SetCursorPos(below);
+    const int first = g.ctrl.RowScroll().GetFirst();
+    for (auto _ : state) {
+        g.ctrl.SendMessage(WM_TIMER, sheet::kScrollTimer, 0);
+        g.Paint();
+    }
+    // One record per tick.
+    state.counters["scrolled"] = g.ctrl.RowScroll().GetFirst() - first;
+    g.ctrl.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cell.x, 900));
+    ui::SetDesktop(nullptr);
+}
+BENCHMARK(BM_AutoScrollTick)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Iterations(500)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

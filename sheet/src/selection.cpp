@@ -264,8 +264,8 @@ BOOL CSsDirection::Move(CSsSelection& sel, BOOL bReverse) {
             case kDown:
                 type = kUp;
                 break;
-            case kRight:
-                type = kLeft;
+            case kLeft:
+                type = kRight;
                 break;
             default:
                 type = kLeft;

@@ -438,9 +438,21 @@ HRESULT CVantorSheetCtrl::BeginEdit(const CSsPos& cell) {
 
 void CVantorSheetCtrl::EndEdit() {
     if (!editor_ || !editor_->HasWindow()) return;
-    editor_->DestroyWindow();
-    editor_.reset();
+    // The editor may be ending from inside its own key handling (Tab or
+    // Enter stepping to the next cell): its window goes when that is over.
+    editor_->ShowWindow(SW_HIDE);
+    retired_.push_back(std::move(editor_));
+    if (m_hWnd && PostMessage(sheet::kReapEditorsMessage)) {
+        if (shown_) SetFocus();
+        return;
+    }
+    ReapEditors();
     if (shown_ && m_hWnd) SetFocus();
+}
+
+void CVantorSheetCtrl::ReapEditors() {
+    for (auto& e : retired_) e->DestroyWindow();
+    retired_.clear();
 }
 
 void CVantorSheetCtrl::PlaceEditor() {
@@ -523,25 +535,9 @@ BOOL CVantorSheetCtrl::MoveByKey(UINT vk, BOOL shift, BOOL ctrl) {
                 right.Move(selection_, shift);
                 break;
             }
-            case VK_RETURN: {
-                const CSsPos caret = selection_.GetCaret();
-                const int type = direction_.GetType();
-                const bool forward =
-                    shift ? (type == CSsDirection::kUp || type == CSsDirection::kLeft)
-                          : (type == CSsDirection::kDown || type == CSsDirection::kRight);
-                if (forward && caret.GetCol() == GetColumnCount() - 1 &&
-                    caret.GetRow() == GetRowCount() - 1) {
-                    // A new record in the modes that insert; elsewhere the
-                    // step right has nowhere to go on the last record.
-                    AppendRecord();
-                    CSsDirection right = direction_;
-                    right.SetType(CSsDirection::kRight);
-                    right.Move(selection_, FALSE);
-                } else {
-                    direction_.Move(selection_, shift);
-                }
+            case VK_RETURN:
+                StepAfterEdit(shift);
                 break;
-            }
             default:
                 return FALSE;
         }

@@ -31,6 +31,8 @@ BOOL CPropertyBag::Read(const std::string& name, VARIANT* value) const {
     return SUCCEEDED(VariantCopy(value, &it->second));
 }
 
+void AddInputResources(ui::Module& m);
+
 ui::Module& SheetModule() {
     ui::Module& m = ui::Module::Get("VantorSheet");
     static const bool filled = [&m] {
@@ -50,6 +52,7 @@ ui::Module& SheetModule() {
         m.AddString(kStrUnmarkDelete, "削除レコード解除(&M)");
         m.AddString(kStrEditorUndo, "元に戻す");
         m.AddString(kStrReleaseFixed, "列固定を解除する(&X)");
+        AddInputResources(m);
         return true;
     }();
     (void)filled;
@@ -596,6 +599,10 @@ LRESULT CVantorSheetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Grow(static_cast<LONG>(wParam));
         return 0;
     }
+    if (message == sheet::kReapEditorsMessage) {
+        ReapEditors();
+        return 0;
+    }
     if (message == sheet::kResumePaintMessage) {
         resumePosted_ = false;
         if (updateFlag_.load() && !deferred_.IsEmpty()) {
@@ -605,12 +612,28 @@ LRESULT CVantorSheetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    switch (message) {
+        case sheet::kEditorTabMessage:
+        case sheet::kEditorEnterMessage:
+            CommitEditAndStep(wParam == 1 ? TRUE : FALSE);
+            return 0;
+        case sheet::kEditorEscMessage:
+            EndEdit();
+            return 0;
+        case WM_IME_CHAR:
+        case WM_IME_STARTCOMPOSITION:
+        case WM_IME_ENDCOMPOSITION:
+        case WM_IME_COMPOSITION:
+            return OnTyping(message, wParam, lParam);
+        default:
+            return CWnd::WindowProc(message, wParam, lParam);
+    }
 }
 
 int CVantorSheetCtrl::OnCreate(CREATESTRUCT* cs) {
     if (CWnd::OnCreate(cs) == -1) return -1;
-    // The module's message boxes are owned by the grid while it lives.
+    // The module's message boxes are owned by the grid while it lives, and
+    // its dialogs' help requests come to it.
     sheet::SheetModule().SetMainWnd(this);
     ApplyModeColor();
     return 0;
@@ -619,6 +642,7 @@ int CVantorSheetCtrl::OnCreate(CREATESTRUCT* cs) {
 void CVantorSheetCtrl::OnDestroy() {
     CWnd::OnDestroy();
     EndEdit();
+    ReapEditors();
     StopTimer();
 }
 
@@ -638,10 +662,4 @@ void CVantorSheetCtrl::OnPaint() {
     CRect client;
     GetClientRect(&client);
     OnDraw(&dc, client, dc.m_ps.rcPaint);
-}
-
-void CVantorSheetCtrl::OnCancelMode() {
-    CWnd::OnCancelMode();
-    EndEdit();
-    StopTimer();
 }

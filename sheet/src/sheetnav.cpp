@@ -540,7 +540,7 @@ BOOL CVantorSheetCtrl::OnCmdMsg(UINT id) {
             ReleaseSavedWidths();
             return TRUE;
         default:
-            return RecordCommand(id);
+            return EditCommand(id) || RecordCommand(id);
     }
 }
 
@@ -555,6 +555,6 @@ BOOL CVantorSheetCtrl::OnUpdateCmdUI(CCmdUI* cmd) {
             cmd->Enable(HasSavedWidths());
             return TRUE;
         default:
-            return UpdateRecordCommand(cmd);
+            return UpdateEditCommand(cmd) || UpdateRecordCommand(cmd);
     }
 }

@@ -24,6 +24,7 @@
 #include "shared/iteminfo.h"
 #include "sheet/cellarea.h"
 #include "sheet/cellsize.h"
+#include "sheet/dragborder.h"
 #include "sheet/guide.h"
 #include "sheet/popupcell.h"
 #include "sheet/scroll.h"
@@ -41,6 +42,9 @@ inline constexpr UINT kGrowMessage = 0x7400;
 // Posted when painting is turned back on, so that the window's own thread
 // repaints what was left.
 inline constexpr UINT kResumePaintMessage = 0x7401;
+// Posted when the in-place editor ends: its window is destroyed once the
+// message that ended it has been handled.
+inline constexpr UINT kReapEditorsMessage = 0x7402;
 
 // Child id and the creation flags of the in-place editor.
 inline constexpr UINT kEditorId = 2000;
@@ -79,6 +83,37 @@ inline constexpr UINT kStrNumericText = 20139;
 inline constexpr UINT kStrNotNull = 20140;
 inline constexpr UINT kStrTooLong = 20141;
 
+// The in-place editor's messages to the grid: Tab, Enter and Esc (wParam 1
+// with Shift, lParam the editor's id).
+inline constexpr UINT kEditorTabMessage = 0x7FF2;
+inline constexpr UINT kEditorEnterMessage = 0x7FF3;
+inline constexpr UINT kEditorEscMessage = 0x7FF4;
+
+// The context menu, its popups and the cursors of the bands and cells.
+inline constexpr UINT kContextMenu = 203;
+inline constexpr UINT kCursorColBorder = 204;
+inline constexpr UINT kCursorColHidden = 205;
+inline constexpr UINT kCursorCross = 206;
+inline constexpr UINT kCursorRowBorder = 209;
+inline constexpr UINT kCursorRowHidden = 210;
+// Editing commands of the menu.
+inline constexpr UINT kCmdCopy = 57634;
+inline constexpr UINT kCmdCut = 57635;
+inline constexpr UINT kCmdPaste = 57637;
+inline constexpr UINT kCmdClear = 57632;
+inline constexpr UINT kCmdSelectAll = 57642;
+inline constexpr UINT kCmdUndo = 57643;
+inline constexpr UINT kCmdRedo = 57644;
+inline constexpr UINT kCmdInPlaceEdit = 32773;
+// The input-mode commands, in the order of the modes 0 to 7.
+inline constexpr UINT kCmdInputModes[8] = {32787, 32785, 32784, 32780, 32781, 32782, 32786, 32783};
+inline constexpr UINT kStrUndoItem = 32784;
+inline constexpr UINT kStrRedoItem = 32785;
+// The automatic-scroll timer.
+inline constexpr UINT_PTR kScrollTimer = 1;
+// Wheel units per line: a notch of 120 scrolls six lines.
+inline constexpr int kWheelUnitsPerLine = 20;
+
 // Header colours by SQL mode.
 inline constexpr SHORT kMaxSQLMode = 5;
 
@@ -108,6 +143,8 @@ class InPlaceEditor {
                         const Choices& choices) = 0;
     virtual void SetBkColor(COLORREF color) = 0;
     virtual void SetSel(int start, int end) = 0;
+    // Replaces the whole text (typing over a cell empties it first).
+    virtual void SetText(const std::string&) {}
     virtual void SetFocus() = 0;
     virtual void MoveWindow(const CRect& rect, BOOL repaint) = 0;
     virtual void ShowWindow(int cmd) = 0;
@@ -354,10 +391,21 @@ class CVantorSheetCtrl : public CWnd {
     void ScrollRowsTo(int first);
     HRESULT BeginEdit(const CSsPos& cell);
     void EndEdit();
+    // Destroys the windows of the editors that have ended.
+    void ReapEditors();
     void PlaceEditor();
     sheet::InPlaceEditor* GetEditor() const { return editor_.get(); }
     // The key handling of the caret keys, Tab and Enter.
     BOOL MoveByKey(UINT vk, BOOL shift, BOOL ctrl);
+    // Stores the editor's value in the caret cell, then steps as Enter does
+    // and goes on editing there; a refused value reopens the editor.
+    void CommitEditAndStep(BOOL shift);
+
+    // -- mouse tracking, read by tests --
+    BOOL IsCellDragging() const { return cellDragging_; }
+    BOOL IsColumnSelecting() const { return colSelecting_; }
+    BOOL IsRowSelecting() const { return rowSelecting_; }
+    BOOL IsBorderDragging() const { return colDrag_ != nullptr || rowDrag_ != nullptr; }
 
     // -- widths --
     HRESULT FitColumnsToHeader(int first, int n, BOOL bRedraw);
@@ -403,6 +451,16 @@ class CVantorSheetCtrl : public CWnd {
     void OnCancelMode() override;
     BOOL OnCmdMsg(UINT id) override;
     BOOL OnUpdateCmdUI(CCmdUI* cmd) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    void OnContextMenu(CWnd* wnd, CPoint point) override;
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    void OnTimer(UINT_PTR id) override;
 
   private:
     friend class CVantorSheetDispatch;
@@ -447,6 +505,19 @@ class CVantorSheetCtrl : public CWnd {
     // The limits of a search: the active range with fSelect, else -1.
     void SearchLimits(BOOL fSelect, LONG limits[4]) const;
     BOOL RecordCommand(UINT id);
+    BOOL EditCommand(UINT id);
+    BOOL UpdateEditCommand(CCmdUI* cmd);
+    // Input handling.
+    void StartHeaderSelection(bool columns, int index, BOOL shift, BOOL ctrl);
+    // A press in a header band; whether it was taken.
+    bool PressBand(bool columns, CPoint point, BOOL shift, BOOL ctrl);
+    void DrawDragLine(bool column, int pos);
+    void EraseDragLine();
+    void InvertDragLine(const CRect& r);
+    void MoveCellDrag(CPoint point);
+    void EndDrags(CPoint point);
+    void StepAfterEdit(BOOL shift);
+    LRESULT OnTyping(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL UpdateRecordCommand(CCmdUI* cmd);
     // A context of the window (or a measuring one without it) with a font.
     struct FontDC {
@@ -493,8 +564,18 @@ class CVantorSheetCtrl : public CWnd {
     sheet::CFontHolder guideFont_;
     sheet::CFontHolder guideFocusFont_;
     std::unique_ptr<sheet::InPlaceEditor> editor_;
+    std::vector<std::unique_ptr<sheet::InPlaceEditor>> retired_;  // ended, not yet destroyed
     SHORT adjustType_ = 1;
     UINT_PTR timer_ = 0;
+    // Mouse tracking: at most one is active between a press and its release.
+    BOOL cellDragging_ = FALSE;
+    BOOL colSelecting_ = FALSE;
+    BOOL rowSelecting_ = FALSE;
+    std::unique_ptr<CSsDragBorder> colDrag_;
+    std::unique_ptr<CSsDragBorder> rowDrag_;
+    CRect dragLine_;  // where the drag line is drawn; empty when none
+    // Wheel units not yet scrolled (fine deltas of touchpads).
+    int wheelRest_ = 0;
     CSsPopupCell popup_{&cellArea_};
     COLORREF modeColors_[4];  // select, insert, delete, update
     std::atomic<BOOL> updateFlag_{TRUE};

@@ -1,6 +1,8 @@
 // The grid's in-place editor on the layer's edit and combo box.
 #include "sheetqt/editor.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -177,6 +179,10 @@ void CQorEditEx::DestroyWindow() {
     edit_.reset();
 }
 
+void CQorEditEx::SetText(const std::string& text) {
+    if (CEdit* f = Field()) f->SetWindowText(text);
+}
+
 std::string CQorEditEx::GetText() const {
     CEdit* f = Field();
     const std::string shown = f ? f->GetWindowText() : std::string();
@@ -204,7 +210,7 @@ BOOL CQorEditEx::CanPaste() const {
     return runctl_detail::ClipboardHasText(Window());
 }
 
-LRESULT CQorEditEx::SendMessage(UINT message, WPARAM wParam, LPARAM) {
+LRESULT CQorEditEx::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     CEdit* f = Field();
     QWidget* w = f ? f->Widget() : nullptr;
     if (!w) return 0;
@@ -229,6 +235,33 @@ LRESULT CQorEditEx::SendMessage(UINT message, WPARAM wParam, LPARAM) {
             if (line) line->undo();
             if (text) text->undo();
             return 1;
+        case WM_CHAR:
+        case WM_IME_CHAR: {
+            // A character typed on the grid, passed on as it opened the
+            // editor.
+            const auto cp = static_cast<char32_t>(wParam);
+            if (cp < 0x20 || cp == 0x7F) return 0;
+            QString t = QString::fromUcs4(&cp, 1);
+            if (line) line->insert(t);
+            if (text) text->insertPlainText(t);
+            return 0;
+        }
+        case WM_IME_COMPOSITION: {
+            // The grid holds the composition it was given: the result goes
+            // into the text, a composition still under way goes on here.
+            CWnd* grid = Window() ? Window()->GetParent() : nullptr;
+            if (!grid) return 0;
+            if (lParam & GCS_RESULTSTR) {
+                const QString t = QString::fromStdString(grid->ResultString());
+                if (line) line->insert(t);
+                if (text) text->insertPlainText(t);
+            } else if (lParam & GCS_COMPSTR) {
+                QInputMethodEvent e(QString::fromStdString(grid->CompositionString()), {});
+                QWidget* target = line ? static_cast<QWidget*>(line) : text;
+                if (target) QCoreApplication::sendEvent(target, &e);
+            }
+            return 0;
+        }
         case WM_KEYDOWN:
             if (wParam != VK_DELETE) return 0;
             if (line) line->del();
@@ -240,11 +273,8 @@ LRESULT CQorEditEx::SendMessage(UINT message, WPARAM wParam, LPARAM) {
 }
 
 void InstallEditor() {
-    static const bool installed = [] {
-        SetEditorFactory([] { return std::make_unique<CQorEditEx>(TRUE); });
-        return true;
-    }();
-    (void)installed;
+    // Set each time: a test may have put another factory in its place.
+    SetEditorFactory([] { return std::make_unique<CQorEditEx>(TRUE); });
 }
 
 }  // namespace sheet

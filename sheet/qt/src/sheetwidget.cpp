@@ -9,12 +9,14 @@
 #include <QRegularExpressionValidator>
 
 #include "sheetqt/editor.h"
+#include "sheetqt/itemdialogs.h"
 #include "ui/qt/qt.h"
 
 namespace sheetqt {
 
 SheetWidget::SheetWidget(QWidget* parent) : QWidget(parent) {
     sheet::InstallEditor();
+    sheet::InstallItemDialogs();
     ctrl_ = std::make_unique<CVantorSheetCtrl>();
     ctrl_->Create(WS_VISIBLE, CRect(0, 0, std::max(width(), 1), std::max(height(), 1)), nullptr, 0);
     // The control's window becomes a child of this widget.

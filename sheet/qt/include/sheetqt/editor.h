@@ -56,6 +56,7 @@ class CQorEditEx : public InPlaceEditor {
     BOOL HasWindow() const override;
     void DestroyWindow() override;
     std::string GetText() const override;
+    void SetText(const std::string& text) override;
     BOOL CanCopy() const override;
     BOOL CanCut() const override;
     BOOL CanPaste() const override;
