@@ -229,6 +229,7 @@ TEST(FetchLoopTest, OneRunAtATimeAndFetchEndMayStartTheNext) {
     EXPECT_FALSE(f.loop.RunOnUiThread(1000));
     f.loop.CancelQuery();
     EXPECT_FALSE(f.loop.StartWorker(1000)) << "busy until its end is delivered";
+    f.data->holdAfter = -1;  // the next run must not wait for a cancel
     BOOL restarted = FALSE;
     f.sink.onFetchEnd = [&] {
         if (!restarted) restarted = f.loop.StartWorker(1000);
