@@ -11,6 +11,12 @@ void RegisterControlStrings() {
         ui::Module& m = ui::Module::Get(kControlModuleName);
         m.SetTitle("Vantor");
         m.AddString(kIdsCommandList, "コマンドリスト");
+        m.AddString(kIdsSelectOnlyRun, "SELECT文以外は実行できません。");
+        m.AddString(kIdsEnterOutputFile, "出力先ファイル名を入力してください。");
+        m.AddString(kIdsSameColumnTwice,
+                    "同一列が複数あるので、検索モード以外での検索はできません。");
+        m.AddString(kIdsRecordLimit,
+                    "レコード数が、画面に表示できる最大数 (%d) を越えました。検索を中止します。");
         m.AddString(kIdsInsertUserSql, "挿入は、ユーザー作成コマンドでは行えません。");
         m.AddString(kIdsInsertJoined, "挿入は、表結合されていてはいけません。");
         m.AddString(kIdsInsertOther,

@@ -58,7 +58,9 @@ CVantorCtrl::CVantorCtrl() {
 
 CVantorCtrl::~CVantorCtrl() {
     // The current command, the data object and the temporary output settings
-    // go in this order; a downloaded copy goes with the storage on it.
+    // go in this order; a downloaded copy goes with the storage on it. A
+    // running fetch is stopped first: it uses the data object.
+    fetch_.reset();
     ReleaseOpenStorage();
     command_.reset();
     data_.reset();
@@ -138,6 +140,7 @@ HRESULT CVantorCtrl::Initialize(Neighbours neighbours) {
     }
     data_ = std::move(data);
     neighbours_ = std::move(neighbours);
+    MakeFetchLoop();
 
     // Binding the database kind runs the property's setter with the value.
     if (IsValidDBKind()) put_DBKind(m_DBKind);

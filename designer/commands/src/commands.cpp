@@ -7,10 +7,10 @@
 #include "core/columninfo.h"
 #include "core/tableinfo.h"
 #include "designer/commands/commands.h"
+#include "designer/run/select.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
 #include "frame/persist.h"
-#include "text/ascii.h"
 #include "ui/system.h"
 
 namespace designer {
@@ -412,10 +412,7 @@ HRESULT CVantorCtrl::RegisterCommand(const BSTR& pszCommandName, LONG* pfRet) {
     if (editSql_) {
         const std::string sql = panes ? panes->SqlEditorText() : std::string();
         if (displayMode_ == kDisplayDesigner) {
-            const std::size_t start = sql.find_first_not_of(" \t\r\n\f\v");
-            const std::string head =
-                start == std::string::npos ? std::string() : sql.substr(start, 6);
-            if (!::EqualsAsciiNoCase(head, "select")) {
+            if (!run::IsSingleSelect(sql)) {
                 ControlModule().MessageBox(kIdsSelectOnly, MB_OK | MB_ICONEXCLAMATION);
                 return S_OK;
             }

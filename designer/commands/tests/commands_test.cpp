@@ -221,7 +221,7 @@ TEST(CheckSqlMessages, MapEveryResultOfTheChecks) {
               "コマンドに使用できない表、または列が含まれています。");
 }
 
-// Registering in the SQL editor: the text must be a SELECT in the designer
+// Registering in the SQL editor: the text must be one SELECT in the designer
 // view, "* " leaves the name, and forms of a built command ask first.
 TEST(RegisterCommand, UserSqlFromTheEditor) {
     const struct {
@@ -233,6 +233,7 @@ TEST(RegisterCommand, UserSqlFromTheEditor) {
     } cases[] = {
         {0, "  \n SeLeCt * FROM EMP", "* 社員一覧", true, "社員一覧"},
         {0, "  UPDATE EMP SET SAL = 0", "更新", false, ""},
+        {0, "SELECT 1; DELETE FROM EMP", "二文", false, ""},
         {1, "  UPDATE EMP SET SAL = 0", "更新", true, "更新"},
     };
     for (const auto& k : cases) {

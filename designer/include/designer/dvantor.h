@@ -279,6 +279,15 @@ using OLE_COLOR = ULONG;
     X(METHOD, 338, CanImportCommand, LONG* pfRet)                                      \
     X(METHOD, 650, NewUnionQuery, BSTR* pbstrCommandName, LONG fEdit, LONG* pfRet)
 
+// Running a command.
+#define DVANTOR_RUN_MEMBERS(X)                           \
+    X(METHOD, 201, QuerySQL, LONG fFetch, LONG* pfRet)   \
+    X(METHOD, 205, CancelQuery)                          \
+    X(METHOD, 330, ReQuerySQL, LONG fFetch, LONG* pfRet) \
+    X(METHOD, 280, CanQuerySQL, LONG* pfRet)             \
+    X(METHOD, 281, CanQueryCount, LONG* pfRet)           \
+    X(METHOD, 331, IsEditSQL, LONG* pfRet)
+
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
     DVANTOR_CONNECT_MEMBERS(X)     \
@@ -291,7 +300,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_OUTPUT_MEMBERS(X)      \
     DVANTOR_HOST_MEMBERS(X)        \
     DVANTOR_OBJECT_MEMBERS(X)      \
-    DVANTOR_COMMAND_MEMBERS(X)
+    DVANTOR_COMMAND_MEMBERS(X)     \
+    DVANTOR_RUN_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)

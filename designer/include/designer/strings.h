@@ -63,6 +63,12 @@ inline constexpr UINT kIdsUnionColumnCount = 20902;
 inline constexpr UINT kIdsFormsInUserSql = 30004;
 inline constexpr UINT kIdsUnusableItems = 30044;
 inline constexpr UINT kIdsSqlEdited = 30031;
+// Running a command: an output file without a name, a column shown twice
+// outside the search mode, the record limit of a fetch.
+inline constexpr UINT kIdsEnterOutputFile = 20002;
+inline constexpr UINT kIdsSelectOnlyRun = 20046;
+inline constexpr UINT kIdsSameColumnTwice = 20063;
+inline constexpr UINT kIdsRecordLimit = 20080;
 inline constexpr UINT kIdsSchema = 1003;
 inline constexpr UINT kIdsNameSuffix = 135;
 

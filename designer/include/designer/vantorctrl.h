@@ -22,6 +22,7 @@
 #include "designer/logon/dialogs.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/records.h"
+#include "designer/run/fetchloop.h"
 #include "designer/services.h"
 #include "frame/object.h"
 #include "storage/storage.h"
@@ -175,6 +176,25 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // not shown answers its default (IDOK, or IDYES for a question).
     int MessageBox(UINT stringId, UINT type) const;
 
+    // -- running a command (designer/run) --
+    // Starts the fetch of the current result for the display: on the
+    // user-interface thread while NoticeFetchCount is 0 (the progress
+    // dialog's model pumped meanwhile), else on the worker. FALSE while a
+    // fetch runs.
+    BOOL StartFetch();
+    // Ends a fetch or an output run: the commit of a search where the
+    // connection needs it, then FetchEnd.
+    void FinishFetch(BOOL completed, LONG count);
+    // The fetch's notices, delivered on the user-interface thread.
+    run::FetchLoop& fetchLoop() { return *fetch_; }
+    // TRUE when no two displayed columns of the current command are the
+    // same database column; FALSE without a command.
+    BOOL HasNoDuplicateColumns() const;
+    // The text of the last refused or failed run.
+    const std::string& lastErrorText() const { return lastError_; }
+    // Whether a fetch runs (what import and export refuse on).
+    bool IsFetchBusy() const { return fetch_->IsBusy(); }
+
     // -- events --
     void Advise(_DVantorEvents* sink);
     void Unadvise(_DVantorEvents* sink);
@@ -210,6 +230,13 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     friend struct Exchange;
 
     HRESULT NeedData() const { return data_ ? S_OK : E_POINTER; }
+    // The fetch loop over the data object (designer/run/src/running.cpp).
+    void MakeFetchLoop();
+    // Commits a search's read transaction where the connection needs it.
+    void CommitSearch();
+    // Refuses a run with a message: kept as the last error text, shown
+    // while DispMessage is set; false.
+    bool RefuseRun(UINT id);
     HRESULT PropExchange(IPropertyBag* bag, bool loading);
     HRESULT CheckCanUpdate(SHORT mode);
     HRESULT EnterInsertMode();
@@ -264,6 +291,9 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
 
     // Shared objects and neighbours.
     ComPtr<IVantorData> data_;
+    class FetchEvents;
+    std::unique_ptr<run::FetchSink> fetchEvents_;
+    std::unique_ptr<run::FetchLoop> fetch_;
     ComPtr<ICommandInfo> command_;
     ComPtr<IOutputInfo> tempOutput_;
     Neighbours neighbours_;
@@ -297,6 +327,7 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     bool unusableItems_ = false;
     bool editSql_ = false;
     std::vector<std::string> variableValues_;
+    std::string lastError_;
     std::vector<std::string> serverNames_;
     std::vector<std::string> serverUsers_;
     LONG ownerWindow_ = 0;

@@ -6,6 +6,7 @@
 #include "com/safearray.h"
 #include "core/columninfo.h"
 #include "core/tableinfo.h"
+#include "zan/zan.h"
 
 namespace designertest {
 
@@ -556,6 +557,38 @@ std::string Text(const BSTR& v) {
 DESIGNERTEST_DATA_PROPS(DESIGNERTEST_DATA_DEFINE)
 #undef DESIGNERTEST_DATA_DEFINE
 
+HRESULT RecordingData::IsFetchFinished(LONG* pfFinish) {
+    *pfFinish = fetched >= rows || cancels > 0 ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT RecordingData::Fetch(LONG* plRet) {
+    if (fetched >= rows) {
+        *plRet = ZAN_END;
+        return S_OK;
+    }
+    ++fetched;
+    *plRet = ZAN_CONTINUE;
+    return S_OK;
+}
+
+HRESULT RecordingData::CancelQuery(LONG* pfRet) {
+    ++cancels;
+    *pfRet = TRUE;
+    return S_OK;
+}
+
+HRESULT RecordingData::QuerySQL(IDispatch*, LONG fUpdate, LONG fFetch, LONG* pfRet) {
+    Log("QuerySQL(" + std::to_string(fUpdate) + "," + std::to_string(fFetch) + ")");
+    *pfRet = querySqlResult;
+    return S_OK;
+}
+
+HRESULT RecordingData::get_DBMSKind(DBMS_KIND* pVal) {
+    *pVal = dbms;
+    return S_OK;
+}
+
 HRESULT RecordingData::get_AutoCommit(LONG* pVal) {
     if (!pVal) return E_POINTER;
     *pVal = autoCommit;
@@ -621,6 +654,16 @@ HRESULT RecordingData::GetCommandFile(IDispatch** ppDispatch) {
 
 // -- the command --
 
+HRESULT FakeCommand::CheckSQL(SHORT, SHORT* pnRet) {
+    *pnRet = checkSql;
+    return S_OK;
+}
+
+HRESULT FakeCommand::GetColumnNum(LONG, LONG* plColumnNum) {
+    *plColumnNum = 0;
+    return S_OK;
+}
+
 HRESULT FakeCommand::CanUpdate(SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = canUpdate;
@@ -645,7 +688,29 @@ HRESULT FakeCommand::put_OutputInfo(IOutputInfo* newVal) {
 
 HRESULT FakeCommand::get_CommandKind(COMMAND_KIND* pVal) {
     if (!pVal) return E_POINTER;
-    *pVal = ZAN_COM_AUTO;
+    *pVal = kind;
+    return S_OK;
+}
+
+HRESULT FakeCommand::put_CommandKind(COMMAND_KIND newVal) {
+    kind = newVal;
+    changes.push_back("kind=" + std::to_string(newVal));
+    return S_OK;
+}
+
+HRESULT FakeCommand::get_UserSQL(BSTR* pVal) {
+    *pVal = userSql;
+    return S_OK;
+}
+
+HRESULT FakeCommand::put_UserSQL(const BSTR& newVal) {
+    userSql = newVal;
+    changes.push_back("sql=" + newVal.str());
+    return S_OK;
+}
+
+HRESULT FakeCommand::SetDirty(LONG fDirty) {
+    changes.push_back("dirty=" + std::to_string(fDirty));
     return S_OK;
 }
 

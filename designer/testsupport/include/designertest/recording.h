@@ -9,6 +9,7 @@
 //   "grid.window.Show(1)"       the hosted control's window
 //   "data.DBKind=4", "api.Transact(0)", "panes.HidePanes()"
 // Property gets are answered from what was put (or scripted) and not logged.
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -308,6 +309,19 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     // when none is left, ZAN_OK and TRUE.
     std::deque<std::pair<LONG, LONG>> connectAnswers;
     std::vector<std::string> dataSources;  // GetDataSourceList
+    // A result of `rows` records for the fetch loop; its calls are not
+    // logged, as a worker makes them.
+    LONG rows = 0;
+    std::atomic<LONG> fetched{0};
+    std::atomic<int> cancels{0};
+    DBMS_KIND dbms = DBMS_NONE;  // DBMSKind
+    HRESULT IsFetchFinished(LONG* pfFinish) override;
+    HRESULT Fetch(LONG* plRet) override;
+    HRESULT CancelQuery(LONG* pfRet) override;
+    HRESULT get_DBMSKind(DBMS_KIND* pVal) override;
+    // What QuerySQL answers (logged with its flags).
+    LONG querySqlResult = TRUE;
+    HRESULT QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) override;
 
     HRESULT Connect(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
     HRESULT ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
@@ -381,6 +395,19 @@ class FakeCommand final : public ComImpl<CommandInfoStubs> {
     HRESULT get_OutputInfo(IOutputInfo** pVal) override;
     HRESULT put_OutputInfo(IOutputInfo* newVal) override;
     HRESULT get_CommandKind(COMMAND_KIND* pVal) override;
+    // Kind and user SQL as set, and each change with the SQL the data object
+    // was asked to run ("kind=2", "sql=...", "dirty=0").
+    COMMAND_KIND kind = ZAN_COM_AUTO;
+    BSTR userSql;
+    std::vector<std::string> changes;
+    HRESULT put_CommandKind(COMMAND_KIND newVal) override;
+    HRESULT get_UserSQL(BSTR* pVal) override;
+    HRESULT put_UserSQL(const BSTR& newVal) override;
+    HRESULT SetDirty(LONG fDirty) override;
+    // What CheckSQL answers; the command shows no columns.
+    SHORT checkSql = 0;
+    HRESULT CheckSQL(SHORT nFlag, SHORT* pnRet) override;
+    HRESULT GetColumnNum(LONG fOnlyShow, LONG* plColumnNum) override;
 };
 
 // A control with every neighbour recorded: the control is reset as a fresh
