@@ -288,6 +288,11 @@ using OLE_COLOR = ULONG;
     X(METHOD, 281, CanQueryCount, LONG* pfRet)           \
     X(METHOD, 331, IsEditSQL, LONG* pfRet)
 
+// Importing records from CSV, tab-separated and XML files.
+#define DVANTOR_IMPORT_MEMBERS(X)          \
+    X(METHOD, 218, CanImport, LONG* pfRet) \
+    X(METHOD, 219, Import, SHORT nKind, LONG fHeader, const BSTR& pszPathName, LONG* pfRet)
+
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
     DVANTOR_CONNECT_MEMBERS(X)     \
@@ -301,7 +306,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_HOST_MEMBERS(X)        \
     DVANTOR_OBJECT_MEMBERS(X)      \
     DVANTOR_COMMAND_MEMBERS(X)     \
-    DVANTOR_RUN_MEMBERS(X)
+    DVANTOR_RUN_MEMBERS(X)         \
+    DVANTOR_IMPORT_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)

@@ -200,6 +200,9 @@ class FormControl : public HostedObject {
     }
 
     DESIGNER_HOSTED_CALL0(ReportSpool)
+    HRESULT SetCurrentPos(LONG column, LONG record) {
+        return Invoke("SetCurrentPos", {ArgLong(column), ArgLong(record)});
+    }
     HRESULT Show(LONG show) { return Invoke("Show", {ArgLong(show)}); }
     HRESULT SetUpdateFlag(LONG flag) { return Invoke("SetUpdateFlag", {ArgLong(flag)}); }
     DESIGNER_HOSTED_CALL0(SetUndecidedData)
