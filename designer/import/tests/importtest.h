@@ -82,6 +82,19 @@ inline std::vector<std::string> Records(IQueryData* rs) {
     return out;
 }
 
+// A file imported with the questions answered in turn: the records and the
+// report it leaves.
+struct Reply {
+    INT_PTR answer;
+    bool checked;
+};
+struct AnsweredCase {
+    const char* name;
+    std::vector<Reply> replies;
+    std::vector<std::string> records;
+    std::string report;
+};
+
 class Rig {
   public:
     Rig() {

@@ -53,16 +53,7 @@ TEST_F(TextImport, FailingRecordsAsAnswered) {
         "x,b,99,C2\r\n"
         "3,c,5,\r\n"
         "4,d,5,C4\r\n";
-    struct Answer {
-        INT_PTR answer;
-        bool checked;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Answer> answers;
-        std::vector<std::string> records;
-        std::string report;
-    } cases[] = {
+    const importtest::AnsweredCase cases[] = {
         {"skip both",
          {{IDYES, false}, {IDYES, false}},
          {"1|a|5|C1", "4|d|5|C4"},
@@ -85,11 +76,11 @@ TEST_F(TextImport, FailingRecordsAsAnswered) {
          {"1|a|5|C1"},
          "1 件のレコードをインポートしました。\n1 件のレコードでエラーが発生しました。"},
     };
-    for (const Case& c : cases) {
+    for (const importtest::AnsweredCase& c : cases) {
         SCOPED_TRACE(c.name);
         importtest::Rig r;
         r.AcceptMatching();
-        for (const Answer& a : c.answers) r.Answer(a.answer, a.checked);
+        for (const importtest::Reply& a : c.replies) r.Answer(a.answer, a.checked);
         r.KeepReport();
         ASSERT_EQ(r.Import(0, TRUE, r.File(file)), TRUE);
         EXPECT_TRUE(r.rig.dialogs.modelSteps.empty());

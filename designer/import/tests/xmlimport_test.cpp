@@ -224,16 +224,7 @@ TEST_F(XmlImport, RecordsThroughTheWizardAsAnswered) {
         "</n><c>B</c></r>"
         "<r><id>3</id><q>7</q></r>"
         "</rows>";
-    struct Answer {
-        INT_PTR answer;
-        bool checked;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Answer> answers;
-        std::vector<std::string> records;
-        std::string report;
-    } cases[] = {
+    const importtest::AnsweredCase cases[] = {
         {"ignore, then skip",
          {{designer::kIdIgnore, false}, {IDYES, false}},
          {"1|りんご|5|A", "2||| (warning)"},
@@ -247,7 +238,7 @@ TEST_F(XmlImport, RecordsThroughTheWizardAsAnswered) {
          {"1|りんご|5|A"},
          "1 件のレコードをインポートしました。\n1 件のレコードでエラーが発生しました。"},
     };
-    for (const Case& c : cases) {
+    for (const importtest::AnsweredCase& c : cases) {
         SCOPED_TRACE(c.name);
         XmlRig r;
         r.ctrl().put_DispMessage(FALSE);
@@ -261,7 +252,7 @@ TEST_F(XmlImport, RecordsThroughTheWizardAsAnswered) {
                 s.columnPage.Set();
             }
         });
-        for (const Answer& a : c.answers) r.Answer(a.answer, a.checked);
+        for (const importtest::Reply& a : c.replies) r.Answer(a.answer, a.checked);
         r.KeepReport();
         EXPECT_EQ(r.Import(7, TRUE, r.File(file, "in.xml")), TRUE);
         EXPECT_TRUE(r.rig.dialogs.modelSteps.empty());
