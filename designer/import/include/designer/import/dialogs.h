@@ -29,6 +29,8 @@ class CMatchingColumnDlg final : public DialogModel {
     static constexpr const char* kFileHeading = "ファイルの内容";
     static constexpr const char* kColumnHeading = "挿入列";
     static constexpr const char* kFieldHeading = "設定列";
+    static constexpr const char* kButtonTexts[] = {
+        "設定(&S) >", "全て設定(&A) >>", "< 解除(&R)", "<< 全て解除(&D)", "OK", "ｷｬﾝｾﾙ"};
 
     // In: the first record's fields (at least one per column) and the
     // columns' display names. Out: the field of each column, or kNoField.
@@ -77,6 +79,7 @@ class CMessage2Dlg final : public DialogModel {
   public:
     static constexpr const char* kCaption = "[TOLQ] Vantor";
     static constexpr const char* kApplyToAllText = "全てのレコードに適用する(&A)";
+    static constexpr const char* kButtonTexts[] = {"はい(&Y)", "無視(&I)", "キャンセル"};
 
     std::string message;
     // The check box 1227 while shown, and what Yes or Ignore kept of it.
@@ -105,6 +108,8 @@ class CEndImportDlg final : public DialogModel {
   public:
     static constexpr const char* kCaption = "インポート";
     static constexpr const char* kHeadings[3] = {"行", "列", "エラー"};
+    static constexpr const char* kErrorButtonText = "エラー情報(&I)...";
+    static constexpr const char* kErrorListLabel = "エラー情報(&E)";
 
     std::string message;
     CImportErrorArray errors;
@@ -164,6 +169,7 @@ class CXmlRecordPpg {
   public:
     static constexpr const char* kCaption = "レコードの指定";
     static constexpr UINT kHelpContext = 66063;
+    static constexpr const char* kPrompt = "レコードに対応するエレメントを指定してください。(&R)";
     ComPtr<IDispatch> element;
     XmlTree tree;  // control 1166
     int selection = -1;
@@ -179,6 +185,11 @@ class CXmlColumnPpg {
   public:
     static constexpr const char* kCaption = "列の指定";
     static constexpr UINT kHelpContext = 66064;
+    static constexpr const char* kSourceLabel = "変換元XML列(&X)";
+    static constexpr const char* kTargetLabel = "変換対象列(&D)";
+    static constexpr const char* kHeadings[2] = {"テーブル列", "XML列"};
+    static constexpr const char* kButtonTexts[] = {"設定(&S) ->", "全て(&A) ->>", "<- 解除(&D)",
+                                                   "<<- 全解除(&R)"};
     std::vector<std::string> columnNames;
     struct Row {
         std::string name;
