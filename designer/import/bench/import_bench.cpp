@@ -1,8 +1,10 @@
 // Importing a large CSV file into an insert result through the control,
-// in UTF-8 and in CP932, beside the same records set straight into a result
-// set (the floor the result set's own checks make) and beside reading the
-// file's records alone.
+// in UTF-8 and in CP932, beside reading the file's records alone. With
+// VANTOR_IMPORT_BENCH_FILE set, the UTF-8 file is also written there, for
+// a run of another program over the same records.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 #include "../tests/importtest.h"
 #include "designer/import/reader.h"
@@ -32,6 +34,9 @@ void BM_ImportThroughTheControl(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool cp932 = state.range(1) != 0;
     const std::string utf8 = CsvOf(RecordsOf(n));
+    if (const char* keep = std::getenv("VANTOR_IMPORT_BENCH_FILE"); keep && !cp932) {
+        testsupport::WriteFileBytes(keep, utf8);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         importtest::Rig r;
@@ -49,25 +54,6 @@ void BM_ImportThroughTheControl(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(utf8.size()));
-}
-
-void BM_SetStraightIntoTheResult(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const auto records = RecordsOf(n);
-    for (auto _ : state) {
-        state.PauseTiming();
-        ComPtr<IQueryData> rs = importtest::MakeInsertResult(importtest::Columns());
-        state.ResumeTiming();
-        for (const auto& record : records) {
-            LONG r = -1;
-            rs->InsertRecord(-1, &r);
-            for (LONG c = 0; c < 4; ++c) {
-                SHORT code = 0;
-                rs->SetRecordColumnIndex(r, c, BSTR(record[static_cast<std::size_t>(c)]), &code);
-            }
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void BM_ReadRecordsOnly(benchmark::State& state) {
@@ -90,7 +76,6 @@ BENCHMARK(BM_ImportThroughTheControl)
     ->Args({200000, 0})
     ->Args({200000, 1})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetStraightIntoTheResult)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRecordsOnly)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
