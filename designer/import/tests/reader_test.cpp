@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/import/reader.h"
+#include "testsupport/seeds.h"
 #include "testsupport/tempfolder.h"
 
 namespace designer::import {
@@ -19,72 +20,73 @@ struct ReadCase {
     ReadResult last;  // what the read after the records answers
 };
 
+const std::vector<ReadCase> kCases = {
+    {"comma inside quotes",
+     "a,\"b,c\",d\n",
+     TextEncoding::kUtf8,
+     0,
+     {{"a", "b,c", "d"}},
+     ReadResult::kEnd},
+    {"doubled quotes made single",
+     "\"x\"\"y\",\"\"\"\",\"\"\n",
+     TextEncoding::kUtf8,
+     0,
+     {{"x\"y", "\"", ""}},
+     ReadResult::kEnd},
+    {"quotes toggle inside a field",
+     "x\"a,b\"y,z",
+     TextEncoding::kUtf8,
+     0,
+     {{"x\"a,b\"y", "z"}},
+     ReadResult::kEnd},
+    {"quoted line break joined with LF",
+     "\"a\r\nb\",c\r\nnext\r\n",
+     TextEncoding::kUtf8,
+     0,
+     {{"a\nb", "c"}, {"next"}},
+     ReadResult::kEnd},
+    {"empty line is one empty field",
+     "a\n\nb",
+     TextEncoding::kUtf8,
+     0,
+     {{"a"}, {""}, {"b"}},
+     ReadResult::kEnd},
+    {"tabs for any kind but 0",
+     "a,b\t\"c\td\"\n",
+     TextEncoding::kUtf8,
+     4,
+     {{"a,b", "c\td"}},
+     ReadResult::kEnd},
+    {"open quote at the end",
+     "a,b\nc,\"d\ne",
+     TextEncoding::kUtf8,
+     0,
+     {{"a", "b"}, {"c", "\"d\ne"}},
+     ReadResult::kOpenQuote},
+    {"UTF-8 Japanese",
+     "\"日本語\",表\n",
+     TextEncoding::kUtf8,
+     0,
+     {{"日本語", "表"}},
+     ReadResult::kEnd},
+    // 日本 and 表 (0x95 0x5C) in CP932.
+    {"CP932 Japanese",
+     "\x93\xfa\x96\x7b,\"\x95\x5c\"\r\n",
+     TextEncoding::kCp932,
+     0,
+     {{"日本", "表"}},
+     ReadResult::kEnd},
+    {"CP932 lead byte at a line's end takes nothing",
+     "a\x81\nb\n",
+     TextEncoding::kCp932,
+     0,
+     {{"a\xEF\xBF\xBD"}, {"b"}},
+     ReadResult::kEnd},
+    {"empty file", "", TextEncoding::kUtf8, 0, {}, ReadResult::kEnd},
+};
+
 TEST(ImportReader, RecordsAsTheFileHoldsThem) {
-    const ReadCase cases[] = {
-        {"comma inside quotes",
-         "a,\"b,c\",d\n",
-         TextEncoding::kUtf8,
-         0,
-         {{"a", "b,c", "d"}},
-         ReadResult::kEnd},
-        {"doubled quotes made single",
-         "\"x\"\"y\",\"\"\"\",\"\"\n",
-         TextEncoding::kUtf8,
-         0,
-         {{"x\"y", "\"", ""}},
-         ReadResult::kEnd},
-        {"quotes toggle inside a field",
-         "x\"a,b\"y,z",
-         TextEncoding::kUtf8,
-         0,
-         {{"x\"a,b\"y", "z"}},
-         ReadResult::kEnd},
-        {"quoted line break joined with LF",
-         "\"a\r\nb\",c\r\nnext\r\n",
-         TextEncoding::kUtf8,
-         0,
-         {{"a\nb", "c"}, {"next"}},
-         ReadResult::kEnd},
-        {"empty line is one empty field",
-         "a\n\nb",
-         TextEncoding::kUtf8,
-         0,
-         {{"a"}, {""}, {"b"}},
-         ReadResult::kEnd},
-        {"tabs for any kind but 0",
-         "a,b\t\"c\td\"\n",
-         TextEncoding::kUtf8,
-         4,
-         {{"a,b", "c\td"}},
-         ReadResult::kEnd},
-        {"open quote at the end",
-         "a,b\nc,\"d\ne",
-         TextEncoding::kUtf8,
-         0,
-         {{"a", "b"}, {"c", "\"d\ne"}},
-         ReadResult::kOpenQuote},
-        {"UTF-8 Japanese",
-         "\"日本語\",表\n",
-         TextEncoding::kUtf8,
-         0,
-         {{"日本語", "表"}},
-         ReadResult::kEnd},
-        // 日本 and 表 (0x95 0x5C) in CP932.
-        {"CP932 Japanese",
-         "\x93\xfa\x96\x7b,\"\x95\x5c\"\r\n",
-         TextEncoding::kCp932,
-         0,
-         {{"日本", "表"}},
-         ReadResult::kEnd},
-        {"CP932 lead byte at a line's end takes nothing",
-         "a\x81\nb\n",
-         TextEncoding::kCp932,
-         0,
-         {{"a\xEF\xBF\xBD"}, {"b"}},
-         ReadResult::kEnd},
-        {"empty file", "", TextEncoding::kUtf8, 0, {}, ReadResult::kEnd},
-    };
-    for (const ReadCase& c : cases) {
+    for (const ReadCase& c : kCases) {
         SCOPED_TRACE(c.name);
         CsvReader reader(c.bytes, c.encoding, c.kind);
         Records read;
@@ -160,6 +162,23 @@ TEST(ImportReader, FileEncodingIsUtf8ElseCp932ElseRefused) {
     TextEncoding encoding;
     EXPECT_EQ(ReadTextFile((folder / "missing.csv").string(), &bytes, &encoding),
               FileProblem::kNotFound);
+}
+
+// The table's files are the fuzzer's seeds: a first byte with the
+// encoding (1) and the tab (2), then the file.
+TEST(ImportReader, SeedsAreTheTableFiles) {
+    testseeds::Seeds seeds;
+    int n = 0;
+    for (const ReadCase& c : kCases) {
+        std::string name = std::to_string(n++) + "-" + c.name;
+        for (char& ch : name) {
+            if (ch == ' ' || ch == '\'' || ch == ',') ch = '-';
+        }
+        const char mode =
+            static_cast<char>((c.encoding == TextEncoding::kCp932 ? 1 : 0) | (c.kind != 0 ? 2 : 0));
+        seeds[name + ".csv"] = std::string(1, mode) + c.bytes;
+    }
+    testseeds::CheckSeeds(SEEDS_DIR, seeds);
 }
 
 }  // namespace
