@@ -98,8 +98,6 @@ class Control {
             column->put_Type(c.type);
             column->put_Length(20);
             column->put_Display(TRUE);
-            LONG index = -1;
-            command->AddColumn(-1, column.get(), TRUE, &index);
             for (const Condition& k : c.conditions) {
                 ComPtr<IColumnCondition> condition;
                 EXPECT_EQ(CoCreateInstance(CLSID_ColumnCondition, &condition), S_OK);
@@ -111,6 +109,8 @@ class Control {
                 LONG at = -1;
                 column->AddCondition(condition.get(), &at);
             }
+            LONG index = -1;
+            command->AddColumn(-1, column.get(), TRUE, &index);
         }
         LONG added = FALSE;
         file->AddCommand(command.get(), &added);

@@ -623,8 +623,13 @@ HRESULT RecordingData::CancelQuery(LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT RecordingData::QuerySQL(IDispatch*, LONG fUpdate, LONG fFetch, LONG* pfRet) {
+HRESULT RecordingData::QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) {
     Log("QuerySQL(" + std::to_string(fUpdate) + "," + std::to_string(fFetch) + ")");
+    ComPtr<ICommandInfo> command;
+    if (pDispatch) pDispatch->QueryInterface(ICommandInfo::kIid, command.put_void());
+    BSTR sql;
+    if (command) command->get_UserSQL(&sql);
+    lastUserSql = sql.str();
     *pfRet = querySqlResult;
     return S_OK;
 }

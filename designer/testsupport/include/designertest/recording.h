@@ -325,8 +325,10 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT Fetch(LONG* plRet) override;
     HRESULT CancelQuery(LONG* pfRet) override;
     HRESULT get_DBMSKind(DBMS_KIND* pVal) override;
-    // What QuerySQL answers (logged with its flags).
+    // What QuerySQL answers (logged with its flags), and the user SQL of
+    // the command it was last given.
     LONG querySqlResult = TRUE;
+    std::string lastUserSql;
     HRESULT QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) override;
 
     HRESULT Connect(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
