@@ -144,6 +144,17 @@ class Rig {
                                                        : dlg.OnCancel();
             });
     }
+    void Answer(const std::vector<Reply>& replies) {
+        for (const Reply& r : replies) Answer(r.answer, r.checked);
+    }
+    // What an answered case leaves: every answer taken, its records and its
+    // report, shown and kept as the last error text.
+    void ExpectAnswered(const AnsweredCase& c) {
+        EXPECT_TRUE(rig.dialogs.modelSteps.empty());
+        EXPECT_EQ(Records(result.get()), c.records);
+        EXPECT_EQ(report, c.report);
+        EXPECT_EQ(ctrl().lastErrorText(), c.report);
+    }
     // Keeps the report when it shows.
     void KeepReport() {
         rig.dialogs.modelSteps.push_back([this](designer::DialogModel& m) -> INT_PTR {

@@ -80,13 +80,10 @@ TEST_F(TextImport, FailingRecordsAsAnswered) {
         SCOPED_TRACE(c.name);
         importtest::Rig r;
         r.AcceptMatching();
-        for (const importtest::Reply& a : c.replies) r.Answer(a.answer, a.checked);
+        r.Answer(c.replies);
         r.KeepReport();
         ASSERT_EQ(r.Import(0, TRUE, r.File(file)), TRUE);
-        EXPECT_TRUE(r.rig.dialogs.modelSteps.empty());
-        EXPECT_EQ(Records(r.result.get()), c.records);
-        EXPECT_EQ(r.report, c.report);
-        EXPECT_EQ(r.ctrl().lastErrorText(), c.report);
+        r.ExpectAnswered(c);
         ASSERT_FALSE(r.prompts.empty());
         // The question names the last error of the record: its column and
         // text; the line counts the header.

@@ -252,13 +252,10 @@ TEST_F(XmlImport, RecordsThroughTheWizardAsAnswered) {
                 s.columnPage.Set();
             }
         });
-        for (const importtest::Reply& a : c.replies) r.Answer(a.answer, a.checked);
+        r.Answer(c.replies);
         r.KeepReport();
         EXPECT_EQ(r.Import(7, TRUE, r.File(file, "in.xml")), TRUE);
-        EXPECT_TRUE(r.rig.dialogs.modelSteps.empty());
-        EXPECT_EQ(Records(r.result.get()), c.records);
-        EXPECT_EQ(r.report, c.report);
-        EXPECT_EQ(r.ctrl().lastErrorText(), c.report);
+        r.ExpectAnswered(c);
         ASSERT_FALSE(r.prompts.empty());
         EXPECT_EQ(r.prompts[0],
                   "2 番目のレコードにエラーがあります。2 番目の列のデータが長すぎます。\n"
