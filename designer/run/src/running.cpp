@@ -75,7 +75,13 @@ BOOL CVantorCtrl::StartFetch() {
     if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(FALSE);
     if (neighbours_.form) neighbours_.form.SetUpdateFlag(FALSE);
     if (m_NoticeFetchCount != 0) return fetch_->StartWorker(m_NoticeFetchCount);
-    return fetch_->RunOnUiThread(run::kWorkerNoticeFloor);
+    // On this thread the progress dialog is the only way to stop the fetch.
+    progress_ = std::make_unique<CCancelDlg>(this);
+    progress_->Create();
+    const BOOL ran = fetch_->RunOnUiThread(run::kWorkerNoticeFloor);
+    if (progress_->IsOpen()) progress_->OnOK();
+    progress_.reset();
+    return ran;
 }
 
 HRESULT CVantorCtrl::CancelQuery() {
