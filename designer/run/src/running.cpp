@@ -36,7 +36,11 @@ class CVantorCtrl::FetchEvents final : public run::FetchSink {
         ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
     void CommitRead() override { c_.CommitSearch(); }
-    void FireFetchEnd(BOOL completed, LONG count) override { c_.FireFetchEnd(completed, count); }
+    void FireFetchEnd(BOOL completed, LONG count) override {
+        // A failure the loop caught is the run's error, for GetErrorText.
+        if (std::string text = c_.fetch_->ErrorText(); !text.empty()) c_.lastError_ = text;
+        c_.FireFetchEnd(completed, count);
+    }
     void PumpOne() override {
         if (c_.neighbours_.pump) c_.neighbours_.pump->Pump();
     }
