@@ -137,7 +137,11 @@ struct CVantorCtrl::ImportRun {
         c.FireFetch(count);
         if (c.neighbours_.grid) c.neighbours_.grid.SetRecordCount(count);
         if (c.neighbours_.form) c.neighbours_.form.ReportSpool();
-        if (c.fetch_->IsCancelRequested()) c.fetch_->ClearCancel();
+        if (c.fetch_->IsCancelRequested()) {
+            c.fetch_->ClearCancel();
+        } else if (c.progress_ && c.progress_->IsOpen()) {
+            c.progress_->OnOK();
+        }
         // Kept in every case, so a caller without the report learns both
         // counts.
         c.lastError_ = ImportReportText(imported, errors);
@@ -200,11 +204,16 @@ HRESULT CVantorCtrl::Import(SHORT nKind, LONG fHeader, const BSTR& pszPathName, 
             formRecord = std::max<LONG>(records - 1, 0);
         }
     }
+    // Its Cancel asks the import to stop after the record being read.
+    progress_ = std::make_unique<CCancelDlg>(this);
+    progress_->SetKind(CCancelDlg::kImport);
+    progress_->Create();
     if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(FALSE);
     if (neighbours_.form) neighbours_.form.SetUpdateFlag(FALSE);
     const std::string path = pszPathName.str();
     const BOOL done = nKind == kImportXmlKind ? ImportXml(nKind, fHeader, path)
                                               : ImportText(nKind, fHeader, path);
+    progress_.reset();
     if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(TRUE);
     if (neighbours_.form) neighbours_.form.SetUpdateFlag(TRUE);
     if (displayMode_ == kDisplayForm && neighbours_.form) {

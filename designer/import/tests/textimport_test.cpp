@@ -147,12 +147,21 @@ TEST_F(TextImport, CancelThroughTheProgressKeepsWhatCameIn) {
     std::string file;
     for (int i = 1; i <= 10; ++i) file += std::to_string(i) + ",n,5,C\n";
     // One pump for each record and one for each of its four columns.
+    std::string caption, text;
     rig.pump.onPump = [&] {
-        if (rig.pump.pumped == 5 * 5) ctrl().fetchLoop().RequestCancel();
+        if (rig.pump.pumped != 5 * 5) return;
+        designer::CCancelDlg* progress = ctrl().progressDialog();
+        ASSERT_TRUE(progress && progress->IsOpen());
+        caption = progress->caption();
+        text = progress->text();
+        progress->OnCancel();
     };
     AcceptMatching();
     KeepReport();
     EXPECT_EQ(Import(0, FALSE, File(file)), TRUE);
+    EXPECT_EQ(caption, "インポート");
+    EXPECT_EQ(text, "ファイルを読み込み中です...");
+    EXPECT_EQ(ctrl().progressDialog(), nullptr);
     EXPECT_EQ(Records(result.get()).size(), 5u);
     EXPECT_EQ(report, "5 件のレコードをインポートしました。");
     EXPECT_FALSE(ctrl().fetchLoop().IsCancelRequested());
