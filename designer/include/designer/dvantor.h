@@ -288,6 +288,9 @@ using OLE_COLOR = ULONG;
     X(METHOD, 281, CanQueryCount, LONG* pfRet)           \
     X(METHOD, 331, IsEditSQL, LONG* pfRet)
 
+// Writing the edits of a result back to the database.
+#define DVANTOR_EDITS_MEMBERS(X) X(METHOD, 204, UpdateSQL, LONG* pfRet)
+
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
     DVANTOR_CONNECT_MEMBERS(X)     \
@@ -301,7 +304,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_HOST_MEMBERS(X)        \
     DVANTOR_OBJECT_MEMBERS(X)      \
     DVANTOR_COMMAND_MEMBERS(X)     \
-    DVANTOR_RUN_MEMBERS(X)
+    DVANTOR_RUN_MEMBERS(X)         \
+    DVANTOR_EDITS_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)

@@ -203,6 +203,9 @@ class FormControl : public HostedObject {
     HRESULT Show(LONG show) { return Invoke("Show", {ArgLong(show)}); }
     HRESULT SetUpdateFlag(LONG flag) { return Invoke("SetUpdateFlag", {ArgLong(flag)}); }
     DESIGNER_HOSTED_CALL0(SetUndecidedData)
+    HRESULT SetCurrentPos(LONG column, LONG record) {
+        return Invoke("SetCurrentPos", {ArgLong(column), ArgLong(record)});
+    }
     DESIGNER_HOSTED_CALL0(QueryClose)
     HRESULT FormOpen(const BSTR& command, const BSTR& form) {
         return Invoke("FormOpen", {ArgText(command), ArgText(form)});
