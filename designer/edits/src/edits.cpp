@@ -4,6 +4,7 @@
 // data object's API object in one transaction that ends with a commit or a
 // rollback.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,20 +42,12 @@ std::string WithCount(UINT id, LONG count) {
     return text;
 }
 
-VARIANT LongArray(const std::vector<LONG>& values) {
+// A one-dimensional array of the values (VT_I4 or VT_BSTR).
+template <class T>
+VARIANT ArrayOf(VARTYPE vt, const std::vector<T>& values) {
     VARIANT v;
-    v.vt = VT_ARRAY | VT_I4;
-    v.parray = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(values.size()));
-    for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
-        SafeArrayPutElement(v.parray, &i, &values[static_cast<std::size_t>(i)]);
-    }
-    return v;
-}
-
-VARIANT TextArray(const std::vector<BSTR>& values) {
-    VARIANT v;
-    v.vt = VT_ARRAY | VT_BSTR;
-    v.parray = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(values.size()));
+    v.vt = VT_ARRAY | vt;
+    v.parray = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(values.size()));
     for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
         SafeArrayPutElement(v.parray, &i, &values[static_cast<std::size_t>(i)]);
     }
@@ -215,6 +208,44 @@ LONG CVantorCtrl::PrepareEditStatement(IQorApi* api, const std::string& sql) {
         }
         return code;
     }
+}
+
+// Prepares the statement, binds the columns as its parameters and executes
+// it once for each record with the record's texts; `executed` hears the rows
+// of each execution. The statement is let go at the end, also after a
+// failure, whatever the driver kept of it.
+LONG CVantorCtrl::RunPrepared(IQorApi* api, const std::string& sql, IQueryData* result,
+                              const std::vector<LONG>& columns, const std::vector<LONG>& records,
+                              const std::function<void(LONG)>& executed) {
+    LONG code = PrepareEditStatement(api, sql);
+    if (code != ZAN_OK) return code;
+    std::vector<LONG> types, lengths, scales;
+    for (LONG c : columns) {
+        SHORT type = 0, scale = 0;
+        LONG length = 0;
+        result->GetColumnType(c, &type);
+        result->GetColumnLength(c, &length);
+        result->GetColumnScale(c, &scale);
+        AdjustParamLength(type, scale, &length);
+        types.push_back(type);
+        lengths.push_back(length);
+        scales.push_back(scale);
+    }
+    api->SetParam(static_cast<ULONG>(columns.size()), ArrayOf(VT_I4, types),
+                  ArrayOf(VT_I4, lengths), ArrayOf(VT_I4, scales), &code);
+    LONG rows = 0;
+    for (std::size_t i = 0; code == ZAN_OK && i < records.size(); ++i) {
+        std::vector<BSTR> values;
+        for (LONG c : columns) values.push_back(Cell(result, records[i], c));
+        api->PrepareExecute(ZAN_SQL_EXECUTE, edits_.trctl, ArrayOf(VT_BSTR, values), &rows, &code);
+        if (code == ZAN_OK) executed(rows);
+    }
+    VARIANT statement;
+    statement.vt = VT_BSTR;
+    statement.bstrVal = BSTR(sql);
+    LONG ended = ZAN_OK;
+    api->PrepareExecute(ZAN_SQL_ENDEXEC, edits_.trctl, statement, &rows, &ended);
+    return code != ZAN_OK ? code : ended;
 }
 
 // The form the command model writes markers in: the kinds whose drivers bind
@@ -466,43 +497,10 @@ BOOL CVantorCtrl::InsertRecords(LONG* plCount, BOOL fConfirm) {
                                              0, result.get(), true);
 
     if (UsesPreparedStatements(result.get())) {
-        LONG code = PrepareEditStatement(api.get(), sql);
-        if (code != ZAN_OK) return ReportEditFailure(code), FALSE;
-        std::vector<LONG> types, lengths, scales;
-        for (LONG c = 0; c < columns; ++c) {
-            SHORT type = 0, scale = 0;
-            LONG length = 0;
-            result->GetColumnType(c, &type);
-            result->GetColumnLength(c, &length);
-            result->GetColumnScale(c, &scale);
-            AdjustParamLength(type, scale, &length);
-            types.push_back(type);
-            lengths.push_back(length);
-            scales.push_back(scale);
-        }
-        LONG rows = 0;
-        auto endExecute = [&] {
-            VARIANT statement;
-            statement.vt = VT_BSTR;
-            statement.bstrVal = BSTR(sql);
-            LONG ended = ZAN_OK;
-            api->PrepareExecute(ZAN_SQL_ENDEXEC, edits_.trctl, statement, &rows, &ended);
-            return ended;
-        };
-        api->SetParam(static_cast<ULONG>(columns), LongArray(types), LongArray(lengths),
-                      LongArray(scales), &code);
-        for (std::size_t i = 0; code == ZAN_OK && i < toWrite.size(); ++i) {
-            std::vector<BSTR> values;
-            for (LONG c = 0; c < columns; ++c) values.push_back(Cell(result.get(), toWrite[i], c));
-            api->PrepareExecute(ZAN_SQL_EXECUTE, edits_.trctl, TextArray(values), &rows, &code);
-            if (code == ZAN_OK) ++edits_.appliedInserted;
-        }
-        if (code != ZAN_OK) {
-            // The statement is let go, whatever the driver kept of it.
-            endExecute();
-            return ReportEditFailure(code), FALSE;
-        }
-        code = endExecute();
+        std::vector<LONG> all(static_cast<std::size_t>(columns));
+        for (LONG c = 0; c < columns; ++c) all[static_cast<std::size_t>(c)] = c;
+        const LONG code = RunPrepared(api.get(), sql, result.get(), all, toWrite,
+                                      [&](LONG) { ++edits_.appliedInserted; });
         if (code != ZAN_OK) return ReportEditFailure(code), FALSE;
         return TRUE;
     }
@@ -571,58 +569,21 @@ SHORT CVantorCtrl::DeleteRecords(LONG* plCount, BOOL fConfirm) {
 
     LONG total = 0;
     if (UsesPreparedStatements(result.get())) {
-        LONG code = PrepareEditStatement(api.get(), sql);
-        if (code != ZAN_OK) return ReportEditFailure(code), -1;
-        std::vector<LONG> types, lengths, scales;
-        for (LONG c : keys) {
-            SHORT type = 0, scale = 0;
-            LONG length = 0;
-            result->GetColumnType(c, &type);
-            result->GetColumnLength(c, &length);
-            result->GetColumnScale(c, &scale);
-            AdjustParamLength(type, scale, &length);
-            types.push_back(type);
-            lengths.push_back(length);
-            scales.push_back(scale);
-        }
-        LONG rows = 0;
-        auto endExecute = [&] {
-            VARIANT statement;
-            statement.vt = VT_BSTR;
-            statement.bstrVal = BSTR(sql);
-            LONG ended = ZAN_OK;
-            api->PrepareExecute(ZAN_SQL_ENDEXEC, edits_.trctl, statement, &rows, &ended);
-            return ended;
-        };
-        api->SetParam(static_cast<ULONG>(keys.size()), LongArray(types), LongArray(lengths),
-                      LongArray(scales), &code);
         // A key without a value cannot be bound: such records are deleted
         // one by one with " IS NULL" afterwards.
-        std::vector<LONG> withEmptyKey;
-        for (std::size_t i = 0; code == ZAN_OK && i < marked.size(); ++i) {
-            std::vector<BSTR> values;
-            bool empty = false;
-            for (LONG c : keys) {
-                values.push_back(Cell(result.get(), marked[i], c));
-                empty = empty || values.back().empty();
-            }
-            if (empty) {
-                withEmptyKey.push_back(marked[i]);
-                continue;
-            }
-            api->PrepareExecute(ZAN_SQL_EXECUTE, edits_.trctl, TextArray(values), &rows, &code);
-            if (code == ZAN_OK) {
-                total += rows;
-                edits_.appliedDeleted += rows;
-            }
+        std::vector<LONG> bound, withEmptyKey;
+        for (LONG r : marked) {
+            const bool empty = std::any_of(
+                keys.begin(), keys.end(), [&](LONG c) { return Cell(result.get(), r, c).empty(); });
+            (empty ? withEmptyKey : bound).push_back(r);
         }
-        if (code != ZAN_OK) {
-            endExecute();
-            return ReportEditFailure(code), -1;
-        }
-        code = endExecute();
+        LONG code = RunPrepared(api.get(), sql, result.get(), keys, bound, [&](LONG rows) {
+            total += rows;
+            edits_.appliedDeleted += rows;
+        });
         if (code != ZAN_OK) return ReportEditFailure(code), -1;
         if (!withEmptyKey.empty()) {
+            LONG rows = 0;
             LONG current = 0;
             result->get_CurrentRecord(&current);
             for (LONG r : withEmptyKey) {

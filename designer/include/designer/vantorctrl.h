@@ -5,6 +5,7 @@
 // initialisation creates the data object and hands the control its hosted
 // controls and panes; before it, every use of the data object fails with
 // E_POINTER.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -312,6 +313,9 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     BOOL CommitPendingEdit();
     LONG RunEditStatement(IQorApi* api, const std::string& sql, LONG* rows);
     LONG PrepareEditStatement(IQorApi* api, const std::string& sql);
+    LONG RunPrepared(IQorApi* api, const std::string& sql, IQueryData* result,
+                     const std::vector<LONG>& columns, const std::vector<LONG>& records,
+                     const std::function<void(LONG)>& executed);
     void ReportEditFailure(LONG code);
     int AskEdit(const std::string& text, UINT type) const;
     bool UsesPreparedStatements(IQueryData* result) const;
