@@ -146,6 +146,11 @@ void MarkedOneWithoutKey(Edits& e) {
     e.Record(RECORD_DELETE, {BSTR(""), BSTR("c"), BSTR("")});
     e.Record(RECORD_DELETE, {BSTR("3"), BSTR("d"), BSTR("")});
 }
+// A number column's text that is no number (a cell filled by a paste or an
+// import) must not reach the statement bare.
+void NotANumber(Edits& e) {
+    e.Record(RECORD_INSERT, {BSTR("1);DELETE FROM T;--"), BSTR("x"), BSTR("")});
+}
 void DeletedChangedNew(Edits& e) {
     e.Record(RECORD_INSERT, {BSTR("9"), BSTR("新"), BSTR("")});
     e.Record(RECORD_UPDATE, {BSTR("2"), BSTR("変"), BSTR("")}, {false, true, false});
@@ -226,6 +231,26 @@ TEST(UpdateSql, StatementsByModeAndKind) {
          DB_ORACLE,
          2,
          "",
+         false,
+         false,
+         MarkedOneWithoutKey,
+         {"api.QuerySQL(user,DELETE FROM S.T WHERE (ID=1) OR (ID IS NULL) OR (ID=3))",
+          "api.Transact(0)", "data.ClearQueryData()"},
+         nullptr},
+        {"insert, Oracle: a number column's other text is quoted",
+         DB_ORACLE,
+         1,
+         "",
+         false,
+         false,
+         NotANumber,
+         {"api.QuerySQL(user," + kInsertHead + " VALUES('1);DELETE FROM T;--',N'x',NULL))",
+          "api.Transact(0)", "data.ClearQueryData()"},
+         nullptr},
+        {"delete, DB2 through the web service: one literal statement",
+         DB_DB2,
+         2,
+         "http://ws",
          false,
          false,
          MarkedOneWithoutKey,
