@@ -637,6 +637,21 @@ TEST(UpdateSql, TheEndOfTheCall) {
     }
 }
 
+// What a failed commit left is unknown: it is shown, rolled back, and the
+// changes do not count as written.
+TEST(UpdateSql, AFailedCommitIsShownAndRolledBack) {
+    Edits e(DB_ORACLE, 4);
+    e.Record(RECORD_UPDATE, {BSTR("2"), BSTR("変"), BSTR("")}, {false, true, false});
+    e.rig.data->api->transactResult = ZAN_ERROR;
+    e.Answer({IDYES, IDYES, IDOK});
+    EXPECT_EQ(e.Update(), FALSE);
+    CallLog log = e.Statements();
+    EXPECT_EQ(CallLog(log.end() - 2, log.end()), (CallLog{"api.Transact(0)", "api.Transact(1)"}));
+    EXPECT_EQ(e.Texts().back(), "エラー -1");
+    EXPECT_EQ(e.ctrl().lastErrorText(), "エラー -1");
+    EXPECT_TRUE(e.rig.data->api->committed.empty());
+}
+
 TEST(UpdateSql, RefusedWhileAFetchRunsAndWhenThePendingEditIsRefused) {
     Edits e(DB_ODBC, 1);
     ThreeNewOneEmpty(e);
