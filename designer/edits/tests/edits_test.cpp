@@ -300,6 +300,29 @@ TEST(UpdateSql, StatementsByModeAndKind) {
     }
 }
 
+// Every marked record with an empty key value is deleted by a statement of
+// its own, not only the first.
+TEST(UpdateSql, EachRecordWithAnEmptyKeyGetsItsOwnStatement) {
+    Edits e(DB_ODBC, 2);
+    LONG ok = 0;
+    e.result->SetColumnUpdateKey(1, TRUE, &ok);
+    e.Record(RECORD_DELETE, {BSTR(""), BSTR("a"), BSTR("")});
+    e.Record(RECORD_DELETE, {BSTR("2"), BSTR("b"), BSTR("")});
+    e.Record(RECORD_DELETE, {BSTR(""), BSTR("c"), BSTR("")});
+    e.ctrl().put_DispMessage(FALSE);
+    EXPECT_EQ(e.Update(), TRUE);
+    EXPECT_EQ(
+        e.Statements(),
+        (CallLog{"api.Prepare(user,DELETE FROM S.T WHERE ID=? AND NAME=?)",
+                 "api.SetParam(2,4;-9,9;19,0;0)", "api.Execute(user,2|b)", "api.EndExec(user)",
+                 "api.QuerySQL(user,DELETE FROM S.T\r\n WHERE ID IS NULL AND NAME='a')",
+                 "api.QuerySQL(user,DELETE FROM S.T\r\n WHERE ID IS NULL AND NAME='c')",
+                 "api.Transact(0)", "data.ClearQueryData()"}));
+    LONG current = -1;
+    e.result->get_CurrentRecord(&current);
+    EXPECT_EQ(current, 1) << "the current record is put back";
+}
+
 TEST(UpdateSql, AdjustParamLengthByKindAndType) {
     struct Case {
         DB_KIND kind;
