@@ -310,6 +310,7 @@ TEST(UpdateSql, EachRecordWithAnEmptyKeyGetsItsOwnStatement) {
     e.Record(RECORD_DELETE, {BSTR("2"), BSTR("b"), BSTR("")});
     e.Record(RECORD_DELETE, {BSTR(""), BSTR("c"), BSTR("")});
     e.ctrl().put_DispMessage(FALSE);
+    e.result->put_CurrentRecord(1);
     EXPECT_EQ(e.Update(), TRUE);
     EXPECT_EQ(
         e.Statements(),
