@@ -398,32 +398,30 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
     const bool counted = inserted > 0 || deleted > 0 || updated > 0;
     LONG autoCommit = FALSE;
     data_->get_AutoCommit(&autoCommit);
-    // A driver that commits each statement leaves nothing to decide.
-    const bool selfCommitting = autoCommit || edits_.autoOnly;
-    bool commit = true;
-    if ((m_Mode == kModeDelete || m_Mode == kModeUpdate) && code != 0 && counted) {
-        report += ControlString(code == 1 ? kIdsFewerRows : kIdsMoreRows);
-        if (!selfCommitting) {
-            commit = AskEdit(report + "\n" + kCommitQuestion,
-                             MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-        } else if (m_DispMessage) {
-            ControlModule().MessageBox(report, MB_OK | MB_ICONINFORMATION);
-        }
-    } else if (!selfCommitting && counted) {
-        commit = AskEdit(report + kCommitQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES;
-    } else if (m_DispMessage) {
-        ControlModule().MessageBox(report, MB_OK | MB_ICONINFORMATION);
-    }
-
-    bool stands = true;
-    if (!commit) {
-        transact(ZAN_TRANSACT_ROLLBACK);
-        stands = false;
-    } else if (!edits_.autoOnly && !transact(ZAN_TRANSACT_COMMIT)) {
-        // What a failed commit left is unknown: it is rolled back.
+    // What a failed commit left is unknown: it is rolled back.
+    auto commit = [&] {
+        if (edits_.autoOnly || transact(ZAN_TRANSACT_COMMIT)) return true;
         LONG ignored = 0;
         if (api) api->Transact(ZAN_TRANSACT_ROLLBACK, &ignored);
-        stands = false;
+        return false;
+    };
+    const bool warned = (m_Mode == kModeDelete || m_Mode == kModeUpdate) && code != 0 && counted;
+    if (warned) report += ControlString(code == 1 ? kIdsFewerRows : kIdsMoreRows);
+    bool stands = false;
+    if (!autoCommit && !edits_.autoOnly && counted) {
+        // A count that differs from the records makes No the default.
+        const std::string question =
+            warned ? report + "\n" + kCommitQuestion : report + kCommitQuestion;
+        const UINT type = MB_YESNO | MB_ICONQUESTION | (warned ? MB_DEFBUTTON2 : 0);
+        if (AskEdit(question, type) == IDYES) {
+            stands = commit();
+        } else {
+            transact(ZAN_TRANSACT_ROLLBACK);
+        }
+    } else {
+        // Nothing to decide: the report follows the commit.
+        stands = commit();
+        if (stands && m_DispMessage) ControlModule().MessageBox(report, MB_OK | MB_ICONINFORMATION);
     }
     if (stands) resultChanged_ = true;
     LeaveResultMode();
