@@ -137,16 +137,6 @@ HRESULT CVantorCtrl::EditObjects(ComPtr<IQorApi>* api, ComPtr<IQueryData>* resul
     return *api && *result ? S_OK : E_NOINTERFACE;
 }
 
-BOOL CVantorCtrl::CommitPendingEdit() {
-    LONG committed = TRUE;
-    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-        neighbours_.grid.SetUndecidedData(&committed);
-    } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.SetUndecidedData(&committed);
-    }
-    return committed ? TRUE : FALSE;
-}
-
 void CVantorCtrl::ShowApiError(LONG code) const {
     if (!data_) return;
     BSTR text;
@@ -280,13 +270,6 @@ bool CVantorCtrl::CommandHasConditions() const {
     return all.size() > head.size() && all.compare(0, head.size(), head) == 0;
 }
 
-void CVantorCtrl::LeaveResultMode() {
-    if (resultChanged_ || m_Mode == kModeInsert) {
-        if (data_) data_->ClearQueryData();
-        resultChanged_ = false;
-    }
-}
-
 void CVantorCtrl::AdjustParamLength(int nType, int nScale, LONG* plLength) const {
     if (!plLength) return;
     LONG length = *plLength - 1;
@@ -390,7 +373,7 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
             if (m_DispMessage) ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
             resultChanged_ = true;
         }
-        LeaveResultMode();
+        EndQueryResult();
         return S_OK;
     }
 
@@ -424,7 +407,7 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
         if (stands && m_DispMessage) ControlModule().MessageBox(report, MB_OK | MB_ICONINFORMATION);
     }
     if (stands) resultChanged_ = true;
-    LeaveResultMode();
+    EndQueryResult();
     *pfRet = stands ? TRUE : FALSE;
     return S_OK;
 }

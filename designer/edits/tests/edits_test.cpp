@@ -130,6 +130,9 @@ class Edits {
     ComPtr<IQueryData> result;
 };
 
+// Leaving result mode ends the transaction of the rows the run read.
+const std::string kLeave = "api.Transact(0)";
+
 const std::string kInsertHead = "INSERT INTO S.T(ID,NAME,NOTE) ";
 // SetParam of the three columns: SQL types, lengths less one (ODBC and
 // DB2 keep them otherwise) and scales.
@@ -180,7 +183,7 @@ TEST(UpdateSql, StatementsByModeAndKind) {
          ThreeNewOneEmpty,
          {"api.Prepare(user," + kInsertHead + " VALUES(?,?,?))", kInsertParams,
           "api.Execute(user,1|山田|)", "api.Execute(user,2|O'Brien|x)", "api.EndExec(user)",
-          "api.Transact(0)", "data.ClearQueryData()"},
+          "api.Transact(0)", kLeave, "data.ClearQueryData()"},
          "2 件のデータを挿入しました。\n処理を確定しますか？"},
         {"insert, Oracle: literals",
          DB_ORACLE,
@@ -191,7 +194,7 @@ TEST(UpdateSql, StatementsByModeAndKind) {
          ThreeNewOneEmpty,
          {"api.QuerySQL(user," + kInsertHead + " VALUES(1,N'山田',NULL))",
           "api.QuerySQL(user," + kInsertHead + " VALUES(2,N'O''Brien','x'))", "api.Transact(0)",
-          "data.ClearQueryData()"},
+          kLeave, "data.ClearQueryData()"},
          "2 件のデータを挿入しました。\n処理を確定しますか？"},
         {"insert, ODBC with a large object: literals",
          DB_ODBC,
@@ -202,7 +205,7 @@ TEST(UpdateSql, StatementsByModeAndKind) {
          ThreeNewOneEmpty,
          {"api.QuerySQL(user," + kInsertHead + " VALUES(1,N'山田',NULL))",
           "api.QuerySQL(user," + kInsertHead + " VALUES(2,N'O''Brien','x'))", "api.Transact(0)",
-          "data.ClearQueryData()"},
+          kLeave, "data.ClearQueryData()"},
          nullptr},
         {"insert, DB2 through the web service: literals",
          DB_DB2,
@@ -213,7 +216,7 @@ TEST(UpdateSql, StatementsByModeAndKind) {
          ThreeNewOneEmpty,
          {"api.QuerySQL(user," + kInsertHead + " VALUES(1,N'山田',NULL))",
           "api.QuerySQL(user," + kInsertHead + " VALUES(2,N'O''Brien','x'))", "api.Transact(0)",
-          "data.ClearQueryData()"},
+          kLeave, "data.ClearQueryData()"},
          nullptr},
         {"delete, DB2: prepared, each empty key by IS NULL",
          DB_DB2,
@@ -224,7 +227,7 @@ TEST(UpdateSql, StatementsByModeAndKind) {
          MarkedOneWithoutKey,
          {"api.Prepare(user,DELETE FROM S.T WHERE ID=?)", "api.SetParam(1,4,9,0)",
           "api.Execute(user,1)", "api.Execute(user,3)", "api.EndExec(user)",
-          "api.QuerySQL(user,DELETE FROM S.T\r\n WHERE ID IS NULL)", "api.Transact(0)",
+          "api.QuerySQL(user,DELETE FROM S.T\r\n WHERE ID IS NULL)", "api.Transact(0)", kLeave,
           "data.ClearQueryData()"},
          "3 件のデータを削除しました。\n処理を確定しますか？"},
         {"delete, Oracle, unshown: one literal statement",
@@ -235,7 +238,7 @@ TEST(UpdateSql, StatementsByModeAndKind) {
          false,
          MarkedOneWithoutKey,
          {"api.QuerySQL(user,DELETE FROM S.T WHERE (ID=1) OR (ID IS NULL) OR (ID=3))",
-          "api.Transact(0)", "data.ClearQueryData()"},
+          "api.Transact(0)", kLeave, "data.ClearQueryData()"},
          nullptr},
         {"insert, Oracle: a number column's other text is quoted",
          DB_ORACLE,
@@ -245,7 +248,7 @@ TEST(UpdateSql, StatementsByModeAndKind) {
          false,
          NotANumber,
          {"api.QuerySQL(user," + kInsertHead + " VALUES('1);DELETE FROM T;--',N'x',NULL))",
-          "api.Transact(0)", "data.ClearQueryData()"},
+          "api.Transact(0)", kLeave, "data.ClearQueryData()"},
          nullptr},
         {"delete, DB2 through the web service: one literal statement",
          DB_DB2,
@@ -255,7 +258,7 @@ TEST(UpdateSql, StatementsByModeAndKind) {
          false,
          MarkedOneWithoutKey,
          {"api.QuerySQL(user,DELETE FROM S.T WHERE (ID=1) OR (ID IS NULL) OR (ID=3))",
-          "api.Transact(0)", "data.ClearQueryData()"},
+          "api.Transact(0)", kLeave, "data.ClearQueryData()"},
          nullptr},
         {"update, DB2: deletions, changes, new records",
          DB_DB2,
@@ -268,7 +271,7 @@ TEST(UpdateSql, StatementsByModeAndKind) {
           "api.Execute(user,3)", "api.EndExec(user)",
           "api.QuerySQL(user,UPDATE S.T\r\n SET NAME=N'変'\r\n  WHERE ID=2)",
           "api.Prepare(user," + kInsertHead + " VALUES(?,?,?))", kInsertParams,
-          "api.Execute(user,9|新|)", "api.EndExec(user)", "api.Transact(0)",
+          "api.Execute(user,9|新|)", "api.EndExec(user)", "api.Transact(0)", kLeave,
           "data.ClearQueryData()"},
          "1 件のデータを挿入しました。\n1 件のデータを削除しました。\n1 "
          "件のデータを更新しました。\n処理を確定しますか？"},
@@ -318,7 +321,7 @@ TEST(UpdateSql, EachRecordWithAnEmptyKeyGetsItsOwnStatement) {
                  "api.SetParam(2,4;-9,9;19,0;0)", "api.Execute(user,2|b)", "api.EndExec(user)",
                  "api.QuerySQL(user,DELETE FROM S.T\r\n WHERE ID IS NULL AND NAME='a')",
                  "api.QuerySQL(user,DELETE FROM S.T\r\n WHERE ID IS NULL AND NAME='c')",
-                 "api.Transact(0)", "data.ClearQueryData()"}));
+                 "api.Transact(0)", kLeave, "data.ClearQueryData()"}));
     LONG current = -1;
     e.result->get_CurrentRecord(&current);
     EXPECT_EQ(current, 1) << "the current record is put back";
@@ -402,7 +405,7 @@ TEST(UpdateSql, RefusalsRunNothing) {
              e.Record(RECORD_DELETE, {BSTR("1"), BSTR("a"), BSTR("")});
          },
          "いずれかの列項目をキーに指定してください。",
-         {"api.Transact(1)"}},
+         {"api.Transact(1)", kLeave}},
         {"nothing marked",
          2,
          true,
@@ -410,7 +413,7 @@ TEST(UpdateSql, RefusalsRunNothing) {
              e.Record(RECORD_NORMAL, {BSTR("1"), BSTR("a"), BSTR("")});
          },
          "削除するレコードを指定してください。",
-         {"api.Transact(1)"}},
+         {"api.Transact(1)", kLeave}},
         {"update with nothing to do",
          4,
          true,
@@ -418,7 +421,7 @@ TEST(UpdateSql, RefusalsRunNothing) {
              e.Record(RECORD_NORMAL, {BSTR("1"), BSTR("a"), BSTR("")});
          },
          "処理するレコードがありません。",
-         {"api.Transact(1)"}},
+         {"api.Transact(1)", kLeave}},
         {"insert with nothing typed",
          1,
          true,
@@ -426,7 +429,7 @@ TEST(UpdateSql, RefusalsRunNothing) {
              e.Record(RECORD_INSERT, {BSTR(""), BSTR(""), BSTR("")});
          },
          "挿入するレコードがありません。",
-         {"api.Transact(1)", "data.ClearQueryData()"}},
+         {"api.Transact(1)", kLeave, "data.ClearQueryData()"}},
         {"an empty value where none is allowed: the cursor goes there",
          1,
          true,
@@ -435,13 +438,13 @@ TEST(UpdateSql, RefusalsRunNothing) {
              e.Record(RECORD_INSERT, {BSTR("2"), BSTR(""), BSTR("x")});
          },
          "空白値を許さない列に、空白値が設定されました。",
-         {"grid.SetCurrentPos(1,1)", "api.Transact(1)", "data.ClearQueryData()"}},
+         {"grid.SetCurrentPos(1,1)", "api.Transact(1)", kLeave, "data.ClearQueryData()"}},
         {"update-all without update values",
          5,
          true,
          [](Edits&) {},
          "一括更新する列項目がありません。",
-         {"api.Transact(1)"}},
+         {"api.Transact(1)", kLeave}},
         {"a changed key, unshown",
          4,
          false,
@@ -451,7 +454,7 @@ TEST(UpdateSql, RefusalsRunNothing) {
          },
          "キーに指定されている項目が変更されているため、キーを除外します。\nその為正しく更新されな"
          "い可能性がありますが、続けますか？",
-         {"api.Transact(1)"}},
+         {"api.Transact(1)", kLeave}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,7 +522,7 @@ TEST(UpdateSql, UpdateAllSetsTheValuesWhereTheConditionsHold) {
     e.Answer({IDYES, IDYES});
     EXPECT_EQ(e.Update(), TRUE);
     EXPECT_EQ(e.Statements(), (CallLog{"api.QuerySQL(user,UPDATE S.T SET NOTE='済')",
-                                       "api.Transact(0)", "data.ClearQueryData()"}));
+                                       "api.Transact(0)", kLeave, "data.ClearQueryData()"}));
     EXPECT_EQ(e.Texts().back(), "4 件のデータを更新しました。\n処理を確定しますか？");
 }
 
@@ -592,8 +595,8 @@ TEST(UpdateSql, AFailedStatementRollsTheBatchBack) {
         EXPECT_EQ(e.Texts(), c.texts);
         EXPECT_EQ(e.ctrl().lastErrorText().rfind("エラー -1", 0), 0u);
         const CallLog log = e.Statements();
-        EXPECT_EQ(std::count(log.begin(), log.end(), "api.Transact(1)"), 1);
-        EXPECT_EQ(std::count(log.begin(), log.end(), "api.Transact(0)"), 0);
+        EXPECT_EQ(CallLog(log.end() - 3, log.end()),
+                  (CallLog{"api.Transact(1)", kLeave, "data.ClearQueryData()"}));
     }
 }
 
@@ -605,7 +608,7 @@ TEST(UpdateSql, AFailedPreparedExecutionLetsTheStatementGo) {
     EXPECT_EQ(e.Update(), FALSE);
     EXPECT_EQ(e.Statements(),
               (CallLog{"api.Prepare(user," + kInsertHead + " VALUES(?,?,?))", kInsertParams,
-                       "api.Execute(user,1|山田|)", "api.EndExec(user)", "api.Transact(1)",
+                       "api.Execute(user,1|山田|)", "api.EndExec(user)", "api.Transact(1)", kLeave,
                        "data.ClearQueryData()"}));
     EXPECT_EQ(e.ctrl().lastErrorText(), "エラー -1");
 }
@@ -628,21 +631,22 @@ TEST(UpdateSql, TheEndOfTheCall) {
          false,
          IDNO,
          FALSE,
-         {"api.Transact(1)"},
+         {"api.Transact(1)", kLeave},
          MB_YESNO | MB_ICONQUESTION},
         {"auto-commit",
          TRUE,
          false,
          IDOK,
          TRUE,
-         {"api.Transact(0)", "data.ClearQueryData()"},
+         {"api.Transact(0)", kLeave, "data.ClearQueryData()"},
          MB_OK | MB_ICONINFORMATION},
         {"auto-commit only",
          TRUE,
          true,
          IDOK,
          TRUE,
-         {"data.ClearQueryData()"},
+         {"api.QuerySQL(auto,UPDATE S.T\r\n SET NAME=N'変'\r\n  WHERE ID=2)", kLeave,
+          "data.ClearQueryData()"},
          MB_OK | MB_ICONINFORMATION},
     };
     for (const Case& c : cases) {
@@ -670,7 +674,8 @@ TEST(UpdateSql, AFailedCommitIsShownAndRolledBack) {
     e.Answer({IDYES, IDYES, IDOK});
     EXPECT_EQ(e.Update(), FALSE);
     CallLog log = e.Statements();
-    EXPECT_EQ(CallLog(log.end() - 2, log.end()), (CallLog{"api.Transact(0)", "api.Transact(1)"}));
+    EXPECT_EQ(CallLog(log.end() - 3, log.end()),
+              (CallLog{"api.Transact(0)", "api.Transact(1)", kLeave}));
     EXPECT_EQ(e.Texts().back(), "エラー -1");
     EXPECT_EQ(e.ctrl().lastErrorText(), "エラー -1");
     EXPECT_TRUE(e.rig.data->api->committed.empty());
