@@ -42,8 +42,16 @@ void BM_UpdateSql(benchmark::State& state, DB_KIND kind) {
     rig.data->autoCommit = FALSE;
     for (auto _ : state) {
         state.PauseTiming();
-        auto result = coretest::MakeResultSet(
-            kind, {{"S", "T", "ID", TYPE_NUM}, {"S", "T", "NAME", TYPE_DBCS}, {"S", "T", "NOTE"}});
+        std::vector<coretest::ResultColumn> columns(3);
+        const std::pair<const char*, DATA_TYPE> described[] = {
+            {"ID", TYPE_NUM}, {"NAME", TYPE_DBCS}, {"NOTE", TYPE_SBCS}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            columns[i].owner = "S";
+            columns[i].table = "T";
+            columns[i].name = described[i].first;
+            columns[i].dataType = described[i].second;
+        }
+        auto result = coretest::MakeResultSet(kind, columns);
         LONG ok = 0;
         result->SetColumnUpdateKey(0, TRUE, &ok);
         for (LONG i = 0; i < n; ++i) {

@@ -200,6 +200,19 @@ LONG CVantorCtrl::PrepareEditStatement(IQorApi* api, const std::string& sql) {
     }
 }
 
+// The statement the user typed, when the command is one, run as it is:
+// its code and rows, and its text. False for the command's own statements.
+bool CVantorCtrl::RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::string* sql) {
+    COMMAND_KIND kind = ZAN_COM_AUTO;
+    command_->get_CommandKind(&kind);
+    if (kind != ZAN_COM_USER_WORK) return false;
+    BSTR text;
+    command_->get_UserSQL(&text);
+    *code = RunEditStatement(api, text.str(), rows);
+    if (sql) *sql = text.str();
+    return true;
+}
+
 // Prepares the statement, binds the columns as its parameters and executes
 // it once for each record with the record's texts; `executed` hears the rows
 // of each execution. The statement is let go at the end, also after a
@@ -422,17 +435,12 @@ BOOL CVantorCtrl::InsertRecords(LONG* plCount, BOOL fConfirm) {
     ComPtr<IQueryData> result;
     if (FAILED(EditObjects(&api, &result))) return FALSE;
 
-    COMMAND_KIND kind = ZAN_COM_AUTO;
-    command_->get_CommandKind(&kind);
-    if (kind == ZAN_COM_USER_WORK) {
-        BSTR sql;
-        command_->get_UserSQL(&sql);
-        LONG rows = 0;
-        const LONG code = RunEditStatement(api.get(), sql.str(), &rows);
-        if (code != ZAN_OK) return ReportEditFailure(code), FALSE;
+    LONG typedCode = ZAN_OK, typedRows = 0;
+    if (RunTypedStatement(api.get(), &typedCode, &typedRows, nullptr)) {
+        if (typedCode != ZAN_OK) return ReportEditFailure(typedCode), FALSE;
         edits_.insertDone = true;
-        edits_.appliedInserted += rows;
-        *plCount = rows;
+        edits_.appliedInserted += typedRows;
+        *plCount = typedRows;
         return TRUE;
     }
 
@@ -511,17 +519,12 @@ SHORT CVantorCtrl::DeleteRecords(LONG* plCount, BOOL fConfirm) {
     ComPtr<IQueryData> result;
     if (FAILED(EditObjects(&api, &result))) return -1;
 
-    COMMAND_KIND kind = ZAN_COM_AUTO;
-    command_->get_CommandKind(&kind);
-    if (kind == ZAN_COM_USER_WORK) {
+    LONG typedCode = ZAN_OK, typedRows = 0;
+    if (RunTypedStatement(api.get(), &typedCode, &typedRows, nullptr)) {
         edits_.deleteDone = true;
-        BSTR sql;
-        command_->get_UserSQL(&sql);
-        LONG rows = 0;
-        const LONG code = RunEditStatement(api.get(), sql.str(), &rows);
-        if (code != ZAN_OK) return ReportEditFailure(code), -1;
-        edits_.appliedDeleted += rows;
-        *plCount = rows;
+        if (typedCode != ZAN_OK) return ReportEditFailure(typedCode), -1;
+        edits_.appliedDeleted += typedRows;
+        *plCount = typedRows;
         return 0;
     }
 
@@ -639,24 +642,20 @@ SHORT CVantorCtrl::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpda
     ComPtr<IQueryData> result;
     if (FAILED(EditObjects(&api, &result))) return -1;
 
-    COMMAND_KIND kind = ZAN_COM_AUTO;
-    command_->get_CommandKind(&kind);
-    if (kind == ZAN_COM_USER_WORK) {
-        BSTR sql;
-        command_->get_UserSQL(&sql);
-        LONG rows = 0;
-        const LONG code = RunEditStatement(api.get(), sql.str(), &rows);
-        if (code != ZAN_OK) return ReportEditFailure(code), -1;
-        const std::string_view head = sql.view().substr(0, 6);
+    LONG typedCode = ZAN_OK, typedRows = 0;
+    std::string sql;
+    if (RunTypedStatement(api.get(), &typedCode, &typedRows, &sql)) {
+        if (typedCode != ZAN_OK) return ReportEditFailure(typedCode), -1;
+        const std::string_view head = std::string_view(sql).substr(0, 6);
         if (EqualsAsciiNoCase(head, "INSERT")) {
             edits_.insertDone = true;
-            *plInserted = rows;
+            *plInserted = typedRows;
         } else if (EqualsAsciiNoCase(head, "DELETE")) {
             edits_.deleteDone = true;
-            *plDeleted = rows;
+            *plDeleted = typedRows;
         } else if (EqualsAsciiNoCase(head, "UPDATE")) {
             edits_.updateDone = true;
-            *plUpdated = rows;
+            *plUpdated = typedRows;
         }
         edits_.appliedInserted += *plInserted;
         edits_.appliedDeleted += *plDeleted;

@@ -51,7 +51,12 @@ class Edits {
         std::vector<coretest::ResultColumn> described;
         for (const ColumnSpec& c : kColumns) {
             AddItem(c.name, c.dataType);
-            described.push_back({"S", "T", c.name, c.dataType});
+            coretest::ResultColumn column;
+            column.owner = "S";
+            column.table = "T";
+            column.name = c.name;
+            column.dataType = c.dataType;
+            described.push_back(column);
         }
         ctrl().SetCommandInfoPtr(command.get());
         EXPECT_EQ(ctrl().put_Mode(mode), S_OK);

@@ -346,6 +346,7 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     HRESULT EditObjects(ComPtr<IQorApi>* api, ComPtr<IQueryData>* result) const;
     LONG RunEditStatement(IQorApi* api, const std::string& sql, LONG* rows);
     LONG PrepareEditStatement(IQorApi* api, const std::string& sql);
+    bool RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::string* sql);
     LONG RunPrepared(IQorApi* api, const std::string& sql, IQueryData* result,
                      const std::vector<LONG>& columns, const std::vector<LONG>& records,
                      const std::function<void(LONG)>& executed);
