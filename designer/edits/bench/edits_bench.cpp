@@ -1,15 +1,70 @@
 // UpdateSQL over a result set of n records, a third each deleted, changed
-// and new, through the scripted API object: the statements of the command
-// model, prepared (DB2) or literal (Oracle), and the calls that carry them.
+// and new: the statements of the command model, prepared (DB2) or literal
+// (Oracle), handed to an API object that only counts them, so that what is
+// measured is the control's own work and the statements it has made.
 #include <benchmark/benchmark.h>
 
 #include "core/columninfo.h"
-#include "designertest/recording.h"
+#include "designer/vantorctrl.h"
 #include "resultsets.h"
 
 namespace {
 
 using designer::CVantorCtrl;
+
+template <class D>
+class ApiStubs : public frame::Object<D, IQorApi> {
+  public:
+    IQORAPI_MEMBERS(FRAME_NOTIMPL_MEMBER)
+};
+
+// Every statement succeeds on one row; nothing is kept but the count.
+class CountingApi final : public ApiStubs<CountingApi> {
+  public:
+    long statements = 0;
+    HRESULT QuerySQL(TRCTL_KIND, const BSTR&, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                     LONG* plResult, LONG* plRet) override {
+        ++statements;
+        *plResult = 1;
+        *plRet = ZAN_OK;
+        return S_OK;
+    }
+    HRESULT PrepareExecute(PREPARE_KIND Prepare, TRCTL_KIND, const VARIANT&, LONG* plResult,
+                           LONG* plRet) override {
+        if (Prepare == ZAN_SQL_EXECUTE) ++statements;
+        *plResult = 1;
+        *plRet = ZAN_OK;
+        return S_OK;
+    }
+    HRESULT SetParam(ULONG, const VARIANT&, const VARIANT&, const VARIANT&, LONG* plRet) override {
+        *plRet = ZAN_OK;
+        return S_OK;
+    }
+    HRESULT Transact(TRANSACT_KIND, LONG* plRet) override {
+        *plRet = ZAN_OK;
+        return S_OK;
+    }
+    HRESULT SetLockFlag(LONG) override { return S_OK; }
+};
+
+class BenchData final : public frame::Object<BenchData, VantorDataStubs> {
+  public:
+    ComPtr<CountingApi> api = MakeComObject<CountingApi>();
+    ComPtr<IDispatch> result;
+    HRESULT put_CommandOwnerName(const BSTR&) override { return S_OK; }
+    HRESULT put_AutomaticJoin(LONG) override { return S_OK; }
+    HRESULT put_DBKind(DB_KIND) override { return S_OK; }
+    HRESULT get_AutoCommit(LONG* pVal) override {
+        *pVal = FALSE;
+        return S_OK;
+    }
+    HRESULT GetQueryData(IDispatch** ppDispatch) override { return result.CopyTo(ppDispatch); }
+    HRESULT ClearQueryData() override { return S_OK; }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (riid == IQorApi::kIid) return api->QueryInterface(riid, ppv);
+        return Object::QueryInterface(riid, ppv);
+    }
+};
 
 void AddItem(ICommandInfo* command, const char* name, DATA_TYPE type) {
     ComPtr<IDispatch> disp;
@@ -26,9 +81,15 @@ void AddItem(ICommandInfo* command, const char* name, DATA_TYPE type) {
 
 void BM_UpdateSql(benchmark::State& state, DB_KIND kind) {
     const LONG n = static_cast<LONG>(state.range(0));
-    designertest::DesignerRig rig;
-    rig.Initialize();
-    CVantorCtrl& ctrl = rig.ctrl();
+    auto data = MakeComObject<BenchData>();
+    auto control = MakeComObject<CVantorCtrl>();
+    CVantorCtrl& ctrl = *control;
+    designer::Neighbours neighbours;
+    neighbours.createData = [&](ComPtr<IVantorData>* out) {
+        *out = ComPtr<IVantorData>(static_cast<IVantorData*>(data.get()));
+        return S_OK;
+    };
+    ctrl.Initialize(std::move(neighbours));
     ctrl.put_DBKind(kind);
     auto command = coretest::Create<ICommandInfo>(CLSID_CommandInfo);
     command->put_DBKind(kind);
@@ -39,18 +100,18 @@ void BM_UpdateSql(benchmark::State& state, DB_KIND kind) {
     ctrl.SetCommandInfoPtr(command.get());
     ctrl.put_Mode(4);
     ctrl.put_DispMessage(FALSE);
-    rig.data->autoCommit = FALSE;
+    std::vector<coretest::ResultColumn> columns(3);
+    const std::pair<const char*, DATA_TYPE> described[] = {
+        {"ID", TYPE_NUM}, {"NAME", TYPE_DBCS}, {"NOTE", TYPE_SBCS}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        columns[i].owner = "S";
+        columns[i].table = "T";
+        columns[i].name = described[i].first;
+        columns[i].dataType = described[i].second;
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<coretest::ResultColumn> columns(3);
-        const std::pair<const char*, DATA_TYPE> described[] = {
-            {"ID", TYPE_NUM}, {"NAME", TYPE_DBCS}, {"NOTE", TYPE_SBCS}};
-        for (std::size_t i = 0; i < 3; ++i) {
-            columns[i].owner = "S";
-            columns[i].table = "T";
-            columns[i].name = described[i].first;
-            columns[i].dataType = described[i].second;
-        }
+        data->result = nullptr;
         auto result = coretest::MakeResultSet(kind, columns);
         LONG ok = 0;
         result->SetColumnUpdateKey(0, TRUE, &ok);
@@ -71,24 +132,24 @@ void BM_UpdateSql(benchmark::State& state, DB_KIND kind) {
                     break;
             }
         }
-        rig.data->queryData = ComPtr<IDispatch>(result.As<IDispatch>());
-        rig.log->clear();
-        rig.data->api->committed.clear();
+        data->result = ComPtr<IDispatch>(result.As<IDispatch>());
+        data->api->statements = 0;
         state.ResumeTiming();
         LONG done = FALSE;
         ctrl.UpdateSQL(&done);
         if (done != TRUE) state.SkipWithError("UpdateSQL failed");
     }
+    state.counters["statements"] = static_cast<double>(data->api->statements);
     state.SetItemsProcessed(state.iterations() * n);
 }
 
 BENCHMARK_CAPTURE(BM_UpdateSql, prepared_db2, DB_DB2)
     ->RangeMultiplier(10)
-    ->Range(1000, 100000)
+    ->Range(1000, 1000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_UpdateSql, literal_oracle, DB_ORACLE)
     ->RangeMultiplier(10)
-    ->Range(1000, 100000)
+    ->Range(1000, 1000000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
