@@ -475,6 +475,22 @@ TEST(UpdateSql, RefusalsRunNothing) {
     }
 }
 
+// Shown in the form control, the pending edit and the cursor are the form's.
+TEST(UpdateSql, TheFormControlTakesThePendingEditAndTheCursor) {
+    Edits e(DB_DB2, 1);
+    e.ctrl().SetDisplayMode(kDisplayForm);
+    e.rig.form->Script("SetUndecidedData", ArgLong(TRUE));
+    e.Record(RECORD_INSERT, {BSTR("1"), BSTR(""), BSTR("x")});
+    e.rig.Take();
+    EXPECT_EQ(e.Update(), FALSE);
+    const CallLog log = e.rig.Take();
+    EXPECT_EQ(log.front(), "form.SetUndecidedData()");
+    EXPECT_NE(std::find(log.begin(), log.end(), "form.SetCurrentPos(1,0)"), log.end());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& s) { return s.rfind("grid.", 0) == 0; }),
+              0);
+}
+
 TEST(UpdateSql, DeleteAllThatRemovesNothingStaysInResultMode) {
     Edits e(DB_ODBC, 3);
     e.rig.data->api->answers.push_back({ZAN_OK, 0});
