@@ -329,6 +329,9 @@ using OLE_COLOR = ULONG;
     X(METHOD, 335, IsInsertVantor, LONG* pfRet)                                                 \
     X(METHOD, 336, IsDeleteVantor, LONG* pfRet)
 
+// Writing the edits of a result back to the database.
+#define DVANTOR_EDITS_MEMBERS(X) X(METHOD, 204, UpdateSQL, LONG* pfRet)
+
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
     DVANTOR_CONNECT_MEMBERS(X)     \
@@ -343,7 +346,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_OBJECT_MEMBERS(X)      \
     DVANTOR_COMMAND_MEMBERS(X)     \
     DVANTOR_RUN_MEMBERS(X)         \
-    DVANTOR_RESULTMODE_MEMBERS(X)
+    DVANTOR_RESULTMODE_MEMBERS(X)  \
+    DVANTOR_EDITS_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)
