@@ -329,6 +329,9 @@ using OLE_COLOR = ULONG;
     X(METHOD, 335, IsInsertVantor, LONG* pfRet)                                                 \
     X(METHOD, 336, IsDeleteVantor, LONG* pfRet)
 
+// Writing the edits of a result back to the database.
+#define DVANTOR_EDITS_MEMBERS(X) X(METHOD, 204, UpdateSQL, LONG* pfRet)
+
 // Importing records from CSV, tab-separated and XML files.
 #define DVANTOR_IMPORT_MEMBERS(X)          \
     X(METHOD, 218, CanImport, LONG* pfRet) \
@@ -349,6 +352,7 @@ using OLE_COLOR = ULONG;
     DVANTOR_COMMAND_MEMBERS(X)     \
     DVANTOR_RUN_MEMBERS(X)         \
     DVANTOR_RESULTMODE_MEMBERS(X)  \
+    DVANTOR_EDITS_MEMBERS(X)       \
     DVANTOR_IMPORT_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
