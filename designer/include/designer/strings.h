@@ -106,8 +106,8 @@ inline constexpr UINT kIdsImportRecordError = 20087;
 inline constexpr UINT kIdsXmlRecordRefused = 20085;
 inline constexpr UINT kIdsImported = 10002;
 inline constexpr UINT kIdsImportFailed = 10003;
-inline constexpr UINT kIdsImportCutRecord = 20950;
-inline constexpr UINT kIdsImportBadText = 20951;
+inline constexpr UINT kIdsImportCutRecord = 20970;
+inline constexpr UINT kIdsImportBadText = 20971;
 
 inline constexpr const char* kControlModuleName = "VantorCtl";
 
