@@ -195,6 +195,10 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // Whether a fetch runs (what import and export refuse on).
     bool IsFetchBusy() const { return fetch_->IsBusy(); }
 
+    // -- the host's editing, form, table and join commands (designer/routing) --
+    // A current command that may take one more table (it holds fewer than 32).
+    BOOL CanAddTable() const;
+
     // -- events --
     void Advise(_DVantorEvents* sink);
     void Unadvise(_DVantorEvents* sink);
