@@ -406,6 +406,13 @@ using OLE_COLOR = ULONG;
     X(METHOD, 611, ShowTableJoin)                                                             \
     X(METHOD, 608, ShowComment)
 
+// The search history.
+#define DVANTOR_HISTORY_MEMBERS(X)                \
+    X(METHOD, 327, AddHistory, LONG* pfRet)       \
+    X(METHOD, 328, ShowHistory, LONG* pfRet)      \
+    X(METHOD, 329, IsVisibleHistory, LONG* pfRet) \
+    X(METHOD, 344, GetHistoryCount, LONG* plRet)
+
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
     DVANTOR_CONNECT_MEMBERS(X)     \
@@ -420,7 +427,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_OBJECT_MEMBERS(X)      \
     DVANTOR_COMMAND_MEMBERS(X)     \
     DVANTOR_RUN_MEMBERS(X)         \
-    DVANTOR_ROUTING_MEMBERS(X)
+    DVANTOR_ROUTING_MEMBERS(X)     \
+    DVANTOR_HISTORY_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)

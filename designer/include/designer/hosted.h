@@ -24,6 +24,8 @@ class HostedWindow {
     virtual ~HostedWindow() = default;
     virtual void MoveWindow(const CRect& rect, BOOL repaint) = 0;
     virtual void ShowWindow(BOOL show) = 0;
+    // Repaints the whole window at once.
+    virtual void RedrawWindow() = 0;
 };
 
 // Values in and out of VARIANTs.
@@ -54,6 +56,9 @@ class HostedObject {
     }
     void ShowWindow(BOOL show) const {
         if (window_) window_->ShowWindow(show);
+    }
+    void RedrawWindow() const {
+        if (window_) window_->RedrawWindow();
     }
 
     HRESULT Get(std::string_view name, VARIANT* out) { return late_.Get(name, out); }

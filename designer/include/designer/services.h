@@ -66,10 +66,6 @@ class DesignerPanes {
     virtual void UpdateVertScroll(BOOL showColumnNumbers) = 0;
     // The table window's background brush.
     virtual void SetTableBackColor(COLORREF color) = 0;
-    // The history window, when it exists: database kind, column widths, font.
-    virtual void SetHistoryDBKind(SHORT kind) = 0;
-    virtual void SetHistoryColumnWidth(SHORT type) = 0;
-    virtual void SetHistoryFont(IDispatch* font) = 0;
 
     // -- connecting and disconnecting --
     // The setting window works out its item limit for the connected database.

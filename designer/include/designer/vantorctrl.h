@@ -19,6 +19,7 @@
 #include "designer/commands/records.h"
 #include "designer/dvantor.h"
 #include "designer/font.h"
+#include "designer/history/history.h"
 #include "designer/logon/dialogs.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/records.h"
@@ -199,6 +200,13 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // A current command that may take one more table (it holds fewer than 32).
     BOOL CanAddTable() const;
 
+    // -- the search history (designer/history) --
+    // The window creation makes the history window: its own window and grid
+    // (child 2000), and its data object (the class when no maker is given).
+    HRESULT CreateHistory(HistoryWindow* window, SheetControl grid,
+                          const std::function<HRESULT(ComPtr<IVantorData>*)>& createData = {});
+    CHistoryDlg* history() const { return history_.get(); }
+
     // -- events --
     void Advise(_DVantorEvents* sink);
     void Unadvise(_DVantorEvents* sink);
@@ -328,6 +336,8 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     std::string macroPath_;
     // The macro-file object, made when first needed.
     WebFile webFile_;
+    // The search history, from the window's creation.
+    std::unique_ptr<CHistoryDlg> history_;
     bool unusableItems_ = false;
     bool editSql_ = false;
     std::vector<std::string> variableValues_;

@@ -13,6 +13,8 @@ namespace {
 using designer::CVantorCtrl;
 using designertest::CallLog;
 
+#define EXPECT_FAILED(expr) EXPECT_TRUE(FAILED(expr))
+
 constexpr int kDesigner = designer::kDisplayDesigner;
 constexpr int kGrid = designer::kDisplayGrid;
 constexpr int kForm = designer::kDisplayForm;
@@ -490,6 +492,29 @@ TEST_F(Routing, FindAndReplaceCommitTheTypedValueFirst) {
         EXPECT_EQ(found, s.found);
         EXPECT_EQ(replaced, s.replaced);
     }
+}
+
+TEST_F(Routing, TheFormEditorsTakeTheCommandAndFillTheControl) {
+    ASSERT_EQ(ctrl().EditForm(), S_OK);
+    EXPECT_EQ(ctrl().displayMode(), kForm);
+    EXPECT_EQ(rig.Take(), (CallLog{"panes.HidePanes()", "form.Mode=0", "form.CommandName=売上",
+                                   "form.VantorDataSite=<object>", "form.CommandFileDataSite=null",
+                                   "form.CommandInfoDataSite=<object>", "form.window.Move(0,0,0,0)",
+                                   "form.window.Show(1)", "form.Show(1)"}));
+    ASSERT_EQ(ctrl().EditExcelForm(), S_OK);
+    EXPECT_EQ(ctrl().displayMode(), kExcel);
+    EXPECT_EQ(rig.Take(),
+              (CallLog{"panes.HidePanes()", "excel.Mode=0", "excel.PassDataSite(<object>)",
+                       "excel.BeginEditForm(売上)", "excel.Show(1)", "excel.window.Move(0,0,0,0)",
+                       "excel.window.Show(1)"}));
+
+    // Without a current command they fail and change nothing.
+    ctrl().SetDisplayMode(kDesigner);
+    ctrl().SetCommandInfoPtr(nullptr);
+    EXPECT_FAILED(ctrl().EditForm());
+    EXPECT_FAILED(ctrl().EditExcelForm());
+    EXPECT_EQ(ctrl().displayMode(), kDesigner);
+    EXPECT_EQ(rig.Take(), CallLog{});
 }
 
 TEST(RoutingWithoutTargets, AControlWithoutItsWindowAnswersNothing) {

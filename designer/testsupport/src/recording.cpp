@@ -128,6 +128,10 @@ void RecordingControl::ShowWindow(BOOL show) {
     log_->push_back(prefix_ + ".window.Show(" + std::to_string(show ? 1 : 0) + ")");
 }
 
+void RecordingControl::RedrawWindow() {
+    log_->push_back(prefix_ + ".window.Redraw()");
+}
+
 // -- panes --
 
 designer::TreeItem RecordingPanes::AddOwner(const std::string& text, LONG data) {
@@ -334,15 +338,6 @@ void RecordingPanes::UpdateVertScroll(BOOL showColumnNumbers) {
 }
 void RecordingPanes::SetTableBackColor(COLORREF color) {
     Log("SetTableBackColor(" + std::to_string(color) + ")");
-}
-void RecordingPanes::SetHistoryDBKind(SHORT kind) {
-    Log("SetHistoryDBKind(" + std::to_string(kind) + ")");
-}
-void RecordingPanes::SetHistoryColumnWidth(SHORT type) {
-    Log("SetHistoryColumnWidth(" + std::to_string(type) + ")");
-}
-void RecordingPanes::SetHistoryFont(IDispatch* font) {
-    Log(std::string("SetHistoryFont(") + (font ? "<object>" : "null") + ")");
 }
 
 // -- dialogs, programs, events --
@@ -727,6 +722,12 @@ BOOL RecordingPanes::AddJoin(const designer::JoinSpec& join) {
 
 HRESULT FakeCommand::CheckSQL(SHORT, SHORT* pnRet) {
     *pnRet = checkSql;
+    return S_OK;
+}
+
+HRESULT FakeCommand::GetConditionHistory(BSTR* bstrCondition) {
+    if (!bstrCondition) return E_POINTER;
+    *bstrCondition = conditionHistory;
     return S_OK;
 }
 

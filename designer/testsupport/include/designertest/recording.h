@@ -50,6 +50,7 @@ class RecordingControl final : public ComImpl<IDispatch>, public designer::Hoste
                    UINT* puArgErr) override;
     void MoveWindow(const CRect& rect, BOOL repaint) override;
     void ShowWindow(BOOL show) override;
+    void RedrawWindow() override;
 
     // What a get or a call of the member answers.
     void Script(const std::string& member, VARIANT value) { scripted_[Key(member)] = value; }
@@ -120,9 +121,6 @@ class RecordingPanes final : public designer::DesignerPanes {
     void HidePanes() override;
     void UpdateVertScroll(BOOL showColumnNumbers) override;
     void SetTableBackColor(COLORREF color) override;
-    void SetHistoryDBKind(SHORT kind) override;
-    void SetHistoryColumnWidth(SHORT type) override;
-    void SetHistoryFont(IDispatch* font) override;
     void UpdateSettingItemLimit() override { Log("UpdateSettingItemLimit()"); }
     void FillTreesUnderRoot(const std::string& rootText) override {
         Log("FillTreesUnderRoot(" + rootText + ")");
@@ -463,6 +461,9 @@ class FakeCommand final : public ComImpl<CommandInfoStubs> {
     // What CheckSQL answers; the command shows no columns.
     SHORT checkSql = 0;
     HRESULT CheckSQL(SHORT nFlag, SHORT* pnRet) override;
+    // The conditions of the last run, as the history's comment takes them.
+    BSTR conditionHistory;
+    HRESULT GetConditionHistory(BSTR* bstrCondition) override;
     HRESULT GetColumnNum(LONG fOnlyShow, LONG* plColumnNum) override;
 };
 
