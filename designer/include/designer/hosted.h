@@ -208,6 +208,16 @@ class FormControl : public HostedObject {
     HRESULT Show(LONG show) { return Invoke("Show", {ArgLong(show)}); }
     HRESULT SetUpdateFlag(LONG flag) { return Invoke("SetUpdateFlag", {ArgLong(flag)}); }
     DESIGNER_HOSTED_CALL0(SetUndecidedData)
+    HRESULT MoveToRecord(LONG n, LONG* result = nullptr) {
+        return InvokeAs("MoveToRecord", {ArgLong(n)}, result);
+    }
+    HRESULT SetCurrentPos(LONG column, LONG row) {
+        return Invoke("SetCurrentPos", {ArgLong(column), ArgLong(row)});
+    }
+    DESIGNER_HOSTED_CALL0(MarkInsertRecord)
+    DESIGNER_HOSTED_CALL0(MarkDeleteRecord)
+    DESIGNER_HOSTED_CALL0(HideRecord)
+    HRESULT GetCurrentText(BSTR* text) { return InvokeAs("GetCurrentText", {}, text); }
     DESIGNER_HOSTED_CALL0(QueryClose)
     HRESULT FormOpen(const BSTR& command, const BSTR& form) {
         return Invoke("FormOpen", {ArgText(command), ArgText(form)});

@@ -289,18 +289,11 @@ HRESULT CVantorCtrl::SelectAll() {
     return target->Invoke(displayMode_ == kDisplayForm ? "SelectAllObject" : "SelectAll");
 }
 
-// The grid or the form control first takes the value being typed; a
-// refused value stops the search.
 namespace {
 
-HostedObject* SearchTarget(CVantorCtrl& c, bool* committed) {
-    *committed = true;
-    if (c.displayMode() != kDisplayGrid && c.displayMode() != kDisplayForm) return nullptr;
-    HostedObject* target = Target(c);
-    if (!target) return nullptr;
-    LONG taken = FALSE;
-    *committed = SUCCEEDED(target->InvokeAs("SetUndecidedData", {}, &taken)) && taken;
-    return target;
+// The grid or the form control searches; the others have nothing to search.
+HostedObject* SearchTarget(CVantorCtrl& c) {
+    return c.displayMode() == kDisplayGrid || c.displayMode() == kDisplayForm ? Target(c) : nullptr;
 }
 
 }  // namespace
@@ -309,9 +302,9 @@ HRESULT CVantorCtrl::FindString(const BSTR& pszText, LONG fCase, LONG fWidth, LO
                                 LONG fSelection, LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
     if (FAILED(hr)) return hr;
-    bool committed = true;
-    HostedObject* target = SearchTarget(*this, &committed);
-    if (!committed) return S_OK;
+    // The value being typed is taken first; a refused value stops the search.
+    if (!CommitPendingEdit()) return S_OK;
+    HostedObject* target = SearchTarget(*this);
     if (!target) {
         // Nothing to search here; the host goes on as after a find.
         *pfRet = TRUE;
@@ -328,9 +321,9 @@ HRESULT CVantorCtrl::ReplaceString(const BSTR& pszFind, const BSTR& pszReplace, 
                                    SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = 0;
-    bool committed = true;
-    HostedObject* target = SearchTarget(*this, &committed);
-    if (!committed || !target) return S_OK;
+    if (!CommitPendingEdit()) return S_OK;
+    HostedObject* target = SearchTarget(*this);
+    if (!target) return S_OK;
     return target->InvokeAs("ReplaceString",
                             {ArgText(pszFind), ArgText(pszReplace), ArgLong(fCase), ArgLong(fWidth),
                              ArgLong(fDirection), ArgLong(fSelection), ArgLong(fAll)},
@@ -678,6 +671,7 @@ HRESULT CVantorCtrl::EditForm() {
         form.Show(TRUE);
     }
     displayMode_ = kDisplayForm;
+    SetFormEditing(true);
     return S_OK;
 }
 
@@ -696,6 +690,7 @@ HRESULT CVantorCtrl::EditExcelForm() {
         excel.ShowWindow(TRUE);
     }
     displayMode_ = kDisplayExcel;
+    SetFormEditing(true);
     return S_OK;
 }
 

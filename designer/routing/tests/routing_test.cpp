@@ -497,6 +497,7 @@ TEST_F(Routing, FindAndReplaceCommitTheTypedValueFirst) {
 TEST_F(Routing, TheFormEditorsTakeTheCommandAndFillTheControl) {
     ASSERT_EQ(ctrl().EditForm(), S_OK);
     EXPECT_EQ(ctrl().displayMode(), kForm);
+    EXPECT_TRUE(ctrl().IsFormEditing());
     EXPECT_EQ(rig.Take(), (CallLog{"panes.HidePanes()", "form.Mode=0", "form.CommandName=売上",
                                    "form.VantorDataSite=<object>", "form.CommandFileDataSite=null",
                                    "form.CommandInfoDataSite=<object>", "form.window.Move(0,0,0,0)",
@@ -510,10 +511,12 @@ TEST_F(Routing, TheFormEditorsTakeTheCommandAndFillTheControl) {
 
     // Without a current command they fail and change nothing.
     ctrl().SetDisplayMode(kDesigner);
+    ctrl().SetFormEditing(false);
     ctrl().SetCommandInfoPtr(nullptr);
     EXPECT_FAILED(ctrl().EditForm());
     EXPECT_FAILED(ctrl().EditExcelForm());
     EXPECT_EQ(ctrl().displayMode(), kDesigner);
+    EXPECT_FALSE(ctrl().IsFormEditing());
     EXPECT_EQ(rig.Take(), CallLog{});
 }
 
