@@ -454,6 +454,22 @@ using OLE_COLOR = ULONG;
     X(METHOD, 329, IsVisibleHistory, LONG* pfRet) \
     X(METHOD, 344, GetHistoryCount, LONG* plRet)
 
+// Menu-macro files, and the small questions of the same group.
+#define DVANTOR_MACRO_MEMBERS(X)                                                       \
+    X(METHOD, 345, OpenMacroFile, const BSTR& bstrFileName, LONG* pfRet)               \
+    X(METHOD, 346, GetMacros, VARIANT* pvaTitles, LONG* plRet)                         \
+    X(METHOD, 347, SetMacro, const BSTR& pszTitle, LONG* pfRet)                        \
+    X(METHOD, 348, MacroHasChildren, const BSTR& pszTitle, LONG* pfRet)                \
+    X(METHOD, 349, GoForward, LONG fEditWithoutPolicy, LONG fRunThisPage, LONG* pfRet) \
+    X(METHOD, 350, GoBack, LONG* pfRet)                                                \
+    X(METHOD, 352, IsVantorMacro, const BSTR& bstrFileName, LONG* pfRet)               \
+    X(METHOD, 603, GetMacroFileDBKind, const BSTR& bstrFileName, SHORT* pnRet)         \
+    X(METHOD, 620, GetMacroFileAutoLogon, const BSTR& bstrFileName, LONG* pfRet)       \
+    X(METHOD, 339, IsAutoMacroMode, LONG* pfRet)                                       \
+    X(METHOD, 343, UnlockSelect, LONG* pfRet)                                          \
+    X(METHOD, 351, IsHideDBTree, LONG* pfRet)                                          \
+    X(METHOD, 353, IsSubqueryCommand, const BSTR& pszCommandName, LONG* pfRet)
+
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
     DVANTOR_CONNECT_MEMBERS(X)     \
@@ -470,7 +486,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_RUN_MEMBERS(X)         \
     DVANTOR_RESULTMODE_MEMBERS(X)  \
     DVANTOR_ROUTING_MEMBERS(X)     \
-    DVANTOR_HISTORY_MEMBERS(X)
+    DVANTOR_HISTORY_MEMBERS(X)     \
+    DVANTOR_MACRO_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)

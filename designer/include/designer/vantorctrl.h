@@ -57,6 +57,7 @@ inline constexpr UINT WM_FETCHEND = 0x500;
 inline constexpr UINT WM_FETCHPROGRESS = 0x501;
 
 class CBaseCommandFileReader;
+class MacroPage;
 
 class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
   public:
@@ -334,6 +335,16 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     BOOL ImportFromMacroFile(const std::string& path);
     BOOL ChooseAndImport(ICommandFile* source);
     bool EnsureWebFile();
+    // A new web-document object, or none.
+    ComPtr<IDispatch> MakeWebFile();
+    // Menu-macro files (designer/macro/src): the macro object closed and let
+    // go with its path; the root page's logon data taken as the remembered
+    // logon; the Mode a page of the command type runs in.
+    void CloseMacroObject();
+    void TakeMacroLogon(MacroPage& root);
+    SHORT MacroPageMode(SHORT commandType, LONG editWithoutPolicy);
+    // Waits for a running fetch to deliver its end.
+    void FinishPendingFetch();
 
     // Shared objects and neighbours.
     ComPtr<IVantorData> data_;
@@ -370,6 +381,8 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     std::string macroPath_;
     // The macro-file object, made when first needed.
     WebFile webFile_;
+    // The ID of the current page of the open macro file.
+    LONG currentPage_ = 0;
     // The search history, from the window's creation.
     std::unique_ptr<CHistoryDlg> history_;
     bool unusableItems_ = false;

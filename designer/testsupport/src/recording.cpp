@@ -555,6 +555,21 @@ HRESULT RecordingData::QueryCount(IDispatch*, LONG* plRet) {
     return S_OK;
 }
 
+HRESULT RecordingData::IsInsertVantor(LONG* pfRet) {
+    *pfRet = insertRight;
+    return S_OK;
+}
+
+HRESULT RecordingData::IsDeleteVantor(LONG* pfRet) {
+    *pfRet = deleteRight;
+    return S_OK;
+}
+
+HRESULT RecordingData::IsUpdateVantor(LONG* pfRet) {
+    *pfRet = updateRight;
+    return S_OK;
+}
+
 HRESULT RecordingData::GetDataSourceList(VARIANT* pValData, LONG* plRet) {
     if (!pValData || !plRet) return E_POINTER;
     Log("GetDataSourceList()");

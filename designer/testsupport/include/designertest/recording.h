@@ -403,6 +403,13 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT CanEditSQL(LONG* pfRet) override;
     HRESULT QueryCount(IDispatch* pDispatch, LONG* plRet) override;
     HRESULT GetDataSourceList(VARIANT* pValData, LONG* plRet) override;
+    // The logged-on user's rights: inserting, deleting, updating.
+    LONG insertRight = FALSE;
+    LONG deleteRight = FALSE;
+    LONG updateRight = FALSE;
+    HRESULT IsInsertVantor(LONG* pfRet) override;
+    HRESULT IsDeleteVantor(LONG* pfRet) override;
+    HRESULT IsUpdateVantor(LONG* pfRet) override;
 
 #define DESIGNERTEST_DATA_PROPS(X) \
     X(DBKind, DB_KIND)             \
