@@ -54,26 +54,26 @@ void CHistoryDlg::SetColumnWidthType(SHORT type) {
 
 void CHistoryDlg::ApplyColours() {
     if (!grid_ || !control_) return;
-    CVantorCtrl& c = *control_;
-    OLE_COLOR colour = 0;
-    c.get_SelectColor(&colour);
-    grid_.put_SelectModeColor(colour);
-    c.get_InsertColor(&colour);
-    grid_.put_InsertModeColor(colour);
-    c.get_DeleteColor(&colour);
-    grid_.put_DeleteModeColor(colour);
-    c.get_UpdateColor(&colour);
-    grid_.put_UpdateModeColor(colour);
-    c.get_SelectRecordColor(&colour);
-    grid_.put_SelectRecordColor(colour);
-    c.get_InsertRecordColor(&colour);
-    grid_.put_InsertRecordColor(colour);
-    c.get_DeleteRecordColor(&colour);
-    grid_.put_DeleteRecordColor(colour);
-    c.get_UpdateRecordColor(&colour);
-    grid_.put_UpdateRecordColor(colour);
+    // The control's colour of each mode and record kind, and the grid's.
+    using Get = HRESULT (CVantorCtrl::*)(OLE_COLOR*);
+    using Put = HRESULT (SheetControl::*)(OLE_COLOR);
+    static constexpr std::pair<Get, Put> kColours[] = {
+        {&CVantorCtrl::get_SelectColor, &SheetControl::put_SelectModeColor},
+        {&CVantorCtrl::get_InsertColor, &SheetControl::put_InsertModeColor},
+        {&CVantorCtrl::get_DeleteColor, &SheetControl::put_DeleteModeColor},
+        {&CVantorCtrl::get_UpdateColor, &SheetControl::put_UpdateModeColor},
+        {&CVantorCtrl::get_SelectRecordColor, &SheetControl::put_SelectRecordColor},
+        {&CVantorCtrl::get_InsertRecordColor, &SheetControl::put_InsertRecordColor},
+        {&CVantorCtrl::get_DeleteRecordColor, &SheetControl::put_DeleteRecordColor},
+        {&CVantorCtrl::get_UpdateRecordColor, &SheetControl::put_UpdateRecordColor},
+    };
+    for (const auto& [get, put] : kColours) {
+        OLE_COLOR colour = 0;
+        (control_->*get)(&colour);
+        (grid_.*put)(colour);
+    }
     ComPtr<IDispatch> font;
-    c.get_SheetFont(font.put());
+    control_->get_SheetFont(font.put());
     grid_.put_Font(font.get());
 }
 

@@ -109,6 +109,34 @@ void DesignerDo(CVantorCtrl& c, SettingEdit command, UINT sqlMessage) {
     }
 }
 
+// A Can question of the clipboard family: the designer's answer in display
+// mode 0, else the hosted control's member.
+HRESULT EditCan(CVantorCtrl& c, SettingEdit command, BOOL (*sql)(DesignerPanes&),
+                const char* member, LONG* pfRet) {
+    if (c.displayMode() == kDisplayDesigner) return DesignerCan(c, command, sql, pfRet);
+    HostedObject* target = Target(c);
+    return target ? AskBool(*target, member, {}, pfRet) : S_OK;
+}
+
+// The command itself: the SQL editor's message or the setting window's
+// command in display mode 0, else the hosted control's member.
+HRESULT EditDo(CVantorCtrl& c, SettingEdit command, UINT sqlMessage, const char* member) {
+    if (c.displayMode() == kDisplayDesigner) {
+        DesignerDo(c, command, sqlMessage);
+        return S_OK;
+    }
+    HostedObject* target = Target(c);
+    return target ? target->Invoke(member) : S_OK;
+}
+
+BOOL EditorSelection(DesignerPanes& p) {
+    return p.SqlEditorHasSelection();
+}
+
+BOOL Always(DesignerPanes&) {
+    return TRUE;
+}
+
 }  // namespace
 
 // -- undo and redo --
@@ -132,12 +160,7 @@ HRESULT CVantorCtrl::CanUndo(BSTR* pbstrText, LONG* pfRet) {
 }
 
 HRESULT CVantorCtrl::Undo() {
-    if (displayMode_ == kDisplayDesigner) {
-        DesignerDo(*this, SettingEdit::Undo, EM_UNDO);
-        return S_OK;
-    }
-    HostedObject* target = Target(*this);
-    return target ? target->Invoke("Undo") : S_OK;
+    return EditDo(*this, SettingEdit::Undo, EM_UNDO, "Undo");
 }
 
 HRESULT CVantorCtrl::CanRedo(BSTR* pbstrText, LONG* pfRet) {
@@ -154,6 +177,7 @@ HRESULT CVantorCtrl::CanRedo(BSTR* pbstrText, LONG* pfRet) {
 }
 
 HRESULT CVantorCtrl::Redo() {
+    // The designer panes keep no redo step: Target has none for them.
     HostedObject* target = Target(*this);
     return target ? target->Invoke("Redo") : S_OK;
 }
@@ -162,64 +186,29 @@ HRESULT CVantorCtrl::Redo() {
 
 HRESULT CVantorCtrl::CanCut(LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
-    if (FAILED(hr)) return hr;
-    if (displayMode_ == kDisplayDesigner) {
-        return DesignerCan(
-            *this, SettingEdit::Cut, [](DesignerPanes& p) { return p.SqlEditorHasSelection(); },
-            pfRet);
-    }
-    HostedObject* target = Target(*this);
-    return target ? AskBool(*target, "CanCut", {}, pfRet) : S_OK;
+    return FAILED(hr) ? hr : EditCan(*this, SettingEdit::Cut, EditorSelection, "CanCut", pfRet);
 }
 
 HRESULT CVantorCtrl::Cut() {
-    if (displayMode_ == kDisplayDesigner) {
-        DesignerDo(*this, SettingEdit::Cut, WM_CUT);
-        return S_OK;
-    }
-    HostedObject* target = Target(*this);
-    return target ? target->Invoke("Cut") : S_OK;
+    return EditDo(*this, SettingEdit::Cut, WM_CUT, "Cut");
 }
 
 HRESULT CVantorCtrl::CanCopy(LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
-    if (FAILED(hr)) return hr;
-    if (displayMode_ == kDisplayDesigner) {
-        return DesignerCan(
-            *this, SettingEdit::Copy, [](DesignerPanes& p) { return p.SqlEditorHasSelection(); },
-            pfRet);
-    }
-    HostedObject* target = Target(*this);
-    return target ? AskBool(*target, "CanCopy", {}, pfRet) : S_OK;
+    return FAILED(hr) ? hr : EditCan(*this, SettingEdit::Copy, EditorSelection, "CanCopy", pfRet);
 }
 
 HRESULT CVantorCtrl::Copy() {
-    if (displayMode_ == kDisplayDesigner) {
-        DesignerDo(*this, SettingEdit::Copy, WM_COPY);
-        return S_OK;
-    }
-    HostedObject* target = Target(*this);
-    return target ? target->Invoke("Copy") : S_OK;
+    return EditDo(*this, SettingEdit::Copy, WM_COPY, "Copy");
 }
 
 HRESULT CVantorCtrl::CanPaste(LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
-    if (FAILED(hr)) return hr;
-    if (displayMode_ == kDisplayDesigner) {
-        return DesignerCan(
-            *this, SettingEdit::Paste, [](DesignerPanes&) -> BOOL { return TRUE; }, pfRet);
-    }
-    HostedObject* target = Target(*this);
-    return target ? AskBool(*target, "CanPaste", {}, pfRet) : S_OK;
+    return FAILED(hr) ? hr : EditCan(*this, SettingEdit::Paste, Always, "CanPaste", pfRet);
 }
 
 HRESULT CVantorCtrl::Paste() {
-    if (displayMode_ == kDisplayDesigner) {
-        DesignerDo(*this, SettingEdit::Paste, WM_PASTE);
-        return S_OK;
-    }
-    HostedObject* target = Target(*this);
-    return target ? target->Invoke("Paste") : S_OK;
+    return EditDo(*this, SettingEdit::Paste, WM_PASTE, "Paste");
 }
 
 HRESULT CVantorCtrl::CanDelete(LONG* pfRet) {
@@ -228,12 +217,7 @@ HRESULT CVantorCtrl::CanDelete(LONG* pfRet) {
     // Deleting all selected records or updating them all leaves nothing to
     // delete by hand.
     if (m_Mode == kModeDeleteAll || m_Mode == kModeUpdateAll) return S_OK;
-    if (displayMode_ == kDisplayDesigner) {
-        return DesignerCan(
-            *this, SettingEdit::Clear, [](DesignerPanes&) -> BOOL { return TRUE; }, pfRet);
-    }
-    HostedObject* target = Target(*this);
-    return target ? AskBool(*target, "CanDelete", {}, pfRet) : S_OK;
+    return EditCan(*this, SettingEdit::Clear, Always, "CanDelete", pfRet);
 }
 
 HRESULT CVantorCtrl::Delete() {
