@@ -470,6 +470,9 @@ using OLE_COLOR = ULONG;
     X(METHOD, 351, IsHideDBTree, LONG* pfRet)                                          \
     X(METHOD, 353, IsSubqueryCommand, const BSTR& pszCommandName, LONG* pfRet)
 
+// Writing the edits of a result back to the database.
+#define DVANTOR_EDITS_MEMBERS(X) X(METHOD, 204, UpdateSQL, LONG* pfRet)
+
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
     DVANTOR_CONNECT_MEMBERS(X)     \
@@ -487,7 +490,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_RESULTMODE_MEMBERS(X)  \
     DVANTOR_ROUTING_MEMBERS(X)     \
     DVANTOR_HISTORY_MEMBERS(X)     \
-    DVANTOR_MACRO_MEMBERS(X)
+    DVANTOR_MACRO_MEMBERS(X)       \
+    DVANTOR_EDITS_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)
