@@ -179,10 +179,8 @@ HRESULT CVantorCtrl::put_DBKind(SHORT value) {
     if (SUCCEEDED(hr)) hr = data_->put_DBKind(static_cast<DB_KIND>(value));
     if (FAILED(hr)) return hr;
     m_DBKind = value;
-    if (auto* panes = neighbours_.panes) {
-        panes->SetDBKind(value);
-        panes->SetHistoryDBKind(value);
-    }
+    if (auto* panes = neighbours_.panes) panes->SetDBKind(value);
+    if (history_) history_->SetDBKind(value);
     helpFile_ = (GetModuleFolder(nullptr) / "Vantor.chm").string();
     tempFolder_ = GetTempFolder();
     if (value != DB_NEC) m_DispExplanation = FALSE;
@@ -761,7 +759,7 @@ HRESULT CVantorCtrl::put_SheetColumnWidth(SHORT value) {
     if (!neighbours_.grid) return S_OK;
     HRESULT hr = neighbours_.grid.put_AdjustColumnWidthType(value);
     if (FAILED(hr)) return hr;
-    if (neighbours_.panes) neighbours_.panes->SetHistoryColumnWidth(value);
+    if (history_) history_->SetColumnWidthType(value);
     SetModifiedFlag();
     return S_OK;
 }
@@ -786,7 +784,7 @@ HRESULT CVantorCtrl::put_SheetFont(IDispatch* value) {
     if (auto desc = DescribeFont(font.get())) ApplyFont(sheetFont_.get(), *desc);
     if (neighbours_.grid) {
         neighbours_.grid.put_Font(sheetFont_.get());
-        if (neighbours_.panes) neighbours_.panes->SetHistoryFont(sheetFont_.get());
+        if (history_) history_->ApplyColours();
     }
     SetModifiedFlag();
     return S_OK;

@@ -10,6 +10,10 @@ void RegisterControlStrings() {
     std::call_once(once, [] {
         ui::Module& m = ui::Module::Get(kControlModuleName);
         m.SetTitle("Vantor");
+        m.AddString(kIdsTooManyTables, "扱える表の最大数を越えています。");
+        m.AddString(kIdHistorySortAscending, "昇順にソート\n昇順");
+        m.AddString(kIdHistorySortDescending, "降順にソート\n降順");
+        m.AddString(kIdHistoryDelete, "履歴の削除\n削除");
         m.AddString(kIdsCommandList, "コマンドリスト");
         m.AddString(kIdsSelectOnlyRun, "SELECT文以外は実行できません。");
         m.AddString(kIdsEnterOutputFile, "出力先ファイル名を入力してください。");

@@ -176,8 +176,7 @@ TEST(DatabaseKind, BindsThroughTheWebServiceFirstAndTurnsExplanationsOffButForNe
         if (c.viaRdbKind) ctrl.put_RDBKind(RDB_AVX);
         const CallLog expected = {"data.WebService=http://ws/",
                                   "data.DBKind=" + std::to_string(c.kind),
-                                  "panes.SetDBKind(" + std::to_string(c.kind) + ")",
-                                  "panes.SetHistoryDBKind(" + std::to_string(c.kind) + ")"};
+                                  "panes.SetDBKind(" + std::to_string(c.kind) + ")"};
         EXPECT_EQ(rig.Take(), expected);
         LONG explanation = -1;
         ctrl.get_DispExplanation(&explanation);

@@ -59,8 +59,7 @@ std::string FreeName(const std::set<std::string>& names, const std::string& base
 
 }  // namespace
 
-bool CVantorCtrl::EnsureWebFile() {
-    if (webFile_) return true;
+ComPtr<IDispatch> CVantorCtrl::MakeWebFile() {
     ComPtr<IDispatch> made;
     if (neighbours_.createWebFile) {
         neighbours_.createWebFile(&made);
@@ -70,6 +69,12 @@ bool CVantorCtrl::EnsureWebFile() {
             CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IDispatch::kIid, made.put_void());
         }
     }
+    return made;
+}
+
+bool CVantorCtrl::EnsureWebFile() {
+    if (webFile_) return true;
+    ComPtr<IDispatch> made = MakeWebFile();
     if (!made) return false;
     webFile_ = WebFile(made);
     return true;

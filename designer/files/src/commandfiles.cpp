@@ -454,7 +454,11 @@ SHORT CVantorCtrl::LoadFile(const std::string& local, LONG* readOnly, bool secon
     persist->InitNew(nullptr);
     ReleaseOpenStorage();
     command_.reset();
-    if (second) macroPath_.clear();
+    if (second) {
+        // The macro file gives way to the command file, without a Close.
+        webFile_ = WebFile();
+        macroPath_.clear();
+    }
     file->put_VantorData(data_.get());
 
     if (!IsCompoundFile(local)) {
@@ -523,6 +527,7 @@ HRESULT CVantorCtrl::NewCommandFile(LONG* pfRet) {
     file->put_VantorData(data_.get());
     ClearPanesForLoad();
     ReleaseOpenStorage();
+    webFile_ = WebFile();
     macroPath_.clear();
     auto persist = PersistOf(file);
     if (persist) persist->InitNew(nullptr);

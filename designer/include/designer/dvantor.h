@@ -329,6 +329,147 @@ using OLE_COLOR = ULONG;
     X(METHOD, 335, IsInsertVantor, LONG* pfRet)                                                 \
     X(METHOD, 336, IsDeleteVantor, LONG* pfRet)
 
+// The host's editing and form commands, routed by display mode to the pane
+// or hosted control that has the work; the table, item and join commands
+// of the designer panes.
+#define DVANTOR_ROUTING_MEMBERS(X)                                                            \
+    X(METHOD, 172, CanUndo, BSTR* pbstrText, LONG* pfRet)                                     \
+    X(METHOD, 173, Undo)                                                                      \
+    X(METHOD, 174, CanRedo, BSTR* pbstrText, LONG* pfRet)                                     \
+    X(METHOD, 175, Redo)                                                                      \
+    X(METHOD, 176, CanCut, LONG* pfRet)                                                       \
+    X(METHOD, 177, Cut)                                                                       \
+    X(METHOD, 178, CanCopy, LONG* pfRet)                                                      \
+    X(METHOD, 179, Copy)                                                                      \
+    X(METHOD, 180, CanPaste, LONG* pfRet)                                                     \
+    X(METHOD, 181, Paste)                                                                     \
+    X(METHOD, 182, CanDelete, LONG* pfRet)                                                    \
+    X(METHOD, 183, Delete)                                                                    \
+    X(METHOD, 293, CanSelectAll, LONG* pfRet)                                                 \
+    X(METHOD, 184, SelectAll)                                                                 \
+    X(METHOD, 185, FindString, const BSTR& pszText, LONG fCase, LONG fWidth, LONG fDirection, \
+      LONG fSelection, LONG* pfRet)                                                           \
+    X(METHOD, 186, ReplaceString, const BSTR& pszFind, const BSTR& pszReplace, LONG fCase,    \
+      LONG fWidth, LONG fDirection, LONG fSelection, LONG fAll, SHORT* pnRet)                 \
+    X(METHOD, 288, ShowColumnItemList)                                                        \
+    X(METHOD, 187, CanNewForm, const BSTR& pszFormName, LONG* pfRet)                          \
+    X(METHOD, 188, NewForm, const BSTR& pszFormName)                                          \
+    X(METHOD, 318, CanNewVariableForm, const BSTR& pszFormName, LONG* pfRet)                  \
+    X(METHOD, 319, NewVariableForm, const BSTR& pszFormName)                                  \
+    X(METHOD, 189, CanOpenForm, LONG* pfRet)                                                  \
+    X(METHOD, 190, OpenForm, const BSTR& pszCommandName, const BSTR& pszFormName)             \
+    X(METHOD, 191, CanRegisterForm, LONG* pfRet)                                              \
+    X(METHOD, 192, RegisterForm)                                                              \
+    X(METHOD, 193, CanRegisterAsForm, LONG* pfRet)                                            \
+    X(METHOD, 194, RegisterAsForm, const BSTR& pszFormName)                                   \
+    X(METHOD, 195, CanDeleteForm, LONG* pfRet)                                                \
+    X(METHOD, 196, DeleteForm)                                                                \
+    X(METHOD, 197, CheckFormName, const BSTR& pszCommandName, const BSTR& pszFormName,        \
+      LONG* pfRet)                                                                            \
+    X(METHOD, 270, CanSetupFormProperty, LONG* pfRet)                                         \
+    X(METHOD, 199, SetFormProperty)                                                           \
+    X(METHOD, 222, CanAlignObject, LONG* pfRet)                                               \
+    X(METHOD, 223, AlignObject, SHORT nKind)                                                  \
+    X(METHOD, 224, CanArrangeObject, LONG* pfRet)                                             \
+    X(METHOD, 225, ArrangeObject, SHORT nKind)                                                \
+    X(METHOD, 228, CanSetObjectSize, LONG* pfRet)                                             \
+    X(METHOD, 229, SetObjectSize, SHORT nKind)                                                \
+    X(METHOD, 226, CanSetObjectOrder, LONG* pfRet)                                            \
+    X(METHOD, 233, FormTest)                                                                  \
+    X(METHOD, 272, CanFormTest, BSTR* pbstrText, LONG* pfRet)                                 \
+    X(METHOD, 289, CanFormTabOrder, BSTR* pbstrText, LONG* pfRet)                             \
+    X(METHOD, 274, GetEditFormName, BSTR* pbstrRet)                                           \
+    X(METHOD, 296, GetFormCurrentCommandName, BSTR* pbstrRet)                                 \
+    X(METHOD, 292, IsFormEnabled, LONG* pfRet)                                                \
+    X(METHOD, 298, FormQueryClose, LONG* pfRet)                                               \
+    X(METHOD, 297, CanOpenFormProperty, LONG* pfRet)                                          \
+    X(METHOD, 198, InsertFormObject, SHORT nType)                                             \
+    X(METHOD, 263, CanInsertFormObject, LONG* pfRet)                                          \
+    X(METHOD, 227, SetObjectOrder, SHORT nOrder)                                              \
+    X(METHOD, 230, AutoLayout)                                                                \
+    X(METHOD, 231, SetTabOrder)                                                               \
+    X(METHOD, 232, AutoTabOrder)                                                              \
+    X(METHOD, 267, FormSetupGrid)                                                             \
+    X(METHOD, 268, FormCheckGrid)                                                             \
+    X(METHOD, 269, FormIsCheckedGrid, LONG* pfRet)                                            \
+    X(METHOD, 286, CanSetFontProperty, LONG* pfRet)                                           \
+    X(METHOD, 287, IsSelectObject, LONG* pfRet)                                               \
+    X(METHOD, 294, CanFormSetupLayout, LONG* pfRet)                                           \
+    X(METHOD, 236, GetFormNum, SHORT* pnRet)                                                  \
+    X(METHOD, 237, GetFormName, SHORT nIndex, BSTR* pbstrRet)                                 \
+    X(METHOD, 238, GetExcelFormNum, SHORT* pnRet)                                             \
+    X(METHOD, 239, GetExcelFormName, SHORT nIndex, BSTR* pbstrRet)                            \
+    X(METHOD, 295, IsExcelFormEnabled, LONG* pfRet)                                           \
+    X(METHOD, 210, EditForm)                                                                  \
+    X(METHOD, 211, EditExcelForm)                                                             \
+    X(METHOD, 156, CanInsertTable, LONG* pfRet)                                               \
+    X(METHOD, 157, InsertTable, LONG* pfRet)                                                  \
+    X(METHOD, 158, CanDeleteTable, LONG* pfRet)                                               \
+    X(METHOD, 159, DeleteTable, LONG* pfRet)                                                  \
+    X(METHOD, 244, GetTableNum, SHORT* pnRet)                                                 \
+    X(METHOD, 245, GetTableName, SHORT nIndex, BSTR* pbstrRet)                                \
+    X(METHOD, 246, SetTablePos, SHORT nIndex, const BSTR& pszTableName)                       \
+    X(METHOD, 261, SetTableColor, SHORT nIndex, OLE_COLOR colorTable)                         \
+    X(METHOD, 262, GetTableColor, SHORT nIndex, OLE_COLOR* pRet)                              \
+    X(METHOD, 616, ArrangeTablePos)                                                           \
+    X(METHOD, 617, CanArrangeTablePos, LONG* pfRet)                                           \
+    X(METHOD, 618, SaveTablePos)                                                              \
+    X(METHOD, 619, CanSaveTablePos, LONG* pfRet)                                              \
+    X(METHOD, 613, SaveJoinWndTablePos)                                                       \
+    X(METHOD, 614, SaveSheetColumnWidth)                                                      \
+    X(METHOD, 601, SetWindowSize, LONG lWidth, LONG lHeight, LONG bMaximized)                 \
+    X(METHOD, 160, CanInsertItem, LONG* pfRet)                                                \
+    X(METHOD, 161, InsertItem, LONG* pfRet)                                                   \
+    X(METHOD, 162, CanDeleteAllItems, LONG* pfRet)                                            \
+    X(METHOD, 163, DeleteAllItems, LONG* pfRet)                                               \
+    X(METHOD, 164, CanDeleteAllSettings, LONG* pfRet)                                         \
+    X(METHOD, 165, DeleteAllSettings, LONG* pfRet)                                            \
+    X(METHOD, 166, CanDeleteItem, LONG* pfRet)                                                \
+    X(METHOD, 167, DeleteItem, LONG* pfRet)                                                   \
+    X(METHOD, 168, CanDeleteItemSetting, LONG* pfRet)                                         \
+    X(METHOD, 169, DeleteItemSetting, LONG* pfRet)                                            \
+    X(METHOD, 247, GetColumnNum, LONG fShowOnly, SHORT* pnRet)                                \
+    X(METHOD, 248, GetColumnName, SHORT nIndex, LONG fShowOnly, BSTR* pbstrRet)               \
+    X(METHOD, 249, GetItemName, SHORT nIndex, LONG fShowOnly, BSTR* pbstrRet)                 \
+    X(METHOD, 250, GetItemNameList, LONG fShowOnly, BSTR* pbstrRet)                           \
+    X(METHOD, 300, GetColumnPos, LONG* plRet)                                                 \
+    X(METHOD, 275, MoveToFirstItem, LONG* pfRet)                                              \
+    X(METHOD, 276, MoveToLastItem, LONG* pfRet)                                               \
+    X(METHOD, 170, CanSetTableJoin, LONG* pfRet)                                              \
+    X(METHOD, 171, SetTableJoin, SHORT nJoinKind, LONG* pfRet)                                \
+    X(METHOD, 282, CanCancelTableJoin, LONG* pfRet)                                           \
+    X(METHOD, 283, CancelTableJoin, LONG* pfRet)                                              \
+    X(METHOD, 284, CanCancelTableJoinAll, LONG* pfRet)                                        \
+    X(METHOD, 285, CancelTableJoinAll, LONG* pfRet)                                           \
+    X(METHOD, 610, CanShowTableJoinInfo, LONG* pfRet)                                         \
+    X(METHOD, 609, ShowTableJoinInfo)                                                         \
+    X(METHOD, 612, CanShowTableJoin, LONG* pfRet)                                             \
+    X(METHOD, 611, ShowTableJoin)                                                             \
+    X(METHOD, 608, ShowComment)
+
+// The search history.
+#define DVANTOR_HISTORY_MEMBERS(X)                \
+    X(METHOD, 327, AddHistory, LONG* pfRet)       \
+    X(METHOD, 328, ShowHistory, LONG* pfRet)      \
+    X(METHOD, 329, IsVisibleHistory, LONG* pfRet) \
+    X(METHOD, 344, GetHistoryCount, LONG* plRet)
+
+// Menu-macro files, and the small questions of the same group.
+#define DVANTOR_MACRO_MEMBERS(X)                                                       \
+    X(METHOD, 345, OpenMacroFile, const BSTR& bstrFileName, LONG* pfRet)               \
+    X(METHOD, 346, GetMacros, VARIANT* pvaTitles, LONG* plRet)                         \
+    X(METHOD, 347, SetMacro, const BSTR& pszTitle, LONG* pfRet)                        \
+    X(METHOD, 348, MacroHasChildren, const BSTR& pszTitle, LONG* pfRet)                \
+    X(METHOD, 349, GoForward, LONG fEditWithoutPolicy, LONG fRunThisPage, LONG* pfRet) \
+    X(METHOD, 350, GoBack, LONG* pfRet)                                                \
+    X(METHOD, 352, IsVantorMacro, const BSTR& bstrFileName, LONG* pfRet)               \
+    X(METHOD, 603, GetMacroFileDBKind, const BSTR& bstrFileName, SHORT* pnRet)         \
+    X(METHOD, 620, GetMacroFileAutoLogon, const BSTR& bstrFileName, LONG* pfRet)       \
+    X(METHOD, 339, IsAutoMacroMode, LONG* pfRet)                                       \
+    X(METHOD, 343, UnlockSelect, LONG* pfRet)                                          \
+    X(METHOD, 351, IsHideDBTree, LONG* pfRet)                                          \
+    X(METHOD, 353, IsSubqueryCommand, const BSTR& pszCommandName, LONG* pfRet)
+
 // Writing the edits of a result back to the database.
 #define DVANTOR_EDITS_MEMBERS(X) X(METHOD, 204, UpdateSQL, LONG* pfRet)
 
@@ -352,6 +493,9 @@ using OLE_COLOR = ULONG;
     DVANTOR_COMMAND_MEMBERS(X)     \
     DVANTOR_RUN_MEMBERS(X)         \
     DVANTOR_RESULTMODE_MEMBERS(X)  \
+    DVANTOR_ROUTING_MEMBERS(X)     \
+    DVANTOR_HISTORY_MEMBERS(X)     \
+    DVANTOR_MACRO_MEMBERS(X)       \
     DVANTOR_EDITS_MEMBERS(X)       \
     DVANTOR_IMPORT_MEMBERS(X)
 

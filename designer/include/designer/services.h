@@ -27,6 +27,24 @@ using TreeItem = std::intptr_t;
 // The database tree's item data of the command owner's node.
 inline constexpr LONG kCommandOwnerItemData = 5;
 
+// The setting window's edit commands (on its active cell editor).
+enum class SettingEdit { Undo, Cut, Copy, Paste, Clear };
+// The setting window's item commands: every item removed (after asking),
+// every item's settings cleared, the selected items removed, the selected
+// items' settings cleared.
+enum class SettingItems { DeleteAllItems, DeleteAllSettings, DeleteItem, DeleteItemSetting };
+// The table window's join commands: join the selected columns, cancel the
+// selected join, cancel every join.
+enum class TableJoin { Set, Cancel, CancelAll };
+// One join: first table and column, second table and column, join kind.
+struct JoinSpec {
+    std::string table1;
+    std::string column1;
+    std::string table2;
+    std::string column2;
+    SHORT kind = 0;
+};
+
 // The designer panes, as the control's own members call them.
 class DesignerPanes {
   public:
@@ -48,10 +66,6 @@ class DesignerPanes {
     virtual void UpdateVertScroll(BOOL showColumnNumbers) = 0;
     // The table window's background brush.
     virtual void SetTableBackColor(COLORREF color) = 0;
-    // The history window, when it exists: database kind, column widths, font.
-    virtual void SetHistoryDBKind(SHORT kind) = 0;
-    virtual void SetHistoryColumnWidth(SHORT type) = 0;
-    virtual void SetHistoryFont(IDispatch* font) = 0;
 
     // -- connecting and disconnecting --
     // The setting window works out its item limit for the connected database.
@@ -162,6 +176,41 @@ class DesignerPanes {
     // The editor over the setting window (shown), or the setting window with
     // the keyboard focus (hidden).
     virtual void ShowSqlEditor(bool show) = 0;
+
+    // -- the host's editing, table, item and join commands (designer/routing) --
+    // The SQL editor pane's edit control: whether it exists, and the
+    // standard edit messages sent to it (0 when it does not exist).
+    virtual bool HasSqlEditor() = 0;
+    virtual LRESULT SendToSqlEditor(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // TRUE when the editor's selection is not empty.
+    virtual BOOL SqlEditorHasSelection() = 0;
+    // The setting window's edit commands, acting on its active cell editor
+    // (nothing and FALSE without one).
+    virtual BOOL SettingCanEdit(SettingEdit command) = 0;
+    virtual void SettingEdit(SettingEdit command) = 0;
+    // The setting window's item commands; the actions answer BOOL.
+    virtual BOOL SettingCan(SettingItems command) = 0;
+    virtual BOOL SettingDo(SettingItems command) = 0;
+    // The table window: boxes shown, selected columns handed to the setting
+    // window, joins of the selected columns (Can and do).
+    virtual BOOL TableWindowHasTables() = 0;
+    virtual BOOL TableWindowHasSelectedColumns() = 0;
+    virtual BOOL TableWindowAddSelectedColumns() = 0;
+    virtual BOOL TableWindowCanJoin(TableJoin command) = 0;
+    virtual BOOL TableWindowJoin(TableJoin command, SHORT joinNumber) = 0;
+    // The join diagram: whether it has a window, its boxes laid out again,
+    // their rectangles written into the command's tables, its selected
+    // columns, a join added, a repaint with erasing.
+    virtual bool HasJoinDiagram() = 0;
+    virtual void ArrangeJoinTables() = 0;
+    virtual void SaveJoinTablePositions() = 0;
+    virtual BOOL JoinDiagramHasSelectedColumns() = 0;
+    virtual BOOL JoinDiagramAddSelectedColumns() = 0;
+    virtual BOOL AddJoin(const JoinSpec& join) = 0;
+    virtual void RepaintJoinDiagram() = 0;
+    // The database window, while it is open; closing destroys its window.
+    virtual bool IsDatabaseWindowOpen() = 0;
+    virtual void CloseDatabaseWindow() = 0;
 };
 
 // A dialog whose model the control fills and reads back (the union query
@@ -228,6 +277,8 @@ struct Neighbours {
     // Makes the macro-file object; the class "QorWebFile.QorWebFile" when
     // empty.
     std::function<HRESULT(ComPtr<IDispatch>*)> createWebFile;
+    // The control's own window, as SetWindowSize moves it.
+    HostedWindow* window = nullptr;
     // Makes the data object; the class "TOLQ.VantorData.1" when empty.
     std::function<HRESULT(ComPtr<IVantorData>*)> createData;
 };

@@ -69,6 +69,13 @@ inline constexpr UINT kIdsEnterOutputFile = 20002;
 inline constexpr UINT kIdsSelectOnlyRun = 20046;
 inline constexpr UINT kIdsSameColumnTwice = 20063;
 inline constexpr UINT kIdsRecordLimit = 20080;
+// The designer's tables: no further table may be added to the command.
+inline constexpr UINT kIdsTooManyTables = 20054;
+// The search history: the toolbar's texts (status text, a line break, the
+// tooltip) and the window's texts.
+inline constexpr UINT kIdHistorySortAscending = 32811;
+inline constexpr UINT kIdHistorySortDescending = 32812;
+inline constexpr UINT kIdHistoryDelete = 32814;
 // Applying result edits: refusals, the questions and the report, and what
 // stands after a failure on a driver that commits each statement (our own).
 inline constexpr UINT kIdsNoKeyColumn = 20042;

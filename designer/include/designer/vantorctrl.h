@@ -21,6 +21,7 @@
 #include "designer/commands/records.h"
 #include "designer/dvantor.h"
 #include "designer/font.h"
+#include "designer/history/history.h"
 #include "designer/logon/dialogs.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/records.h"
@@ -59,6 +60,7 @@ inline constexpr UINT WM_FETCHEND = 0x500;
 inline constexpr UINT WM_FETCHPROGRESS = 0x501;
 
 class CBaseCommandFileReader;
+class MacroPage;
 
 class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
   public:
@@ -216,6 +218,16 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // than produced by a run.
     bool IsResultFromDesign() const { return resultFromDesign_; }
 
+    // -- the host's editing, form, table and join commands (designer/routing) --
+    // A current command that may take one more table (it holds fewer than 32).
+    BOOL CanAddTable() const;
+
+    // -- the search history (designer/history) --
+    // The window creation makes the history window: its own window and grid
+    // (child 2000), and its data object (the class when no maker is given).
+    HRESULT CreateHistory(HistoryWindow* window, SheetControl grid,
+                          const std::function<HRESULT(ComPtr<IVantorData>*)>& createData = {});
+    CHistoryDlg* history() const { return history_.get(); }
     // -- applying result edits (designer/edits) --
     // The routines of UpdateSQL, one per kind of change. The insert and
     // delete routines skip their own questions when fConfirm is FALSE.
@@ -355,6 +367,16 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     BOOL ImportFromMacroFile(const std::string& path);
     BOOL ChooseAndImport(ICommandFile* source);
     bool EnsureWebFile();
+    // A new web-document object, or none.
+    ComPtr<IDispatch> MakeWebFile();
+    // Menu-macro files (designer/macro/src): the macro object closed and let
+    // go with its path; the root page's logon data taken as the remembered
+    // logon; the Mode a page of the command type runs in.
+    void CloseMacroObject();
+    void TakeMacroLogon(MacroPage& root);
+    SHORT MacroPageMode(SHORT commandType, LONG editWithoutPolicy);
+    // Waits for a running fetch to deliver its end.
+    void FinishPendingFetch();
 
     // Applying result edits (designer/edits/src/edits.cpp).
     HRESULT EditObjects(ComPtr<IQorApi>* api, ComPtr<IQueryData>* result) const;
@@ -429,6 +451,10 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     std::string macroPath_;
     // The macro-file object, made when first needed.
     WebFile webFile_;
+    // The ID of the current page of the open macro file.
+    LONG currentPage_ = 0;
+    // The search history, from the window's creation.
+    std::unique_ptr<CHistoryDlg> history_;
     bool unusableItems_ = false;
     bool editSql_ = false;
     std::vector<std::string> variableValues_;

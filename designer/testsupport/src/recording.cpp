@@ -2,6 +2,8 @@
 #include "designertest/recording.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 
 #include "com/safearray.h"
 #include "core/columninfo.h"
@@ -84,6 +86,11 @@ HRESULT RecordingControl::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags,
     }
     const bool method = (wFlags & DISPATCH_METHOD) != 0;
     if (method) log_->push_back(prefix_ + "." + name + text);
+    if (auto out = outTexts_.find(Key(name)); out != outTexts_.end()) {
+        for (const VARIANT& arg : args) {
+            if (arg.vt == (VT_BYREF | VT_BSTR) && arg.pbstrVal) *arg.pbstrVal = BSTR(out->second);
+        }
+    }
     // A pair of methods SetX(value) and GetX() acts as a property.
     const std::string key = Key(name);
     if (method && key.rfind("set", 0) == 0 && args.size() == 1) values_[key] = args[0];
@@ -332,15 +339,6 @@ void RecordingPanes::UpdateVertScroll(BOOL showColumnNumbers) {
 }
 void RecordingPanes::SetTableBackColor(COLORREF color) {
     Log("SetTableBackColor(" + std::to_string(color) + ")");
-}
-void RecordingPanes::SetHistoryDBKind(SHORT kind) {
-    Log("SetHistoryDBKind(" + std::to_string(kind) + ")");
-}
-void RecordingPanes::SetHistoryColumnWidth(SHORT type) {
-    Log("SetHistoryColumnWidth(" + std::to_string(type) + ")");
-}
-void RecordingPanes::SetHistoryFont(IDispatch* font) {
-    Log(std::string("SetHistoryFont(") + (font ? "<object>" : "null") + ")");
 }
 
 // -- dialogs, programs, events --
@@ -646,6 +644,21 @@ HRESULT RecordingData::QueryCount(IDispatch*, LONG* plRet) {
     return S_OK;
 }
 
+HRESULT RecordingData::IsInsertVantor(LONG* pfRet) {
+    *pfRet = insertRight;
+    return S_OK;
+}
+
+HRESULT RecordingData::IsDeleteVantor(LONG* pfRet) {
+    *pfRet = deleteRight;
+    return S_OK;
+}
+
+HRESULT RecordingData::IsUpdateVantor(LONG* pfRet) {
+    *pfRet = updateRight;
+    return S_OK;
+}
+
 HRESULT RecordingData::GetDataSourceList(VARIANT* pValData, LONG* plRet) {
     if (!pValData || !plRet) return E_POINTER;
     Log("GetDataSourceList()");
@@ -814,10 +827,80 @@ HRESULT RecordingData::GetCommandFile(IDispatch** ppDispatch) {
     return S_OK;
 }
 
+// -- panes: editing, tables and joins --
+
+namespace {
+
+std::string Hex(std::uintmax_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%jx", v);
+    return text;
+}
+
+const char* Name(designer::SettingEdit c) {
+    static const char* const names[] = {"Undo", "Cut", "Copy", "Paste", "Clear"};
+    return names[static_cast<int>(c)];
+}
+
+const char* Name(designer::SettingItems c) {
+    static const char* const names[] = {"DeleteAllItems", "DeleteAllSettings", "DeleteItem",
+                                        "DeleteItemSetting"};
+    return names[static_cast<int>(c)];
+}
+
+const char* Name(designer::TableJoin c) {
+    static const char* const names[] = {"Set", "Cancel", "CancelAll"};
+    return names[static_cast<int>(c)];
+}
+
+}  // namespace
+
+LRESULT RecordingPanes::SendToSqlEditor(UINT message, WPARAM wParam, LPARAM lParam) {
+    Log("SendToSqlEditor(" + Hex(message) + "," + Hex(wParam) + "," +
+        Hex(static_cast<std::uint32_t>(lParam)) + ")");
+    return sqlEditorAnswer;
+}
+
+BOOL RecordingPanes::SettingCanEdit(designer::SettingEdit command) {
+    return Answer(std::string("SettingCanEdit(") + Name(command) + ")");
+}
+
+void RecordingPanes::SettingEdit(designer::SettingEdit command) {
+    Log(std::string("SettingEdit(") + Name(command) + ")");
+}
+
+BOOL RecordingPanes::SettingCan(designer::SettingItems command) {
+    return Answer(std::string("SettingCan(") + Name(command) + ")");
+}
+
+BOOL RecordingPanes::SettingDo(designer::SettingItems command) {
+    return Answer(std::string("SettingDo(") + Name(command) + ")");
+}
+
+BOOL RecordingPanes::TableWindowCanJoin(designer::TableJoin command) {
+    return Answer(std::string("TableWindowCanJoin(") + Name(command) + ")");
+}
+
+BOOL RecordingPanes::TableWindowJoin(designer::TableJoin command, SHORT joinNumber) {
+    return Answer(std::string("TableWindowJoin(") + Name(command) + "," +
+                  std::to_string(joinNumber) + ")");
+}
+
+BOOL RecordingPanes::AddJoin(const designer::JoinSpec& join) {
+    return Answer("AddJoin(" + join.table1 + "." + join.column1 + "," + join.table2 + "." +
+                  join.column2 + "," + std::to_string(join.kind) + ")");
+}
+
 // -- the command --
 
 HRESULT FakeCommand::CheckSQL(SHORT, SHORT* pnRet) {
     *pnRet = checkSql;
+    return S_OK;
+}
+
+HRESULT FakeCommand::GetConditionHistory(BSTR* bstrCondition) {
+    if (!bstrCondition) return E_POINTER;
+    *bstrCondition = conditionHistory;
     return S_OK;
 }
 

@@ -54,6 +54,11 @@ class RecordingControl final : public ComImpl<IDispatch>, public designer::Hoste
 
     // What a get or a call of the member answers.
     void Script(const std::string& member, VARIANT value) { scripted_[Key(member)] = value; }
+    // What a call of the member writes into its text arguments given by
+    // reference.
+    void ScriptOutText(const std::string& member, std::string text) {
+        outTexts_[Key(member)] = std::move(text);
+    }
     // The value last put, or VT_EMPTY.
     VARIANT Value(const std::string& member) const;
 
@@ -64,6 +69,7 @@ class RecordingControl final : public ComImpl<IDispatch>, public designer::Hoste
     std::vector<std::string> names_;  // by DISPID - 1
     std::map<std::string, VARIANT> values_;
     std::map<std::string, VARIANT> scripted_;
+    std::map<std::string, std::string> outTexts_;
 };
 
 // The panes: calls are logged; the database tree is a small tree the test
@@ -115,9 +121,6 @@ class RecordingPanes final : public designer::DesignerPanes {
     void HidePanes() override;
     void UpdateVertScroll(BOOL showColumnNumbers) override;
     void SetTableBackColor(COLORREF color) override;
-    void SetHistoryDBKind(SHORT kind) override;
-    void SetHistoryColumnWidth(SHORT type) override;
-    void SetHistoryFont(IDispatch* font) override;
     void UpdateSettingItemLimit() override { Log("UpdateSettingItemLimit()"); }
     void FillTreesUnderRoot(const std::string& rootText) override {
         Log("FillTreesUnderRoot(" + rootText + ")");
@@ -199,7 +202,57 @@ class RecordingPanes final : public designer::DesignerPanes {
 
     designer::TreeItem CommandOwnerNode();
 
+    // -- editing, tables and joins: each call is logged as below ("panes."
+    // before it); the BOOL answers come from `answers` by that text, FALSE
+    // when unset --
+    std::map<std::string, BOOL> answers;
+    bool sqlEditor = true;        // the SQL editor pane exists
+    LRESULT sqlEditorAnswer = 0;  // what a message to it answers
+    bool joinDiagram = true;
+    bool databaseWindow = false;
+    bool HasSqlEditor() override { return sqlEditor; }
+    // "SendToSqlEditor(0x300,0x0,0x0)", in hexadecimal.
+    LRESULT SendToSqlEditor(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL SqlEditorHasSelection() override { return Answer("SqlEditorHasSelection()"); }
+    // "SettingCanEdit(Cut)", "SettingEdit(Undo)", "SettingCan(DeleteItem)"...
+    BOOL SettingCanEdit(designer::SettingEdit command) override;
+    void SettingEdit(designer::SettingEdit command) override;
+    BOOL SettingCan(designer::SettingItems command) override;
+    BOOL SettingDo(designer::SettingItems command) override;
+    BOOL TableWindowHasTables() override { return Answer("TableWindowHasTables()"); }
+    BOOL TableWindowHasSelectedColumns() override {
+        return Answer("TableWindowHasSelectedColumns()");
+    }
+    BOOL TableWindowAddSelectedColumns() override {
+        return Answer("TableWindowAddSelectedColumns()");
+    }
+    // "TableWindowCanJoin(Set)", "TableWindowJoin(Set,3)".
+    BOOL TableWindowCanJoin(designer::TableJoin command) override;
+    BOOL TableWindowJoin(designer::TableJoin command, SHORT joinNumber) override;
+    bool HasJoinDiagram() override { return joinDiagram; }
+    void ArrangeJoinTables() override { Log("ArrangeJoinTables()"); }
+    void SaveJoinTablePositions() override { Log("SaveJoinTablePositions()"); }
+    BOOL JoinDiagramHasSelectedColumns() override {
+        return Answer("JoinDiagramHasSelectedColumns()");
+    }
+    BOOL JoinDiagramAddSelectedColumns() override {
+        return Answer("JoinDiagramAddSelectedColumns()");
+    }
+    // "AddJoin(T1.C1,T2.C2,kind)".
+    BOOL AddJoin(const designer::JoinSpec& join) override;
+    void RepaintJoinDiagram() override { Log("RepaintJoinDiagram()"); }
+    bool IsDatabaseWindowOpen() override { return databaseWindow; }
+    void CloseDatabaseWindow() override {
+        Log("CloseDatabaseWindow()");
+        databaseWindow = false;
+    }
+
   private:
+    BOOL Answer(const std::string& call) {
+        Log(call);
+        auto it = answers.find(call);
+        return it == answers.end() ? FALSE : it->second;
+    }
     void Log(const std::string& entry) { log_->push_back("panes." + entry); }
     std::shared_ptr<CallLog> log_;
     designer::TreeItem next_ = 2;
@@ -383,6 +436,13 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT CanEditSQL(LONG* pfRet) override;
     HRESULT QueryCount(IDispatch* pDispatch, LONG* plRet) override;
     HRESULT GetDataSourceList(VARIANT* pValData, LONG* plRet) override;
+    // The logged-on user's rights: inserting, deleting, updating.
+    LONG insertRight = FALSE;
+    LONG deleteRight = FALSE;
+    LONG updateRight = FALSE;
+    HRESULT IsInsertVantor(LONG* pfRet) override;
+    HRESULT IsDeleteVantor(LONG* pfRet) override;
+    HRESULT IsUpdateVantor(LONG* pfRet) override;
 
 #define DESIGNERTEST_DATA_PROPS(X) \
     X(DBKind, DB_KIND)             \
@@ -472,6 +532,9 @@ class FakeCommand final : public ComImpl<CommandInfoStubs> {
     // What CheckSQL answers; the command shows no columns.
     SHORT checkSql = 0;
     HRESULT CheckSQL(SHORT nFlag, SHORT* pnRet) override;
+    // The conditions of the last run, as the history's comment takes them.
+    BSTR conditionHistory;
+    HRESULT GetConditionHistory(BSTR* bstrCondition) override;
     HRESULT GetColumnNum(LONG fOnlyShow, LONG* plColumnNum) override;
 };
 
