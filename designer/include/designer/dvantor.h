@@ -288,6 +288,19 @@ using OLE_COLOR = ULONG;
     X(METHOD, 281, CanQueryCount, LONG* pfRet)           \
     X(METHOD, 331, IsEditSQL, LONG* pfRet)
 
+// Output of results to files, the clipboard and outside programs, and the
+// macro command's run.
+#define DVANTOR_OUTPUT_RUN_MEMBERS(X)                                                     \
+    X(METHOD, 221, Export, IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet)            \
+    X(METHOD, 220, CanExport, LONG* pfRet)                                                \
+    X(METHOD, 605, GetCommandOutputKind, const BSTR& pszName, SHORT* pnRet)               \
+    X(METHOD, 606, GetMacroOutputKind, const BSTR& pszName, SHORT* pnRet)                 \
+    X(METHOD, 604, ExecutePlotviaQuarn, SHORT nParam, const BSTR& pszPath, LONG* pfRet)   \
+    X(METHOD, 607, OutputRowHeaderForPLOTVIA, const BSTR& lpszFolder, LONG* pfRet)        \
+    X(METHOD, 301, TaviExecute, SHORT nOutput, const BSTR& pszBook, const BSTR& pszSheet, \
+      SHORT nRow, SHORT nColumn, LONG fColumnName, const BSTR& pszCommandFile,            \
+      const BSTR& pszCommand, const BSTR& pszValiable, const BSTR& pszSQL, LONG* pfRet)
+
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
     DVANTOR_CONNECT_MEMBERS(X)     \
@@ -301,7 +314,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_HOST_MEMBERS(X)        \
     DVANTOR_OBJECT_MEMBERS(X)      \
     DVANTOR_COMMAND_MEMBERS(X)     \
-    DVANTOR_RUN_MEMBERS(X)
+    DVANTOR_RUN_MEMBERS(X)         \
+    DVANTOR_OUTPUT_RUN_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)

@@ -69,6 +69,14 @@ inline constexpr UINT kIdsEnterOutputFile = 20002;
 inline constexpr UINT kIdsSelectOnlyRun = 20046;
 inline constexpr UINT kIdsSameColumnTwice = 20063;
 inline constexpr UINT kIdsRecordLimit = 20080;
+// Output of results: the work file, a destination that cannot be written
+// (our own), the programs the destinations name and the report page's title.
+inline constexpr UINT kIdsNoWorkFile = 20086;
+inline constexpr UINT kIdsOutputFileError = 20949;
+inline constexpr UINT kIdsProgramIExplore = 129;
+inline constexpr UINT kIdsProgram123 = 134;
+inline constexpr UINT kIdsProgramChrome = 136;
+inline constexpr const char* kSorelTitle = "ソレルレポート";
 inline constexpr UINT kIdsSchema = 1003;
 inline constexpr UINT kIdsNameSuffix = 135;
 
