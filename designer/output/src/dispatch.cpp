@@ -234,10 +234,12 @@ void CVantorCtrl::OutputSteps::DescribeTextColumns(IQueryData* result, const Res
         SHORT scale = 0;
         if (numeric) result->GetColumnScale(i, &scale);
         if (scale < 0) scale = 0;
-        if (fromDisplayLength) {
-            result->GetColumnDispLength(i, &width);
+        if (fromDisplayLength) result->GetColumnDispLength(i, &width);
+        if (fromDisplayLength && width > 0) {
             if (numeric && scale != 0) ++width;
         } else {
+            // The held result's rule, also for columns without a display
+            // width (user SQL): fields glued together would be no layout.
             result->GetColumnLength(i, &width);
             --width;
             if (numeric && scale == 0) --width;
