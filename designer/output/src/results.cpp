@@ -293,7 +293,16 @@ BOOL CVantorCtrl::WriteXmlResult(const std::string* path, BOOL append, BOOL attr
     } else {
         BSTR xml;
         data_->GetXml(&xml);
-        result = xml.empty() || OutputSteps::ToClipboard(xml.str()) ? TRUE : FALSE;
+        // The clipboard's text is UTF-8: its declaration says so, not the
+        // Shift_JIS of the file form.
+        std::string text = xml.str();
+        constexpr std::string_view kFileEncoding = "encoding=\"Shift_JIS\"";
+        const std::size_t end = text.find("?>");
+        const std::size_t at = text.find(kFileEncoding);
+        if (at != std::string::npos && end != std::string::npos && at < end) {
+            text.replace(at, kFileEncoding.size(), "encoding=\"UTF-8\"");
+        }
+        result = text.empty() || OutputSteps::ToClipboard(text) ? TRUE : FALSE;
     }
     data_->CloseXML();
     return result;
