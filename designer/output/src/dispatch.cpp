@@ -256,18 +256,41 @@ void CVantorCtrl::OutputSteps::DescribeTextColumns(IQueryData* result, const Res
 
 // -- a run --
 
-BOOL CVantorCtrl::RunOutput(IOutputInfo* output) {
-    CFetchParam param;
-    if (command_) {
+void CVantorCtrl::OutputSteps::FillParam(CVantorCtrl& c, IOutputInfo* output, BYTE flag,
+                                         CFetchParam& param) {
+    if (c.command_) {
         BSTR name;
-        command_->get_CommandName(&name);
+        c.command_->get_CommandName(&name);
         param.commandName = name.str();
     }
     param.output = output;
-    param.control = this;
+    param.control = &c;
     ComPtr<IDispatch> result;
-    if (data_) data_->GetQueryData(result.put());
+    if (c.data_) c.data_->GetQueryData(result.put());
     param.result = ComPtr<IDispatch>(result).As<IQueryData>();
+    param.flag = flag;
+}
+
+void CVantorCtrl::OutputSteps::FillHtml(CVantorCtrl& c, CHtmlFile& html) {
+    html.pageTitle = c.m_HTMLPageTitle.str();
+    html.tableTitle = c.m_HTMLTableTitle.str();
+    html.pageImage = c.m_HTMLPageImage.str();
+    html.align = c.m_HTMLAlign;
+    html.border = c.m_HTMLBorder;
+    html.spacing = c.m_HTMLSpace;
+    html.padding = c.m_HTMLPadding;
+    html.tableImage = c.m_HTMLTableImage.str();
+    html.backColor = static_cast<int>(c.m_HTMLBackColor);
+    html.textColor = static_cast<int>(c.m_HTMLTextColor);
+    html.linkColor = static_cast<int>(c.m_HTMLLinkColor);
+    html.vlinkColor = static_cast<int>(c.m_HTMLVLinkColor);
+    html.alinkColor = static_cast<int>(c.m_HTMLALinkColor);
+    html.tableColor = static_cast<int>(c.m_HTMLTableColor);
+}
+
+BOOL CVantorCtrl::RunOutput(IOutputInfo* output) {
+    CFetchParam param;
+    OutputSteps::FillParam(*this, output, 0, param);
     return RunOutput(param);
 }
 
@@ -385,22 +408,7 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
     CVantorFile& writer = t.html   ? static_cast<CVantorFile&>(html)
                           : t.text ? static_cast<CVantorFile&>(text)
                                    : static_cast<CVantorFile&>(csv);
-    if (t.html) {
-        html.pageTitle = m_HTMLPageTitle.str();
-        html.tableTitle = m_HTMLTableTitle.str();
-        html.pageImage = m_HTMLPageImage.str();
-        html.align = m_HTMLAlign;
-        html.border = m_HTMLBorder;
-        html.spacing = m_HTMLSpace;
-        html.padding = m_HTMLPadding;
-        html.tableImage = m_HTMLTableImage.str();
-        html.backColor = static_cast<int>(m_HTMLBackColor);
-        html.textColor = static_cast<int>(m_HTMLTextColor);
-        html.linkColor = static_cast<int>(m_HTMLLinkColor);
-        html.vlinkColor = static_cast<int>(m_HTMLVLinkColor);
-        html.alinkColor = static_cast<int>(m_HTMLALinkColor);
-        html.tableColor = static_cast<int>(m_HTMLTableColor);
-    }
+    if (t.html) OutputSteps::FillHtml(*this, html);
     if (!writer.Open(target.workPath(), kFileCreate | kFileNoTruncate | kFileWrite) ||
         !writer.SeekToEnd()) {
         OutputSteps::FailWorkFile(*this, writer.Error());
@@ -744,17 +752,7 @@ HRESULT CVantorCtrl::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) 
     }
     if (!settings) return S_OK;
     if (!fetch_->BeginOutput()) return S_OK;
-    if (command_) {
-        BSTR name;
-        command_->get_CommandName(&name);
-        param.commandName = name.str();
-    }
-    param.output = settings;
-    param.control = this;
-    ComPtr<IDispatch> result;
-    data_->GetQueryData(result.put());
-    param.result = ComPtr<IDispatch>(result).As<IQueryData>();
-    param.flag = 1;
+    OutputSteps::FillParam(*this, settings.get(), 1, param);
     *pfRet = OutputResultSet(param);
     fetch_->EndOutput();
     return S_OK;

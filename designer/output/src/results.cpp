@@ -223,20 +223,7 @@ BOOL CVantorCtrl::WriteCsvResult(const std::string* path, short kind, BOOL heade
 
 BOOL CVantorCtrl::WriteHtmlResult(const std::string* path, BOOL header, const OutputRange& range) {
     CHtmlFile html;
-    html.pageTitle = m_HTMLPageTitle.str();
-    html.tableTitle = m_HTMLTableTitle.str();
-    html.pageImage = m_HTMLPageImage.str();
-    html.align = m_HTMLAlign;
-    html.border = m_HTMLBorder;
-    html.spacing = m_HTMLSpace;
-    html.padding = m_HTMLPadding;
-    html.tableImage = m_HTMLTableImage.str();
-    html.backColor = static_cast<int>(m_HTMLBackColor);
-    html.textColor = static_cast<int>(m_HTMLTextColor);
-    html.linkColor = static_cast<int>(m_HTMLLinkColor);
-    html.vlinkColor = static_cast<int>(m_HTMLVLinkColor);
-    html.alinkColor = static_cast<int>(m_HTMLALinkColor);
-    html.tableColor = static_cast<int>(m_HTMLTableColor);
+    OutputSteps::FillHtml(*this, html);
     return WriteHeld<OutputSteps>(*this, data_.get(), path, html, header, FALSE, range,
                                   [&](IQueryData* result, const ResolvedRange& r) {
                                       for (LONG col = r.firstColumn; col < r.endColumn; ++col) {

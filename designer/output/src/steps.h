@@ -39,6 +39,11 @@ struct ResolvedRange {
 ResolvedRange Resolve(IQueryData* result, const OutputRange& range);
 
 struct CVantorCtrl::OutputSteps {
+    // The parameter block of a run (flag 0) or an export (flag 1) of the
+    // current command and result set.
+    static void FillParam(CVantorCtrl& c, IOutputInfo* output, BYTE flag, CFetchParam& param);
+    // The page settings of the HTML writer from the control's properties.
+    static void FillHtml(CVantorCtrl& c, CHtmlFile& html);
     // The expanded destination (the command's date and name placeholders).
     static std::string Expand(CVantorCtrl& c, const std::string& text);
     // A failure: kept as the last error text, shown while DispMessage is set.
