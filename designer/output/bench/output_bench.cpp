@@ -1,16 +1,15 @@
 // A million rows of ten columns streamed into a CSV file through the
 // control, the data object, the DB2 module and the SQLite ODBC driver,
 // beside the sqlite3 shell writing the same query as CSV into a file.
-// Counters: both times, their ratio, the CSV's size and the peak memory
-// the run added.
+// Counters: both times, their ratio, the CSV's size, the peak memory the
+// run added and the shell's own peak.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "bigtable.h"
 #include "com/classtable.h"
 #include "core/messages.h"
 #include "datasource.h"
@@ -20,16 +19,7 @@
 
 namespace {
 
-constexpr const char* kQuery =
-    "SELECT id, code, name, qty, price, amount, note, region, day, flag FROM sales";
-
-std::size_t PeakKiB() {
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<std::size_t>(usage.ru_maxrss);
-}
-
-std::size_t CurrentKiB() {
+std::size_t CurrentKb() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -39,22 +29,13 @@ std::size_t CurrentKiB() {
 }
 
 void BM_CsvThroughTheControl(benchmark::State& state) {
-    const auto rows = static_cast<long>(state.range(0));
+    const long rows = static_cast<long>(state.range(0));
     logontest::DataFolder folder;
-    testsupport::TempFolder databases;
     testsupport::TempFolder files;
-    db2test::Database db(db2test::Kind::Sqlite, databases);
-    db.Shell(
-        "CREATE TABLE sales (id INTEGER, code TEXT, name TEXT, qty INTEGER, price REAL, "
-        "amount NUMERIC(12,2), note TEXT, region TEXT, day TEXT, flag INTEGER);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-        std::to_string(rows) +
-        ") INSERT INTO sales SELECT i, printf('C%06d', i), '商品' || (i % 1000), i % 97, "
-        "(i % 1000) * 1.25, (i % 5000) * 10.5, CASE WHEN i % 10 = 0 THEN 'say \"hi\", ok' "
-        "ELSE 'plain note' END, '東京', '2026-12-' || printf('%02d', i % 28 + 1), i % 2 "
-        "FROM n;");
+    const std::filesystem::path db = bigtable::MakeDatabase("vantor-output-bench", rows);
     RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
                  std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+    db2test::UseTestDrivers(files.path());
     SetMessageSink([](const QorMessage&) {});
     auto log = std::make_shared<designertest::CallLog>();
     designertest::RecordingPanes panes{log};
@@ -67,59 +48,61 @@ void BM_CsvThroughTheControl(benchmark::State& state) {
     control->Initialize(std::move(n));
     control->put_DBKind(DB_ODBC);
     control->put_NoticeFetchCount(1000);
-    control->put_AutoLoginServer(BSTR(db.logon().server));
+    // A data source for reading: the driver steps through the result.
+    control->put_AutoLoginServer(BSTR(bigtable::Server(db, false)));
     LONG ok = FALSE;
     control->Connect(FALSE, &ok);
+    if (!ok) state.SkipWithError("no logon");
     ComPtr<ICommandInfo> command;
     CoCreateInstance(CLSID_CommandInfo, &command);
-    command->put_CommandName(BSTR("sales"));
+    command->put_CommandName(BSTR("big"));
     command->put_CommandKind(ZAN_COM_USER);
-    command->put_UserSQL(BSTR(kQuery));
+    command->put_UserSQL(BSTR(bigtable::kQuery));
     control->SetCommandInfoPtr(command.get());
     ComPtr<IOutputInfo> output;
     CoCreateInstance(CLSID_OutputInfo, &output);
     const std::string ours = (files / "ours.csv").string();
+    const std::string theirs = (files / "theirs.csv").string();
     output->put_Kind(OUTPUT_KIND(2));
     output->put_Detail(OUTPUT_KIND(0));
     output->put_FileName(BSTR(ours));
-    output->put_ColumnName(TRUE);
     control->put_TempOutputInfo(output.get());
 
-    const std::string theirs = (files / "theirs.csv").string();
-    std::string file;
-    for (const auto& e : std::filesystem::directory_iterator(databases.path())) {
-        if (e.path().extension() == ".db") file = e.path().string();
-    }
-    const std::string shell =
-        "sqlite3 -csv -header '" + file + "' \"" + kQuery + "\" > '" + theirs + "'";
-    double oursSeconds = 0, theirsSeconds = 0;
-    std::size_t before = 0, peak = 0;
+    double oursSeconds = 0;
+    bigtable::Run shell;
+    std::size_t before = 0;
+    long peak = 0;
     for (auto _ : state) {
-        before = CurrentKiB();
-        const auto start = std::chrono::steady_clock::now();
+        before = CurrentKb();
+        const auto start = bigtable::Clock::now();
         LONG ran = FALSE;
         control->ReQuerySQL(FALSE, &ran);
-        const auto middle = std::chrono::steady_clock::now();
-        peak = PeakKiB();
+        oursSeconds = bigtable::SecondsSince(start);
+        peak = bigtable::PeakKb();
         if (!ran) state.SkipWithError(control->lastErrorText().c_str());
-        if (std::system(shell.c_str()) != 0) state.SkipWithError("sqlite3 failed");
-        const auto end = std::chrono::steady_clock::now();
-        oursSeconds = std::chrono::duration<double>(middle - start).count();
-        theirsSeconds = std::chrono::duration<double>(end - middle).count();
+        shell = bigtable::Shell(db, theirs.c_str());
     }
     const double size = static_cast<double>(std::filesystem::file_size(ours));
     state.counters["ours_s"] = oursSeconds;
-    state.counters["sqlite3_s"] = theirsSeconds;
-    state.counters["ratio"] = oursSeconds / theirsSeconds;
+    state.counters["sqlite3_s"] = shell.seconds;
+    state.counters["ratio"] = oursSeconds / shell.seconds;
     state.counters["csv_MB"] = size / 1e6;
     state.counters["sqlite3_csv_MB"] =
         static_cast<double>(std::filesystem::file_size(theirs)) / 1e6;
-    state.counters["peak_added_MB"] = static_cast<double>(peak - before) * 1024 / 1e6;
-    state.counters["peak_per_csv"] = static_cast<double>(peak - before) * 1024 / size;
+    state.counters["peak_added_MB"] =
+        static_cast<double>(peak - static_cast<long>(before)) * 1024 / 1e6;
+    state.counters["peak_per_csv"] =
+        static_cast<double>(peak - static_cast<long>(before)) * 1024 / size;
+    state.counters["sqlite3_peak_MB"] = static_cast<double>(shell.peakKb) * 1024 / 1e6;
     control->Disconnect(&ok);
+    std::filesystem::remove_all(db.parent_path());
 }
 
-BENCHMARK(BM_CsvThroughTheControl)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CsvThroughTheControl)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

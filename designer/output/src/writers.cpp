@@ -107,7 +107,8 @@ void CVantorFile::WriteString(std::string_view text) {
         return;
     }
     if (!file_) return Fail(EBADF);
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail(errno);
+    // One writer uses its file at a time: the stream's lock is not needed.
+    if (::fwrite_unlocked(text.data(), 1, text.size(), file_) != text.size()) Fail(errno);
 }
 
 bool CVantorFile::ReadString(std::string& line) {
@@ -137,15 +138,27 @@ bool CVantorFile::Close() {
 
 // -- CSV --
 
+namespace {
+
+// Whether a text holds the separator, a quote or a line break: a field that
+// must be quoted.
+bool NeedsQuotes(std::string_view text, char separator) {
+    for (const char ch : text) {
+        if (ch == separator || ch == '"' || ch == '\r' || ch == '\n') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void CCsvFile::AppendField(std::string_view text, bool decorate) {
     const char separator = kind == 4 ? '\t' : ',';
-    const char specials[] = {separator, '"', '\r', '\n', '\0'};
-    const bool plain = text.find_first_of(specials) == std::string_view::npos;
+    const bool plain = !NeedsQuotes(text, separator);
     if (decorate && kind == 1) return AppendQuoted(line_, text);
     if (decorate && kind == 3) {
         // A formula text that holds a separator or a line break is quoted as
         // a whole, so that it stays one field.
-        if (text.find_first_of(std::string_view(specials, 1)) == std::string_view::npos &&
+        if (text.find(separator) == std::string_view::npos &&
             text.find_first_of("\r\n") == std::string_view::npos) {
             line_ += '=';
             return AppendQuoted(line_, text);
