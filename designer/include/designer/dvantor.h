@@ -280,13 +280,54 @@ using OLE_COLOR = ULONG;
     X(METHOD, 650, NewUnionQuery, BSTR* pbstrCommandName, LONG fEdit, LONG* pfRet)
 
 // Running a command.
-#define DVANTOR_RUN_MEMBERS(X)                           \
-    X(METHOD, 201, QuerySQL, LONG fFetch, LONG* pfRet)   \
-    X(METHOD, 205, CancelQuery)                          \
-    X(METHOD, 330, ReQuerySQL, LONG fFetch, LONG* pfRet) \
-    X(METHOD, 280, CanQuerySQL, LONG* pfRet)             \
-    X(METHOD, 281, CanQueryCount, LONG* pfRet)           \
-    X(METHOD, 331, IsEditSQL, LONG* pfRet)
+#define DVANTOR_RUN_MEMBERS(X)                                                                     \
+    X(METHOD, 201, QuerySQL, LONG fFetch, LONG* pfRet)                                             \
+    X(METHOD, 205, CancelQuery)                                                                    \
+    X(METHOD, 330, ReQuerySQL, LONG fFetch, LONG* pfRet)                                           \
+    X(METHOD, 280, CanQuerySQL, LONG* pfRet)                                                       \
+    X(METHOD, 281, CanQueryCount, LONG* pfRet)                                                     \
+    X(METHOD, 331, IsEditSQL, LONG* pfRet)                                                         \
+    X(METHOD, 202, QueryCount, LONG* plRet)                                                        \
+    X(METHOD, 200, EditSQL, LONG* pfRet)                                                           \
+    X(METHOD, 332, EditSQL2, LONG* pfRet)                                                          \
+    X(METHOD, 355, CanEditSQL, LONG* pfRet)                                                        \
+    X(METHOD, 251, GetVariableItemNum, SHORT* pnRet)                                               \
+    X(METHOD, 252, SetVariableItem, const BSTR& pszVariable)                                       \
+    X(METHOD, 308, GetVariableIDs, VARIANT* pvaVariableID, LONG* plRet)                            \
+    X(METHOD, 309, GetVariableInfo, LONG lID, SHORT* pnType, BSTR* pbstrItem, BSTR* pbstrOperator, \
+      BSTR* pbstrDefault, LONG* pfRet)                                                             \
+    X(METHOD, 311, SetVariableItem2, LONG lID, const BSTR& pszVariable)
+
+// Result mode: the display, record navigation and marking, questions about
+// the result, sorting and the stack of result sets.
+#define DVANTOR_RESULTMODE_MEMBERS(X)                                                           \
+    X(METHOD, 154, EndQueryResult)                                                              \
+    X(METHOD, 155, EndEditForm, LONG* pfRet)                                                    \
+    X(METHOD, 203, ChangeDisplay, SHORT nKind, const BSTR& pszFormName, LONG* pfRet)            \
+    X(METHOD, 214, MoveRecord, LONG lIndex, LONG* pfRet)                                        \
+    X(METHOD, 215, MarkDeleteRecord, LONG* pfRet)                                               \
+    X(METHOD, 216, InsertRecord, LONG* pfRet)                                                   \
+    X(METHOD, 253, GetRecordNum, LONG* plRet)                                                   \
+    X(METHOD, 254, GetQueryData, LONG lRecord, LONG lColumn, BSTR* pbstrRet)                    \
+    X(METHOD, 255, GetRecordPos, LONG* plRet)                                                   \
+    X(METHOD, 260, CanChangeMode, SHORT nMode, LONG* pfRet)                                     \
+    X(METHOD, 264, GetUpdateRecordNum, LONG* plInsertNum, LONG* plUpdateNum, LONG* plDeleteNum) \
+    X(METHOD, 266, GetDisplayMode, SHORT* pnRet)                                                \
+    X(METHOD, 273, SheetInPlaceEdit)                                                            \
+    X(METHOD, 278, SetQueryData, LONG lRecord, LONG lColumn, const BSTR& pszData, LONG* pfRet)  \
+    X(METHOD, 279, CanAllDelete, LONG* pfRet)                                                   \
+    X(METHOD, 290, GetCurrentText, BSTR* pbstrRet)                                              \
+    X(METHOD, 291, IsSheetMultiSelected, LONG* pfRet)                                           \
+    X(METHOD, 299, HideRecord, LONG* pfRet)                                                     \
+    X(METHOD, 312, PushQueryData, LONG* pfRet)                                                  \
+    X(METHOD, 313, PopQueryData, LONG* pfRet)                                                   \
+    X(METHOD, 317, ColumnIDtoIndex, LONG lIndex, LONG* plRet)                                   \
+    X(METHOD, 321, GetErrorText, BSTR* pbstrRet)                                                \
+    X(METHOD, 322, ResetQueryData, LONG* pfRet)                                                 \
+    X(METHOD, 325, SortResultSet, SHORT nDirection, LONG lColumnPos, LONG* pfRet)               \
+    X(METHOD, 326, IsUpdateVantor, LONG* pfRet)                                                 \
+    X(METHOD, 335, IsInsertVantor, LONG* pfRet)                                                 \
+    X(METHOD, 336, IsDeleteVantor, LONG* pfRet)
 
 // Output of results to files, the clipboard and outside programs, and the
 // macro command's run.
@@ -315,6 +356,7 @@ using OLE_COLOR = ULONG;
     DVANTOR_OBJECT_MEMBERS(X)      \
     DVANTOR_COMMAND_MEMBERS(X)     \
     DVANTOR_RUN_MEMBERS(X)         \
+    DVANTOR_RESULTMODE_MEMBERS(X)  \
     DVANTOR_OUTPUT_RUN_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);

@@ -24,6 +24,8 @@ class HostedWindow {
     virtual ~HostedWindow() = default;
     virtual void MoveWindow(const CRect& rect, BOOL repaint) = 0;
     virtual void ShowWindow(BOOL show) = 0;
+    // Repaints the whole window at once.
+    virtual void RedrawWindow() = 0;
 };
 
 // Values in and out of VARIANTs.
@@ -55,6 +57,9 @@ class HostedObject {
     }
     void ShowWindow(BOOL show) const {
         if (window_) window_->ShowWindow(show);
+    }
+    void RedrawWindow() const {
+        if (window_) window_->RedrawWindow();
     }
 
     HRESULT Get(std::string_view name, VARIANT* out) { return late_.Get(name, out); }
@@ -209,6 +214,16 @@ class FormControl : public HostedObject {
     HRESULT Show(LONG show) { return Invoke("Show", {ArgLong(show)}); }
     HRESULT SetUpdateFlag(LONG flag) { return Invoke("SetUpdateFlag", {ArgLong(flag)}); }
     DESIGNER_HOSTED_CALL0(SetUndecidedData)
+    HRESULT MoveToRecord(LONG n, LONG* result = nullptr) {
+        return InvokeAs("MoveToRecord", {ArgLong(n)}, result);
+    }
+    HRESULT SetCurrentPos(LONG column, LONG row) {
+        return Invoke("SetCurrentPos", {ArgLong(column), ArgLong(row)});
+    }
+    DESIGNER_HOSTED_CALL0(MarkInsertRecord)
+    DESIGNER_HOSTED_CALL0(MarkDeleteRecord)
+    DESIGNER_HOSTED_CALL0(HideRecord)
+    HRESULT GetCurrentText(BSTR* text) { return InvokeAs("GetCurrentText", {}, text); }
     DESIGNER_HOSTED_CALL0(QueryClose)
     HRESULT FormOpen(const BSTR& command, const BSTR& form) {
         return Invoke("FormOpen", {ArgText(command), ArgText(form)});

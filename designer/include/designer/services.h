@@ -145,6 +145,8 @@ class DesignerPanes {
     // are scrolled into view.
     virtual void AddColumns(const ColumnDragBlock& block, bool addToCommand) = 0;
     virtual void RemoveTableColumns(const std::string& owner, const std::string& table) = 0;
+    // Whether a setting item of the window uses the table.
+    virtual bool IsTableUsed(const std::string& owner, const std::string& table) = 0;
     virtual void SetSettingRedraw(bool redraw) = 0;
     virtual void ScrollSettingHome() = 0;
     virtual void RepaintSetting() = 0;

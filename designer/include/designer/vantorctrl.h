@@ -196,6 +196,21 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     const std::string& lastErrorText() const { return lastError_; }
     // Whether a fetch runs (what import and export refuse on).
     bool IsFetchBusy() const { return fetch_->IsBusy(); }
+    // Mode, as the panes read it.
+    SHORT GetCurrentMode() const { return m_Mode; }
+    // Asks the variable values of the command and of the commands it uses
+    // through the form control's variable form: 1 when the user cancelled,
+    // else 0.
+    SHORT InputVariables(ICommandInfo* command);
+    // Releases the row locks of a result: the read transaction committed,
+    // the lock flag and Locked cleared. FALSE without the API object.
+    BOOL ReleaseRowLocks();
+    // Form or spreadsheet-form design is running (set when it starts).
+    void SetFormEditing(bool editing) { formEditing_ = editing; }
+    bool IsFormEditing() const { return formEditing_; }
+    // Whether the shown result was brought up from the design view rather
+    // than produced by a run.
+    bool IsResultFromDesign() const { return resultFromDesign_; }
 
     // -- output (designer/output) --
     // The output of a run whose destination is not the display, with the
@@ -268,6 +283,25 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // Refuses a run with a message: kept as the last error text, shown
     // while DispMessage is set; false.
     bool RefuseRun(UINT id);
+    // Result mode (designer/run/src/resultmode.cpp): the current result
+    // set, or none; the grid's or the form control's pending in-place edit
+    // committed (false when refused); the layouts of a result and of the
+    // designer; the form control set up to show the current command's result.
+    ComPtr<IQueryData> CurrentResult() const;
+    bool CommitPendingEdit();
+    void LayOutResult();
+    void LayOutDesigner();
+    void PrepareFormForResult(const BSTR& commandName, const BSTR& formName);
+    // SQL editing (designer/run/src/editsql.cpp): the statement of the
+    // current mode and display ("" with *ok false when CheckSQL refused),
+    // and the run of an edited statement in place of the command's.
+    std::string ModeStatement(bool* ok);
+    BOOL RunEditedStatement(const std::string& sql);
+    BOOL ShowSqlDialog();
+    // The variable value list, each value followed by a tab, given to the
+    // current command when it holds any.
+    void PassVariableValues();
+    SHORT InputVariablesOf(ICommandInfo* command, std::vector<std::string>& path);
     HRESULT PropExchange(IPropertyBag* bag, bool loading);
     HRESULT CheckCanUpdate(SHORT mode);
     HRESULT EnterInsertMode();
@@ -364,6 +398,12 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     bool editSql_ = false;
     std::vector<std::string> variableValues_;
     std::string lastError_;
+    // Result mode: the shown result came from the design view (ChangeDisplay),
+    // not from a run; UpdateSQL wrote to the database, so leaving result mode
+    // drops the result; form or spreadsheet-form design runs.
+    bool resultFromDesign_ = false;
+    bool resultChanged_ = false;
+    bool formEditing_ = false;
     std::vector<std::string> serverNames_;
     std::vector<std::string> serverUsers_;
     LONG ownerWindow_ = 0;

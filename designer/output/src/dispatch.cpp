@@ -290,7 +290,7 @@ void CVantorCtrl::OutputSteps::FillHtml(CVantorCtrl& c, CHtmlFile& html) {
 
 BOOL CVantorCtrl::RunOutput(IOutputInfo* output) {
     CFetchParam param;
-    OutputSteps::FillParam(*this, output, 0, param);
+    OutputSteps::FillParam(*this, output, kFetchRun, param);
     return RunOutput(param);
 }
 
@@ -752,7 +752,7 @@ HRESULT CVantorCtrl::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) 
     }
     if (!settings) return S_OK;
     if (!fetch_->BeginOutput()) return S_OK;
-    OutputSteps::FillParam(*this, settings.get(), 1, param);
+    OutputSteps::FillParam(*this, settings.get(), kFetchExport, param);
     *pfRet = OutputResultSet(param);
     fetch_->EndOutput();
     return S_OK;

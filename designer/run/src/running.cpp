@@ -172,10 +172,10 @@ HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
         lastError_.clear();
         return S_OK;
     }
-    if (m_EnableVariableItem && !variableValues_.empty()) {
-        std::string joined;
-        for (const auto& value : variableValues_) joined += value + "\t";
-        command_->SetVariableItem(BSTR(joined));
+    if (m_EnableVariableItem) {
+        PassVariableValues();
+        // A cancelled variable form ends the run without a message.
+        if (m_DispVariableItemDialog && InputVariables(command_.get()) == 1) return S_OK;
     }
 
     if (auto api = ComPtr<IVantorData>(data_).As<IQorApi>()) {
@@ -192,9 +192,7 @@ HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
         lastError_ = text.str();
         return S_OK;
     }
-    ComPtr<IDispatch> resultDispatch;
-    data_->GetQueryData(resultDispatch.put());
-    auto result = ComPtr<IDispatch>(resultDispatch).As<IQueryData>();
+    auto result = CurrentResult();
     if (result) {
         result->put_CheckNull(m_CheckNull);
         LONG columns = 0;
@@ -203,8 +201,6 @@ HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
     }
     BSTR name;
     command_->get_CommandName(&name);
-    ComPtr<ICommandFile> file;
-    GetCommandFilePtr(&file);
     auto& grid = neighbours_.grid;
     auto& form = neighbours_.form;
     if (grid) {
@@ -214,13 +210,7 @@ HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
         grid.SetColumnInfo();
         grid.SetRecordCount(0);
     }
-    if (form) {
-        form.put_CommandName(name);
-        form.put_FormName(formName);
-        form.put_VantorDataSite(data_.get());
-        form.put_CommandFileDataSite(file.get());
-        form.put_CommandInfoDataSite(command_.get());
-    }
+    PrepareFormForResult(name, formName);
     if (kind == 0) {
         displayMode_ = detail == 1 ? kDisplayForm : kDisplayGrid;
         ShowResultControl();

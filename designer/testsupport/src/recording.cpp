@@ -5,6 +5,7 @@
 
 #include "com/safearray.h"
 #include "core/columninfo.h"
+#include "core/querydata.h"
 #include "core/tableinfo.h"
 #include "zan/zan.h"
 
@@ -119,6 +120,10 @@ void RecordingControl::MoveWindow(const CRect& rect, BOOL) {
 
 void RecordingControl::ShowWindow(BOOL show) {
     log_->push_back(prefix_ + ".window.Show(" + std::to_string(show ? 1 : 0) + ")");
+}
+
+void RecordingControl::RedrawWindow() {
+    log_->push_back(prefix_ + ".window.Redraw()");
 }
 
 // -- panes --
@@ -512,6 +517,46 @@ HRESULT RecordingData::ClearQueryData() {
     return S_OK;
 }
 
+HRESULT RecordingData::PushQueryData(LONG* pfRet) {
+    Log("PushQueryData()");
+    *pfRet = queryData ? TRUE : FALSE;
+    if (queryData) stack.push_back(std::move(queryData));
+    queryData = nullptr;
+    return S_OK;
+}
+
+HRESULT RecordingData::PopQueryData(LONG* pfRet) {
+    Log("PopQueryData()");
+    *pfRet = stack.empty() ? FALSE : TRUE;
+    if (stack.empty()) return S_OK;
+    queryData = std::move(stack.back());
+    stack.pop_back();
+    return S_OK;
+}
+
+HRESULT RecordingData::SortRecord(LONG lColumnPos, SHORT nDirection, LONG* pfRet) {
+    Log("SortRecord(" + std::to_string(lColumnPos) + "," + std::to_string(nDirection) + ")");
+    *pfRet = FALSE;
+    auto result = queryData.As<IQueryData>();
+    return result ? result->SortRecord(lColumnPos, nDirection, pfRet) : S_OK;
+}
+
+HRESULT RecordingData::CanUseSelect(LONG* pfSelect) {
+    *pfSelect = canUseSelect;
+    return S_OK;
+}
+
+HRESULT RecordingData::CanEditSQL(LONG* pfRet) {
+    *pfRet = canEditSql;
+    return S_OK;
+}
+
+HRESULT RecordingData::QueryCount(IDispatch*, LONG* plRet) {
+    Log("QueryCount()");
+    *plRet = queryCountResult;
+    return S_OK;
+}
+
 HRESULT RecordingData::GetDataSourceList(VARIANT* pValData, LONG* plRet) {
     if (!pValData || !plRet) return E_POINTER;
     Log("GetDataSourceList()");
@@ -578,8 +623,13 @@ HRESULT RecordingData::CancelQuery(LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT RecordingData::QuerySQL(IDispatch*, LONG fUpdate, LONG fFetch, LONG* pfRet) {
+HRESULT RecordingData::QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) {
     Log("QuerySQL(" + std::to_string(fUpdate) + "," + std::to_string(fFetch) + ")");
+    ComPtr<ICommandInfo> command;
+    if (pDispatch) pDispatch->QueryInterface(ICommandInfo::kIid, command.put_void());
+    BSTR sql;
+    if (command) command->get_UserSQL(&sql);
+    lastUserSql = sql.str();
     *pfRet = querySqlResult;
     return S_OK;
 }

@@ -50,6 +50,7 @@ class RecordingControl final : public ComImpl<IDispatch>, public designer::Hoste
                    UINT* puArgErr) override;
     void MoveWindow(const CRect& rect, BOOL repaint) override;
     void ShowWindow(BOOL show) override;
+    void RedrawWindow() override;
 
     // What a get or a call of the member answers.
     void Script(const std::string& member, VARIANT value) { scripted_[Key(member)] = value; }
@@ -179,6 +180,11 @@ class RecordingPanes final : public designer::DesignerPanes {
 
     void AddColumns(const designer::ColumnDragBlock& block, bool addToCommand) override;
     void RemoveTableColumns(const std::string& owner, const std::string& table) override;
+    // Tables no setting item uses ("owner.table").
+    std::set<std::string> unusedTables;
+    bool IsTableUsed(const std::string& owner, const std::string& table) override {
+        return unusedTables.count(owner + "." + table) == 0;
+    }
     void SetSettingRedraw(bool redraw) override;
     void ScrollSettingHome() override { Log("ScrollSettingHome()"); }
     void RepaintSetting() override { Log("RepaintSetting()"); }
@@ -319,14 +325,30 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT Fetch(LONG* plRet) override;
     HRESULT CancelQuery(LONG* pfRet) override;
     HRESULT get_DBMSKind(DBMS_KIND* pVal) override;
-    // What QuerySQL answers (logged with its flags).
+    // What QuerySQL answers (logged with its flags), and the user SQL of
+    // the command it was last given.
     LONG querySqlResult = TRUE;
+    std::string lastUserSql;
     HRESULT QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) override;
 
     HRESULT Connect(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
     HRESULT ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* pfRet) override;
     HRESULT Disconnect(LONG* pfRet) override;
     HRESULT ClearQueryData() override;
+    // The stack of result sets, as the data object keeps it: a push moves
+    // the current result set onto it, a pop brings the last one back.
+    std::vector<ComPtr<IDispatch>> stack;
+    HRESULT PushQueryData(LONG* pfRet) override;
+    HRESULT PopQueryData(LONG* pfRet) override;
+    // Sorts the current result set (logged).
+    HRESULT SortRecord(LONG lColumnPos, SHORT nDirection, LONG* pfRet) override;
+    // What CanUseSelect, CanEditSQL and QueryCount answer (QueryCount logged).
+    LONG canUseSelect = TRUE;
+    LONG canEditSql = TRUE;
+    LONG queryCountResult = 0;
+    HRESULT CanUseSelect(LONG* pfSelect) override;
+    HRESULT CanEditSQL(LONG* pfRet) override;
+    HRESULT QueryCount(IDispatch* pDispatch, LONG* plRet) override;
     HRESULT GetDataSourceList(VARIANT* pValData, LONG* plRet) override;
 
 #define DESIGNERTEST_DATA_PROPS(X) \

@@ -1,15 +1,14 @@
 #pragma once
-// What the output routines share: the parameter block of a run or an
-// export, the record and column ranges, and the file that replaces a
-// destination only when all of it was written.
+// What the output routines share: the destinations, the record and column
+// ranges, and the file that replaces a destination only when all of it was
+// written.
 #include <string>
 
 #include "core/outputinfo.h"
 #include "core/querydata.h"
+#include "designer/run/fetchparam.h"
 
 namespace designer {
-
-class CVantorCtrl;
 
 // Destination groups and members of the output settings.
 inline constexpr short kOutputDisplay = 0;
@@ -26,19 +25,6 @@ inline constexpr short kApplicationSorelLookup = 6;
 inline constexpr short kFileHtml = 5;
 inline constexpr short kFileText = 6;
 inline constexpr short kFileXml = 7;
-
-// The parameter block of one fetch, output or export run.
-struct CFetchParam {
-    std::string commandName;
-    ComPtr<IOutputInfo> output;
-    CVantorCtrl* control = nullptr;
-    ComPtr<IQueryData> result;
-    BYTE flag = 0;  // 0 a run, 1 an export
-    int firstRecord = -1;
-    int lastRecord = -1;
-    int firstColumn = -1;
-    int lastColumn = -1;
-};
 
 // A range of records and columns; a first value of -1 means all.
 struct OutputRange {
