@@ -174,6 +174,45 @@ TEST_F(HeldOutput, RangesAndExports) {
               "1,\"山田 \"\"太郎\"\"\",123.4\r\n2,\"a,b\",-5\r\n3,\"line1\r\nline2\",\r\n");
 }
 
+TEST_F(HeldOutput, ExportOfTheSelectionEvenWhenTheFormIsShown) {
+    ShowResult();
+    ctrl().SetDisplayMode(designer::kDisplayForm);
+    // Columns 1 to 2 of records 0 to 1.
+    grid_->ScriptOut("GetSelectCell", {1, 0, 2, 1});
+    Output(2, 1, Path("selection.csv"), false);
+    LONG ok = FALSE;
+    EXPECT_EQ(ctrl().Export(nullptr, FALSE, &ok), S_OK);
+    EXPECT_EQ(ok, TRUE);
+    EXPECT_EQ(ReadFileBytes(Path("selection.csv")),
+              "\"山田 \"\"太郎\"\"\",123.4\r\n\"a,b\",-5\r\n");
+    // A cell edit the grid cannot settle stops the export.
+    ctrl().SetDisplayMode(designer::kDisplayGrid);
+    grid_->Script("SetUndecidedData", designer::ArgLong(FALSE));
+    Output(2, 1, Path("unsettled.csv"), false);
+    EXPECT_EQ(ctrl().Export(nullptr, TRUE, &ok), S_OK);
+    EXPECT_EQ(ok, FALSE);
+    EXPECT_FALSE(std::filesystem::exists(Path("unsettled.csv")));
+}
+
+TEST_F(HeldOutput, GraphToolHeaderFileHoldsTheShownColumnsTwice) {
+    const std::string graphs = Path("graphs");
+    LONG ok = TRUE;
+    // The data folder is not made here.
+    EXPECT_EQ(ctrl().OutputRowHeaderForPLOTVIA(BSTR(graphs), &ok), S_OK);
+    EXPECT_EQ(ok, FALSE);
+    std::filesystem::create_directories(graphs + "/元データ");
+    auto fake = MakeComObject<designertest::FakeCommand>();
+    fake->columnNames = {"ID", "品\"名", "金額"};
+    ctrl().SetCommandInfoPtr(fake.get());
+    EXPECT_EQ(ctrl().OutputRowHeaderForPLOTVIA(BSTR(graphs), &ok), S_OK);
+    EXPECT_EQ(ok, TRUE);
+    EXPECT_EQ(ReadFileBytes(graphs + "/元データ/testdata.csv"),
+              "ID,品\\\"名,金額\r\nID,品\\\"名,金額\r\n");
+    ctrl().SetCommandInfoPtr(nullptr);
+    EXPECT_EQ(ctrl().OutputRowHeaderForPLOTVIA(BSTR(graphs), &ok), S_OK);
+    EXPECT_EQ(ok, FALSE);
+}
+
 TEST_F(HeldOutput, CancelledWriterLeavesTheDestination) {
     ShowResult();
     const std::string path = Path("keep.csv");

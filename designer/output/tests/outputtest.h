@@ -37,6 +37,9 @@ class OutputFixture : public ::testing::Test {
         n.launcher = &launcher_;
         n.pump = &pump_;
         n.excel = designer::ExcelSheetControl(excel_);
+        n.grid = designer::SheetControl(grid_);
+        // No edit is pending in the grid.
+        grid_->Script("SetUndecidedData", designer::ArgLong(TRUE));
         EXPECT_EQ(control_->Initialize(std::move(n)), S_OK);
         control_->put_DBKind(DB_ODBC);
         control_->Advise(&events_);
@@ -112,6 +115,9 @@ class OutputFixture : public ::testing::Test {
     designertest::CountingPump pump_;
     ComPtr<designertest::RecordingControl> excel_ =
         MakeComObject<designertest::RecordingControl>("excel", log_);
+    // The grid's calls go to a log of their own.
+    ComPtr<designertest::RecordingControl> grid_ =
+        MakeComObject<designertest::RecordingControl>("grid", std::make_shared<CallLog>());
     std::shared_ptr<ui::FakeClipboard> clipboard_ = std::make_shared<ui::FakeClipboard>();
     ComPtr<designer::CVantorCtrl> control_ = MakeComObject<designer::CVantorCtrl>();
     ComPtr<ICommandInfo> command_;
