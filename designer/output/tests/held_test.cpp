@@ -3,7 +3,10 @@
 // command.
 #include <functional>
 
+#include "core/commandfile.h"
+#include "frame/persist.h"
 #include "outputtest.h"
+#include "storage/storage.h"
 #include "xml/dom.h"
 
 namespace {
@@ -311,6 +314,36 @@ TEST_F(HeldOutput, TaviExecuteByOutputValue) {
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     EXPECT_EQ(db_.ShellQuery("SELECT count(*) FROM 売上"), "3\n");
+}
+
+// A stored command of a command file, opened for the macro command.
+TEST_F(HeldOutput, TaviExecuteRunsAStoredCommand) {
+    const std::string file = Path("売上.kqf");
+    {
+        ComPtr<ICommandFile> commands;
+        ASSERT_EQ(CoCreateInstance(CLSID_CommandFile, &commands), S_OK);
+        commands->put_DBKind(DB_ODBC);
+        commands->put_Server(BSTR(db_.logon().server));
+        ComPtr<IDispatch> made;
+        commands->NewCommand(made.put());
+        auto stored = ComPtr<IDispatch>(made).As<ICommandInfo>();
+        stored->put_CommandName(BSTR("高額"));
+        stored->put_CommandKind(ZAN_COM_USER);
+        stored->put_UserSQL(BSTR("SELECT 品名 FROM 売上 WHERE 金額 > 0"));
+        LONG added = FALSE;
+        commands->AddCommand(made.get(), &added);
+        auto persist = ComPtr<ICommandFile>(commands).As<IPersistStorage>();
+        ASSERT_TRUE(SUCCEEDED(StgSaveToPath(
+            file.c_str(), [&](IStorage* storage) { return persist->Save(storage, FALSE); })));
+    }
+    const std::string book = Path("stored.csv");
+    LONG ok = FALSE;
+    EXPECT_EQ(ctrl().TaviExecute(1, BSTR(book), BSTR(""), 0, 0, FALSE, BSTR(file), BSTR("高額"),
+                                 BSTR(""), BSTR("SELECT ID FROM 売上"), &ok),
+              S_OK);
+    EXPECT_EQ(ok, TRUE) << ctrl().lastErrorText();
+    // The stored command ran; the SQL text was ignored.
+    EXPECT_EQ(ReadFileBytes(book), "\"山田 \"\"太郎\"\"\"\r\n");
 }
 
 }  // namespace
