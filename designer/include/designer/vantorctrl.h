@@ -24,6 +24,7 @@
 #include "designer/logon/records.h"
 #include "designer/output/output.h"
 #include "designer/output/outside.h"
+#include "designer/run/canceldlg.h"
 #include "designer/run/fetchloop.h"
 #include "designer/services.h"
 #include "frame/object.h"
@@ -189,6 +190,9 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void FinishFetch(BOOL completed, LONG count);
     // The fetch's notices, delivered on the user-interface thread.
     run::FetchLoop& fetchLoop() { return *fetch_; }
+    // The progress dialog while a fetch runs on the user-interface thread,
+    // else none.
+    CCancelDlg* progressDialog() { return progress_.get(); }
     // TRUE when no two displayed columns of the current command are the
     // same database column; FALSE without a command.
     BOOL HasNoDuplicateColumns() const;
@@ -364,6 +368,7 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     class FetchEvents;
     std::unique_ptr<run::FetchSink> fetchEvents_;
     std::unique_ptr<run::FetchLoop> fetch_;
+    std::unique_ptr<CCancelDlg> progress_;
     ComPtr<ICommandInfo> command_;
     ComPtr<IOutputInfo> tempOutput_;
     Neighbours neighbours_;

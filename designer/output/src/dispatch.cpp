@@ -310,7 +310,13 @@ BOOL CVantorCtrl::RunOutput(CFetchParam& param) {
         return TRUE;
     }
     if (!fetch_->BeginOutput()) return FALSE;
+    // The progress dialog is the only way to stop the output.
+    progress_ = std::make_unique<CCancelDlg>(this);
+    progress_->SetQuiet(ignoreMemoryConnect_);
+    progress_->Create();
     const BOOL ok = streamed ? StreamOutput(param) : FetchAndOutput(param);
+    if (progress_ && progress_->IsOpen()) progress_->OnOK();
+    progress_.reset();
     return ok;
 }
 
@@ -328,6 +334,7 @@ struct StreamTarget {
 }  // namespace
 
 BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
+    if (progress_) progress_->SetOutputText();
     const OutputSettings s = ReadOutputSettings(param.output.get());
     LONG count = 0;
     auto finish = [&](BOOL ok, bool completed) {
@@ -601,8 +608,12 @@ BOOL CVantorCtrl::FetchAndOutput(CFetchParam& param) {
         }
     }
     BOOL ok = !cancelled && !failed;
+    if (ok && progress_) progress_->SetOutputText();
     if (ok) {
         if (excel) {
+            // The spreadsheet control shows its own progress.
+            if (progress_) progress_->OnOK();
+            progress_.reset();
             ok = OutputSteps::ExcelOutput(*this, param, s, true, &count);
         } else if (s.kind == kOutputFile) {
             const std::string path = OutputSteps::Expand(*this, s.fileName);
@@ -625,6 +636,7 @@ BOOL CVantorCtrl::FetchAndOutput(CFetchParam& param) {
 // -- an export --
 
 BOOL CVantorCtrl::OutputResultSet(CFetchParam& param) {
+    if (progress_) progress_->SetOutputText();
     const OutputSettings s = ReadOutputSettings(param.output.get());
     const OutputRange range{param.firstRecord, param.lastRecord, param.firstColumn,
                             param.lastColumn};
@@ -753,7 +765,12 @@ HRESULT CVantorCtrl::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) 
     if (!settings) return S_OK;
     if (!fetch_->BeginOutput()) return S_OK;
     OutputSteps::FillParam(*this, settings.get(), kFetchExport, param);
+    progress_ = std::make_unique<CCancelDlg>(this);
+    progress_->SetKind(CCancelDlg::kExport);
+    progress_->Create();
     *pfRet = OutputResultSet(param);
+    if (progress_->IsOpen()) progress_->OnOK();
+    progress_.reset();
     fetch_->EndOutput();
     return S_OK;
 }

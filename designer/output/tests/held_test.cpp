@@ -183,9 +183,13 @@ TEST_F(HeldOutput, ExportOfTheSelectionEvenWhenTheFormIsShown) {
     // Columns 1 to 2 of records 0 to 1.
     grid_->ScriptOut("GetSelectCell", {1, 0, 2, 1});
     Output(2, 1, Path("selection.csv"), false);
+    std::string caption;
+    pump_.onPump = [&] { caption = ctrl().progressDialog()->caption(); };
     LONG ok = FALSE;
     EXPECT_EQ(ctrl().Export(nullptr, FALSE, &ok), S_OK);
+    pump_.onPump = nullptr;
     EXPECT_EQ(ok, TRUE);
+    EXPECT_EQ(caption, "エクスポート");
     EXPECT_EQ(ReadFileBytes(Path("selection.csv")),
               "\"山田 \"\"太郎\"\"\",123.4\r\n\"a,b\",-5\r\n");
     // A cell edit the grid cannot settle stops the export.

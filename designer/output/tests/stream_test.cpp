@@ -88,6 +88,25 @@ TEST_F(RealOutput, FetchNoticesFollowNoticeFetchCount) {
     }
 }
 
+TEST_F(RealOutput, TheProgressDialogShowsTheOutputAndCancelsIt) {
+    std::vector<std::string> seen;
+    pump_.onPump = [&] {
+        designer::CCancelDlg* dialog = ctrl().progressDialog();
+        seen.push_back(dialog ? dialog->caption() + "/" + dialog->text() : "none");
+        if (seen.size() == 2) dialog->OnCancel();
+    };
+    const std::string path = Path("progress.csv");
+    WriteFileBytes(path, "before\r\n");
+    Output(2, 0, path);
+    EXPECT_EQ(Run(), FALSE);
+    pump_.onPump = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"検索中/検索データを出力中です...",
+                                              "検索中/検索データを出力中です..."}));
+    EXPECT_EQ(ctrl().progressDialog(), nullptr);
+    EXPECT_EQ(ReadFileBytes(path), "before\r\n");
+    EXPECT_EQ(Events().back(), "event.FetchEnd(0,1)");
+}
+
 // Every failure at row k: FALSE, its text kept, FetchEnd(FALSE), the old
 // destination byte for byte and no program started.
 TEST_F(ScriptedOutput, EachFailureLeavesTheDestinationAsItWas) {

@@ -102,7 +102,8 @@ void FetchLoop::Run(LONG interval, bool onUiThread) {
             Queue({FetchNotice::kFirst});
         }
     }
-    if (early) cancel_.store(false);
+    // A request that came after the loop's last look is moot as well.
+    cancel_.store(false);
     Queue({FetchNotice::kEnd, false, !early, n});
 }
 

@@ -36,7 +36,11 @@ class CVantorCtrl::FetchEvents final : public run::FetchSink {
         ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
     void CommitRead() override { c_.CommitSearch(); }
-    void FireFetchEnd(BOOL completed, LONG count) override { c_.FireFetchEnd(completed, count); }
+    void FireFetchEnd(BOOL completed, LONG count) override {
+        // A failure the loop caught is the run's error, for GetErrorText.
+        if (std::string text = c_.fetch_->ErrorText(); !text.empty()) c_.lastError_ = text;
+        c_.FireFetchEnd(completed, count);
+    }
     void PumpOne() override {
         if (c_.neighbours_.pump) c_.neighbours_.pump->Pump();
     }
@@ -75,7 +79,13 @@ BOOL CVantorCtrl::StartFetch() {
     if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(FALSE);
     if (neighbours_.form) neighbours_.form.SetUpdateFlag(FALSE);
     if (m_NoticeFetchCount != 0) return fetch_->StartWorker(m_NoticeFetchCount);
-    return fetch_->RunOnUiThread(run::kWorkerNoticeFloor);
+    // On this thread the progress dialog is the only way to stop the fetch.
+    progress_ = std::make_unique<CCancelDlg>(this);
+    progress_->Create();
+    const BOOL ran = fetch_->RunOnUiThread(run::kWorkerNoticeFloor);
+    if (progress_->IsOpen()) progress_->OnOK();
+    progress_.reset();
+    return ran;
 }
 
 HRESULT CVantorCtrl::CancelQuery() {

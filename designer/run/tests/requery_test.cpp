@@ -106,6 +106,30 @@ TEST(ReQuerySQL, ASearchFetchesOnTheWorkerAndEndsWithFetchEnd) {
     EXPECT_EQ(log.back(), "event.FetchEnd(1,1200)");
 }
 
+// A failure on the worker ends the run early; its text is the last error.
+TEST(ReQuerySQL, AFailureOnTheWorkerIsTheLastErrorText) {
+    DesignerRig rig;
+    auto& ctrl = rig.ctrl();
+    ASSERT_EQ(rig.Initialize(), S_OK);
+    auto command = MakeComObject<FakeCommand>();
+    ctrl.SetCommandInfoPtr(command.get());
+    ctrl.put_NoticeFetchCount(1000);
+    rig.data->rows = 5000;
+    rig.data->failAt = 1500;
+    LONG ran = FALSE;
+    ASSERT_EQ(ctrl.ReQuerySQL(FALSE, &ran), S_OK);
+    ASSERT_TRUE(ran);
+    while (ctrl.IsFetchBusy()) {
+        if (!ctrl.fetchLoop().DeliverOne()) {
+            ctrl.fetchLoop().WaitForNotice(std::chrono::milliseconds(5));
+        }
+    }
+    EXPECT_EQ(rig.Take().back(), "event.FetchEnd(0,1500)");
+    BSTR text;
+    ctrl.GetErrorText(&text);
+    EXPECT_EQ(text.str(), "Fetch: 0x80004005");
+}
+
 }  // namespace
 }  // namespace designer
 

@@ -616,6 +616,7 @@ HRESULT RecordingData::IsFetchFinished(LONG* pfFinish) {
 }
 
 HRESULT RecordingData::Fetch(LONG* plRet) {
+    if (fetched == failAt) return E_FAIL;
     if (fetched >= rows) {
         *plRet = ZAN_END;
         return S_OK;

@@ -325,6 +325,8 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     // logged, as a worker makes them.
     LONG rows = 0;
     std::atomic<LONG> fetched{0};
+    // The Fetch call that fails (E_FAIL) after that many records; -1 none.
+    LONG failAt = -1;
     std::atomic<int> cancels{0};
     DBMS_KIND dbms = DBMS_NONE;  // DBMSKind
     HRESULT IsFetchFinished(LONG* pfFinish) override;
