@@ -389,12 +389,7 @@ HRESULT CVantorCtrl::EnterInsertMode() {
         if (auto api = ComPtr<IVantorData>(data_).As<IQorApi>()) {
             LONG ret = 0;
             api->Transact(ZAN_TRANSACT_COMMIT, &ret);
-            if (ret != 0 && m_DispMessage) {
-                BSTR text;
-                LONG code = 0;
-                data_->GetErrorMessage(ret, &text, &code);
-                ControlModule().MessageBox(text.view(), MB_OK | MB_ICONEXCLAMATION);
-            }
+            if (ret != 0 && m_DispMessage) ShowApiError(ret);
         }
         locked_ = false;
     } else {

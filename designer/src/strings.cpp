@@ -97,6 +97,37 @@ void RegisterControlStrings() {
                     "ユーザー編集コマンドで登録すると、登録済みのフォームが正しく処理されない恐れ"
                     "があります。よろしいですか？");
         m.AddString(kIdsUnusableItems, "コマンドに使用できない表、または列が含まれています。");
+        m.AddString(kIdsNoKeyColumn, "いずれかの列項目をキーに指定してください。");
+        m.AddString(kIdsNoDeleteRecord, "削除するレコードを指定してください。");
+        m.AddString(kIdsNothingToApply, "処理するレコードがありません。");
+        m.AddString(kIdsNoInsertRecord, "挿入するレコードがありません。");
+        m.AddString(kIdsEmptyNotNull, "空白値を許さない列に、空白値が設定されました。");
+        m.AddString(kIdsNoUpdateValue, "一括更新する列項目がありません。");
+        m.AddString(kIdsNothingDeleted, "該当するレコードがありませんでした。");
+        m.AddString(kIdsWillInsert, "%1 件のデータを挿入します。\n");
+        m.AddString(kIdsInserted, "%1 件のデータを挿入しました。\n");
+        m.AddString(kIdsWillDelete, "%1 件のデータを削除します。\n");
+        m.AddString(kIdsDeleted, "%1 件のデータを削除しました。\n");
+        m.AddString(kIdsWillUpdate, "%1 件のデータを更新します。\n");
+        m.AddString(kIdsUpdated, "%1 件のデータを更新しました。\n");
+        m.AddString(kIdsDeleteAllRows,
+                    "検索条件が設定されていないので、表のすべてのデータを削除します。");
+        m.AddString(kIdsDeleteMatchingRows, "検索条件に該当するデータをすべて削除します。");
+        m.AddString(kIdsUpdateAllRows,
+                    "検索条件が設定されていないので、表のすべてのデータを更新します。");
+        m.AddString(kIdsUpdateMatchingRows, "検索条件に該当するデータをすべて更新します。");
+        m.AddString(kIdsKeyChanged,
+                    "キーに指定されている項目が変更されているため、キーを除外します。\n"
+                    "その為正しく更新されない可能性がありますが、続けますか？");
+        m.AddString(kIdsFewerRows,
+                    "処理しようとしたデータ数より、実際に処理されたデータ数が少なくなりました。\n"
+                    "なんらかの障害が起こった可能性があります。");
+        m.AddString(kIdsMoreRows,
+                    "処理しようとしたデータ数より多くのデータが、実際に処理されました。\n"
+                    "指定したキーが重複していた可能性があります。");
+        m.AddString(kIdsAppliedBeforeFailure,
+                    "この接続は処理ごとに確定されるため、エラーの前に行った次の処理は"
+                    "取り消されていません。\n");
         m.AddString(kIdsSchema, "スキーマ");
         m.AddString(kIdsSqlEdited,
                     "SQLは編集されています。\n自動作成モードにすると、変更は失われますがよろしい"

@@ -341,6 +341,8 @@ using OLE_COLOR = ULONG;
     X(METHOD, 301, TaviExecute, SHORT nOutput, const BSTR& pszBook, const BSTR& pszSheet, \
       SHORT nRow, SHORT nColumn, LONG fColumnName, const BSTR& pszCommandFile,            \
       const BSTR& pszCommand, const BSTR& pszValiable, const BSTR& pszSQL, LONG* pfRet)
+// Writing the edits of a result back to the database.
+#define DVANTOR_EDITS_MEMBERS(X) X(METHOD, 204, UpdateSQL, LONG* pfRet)
 
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
@@ -357,7 +359,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_COMMAND_MEMBERS(X)     \
     DVANTOR_RUN_MEMBERS(X)         \
     DVANTOR_RESULTMODE_MEMBERS(X)  \
-    DVANTOR_OUTPUT_RUN_MEMBERS(X)
+    DVANTOR_OUTPUT_RUN_MEMBERS(X)  \
+    DVANTOR_EDITS_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)

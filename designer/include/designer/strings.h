@@ -77,6 +77,29 @@ inline constexpr UINT kIdsProgramIExplore = 129;
 inline constexpr UINT kIdsProgram123 = 134;
 inline constexpr UINT kIdsProgramChrome = 136;
 inline constexpr const char* kSorelTitle = "ソレルレポート";
+// Applying result edits: refusals, the questions and the report, and what
+// stands after a failure on a driver that commits each statement (our own).
+inline constexpr UINT kIdsNoKeyColumn = 20042;
+inline constexpr UINT kIdsNoDeleteRecord = 20043;
+inline constexpr UINT kIdsNothingToApply = 20044;
+inline constexpr UINT kIdsNoInsertRecord = 20045;
+inline constexpr UINT kIdsEmptyNotNull = 20068;
+inline constexpr UINT kIdsNoUpdateValue = 20074;
+inline constexpr UINT kIdsNothingDeleted = 20079;
+inline constexpr UINT kIdsWillInsert = 30005;
+inline constexpr UINT kIdsInserted = 30006;
+inline constexpr UINT kIdsWillDelete = 30007;
+inline constexpr UINT kIdsDeleted = 30008;
+inline constexpr UINT kIdsWillUpdate = 30009;
+inline constexpr UINT kIdsUpdated = 30010;
+inline constexpr UINT kIdsDeleteAllRows = 30011;
+inline constexpr UINT kIdsDeleteMatchingRows = 30012;
+inline constexpr UINT kIdsUpdateAllRows = 30013;
+inline constexpr UINT kIdsUpdateMatchingRows = 30014;
+inline constexpr UINT kIdsKeyChanged = 30015;
+inline constexpr UINT kIdsFewerRows = 30024;
+inline constexpr UINT kIdsMoreRows = 30025;
+inline constexpr UINT kIdsAppliedBeforeFailure = 20950;
 inline constexpr UINT kIdsSchema = 1003;
 inline constexpr UINT kIdsNameSuffix = 135;
 

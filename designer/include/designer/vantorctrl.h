@@ -5,6 +5,7 @@
 // initialisation creates the data object and hands the control its hosted
 // controls and panes; before it, every use of the data object fails with
 // E_POINTER.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -244,6 +245,23 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // identifier and the lookup program.
     void GetSorelSettings(std::string* viewerClsid, std::string* lookupPath) const;
     CPlotvia& plotvia() { return plotvia_; }
+    // -- applying result edits (designer/edits) --
+    // The routines of UpdateSQL, one per kind of change. The insert and
+    // delete routines skip their own questions when fConfirm is FALSE.
+    // InsertRecords counts the records written; the others the rows the
+    // database reported. The delete and update routines answer -1 (refused,
+    // declined or failed), 0 (as many rows as records), 1 (fewer) or 2
+    // (more).
+    BOOL InsertRecords(LONG* plCount, BOOL fConfirm);
+    SHORT DeleteRecords(LONG* plCount, BOOL fConfirm);
+    BOOL DeleteAllRecords(LONG* plCount);
+    SHORT UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpdated);
+    BOOL UpdateAllRecords(LONG* plCount);
+    // Shows the data object's text for a driver's result code.
+    void ShowApiError(LONG code) const;
+    // A column's stored length as the length of a statement parameter, by
+    // the database kind.
+    void AdjustParamLength(int nType, int nScale, LONG* plLength) const;
 
     // -- events --
     void Advise(_DVantorEvents* sink);
@@ -362,6 +380,33 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     struct OutputSteps;
     friend struct OutputSteps;
     CPlotvia plotvia_ = MakePlotvia();
+    // Applying result edits (designer/edits/src/edits.cpp).
+    HRESULT EditObjects(ComPtr<IQorApi>* api, ComPtr<IQueryData>* result) const;
+    LONG RunEditStatement(IQorApi* api, const std::string& sql, LONG* rows);
+    LONG PrepareEditStatement(IQorApi* api, const std::string& sql);
+    bool RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::string* sql);
+    LONG RunPrepared(IQorApi* api, const std::string& sql, IQueryData* result,
+                     const std::vector<LONG>& columns, const std::vector<LONG>& records,
+                     const std::function<void(LONG)>& executed);
+    void ReportEditFailure(LONG code);
+    int AskEdit(const std::string& text, UINT type) const;
+    bool UsesPreparedStatements(IQueryData* result) const;
+    bool CommandHasConditions() const;
+    // The statements of one UpdateSQL call: which kinds of change began (the
+    // report's lines), the transaction control they run under, and what a
+    // driver that commits each statement by itself has applied.
+    struct EditBatch {
+        bool insertDone = false;
+        bool deleteDone = false;
+        bool updateDone = false;
+        TRCTL_KIND trctl = ZAN_TRCTL_USER;
+        bool autoOnly = false;
+        bool failed = false;
+        LONG appliedInserted = 0;
+        LONG appliedDeleted = 0;
+        LONG appliedUpdated = 0;
+    };
+    EditBatch edits_;
 
     // Shared objects and neighbours.
     ComPtr<IVantorData> data_;

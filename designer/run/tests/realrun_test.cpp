@@ -228,9 +228,10 @@ TEST_P(RealRun, AStoredCommandWithAVariableOnTheWorker) {
     if (GetParam() == Kind::Postgres) {
         // A search on PostgreSQL is not committed at its end: the read
         // transaction stays open until the result mode ends.
-        const std::string open =
-            "SELECT count(*) FROM pg_stat_activity WHERE state = 'idle in transaction' "
-            "AND usename = current_user AND pid <> pg_backend_pid()";
+        // Counted by the locks on this test's table: other tests share the
+        // cluster and may hold read transactions of their own.
+        const std::string open = "SELECT count(DISTINCT pid) FROM pg_locks WHERE relation = '" +
+                                 table + "'::regclass AND pid <> pg_backend_pid()";
         EXPECT_EQ(db.ShellQuery(open), "1\n");
         ctrl().EndQueryResult();
         EXPECT_EQ(db.ShellQuery(open), "0\n");

@@ -450,6 +450,95 @@ HRESULT RecordingApi::SetTimeoutOption(ULONG dwConnectTimeout, ULONG dwQueryTime
 HRESULT RecordingApi::Transact(TRANSACT_KIND Transact, LONG* plRet) {
     log->push_back("api.Transact(" + std::to_string(Transact) + ")");
     if (plRet) *plRet = transactResult;
+    if (transactResult == 0) {
+        if (Transact == ZAN_TRANSACT_COMMIT) {
+            committed.insert(committed.end(), pending.begin(), pending.end());
+        }
+        pending.clear();
+    }
+    return S_OK;
+}
+
+namespace {
+
+std::string Control(TRCTL_KIND trctl) {
+    return trctl == ZAN_TRCTL_USER ? "user" : "auto";
+}
+
+// The elements of a one-dimensional array as text, joined.
+std::string Joined(const VARIANT& v, const char* separator) {
+    std::string out;
+    if (!(v.vt & VT_ARRAY) || !v.parray) return out;
+    LONG low = 0, high = -1;
+    SafeArrayGetLBound(v.parray, 1, &low);
+    SafeArrayGetUBound(v.parray, 1, &high);
+    for (LONG i = low; i <= high; ++i) {
+        if (i > low) out += separator;
+        if ((v.vt & ~VT_ARRAY) == VT_BSTR) {
+            BSTR text;
+            SafeArrayGetElement(v.parray, &i, &text);
+            out += text.str();
+        } else {
+            LONG n = 0;
+            SafeArrayGetElement(v.parray, &i, &n);
+            out += std::to_string(n);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+LONG RecordingApi::Run(TRCTL_KIND trctl, const std::string& what, LONG* rows) {
+    *rows = 0;
+    if (onlyAuto && trctl == ZAN_TRCTL_USER) return ZAN_ONLY_AUTO;
+    Answer answer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    if (answer.code != ZAN_OK) return answer.code;
+    *rows = answer.rows;
+    (trctl == ZAN_TRCTL_AUTO ? committed : pending).push_back(what);
+    return ZAN_OK;
+}
+
+HRESULT RecordingApi::QuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pvaBuffSize,
+                               VARIANT*, VARIANT*, VARIANT*, LONG* plResult, LONG* plRet) {
+    if (!plRet || !pvaBuffSize) return E_POINTER;
+    log->push_back("api.QuerySQL(" + Control(Trctl) + "," + bstrSQL.str() + ")");
+    LONG rows = 0;
+    *plRet = Run(Trctl, bstrSQL.str(), &rows);
+    if (plResult) *plResult = rows;
+    return S_OK;
+}
+
+HRESULT RecordingApi::PrepareExecute(PREPARE_KIND Prepare, TRCTL_KIND Trctl, const VARIANT& vaParam,
+                                     LONG* plResult, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    LONG rows = 0;
+    *plRet = ZAN_OK;
+    if (Prepare == ZAN_SQL_PREPARE) {
+        prepared_ = vaParam.vt == VT_BSTR ? vaParam.bstrVal.str() : std::string();
+        log->push_back("api.Prepare(" + Control(Trctl) + "," + prepared_ + ")");
+        if (onlyAuto && Trctl == ZAN_TRCTL_USER) *plRet = ZAN_ONLY_AUTO;
+    } else if (Prepare == ZAN_SQL_EXECUTE) {
+        const std::string values = Joined(vaParam, "|");
+        log->push_back("api.Execute(" + Control(Trctl) + "," + values + ")");
+        *plRet = Run(Trctl, prepared_ + " <- " + values, &rows);
+    } else {
+        log->push_back("api.EndExec(" + Control(Trctl) + ")");
+    }
+    if (plResult) *plResult = rows;
+    return S_OK;
+}
+
+HRESULT RecordingApi::SetParam(ULONG dwNum, const VARIANT& vaType, const VARIANT& vaLength,
+                               const VARIANT& vaScale, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    log->push_back("api.SetParam(" + std::to_string(dwNum) + "," + Joined(vaType, ";") + "," +
+                   Joined(vaLength, ";") + "," + Joined(vaScale, ";") + ")");
+    *plRet = ZAN_OK;
     return S_OK;
 }
 

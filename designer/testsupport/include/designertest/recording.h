@@ -302,6 +302,37 @@ class RecordingApi final : public ApiStubs<RecordingApi> {
     HRESULT SetTimeoutOption(ULONG dwConnectTimeout, ULONG dwQueryTimeout, ULONG dwUpdateTimeout,
                              LONG* plRet) override;
     HRESULT Transact(TRANSACT_KIND Transact, LONG* plRet) override;
+
+    // Statements: QuerySQL and each execution of a prepared statement, logged
+    // with their transaction control ("api.QuerySQL(user,DELETE ...)",
+    // "api.Prepare(auto,...)", "api.Execute(user,1|a|)", "api.EndExec(user)",
+    // "api.SetParam(2,12;4,9;19,0;0)": count, then types, lengths and scales).
+    // Each is answered from `answers` in turn, then ZAN_OK with one row.
+    struct Answer {
+        LONG code = ZAN_OK;
+        LONG rows = 1;
+    };
+    std::deque<Answer> answers;
+    // Refuses the user's transaction control with ZAN_ONLY_AUTO, as a driver
+    // that commits each statement by itself does.
+    bool onlyAuto = false;
+    // The table as a list of what was written: statements that stand (run
+    // under ZAN_TRCTL_AUTO, or committed) and those waiting for the end of
+    // their transaction, which a commit adds and a rollback drops.
+    std::vector<std::string> committed;
+    std::vector<std::string> pending;
+    HRESULT QuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pvaBuffSize,
+                     VARIANT* pvaColumnName, VARIANT* pvaType, VARIANT* pvaScale, LONG* plResult,
+                     LONG* plRet) override;
+    HRESULT PrepareExecute(PREPARE_KIND Prepare, TRCTL_KIND Trctl, const VARIANT& vaParam,
+                           LONG* plResult, LONG* plRet) override;
+    HRESULT SetParam(ULONG dwNum, const VARIANT& vaType, const VARIANT& vaLength,
+                     const VARIANT& vaScale, LONG* plRet) override;
+
+  private:
+    // Runs one statement of the table: its answer, kept by its control.
+    LONG Run(TRCTL_KIND trctl, const std::string& what, LONG* rows);
+    std::string prepared_;
 };
 
 // The data object, recording what the control gives it.

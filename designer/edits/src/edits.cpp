@@ -1,0 +1,741 @@
+// Writing the edits of a result back to the database: UpdateSQL and its
+// routines for new, deleted and changed records and for the set-wise delete
+// and update runs. Statements come from the command; they run through the
+// data object's API object in one transaction that ends with a commit or a
+// rollback.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/safearray.h"
+#include "core/sqlquote.h"
+#include "designer/strings.h"
+#include "designer/vantorctrl.h"
+#include "text/ascii.h"
+
+namespace designer {
+
+namespace {
+
+constexpr SHORT kModeSearch = 0;
+constexpr SHORT kModeInsert = 1;
+constexpr SHORT kModeDelete = 2;
+constexpr SHORT kModeDeleteAll = 3;
+constexpr SHORT kModeUpdate = 4;
+constexpr SHORT kModeUpdateAll = 5;
+
+// Flags and modes of the command's statements.
+constexpr SHORT kByRecords = 0;
+constexpr SHORT kSetWise = 1;
+constexpr SHORT kCurrentRecord = 2;
+constexpr SHORT kWebService = 10;
+
+constexpr const char kAreYouSure[] = "よろしいですか？";
+constexpr const char kCommitQuestion[] = "処理を確定しますか？";
+
+// A message with "%1" replaced by the count.
+std::string WithCount(UINT id, LONG count) {
+    std::string text = ControlString(id);
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(count));
+    return text;
+}
+
+// A one-dimensional array of the values (VT_I4 or VT_BSTR).
+template <class T>
+VARIANT ArrayOf(VARTYPE vt, const std::vector<T>& values) {
+    VARIANT v;
+    v.vt = VT_ARRAY | vt;
+    v.parray = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(values.size()));
+    for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
+        SafeArrayPutElement(v.parray, &i, &values[static_cast<std::size_t>(i)]);
+    }
+    return v;
+}
+
+RECORD_KIND KindOf(IQueryData* result, LONG record) {
+    RECORD_KIND kind = RECORD_NORMAL;
+    LONG ok = 0;
+    result->GetRecordKind(record, &kind, &ok);
+    return ok ? kind : RECORD_NORMAL;
+}
+
+BSTR Cell(IQueryData* result, LONG record, LONG column) {
+    RECORD_KIND kind = RECORD_NORMAL;
+    BSTR text;
+    result->GetRecordColumnIndex(record, column, &kind, &text);
+    return text;
+}
+
+LONG RecordCount(IQueryData* result) {
+    LONG n = 0;
+    result->GetRecordNum(&n);
+    return n;
+}
+
+LONG ColumnCount(IQueryData* result) {
+    LONG n = 0;
+    result->GetColumnNum(&n);
+    return n;
+}
+
+std::vector<LONG> KeyColumns(IQueryData* result) {
+    std::vector<LONG> keys;
+    const LONG columns = ColumnCount(result);
+    for (LONG c = 0; c < columns; ++c) {
+        LONG key = 0, ok = 0;
+        result->GetColumnUpdateKey(c, &key, &ok);
+        if (key && ok) keys.push_back(c);
+    }
+    return keys;
+}
+
+bool HasText(IQueryData* result, LONG record) {
+    const LONG columns = ColumnCount(result);
+    for (LONG c = 0; c < columns; ++c) {
+        if (!Cell(result, record, c).empty()) return true;
+    }
+    return false;
+}
+
+// A new record's value in a literal INSERT. A number column's text stands
+// bare only when it is a number: anything else is quoted, so that no cell
+// can add to the statement.
+std::string LiteralValue(IQueryData* result, LONG record, LONG column) {
+    RECORD_KIND kind = RECORD_NORMAL;
+    BSTR doubled;
+    result->GetRecordColumnIndex2(record, column, &kind, &doubled);
+    if (doubled.empty()) return "NULL";
+    DATA_TYPE type = TYPE_UNKNOWN;
+    result->GetColumnDataType(column, &type);
+    if (type == TYPE_NUM && IsSqlNumber(doubled.view())) return doubled.str();
+    return (type == TYPE_DBCS ? "N'" : "'") + doubled.str() + "'";
+}
+
+std::string CommandStatement(ICommandInfo* command, SHORT flag, SHORT mode, IQueryData* result,
+                             bool insert = false) {
+    BSTR sql;
+    if (insert) {
+        command->GetInsertSQL(flag, result, &sql);
+    } else {
+        command->GetDeleteSQL(flag, mode, result, &sql);
+    }
+    return sql.str();
+}
+
+}  // namespace
+
+// -- shared steps --
+
+HRESULT CVantorCtrl::EditObjects(ComPtr<IQorApi>* api, ComPtr<IQueryData>* result) const {
+    if (!data_ || !command_) return E_POINTER;
+    *api = ComPtr<IVantorData>(data_).As<IQorApi>();
+    ComPtr<IDispatch> dispatch;
+    data_->GetQueryData(dispatch.put());
+    *result = dispatch.As<IQueryData>();
+    return *api && *result ? S_OK : E_NOINTERFACE;
+}
+
+void CVantorCtrl::ShowApiError(LONG code) const {
+    if (!data_) return;
+    BSTR text;
+    LONG ignored = 0;
+    data_->GetErrorMessage(code, &text, &ignored);
+    ControlModule().MessageBox(text.view(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CVantorCtrl::ReportEditFailure(LONG code) {
+    edits_.failed = true;
+    if (data_) {
+        BSTR text;
+        LONG ignored = 0;
+        data_->GetErrorMessage(code, &text, &ignored);
+        lastError_ = text.str();
+    }
+    if (m_DispMessage) ShowApiError(code);
+}
+
+int CVantorCtrl::AskEdit(const std::string& text, UINT type) const {
+    if (!m_DispMessage) return IDYES;
+    return ControlModule().MessageBox(text, type);
+}
+
+// The first statement under the user's transaction control that the driver
+// refuses as auto-commit only turns the rest of the call to statements that
+// commit themselves.
+LONG CVantorCtrl::RunEditStatement(IQorApi* api, const std::string& sql, LONG* rows) {
+    *rows = 0;
+    for (;;) {
+        VARIANT sizes, names, types, scales;
+        LONG processed = 0, code = ZAN_UNKNOWN;
+        const HRESULT hr = api->QuerySQL(edits_.trctl, BSTR(sql), &sizes, &names, &types, &scales,
+                                         &processed, &code);
+        if (FAILED(hr)) return ZAN_UNKNOWN;
+        if (code == ZAN_ONLY_AUTO && edits_.trctl == ZAN_TRCTL_USER) {
+            edits_.trctl = ZAN_TRCTL_AUTO;
+            edits_.autoOnly = true;
+            continue;
+        }
+        if (code == ZAN_OK) *rows = processed;
+        return code;
+    }
+}
+
+LONG CVantorCtrl::PrepareEditStatement(IQorApi* api, const std::string& sql) {
+    for (;;) {
+        VARIANT statement;
+        statement.vt = VT_BSTR;
+        statement.bstrVal = BSTR(sql);
+        LONG rows = 0, code = ZAN_UNKNOWN;
+        if (FAILED(api->PrepareExecute(ZAN_SQL_PREPARE, edits_.trctl, statement, &rows, &code))) {
+            return ZAN_UNKNOWN;
+        }
+        if (code == ZAN_ONLY_AUTO && edits_.trctl == ZAN_TRCTL_USER) {
+            edits_.trctl = ZAN_TRCTL_AUTO;
+            edits_.autoOnly = true;
+            continue;
+        }
+        return code;
+    }
+}
+
+// The statement the user typed, when the command is one, run as it is:
+// its code and rows, and its text. False for the command's own statements.
+bool CVantorCtrl::RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::string* sql) {
+    COMMAND_KIND kind = ZAN_COM_AUTO;
+    command_->get_CommandKind(&kind);
+    if (kind != ZAN_COM_USER_WORK) return false;
+    BSTR text;
+    command_->get_UserSQL(&text);
+    *code = RunEditStatement(api, text.str(), rows);
+    if (sql) *sql = text.str();
+    return true;
+}
+
+// Prepares the statement, binds the columns as its parameters and executes
+// it once for each record with the record's texts; `executed` hears the rows
+// of each execution. The statement is let go at the end, also after a
+// failure, whatever the driver kept of it.
+LONG CVantorCtrl::RunPrepared(IQorApi* api, const std::string& sql, IQueryData* result,
+                              const std::vector<LONG>& columns, const std::vector<LONG>& records,
+                              const std::function<void(LONG)>& executed) {
+    LONG code = PrepareEditStatement(api, sql);
+    if (code != ZAN_OK) return code;
+    std::vector<LONG> types, lengths, scales;
+    for (LONG c : columns) {
+        SHORT type = 0, scale = 0;
+        LONG length = 0;
+        result->GetColumnType(c, &type);
+        result->GetColumnLength(c, &length);
+        result->GetColumnScale(c, &scale);
+        AdjustParamLength(type, scale, &length);
+        types.push_back(type);
+        lengths.push_back(length);
+        scales.push_back(scale);
+    }
+    api->SetParam(static_cast<ULONG>(columns.size()), ArrayOf(VT_I4, types),
+                  ArrayOf(VT_I4, lengths), ArrayOf(VT_I4, scales), &code);
+    LONG rows = 0;
+    for (std::size_t i = 0; code == ZAN_OK && i < records.size(); ++i) {
+        std::vector<BSTR> values;
+        for (LONG c : columns) values.push_back(Cell(result, records[i], c));
+        api->PrepareExecute(ZAN_SQL_EXECUTE, edits_.trctl, ArrayOf(VT_BSTR, values), &rows, &code);
+        if (code == ZAN_OK) executed(rows);
+    }
+    VARIANT statement;
+    statement.vt = VT_BSTR;
+    statement.bstrVal = BSTR(sql);
+    LONG ended = ZAN_OK;
+    api->PrepareExecute(ZAN_SQL_ENDEXEC, edits_.trctl, statement, &rows, &ended);
+    return code != ZAN_OK ? code : ended;
+}
+
+// The form the command model writes markers in: the kinds whose drivers bind
+// parameters, outside the web service, and for ODBC only without a large
+// object among the columns.
+bool CVantorCtrl::UsesPreparedStatements(IQueryData* result) const {
+    if (!m_WebService.empty()) return false;
+    switch (m_DBKind) {
+        case DB_FUJITSU:
+        case DB_DB2:
+            return true;
+        case DB_ODBC: {
+            VARIANT_BOOL large = 0;
+            result->IsLargeObject(-1, &large);
+            return large == 0;
+        }
+        default:
+            return false;
+    }
+}
+
+// Whether the set-wise statements carry conditions: the set-wise DELETE
+// beside the bare head the command writes for its table. A typed statement
+// is the user's own and counts as conditioned, so that the warning chosen
+// never says less than it does.
+bool CVantorCtrl::CommandHasConditions() const {
+    COMMAND_KIND kind = ZAN_COM_AUTO;
+    command_->get_CommandKind(&kind);
+    if (kind == ZAN_COM_USER_WORK) return true;
+    const std::string head = CommandStatement(command_.get(), kByRecords, 0, nullptr);
+    const std::string all = CommandStatement(command_.get(), kSetWise, 0, nullptr);
+    return all.size() > head.size() && all.compare(0, head.size(), head) == 0;
+}
+
+void CVantorCtrl::AdjustParamLength(int nType, int nScale, LONG* plLength) const {
+    if (!plLength) return;
+    LONG length = *plLength - 1;
+    const auto halved = [](LONG v) { return static_cast<LONG>(static_cast<ULONG>(v) / 2); };
+    switch (m_DBKind) {
+        case DB_FUJITSU:
+            if (nType == 2 || nType == 3) length -= 2;
+            if (nType == -1 || nType == -12) length = halved(length);
+            break;
+        case DB_DB2:
+            if (nType == 2 || nType == 3) length -= 2;
+            if (nType == -95 || nType == -96) length = halved(length);
+            if (nType == 11) length = 19;
+            break;
+        case DB_ODBC:
+            if (nType == 2 || nType == 3) length -= 2;
+            if (nType == 11) length = nScale == 0 ? 19 : 23;
+            break;
+        default:
+            break;
+    }
+    *plLength = length;
+}
+
+// -- UpdateSQL --
+
+HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    HRESULT hr = NeedData();
+    if (FAILED(hr)) return hr;
+    // The routines read the result set that a running fetch still fills.
+    if (fetch_->IsBusy()) return S_OK;
+    if (!CommitPendingEdit()) return S_OK;
+    edits_ = EditBatch();
+
+    LONG inserted = 0, deleted = 0, updated = 0;
+    SHORT code = 0;
+    bool ok = false;
+    switch (m_Mode) {
+        case kModeInsert:
+            ok = InsertRecords(&inserted, TRUE) != FALSE;
+            break;
+        case kModeDelete:
+            code = DeleteRecords(&deleted, TRUE);
+            ok = code >= 0;
+            break;
+        case kModeDeleteAll:
+            ok = DeleteAllRecords(&deleted) != FALSE;
+            if (deleted == 0) {
+                if (ok) {
+                    if (m_DispMessage) MessageBox(kIdsNothingDeleted, MB_OK | MB_ICONINFORMATION);
+                } else if (edits_.failed) {
+                    // A failed statement can leave the transaction unusable
+                    // until it is rolled back.
+                    if (auto api = ComPtr<IVantorData>(data_).As<IQorApi>()) {
+                        LONG ignored = 0;
+                        api->Transact(ZAN_TRANSACT_ROLLBACK, &ignored);
+                    }
+                }
+                return S_OK;
+            }
+            break;
+        case kModeUpdate:
+            code = UpdateRecords(&inserted, &deleted, &updated);
+            ok = code >= 0;
+            break;
+        case kModeUpdateAll:
+            ok = UpdateAllRecords(&updated) != FALSE;
+            break;
+        case kModeSearch:
+        default:
+            return S_OK;
+    }
+
+    auto api = ComPtr<IVantorData>(data_).As<IQorApi>();
+    auto transact = [&](TRANSACT_KIND kind) {
+        LONG result = ZAN_OK;
+        if (api) api->Transact(kind, &result);
+        if (result != ZAN_OK) ReportEditFailure(result);
+        return result == ZAN_OK;
+    };
+    auto lines = [&](LONG ins, LONG del, LONG upd, bool all) {
+        std::string text;
+        if (ins > 0 || (all && edits_.insertDone)) text += WithCount(kIdsInserted, ins);
+        if (del > 0 || (all && edits_.deleteDone)) text += WithCount(kIdsDeleted, del);
+        if (upd > 0 || (all && edits_.updateDone)) text += WithCount(kIdsUpdated, upd);
+        return text;
+    };
+
+    if (!ok) {
+        transact(ZAN_TRANSACT_ROLLBACK);
+        // On a driver that commits each statement, what ran before the
+        // failure stands: the report says what, and the result set, which
+        // no longer matches the table, goes.
+        const std::string applied =
+            lines(edits_.appliedInserted, edits_.appliedDeleted, edits_.appliedUpdated, false);
+        if (edits_.autoOnly && !applied.empty()) {
+            const std::string text = ControlString(kIdsAppliedBeforeFailure) + applied;
+            lastError_ = lastError_.empty() ? text : lastError_ + "\n" + text;
+            if (m_DispMessage) ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            resultChanged_ = true;
+        }
+        EndQueryResult();
+        return S_OK;
+    }
+
+    std::string report = lines(inserted, deleted, updated, true);
+    const bool counted = inserted > 0 || deleted > 0 || updated > 0;
+    LONG autoCommit = FALSE;
+    data_->get_AutoCommit(&autoCommit);
+    // What a failed commit left is unknown: it is rolled back.
+    auto commit = [&] {
+        if (edits_.autoOnly || transact(ZAN_TRANSACT_COMMIT)) return true;
+        LONG ignored = 0;
+        if (api) api->Transact(ZAN_TRANSACT_ROLLBACK, &ignored);
+        return false;
+    };
+    const bool warned = (m_Mode == kModeDelete || m_Mode == kModeUpdate) && code != 0 && counted;
+    if (warned) report += ControlString(code == 1 ? kIdsFewerRows : kIdsMoreRows);
+    bool stands = false;
+    if (!autoCommit && !edits_.autoOnly && counted) {
+        // A count that differs from the records makes No the default.
+        const std::string question =
+            warned ? report + "\n" + kCommitQuestion : report + kCommitQuestion;
+        const UINT type = MB_YESNO | MB_ICONQUESTION | (warned ? MB_DEFBUTTON2 : 0);
+        if (AskEdit(question, type) == IDYES) {
+            stands = commit();
+        } else {
+            transact(ZAN_TRANSACT_ROLLBACK);
+        }
+    } else {
+        // Nothing to decide: the report follows the commit.
+        stands = commit();
+        if (stands && m_DispMessage) ControlModule().MessageBox(report, MB_OK | MB_ICONINFORMATION);
+    }
+    if (stands) resultChanged_ = true;
+    EndQueryResult();
+    *pfRet = stands ? TRUE : FALSE;
+    return S_OK;
+}
+
+// -- new records --
+
+BOOL CVantorCtrl::InsertRecords(LONG* plCount, BOOL fConfirm) {
+    if (!plCount) return FALSE;
+    *plCount = 0;
+    if (m_Mode != kModeInsert && m_Mode != kModeUpdate) return FALSE;
+    ComPtr<IQorApi> api;
+    ComPtr<IQueryData> result;
+    if (FAILED(EditObjects(&api, &result))) return FALSE;
+
+    LONG typedCode = ZAN_OK, typedRows = 0;
+    if (RunTypedStatement(api.get(), &typedCode, &typedRows, nullptr)) {
+        if (typedCode != ZAN_OK) return ReportEditFailure(typedCode), FALSE;
+        edits_.insertDone = true;
+        edits_.appliedInserted += typedRows;
+        *plCount = typedRows;
+        return TRUE;
+    }
+
+    const LONG records = RecordCount(result.get());
+    const LONG columns = ColumnCount(result.get());
+    std::vector<LONG> toWrite;
+    for (LONG r = 0; r < records; ++r) {
+        if (!(KindOf(result.get(), r) & RECORD_INSERT)) continue;
+        std::size_t length = 0;
+        LONG emptyNotNull = -1;
+        for (LONG c = 0; c < columns; ++c) {
+            const BSTR text = Cell(result.get(), r, c);
+            length += text.view().size();
+            SHORT nullable = 1;
+            result->GetColumnNull(c, &nullable);
+            if (nullable == 0 && text.empty()) emptyNotNull = c;
+        }
+        // A record left empty is no record.
+        if (length == 0) continue;
+        if (emptyNotNull >= 0) {
+            RefuseRun(kIdsEmptyNotNull);
+            if (displayMode_ == kDisplayGrid && neighbours_.grid) {
+                neighbours_.grid.SetCurrentPos(emptyNotNull, r);
+            } else if (displayMode_ == kDisplayForm && neighbours_.form) {
+                neighbours_.form.SetCurrentPos(emptyNotNull, r);
+            }
+            *plCount = 0;
+            return FALSE;
+        }
+        toWrite.push_back(r);
+    }
+    *plCount = static_cast<LONG>(toWrite.size());
+    if (toWrite.empty()) {
+        if (fConfirm) RefuseRun(kIdsNoInsertRecord);
+        return FALSE;
+    }
+    if (fConfirm && AskEdit(WithCount(kIdsWillInsert, *plCount) + kAreYouSure,
+                            MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return FALSE;
+    }
+    edits_.insertDone = true;
+    const std::string sql = CommandStatement(command_.get(), m_WebService.empty() ? 0 : kWebService,
+                                             0, result.get(), true);
+
+    if (UsesPreparedStatements(result.get())) {
+        std::vector<LONG> all(static_cast<std::size_t>(columns));
+        for (LONG c = 0; c < columns; ++c) all[static_cast<std::size_t>(c)] = c;
+        const LONG code = RunPrepared(api.get(), sql, result.get(), all, toWrite,
+                                      [&](LONG) { ++edits_.appliedInserted; });
+        if (code != ZAN_OK) return ReportEditFailure(code), FALSE;
+        return TRUE;
+    }
+
+    for (LONG r : toWrite) {
+        std::string statement = sql;
+        for (LONG c = 0; c < columns; ++c) {
+            if (c) statement += ',';
+            statement += LiteralValue(result.get(), r, c);
+        }
+        statement += ')';
+        LONG rows = 0;
+        const LONG code = RunEditStatement(api.get(), statement, &rows);
+        if (code != ZAN_OK) return ReportEditFailure(code), FALSE;
+        ++edits_.appliedInserted;
+    }
+    return TRUE;
+}
+
+// -- deleted records --
+
+SHORT CVantorCtrl::DeleteRecords(LONG* plCount, BOOL fConfirm) {
+    if (!plCount) return -1;
+    *plCount = 0;
+    if (m_Mode != kModeDelete && m_Mode != kModeUpdate) return -1;
+    ComPtr<IQorApi> api;
+    ComPtr<IQueryData> result;
+    if (FAILED(EditObjects(&api, &result))) return -1;
+
+    LONG typedCode = ZAN_OK, typedRows = 0;
+    if (RunTypedStatement(api.get(), &typedCode, &typedRows, nullptr)) {
+        edits_.deleteDone = true;
+        if (typedCode != ZAN_OK) return ReportEditFailure(typedCode), -1;
+        edits_.appliedDeleted += typedRows;
+        *plCount = typedRows;
+        return 0;
+    }
+
+    const LONG records = RecordCount(result.get());
+    std::vector<LONG> marked;
+    for (LONG r = 0; r < records; ++r) {
+        if (KindOf(result.get(), r) & RECORD_DELETE) marked.push_back(r);
+    }
+    const auto n = static_cast<LONG>(marked.size());
+    std::vector<LONG> keys;
+    if (n > 0) {
+        keys = KeyColumns(result.get());
+        if (keys.empty()) return RefuseRun(kIdsNoKeyColumn), -1;
+    }
+    if (n == 0) {
+        if (fConfirm) RefuseRun(kIdsNoDeleteRecord);
+        return -1;
+    }
+    if (fConfirm &&
+        AskEdit(WithCount(kIdsWillDelete, n) + kAreYouSure, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return -1;
+    }
+    edits_.deleteDone = true;
+    const std::string sql = CommandStatement(command_.get(), kByRecords,
+                                             m_WebService.empty() ? 0 : kWebService, result.get());
+
+    LONG total = 0;
+    if (UsesPreparedStatements(result.get())) {
+        // A key without a value cannot be bound: such records are deleted
+        // one by one with " IS NULL" afterwards.
+        std::vector<LONG> bound, withEmptyKey;
+        for (LONG r : marked) {
+            const bool empty = std::any_of(
+                keys.begin(), keys.end(), [&](LONG c) { return Cell(result.get(), r, c).empty(); });
+            (empty ? withEmptyKey : bound).push_back(r);
+        }
+        LONG code = RunPrepared(api.get(), sql, result.get(), keys, bound, [&](LONG rows) {
+            total += rows;
+            edits_.appliedDeleted += rows;
+        });
+        if (code != ZAN_OK) return ReportEditFailure(code), -1;
+        if (!withEmptyKey.empty()) {
+            LONG rows = 0;
+            LONG current = 0;
+            result->get_CurrentRecord(&current);
+            for (LONG r : withEmptyKey) {
+                result->put_CurrentRecord(r);
+                const std::string one =
+                    CommandStatement(command_.get(), kByRecords, kCurrentRecord, result.get());
+                result->put_CurrentRecord(current);
+                code = RunEditStatement(api.get(), one, &rows);
+                if (code != ZAN_OK) return ReportEditFailure(code), -1;
+                total += rows;
+                edits_.appliedDeleted += rows;
+            }
+        }
+    } else {
+        const LONG code = RunEditStatement(api.get(), sql, &total);
+        if (code != ZAN_OK) return ReportEditFailure(code), -1;
+        edits_.appliedDeleted += total;
+    }
+    *plCount = total;
+    return total == n ? 0 : total < n ? 1 : 2;
+}
+
+// -- set-wise runs --
+
+BOOL CVantorCtrl::DeleteAllRecords(LONG* plCount) {
+    if (!plCount) return FALSE;
+    *plCount = 0;
+    if (m_Mode != kModeDeleteAll) return FALSE;
+    ComPtr<IQorApi> api;
+    ComPtr<IQueryData> result;
+    if (FAILED(EditObjects(&api, &result))) return FALSE;
+    const std::string sql = CommandStatement(command_.get(), kSetWise, 0, result.get());
+    if (AskEdit(ControlString(CommandHasConditions() ? kIdsDeleteMatchingRows : kIdsDeleteAllRows),
+                MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return FALSE;
+    }
+    LONG rows = 0;
+    const LONG code = RunEditStatement(api.get(), sql, &rows);
+    if (code != ZAN_OK) return ReportEditFailure(code), FALSE;
+    *plCount = rows;
+    return TRUE;
+}
+
+BOOL CVantorCtrl::UpdateAllRecords(LONG* plCount) {
+    if (!plCount) return FALSE;
+    *plCount = 0;
+    if (m_Mode != kModeUpdateAll) return FALSE;
+    ComPtr<IQorApi> api;
+    ComPtr<IQueryData> result;
+    if (FAILED(EditObjects(&api, &result))) return FALSE;
+    BSTR sql;
+    command_->GetUpdateSQL(kSetWise, 0, result.get(), &sql);
+    if (sql.empty()) return RefuseRun(kIdsNoUpdateValue), FALSE;
+    if (AskEdit(ControlString(CommandHasConditions() ? kIdsUpdateMatchingRows : kIdsUpdateAllRows),
+                MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return FALSE;
+    }
+    LONG rows = 0;
+    const LONG code = RunEditStatement(api.get(), sql.str(), &rows);
+    if (code != ZAN_OK) return ReportEditFailure(code), FALSE;
+    *plCount = rows;
+    return TRUE;
+}
+
+// -- the update mode: deletions, changes and new records --
+
+SHORT CVantorCtrl::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpdated) {
+    if (!plInserted || !plDeleted || !plUpdated) return -1;
+    *plInserted = *plDeleted = *plUpdated = 0;
+    if (m_Mode != kModeUpdate) return -1;
+    ComPtr<IQorApi> api;
+    ComPtr<IQueryData> result;
+    if (FAILED(EditObjects(&api, &result))) return -1;
+
+    LONG typedCode = ZAN_OK, typedRows = 0;
+    std::string sql;
+    if (RunTypedStatement(api.get(), &typedCode, &typedRows, &sql)) {
+        if (typedCode != ZAN_OK) return ReportEditFailure(typedCode), -1;
+        const std::string_view head = std::string_view(sql).substr(0, 6);
+        if (EqualsAsciiNoCase(head, "INSERT")) {
+            edits_.insertDone = true;
+            *plInserted = typedRows;
+        } else if (EqualsAsciiNoCase(head, "DELETE")) {
+            edits_.deleteDone = true;
+            *plDeleted = typedRows;
+        } else if (EqualsAsciiNoCase(head, "UPDATE")) {
+            edits_.updateDone = true;
+            *plUpdated = typedRows;
+        }
+        edits_.appliedInserted += *plInserted;
+        edits_.appliedDeleted += *plDeleted;
+        edits_.appliedUpdated += *plUpdated;
+        return 0;
+    }
+
+    const LONG records = RecordCount(result.get());
+    LONG inserted = 0, deleted = 0, updated = 0;
+    for (LONG r = 0; r < records; ++r) {
+        const RECORD_KIND k = KindOf(result.get(), r);
+        if (k & RECORD_DELETE) {
+            ++deleted;
+        } else if ((k & RECORD_INSERT) && HasText(result.get(), r)) {
+            ++inserted;
+        } else if (k == RECORD_UPDATE) {
+            ++updated;
+        }
+    }
+    if (deleted > 0 || updated > 0) {
+        const std::vector<LONG> keys = KeyColumns(result.get());
+        if (keys.empty()) return RefuseRun(kIdsNoKeyColumn), -1;
+        if (updated > 0) {
+            const bool keyChanged = std::any_of(keys.begin(), keys.end(), [&](LONG c) {
+                LONG modified = 0;
+                result->IsColumnModified(c, &modified);
+                return modified != 0;
+            });
+            if (keyChanged) {
+                // Unshown, this question refuses the run.
+                if (!m_DispMessage) {
+                    lastError_ = ControlString(kIdsKeyChanged);
+                    return -1;
+                }
+                if (ControlModule().MessageBox(
+                        kIdsKeyChanged, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+                    return -1;
+                }
+            }
+        }
+    }
+    if (inserted < 1 && deleted < 1 && updated < 1) return RefuseRun(kIdsNothingToApply), -1;
+    std::string question;
+    if (inserted > 0) question += WithCount(kIdsWillInsert, inserted);
+    if (deleted > 0) question += WithCount(kIdsWillDelete, deleted);
+    if (updated > 0) question += WithCount(kIdsWillUpdate, updated);
+    if (AskEdit(question + kAreYouSure, MB_YESNO | MB_ICONQUESTION) != IDYES) return -1;
+
+    SHORT deletions = 0;
+    if (deleted > 0) {
+        deletions = DeleteRecords(plDeleted, FALSE);
+        if (deletions < 0) return -1;
+    }
+    LONG total = 0;
+    if (updated > 0) {
+        edits_.updateDone = true;
+        LONG current = 0;
+        result->get_CurrentRecord(&current);
+        for (LONG r = 0; r < records; ++r) {
+            if (KindOf(result.get(), r) != RECORD_UPDATE) continue;
+            result->put_CurrentRecord(r);
+            BSTR sql;
+            command_->GetUpdateSQL(kByRecords, kCurrentRecord, result.get(), &sql);
+            // A record whose cells were changed back has nothing to write.
+            if (sql.empty()) continue;
+            LONG rows = 0;
+            const LONG code = RunEditStatement(api.get(), sql.str(), &rows);
+            if (code != ZAN_OK) {
+                result->put_CurrentRecord(current);
+                return ReportEditFailure(code), -1;
+            }
+            total += rows;
+            edits_.appliedUpdated += rows;
+        }
+        result->put_CurrentRecord(current);
+    }
+    if (inserted > 0 && !InsertRecords(plInserted, FALSE)) return -1;
+    *plUpdated = total;
+    const SHORT code = total == updated ? 0 : total < updated ? 1 : 2;
+    return code == 0 ? deletions : code;
+}
+
+}  // namespace designer
