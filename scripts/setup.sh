@@ -29,6 +29,8 @@ packages=(
   tdsodbc
   # command files given as an http URL are downloaded with libcurl
   libcurl4-openssl-dev
+  # results handed to "the associated program" open through xdg-open
+  xdg-utils
   # the window layer: Qt 6 Widgets, and the Japanese font the Windows faces map to
   qt6-base-dev fonts-ipafont-gothic
 )

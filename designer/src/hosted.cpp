@@ -38,6 +38,13 @@ VARIANT ArgObject(IDispatch* v) {
     return out;
 }
 
+VARIANT ArgLongRef(LONG* v) {
+    VARIANT out;
+    out.vt = VT_BYREF | VT_I4;
+    out.plVal = v;
+    return out;
+}
+
 namespace {
 
 template <class T>

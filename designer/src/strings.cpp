@@ -17,6 +17,11 @@ void RegisterControlStrings() {
         m.AddString(kIdsCommandList, "コマンドリスト");
         m.AddString(kIdsSelectOnlyRun, "SELECT文以外は実行できません。");
         m.AddString(kIdsEnterOutputFile, "出力先ファイル名を入力してください。");
+        m.AddString(kIdsNoWorkFile, "作業ファイルを作成できません。");
+        m.AddString(kIdsOutputFileError, "%s に書き込めません。");
+        m.AddString(kIdsProgramIExplore, "IExplore.exe");
+        m.AddString(kIdsProgram123, "123w.exe");
+        m.AddString(kIdsProgramChrome, "chrome.exe");
         m.AddString(kIdsSameColumnTwice,
                     "同一列が複数あるので、検索モード以外での検索はできません。");
         m.AddString(kIdsRecordLimit,

@@ -470,6 +470,18 @@ using OLE_COLOR = ULONG;
     X(METHOD, 351, IsHideDBTree, LONG* pfRet)                                          \
     X(METHOD, 353, IsSubqueryCommand, const BSTR& pszCommandName, LONG* pfRet)
 
+// Output of results to files, the clipboard and outside programs, and the
+// macro command's run.
+#define DVANTOR_OUTPUT_RUN_MEMBERS(X)                                                     \
+    X(METHOD, 221, Export, IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet)            \
+    X(METHOD, 220, CanExport, LONG* pfRet)                                                \
+    X(METHOD, 605, GetCommandOutputKind, const BSTR& pszName, SHORT* pnRet)               \
+    X(METHOD, 606, GetMacroOutputKind, const BSTR& pszName, SHORT* pnRet)                 \
+    X(METHOD, 604, ExecutePlotviaQuarn, SHORT nParam, const BSTR& pszPath, LONG* pfRet)   \
+    X(METHOD, 607, OutputRowHeaderForPLOTVIA, const BSTR& lpszFolder, LONG* pfRet)        \
+    X(METHOD, 301, TaviExecute, SHORT nOutput, const BSTR& pszBook, const BSTR& pszSheet, \
+      SHORT nRow, SHORT nColumn, LONG fColumnName, const BSTR& pszCommandFile,            \
+      const BSTR& pszCommand, const BSTR& pszValiable, const BSTR& pszSQL, LONG* pfRet)
 // Writing the edits of a result back to the database.
 #define DVANTOR_EDITS_MEMBERS(X) X(METHOD, 204, UpdateSQL, LONG* pfRet)
 
@@ -496,6 +508,7 @@ using OLE_COLOR = ULONG;
     DVANTOR_ROUTING_MEMBERS(X)     \
     DVANTOR_HISTORY_MEMBERS(X)     \
     DVANTOR_MACRO_MEMBERS(X)       \
+    DVANTOR_OUTPUT_RUN_MEMBERS(X)  \
     DVANTOR_EDITS_MEMBERS(X)       \
     DVANTOR_IMPORT_MEMBERS(X)
 

@@ -34,6 +34,7 @@ VARIANT ArgLong(LONG v);
 VARIANT ArgColor(OLE_COLOR v);
 VARIANT ArgText(const BSTR& v);
 VARIANT ArgObject(IDispatch* v);  // VT_DISPATCH, null allowed
+VARIANT ArgLongRef(LONG* v);      // VT_BYREF | VT_I4: the callee writes it
 // Converts a result; an empty result (a member that gave nothing) is 0, ""
 // or none.
 HRESULT FromVariant(const VARIANT& v, SHORT* out);
@@ -166,6 +167,11 @@ class SheetControl : public HostedObject {
     DESIGNER_HOSTED_CALL0(CanDelete)
     DESIGNER_HOSTED_CALL0(Delete)
     DESIGNER_HOSTED_CALL0(SelectAll)
+    // The selected range: its first and last column and record.
+    HRESULT GetSelectCell(LONG* startColumn, LONG* startRow, LONG* endColumn, LONG* endRow) {
+        return Invoke("GetSelectCell", {ArgLongRef(startColumn), ArgLongRef(startRow),
+                                        ArgLongRef(endColumn), ArgLongRef(endRow)});
+    }
 };
 
 // The form control (child 1004).
@@ -242,6 +248,44 @@ class ExcelSheetControl : public HostedObject {
     HRESULT Show(LONG show) { return Invoke("Show", {ArgLong(show)}); }
     DESIGNER_HOSTED_CALL0(QueryClose)
     DESIGNER_HOSTED_CALL0(EndEditForm)
+    // Output of the result set, through a spreadsheet form of the command or
+    // without one; the ToFetch forms while rows are still being fetched
+    // answer the record count.
+    HRESULT ExecuteExcelOutput(const BSTR& command, const BSTR& form, LONG startRecord,
+                               LONG endRecord, LONG startColumn, LONG endColumn,
+                               LONG* result = nullptr) {
+        return InvokeAs("ExecuteExcelOutput",
+                        {ArgText(command), ArgText(form), ArgLong(startRecord), ArgLong(endRecord),
+                         ArgLong(startColumn), ArgLong(endColumn)},
+                        result);
+    }
+    HRESULT ExecuteExcelOutputToFetch(const BSTR& command, const BSTR& form, LONG startRecord,
+                                      LONG endRecord, LONG startColumn, LONG endColumn,
+                                      LONG* result = nullptr) {
+        return InvokeAs("ExecuteExcelOutputToFetch",
+                        {ArgText(command), ArgText(form), ArgLong(startRecord), ArgLong(endRecord),
+                         ArgLong(startColumn), ArgLong(endColumn)},
+                        result);
+    }
+    HRESULT ExportExcelOutput(LONG startRecord, LONG endRecord, LONG startColumn, LONG endColumn,
+                              LONG header, LONG stringData, const BSTR& book, const BSTR& sheet,
+                              LONG outputRow, LONG outputColumn, LONG dde, LONG* result = nullptr) {
+        return InvokeAs("ExportExcelOutput",
+                        {ArgLong(startRecord), ArgLong(endRecord), ArgLong(startColumn),
+                         ArgLong(endColumn), ArgLong(header), ArgLong(stringData), ArgText(book),
+                         ArgText(sheet), ArgLong(outputRow), ArgLong(outputColumn), ArgLong(dde)},
+                        result);
+    }
+    HRESULT ExportExcelOutputToFetch(LONG startRecord, LONG endRecord, LONG startColumn,
+                                     LONG endColumn, LONG header, LONG stringData, const BSTR& book,
+                                     const BSTR& sheet, LONG outputRow, LONG outputColumn, LONG dde,
+                                     LONG* result = nullptr) {
+        return InvokeAs("ExportExcelOutputToFetch",
+                        {ArgLong(startRecord), ArgLong(endRecord), ArgLong(startColumn),
+                         ArgLong(endColumn), ArgLong(header), ArgLong(stringData), ArgText(book),
+                         ArgText(sheet), ArgLong(outputRow), ArgLong(outputColumn), ArgLong(dde)},
+                        result);
+    }
     HRESULT FormOpen(const BSTR& command, const BSTR& form) {
         return Invoke("FormOpen", {ArgText(command), ArgText(form)});
     }

@@ -76,6 +76,14 @@ inline constexpr UINT kIdsTooManyTables = 20054;
 inline constexpr UINT kIdHistorySortAscending = 32811;
 inline constexpr UINT kIdHistorySortDescending = 32812;
 inline constexpr UINT kIdHistoryDelete = 32814;
+// Output of results: the work file, a destination that cannot be written
+// (our own), the programs the destinations name and the report page's title.
+inline constexpr UINT kIdsNoWorkFile = 20086;
+inline constexpr UINT kIdsOutputFileError = 20949;
+inline constexpr UINT kIdsProgramIExplore = 129;
+inline constexpr UINT kIdsProgram123 = 134;
+inline constexpr UINT kIdsProgramChrome = 136;
+inline constexpr const char* kSorelTitle = "ソレルレポート";
 // Applying result edits: refusals, the questions and the report, and what
 // stands after a failure on a driver that commits each statement (our own).
 inline constexpr UINT kIdsNoKeyColumn = 20042;

@@ -25,6 +25,8 @@
 #include "designer/logon/dialogs.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/records.h"
+#include "designer/output/output.h"
+#include "designer/output/outside.h"
 #include "designer/run/canceldlg.h"
 #include "designer/run/fetchloop.h"
 #include "designer/services.h"
@@ -228,6 +230,34 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     HRESULT CreateHistory(HistoryWindow* window, SheetControl grid,
                           const std::function<HRESULT(ComPtr<IVantorData>*)>& createData = {});
     CHistoryDlg* history() const { return history_.get(); }
+    // -- output (designer/output) --
+    // The output of a run whose destination is not the display, with the
+    // run's parameter block: rows streamed from the driver into a file, or
+    // fetched into the result set first. Holds the fetch loop busy meanwhile;
+    // FALSE on any failure or a cancel, the destination then left as it was.
+    BOOL RunOutput(CFetchParam& param);
+    // The same with a parameter block made for the current command's run.
+    BOOL RunOutput(IOutputInfo* output);
+    BOOL StreamOutput(CFetchParam& param);
+    BOOL FetchAndOutput(CFetchParam& param);
+    // The result set already shown (Export).
+    BOOL OutputResultSet(CFetchParam& param);
+    // The held result to a file, or to the clipboard when the path is null.
+    BOOL WriteCsvResult(const std::string* path, short kind, BOOL header, BOOL append,
+                        const OutputRange& range);
+    BOOL WriteHtmlResult(const std::string* path, BOOL header, const OutputRange& range);
+    BOOL WriteTextResult(const std::string* path, BOOL header, BOOL append,
+                         const OutputRange& range, BOOL zeroFill);
+    BOOL WriteXmlResult(const std::string* path, BOOL append, BOOL attributes, int firstRecord,
+                        int lastRecord);
+    // The page that shows the report viewer with a CSV file.
+    BOOL WriteSorelPage(const std::string& page, const std::string& title,
+                        const std::string& formPath, const std::string& csvPath, int print,
+                        const std::string& viewerClsid);
+    // "SorelApp.ini" next to the control's module: the viewer's class
+    // identifier and the lookup program.
+    void GetSorelSettings(std::string* viewerClsid, std::string* lookupPath) const;
+    CPlotvia& plotvia() { return plotvia_; }
     // -- applying result edits (designer/edits) --
     // The routines of UpdateSQL, one per kind of change. The insert and
     // delete routines skip their own questions when fConfirm is FALSE.
@@ -378,6 +408,10 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // Waits for a running fetch to deliver its end.
     void FinishPendingFetch();
 
+    // Output (designer/output/src).
+    struct OutputSteps;
+    friend struct OutputSteps;
+    CPlotvia plotvia_ = MakePlotvia();
     // Applying result edits (designer/edits/src/edits.cpp).
     HRESULT EditObjects(ComPtr<IQorApi>* api, ComPtr<IQueryData>* result) const;
     LONG RunEditStatement(IQorApi* api, const std::string& sql, LONG* rows);

@@ -225,8 +225,11 @@ HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
         displayMode_ = detail == 1 ? kDisplayForm : kDisplayGrid;
         ShowResultControl();
     }
+    BOOL delivered = TRUE;
     if (!fFetch) {
         if (kind == 0) StartFetch();
+        // Any other destination: the output routines (designer/output).
+        if (kind != 0) delivered = RunOutput(output.get());
         SetLocked(m_Mode != 0 && m_DBKind != DB_NEC);
     } else {
         LONG records = 0;
@@ -239,7 +242,7 @@ HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
         if (form) form.ReportSpool();
         FinishFetch(TRUE, records);
     }
-    *pfRet = TRUE;
+    *pfRet = delivered;
     return S_OK;
 }
 

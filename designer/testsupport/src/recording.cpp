@@ -100,6 +100,14 @@ HRESULT RecordingControl::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags,
             return S_OK;
         }
     }
+    // Out arguments by reference take their scripted values, in order.
+    if (auto outs = scriptedOuts_.find(key); method && outs != scriptedOuts_.end()) {
+        for (std::size_t i = 0; i < args.size() && i < outs->second.size(); ++i) {
+            if (args[i].vt == (VT_BYREF | VT_I4) && args[i].plVal) {
+                *args[i].plVal = outs->second[i];
+            }
+        }
+    }
     if (pVarResult) {
         // Scripted answers first; a get without arguments answers what was
         // put.
@@ -905,7 +913,13 @@ HRESULT FakeCommand::GetConditionHistory(BSTR* bstrCondition) {
 }
 
 HRESULT FakeCommand::GetColumnNum(LONG, LONG* plColumnNum) {
-    *plColumnNum = 0;
+    *plColumnNum = static_cast<LONG>(columnNames.size());
+    return S_OK;
+}
+
+HRESULT FakeCommand::GetColumnName(LONG lIndex, LONG, BSTR* pbstrColumnName) {
+    if (lIndex < 0 || static_cast<std::size_t>(lIndex) >= columnNames.size()) return E_INVALIDARG;
+    *pbstrColumnName = BSTR(columnNames[static_cast<std::size_t>(lIndex)]);
     return S_OK;
 }
 

@@ -61,6 +61,11 @@ class RecordingControl final : public ComImpl<IDispatch>, public designer::Hoste
     }
     // The value last put, or VT_EMPTY.
     VARIANT Value(const std::string& member) const;
+    // What a call of the member writes into its LONG arguments passed by
+    // reference, in argument order (the grid's GetSelectCell).
+    void ScriptOut(const std::string& member, std::vector<LONG> values) {
+        scriptedOuts_[Key(member)] = std::move(values);
+    }
 
   private:
     static std::string Key(const std::string& name);
@@ -70,6 +75,7 @@ class RecordingControl final : public ComImpl<IDispatch>, public designer::Hoste
     std::map<std::string, VARIANT> values_;
     std::map<std::string, VARIANT> scripted_;
     std::map<std::string, std::string> outTexts_;
+    std::map<std::string, std::vector<LONG>> scriptedOuts_;
 };
 
 // The panes: calls are logged; the database tree is a small tree the test
@@ -529,13 +535,16 @@ class FakeCommand final : public ComImpl<CommandInfoStubs> {
     HRESULT get_UserSQL(BSTR* pVal) override;
     HRESULT put_UserSQL(const BSTR& newVal) override;
     HRESULT SetDirty(LONG fDirty) override;
-    // What CheckSQL answers; the command shows no columns.
+    // What CheckSQL answers; the names of the columns the command shows
+    // (none unless set).
     SHORT checkSql = 0;
     HRESULT CheckSQL(SHORT nFlag, SHORT* pnRet) override;
     // The conditions of the last run, as the history's comment takes them.
     BSTR conditionHistory;
     HRESULT GetConditionHistory(BSTR* bstrCondition) override;
+    std::vector<std::string> columnNames;
     HRESULT GetColumnNum(LONG fOnlyShow, LONG* plColumnNum) override;
+    HRESULT GetColumnName(LONG lIndex, LONG fOnlyShow, BSTR* pbstrColumnName) override;
 };
 
 // A control with every neighbour recorded: the control is reset as a fresh

@@ -80,6 +80,21 @@ class FetchLoop {
     // until the loop has taken it or ended on its own. The wait is bounded.
     void CancelQuery();
 
+    // An output run on the user-interface thread holds the loop busy: no
+    // fetch starts meanwhile, and CancelQuery sets the request for the
+    // output to take between records. FALSE when a run is busy.
+    bool BeginOutput() {
+        if (!Begin()) return false;
+        uiLoop_ = true;
+        return true;
+    }
+    void EndOutput() {
+        uiLoop_ = false;
+        cancel_.store(false);
+        busy_.store(false);
+    }
+    void ClearCancel() { cancel_.store(false); }
+
     // Delivers the oldest queued notice; whether there was one.
     bool DeliverOne();
     // Delivers every queued notice.

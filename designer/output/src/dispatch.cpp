@@ -1,0 +1,855 @@
+// Output dispatch: which writer produces the data of a run or an export,
+// into which file, and what happens afterwards.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include "com/classtable.h"
+#include "designer/routines.h"
+#include "designer/strings.h"
+#include "shell/spawn.h"
+#include "steps.h"
+#include "text/encoding.h"
+#include "ui/clipboard.h"
+#include "ui/msgbox.h"
+#include "zan/zan.h"
+
+namespace designer {
+
+// -- shared steps --
+
+OutputSettings ReadOutputSettings(IOutputInfo* o) {
+    OutputSettings s;
+    if (!o) return s;
+    OUTPUT_KIND value{};
+    o->get_Kind(&value);
+    s.kind = static_cast<short>(value);
+    o->get_Detail(&value);
+    s.detail = static_cast<short>(value);
+    o->get_BrowserKind(&value);
+    s.browserKind = static_cast<short>(value);
+    o->get_UserAppFileType(&value);
+    s.userAppFileType = static_cast<short>(value);
+    o->get_AfterAction(&s.afterAction);
+    o->get_ColumnName(&s.columnName);
+    o->get_Append(&s.append);
+    o->get_ZeroSuppress(&s.zeroSuppress);
+    o->get_ExecProgram(&s.execProgram);
+    o->get_ExcelStringData(&s.excelStringData);
+    o->get_ExcelForm(&s.excelForm);
+    BSTR text;
+    o->get_FileName(&text);
+    s.fileName = text.str();
+    o->get_UserApp(&text);
+    s.userApp = text.str();
+    o->get_FormPathName(&text);
+    s.formPathName = text.str();
+    o->get_FolderName(&text);
+    s.folderName = text.str();
+    o->get_ExcelFormName(&text);
+    s.excelFormName = text.str();
+    return s;
+}
+
+ResolvedRange Resolve(IQueryData* result, const OutputRange& range) {
+    ResolvedRange r;
+    LONG records = 0, columns = 0;
+    if (result) {
+        result->GetRecordNum(&records);
+        result->GetColumnNum(&columns);
+    }
+    auto clamp = [](int first, int last, LONG count, LONG* from, LONG* end) {
+        if (first < 0) {
+            *from = 0;
+            *end = count;
+            return;
+        }
+        *from = first < count ? first : count;
+        const LONG stop = last < first ? first : last;
+        *end = stop + 1 < count ? stop + 1 : count;
+    };
+    clamp(range.firstRecord, range.lastRecord, records, &r.firstRecord, &r.endRecord);
+    clamp(range.firstColumn, range.lastColumn, columns, &r.firstColumn, &r.endColumn);
+    return r;
+}
+
+std::string CVantorCtrl::OutputSteps::Expand(CVantorCtrl& c, const std::string& text) {
+    if (text.empty() || !c.command_) return text;
+    BSTR expanded;
+    if (FAILED(c.command_->GetFormatString(BSTR(text), &expanded))) return text;
+    return expanded.str();
+}
+
+void CVantorCtrl::OutputSteps::Fail(CVantorCtrl& c, const std::string& text) {
+    c.lastError_ = text;
+    if (c.m_DispMessage && !text.empty()) {
+        ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CVantorCtrl::OutputSteps::FailWorkFile(CVantorCtrl& c, int error) {
+    Fail(c, ControlString(kIdsNoWorkFile) + "\n" + std::strerror(error));
+}
+
+void CVantorCtrl::OutputSteps::FailFile(CVantorCtrl& c, const std::string& path, int error) {
+    std::string text = ControlString(kIdsOutputFileError);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, path);
+    Fail(c, text + "\n" + std::strerror(error ? error : EIO));
+}
+
+bool CVantorCtrl::OutputSteps::PumpAndTestCancel(CVantorCtrl& c) {
+    if (c.neighbours_.pump) c.neighbours_.pump->Pump();
+    return c.fetch_->IsCancelRequested();
+}
+
+std::string CVantorCtrl::OutputSteps::NewWorkFile(const std::string& extension) {
+    const std::string folder = GetTempFolder();
+    if (folder.empty()) return {};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string base = MakeTempFileName(folder);
+        if (base.empty()) return {};
+        const std::string path = base + extension;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ::unlink(base.c_str());
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+bool CVantorCtrl::OutputSteps::ProgramFor(CVantorCtrl& c, const OutputSettings& s,
+                                          std::string* program) {
+    program->clear();
+    switch (s.detail) {
+        case kApplication123:
+            *program = FindAppPath(ControlString(kIdsProgram123));
+            return true;
+        case kApplicationBrowser:
+            if (s.browserKind == 1) *program = FindAppPath(ControlString(kIdsProgramIExplore));
+            if (s.browserKind == 2) *program = FindAppPath(ControlString(kIdsProgramChrome));
+            return true;
+        case kApplicationUser:
+            // The user's program runs only when it is one: absolute, there,
+            // executable.
+            *program = s.userApp;
+            return s.userApp.empty() || shell::IsStartableProgram(s.userApp);
+        case kApplicationSorel:
+            *program = FindAppPath(ControlString(kIdsProgramIExplore));
+            return true;
+        case kApplicationSorelLookup: {
+            std::string clsid, lookup;
+            c.GetSorelSettings(&clsid, &lookup);
+            if (!lookup.empty()) {
+                *program = lookup;
+                return shell::IsStartableProgram(lookup);
+            }
+            *program = FindAppPath("SorelLookUp.exe");
+            return true;
+        }
+        default:
+            return true;
+    }
+}
+
+void CVantorCtrl::OutputSteps::Start(CVantorCtrl& c, const std::string& program,
+                                     const std::string& file, bool passFile) {
+    ProgramLauncher* launcher = c.neighbours_.launcher;
+    if (!launcher) return;
+    if (program.empty()) {
+        launcher->Open("open", file, "", "");
+    } else if (passFile) {
+        launcher->Start({program, file}, "");
+    } else {
+        launcher->Start({program}, "");
+    }
+}
+
+bool CVantorCtrl::OutputSteps::ToClipboard(const std::string& text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    const BOOL set = SetClipboardData(CF_TEXT, text);
+    CloseClipboard();
+    return set != FALSE;
+}
+
+BOOL CVantorCtrl::OutputSteps::ExcelOutput(CVantorCtrl& c, CFetchParam& param,
+                                           const OutputSettings& s, bool fetching, LONG* count) {
+    ExcelSheetControl& excel = c.neighbours_.excel;
+    if (!excel) return FALSE;
+    excel.put_Mode(1);
+    const LONG r0 = param.firstRecord, r1 = param.lastRecord;
+    const LONG c0 = param.firstColumn, c1 = param.lastColumn;
+    HRESULT hr = S_OK;
+    if (s.excelForm) {
+        const BSTR command(param.commandName), form(s.excelFormName);
+        hr = fetching ? excel.ExecuteExcelOutputToFetch(command, form, r0, r1, c0, c1, count)
+                      : excel.ExecuteExcelOutput(command, form, r0, r1, c0, c1, count);
+    } else {
+        hr = fetching
+                 ? excel.ExportExcelOutputToFetch(r0, r1, c0, c1, s.columnName, s.excelStringData,
+                                                  BSTR(""), BSTR(""), 1, 1, FALSE, count)
+                 : excel.ExportExcelOutput(r0, r1, c0, c1, s.columnName, s.excelStringData,
+                                           BSTR(""), BSTR(""), 1, 1, FALSE, count);
+    }
+    return SUCCEEDED(hr) ? TRUE : FALSE;
+}
+
+BOOL CVantorCtrl::OutputSteps::ClipboardOutput(CVantorCtrl& c, CFetchParam& param,
+                                               const OutputSettings& s) {
+    const OutputRange range{param.firstRecord, param.lastRecord, param.firstColumn,
+                            param.lastColumn};
+    switch (s.detail) {
+        case kFileHtml:
+            return c.WriteHtmlResult(nullptr, s.columnName, range);
+        case kFileText:
+            return c.WriteTextResult(nullptr, s.columnName, FALSE, range, s.zeroSuppress);
+        case kFileXml:
+            return c.WriteXmlResult(nullptr, FALSE, s.columnName, param.firstRecord,
+                                    param.lastRecord);
+        default:
+            return c.WriteCsvResult(nullptr, s.detail, s.columnName, FALSE, range);
+    }
+}
+
+void CVantorCtrl::OutputSteps::DescribeTextColumns(IQueryData* result, const ResolvedRange& r,
+                                                   CVantorFile& file, bool fromDisplayLength) {
+    file.dataTypes.clear();
+    file.widths.clear();
+    file.scales.clear();
+    file.formats.clear();
+    file.maxWidth = 0;
+    for (LONG i = r.firstColumn; i < r.endColumn; ++i) {
+        DATA_TYPE type{};
+        result->GetColumnDataType(i, &type);
+        const bool numeric = type == TYPE_NUM;
+        LONG width = 0;
+        SHORT scale = 0;
+        if (numeric) result->GetColumnScale(i, &scale);
+        if (scale < 0) scale = 0;
+        if (fromDisplayLength) result->GetColumnDispLength(i, &width);
+        if (fromDisplayLength && width > 0) {
+            if (numeric && scale != 0) ++width;
+        } else {
+            // The held result's rule, also for columns without a display
+            // width (user SQL): fields glued together would be no layout.
+            result->GetColumnLength(i, &width);
+            --width;
+            if (numeric && scale == 0) --width;
+        }
+        if (width < 0) width = 0;
+        file.dataTypes.push_back(static_cast<WORD>(type));
+        file.widths.push_back(static_cast<DWORD>(width));
+        file.scales.push_back(static_cast<WORD>(numeric ? scale : 0));
+        file.formats.push_back(std::string("%") + (numeric ? (file.zeroFill ? "0" : "") : "-") +
+                               std::to_string(width) + "s");
+        if (width > file.maxWidth) file.maxWidth = static_cast<int>(width);
+    }
+}
+
+// -- a run --
+
+void CVantorCtrl::OutputSteps::FillParam(CVantorCtrl& c, IOutputInfo* output, BYTE flag,
+                                         CFetchParam& param) {
+    if (c.command_) {
+        BSTR name;
+        c.command_->get_CommandName(&name);
+        param.commandName = name.str();
+    }
+    param.output = output;
+    param.control = &c;
+    ComPtr<IDispatch> result;
+    if (c.data_) c.data_->GetQueryData(result.put());
+    param.result = ComPtr<IDispatch>(result).As<IQueryData>();
+    param.flag = flag;
+}
+
+void CVantorCtrl::OutputSteps::FillHtml(CVantorCtrl& c, CHtmlFile& html) {
+    html.pageTitle = c.m_HTMLPageTitle.str();
+    html.tableTitle = c.m_HTMLTableTitle.str();
+    html.pageImage = c.m_HTMLPageImage.str();
+    html.align = c.m_HTMLAlign;
+    html.border = c.m_HTMLBorder;
+    html.spacing = c.m_HTMLSpace;
+    html.padding = c.m_HTMLPadding;
+    html.tableImage = c.m_HTMLTableImage.str();
+    html.backColor = static_cast<int>(c.m_HTMLBackColor);
+    html.textColor = static_cast<int>(c.m_HTMLTextColor);
+    html.linkColor = static_cast<int>(c.m_HTMLLinkColor);
+    html.vlinkColor = static_cast<int>(c.m_HTMLVLinkColor);
+    html.alinkColor = static_cast<int>(c.m_HTMLALinkColor);
+    html.tableColor = static_cast<int>(c.m_HTMLTableColor);
+}
+
+BOOL CVantorCtrl::RunOutput(IOutputInfo* output) {
+    CFetchParam param;
+    OutputSteps::FillParam(*this, output, kFetchRun, param);
+    return RunOutput(param);
+}
+
+BOOL CVantorCtrl::RunOutput(CFetchParam& param) {
+    const OutputSettings s = ReadOutputSettings(param.output.get());
+    const bool streamed = (s.kind == kOutputApplication && s.detail >= kApplication123 &&
+                           s.detail <= kApplicationSorelLookup) ||
+                          (s.kind == kOutputFile && s.detail >= 0 && s.detail <= kFileText);
+    const bool fetched = (s.kind == kOutputApplication && s.detail == kApplicationExcel) ||
+                         (s.kind == kOutputFile && s.detail == kFileXml) ||
+                         s.kind == kOutputClipboard;
+    if (!streamed && !fetched) {
+        // A destination not known: nothing is output and the query ends.
+        LONG ignored = 0;
+        data_->CancelQuery(&ignored);
+        FinishFetch(TRUE, 0);
+        return TRUE;
+    }
+    if (!fetch_->BeginOutput()) return FALSE;
+    // The progress dialog is the only way to stop the output.
+    progress_ = std::make_unique<CCancelDlg>(this);
+    progress_->SetQuiet(ignoreMemoryConnect_);
+    progress_->Create();
+    const BOOL ok = streamed ? StreamOutput(param) : FetchAndOutput(param);
+    if (progress_ && progress_->IsOpen()) progress_->OnOK();
+    progress_.reset();
+    return ok;
+}
+
+namespace {
+
+// The file a streamed run writes and where it ends up.
+struct StreamTarget {
+    std::string destination;  // replaced on success
+    short csvKind = 0;
+    bool html = false;
+    bool text = false;
+    bool append = false;
+};
+
+}  // namespace
+
+BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
+    if (progress_) progress_->SetOutputText();
+    const OutputSettings s = ReadOutputSettings(param.output.get());
+    LONG count = 0;
+    auto finish = [&](BOOL ok, bool completed) {
+        fetch_->EndOutput();
+        FinishFetch(completed ? TRUE : FALSE, count);
+        return ok;
+    };
+    auto abandon = [&] {
+        LONG ignored = 0;
+        data_->CancelQuery(&ignored);
+        return finish(FALSE, false);
+    };
+
+    // Where the rows go.
+    StreamTarget t;
+    std::string program;
+    bool startable = true;
+    if (s.kind == kOutputFile) {
+        t.destination = OutputSteps::Expand(*this, s.fileName);
+        if (t.destination.empty() || t.destination.front() != '/') {
+            OutputSteps::FailFile(*this, t.destination, ENOENT);
+            return abandon();
+        }
+        t.csvKind = s.detail <= 4 ? s.detail : 0;
+        t.html = s.detail == kFileHtml;
+        t.text = s.detail == kFileText;
+        t.append = s.append != 0;
+    } else {
+        startable = OutputSteps::ProgramFor(*this, s, &program);
+        t.html = s.detail == kApplicationBrowser;
+        t.csvKind = s.detail == kApplicationUser && s.userAppFileType >= 0 && s.userAppFileType <= 4
+                        ? s.userAppFileType
+                        : 0;
+        if (s.detail == kApplicationPlotvia) {
+            const std::filesystem::path folder(s.folderName);
+            std::error_code ec;
+            if (!folder.is_absolute() || !std::filesystem::is_directory(folder, ec)) {
+                OutputSteps::FailFile(*this, s.folderName, ENOENT);
+                return abandon();
+            }
+            // The data folder is made when missing.
+            const std::string data = MakeSourceDataFolder(s.folderName);
+            std::filesystem::create_directory(data, ec);
+            t.destination = (std::filesystem::path(data) / "vantor.csv").string();
+        } else if (s.detail == kApplicationSorelLookup) {
+            std::filesystem::path form(s.formPathName);
+            if (!form.is_absolute() || !form.has_filename()) {
+                OutputSteps::FailFile(*this, s.formPathName, ENOENT);
+                return abandon();
+            }
+            t.destination = form.replace_extension("csv").string();
+        } else {
+            t.destination = OutputSteps::NewWorkFile(t.html ? ".htm" : ".csv");
+            if (t.destination.empty()) {
+                OutputSteps::FailWorkFile(*this, errno ? errno : EACCES);
+                return abandon();
+            }
+        }
+    }
+
+    ReplacingFile target;
+    if (!target.Begin(t.destination, t.append)) {
+        if (target.DestinationFailed()) {
+            OutputSteps::FailFile(*this, t.destination, target.Error());
+        } else {
+            OutputSteps::FailWorkFile(*this, target.Error());
+        }
+        if (s.kind == kOutputApplication && s.detail != kApplicationPlotvia &&
+            s.detail != kApplicationSorelLookup) {
+            ::unlink(t.destination.c_str());
+        }
+        return abandon();
+    }
+
+    CCsvFile csv(t.csvKind);
+    CHtmlFile html;
+    CTextFile text;
+    CVantorFile& writer = t.html   ? static_cast<CVantorFile&>(html)
+                          : t.text ? static_cast<CVantorFile&>(text)
+                                   : static_cast<CVantorFile&>(csv);
+    if (t.html) OutputSteps::FillHtml(*this, html);
+    if (!writer.Open(target.workPath(), kFileCreate | kFileNoTruncate | kFileWrite) ||
+        !writer.SeekToEnd()) {
+        OutputSteps::FailWorkFile(*this, writer.Error());
+        return abandon();
+    }
+    writer.SetFilePath(t.destination);
+    if (t.html) {
+        html.WriteHead();
+        html.WriteBody();
+        html.WriteAlign();
+        html.WriteTable();
+    }
+
+    // The columns.
+    IQueryData* result = param.result.get();
+    LONG columns = 0;
+    if (result) result->GetColumnNum(&columns);
+    const ResolvedRange all = Resolve(result, OutputRange{});
+    writer.zeroFill = s.zeroSuppress ? 1 : 0;
+    if (result) OutputSteps::DescribeTextColumns(result, all, writer, true);
+    // The row form the API object fills: its own rule for UTF-8 values of
+    // the columns' CP932 lengths.
+    std::size_t capacity = 1;
+    for (LONG i = 0; i < columns; ++i) {
+        LONG length = 0;
+        result->GetColumnLength(i, &length);
+        capacity += Utf8CapacityForCp932(length > 0 ? static_cast<std::size_t>(length) : 0) + 1;
+    }
+    std::vector<char> row;
+    try {
+        row.resize(capacity + 16);
+    } catch (const std::bad_alloc&) {
+        OutputSteps::Fail(*this, std::strerror(ENOMEM));
+        return abandon();
+    }
+    FieldList values(static_cast<std::size_t>(columns));
+    if (s.columnName) {
+        std::vector<std::string> names(values.size());
+        for (LONG i = 0; i < columns; ++i) {
+            BSTR item;
+            result->GetColumnItem(i, &item);
+            names[i] = item.str();
+            values[i] = names[i];
+        }
+        const int zero = writer.zeroFill;
+        writer.zeroFill = 0;
+        writer.WriteHeader(values);
+        writer.zeroFill = zero;
+    }
+
+    // The rows, straight from the driver.
+    ComPtr<IQorApi> api = ComPtr<IVantorData>(data_).As<IQorApi>();
+    bool cancelled = false;
+    bool failed = false;
+    LONG sinceNotice = 0;
+    while (api) {
+        if (OutputSteps::PumpAndTestCancel(*this)) {
+            LONG ignored = 0;
+            data_->CancelQuery(&ignored);
+            cancelled = true;
+            break;
+        }
+        LONG code = ZAN_UNKNOWN;
+        if (FAILED(api->FetchSjis(row.data(), static_cast<ULONG>(row.size()), &code))) {
+            code = ZAN_UNKNOWN;
+        }
+        if (code == ZAN_AREA_OVER && row.size() < (std::size_t{1} << 26)) {
+            // The API object asks for more room than the columns' lengths
+            // promised (a date format longer than the column): nothing was
+            // fetched, so the row is asked for again.
+            row.resize(row.size() * 2);
+            continue;
+        }
+        if (code == ZAN_CONTINUE) {
+            const char* at = row.data();
+            const char* end = row.data() + row.size();
+            for (LONG i = 0; i < columns; ++i) {
+                const std::size_t n = at < end ? ::strnlen(at, end - at) : 0;
+                values[i] = std::string_view(at < end ? at : end, n);
+                at += n + 1;
+            }
+            writer.WriteRecord(values);
+            if (writer.Error()) {
+                failed = true;
+                OutputSteps::FailFile(*this, t.destination, writer.Error());
+                LONG ignored = 0;
+                data_->CancelQuery(&ignored);
+                break;
+            }
+            ++count;
+            if (m_NoticeFetchCount != 0 && ++sinceNotice == m_NoticeFetchCount) {
+                sinceNotice = 0;
+                FireFetch(count);
+            }
+            continue;
+        }
+        if (code == ZAN_END) {
+            FireFetch(count);
+            break;
+        }
+        BSTR message;
+        LONG ignored = 0;
+        data_->GetErrorMessage(code, &message, &ignored);
+        OutputSteps::Fail(*this, message.str());
+        failed = true;
+        break;
+    }
+    if (!api) {
+        OutputSteps::Fail(*this, "IQorApi: E_NOINTERFACE");
+        failed = true;
+    }
+
+    const bool closed = writer.Close();
+    if (!closed && !failed && !cancelled) {
+        OutputSteps::FailFile(*this, t.destination, writer.Error());
+        failed = true;
+    }
+    if (failed || cancelled) {
+        target.Abandon();
+        if (s.kind == kOutputApplication && s.detail != kApplicationPlotvia &&
+            s.detail != kApplicationSorelLookup) {
+            ::unlink(t.destination.c_str());
+        }
+        return finish(FALSE, false);
+    }
+    if (!target.Commit()) {
+        OutputSteps::FailFile(*this, t.destination, target.Error());
+        return finish(FALSE, false);
+    }
+
+    if (s.kind == kOutputApplication) {
+        std::string file = t.destination;
+        if (s.detail == kApplicationSorel) {
+            std::string clsid, lookup;
+            GetSorelSettings(&clsid, &lookup);
+            const std::string page = OutputSteps::NewWorkFile(".htm");
+            if (page.empty() ||
+                !WriteSorelPage(page, kSorelTitle, s.formPathName, file, s.afterAction, clsid)) {
+                OutputSteps::FailWorkFile(*this, errno ? errno : EIO);
+                return finish(FALSE, false);
+            }
+            file = page;
+        }
+        if (s.detail == kApplicationPlotvia) {
+            plotvia_.Execute(neighbours_.launcher, s.execProgram ? 1 : 2, s.folderName);
+        } else if (startable) {
+            OutputSteps::Start(*this, program, file,
+                               s.detail != kApplicationSorelLookup || program.empty());
+        }
+    }
+    return finish(TRUE, true);
+}
+
+BOOL CVantorCtrl::FetchAndOutput(CFetchParam& param) {
+    const OutputSettings s = ReadOutputSettings(param.output.get());
+    LONG count = 0;
+    bool cancelled = false;
+    bool failed = false;
+    const bool excel = s.kind == kOutputApplication && s.detail == kApplicationExcel;
+    if (!excel) {
+        LONG sinceNotice = 0;
+        for (;;) {
+            LONG finished = 0;
+            data_->IsFetchFinished(&finished);
+            if (finished) break;
+            if (OutputSteps::PumpAndTestCancel(*this)) {
+                LONG ignored = 0;
+                data_->CancelQuery(&ignored);
+                cancelled = true;
+                break;
+            }
+            LONG code = ZAN_UNKNOWN;
+            data_->Fetch(&code);
+            if (code == ZAN_END) break;
+            if (code != ZAN_CONTINUE) {
+                // Reported as the streamed output reports it.
+                BSTR text;
+                LONG ignored = 0;
+                data_->GetLastError(&text, &ignored);
+                if (text.empty()) data_->GetErrorMessage(code, &text, &ignored);
+                OutputSteps::Fail(*this, text.str());
+                failed = true;
+                break;
+            }
+            ++count;
+            if (m_NoticeFetchCount != 0 && ++sinceNotice == m_NoticeFetchCount) {
+                sinceNotice = 0;
+                FireFetch(count);
+            }
+        }
+    }
+    BOOL ok = !cancelled && !failed;
+    if (ok && progress_) progress_->SetOutputText();
+    if (ok) {
+        if (excel) {
+            // The spreadsheet control shows its own progress.
+            if (progress_) progress_->OnOK();
+            progress_.reset();
+            ok = OutputSteps::ExcelOutput(*this, param, s, true, &count);
+        } else if (s.kind == kOutputFile) {
+            const std::string path = OutputSteps::Expand(*this, s.fileName);
+            if (path.empty() || path.front() != '/') {
+                OutputSteps::FailFile(*this, path, ENOENT);
+                ok = FALSE;
+            } else {
+                ok = WriteXmlResult(&path, s.append, s.columnName, param.firstRecord,
+                                    param.lastRecord);
+            }
+        } else {
+            ok = OutputSteps::ClipboardOutput(*this, param, s);
+        }
+    }
+    fetch_->EndOutput();
+    FinishFetch(ok, count);
+    return ok;
+}
+
+// -- an export --
+
+BOOL CVantorCtrl::OutputResultSet(CFetchParam& param) {
+    if (progress_) progress_->SetOutputText();
+    const OutputSettings s = ReadOutputSettings(param.output.get());
+    const OutputRange range{param.firstRecord, param.lastRecord, param.firstColumn,
+                            param.lastColumn};
+    BOOL ok = FALSE;
+    if (s.kind == kOutputApplication) {
+        std::string program;
+        const bool startable = OutputSteps::ProgramFor(*this, s, &program);
+        std::string file;
+        switch (s.detail) {
+            case kApplicationExcel:
+                return OutputSteps::ExcelOutput(*this, param, s, false, nullptr);
+            case kApplication123:
+            case kApplicationUser:
+            case kApplicationSorel:
+                file = OutputSteps::NewWorkFile(".csv");
+                if (file.empty()) return OutputSteps::FailWorkFile(*this, EACCES), FALSE;
+                ok = WriteCsvResult(
+                    &file,
+                    s.detail == kApplicationUser && s.userAppFileType >= 0 && s.userAppFileType <= 4
+                        ? s.userAppFileType
+                        : 0,
+                    s.detail == kApplicationSorel ? FALSE : s.columnName, FALSE, range);
+                break;
+            case kApplicationBrowser:
+                file = OutputSteps::NewWorkFile(".htm");
+                if (file.empty()) return OutputSteps::FailWorkFile(*this, EACCES), FALSE;
+                ok = WriteHtmlResult(&file, s.columnName, range);
+                break;
+            case kApplicationPlotvia: {
+                std::error_code ec;
+                const std::filesystem::path folder(s.folderName);
+                if (!folder.is_absolute() || !std::filesystem::is_directory(folder, ec)) {
+                    OutputSteps::FailFile(*this, s.folderName, ENOENT);
+                    return FALSE;
+                }
+                const std::string data = MakeSourceDataFolder(s.folderName);
+                std::filesystem::create_directory(data, ec);
+                file = (std::filesystem::path(data) / "vantor.csv").string();
+                ok = WriteCsvResult(&file, 0, TRUE, FALSE, range);
+                if (ok) plotvia_.Execute(neighbours_.launcher, s.execProgram ? 1 : 2, s.folderName);
+                return ok;
+            }
+            case kApplicationSorelLookup: {
+                std::filesystem::path form(s.formPathName);
+                if (!form.is_absolute() || !form.has_filename()) {
+                    OutputSteps::FailFile(*this, s.formPathName, ENOENT);
+                    return FALSE;
+                }
+                file = form.replace_extension("csv").string();
+                // The export only writes the data; it starts nothing.
+                return WriteCsvResult(&file, 0, TRUE, FALSE, range);
+            }
+            default:
+                return FALSE;
+        }
+        if (!ok) {
+            ::unlink(file.c_str());
+            return FALSE;
+        }
+        if (s.detail == kApplicationSorel) {
+            std::string clsid, lookup;
+            GetSorelSettings(&clsid, &lookup);
+            const std::string page = OutputSteps::NewWorkFile(".htm");
+            if (page.empty() ||
+                !WriteSorelPage(page, kSorelTitle, s.formPathName, file, s.afterAction, clsid)) {
+                OutputSteps::FailWorkFile(*this, EIO);
+                return FALSE;
+            }
+            file = page;
+        }
+        if (startable) OutputSteps::Start(*this, program, file, true);
+        return TRUE;
+    }
+    if (s.kind == kOutputFile) {
+        const std::string path = OutputSteps::Expand(*this, s.fileName);
+        if (path.empty() || path.front() != '/') {
+            OutputSteps::FailFile(*this, path, ENOENT);
+            return FALSE;
+        }
+        switch (s.detail) {
+            case kFileHtml:
+                return WriteHtmlResult(&path, s.columnName, range);
+            case kFileText:
+                return WriteTextResult(&path, s.columnName, s.append, range, s.zeroSuppress);
+            case kFileXml:
+                return WriteXmlResult(&path, s.append, s.columnName, param.firstRecord,
+                                      param.lastRecord);
+            default:
+                if (s.detail < 0 || s.detail > 4) return FALSE;
+                return WriteCsvResult(&path, s.detail, s.columnName, s.append, range);
+        }
+    }
+    if (s.kind == kOutputClipboard) return OutputSteps::ClipboardOutput(*this, param, s);
+    return FALSE;
+}
+
+HRESULT CVantorCtrl::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) {
+    *pfRet = FALSE;
+    HRESULT hr = NeedData();
+    if (FAILED(hr)) return hr;
+    LONG committed = TRUE;
+    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
+        neighbours_.grid.SetUndecidedData(&committed);
+    } else if (displayMode_ == kDisplayForm && neighbours_.form) {
+        neighbours_.form.SetUndecidedData(&committed);
+    }
+    if (!committed) return S_OK;
+    CFetchParam param;
+    if (!fOutputAll && neighbours_.grid) {
+        LONG c0 = -1, r0 = -1, c1 = -1, r1 = -1;
+        neighbours_.grid.GetSelectCell(&c0, &r0, &c1, &r1);
+        param.firstRecord = r0;
+        param.lastRecord = r1;
+        param.firstColumn = c0;
+        param.lastColumn = c1;
+    }
+    ComPtr<IOutputInfo> settings = ComPtr<IDispatch>(pDispatch).As<IOutputInfo>();
+    if (!settings) {
+        ComPtr<IOutputInfo> copy;
+        if (tempOutput_ && SUCCEEDED(CoCreateInstance(CLSID_OutputInfo, &copy)) && copy) {
+            LONG done = 0;
+            copy->Duplicate(tempOutput_.get(), &done);
+            settings = copy;
+        }
+    }
+    if (!settings) return S_OK;
+    if (!fetch_->BeginOutput()) return S_OK;
+    OutputSteps::FillParam(*this, settings.get(), kFetchExport, param);
+    progress_ = std::make_unique<CCancelDlg>(this);
+    progress_->SetKind(CCancelDlg::kExport);
+    progress_->Create();
+    *pfRet = OutputResultSet(param);
+    if (progress_->IsOpen()) progress_->OnOK();
+    progress_.reset();
+    fetch_->EndOutput();
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::CanExport(LONG* pfRet) {
+    *pfRet = FALSE;
+    if (fetch_ && fetch_->IsBusy()) return S_OK;
+    if (displayMode_ != kDisplayGrid && displayMode_ != kDisplayForm) return S_OK;
+    if (m_Mode != 1) {
+        *pfRet = TRUE;
+        return S_OK;
+    }
+    // Insertion: only when a new record holds something.
+    ComPtr<IDispatch> resultDispatch;
+    if (data_) data_->GetQueryData(resultDispatch.put());
+    auto result = ComPtr<IDispatch>(resultDispatch).As<IQueryData>();
+    if (!result) return S_OK;
+    LONG records = 0, columns = 0;
+    result->GetRecordNum(&records);
+    result->GetColumnNum(&columns);
+    for (LONG r = 0; r < records; ++r) {
+        RECORD_KIND kind = RECORD_NORMAL;
+        LONG ok = 0;
+        result->GetRecordKind(r, &kind, &ok);
+        if (!(kind & RECORD_INSERT)) continue;
+        for (LONG col = 0; col < columns; ++col) {
+            BSTR value;
+            RECORD_KIND ignored = RECORD_NORMAL;
+            result->GetRecordColumnIndex(r, col, &ignored, &value);
+            if (!value.empty()) {
+                *pfRet = TRUE;
+                return S_OK;
+            }
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetCommandOutputKind(const BSTR& pszName, SHORT* pnRet) {
+    *pnRet = -1;
+    ComPtr<ICommandFile> file;
+    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    ComPtr<IDispatch> found;
+    if (FAILED(file->GetCommand(pszName, found.put())) || !found) return S_OK;
+    auto command = ComPtr<IDispatch>(found).As<ICommandInfo>();
+    if (!command) return S_OK;
+    ComPtr<IOutputInfo> output;
+    command->get_OutputInfo(output.put());
+    if (!output) return S_OK;
+    OUTPUT_KIND kind{};
+    output->get_Kind(&kind);
+    *pnRet = static_cast<SHORT>(kind);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetMacroOutputKind(const BSTR& pszName, SHORT* pnRet) {
+    *pnRet = -1;
+    if (macroPath_.empty() || !webFile_) return S_OK;
+    ComPtr<IDispatch> item;
+    webFile_.GetRootItem(item.put());
+    // Top-level pages only; a walk longer than any file could hold ends.
+    for (int guard = 0; item && guard < 1000000; ++guard) {
+        WebPage page(item);
+        BSTR title;
+        page.get_Title(&title);
+        if (title.view() == pszName.view()) {
+            SHORT type = -1;
+            page.get_OutputType(&type);
+            static constexpr SHORT kGroups[] = {0, 0, 1, 2, 1, 1, 1, 2, 2, 3, 2, 1, 1, 1};
+            if (type >= 0 && type <= 13) *pnRet = kGroups[type];
+            return S_OK;
+        }
+        LONG id = 0;
+        page.get_ID(&id);
+        ComPtr<IDispatch> next;
+        webFile_.GetNextSiblingItem(id, next.put());
+        item = next;
+    }
+    return S_OK;
+}
+
+}  // namespace designer

@@ -1,0 +1,369 @@
+// Output of the held result set to files and the clipboard (CSV, HTML,
+// fixed-width text, XML), the report-viewer page, and the graph tool's
+// services.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include "designer/strings.h"
+#include "settings/paths.h"
+#include "settings/profile.h"
+#include "steps.h"
+#include "text/encoding.h"
+
+namespace designer {
+
+namespace {
+
+// The report page: an HTML 4.01 page in Shift_JIS that shows the report
+// viewer control with a report form and its CSV data.
+constexpr std::string_view kReportPage =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+    "\"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
+    "<html lang=\"ja\">\r\n"
+    "<head>\r\n"
+    "<style type=\"text/css\">\r\n"
+    "html,body { height: 100%; min-width: 100%; min-height: 100%; }\r\n"
+    "</style>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">\r\n"
+    "<meta http-equiv=\"x-ua-compatible\" content=\"IE=10\">\r\n"
+    "<meta name=\"GENERATOR\" content=\"TOLQ Vantor ActiveX Control\">\r\n"
+    "<title>{{Title}}</title>\r\n"
+    "</head>\r\n"
+    "<body>\r\n"
+    "<object id=\"SorelX\" height=\"100%\" width=\"100%\" classid=\"CLSID:{{CLSID}}\" "
+    "viewastext></object>\r\n"
+    "<script language=\"VBScript\">\r\n"
+    "<!--\r\n"
+    "SorelX.open(\"{{File}}\")\r\n"
+    "SorelX.setData(\"{{CSV}}\")\r\n"
+    "SorelX.PrintReport( {{PrintReport}} )\r\n"
+    "-->\r\n"
+    "</script>\r\n"
+    "</body>\r\n"
+    "</html>\r\n";
+
+// The viewer's class identifier when the settings name none.
+constexpr const char* kDefaultViewerClsid = "6F1C2B7A-3D4E-4A5B-9C8D-7E6F5A4B3C2D";
+
+// The text in CP932 for markup: a character CP932 lacks becomes a numeric
+// character reference.
+std::string Cp932Markup(std::string_view utf8) {
+    std::string out;
+    std::string one;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!NextUtf8(utf8, i, cp)) {
+            out += '?';
+            if (i == start) ++i;
+            continue;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        if (auto sjis = Utf8ToCp932(utf8.substr(start, i - start))) {
+            out += *sjis;
+        } else {
+            out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+        }
+    }
+    return out;
+}
+
+// A value inside a VBScript string literal of the page: quotes doubled, and
+// what would end the script or cannot be written in CP932 joined in as
+// character codes.
+std::string VbStringValue(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!NextUtf8(utf8, i, cp)) {
+            if (i == start) ++i;
+            continue;
+        }
+        if (cp == '"') {
+            out += "\"\"";
+        } else if (cp == '<' || cp == '>' || cp == '&' || cp < 0x20) {
+            out += "\" & Chr(" + std::to_string(static_cast<unsigned long>(cp)) + ") & \"";
+        } else if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (auto sjis = Utf8ToCp932(utf8.substr(start, i - start))) {
+            out += *sjis;
+        } else {
+            out += "\" & ChrW(" + std::to_string(static_cast<unsigned long>(cp)) + ") & \"";
+        }
+    }
+    return out;
+}
+
+void ReplaceAll(std::string& text, std::string_view key, const std::string& value) {
+    for (std::size_t at = text.find(key); at != std::string::npos;
+         at = text.find(key, at + value.size())) {
+        text.replace(at, key.size(), value);
+    }
+}
+
+// The values of a record in the range.
+void RecordValues(IQueryData* result, LONG record, const ResolvedRange& r, FieldList& values) {
+    values.clear();
+    for (LONG col = r.firstColumn; col < r.endColumn; ++col) {
+        const char* text = nullptr;
+        RECORD_KIND kind = RECORD_NORMAL;
+        result->GetRecordColumnIndexSjis(record, col, &kind, &text);
+        values.emplace_back(text ? std::string_view(text) : std::string_view());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The held result over one range, to a file replaced on success or to the
+// clipboard.
+template <class Steps, class Setup>
+BOOL WriteHeld(CVantorCtrl& c, IVantorData* data, const std::string* path, CVantorFile& writer,
+               BOOL header, BOOL append, const OutputRange& wanted, Setup setup) {
+    ComPtr<IDispatch> dispatch;
+    if (data) data->GetQueryData(dispatch.put());
+    const ComPtr<IQueryData> result = ComPtr<IDispatch>(dispatch).As<IQueryData>();
+    if (!result) return FALSE;
+    const ResolvedRange r = Resolve(result.get(), wanted);
+    ReplacingFile target;
+    try {
+        if (path) {
+            if (!target.Begin(*path, append != 0)) {
+                if (target.DestinationFailed()) {
+                    Steps::FailFile(c, *path, target.Error());
+                } else {
+                    Steps::FailWorkFile(c, target.Error());
+                }
+                return FALSE;
+            }
+            if (!writer.Open(target.workPath(), kFileCreate | kFileNoTruncate | kFileWrite) ||
+                !writer.SeekToEnd()) {
+                Steps::FailWorkFile(c, writer.Error());
+                return FALSE;
+            }
+        } else {
+            writer.OpenMemory();
+        }
+        setup(result.get(), r);
+        FieldList values;
+        std::vector<std::string> names;
+        if (header) {
+            for (LONG col = r.firstColumn; col < r.endColumn; ++col) {
+                BSTR item;
+                result->GetColumnItem(col, &item);
+                names.push_back(item.str());
+            }
+            for (const std::string& name : names) values.emplace_back(name);
+            const int zero = writer.zeroFill;
+            writer.zeroFill = 0;
+            writer.WriteHeader(values);
+            writer.zeroFill = zero;
+        }
+        for (LONG record = r.firstRecord; record < r.endRecord; ++record) {
+            if (Steps::PumpAndTestCancel(c)) {
+                Steps::ClearCancel(c);
+                writer.Close();
+                return FALSE;
+            }
+            RecordValues(result.get(), record, r, values);
+            writer.WriteRecord(values);
+            if (writer.Error()) break;
+        }
+        if (!writer.Close()) {
+            Steps::FailFile(c, path ? *path : std::string("clipboard"), writer.Error());
+            return FALSE;
+        }
+        if (path) {
+            if (!target.Commit()) {
+                Steps::FailFile(c, *path, target.Error());
+                return FALSE;
+            }
+            return TRUE;
+        }
+        return Steps::ToClipboard(writer.TakeText()) ? TRUE : FALSE;
+    } catch (const std::bad_alloc&) {
+        // The text outgrew memory (the clipboard's block): nothing is placed.
+        writer.Close();
+        Steps::Fail(c, std::strerror(ENOMEM));
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void CVantorCtrl::OutputSteps::ClearCancel(CVantorCtrl& c) {
+    c.fetch_->ClearCancel();
+}
+
+BOOL CVantorCtrl::WriteCsvResult(const std::string* path, short kind, BOOL header, BOOL append,
+                                 const OutputRange& range) {
+    CCsvFile csv(kind >= 0 && kind <= 4 ? kind : 0);
+    csv.normalizeLineBreaks = false;
+    return WriteHeld<OutputSteps>(*this, data_.get(), path, csv, header, append, range,
+                                  [&](IQueryData* result, const ResolvedRange& r) {
+                                      for (LONG col = r.firstColumn; col < r.endColumn; ++col) {
+                                          // The column's type as the connected database maps it.
+                                          SHORT type = 0;
+                                          result->GetColumnType(col, &type);
+                                          DATA_TYPE dataType{};
+                                          if (FAILED(data_->GetDataType(type, &dataType))) {
+                                              result->GetColumnDataType(col, &dataType);
+                                          }
+                                          csv.dataTypes.push_back(static_cast<WORD>(dataType));
+                                      }
+                                  });
+}
+
+BOOL CVantorCtrl::WriteHtmlResult(const std::string* path, BOOL header, const OutputRange& range) {
+    CHtmlFile html;
+    OutputSteps::FillHtml(*this, html);
+    return WriteHeld<OutputSteps>(*this, data_.get(), path, html, header, FALSE, range,
+                                  [&](IQueryData* result, const ResolvedRange& r) {
+                                      for (LONG col = r.firstColumn; col < r.endColumn; ++col) {
+                                          DATA_TYPE type{};
+                                          result->GetColumnDataType(col, &type);
+                                          html.dataTypes.push_back(static_cast<WORD>(type));
+                                      }
+                                      html.WriteHead();
+                                      html.WriteBody();
+                                      html.WriteAlign();
+                                      html.WriteTable();
+                                  });
+}
+
+BOOL CVantorCtrl::WriteTextResult(const std::string* path, BOOL header, BOOL append,
+                                  const OutputRange& range, BOOL zeroFill) {
+    CTextFile text;
+    text.signInField = true;
+    text.zeroFill = zeroFill ? 1 : 0;
+    return WriteHeld<OutputSteps>(*this, data_.get(), path, text, header, append, range,
+                                  [&](IQueryData* result, const ResolvedRange& r) {
+                                      OutputSteps::DescribeTextColumns(result, r, text, false);
+                                  });
+}
+
+BOOL CVantorCtrl::WriteXmlResult(const std::string* path, BOOL append, BOOL attributes,
+                                 int firstRecord, int lastRecord) {
+    if (!data_) return FALSE;
+    LONG ok = FALSE;
+    data_->CreateXML(BSTR(path ? *path : std::string()), append, &ok);
+    if (!ok) {
+        BSTR text;
+        LONG code = 0;
+        data_->GetLastError(&text, &code);
+        lastError_ = text.str();
+        return FALSE;
+    }
+    BOOL result = FALSE;
+    data_->WriteXMLRecordSet(firstRecord, lastRecord, command_.get(), attributes, &ok);
+    if (!ok) {
+        BSTR text;
+        LONG code = 0;
+        data_->GetLastError(&text, &code);
+        OutputSteps::Fail(*this, text.str());
+    } else if (path) {
+        data_->SaveXML(BSTR(*path), &ok);
+        result = ok ? TRUE : FALSE;
+        if (!ok) {
+            BSTR text;
+            LONG code = 0;
+            data_->GetLastError(&text, &code);
+            OutputSteps::Fail(*this, text.str());
+        }
+    } else {
+        BSTR xml;
+        data_->GetXml(&xml);
+        // The clipboard's text is UTF-8: its declaration says so, not the
+        // Shift_JIS of the file form.
+        std::string text = xml.str();
+        constexpr std::string_view kFileEncoding = "encoding=\"Shift_JIS\"";
+        const std::size_t end = text.find("?>");
+        const std::size_t at = text.find(kFileEncoding);
+        if (at != std::string::npos && end != std::string::npos && at < end) {
+            text.replace(at, kFileEncoding.size(), "encoding=\"UTF-8\"");
+        }
+        result = text.empty() || OutputSteps::ToClipboard(text) ? TRUE : FALSE;
+    }
+    data_->CloseXML();
+    return result;
+}
+
+BOOL CVantorCtrl::WriteSorelPage(const std::string& page, const std::string& title,
+                                 const std::string& formPath, const std::string& csvPath, int print,
+                                 const std::string& viewerClsid) {
+    std::string text(kReportPage);
+    std::string escaped;
+    AppendHtmlEscaped(escaped, viewerClsid);
+    ReplaceAll(text, "{{CLSID}}", Cp932Markup(escaped));
+    escaped.clear();
+    AppendHtmlEscaped(escaped, title);
+    ReplaceAll(text, "{{Title}}", Cp932Markup(escaped));
+    ReplaceAll(text, "{{File}}", VbStringValue(formPath));
+    ReplaceAll(text, "{{CSV}}", VbStringValue(csvPath));
+    ReplaceAll(text, "{{PrintReport}}", std::to_string(print));
+    CCsvFile file;
+    if (!file.Open(page, kFileCreate | kFileReadWrite)) return FALSE;
+    file.WriteString(text);
+    return file.Close() ? TRUE : FALSE;
+}
+
+void CVantorCtrl::GetSorelSettings(std::string* viewerClsid, std::string* lookupPath) const {
+    const std::string ini =
+        (GetModuleFolder(reinterpret_cast<const void*>(&RegisterControlStrings)) / "SorelApp.ini")
+            .string();
+    char buffer[260] = {};
+    GetPrivateProfileString("Viewer", "CLSID", kDefaultViewerClsid, buffer, sizeof buffer,
+                            ini.c_str());
+    *viewerClsid = buffer;
+    buffer[0] = '\0';
+    GetPrivateProfileString("Lookup", "ModulePath", "", buffer, sizeof buffer, ini.c_str());
+    *lookupPath = buffer;
+}
+
+HRESULT CVantorCtrl::ExecutePlotviaQuarn(SHORT nParam, const BSTR& pszPath, LONG* pfRet) {
+    plotvia_.Execute(neighbours_.launcher, nParam, pszPath.str());
+    *pfRet = TRUE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::OutputRowHeaderForPLOTVIA(const BSTR& lpszFolder, LONG* pfRet) {
+    *pfRet = FALSE;
+    if (!command_) return S_OK;
+    LONG count = 0;
+    command_->GetColumnNum(TRUE, &count);
+    std::string line;
+    for (LONG i = 0; i < count; ++i) {
+        BSTR name;
+        command_->GetColumnName(i, TRUE, &name);
+        if (i) line += ',';
+        for (char ch : name.view()) {
+            if (ch == '"') line += '\\';
+            line += ch;
+        }
+    }
+    line += "\r\n";
+    const std::string folder = MakeSourceDataFolder(lpszFolder.str());
+    std::error_code ec;
+    if (!std::filesystem::path(folder).is_absolute() ||
+        !std::filesystem::is_directory(folder, ec)) {
+        return S_OK;
+    }
+    CCsvFile file;
+    if (!file.Open((std::filesystem::path(folder) / "testdata.csv").string(),
+                   kFileCreate | kFileReadWrite)) {
+        return S_OK;
+    }
+    file.WriteString(line);
+    file.WriteString(line);
+    *pfRet = file.Close() ? TRUE : FALSE;
+    return S_OK;
+}
+
+}  // namespace designer
