@@ -195,7 +195,9 @@ HRESULT CVantorCtrl::Import(SHORT nKind, LONG fHeader, const BSTR& pszPathName, 
         neighbours_.form.SetUndecidedData(&decided);
     }
     if (!decided) return S_OK;
-    fetch_->ClearCancel();
+    // Held busy as an output run is: no fetch fills the result meanwhile,
+    // and CancelQuery asks the import to stop.
+    if (!fetch_->BeginOutput()) return S_OK;
     LONG formRecord = 0;
     if (displayMode_ == kDisplayForm) {
         if (ComPtr<IQueryData> result = ShownResult()) {
@@ -214,6 +216,7 @@ HRESULT CVantorCtrl::Import(SHORT nKind, LONG fHeader, const BSTR& pszPathName, 
     const BOOL done = nKind == kImportXmlKind ? ImportXml(nKind, fHeader, path)
                                               : ImportText(nKind, fHeader, path);
     progress_.reset();
+    fetch_->EndOutput();
     if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(TRUE);
     if (neighbours_.form) neighbours_.form.SetUpdateFlag(TRUE);
     if (displayMode_ == kDisplayForm && neighbours_.form) {

@@ -148,7 +148,10 @@ TEST_F(TextImport, CancelThroughTheProgressKeepsWhatCameIn) {
     for (int i = 1; i <= 10; ++i) file += std::to_string(i) + ",n,5,C\n";
     // One pump for each record and one for each of its four columns.
     std::string caption, text;
+    BOOL fetchMeanwhile = -1;
     rig.pump.onPump = [&] {
+        // No fetch fills the result while the import does.
+        if (rig.pump.pumped == 1) fetchMeanwhile = ctrl().StartFetch();
         if (rig.pump.pumped != 5 * 5) return;
         designer::CCancelDlg* progress = ctrl().progressDialog();
         ASSERT_TRUE(progress && progress->IsOpen());
@@ -159,6 +162,8 @@ TEST_F(TextImport, CancelThroughTheProgressKeepsWhatCameIn) {
     AcceptMatching();
     KeepReport();
     EXPECT_EQ(Import(0, FALSE, File(file)), TRUE);
+    EXPECT_EQ(fetchMeanwhile, FALSE);
+    EXPECT_FALSE(ctrl().IsFetchBusy());
     EXPECT_EQ(caption, "インポート");
     EXPECT_EQ(text, "ファイルを読み込み中です...");
     EXPECT_EQ(ctrl().progressDialog(), nullptr);

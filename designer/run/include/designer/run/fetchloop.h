@@ -64,8 +64,6 @@ class FetchLoop {
     bool IsCancelRequested() const { return cancel_.load(); }
     // The Cancel button of the progress dialog.
     void RequestCancel() { cancel_.store(true); }
-    // The import and export routines read the same request and clear it.
-    void ClearCancel() { cancel_.store(false); }
     // The text of the failure that ended the last worker run, "" when none.
     std::string ErrorText() const;
 
