@@ -8,6 +8,7 @@
 #include "core/querydata.h"
 #include "designer/import/dialogs.h"
 #include "designer/import/reader.h"
+#include "designer/output/writers.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
 
@@ -236,19 +237,17 @@ BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
     ImportRun run(*this, ShownResult());
     if (!run.result) return FALSE;
     run.prompts = m_DispMessage != 0;
-    std::string bytes;
-    import::TextEncoding encoding = import::TextEncoding::kUtf8;
-    const import::FileProblem problem = import::ReadTextFile(path, &bytes, &encoding);
+    CCsvFile file(kind);
+    const import::FileProblem problem = file.OpenToRead(path);
     if (problem != import::FileProblem::kNone) {
         return RefuseImportFile(FileProblemText(problem, path));
     }
-    import::CsvReader reader(std::move(bytes), encoding, kind);
 
     const std::vector<std::string> names = ResultColumnItems(run.result.get());
     std::vector<WORD> mapping;
     if (m_DispMessage) {
         CMatchingColumnDlg dlg;
-        reader.ReadFields(dlg.samples);
+        file.ReadFields(dlg.samples);
         if (dlg.samples.size() < names.size()) dlg.samples.resize(names.size());
         dlg.columnNames = names;
         dlg.OnInitDialog();
@@ -260,7 +259,7 @@ BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
         }
         dlg.OnOK();
         mapping = std::move(dlg.mapping);
-        reader.Rewind();
+        file.Rewind();
     } else {
         for (std::size_t i = 0; i < names.size(); ++i) mapping.push_back(static_cast<WORD>(i));
     }
@@ -270,13 +269,12 @@ BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
     std::vector<std::string> fields;
     bool more = true;
     if (header) {
-        more = reader.ReadFields(fields) != import::ReadResult::kEnd;
+        more = file.ReadFields(fields) && !file.RecordCut();
         ++line;
     }
     while (more) {
         fields.clear();
-        const import::ReadResult read = reader.ReadFields(fields);
-        if (read == import::ReadResult::kEnd) break;
+        if (!file.ReadFields(fields)) break;
         if (neighbours_.pump) neighbours_.pump->Pump();
         ++line;
         LONG r = -1;
@@ -293,7 +291,7 @@ BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
                 run.errors.Add({code, line, static_cast<int>(c) + 1, ImportErrorMessage(code)});
             }
         }
-        if (read == import::ReadResult::kOpenQuote) {
+        if (file.RecordCut()) {
             run.errors.Add({kImportCutRecord, line, -1, ImportErrorMessage(kImportCutRecord)});
         }
         const bool failed = static_cast<std::size_t>(run.errors.GetSize()) > before;
