@@ -137,6 +137,18 @@ void RegisterControlStrings() {
                     "SQLは編集されています。\n自動作成モードにすると、変更は失われますがよろしい"
                     "ですか？");
         m.AddString(kIdsNameSuffix, "%s_%d");
+        m.AddString(kIdsImportWrongType, "数値型の列に、不正な文字が設定されました。");
+        m.AddString(kIdsImportNotNull, "空白値を許さない列に、空白値が設定されました。");
+        m.AddString(kIdsImportOverLength, "列のデータが長すぎます。");
+        m.AddString(kIdsImportRuleBroken, "入力規則に違反しています。");
+        m.AddString(kIdsImportRecordError, "%d 番目のレコードにエラーがあります。");
+        m.AddString(kIdsXmlRecordRefused, "この項目は、基準レコードに指定できません。");
+        m.AddString(kIdsImported, "%1 件のレコードをインポートしました。");
+        m.AddString(kIdsImportFailed, "%1 件のレコードでエラーが発生しました。");
+        m.AddString(kIdsImportCutRecord,
+                    "ファイルが引用符の中で終わっているため、レコードが途中までしかありません。");
+        m.AddString(kIdsImportBadText,
+                    "'%1' を読み込めません。\nUTF-8 でも Shift_JIS でもない文字が含まれています。");
         m.AddString(kIdpFailedToOpenDoc, "'%1' を開けません。");
         m.AddString(kIdpFailedInvalidPath,
                     "'%1' が見つかりません。\nファイル名とパスを確かめてください。");

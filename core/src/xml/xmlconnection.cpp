@@ -178,6 +178,11 @@ HRESULT CXmlConnection::SetFieldList(LONG lRecordPos, const VARIANT& varFields, 
     *plRet = 0;
     path_.clear();
     counter_ = 0;
+    // A second list replaces the first.
+    names_.clear();
+    kinds_.clear();
+    paths_.clear();
+    records_.reset();
     recordNode_ = xml::Node();
     recordNode_ = fieldList_ ? FindFieldNode(fieldList_, lRecordPos) : xml::Node();
     if (!recordNode_) {

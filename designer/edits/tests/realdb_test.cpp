@@ -3,123 +3,23 @@
 // file and on the private PostgreSQL cluster, the result set is edited as a
 // user edits it, UpdateSQL writes it back, and the table is read back with
 // the database's own shell.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include "core/columninfo.h"
-#include "core/commandfile.h"
-#include "core/logoninfo.h"
-#include "core/messages.h"
-#include "core/tableinfo.h"
-#include "datasource.h"
-#include "designertest/recording.h"
-#include "settings/registry.h"
-#include "testsupport/settingsfolders.h"
-#include "testsupport/testing.h"
-#include "ui/msgbox.h"
+#include "designertest/realcommand.h"
 
 namespace designer {
 namespace {
 
-using coretest::Create;
 using db2test::Kind;
 
-// A column as the database tree describes it: data type, SQL type and
-// length.
-struct Column {
-    const char* name;
-    DATA_TYPE type;
-    SHORT sqlType;
-    LONG length;
-};
-
-class RealEdits : public ::testing::TestWithParam<Kind> {
+class RealEdits : public designertest::RealCommand {
   protected:
-    RealEdits() {
-        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
-                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-        previous_ = SetMessageSink([this](const QorMessage& m) { messages_.push_back(m.text); });
-        ui::SetMessageBoxBackend(boxes_);
-        control_->ResetState();
-        Neighbours n;
-        n.panes = &panes_;
-        EXPECT_EQ(control_->Initialize(std::move(n)), S_OK);
-        control_->put_DBKind(DB_ODBC);
-        control_->put_DispMessage(TRUE);
-        control_->GetVantorDataPtr(&data_);
-    }
-    ~RealEdits() override {
-        LONG done = 0;
-        if (data_) data_->Disconnect(&done);
-        ui::SetMessageBoxBackend(nullptr);
-        SetMessageSink(previous_);
-    }
+    RealEdits() { control_->put_DispMessage(TRUE); }
 
-    CVantorCtrl& ctrl() { return *control_; }
-
+    // Connected without automatic commits: the edits wait for the question.
     void Connect() {
-        auto logon = Create<ILogonInfo>(CLSID_LogonInfo);
-        logon->put_Server(BSTR(db_.logon().server));
-        logon->put_UserID(BSTR(db_.logon().user));
-        logon->put_Password(BSTR(db_.logon().password));
-        LONG result = 0, ok = 0;
-        data_->Connect(logon.get(), &result, &ok);
-        ASSERT_EQ(ok, 1) << (messages_.empty() ? "" : messages_[0]);
+        designertest::RealCommand::Connect();
         LONG autoCommit = -1;
         data_->get_AutoCommit(&autoCommit);
         ASSERT_EQ(autoCommit, FALSE);
-    }
-
-    // A command showing every column of the table, made current.
-    void UseTable(const char* table, std::initializer_list<Column> columns) {
-        ComPtr<IDispatch> fileDispatch;
-        data_->GetCommandFile(fileDispatch.put());
-        auto file = fileDispatch.As<ICommandFile>();
-        ComPtr<IDispatch> d;
-        file->NewCommand(d.put());
-        command_ = d.As<ICommandInfo>();
-        command_->put_CommandName(BSTR(std::string("edit ") + table));
-        BSTR quote;
-        data_->get_QuoteChar(&quote);
-        command_->put_QuoteChar(quote);
-        ComPtr<IDispatch> t;
-        command_->CreateTable(t.put());
-        auto info = t.As<ITableInfo>();
-        info->put_OwnerName(BSTR(db_.schema()));
-        info->put_TableName(BSTR(table));
-        info->put_TableOrgName(BSTR(table));
-        LONG ok = 0, index = 0;
-        for (const Column& c : columns) {
-            auto column = Create<IColumnInfo>(CLSID_ColumnInfo);
-            column->put_OwnerName(BSTR(db_.schema()));
-            column->put_TableName(BSTR(table));
-            column->put_ColumnName(BSTR(c.name));
-            column->put_DataType(c.type);
-            column->put_Type(c.sqlType);
-            column->put_Length(c.length);
-            column->put_Null(1);
-            info->AddColumn(column.get(), &ok);
-        }
-        command_->AddTable(0, info.get(), &index);
-        for (const Column& c : columns) {
-            ComPtr<IDispatch> made;
-            command_->CreateColumn(made.put());
-            auto item = made.As<IColumnInfo>();
-            item->put_OwnerName(BSTR(db_.schema()));
-            item->put_TableName(BSTR(table));
-            item->put_ColumnName(BSTR(c.name));
-            item->put_DataType(c.type);
-            item->put_Type(c.sqlType);
-            item->put_Length(c.length);
-            item->put_Null(1);
-            item->put_Display(1);
-            LONG count = 0;
-            command_->GetColumnNum(0, &count);
-            command_->AddColumn(count, item.get(), 1, &index);
-        }
-        file->AddCommand(command_.get(), &ok);
-        ctrl().SetCommandInfoPtr(command_.get());
     }
 
     // Runs the command in the mode and answers its result set.
@@ -175,18 +75,6 @@ class RealEdits : public ::testing::TestWithParam<Kind> {
         return ok;
     }
     std::string Table(const char* select) { return db_.ShellQuery(select); }
-
-    testsupport::SettingsFolders folders_;
-    testsupport::TempFolder databases_;
-    db2test::Database db_{GetParam(), databases_};
-    std::shared_ptr<designertest::CallLog> log_ = std::make_shared<designertest::CallLog>();
-    designertest::RecordingPanes panes_{log_};
-    std::shared_ptr<ui::ScriptedMessageBoxes> boxes_ = std::make_shared<ui::ScriptedMessageBoxes>();
-    ComPtr<CVantorCtrl> control_ = MakeComObject<CVantorCtrl>();
-    ComPtr<IVantorData> data_;
-    ComPtr<ICommandInfo> command_;
-    std::vector<std::string> messages_;
-    MessageSink previous_;
 };
 
 constexpr const char kItems[] = "SELECT id, name, note FROM items ORDER BY coalesce(id, 0), name";

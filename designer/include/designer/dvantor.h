@@ -485,6 +485,11 @@ using OLE_COLOR = ULONG;
 // Writing the edits of a result back to the database.
 #define DVANTOR_EDITS_MEMBERS(X) X(METHOD, 204, UpdateSQL, LONG* pfRet)
 
+// Importing records from CSV, tab-separated and XML files.
+#define DVANTOR_IMPORT_MEMBERS(X)          \
+    X(METHOD, 218, CanImport, LONG* pfRet) \
+    X(METHOD, 219, Import, SHORT nKind, LONG fHeader, const BSTR& pszPathName, LONG* pfRet)
+
 #define DVANTOR_MEMBERS(X)         \
     DVANTOR_LOGON_MEMBERS(X)       \
     DVANTOR_CONNECT_MEMBERS(X)     \
@@ -504,7 +509,8 @@ using OLE_COLOR = ULONG;
     DVANTOR_HISTORY_MEMBERS(X)     \
     DVANTOR_MACRO_MEMBERS(X)       \
     DVANTOR_OUTPUT_RUN_MEMBERS(X)  \
-    DVANTOR_EDITS_MEMBERS(X)
+    DVANTOR_EDITS_MEMBERS(X)       \
+    DVANTOR_IMPORT_MEMBERS(X)
 
 FRAME_DUAL_INTERFACE(_DVantor, DVANTOR_MEMBERS);
 FRAME_DISPATCH_TABLE(_DVantor, DVANTOR_MEMBERS)

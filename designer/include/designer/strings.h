@@ -110,6 +110,20 @@ inline constexpr UINT kIdsAppliedBeforeFailure = 20950;
 inline constexpr UINT kIdsSchema = 1003;
 inline constexpr UINT kIdsNameSuffix = 135;
 
+// Importing records: the failed checks, the question about a failing
+// record, the report, the record element of an XML file; and our own texts
+// for a record cut inside quotes and a file in neither UTF-8 nor CP932.
+inline constexpr UINT kIdsImportWrongType = 20067;
+inline constexpr UINT kIdsImportNotNull = 20068;
+inline constexpr UINT kIdsImportOverLength = 20069;
+inline constexpr UINT kIdsImportRuleBroken = 20092;
+inline constexpr UINT kIdsImportRecordError = 20087;
+inline constexpr UINT kIdsXmlRecordRefused = 20085;
+inline constexpr UINT kIdsImported = 10002;
+inline constexpr UINT kIdsImportFailed = 10003;
+inline constexpr UINT kIdsImportCutRecord = 20970;
+inline constexpr UINT kIdsImportBadText = 20971;
+
 inline constexpr const char* kControlModuleName = "VantorCtl";
 
 // Fills the module's string table once per process.

@@ -16,6 +16,7 @@
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
 #include "core/outputinfo.h"
+#include "core/querydata.h"
 #include "core/vantordata.h"
 #include "designer/commands/records.h"
 #include "designer/dvantor.h"
@@ -275,6 +276,15 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // the database kind.
     void AdjustParamLength(int nType, int nScale, LONG* plLength) const;
 
+    // -- importing records (designer/import) --
+    // Reads a comma- (kind 0) or tab-separated file into the shown result,
+    // the first record skipped as a header when asked; FALSE when the
+    // result, the file or the column matching is missing.
+    BOOL ImportText(SHORT kind, BOOL header, const std::string& path);
+    // Reads an XML file through the data object and the wizard; FALSE when
+    // the file cannot be read as XML.
+    BOOL ImportXml(SHORT kind, BOOL header, const std::string& path);
+
     // -- events --
     void Advise(_DVantorEvents* sink);
     void Unadvise(_DVantorEvents* sink);
@@ -429,6 +439,15 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
         LONG appliedUpdated = 0;
     };
     EditBatch edits_;
+
+    // Importing records (designer/import/src/import.cpp).
+    struct ImportRun;
+    friend struct ImportRun;
+    ComPtr<IQueryData> ShownResult() const;
+    std::vector<std::string> ResultColumnItems(IQueryData* result) const;
+    // Keeps the text as the last error and shows it while DispMessage is
+    // set; FALSE.
+    BOOL RefuseImportFile(const std::string& text);
 
     // Shared objects and neighbours.
     ComPtr<IVantorData> data_;

@@ -179,6 +179,36 @@ void CCsvFile::AppendField(std::string_view text, bool decorate) {
     AppendQuoted(line_, field);
 }
 
+import::FileProblem CCsvFile::OpenToRead(const std::string& path){std::string bytes;
+import::TextEncoding encoding = import::TextEncoding::kUtf8;
+const import::FileProblem problem = import::ReadTextFile(path, &bytes, &encoding);
+reader_.reset();
+cut_ = false;
+if (problem == import::FileProblem::kNone) {
+    reader_ = std::make_unique<import::CsvReader>(std::move(bytes), encoding, kind);
+    SetFilePath(path);
+}
+return problem;
+}  // namespace designer
+
+BOOL CCsvFile::ReadFields(std::vector<std::string>& fields) {
+    if (!reader_ || cut_) return FALSE;
+    switch (reader_->ReadFields(fields)) {
+        case import::ReadResult::kEnd:
+            return FALSE;
+        case import::ReadResult::kOpenQuote:
+            cut_ = true;
+            return TRUE;
+        default:
+            return TRUE;
+    }
+}
+
+void CCsvFile::Rewind() {
+    if (reader_) reader_->Rewind();
+    cut_ = false;
+}
+
 void CCsvFile::WriteHeader(const FieldList& names) {
     line_.clear();
     const char separator = kind == 4 ? '\t' : ',';

@@ -777,7 +777,29 @@ HRESULT RecordingData::SetLogServer(const BSTR& bstrServer, LONG* plRet) {
 HRESULT RecordingData::CreateInsertQueryData(IDispatch* pDispatch, LONG* pfRet) {
     Log(std::string("CreateInsertQueryData(") + (pDispatch ? "<object>" : "null") + ")");
     if (pfRet) *pfRet = createInsertResult;
+    if (createInsertResult && makeInsertResult) queryData = makeInsertResult();
     return S_OK;
+}
+
+HRESULT RecordingData::OpenXML(const BSTR& bstrXMLFilename, IDispatch** ppDispatch) {
+    return xmlData ? xmlData->OpenXML(bstrXMLFilename, ppDispatch) : E_NOTIMPL;
+}
+
+HRESULT RecordingData::SetXMLFieldList(LONG lRecordPos, const VARIANT& varColumn, LONG* plRet) {
+    return xmlData ? xmlData->SetXMLFieldList(lRecordPos, varColumn, plRet) : E_NOTIMPL;
+}
+
+HRESULT RecordingData::ReadXML(LONG lRecPos, VARIANT* pvalValues) {
+    return xmlData ? xmlData->ReadXML(lRecPos, pvalValues) : E_NOTIMPL;
+}
+
+HRESULT RecordingData::CloseXML() {
+    Log("CloseXML()");
+    return xmlData ? xmlData->CloseXML() : E_NOTIMPL;
+}
+
+HRESULT RecordingData::GetLastError(BSTR* pbstrError, LONG* plErrorCode) {
+    return xmlData ? xmlData->GetLastError(pbstrError, plErrorCode) : E_NOTIMPL;
 }
 
 HRESULT RecordingData::GetQueryData(IDispatch** ppDispatch) {

@@ -476,6 +476,16 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT SetManagingServer(const BSTR& bstrServer, BSTR* pbstrManagingFile) override;
     HRESULT SetLogServer(const BSTR& bstrServer, LONG* plRet) override;
     HRESULT CreateInsertQueryData(IDispatch* pDispatch, LONG* pfRet) override;
+    // Makes the fresh insert result CreateInsertQueryData leaves as the
+    // query data, when set.
+    std::function<ComPtr<IDispatch>()> makeInsertResult;
+    // The data object the XML members are handed to (unlogged), when set.
+    ComPtr<IVantorData> xmlData;
+    HRESULT OpenXML(const BSTR& bstrXMLFilename, IDispatch** ppDispatch) override;
+    HRESULT SetXMLFieldList(LONG lRecordPos, const VARIANT& varColumn, LONG* plRet) override;
+    HRESULT ReadXML(LONG lRecPos, VARIANT* pvalValues) override;
+    HRESULT CloseXML() override;
+    HRESULT GetLastError(BSTR* pbstrError, LONG* plErrorCode) override;
     HRESULT GetQueryData(IDispatch** ppDispatch) override;
     HRESULT GetErrorMessage(LONG lErrorCode, BSTR* pbstrErrorMessage, LONG* plRet) override;
     HRESULT QueryInterface(REFIID riid, void** ppv) override;

@@ -4,11 +4,13 @@
 // CR LF; text is UTF-8 (the system's code page), widths count CP932 bytes.
 // A writer writes into a file or, for the clipboard, into memory.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "com/types.h"
+#include "designer/import/reader.h"
 
 namespace designer {
 
@@ -106,8 +108,22 @@ class CCsvFile : public CVantorFile {
     // streaming writer) or as they are (the writer of a held result).
     bool normalizeLineBreaks = true;
 
+    // -- reading, for the import --
+    // Reads the whole file as the import reads text (UTF-8 when valid, else
+    // CP932; refused when neither); kNone when it can be read.
+    import::FileProblem OpenToRead(const std::string& path);
+    // Appends the fields of the next record, separated by commas in kind 0
+    // and by tabs in any other; FALSE at the end of the file. A record the
+    // file cut inside quotes is the last, with RecordCut() set.
+    BOOL ReadFields(std::vector<std::string>& fields);
+    bool RecordCut() const { return cut_; }
+    // Back to the first record.
+    void Rewind();
+
   private:
     void AppendField(std::string_view text, bool decorate);
+    std::unique_ptr<import::CsvReader> reader_;
+    bool cut_ = false;
 };
 
 class CHtmlFile : public CVantorFile {

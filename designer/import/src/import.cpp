@@ -1,0 +1,386 @@
+// Importing records from CSV, tab-separated and XML files into the shown
+// result set: each file record becomes a new record set column by column
+// through the result set's input checks; failing records are skipped, kept
+// with the warning mark or end the import, as the user answers.
+#include <algorithm>
+
+#include "com/safearray.h"
+#include "core/querydata.h"
+#include "designer/import/dialogs.h"
+#include "designer/import/reader.h"
+#include "designer/output/writers.h"
+#include "designer/strings.h"
+#include "designer/vantorctrl.h"
+
+namespace designer {
+
+namespace {
+
+constexpr SHORT kImportXmlKind = 7;
+
+std::string FileProblemText(import::FileProblem problem, const std::string& path) {
+    UINT id = kIdpFailedToOpenDoc;
+    switch (problem) {
+        case import::FileProblem::kNotFound:
+            id = kIdpFailedInvalidPath;
+            break;
+        case import::FileProblem::kAccessDenied:
+            id = kIdpFailedAccessRead;
+            break;
+        case import::FileProblem::kBadText:
+            id = kIdsImportBadText;
+            break;
+        default:
+            break;
+    }
+    std::string text = ControlString(id);
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, path);
+    return text;
+}
+
+std::string TextOf(const VARIANT& v) {
+    if (v.vt == VT_BSTR) return v.bstrVal.str();
+    VARIANT text;
+    if (FAILED(VariantChangeType(&text, &v, 0, VT_BSTR))) return std::string();
+    return text.bstrVal.str();
+}
+
+}  // namespace
+
+// What the text and XML imports share: the counts, the errors, the answer
+// remembered for every record, the question and the end.
+struct CVantorCtrl::ImportRun {
+    ImportRun(CVantorCtrl& control, ComPtr<IQueryData> shown)
+        : c(control), result(std::move(shown)) {}
+    CVantorCtrl& c;
+    ComPtr<IQueryData> result;
+    // Whether the question and the report show: DispMessage for text files,
+    // always for XML files.
+    bool prompts = false;
+    LONG count = 0;     // records of the result
+    LONG imported = 0;  // records that came in
+    CImportErrorArray errors;
+    INT_PTR remembered = IDYES;
+    bool applyToAll = false;
+
+    // The blank line the insert mode offers goes, so the file's records
+    // follow the result's own.
+    void DropBlankInsertRecord() {
+        result->GetRecordNum(&count);
+        if (count <= 0) return;
+        const LONG last = count - 1;
+        RECORD_KIND kind = RECORD_NORMAL;
+        LONG ok = FALSE;
+        result->GetRecordKind(last, &kind, &ok);
+        if (!(kind & RECORD_INSERT)) return;
+        LONG columns = 0;
+        result->GetColumnNum(&columns);
+        for (LONG col = 0; col < columns; ++col) {
+            BSTR value;
+            RECORD_KIND ignored = RECORD_NORMAL;
+            result->GetRecordColumnIndex(last, col, &ignored, &value);
+            if (!value.empty()) return;
+        }
+        LONG removed = FALSE;
+        result->DeleteRecord(last, 0, &removed);
+        if (removed) --count;
+    }
+
+    void Counted(LONG record, bool warning) {
+        ++count;
+        ++imported;
+        if (warning) {
+            RECORD_KIND kind = RECORD_NORMAL;
+            LONG ok = FALSE;
+            result->GetRecordKind(record, &kind, &ok);
+            result->SetRecordKind(record, static_cast<RECORD_KIND>(kind | RECORD_WARNING), &ok);
+        }
+        if (c.m_NoticeFetchCount != 0 && imported % c.m_NoticeFetchCount == 0) c.FireFetch(count);
+    }
+
+    // The record r is in the result; false stops the import.
+    bool Settle(LONG r, bool failed) {
+        if (!failed) {
+            Counted(r, false);
+            return true;
+        }
+        INT_PTR answer = remembered;
+        if (!applyToAll && prompts && c.neighbours_.dialogs) {
+            CMessage2Dlg dlg;
+            dlg.message = ImportPromptText(errors.Last());
+            DialogRequest request;
+            request.templateId = kIddMessage2;
+            request.model = &dlg;
+            answer = c.neighbours_.dialogs->DoModal(request).result;
+            applyToAll = dlg.applyToAll != FALSE;
+            if (applyToAll) remembered = answer;
+        }
+        if (answer == kIdIgnore) {
+            Counted(r, true);
+            return true;
+        }
+        // Skipped, or the half-filled record of a stop: neither is to reach
+        // the database.
+        LONG removed = FALSE;
+        result->DeleteRecord(r, 0, &removed);
+        return answer != IDCANCEL;
+    }
+
+    // The end: a fresh insert record when nothing is left, the count to the
+    // hosted controls, the report.
+    void End() {
+        if (count == 0 && imported == 0 && c.data_) {
+            LONG made = FALSE;
+            c.data_->CreateInsertQueryData(c.command_.get(), &made);
+            if (made) count = 1;
+        }
+        c.FireFetch(count);
+        if (c.neighbours_.grid) c.neighbours_.grid.SetRecordCount(count);
+        if (c.neighbours_.form) c.neighbours_.form.ReportSpool();
+        if (c.fetch_->IsCancelRequested()) {
+            c.fetch_->ClearCancel();
+        } else if (c.progress_ && c.progress_->IsOpen()) {
+            c.progress_->OnOK();
+        }
+        // Kept in every case, so a caller without the report learns both
+        // counts.
+        c.lastError_ = ImportReportText(imported, errors);
+        if (!prompts || !c.neighbours_.dialogs) return;
+        CEndImportDlg dlg;
+        dlg.message = c.lastError_;
+        dlg.hasErrors = !errors.IsEmpty();
+        dlg.errors = errors;
+        DialogRequest request;
+        request.templateId = kIddEndImport;
+        request.model = &dlg;
+        c.neighbours_.dialogs->DoModal(request);
+    }
+};
+
+HRESULT CVantorCtrl::CanImport(LONG* pfRet) {
+    *pfRet = data_ && !fetch_->IsBusy() && (m_Mode == 1 || m_Mode == 4) ? TRUE : FALSE;
+    return S_OK;
+}
+
+ComPtr<IQueryData> CVantorCtrl::ShownResult() const {
+    if (!data_) return nullptr;
+    ComPtr<IDispatch> made;
+    data_->GetQueryData(made.put());
+    return made.As<IQueryData>();
+}
+
+std::vector<std::string> CVantorCtrl::ResultColumnItems(IQueryData* result) const {
+    LONG columns = 0;
+    result->GetColumnNum(&columns);
+    std::vector<std::string> names;
+    for (LONG i = 0; i < columns; ++i) {
+        BSTR item;
+        result->GetColumnItem(i, &item);
+        names.push_back(item.str());
+    }
+    return names;
+}
+
+HRESULT CVantorCtrl::Import(SHORT nKind, LONG fHeader, const BSTR& pszPathName, LONG* pfRet) {
+    *pfRet = FALSE;
+    LONG can = FALSE;
+    CanImport(&can);
+    if (!can) return S_OK;
+    // The value still in the editor is decided first: a refused one stops
+    // the import.
+    LONG decided = TRUE;
+    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
+        neighbours_.grid.SetUndecidedData(&decided);
+    } else if (displayMode_ == kDisplayForm && neighbours_.form) {
+        neighbours_.form.SetUndecidedData(&decided);
+    }
+    if (!decided) return S_OK;
+    // Held busy as an output run is: no fetch fills the result meanwhile,
+    // and CancelQuery asks the import to stop.
+    if (!fetch_->BeginOutput()) return S_OK;
+    LONG formRecord = 0;
+    if (displayMode_ == kDisplayForm) {
+        if (ComPtr<IQueryData> result = ShownResult()) {
+            LONG records = 0;
+            result->GetRecordNum(&records);
+            formRecord = std::max<LONG>(records - 1, 0);
+        }
+    }
+    // Its Cancel asks the import to stop after the record being read.
+    progress_ = std::make_unique<CCancelDlg>(this);
+    progress_->SetKind(CCancelDlg::kImport);
+    progress_->Create();
+    if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(FALSE);
+    if (neighbours_.form) neighbours_.form.SetUpdateFlag(FALSE);
+    const std::string path = pszPathName.str();
+    const BOOL done = nKind == kImportXmlKind ? ImportXml(nKind, fHeader, path)
+                                              : ImportText(nKind, fHeader, path);
+    progress_.reset();
+    fetch_->EndOutput();
+    if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(TRUE);
+    if (neighbours_.form) neighbours_.form.SetUpdateFlag(TRUE);
+    if (displayMode_ == kDisplayForm && neighbours_.form) {
+        neighbours_.form.SetCurrentPos(0, formRecord);
+    }
+    *pfRet = done;
+    return S_OK;
+}
+
+BOOL CVantorCtrl::RefuseImportFile(const std::string& text) {
+    lastError_ = text;
+    if (m_DispMessage) ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
+    ImportRun run(*this, ShownResult());
+    if (!run.result) return FALSE;
+    run.prompts = m_DispMessage != 0;
+    CCsvFile file(kind);
+    const import::FileProblem problem = file.OpenToRead(path);
+    if (problem != import::FileProblem::kNone) {
+        return RefuseImportFile(FileProblemText(problem, path));
+    }
+
+    const std::vector<std::string> names = ResultColumnItems(run.result.get());
+    std::vector<WORD> mapping;
+    if (m_DispMessage) {
+        CMatchingColumnDlg dlg;
+        file.ReadFields(dlg.samples);
+        if (dlg.samples.size() < names.size()) dlg.samples.resize(names.size());
+        dlg.columnNames = names;
+        dlg.OnInitDialog();
+        DialogRequest request;
+        request.templateId = kIddMatchingColumn;
+        request.model = &dlg;
+        if (!neighbours_.dialogs || neighbours_.dialogs->DoModal(request).result != IDOK) {
+            return FALSE;
+        }
+        dlg.OnOK();
+        mapping = std::move(dlg.mapping);
+        file.Rewind();
+    } else {
+        for (std::size_t i = 0; i < names.size(); ++i) mapping.push_back(static_cast<WORD>(i));
+    }
+
+    run.DropBlankInsertRecord();
+    int line = 0;
+    std::vector<std::string> fields;
+    bool more = true;
+    if (header) {
+        more = file.ReadFields(fields) && !file.RecordCut();
+        ++line;
+    }
+    while (more) {
+        fields.clear();
+        if (!file.ReadFields(fields)) break;
+        if (neighbours_.pump) neighbours_.pump->Pump();
+        ++line;
+        LONG r = -1;
+        run.result->InsertRecord(-1, &r);
+        if (r < 0) break;
+        const std::size_t before = static_cast<std::size_t>(run.errors.GetSize());
+        for (std::size_t c = 0; c < mapping.size(); ++c) {
+            if (neighbours_.pump) neighbours_.pump->Pump();
+            const WORD field = mapping[c];
+            if (field == kNoField || field >= fields.size()) continue;
+            SHORT code = 0;
+            run.result->SetRecordColumnIndex(r, static_cast<LONG>(c), BSTR(fields[field]), &code);
+            if (code < 0) {
+                run.errors.Add({code, line, static_cast<int>(c) + 1, ImportErrorMessage(code)});
+            }
+        }
+        if (file.RecordCut()) {
+            run.errors.Add({kImportCutRecord, line, -1, ImportErrorMessage(kImportCutRecord)});
+        }
+        const bool failed = static_cast<std::size_t>(run.errors.GetSize()) > before;
+        if (!run.Settle(r, failed)) break;
+        if (fetch_->IsCancelRequested()) break;
+    }
+    run.End();
+    return TRUE;
+}
+
+BOOL CVantorCtrl::ImportXml(SHORT, BOOL, const std::string& path) {
+    ImportRun run(*this, ShownResult());
+    if (!run.result) return FALSE;
+    run.prompts = true;
+    ComPtr<IDispatch> element;
+    data_->OpenXML(BSTR(path), element.put());
+    if (!element) {
+        BSTR text;
+        LONG code = 0;
+        data_->GetLastError(&text, &code);
+        lastError_ = text.str();
+        ControlModule().MessageBox(lastError_, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    CXmlImportSheet sheet;
+    sheet.recordPage.element = element;
+    sheet.columnPage.columnNames = ResultColumnItems(run.result.get());
+    sheet.OnInitDialog();
+    DialogRequest request;
+    request.templateId = kIddXmlImport;
+    request.model = &sheet;
+    const INT_PTR answer =
+        neighbours_.dialogs ? neighbours_.dialogs->DoModal(request).result : IDCANCEL;
+    if (answer != kIdWizFinish) {
+        data_->CloseXML();
+        return TRUE;
+    }
+    const std::vector<LONG>& mapping = sheet.mapping;
+    VARIANT columns;
+    columns.vt = VT_ARRAY | VT_I4;
+    columns.parray = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(mapping.size()));
+    if (!columns.parray) {
+        data_->CloseXML();
+        return FALSE;
+    }
+    for (LONG i = 0; i < static_cast<LONG>(mapping.size()); ++i) {
+        SafeArrayPutElement(columns.parray, &i, &mapping[static_cast<std::size_t>(i)]);
+    }
+    LONG records = 0;
+    data_->SetXMLFieldList(sheet.recordPosition, columns, &records);
+
+    run.result->GetRecordNum(&run.count);
+    if (records > 0) run.DropBlankInsertRecord();
+    for (LONG k = 0; k < records; ++k) {
+        if (neighbours_.pump) neighbours_.pump->Pump();
+        LONG r = -1;
+        run.result->InsertRecord(-1, &r);
+        if (r < 0) break;
+        VARIANT values;
+        data_->ReadXML(k, &values);
+        LONG lower = 0, upper = -1;
+        if ((values.vt & VT_ARRAY) && values.parray) {
+            SafeArrayGetLBound(values.parray, 1, &lower);
+            SafeArrayGetUBound(values.parray, 1, &upper);
+        }
+        bool failed = false;
+        for (LONG i = lower; i <= upper && !failed; ++i) {
+            const LONG column = i - lower;
+            // A column the wizard gave no item receives no value.
+            if (static_cast<std::size_t>(column) >= mapping.size() ||
+                mapping[static_cast<std::size_t>(column)] == -1) {
+                continue;
+            }
+            VARIANT value;
+            SafeArrayGetElement(values.parray, &i, &value);
+            SHORT code = 0;
+            run.result->SetRecordColumnIndex(r, column, BSTR(TextOf(value)), &code);
+            if (code < 0) {
+                run.errors.Add({code, static_cast<int>(k) + 1, static_cast<int>(column) + 1,
+                                ImportErrorMessage(code)});
+                failed = true;
+            }
+        }
+        if (!run.Settle(r, failed)) break;
+        if (fetch_->IsCancelRequested()) break;
+    }
+    run.End();
+    data_->CloseXML();
+    return TRUE;
+}
+
+}  // namespace designer
