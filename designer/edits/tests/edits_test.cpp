@@ -9,6 +9,7 @@
 
 #include "core/columncondition.h"
 #include "core/columninfo.h"
+#include "designer/run/sqldialog.h"
 #include "designer/strings.h"
 #include "designertest/recording.h"
 #include "resultsets.h"
@@ -571,6 +572,33 @@ TEST(UpdateSql, TypedStatementsReportByTheirFirstWord) {
         EXPECT_EQ(e.Statements().front(), std::string("api.QuerySQL(user,") + c.sql + ")");
         EXPECT_EQ(e.Texts(), std::vector<std::string>{c.report});
     }
+}
+
+// The SQL dialog's statement outside a search is written back by UpdateSQL;
+// the command keeps its own kind, text and modified state.
+TEST(UpdateSql, TheSqlDialogsStatementIsWrittenBackAndTheCommandKept) {
+    Edits e(DB_ODBC, 2);
+    e.command->put_UserSQL(BSTR(""));
+    e.command->SetDirty(FALSE);
+    e.rig.dialogs.modelSteps.push_back([](designer::DialogModel& m) {
+        dynamic_cast<designer::SqlDialogModel&>(m).sql = "DELETE FROM T WHERE ID = 7";
+        return IDOK;
+    });
+    e.rig.data->api->answers.push_back({ZAN_OK, 1});
+    e.Answer({IDYES});
+    LONG ran = FALSE;
+    ASSERT_EQ(e.ctrl().EditSQL(&ran), S_OK);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(e.Statements().front(), "api.QuerySQL(user,DELETE FROM T WHERE ID = 7)");
+    COMMAND_KIND kind = ZAN_COM_USER_WORK;
+    e.command->get_CommandKind(&kind);
+    EXPECT_EQ(kind, ZAN_COM_AUTO);
+    BSTR sql;
+    e.command->get_UserSQL(&sql);
+    EXPECT_EQ(sql.str(), "");
+    LONG modified = TRUE;
+    e.ctrl().IsCommandModified(&modified);
+    EXPECT_FALSE(modified);
 }
 
 // The second of three statements fails: on a connection that needs a

@@ -1,12 +1,12 @@
 // Counting the records of the current command, and the statement of the
 // current mode seen, edited and run once through the SQL dialog.
-#include "com/latebound.h"
 #include "core/querydata.h"
 #include "core/tableinfo.h"
 #include "designer/run/select.h"
 #include "designer/run/sqldialog.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
+#include "statementinplace.h"
 
 namespace designer {
 
@@ -139,12 +139,7 @@ BOOL CVantorCtrl::RunEditedStatement(const std::string& sql) {
     }
     LONG modified = FALSE;
     IsCommandModified(&modified);
-    COMMAND_KIND kind = ZAN_COM_AUTO;
-    command_->get_CommandKind(&kind);
-    BSTR userSql;
-    command_->get_UserSQL(&userSql);
-    if (kind == ZAN_COM_AUTO) command_->put_CommandKind(ZAN_COM_USER_WORK);
-    command_->put_UserSQL(BSTR(sql));
+    const run::StatementInPlace statement(command_, modified, sql);
     LONG ran = FALSE;
     if (m_Mode == 0) {
         // The dialog's statement runs, not the SQL editor's.
@@ -154,14 +149,8 @@ BOOL CVantorCtrl::RunEditedStatement(const std::string& sql) {
         editSql_ = editing;
         if (ran) FireBeginQuery();
     } else {
-        // Writing the edits back is UpdateSQL's, reached by its name.
-        VARIANT answer;
-        LateBound self(ComPtr<IDispatch>(static_cast<_DVantor*>(this)));
-        if (SUCCEEDED(self.Call("UpdateSQL", {}, &answer))) FromVariant(answer, &ran);
+        UpdateSQL(&ran);
     }
-    command_->put_CommandKind(kind);
-    command_->put_UserSQL(userSql);
-    command_->SetDirty(modified);
     return ran ? TRUE : FALSE;
 }
 

@@ -10,6 +10,7 @@
 #include "designer/run/select.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
+#include "statementinplace.h"
 #include "zan/zan.h"
 
 namespace designer {
@@ -262,12 +263,6 @@ HRESULT CVantorCtrl::QuerySQL(LONG fFetch, LONG* pfRet) {
 
     // The editor's statement runs once in place of the command's own SQL;
     // the command is left as it was.
-    LONG modified = FALSE;
-    IsCommandModified(&modified);
-    COMMAND_KIND kind = ZAN_COM_AUTO;
-    command_->get_CommandKind(&kind);
-    BSTR userSql;
-    command_->get_UserSQL(&userSql);
     std::string text = neighbours_.panes ? neighbours_.panes->SqlEditorText() : std::string();
     if (displayMode_ == kDisplayDesigner) {
         const std::size_t start = text.find_first_not_of(" \t\r\n");
@@ -278,16 +273,14 @@ HRESULT CVantorCtrl::QuerySQL(LONG fFetch, LONG* pfRet) {
             return S_OK;
         }
     }
-    if (kind == ZAN_COM_AUTO) command_->put_CommandKind(ZAN_COM_USER_WORK);
-    command_->put_UserSQL(BSTR(text));
+    LONG modified = FALSE;
+    IsCommandModified(&modified);
+    const run::StatementInPlace statement(command_, modified, text);
     HRESULT hr = S_OK;
     if (m_Mode == 0) {
         hr = ReQuerySQL(FALSE, pfRet);
         if (SUCCEEDED(hr) && *pfRet) FireBeginQuery();
     }
-    command_->put_CommandKind(kind);
-    command_->put_UserSQL(userSql);
-    command_->SetDirty(modified);
     return hr;
 }
 
