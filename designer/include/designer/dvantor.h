@@ -531,3 +531,17 @@ struct _DVantorEvents {
     virtual void EditForm() = 0;
     virtual void EditExcelForm() = 0;
 };
+
+// A host's sink that lets every event pass; a host overrides those it
+// follows.
+struct DVantorEventsIgnored : _DVantorEvents {
+    void Fetch(LONG) override {}
+    void FetchEnd(LONG, LONG) override {}
+    void CommandChange(const BSTR&) override {}
+    void BeginQuery() override {}
+    void ChangeCurrentRecord(LONG) override {}
+    void ChangeRecordNum(LONG) override {}
+    void SelChangeObject() override {}
+    void EditForm() override {}
+    void EditExcelForm() override {}
+};

@@ -30,7 +30,7 @@ struct Measured {
 };
 
 // The host's sink: when the first Fetch and the FetchEnd came.
-class Timing final : public _DVantorEvents {
+class Timing final : public DVantorEventsIgnored {
   public:
     explicit Timing(Clock::time_point start) : start_(start) {}
     void Fetch(LONG) override {
@@ -41,13 +41,6 @@ class Timing final : public _DVantorEvents {
         completed = state != 0;
         rows = count;
     }
-    void CommandChange(const BSTR&) override {}
-    void BeginQuery() override {}
-    void ChangeCurrentRecord(LONG) override {}
-    void ChangeRecordNum(LONG) override {}
-    void SelChangeObject() override {}
-    void EditForm() override {}
-    void EditExcelForm() override {}
 
     Clock::time_point start_;
     long notices = 0;
