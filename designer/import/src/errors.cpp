@@ -57,7 +57,8 @@ std::string ImportPromptText(const CImportError& error) {
 std::string ImportReportText(int imported, const CImportErrorArray& errors) {
     std::string text = Filled(kIdsImported, "%1", std::to_string(imported));
     if (!errors.IsEmpty()) {
-        text += "\n" + Filled(kIdsImportFailed, "%1", std::to_string(errors.FailedRecordCount()));
+        text += '\n';
+        text += Filled(kIdsImportFailed, "%1", std::to_string(errors.FailedRecordCount()));
     }
     return text;
 }
