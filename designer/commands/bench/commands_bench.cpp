@@ -42,14 +42,8 @@ void BM_ImportClashingCommands(benchmark::State& state) {
     designertest::DesignerRig rig;
     rig.Initialize();
     rig.ctrl().put_DBKind(DB_DB2);
-    rig.logonDialogs.steps.push_back([](designer::LogonDialog& d) {
-        auto& dlg = dynamic_cast<designer::CComboLogonDialog&>(d);
-        dlg.TypeServer("SALES");
-        dlg.TypeUser("u");
-        dlg.OnOK();
-    });
+    if (!rig.ConnectTo("SALES", "u", "")) state.SkipWithError("logon failed");
     LONG done = FALSE;
-    rig.ctrl().Connect(FALSE, &done);
     for (auto _ : state) {
         state.PauseTiming();
         ComPtr<ICommandFile> target = FileOf(n);

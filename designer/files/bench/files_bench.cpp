@@ -41,14 +41,7 @@ struct Rig {
         rig.Initialize();
         rig.ctrl().put_DBKind(DB_DB2);
         file->put_DBKind(DB_DB2);
-        rig.logonDialogs.steps.push_back([](designer::LogonDialog& d) {
-            auto& dlg = dynamic_cast<designer::CComboLogonDialog&>(d);
-            dlg.TypeServer("SALES");
-            dlg.TypeUser("u");
-            dlg.OnOK();
-        });
-        LONG done = FALSE;
-        rig.ctrl().Connect(FALSE, &done);
+        rig.ConnectTo("SALES", "u", "");
     }
     designertest::DesignerRig rig;
     ComPtr<ICommandFile> file;

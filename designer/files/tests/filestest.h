@@ -90,22 +90,9 @@ class Control {
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
     // The next logon dialog logs on to this server.
-    void ScriptLogon(const std::string& server) {
-        rig.logonDialogs.steps.push_back([server](designer::LogonDialog& d) {
-            auto& dlg = dynamic_cast<designer::CComboLogonDialog&>(d);
-            dlg.TypeServer(server);
-            dlg.TypeUser("user");
-            dlg.TypePassword("pw");
-            dlg.OnOK();
-        });
-    }
+    void ScriptLogon(const std::string& server) { rig.ScriptLogon(server); }
     // Connects through the logon dialog to this server.
-    bool Connect(const std::string& server) {
-        ScriptLogon(server);
-        LONG done = FALSE;
-        ctrl().Connect(FALSE, &done);
-        return done;
-    }
+    bool Connect(const std::string& server) { return rig.ConnectTo(server); }
     // The texts of the boxes shown, emptied.
     std::vector<std::string> Boxes() {
         std::vector<std::string> texts;

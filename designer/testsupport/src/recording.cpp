@@ -990,6 +990,25 @@ DesignerRig::~DesignerRig() {
     control->Unadvise(&events);
 }
 
+void DesignerRig::ScriptLogon(const std::string& server, const std::string& user,
+                              const std::string& password) {
+    logonDialogs.steps.push_back([server, user, password](designer::LogonDialog& d) {
+        auto& dlg = dynamic_cast<designer::CComboLogonDialog&>(d);
+        dlg.TypeServer(server);
+        dlg.TypeUser(user);
+        if (!password.empty()) dlg.TypePassword(password);
+        dlg.OnOK();
+    });
+}
+
+bool DesignerRig::ConnectTo(const std::string& server, const std::string& user,
+                            const std::string& password) {
+    ScriptLogon(server, user, password);
+    LONG done = FALSE;
+    ctrl().Connect(FALSE, &done);
+    return done != FALSE;
+}
+
 HRESULT DesignerRig::Initialize() {
     designer::Neighbours n;
     n.grid = designer::SheetControl(ComPtr<IDispatch>(grid.get()), grid.get());

@@ -557,6 +557,12 @@ struct DesignerRig {
     designer::CVantorCtrl& ctrl() { return *control; }
     // The log, emptied.
     CallLog Take();
+    // The next combo-box logon dialog logs on as this user to this server.
+    void ScriptLogon(const std::string& server, const std::string& user = "user",
+                     const std::string& password = "pw");
+    // Connects through that dialog; whether the control connected.
+    bool ConnectTo(const std::string& server, const std::string& user = "user",
+                   const std::string& password = "pw");
 
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
     ComPtr<designer::CVantorCtrl> control;
