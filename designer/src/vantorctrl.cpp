@@ -52,8 +52,11 @@ std::span<const DispEntry<_DVantor>> ControlTable() {
 
 }  // namespace
 
+// A new control holds its defaults before any host resets it or loads
+// saved properties over them.
 CVantorCtrl::CVantorCtrl() {
     RegisterControlStrings();
+    ResetState();
 }
 
 CVantorCtrl::~CVantorCtrl() {
