@@ -425,9 +425,8 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     bool UsesPreparedStatements(IQueryData* result) const;
     bool CommandHasConditions() const;
     // The statements of one UpdateSQL call: which kinds of change began (the
-    // report's lines), the transaction control they run under (auto-commit
-    // when the connection needs no explicit commit), and what statements that
-    // commit themselves have applied.
+    // report's lines), the transaction control they run under, and what a
+    // driver that commits each statement by itself has applied.
     struct EditBatch {
         bool insertDone = false;
         bool deleteDone = false;

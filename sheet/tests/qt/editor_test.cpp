@@ -225,4 +225,40 @@ TEST_F(SheetEditorTest, ARefusedValueReopensTheEditorOnTheStoredValue) {
     sheet::SetEditorFactory(nullptr);
 }
 
+// A text typed into a cell longer than the cell is wide: the editor shows
+// it from its beginning (sheet_editor_review.png in the build folder).
+TEST_F(SheetEditorTest, ALongTypedTextShowsFromItsBeginning) {
+    sheettest::SheetFixture f;
+    ui::qt::Install();
+    sheet::InstallEditor();
+    f.ctrl = std::make_unique<CVantorSheetCtrl>();
+    ASSERT_TRUE(f.ctrl->Create(WS_VISIBLE, CRect(0, 0, 400, 200), nullptr, 0));
+    QWidget* root = ui::qt::ClientWidget(f.ctrl.get());
+    root->window()->show();
+    root->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root->window()));
+    f.Staff(4);
+    f.host = nullptr;
+    LONG n = 0;
+    BOOL ok = FALSE;
+    f.result->GetRecordNum(&n);
+    f.ctrl->Initialize();
+    f.ctrl->SetCommandName("Main");
+    f.ctrl->SetColumnInfo();
+    f.ctrl->SetRecordCount(n, &ok);
+    f.ctrl->Show(TRUE);
+    f.ctrl->SetSQLMode(4);
+    f.ctrl->SetCurrentPos(1, 1);
+    f.ctrl->InPlaceEdit();
+    auto* editor = static_cast<sheet::CQorEditEx*>(f.ctrl->GetEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->SetSel(0, -1);
+    Type("東京都千代田区丸の内一丁目");
+    EXPECT_EQ(editor->GetText(), "東京都千代田区丸の内一丁目");
+    QApplication::processEvents();
+    EXPECT_TRUE(root->window()->grab().save("sheet_editor_review.png"));
+    f.ctrl->EndEdit();
+    sheet::SetEditorFactory(nullptr);
+}
+
 }  // namespace
