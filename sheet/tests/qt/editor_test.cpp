@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "controlfixture.h"
@@ -253,9 +255,14 @@ TEST_F(SheetEditorTest, ALongTypedTextShowsFromItsBeginning) {
     auto* editor = static_cast<sheet::CQorEditEx*>(f.ctrl->GetEditor());
     ASSERT_NE(editor, nullptr);
     editor->SetSel(0, -1);
-    Type("東京都千代田区丸の内一丁目");
-    EXPECT_EQ(editor->GetText(), "東京都千代田区丸の内一丁目");
+    Type("東京都千代田区丸の内一丁目一番一号東京駅前ビルディング");
+    EXPECT_EQ(editor->GetText(), "東京都千代田区丸の内一丁目一番一号東京駅前ビルディング");
     QApplication::processEvents();
+    // The editor grew over the cells below: nothing is scrolled away.
+    auto* text = qobject_cast<QPlainTextEdit*>(editor->Field()->Widget());
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->height(), editor->GetSize().cy);
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(root->window()->grab().save("sheet_editor_review.png"));
     f.ctrl->EndEdit();
     sheet::SetEditorFactory(nullptr);
