@@ -142,6 +142,13 @@ void Refill(QComboBox* c, const ComboState& state) {
     c->setCurrentIndex(state.selection);
 }
 
+// A label whose mnemonic "(&V)" moves the focus to the field it names.
+QLabel* Label(const char* text, QWidget* field, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setBuddy(field);
+    return label;
+}
+
 class ItemView : public View {
   public:
     explicit ItemView(CItemInfoDlg& d) : View(d, "項目のプロパティ"), d_(d) {
@@ -217,13 +224,6 @@ void FitColumns(QTreeWidget* list) {
     for (int i = 0; i < list->columnCount(); ++i) list->resizeColumnToContents(i);
     list->setMinimumWidth(list->header()->length() + 2 * list->frameWidth() +
                           list->verticalScrollBar()->sizeHint().width());
-}
-
-// A label whose mnemonic "(&V)" moves the focus to the field it names.
-QLabel* Label(const char* text, QWidget* field, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setBuddy(field);
-    return label;
 }
 
 void FillRow(QTreeWidgetItem* item, const ListRow& row, Pictures set) {
