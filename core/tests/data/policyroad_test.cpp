@@ -165,8 +165,19 @@ TEST_P(PolicyRoad, FixedConditionsHoldOnEitherSideOfAnOuterJoin) {
         logon.password.empty() ? logon.server : logon.server + ";PWD={" + logon.password + "}";
     s.user = logon.user;
     s.users = {{"tanaka", "pw", 0, 0, 0, 0, {{db.schema(), "staff"}, {db.schema(), "units"}}}};
+    s.aliasSet = "公開";
     s.fixed = {{db.schema(), "staff", "grade", "A", 6}, {db.schema(), "units", "open", "Y", 6}};
-    policytest::WritePolicy(file_, {{s}, {}});
+    policytest::AliasSet set{"公開",
+                             {{db.schema(),
+                               "staff",
+                               "社員",
+                               {{"empno", "番号", 3}, {"deptno", "部署", 3}, {"grade", "等級", 1}}},
+                              {db.schema(),
+                               "units",
+                               "部署",
+                               {{"deptno", "部署", 3}, {"uname", "名称", 1}, {"open", "開設", 1}}}},
+                             {}};
+    policytest::WritePolicy(file_, {{s}, {set}});
     ComPtr<ILogonInfo> logon2;
     auto data = LogOn("結合", &logon2);
 

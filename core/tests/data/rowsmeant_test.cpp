@@ -29,6 +29,8 @@ class RowsMeant : public DataTest, public ::testing::WithParamInterface<Kind> {
   protected:
     RowsMeant() {
         apitest::SetDriverFolder(std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+        // Made once the driver folder names the real modules.
+        data_ = NewData(DB_ODBC);
         db_.Shell(
             "CREATE TABLE emp (empno INTEGER, ename VARCHAR(20), deptno INTEGER);"
             "INSERT INTO emp VALUES (1, '山田', 10);"
@@ -94,18 +96,23 @@ class RowsMeant : public DataTest, public ::testing::WithParamInterface<Kind> {
     std::vector<std::string> Run(ICommandInfo* cmd) {
         LONG ok = 0;
         EXPECT_EQ(data_->QuerySQL(cmd, 0, 1, &ok), S_OK);
-        if (ok != 1) return {"<refused>"};
+        if (ok != 1) {
+            refusal_ = LastError(data_.get());
+            return {"<refused>"};
+        }
         return Records(Current(data_.get()).get());
     }
     std::string Count(ICommandInfo* cmd) {
         LONG count = -1;
         EXPECT_EQ(data_->QueryCount(cmd, &count), S_OK);
+        if (count < 0) refusal_ = LastError(data_.get());
         return std::to_string(count) + "\n";
     }
 
     testsupport::TempFolder folder_;
     db2test::Database db_{GetParam(), folder_};
-    ComPtr<IVantorData> data_ = NewData(DB_ODBC);
+    ComPtr<IVantorData> data_;
+    std::string refusal_;  // why the last run or count did not run
 };
 
 // A command used as a sub-query answers a set of rows: every one of them
@@ -140,7 +147,7 @@ TEST_P(RowsMeant, SubQueriesOfSeveralRows) {
         const std::string where = c.where;
         EXPECT_EQ(Run(cmd.get()), Lines(db_.ShellQuery("SELECT empno, deptno FROM emp WHERE " +
                                                        where + " ORDER BY empno")))
-            << c.code << " " << c.command;
+            << c.code << " " << c.command << ": " << refusal_;
         EXPECT_EQ(Count(cmd.get()), db_.ShellQuery("SELECT COUNT(*) FROM emp WHERE " + where))
             << c.code << " " << c.command;
     }
@@ -161,7 +168,8 @@ TEST_P(RowsMeant, CountOfDistinctItems) {
     auto plain = AddCommand(data_.get(), "部署", db_.schema(), "emp",
                             {{"deptno", TYPE_NUM, 0, 0, 1, distinct}});
     EXPECT_EQ(Count(computed.get()), db_.ShellQuery("SELECT COUNT(DISTINCT deptno * 10) FROM emp"));
-    EXPECT_EQ(Count(plain.get()), db_.ShellQuery("SELECT COUNT(DISTINCT deptno) FROM emp"));
+    EXPECT_EQ(Count(plain.get()), db_.ShellQuery("SELECT COUNT(DISTINCT deptno) FROM emp"))
+        << refusal_;
     // The rows themselves are the distinct values.
     EXPECT_EQ(Run(computed.get()).size(),
               Lines(db_.ShellQuery("SELECT DISTINCT deptno * 10 FROM emp")).size());
@@ -170,26 +178,28 @@ TEST_P(RowsMeant, CountOfDistinctItems) {
 // A run-time value after names in every quoting form the database reads: a
 // literal is taken as the value, anything more is refused and reads
 // nothing. Where the text before the marker reads differently under the
-// forms a database may have, the value is refused whatever it is.
+// forms a database may have (PostgreSQL also stands for databases that read
+// backslash escapes), a value is taken only when it stays in its place
+// under every reading.
 TEST_P(RowsMeant, RunTimeValuesAfterEveryQuotingForm) {
     ASSERT_TRUE(db_.ok());
     const bool sqlite = GetParam() == Kind::Sqlite;
     const struct {
         const char* sql;
-        bool sound;  // the text before the marker reads one way only
+        bool runs;  // the text is a statement of the database
     } texts[] = {
         {"SELECT empno FROM emp AS \"it's\" WHERE \"it's\".empno = [#番号]", true},
         {"SELECT empno FROM emp WHERE ename <> 'it''s \"' AND empno = [#番号]", true},
         {"SELECT empno FROM emp /* it's */ WHERE empno = [#番号]", true},
         {"SELECT empno FROM emp -- it's\n WHERE empno = [#番号]", true},
-        // SQLite reads `names` and [names]; PostgreSQL neither, and reads
-        // E'\'' and $$...$$ as strings.
+        // SQLite reads `names` and [names]; PostgreSQL reads neither, and
+        // reads E'\'' and $$...$$ as strings.
         {"SELECT empno FROM emp AS `it's` WHERE `it's`.empno = [#番号]", sqlite},
         {"SELECT empno FROM emp AS [it's] WHERE [it's].empno = [#番号]", sqlite},
         {sqlite ? "SELECT empno FROM emp WHERE ename <> '\\' AND empno = [#番号]"
                 : "SELECT empno FROM emp WHERE ename <> E'\\'' AND empno = [#番号]",
-         sqlite},
-        {"SELECT empno FROM emp WHERE ename <> $$it's$$ AND empno = [#番号]", sqlite},
+         true},
+        {"SELECT empno FROM emp WHERE ename <> $$it's$$ AND empno = [#番号]", !sqlite},
     };
     const struct {
         const char* value;
@@ -200,15 +210,13 @@ TEST_P(RowsMeant, RunTimeValuesAfterEveryQuotingForm) {
     };
     int n = 0;
     for (const auto& t : texts) {
-        // $$ is no quote on SQLite: the text is not SQL there.
-        if (sqlite && std::string(t.sql).find("$$") != std::string::npos) continue;
         auto cmd = AddUserSql(data_.get(), "値" + std::to_string(n++), t.sql);
         for (const auto& v : values) {
             cmd->SetVariableItem(BSTR(v.value));
-            const std::vector<std::string> expected = t.sound && v.literal
+            const std::vector<std::string> expected = t.runs && v.literal
                                                           ? std::vector<std::string>{"2"}
                                                           : std::vector<std::string>{"<refused>"};
-            EXPECT_EQ(Run(cmd.get()), expected) << t.sql << " with " << v.value;
+            EXPECT_EQ(Run(cmd.get()), expected) << t.sql << " with " << v.value << ": " << refusal_;
         }
     }
     // Nothing changed on the way.

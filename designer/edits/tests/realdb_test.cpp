@@ -259,7 +259,7 @@ TEST_P(RealEdits, AChangeThatReachesFurtherRowsIsNotMade) {
     Set(result.get(), Find(result.get(), "1"), 2, "変更");
     Set(result.get(), Find(result.get(), "2"), 2, "w");
     boxes_->Answer(IDYES);
-    EXPECT_EQ(Update(), TRUE);
+    EXPECT_EQ(Update(), FALSE);
     ASSERT_EQ(boxes_->Shown().size(), 2u);
     EXPECT_EQ(boxes_->Shown()[1].text,
               "処理しようとしたデータ数より多くのデータが、実際に処理されました。\n指定したキーが重"
@@ -309,8 +309,14 @@ TEST_P(RealEdits, SetWiseChangesAfterNarrowingRuns) {
         condition(4, "2");
         ComPtr<IQueryData> result = Run(c.mode);
         if (c.runs == 2) {
+            // A run again over the rows shown narrows them.
             condition(2, "2");
-            result = Run(c.mode);
+            LONG ran = FALSE;
+            EXPECT_EQ(ctrl().ReQuerySQL(TRUE, &ran), S_OK);
+            EXPECT_EQ(ran, TRUE) << ctrl().lastErrorText();
+            ComPtr<IDispatch> d;
+            data_->GetQueryData(d.put());
+            result = d.As<IQueryData>();
         }
         ASSERT_TRUE(result);
         if (c.mode == 5) {
