@@ -45,6 +45,7 @@ TEST(ImportDialog, OpensInTheDefaultFolderAndReportsTheKindAndTheHeaderBox) {
         auto* box = d.findChild<QCheckBox*>("1276");
         ASSERT_NE(box, nullptr);
         boxShown = !box->isHidden();
+        d.grab().save("shared_import_dialog.png");
         EXPECT_FALSE(box->isChecked());
         box->click();
         auto* types = d.findChild<QComboBox*>("fileTypeCombo");

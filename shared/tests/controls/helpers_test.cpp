@@ -263,6 +263,8 @@ TEST(PathChecks, TestCreateFolderLeavesTheDiskAsItFoundIt) {
         {root + "/new1/new2/" + longName + "/out.csv", kFolderInvalidName},
         {root + "/new1/a*b/out.csv", kFolderInvalidName},
         {"relative/folder/out.csv", kFolderCannotBeMade},
+        // A folder the system will not make, even for root.
+        {"/proc/vantor-no-such/out.csv", kFolderCannotBeMade},
         {"out.csv", kFolderCannotBeMade},
     };
     const bool root_user = ::geteuid() == 0;
@@ -292,6 +294,9 @@ TEST(PathChecks, CreateFolderPathMakesTheMissingFoldersOfTheFolderPart) {
     EXPECT_EQ(CreateFolderPath("name-only.csv"), 0);
     EXPECT_EQ(CreateFolderPath("rel/dir/out.csv"), -1);
     EXPECT_EQ(CreateFolderPath(root + "/file.txt/c/out.csv"), -1);
+    EXPECT_EQ(CreateFolderPath("/proc/vantor-no-such/out.csv"), -1);
+    // A failure below a folder made first takes that folder away again.
+    EXPECT_EQ(CreateFolderPath(root + "/made/" + std::string(300, 'n') + "/out.csv"), -1);
     if (::geteuid() != 0) EXPECT_EQ(CreateFolderPath(root + "/locked/c/d/out.csv"), -1);
     EXPECT_FALSE(fs::exists("rel"));
     fs::permissions(dir / "locked", fs::perms::owner_all);
