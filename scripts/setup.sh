@@ -33,6 +33,9 @@ packages=(
   xdg-utils
   # the window layer: Qt 6 Widgets, and the Japanese font the Windows faces map to
   qt6-base-dev fonts-ipafont-gothic
+  # the program's window under a virtual X server in tests (xvfb-run needs
+  # xauth), and Qt's xcb and offscreen platform plugins
+  xvfb xauth qt6-qpa-plugins
 )
 
 missing=()
