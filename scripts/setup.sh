@@ -9,8 +9,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang
-  # the formatting check of the test script
-  clang-format
+  # the formatting and include-direction checks of the test script
+  clang-format python3-minimal
   # libraries
   libsqlite3-dev libpugixml-dev
   # the independent XML reader the tests of XML files check them with

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/safearray.h"
+#include "core/sqlcodes.h"
 #include "core/sqlquote.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
@@ -26,9 +27,9 @@ constexpr SHORT kModeUpdate = 4;
 constexpr SHORT kModeUpdateAll = 5;
 
 // Flags and modes of the command's statements.
-constexpr SHORT kByRecords = 0;
-constexpr SHORT kSetWise = 1;
-constexpr SHORT kCurrentRecord = 2;
+constexpr SHORT kByRecords = sql::kDmlByRecords;
+constexpr SHORT kSetWise = sql::kDmlSetWise;
+constexpr SHORT kCurrentRecord = sql::kDmlCurrentRecord;
 constexpr SHORT kWebService = 10;
 
 constexpr const char kAreYouSure[] = "よろしいですか？";
