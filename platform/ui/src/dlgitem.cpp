@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "../runtime/runtime.h"
+#include "runtime.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "../runtime/runtime.h"
+#include "runtime.h"
 #include "ui/msgbox.h"
 
 namespace ui {
