@@ -6,7 +6,6 @@
 // alternated, each timed from its start to its exit (start-up and logon
 // included) and measured by its own wait4 figures.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +32,10 @@ using Clock = std::chrono::steady_clock;
 
 inline constexpr const char kQuery[] =
     "SELECT id, code, name, qty, price, ratio, day, flag, note, big FROM big";
+// The same rows in a fixed order, for comparing two reads side by side (two
+// scans of one table at once need not start at the same row).
+inline constexpr const char kOrderedQuery[] =
+    "SELECT id, code, name, qty, price, ratio, day, flag, note, big FROM big ORDER BY id";
 
 struct Run {
     double seconds = 0;
@@ -60,19 +63,38 @@ inline std::string Env(const char* name) {
     return v ? v : "";
 }
 
+// Runs a program with its standard output into `out`, waits for it, and
+// gives its own resource use. Forked, not spawned: a spawned child shares its
+// parent's memory until it runs the program, and the kernel counts the
+// parent's peak in the child's; a forked one starts from a copy of what the
+// parent holds now, so the parent keeps little (see ParentKb).
 inline int Spawn(const std::vector<std::string>& args, const char* out, rusage* usage) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
-    posix_spawn_file_actions_destroy(&actions);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const int fd = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, 1) < 0) _exit(127);
+        close(fd);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
     int status = 0;
     wait4(pid, &status, 0, usage);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The memory this process holds now, KiB: the floor of its children's peaks.
+inline long ParentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
 }
 
 // The database file `big.db` of `rows` rows in a new folder under /tmp.
@@ -188,7 +210,7 @@ inline std::string Plain(const std::filesystem::path& db) {
 // ZanFetch into buffers of the sizes the query gave, one row per Next.
 struct Reader {
     Reader(db2::Cli& cli, const std::string& connection, std::int32_t trctl,
-           const std::string& user = "", const std::string& password = "")
+           const std::string& user = "", const std::string& password = "", const char* sql = kQuery)
         : driver(cli) {
         std::vector<char> server(connection.begin(), connection.end());
         server.resize(4096, '\0');
@@ -200,7 +222,7 @@ struct Reader {
         ZanColumns columns;
         columns.entries = 1000;
         columns.sizes = sizes.data();
-        if (driver.QuerySql(h, trctl, kQuery, &columns, nullptr, nullptr) != ZAN_OK) {
+        if (driver.QuerySql(h, trctl, sql, &columns, nullptr, nullptr) != ZAN_OK) {
             Fail("query failed");
         }
         for (std::size_t i = 0; i < 10; ++i) store.emplace_back(sizes[i] * 3 + 1);
@@ -325,7 +347,8 @@ void Compare(const char* title, const char* theirName, int pairs, Ours ours, The
         om.push_back(static_cast<double>(o[i].peakKb) / 1024);
         tm.push_back(static_cast<double>(t[i].peakKb) / 1024);
     }
-    std::printf("%s (%d pairs, load %s)\n", title, pairs, LoadAverage().c_str());
+    std::printf("%s (%d pairs, load %s; the parent holds %.1f MB)\n", title, pairs,
+                LoadAverage().c_str(), static_cast<double>(ParentKb()) / 1024);
     std::printf("  project : median %.3f s, peak %.1f MB   [", Median(os), Median(om));
     for (double v : os) std::printf(" %.2f", v);
     std::printf(" ]\n  %-8s: median %.3f s, peak %.1f MB   [", theirName, Median(ts), Median(tm));

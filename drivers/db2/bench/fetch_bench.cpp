@@ -18,13 +18,15 @@ namespace {
 
 using namespace bigtable;
 
-// Every value of both readers, in order; prints the counts.
-void CompareValues(const char* title, db2::Cli& nowCli, const std::string& now,
-                   const std::string& before, const std::string& user = "",
-                   const std::string& password = "") {
+// Every value of both readers, in order; prints the counts. Run in a child
+// of its own, so that the parent stays small (the floor of every child's
+// peak) though a data source holding the whole result takes much.
+void CompareValuesHere(const char* title, db2::Cli& nowCli, const std::string& now,
+                       const std::string& before, const std::string& user = "",
+                       const std::string& password = "") {
     db2test::OneRowAtATimeCli oneByOne;
-    Reader a(nowCli, now, ZAN_TRCTL_USER, user, password);
-    Reader b(oneByOne, before, ZAN_TRCTL_USER, user, password);
+    Reader a(nowCli, now, ZAN_TRCTL_USER, user, password, kOrderedQuery);
+    Reader b(oneByOne, before, ZAN_TRCTL_USER, user, password, kOrderedQuery);
     long rows = 0, differing = 0;
     std::size_t bytes = 0;
     for (;;) {
@@ -47,6 +49,16 @@ void CompareValues(const char* title, db2::Cli& nowCli, const std::string& now,
     }
     std::printf("%s: %ld rows, %zu bytes of values compared, %ld values differ\n", title, rows,
                 bytes, differing);
+}
+
+void CompareValues(const char* title, const std::string& now, const std::string& before,
+                   const std::string& user = "", const std::string& password = "") {
+    InChild<int>([&] {
+        db2::UnixOdbcCli cli;
+        CompareValuesHere(title, cli, now, before, user, password);
+        std::fflush(stdout);
+        return 0;
+    });
 }
 
 }  // namespace
@@ -72,8 +84,7 @@ int main(int argc, char** argv) {
         [&] {
             return Process({VANTOR_SQLITE3, "-csv", db.string(), kQuery}, "/dev/null");
         });
-    db2::UnixOdbcCli cli;
-    CompareValues("SQLite values, blocks streamed / one by one held", cli, Plain(db),
+    CompareValues("SQLite values, blocks streamed / one by one held", Plain(db),
                   Plain(db) + ";StepAPI=0");
     std::filesystem::remove_all(db.parent_path());
 
@@ -88,7 +99,7 @@ int main(int argc, char** argv) {
             return Process({self, "--driver", pg.Server(), pg.User(), pg.Password()}, "/dev/null");
         },
         [&] { return Process(pg.Args(kQuery, true), "/dev/null"); });
-    CompareValues("PostgreSQL values, blocks streamed / one by one held", cli, pg.Server(),
+    CompareValues("PostgreSQL values, blocks streamed / one by one held", pg.Server(),
                   pg.Server() + ";UseDeclareFetch=0", pg.User(), pg.Password());
     return 0;
 }
