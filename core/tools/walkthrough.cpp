@@ -226,24 +226,26 @@ int main(int argc, char** argv) {
         if (!mkdtemp(name)) return Fail("no folder");
         folder = name;
     }
-    // Settings of this run stay in its folder; the driver module is the one
-    // built beside this program.
-    const fs::path settings = folder / "settings";
-    setenv("VANTOR_USER_CONFIG_DIR", (settings / "user").c_str(), 1);
-    setenv("VANTOR_MACHINE_CONFIG_DIR", (settings / "machine").c_str(), 1);
-    setenv("ODBCSYSINI", VANTOR_ODBC_SYSINI, 1);
-    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder", VANTOR_DRIVER_DIR);
-
+    // Nothing is written into a folder holding files of the same names that
+    // this program did not make, settings included.
     const fs::path database = folder / walkthrough::kDatabase;
     const fs::path commands = folder / walkthrough::kCommandFile;
+    const fs::path settings = folder / "settings";
     if (!walkthrough::IsOurs(folder)) {
-        for (const fs::path& file : {database, commands}) {
+        for (const fs::path& file : {database, commands, settings}) {
             if (fs::exists(fs::symlink_status(file))) {
                 return Fail(file.string() + " was not made by this program: name another folder");
             }
         }
         if (!walkthrough::MarkOurs(folder)) return Fail("cannot write in " + folder.string());
     }
+    // Settings of this run stay in its folder; the driver module is the one
+    // built beside this program.
+    setenv("VANTOR_USER_CONFIG_DIR", (settings / "user").c_str(), 1);
+    setenv("VANTOR_MACHINE_CONFIG_DIR", (settings / "machine").c_str(), 1);
+    setenv("ODBCSYSINI", VANTOR_ODBC_SYSINI, 1);
+    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder", VANTOR_DRIVER_DIR);
+
     fs::remove(database);
     fs::remove(commands);
     if (!MakeDatabase(database)) return Fail("cannot make " + database.string());

@@ -581,6 +581,8 @@ TEST(SheetCaret, ScrollingSidewaysMovesTheEditorWithItsCell) {
     SheetFixture f(CRect(0, 0, 250, 24 + 5 * 20 + 17));
     f.Staff(3);
     f.ShowResult();
+    // Two columns in view at a time: the view can scroll twice.
+    for (int c = 0; c < 4; ++c) f.ctrl->SetColumnWidth(c, 80);
     f.ctrl->SetCurrentPos(1, 0);
     f.ctrl->InPlaceEdit();
     const CRect before = f.ctrl->CellArea().GetCellRect(CSsPos(1, 0));
