@@ -30,6 +30,8 @@ ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
                                 std::string_view password);
 
 // The reading of connection texts the designer shares.
+using ::CodeLoadingKey;
+using ::ConnectionPasswords;
 using ::ConnectionValue;
 using ::WithoutPassword;
 

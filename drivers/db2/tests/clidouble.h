@@ -41,6 +41,9 @@ class CliDouble : public db2::Cli {
     // The statement option answers with this state (empty: it is taken).
     std::string stmtOptionState;
 
+    // The drivers the configuration registers.
+    std::vector<std::string> drivers = {"x"};
+
     // What the driver asked.
     std::vector<std::string> calls;
     std::vector<SQLLEN> getDataRequests;
@@ -62,6 +65,8 @@ class CliDouble : public db2::Cli {
                             SQLSMALLINT outCapacity, SQLSMALLINT* outLength) override;
     SQLRETURN GetInfo(SQLHDBC dbc, SQLUSMALLINT kind, SQLPOINTER value, SQLSMALLINT capacity,
                       SQLSMALLINT* length) override;
+    SQLRETURN Drivers(SQLHENV env, SQLUSMALLINT direction, SQLCHAR* description,
+                      SQLSMALLINT capacity, SQLSMALLINT* length) override;
     SQLRETURN Disconnect(SQLHDBC dbc) override;
     SQLRETURN FreeConnect(SQLHDBC dbc) override;
     SQLRETURN FreeEnv(SQLHENV env) override;
@@ -105,6 +110,7 @@ class CliDouble : public db2::Cli {
                           const char* fkTable) override;
 
   private:
+    std::size_t nextDriver_ = 0;
     struct Binding {
         SQLSMALLINT cType = 0;
         char* buffer = nullptr;
