@@ -32,8 +32,6 @@ std::string FileProblemText(import::FileProblem problem, const std::string& path
         case import::FileProblem::kBadText:
             id = kIdsImportBadText;
             break;
-        case import::FileProblem::kTooLarge:
-            return "'" + path + "' は大きすぎるため取り込めません。";
         default:
             break;
     }

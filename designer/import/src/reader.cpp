@@ -19,6 +19,10 @@ bool IsLeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// The largest file an import reads: it is held whole, and twice over while
+// it is converted.
+constexpr std::size_t kMaxImportFile = std::size_t{1} << 30;
+
 FileProblem ProblemOf(int error) {
     switch (error) {
         case ENOENT:
@@ -112,7 +116,7 @@ FileProblem ReadTextFile(const std::string& path, std::string* bytes, TextEncodi
     // is not read without end.
     std::string read;
     if (const int error = ReadWholeFile(path, kMaxImportFile, read); error != 0) {
-        return error == EFBIG ? FileProblem::kTooLarge : ProblemOf(error);
+        return ProblemOf(error);
     }
     if (std::string_view(read).starts_with(kUtf8Bom)) read.erase(0, kUtf8Bom.size());
     if (IsValidUtf8(read)) {

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -108,8 +110,38 @@ std::string WorkName(const std::filesystem::path& dest) {
     return (dest.parent_path() / ("." + dest.filename().string() + kWorkMark + unique)).string();
 }
 
+constexpr std::string_view kDescriptorFolder = "/proc/self/fd/";
+
 std::string DescriptorPath(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
+    return std::string(kDescriptorFolder) + std::to_string(fd);
+}
+
+bool IsUnnamed(const std::string& work) {
+    return work.starts_with(kDescriptorFolder);
+}
+
+// The work files of this process's outputs, held open and locked while in
+// use, by their path.
+std::mutex heldLock;
+std::map<std::string, int> held;
+
+void Hold(const std::string& work, int fd) {
+    std::lock_guard lock(heldLock);
+    held[work] = fd;
+}
+
+int HeldDescriptor(const std::string& work) {
+    std::lock_guard lock(heldLock);
+    const auto found = held.find(work);
+    return found == held.end() ? -1 : found->second;
+}
+
+void Release(const std::string& work) {
+    std::lock_guard lock(heldLock);
+    const auto found = held.find(work);
+    if (found == held.end()) return;
+    ::close(found->second);
+    held.erase(found);
 }
 
 }  // namespace
@@ -148,7 +180,6 @@ bool ReplacingFile::Begin(const std::string& destination, bool append) {
     // The writers open the work file by its name: the descriptor's entry
     // names the unnamed file.
     if (fd >= 0 && ::access(DescriptorPath(fd).c_str(), W_OK) == 0) {
-        unnamed_ = true;
         work_ = DescriptorPath(fd);
     } else {
         if (fd >= 0) ::close(fd);
@@ -159,13 +190,12 @@ bool ReplacingFile::Begin(const std::string& destination, bool append) {
             error_ = errno;
             return false;
         }
-        unnamed_ = false;
         work_ = pattern;
     }
-    fd_ = fd;
     // Held while the output lives: a later output leaves a locked file alone.
-    ::flock(fd_, LOCK_EX | LOCK_NB);
-    ::fchmod(fd_, mode);
+    Hold(work_, fd);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fchmod(fd, mode);
     int error = 0;
     if (append) {
         // Another user's FIFO or device in the destination's place is not
@@ -178,7 +208,7 @@ bool ReplacingFile::Begin(const std::string& destination, bool append) {
             } else if (!S_ISREG(is.st_mode)) {
                 error = EINVAL;
             } else {
-                error = CopyAll(in, fd_);
+                error = CopyAll(in, fd);
             }
             ::close(in);
         } else if (errno != ENOENT) {
@@ -196,9 +226,11 @@ bool ReplacingFile::Begin(const std::string& destination, bool append) {
 
 bool ReplacingFile::Commit() {
     if (work_.empty()) return false;
-    int error = ::fsync(fd_) == 0 ? 0 : errno;
+    const bool unnamed = IsUnnamed(work_);
+    const int fd = HeldDescriptor(work_);
+    int error = fd < 0 ? EBADF : ::fsync(fd) == 0 ? 0 : errno;
     std::string named = work_;
-    if (!error && unnamed_) {
+    if (!error && unnamed) {
         // Linked in under a fresh name, then renamed over the destination:
         // a link cannot replace an existing name.
         error = EEXIST;
@@ -212,7 +244,7 @@ bool ReplacingFile::Commit() {
     }
     if (!error && std::rename(named.c_str(), destination_.c_str()) != 0) {
         error = errno;
-        if (unnamed_) ::unlink(named.c_str());
+        if (unnamed) ::unlink(named.c_str());
     }
     if (error) {
         error_ = error;
@@ -220,18 +252,17 @@ bool ReplacingFile::Commit() {
         Abandon();
         return false;
     }
+    Release(work_);
     work_.clear();
-    ::close(fd_);
-    fd_ = -1;
     SyncPath(FolderOf(destination_), O_RDONLY | O_DIRECTORY);
     return true;
 }
 
 void ReplacingFile::Abandon() {
-    if (!work_.empty() && !unnamed_) ::unlink(work_.c_str());
+    if (work_.empty()) return;
+    if (!IsUnnamed(work_)) ::unlink(work_.c_str());
+    Release(work_);
     work_.clear();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
 }
 
 }  // namespace designer

@@ -240,14 +240,16 @@ TEST_F(ScriptedOutput, KilledOutputsLeaveTheDestinationWholeAndNoWorkFiles) {
                 _exit(0);
             }
             std::this_thread::sleep_for(std::chrono::microseconds(random() % (span * 3 / 2 + 1)));
-            if (kill(child, SIGKILL) == 0) ++kills;
+            kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);
+            if (WIFSIGNALED(status)) ++kills;
             const std::string after = ReadFileBytes(dest);
             ASSERT_TRUE(after == before || after == full)
                 << "output " << i << ": " << after.size() << " bytes";
         }
-        EXPECT_GT(kills, 100);
+        // Most outputs die on the way.
+        EXPECT_GT(kills, 50);
         // Any left in the instant between naming and renaming go with the
         // next output into the folder.
         ASSERT_EQ(Run(), TRUE);

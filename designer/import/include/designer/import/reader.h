@@ -48,11 +48,7 @@ class CsvReader {
 };
 
 // Why a file could not be read.
-enum class FileProblem { kNone, kNotFound, kAccessDenied, kBadText, kReadFault, kTooLarge };
-
-// The largest file an import reads: it is held whole, twice over while
-// converted.
-inline constexpr std::size_t kMaxImportFile = std::size_t{1} << 30;
+enum class FileProblem { kNone, kNotFound, kAccessDenied, kBadText, kReadFault };
 
 // Reads a whole file and tells its encoding; a UTF-8 byte-order mark is
 // left out. bytes and encoding are set only when the answer is kNone.

@@ -36,8 +36,7 @@ struct OutputRange {
 
 // A destination replaced whole or not at all: the writer writes a file made
 // new beside it, which is renamed over the destination when everything was
-// written, and removed otherwise; a killed output leaves no work file behind
-// for long.
+// written, and removed otherwise.
 class ReplacingFile {
   public:
     ReplacingFile() = default;
@@ -63,8 +62,6 @@ class ReplacingFile {
   private:
     std::string destination_;
     std::string work_;
-    int fd_ = -1;           // the work file, held open and locked while in use
-    bool unnamed_ = false;  // made with no name; work_ names its descriptor
     int error_ = 0;
     bool destinationFailed_ = false;
 };
