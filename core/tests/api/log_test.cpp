@@ -492,6 +492,11 @@ TEST_F(LogTest, TheDailyFileIsOnlyARegularFileOfThisUser) {
         const std::filesystem::path target = outside / "target";
         testsupport::WriteFileBytes(target, "kept");
         c.plant(daily, target, other.value_or(0));
+        // Read only where reading cannot wait.
+        auto bytesOf = [](const std::filesystem::path& f) {
+            return std::filesystem::is_fifo(f) ? std::string("<fifo>") : ReadFileBytes(f);
+        };
+        const std::string plantedBytes = bytesOf(daily);
         std::unique_ptr<EventWriter> writer = Writer();
         writer->ChooseLogServer(folder.path().string());
         writer->ConnectEvent("");
@@ -506,9 +511,7 @@ TEST_F(LogTest, TheDailyFileIsOnlyARegularFileOfThisUser) {
         EXPECT_EQ(ReadFileBytes(target), "kept");
         EXPECT_FALSE(writer->dailyFileProblem().empty());
         EXPECT_EQ(ReadFileBytes(writer->temporaryFile()), "Connecting\t\r\nDisconnect\t\r\n");
-        if (std::filesystem::is_regular_file(daily)) {
-            EXPECT_EQ(ReadFileBytes(daily), "");
-        }
+        EXPECT_EQ(bytesOf(daily), plantedBytes);
     }
 }
 

@@ -89,7 +89,7 @@ TEST_F(CodeLoadingTest, TextsThatNameALibraryAreRefusedAndNothingLoads) {
 }
 
 TEST_F(CodeLoadingTest, ARegisteredDriverStillConnects) {
-    const auto [code, error] = Connect("driver = {vantor sqlite};Database=" + database_);
+    const auto [code, error] = Connect("driver={vantor sqlite};Database=" + database_);
     EXPECT_EQ(code, ZAN_OK) << error;
 }
 

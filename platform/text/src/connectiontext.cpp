@@ -71,7 +71,8 @@ bool IsLibpqOptions(std::string_view key) {
 // The pqopt pair without its password entries.
 std::string LibpqOptionsWithoutPassword(const ConnectionPair& pair) {
     std::string kept;
-    for (const LibpqEntry& e : LibpqEntries(ConnectionPairValue(pair))) {
+    const std::string options = ConnectionPairValue(pair);
+    for (const LibpqEntry& e : LibpqEntries(options)) {
         if (IsLibpqPassword(e.key)) continue;
         if (!kept.empty()) kept += ' ';
         kept += e.whole;
@@ -216,7 +217,8 @@ std::vector<std::string> ConnectionPasswords(std::string_view text) {
         if (IsPasswordLikeKey(p.key)) {
             found.push_back(ConnectionPairValue(p));
         } else if (IsLibpqOptions(p.key)) {
-            for (const LibpqEntry& e : LibpqEntries(ConnectionPairValue(p)))
+            const std::string options = ConnectionPairValue(p);
+            for (const LibpqEntry& e : LibpqEntries(options))
                 if (IsLibpqPassword(e.key)) found.push_back(e.value);
         }
     }
