@@ -120,7 +120,8 @@ HRESULT CVantorCtrl::PropExchange(IPropertyBag* bag, bool loading) {
     LoginAttributes memoryCopy = memoryLogin_;
     if (px.pass == Pass::Save) m_RDBKind = memoryLogin_.rdbKind;
     autoCopy.password = BSTR("");
-    if (px.pass == Pass::Save) autoCopy.server = BSTR(ServerWithoutPassword(autoCopy.server.view()));
+    if (px.pass == Pass::Save)
+        autoCopy.server = BSTR(ServerWithoutPassword(autoCopy.server.view()));
 
     px.Short("DBKind", m_DBKind, 0);
     px.Text("AutoLoginServer", autoCopy.server);

@@ -4,10 +4,10 @@
 #include <unordered_set>
 
 #include "catalog/rows.h"
-#include "text/connectiontext.h"
 #include "core/commandinfo.h"
 #include "data/servertraits.h"
 #include "data/vantordata.h"
+#include "text/connectiontext.h"
 
 namespace vdata {
 
