@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "authenticator.h"
+#include "com/errorinfo.h"
 #include "fixtures.h"
 #include "policyfile.h"
 #include "probestorage.h"
