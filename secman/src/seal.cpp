@@ -134,8 +134,6 @@ std::optional<std::string> SealOf(IStorage* stg, const std::vector<unsigned char
 }  // namespace
 
 HRESULT WriteSeal(IStorage* stg) {
-    // An old seal is no part of what the new one covers.
-    stg->DestroyElement(kSealStream);
     const std::optional<std::vector<unsigned char>> key = MachineKey(true);
     if (!key) return E_ACCESSDENIED;
     const std::optional<std::string> seal = SealOf(stg, *key);

@@ -494,7 +494,9 @@ TEST_F(LogTest, TheDailyFileIsOnlyARegularFileOfThisUser) {
         c.plant(daily, target, other.value_or(0));
         // Read only where reading cannot wait.
         auto bytesOf = [](const std::filesystem::path& f) {
-            return std::filesystem::is_fifo(f) ? std::string("<fifo>") : ReadFileBytes(f);
+            if (std::filesystem::is_fifo(f)) return std::string("<fifo>");
+            if (std::filesystem::is_directory(f)) return std::string("<folder>");
+            return ReadFileBytes(f);
         };
         const std::string plantedBytes = bytesOf(daily);
         std::unique_ptr<EventWriter> writer = Writer();
