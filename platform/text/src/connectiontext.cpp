@@ -37,7 +37,11 @@ std::vector<LibpqEntry> LibpqEntries(std::string_view text) {
         while (i < text.size() && text[i] != '=' && !Blank(text[i])) ++i;
         LibpqEntry e;
         e.key = text.substr(start, i - start);
+        const std::size_t keyEnd = i;
         while (i < text.size() && Blank(text[i])) ++i;
+        // A word without "=" ends at itself: its trailing blanks belong to no
+        // entry, or writing the options again would add one each time.
+        if (i == text.size() || text[i] != '=') i = keyEnd;
         if (i < text.size() && text[i] == '=') {
             ++i;
             while (i < text.size() && Blank(text[i])) ++i;
