@@ -312,7 +312,7 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
                 const std::string streaming = target.text + ";" + std::string(recipe->keys);
                 // Should the keys be refused, the text as given still serves.
                 if (!Ok(driverConnect(streaming)) && !Ok(driverConnect(target.text))) {
-                    Compose(c, kMsgConnect, nullptr, passwordText);
+                    Compose(c, kMsgConnect, nullptr, secrets);
                     freeAll();
                     return ZAN_ERROR;
                 }
