@@ -54,7 +54,7 @@ bool VantorCtlWidget::eventFilter(QObject* watched, QEvent* e) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !isAncestorOf(widget)) return false;
     auto* key = static_cast<QKeyEvent*>(e);
-    MSG msg;
+    designer::window::MSG msg;
     msg.message = WM_KEYDOWN;
     msg.wParam = ui::qt::ToVirtualKey(key->key(), key->modifiers());
     if (!designer::window::CVantorCtrlWnd::IsPaneKey(msg)) return false;

@@ -401,6 +401,32 @@ void CVantorCtrlWnd::OnInfoTabChanged(int tab) {
     LayoutTableArea(ViewStyle());
 }
 
+void CVantorCtrlWnd::OnDbTreeRightClick() {
+    CPoint p;
+    GetCursorPos(&p);
+    const TreeItem item = panes_.TreeItemAtScreen(p);
+    if (item && !panes_.IsTreeItemSelected(item)) panes_.SelectTreeItem(item);
+    CMenu menu;
+    if (!menu.LoadMenu(ControlModule(), kTreeMenu)) return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup) return;
+    // Owners (1, 3) and tables (2, 6) can be added; nothing else.
+    const LONG kind = item ? panes_.TreeItemData(item) : -1;
+    if (kind != 1 && kind != 2 && kind != 3 && kind != 6) {
+        popup->RemoveMenu(kCmdAddTables, MF_BYCOMMAND);
+        popup->RemoveMenu(kCmdAddTableColumns, MF_BYCOMMAND);
+    }
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, p.x, p.y, this);
+}
+
+void CVantorCtrlWnd::OnColumnTreeRightClick() {
+    CPoint p;
+    GetCursorPos(&p);
+    CMenu menu;
+    if (!menu.LoadMenu(ControlModule(), kTreeColumnMenu)) return;
+    if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_RIGHTBUTTON, p.x, p.y, this);
+}
+
 // -- splitters and tabs -------------------------------------------------------
 
 BOOL CVantorCtrlWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
@@ -603,6 +629,22 @@ LRESULT CVantorCtrlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_HELP:
             return OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));
+        case WM_NOTIFY: {
+            const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+            if (!hdr) return 0;
+            if (hdr->code == NM_RCLICK && hdr->idFrom == kDbTreeId) {
+                OnDbTreeRightClick();
+            } else if (hdr->code == NM_RCLICK && hdr->idFrom == kColumnTreeId) {
+                OnColumnTreeRightClick();
+            } else if (hdr->code == TVN_SELCHANGED && hdr->idFrom == kCommandTreeId) {
+                OnCommandTreeSelChanged(panes_.CommandTreeCaretData());
+            } else if (hdr->code == TCN_SELCHANGE && hdr->idFrom == kInfoTabId) {
+                OnInfoTabChanged(panes_.InfoTabSelection());
+            } else {
+                return CWnd::WindowProc(message, wParam, lParam);
+            }
+            return 0;
+        }
         case kMsgDataSourceList:
             return ctrl_->OnGetDataSourceList(reinterpret_cast<std::vector<std::string>*>(wParam),
                                               reinterpret_cast<std::vector<std::string>*>(lParam));

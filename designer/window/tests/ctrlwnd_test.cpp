@@ -13,6 +13,7 @@
 #include "testsupport/tempfolder.h"
 #include "ui/fakehost.h"
 #include "ui/help.h"
+#include "ui/menu.h"
 #include "ui/system.h"
 
 namespace designer::window {
@@ -344,6 +345,62 @@ TEST_F(CtrlWindow, ArrowKeysGoToTheFocusedPane) {
     MSG left{nullptr, WM_KEYDOWN, VK_LEFT, 0};
     EXPECT_FALSE(wnd_->PreTranslateMessage(&left));
     EXPECT_EQ(pane->keys.size(), 12u);
+}
+
+TEST_F(CtrlWindow, CommandTreeSelectionsChooseTheInformationPane) {
+    Create(1000, 600);
+    struct Case {
+        int kind;
+        int tab;
+        UINT pane;
+        bool tabs;
+    } cases[] = {
+        {2, 1, kRestrictWndId, true},  {2, 0, kCommandListId, true},
+        {1, 0, kCommandListId, false}, {5, 0, kCommandInfoTemplate, false},
+        {0, 0, kJoinWndId, false},     {9, 0, kJoinWndId, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        wnd_->SetInfoTab(c.tab);
+        wnd_->OnCommandTreeSelChanged(MAKELPARAM(c.kind, 3));
+        EXPECT_EQ(wnd_->InfoPane(), wnd_->Pane(c.pane));
+        EXPECT_EQ(Where(c.pane), c.tabs ? "205,18,1000,400" : "205,0,1000,400");
+        EXPECT_EQ(Where(kInfoTabId), c.tabs ? "205,0,1010,18" : "hidden");
+        // The others are hidden, or never placed (created shown, empty).
+        for (UINT other : {kJoinWndId, kCommandListId, kRestrictWndId, kCommandInfoTemplate}) {
+            const std::string where = Where(other);
+            if (other != c.pane) EXPECT_TRUE(where == "hidden" || where == "0,0,0,0") << other;
+        }
+    }
+    // A table chosen, then the tab "制約" from the tab control.
+    wnd_->SetInfoTab(0);
+    wnd_->OnCommandTreeSelChanged(2);
+    NMHDR tab{nullptr, kInfoTabId, TCN_SELCHANGE};
+    wnd_->SendMessage(WM_NOTIFY, kInfoTabId, reinterpret_cast<LPARAM>(&tab));
+    EXPECT_EQ(wnd_->InfoTab(), 0);  // a blank tab control answers its first tab
+    wnd_->OnInfoTabChanged(1);
+    EXPECT_EQ(Where(kRestrictWndId), "205,18,1000,400");
+    EXPECT_EQ(Where(kCommandListId), "hidden");
+}
+
+TEST_F(CtrlWindow, TreeContextMenusComeBackAsCommands) {
+    auto menus = std::make_shared<ui::ScriptedMenus>();
+    ui::SetMenuBackend(menus);
+    Create(800, 600);
+    // No item under the cursor: the menu without its two commands.
+    NMHDR db{nullptr, kDbTreeId, NM_RCLICK};
+    wnd_->SendMessage(WM_NOTIFY, kDbTreeId, reinterpret_cast<LPARAM>(&db));
+    ASSERT_EQ(menus->ShownMenus().size(), 1u);
+    EXPECT_TRUE(menus->ShownMenus()[0].items.empty());
+    // The column tree's menu: its command reaches the control.
+    menus->Choose(kCmdAddColumnItems);
+    NMHDR columns{nullptr, kColumnTreeId, NM_RCLICK};
+    wnd_->SendMessage(WM_NOTIFY, kColumnTreeId, reinterpret_cast<LPARAM>(&columns));
+    ASSERT_EQ(menus->ShownMenus().size(), 2u);
+    EXPECT_EQ(menus->ShownMenus()[1].items,
+              (std::vector<std::string>{"32815 設定ウィンドウに追加(&S)"}));
+    EXPECT_EQ(menus->Refused(), 0);
+    ui::SetMenuBackend(nullptr);
 }
 
 TEST_F(CtrlWindow, GridEventsReachTheControlUntilTheWindowGoes) {

@@ -9,6 +9,16 @@ namespace ui {
 class Module;
 }
 
+// What WM_HELP carries.
+struct HELPINFO {
+    UINT cbSize = sizeof(HELPINFO);
+    int iContextType = 1;  // HELPINFO_WINDOW
+    int iCtrlId = 0;
+    HWND hItemHandle = nullptr;
+    UINT_PTR dwContextId = 0;
+    POINT MousePos;
+};
+
 class CQorDialog : public CDialog {
   public:
     // module: the deliverable whose main window answers help requests.

@@ -5,6 +5,7 @@
 // box widens its drop-down list to its widest text.
 #include <string_view>
 
+#include "shared/qordialog.h"
 #include "ui/controls.h"
 #include "ui/dlgitem.h"
 #include "ui/stdctrl.h"

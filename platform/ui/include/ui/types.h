@@ -336,23 +336,3 @@ struct CREATESTRUCT {
     DWORD exStyle = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
 };
-
-// What WM_HELP carries: the context id is what a dialog fills for its own
-// help topic; 0 when the window asked has none.
-struct HELPINFO {
-    UINT cbSize = sizeof(HELPINFO);
-    int iContextType = 1;  // HELPINFO_WINDOW
-    int iCtrlId = 0;
-    HWND hItemHandle = nullptr;
-    UINT_PTR dwContextId = 0;
-    POINT MousePos;
-};
-
-// A message on its way to a window, as a message loop hands it to the
-// windows' PreTranslateMessage.
-struct MSG {
-    HWND hwnd = nullptr;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-};

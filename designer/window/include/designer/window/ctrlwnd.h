@@ -12,12 +12,22 @@
 #include "designer/window/ids.h"
 #include "designer/window/layout.h"
 #include "designer/window/panes.h"
+#include "shared/qordialog.h"
 #include "ui/imagelist.h"
 #include "ui/wnd.h"
 
 class CVantorSheetCtrl;
 
 namespace designer::window {
+
+// A message on its way to a window, as a message loop hands it to the
+// control's PreTranslateMessage.
+struct MSG {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
 
 // A child window as the control moves, shows and repaints its hosted
 // controls.
@@ -78,6 +88,11 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
     void OnCommandTreeSelChanged(LONG itemData);
     // The table-information tab: 0 the command list, 1 the constraints pane.
     void OnInfoTabChanged(int tab);
+    // The context menus of the database tree (its two commands only over an
+    // owner or a table) and of the column tree, at the cursor, their
+    // commands coming back to this window.
+    void OnDbTreeRightClick();
+    void OnColumnTreeRightClick();
     // Whether a splitter drag runs, and its tracking rectangle.
     bool IsDragging() const { return dragging_; }
     const CRect& TrackingRect() const { return tracking_; }

@@ -56,6 +56,22 @@ inline constexpr int kTreeTabDatabase = 0;
 inline constexpr int kTreeTabColumns = 1;
 inline constexpr int kTreeTabCommands = 2;
 
+// The trees' context menus.
+inline constexpr UINT kTreeMenu = 128;
+inline constexpr UINT kTreeColumnMenu = 206;
+
+// A pane's notification (WM_NOTIFY's lParam) and the codes the window takes
+// from its panes: a right click in a tree, a new selection in the command
+// tree, a new tab of the table information.
+struct NMHDR {
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
+inline constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+inline constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-402);
+inline constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
+
 // Command-tree item kinds that choose the information pane.
 inline constexpr int kItemKindCommand = 0;
 inline constexpr int kItemKindTable = 2;

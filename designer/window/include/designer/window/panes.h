@@ -156,6 +156,17 @@ class PaneSlots final : public DesignerPanes {
     bool IsDatabaseWindowOpen() override { return false; }
     void CloseDatabaseWindow() override {}
 
+    // -- what only the window asks of the trees and the tab control --
+    // The database tree's item under a screen point, whether it is
+    // selected, and selecting it as the caret; the command tree's caret
+    // item data; the table-information tab selected. An empty pane has no
+    // item and tab 0.
+    TreeItem TreeItemAtScreen(CPoint) { return 0; }
+    bool IsTreeItemSelected(TreeItem) { return false; }
+    void SelectTreeItem(TreeItem) {}
+    LONG CommandTreeCaretData() { return 0; }
+    int InfoTabSelection() { return 0; }
+
   private:
     void Repaint(UINT id) const;
 
