@@ -210,6 +210,26 @@ class DesignerPanes {
     // The database window, while it is open; closing destroys its window.
     virtual bool IsDatabaseWindowOpen() = 0;
     virtual void CloseDatabaseWindow() = 0;
+
+    // -- what the control's tree services read (an empty pane by default) --
+    // The database tree: an item's parent, the selected items in tree
+    // order, and the caret item.
+    virtual TreeItem TreeParent(TreeItem) { return 0; }
+    virtual std::vector<TreeItem> SelectedTreeItems() { return {}; }
+    virtual TreeItem TreeCaret() { return 0; }
+    // The column tree: its root (the current command), an item's children,
+    // its text and its image (the selected image kept the same), and the
+    // selected items in tree order.
+    virtual TreeItem ColumnTreeRoot() { return 0; }
+    virtual std::vector<TreeItem> ColumnTreeChildren(TreeItem) { return {}; }
+    virtual std::string ColumnTreeText(TreeItem) { return {}; }
+    virtual int ColumnTreeImage(TreeItem) { return 0; }
+    virtual void SetColumnTreeImage(TreeItem, int) {}
+    virtual std::vector<TreeItem> SelectedColumnTreeItems() { return {}; }
+    // The SQL editor pane takes the columns as text at its caret.
+    virtual void InsertSqlColumns(const ColumnDragBlock&) {}
+    // The command list: the first column's text of a row.
+    virtual std::string CommandListRowName(int) { return {}; }
 };
 
 // A dialog whose model the control fills and reads back (the union query
