@@ -1019,6 +1019,7 @@ HRESULT DesignerRig::Initialize() {
     n.logonDialogs = &logonDialogs;
     n.launcher = &launcher;
     n.pump = &pump;
+    n.busy = &busy;
     ComPtr<RecordingControl> w = web;
     n.createWebFile = [w](ComPtr<IDispatch>* out) {
         *out = ComPtr<IDispatch>(w.get());
