@@ -57,9 +57,9 @@ TEST(ProgressView, FollowsTheModelInEachKind) {
         EXPECT_FALSE(w->isModal());
         EXPECT_EQ(w->windowTitle().toStdString(), k.caption);
         EXPECT_EQ(Line(w), k.line);
-        // Centred on the control.
+        // Centred on the control (within the window frame the platform adds).
         const QPoint centre = host.control->mapToGlobal(host.control->rect().center());
-        EXPECT_LE((w->geometry().center() - centre).manhattanLength(), 2);
+        EXPECT_LE((w->geometry().center() - centre).manhattanLength(), 8);
         EXPECT_TRUE(
             w->grab().save(QString("designer_progress_%1.png").arg(static_cast<int>(k.kind))));
         dlg.SetOutputText();
