@@ -15,6 +15,7 @@
 #include "core/vantordata.h"
 #include "designer/hosted.h"
 #include "ui/constants.h"
+#include "ui/dialogs.h"
 
 namespace designer {
 
@@ -232,29 +233,12 @@ class DesignerPanes {
     virtual std::string CommandListRowName(int) { return {}; }
 };
 
-// A dialog whose model the control fills and reads back (the union query
-// dialog, the command chooser); the runner acts on it.
-class DialogModel {
-  public:
-    virtual ~DialogModel() = default;
-};
-
-// The control's modal dialogs, by template id: the texts the dialog starts
-// with in, the texts it ends with out.
-struct DialogRequest {
-    UINT templateId = 0;
-    std::vector<std::string> in;
-    DialogModel* model = nullptr;
-};
-struct DialogAnswer {
-    INT_PTR result = IDCANCEL;
-    std::vector<std::string> out;
-};
-class DialogProvider {
-  public:
-    virtual ~DialogProvider() = default;
-    virtual DialogAnswer DoModal(const DialogRequest& request) = 0;
-};
+// The control's modal dialogs, by template id (the union query dialog, the
+// command chooser, ...): the registry of views of the platform.
+using DialogModel = ui::DialogModel;
+using DialogRequest = ui::DialogRequest;
+using DialogAnswer = ui::DialogAnswer;
+using DialogProvider = ui::DialogProvider;
 
 // Outside programs.
 class ProgramLauncher {
@@ -271,14 +255,11 @@ class ProgramLauncher {
 
 // Runs the pending messages of the user-interface thread while the control
 // waits (a cancel, a fetch under the progress dialog).
-class MessagePump {
-  public:
-    virtual ~MessagePump() = default;
-    virtual void Pump() = 0;
-};
+using MessagePump = ui::MessagePump;
 
 class UrlFetcher;
 class LogonDialogRunner;
+class CancelDlgView;
 
 // Everything the initialisation hands the control. Any member may be
 // missing; the control then skips what it would do with it.
@@ -292,6 +273,12 @@ struct Neighbours {
     LogonDialogRunner* logonDialogs = nullptr;
     ProgramLauncher* launcher = nullptr;
     MessagePump* pump = nullptr;
+    // The wait cursor and the disabled windows of long work on the
+    // user-interface thread.
+    ui::BusyService* busy = nullptr;
+    // Shows the progress dialog of that work; without it the dialog has no
+    // window and only the host's CancelQuery stops the work.
+    CancelDlgView* progressView = nullptr;
     // Downloads command files given as an http URL; libcurl when missing.
     std::shared_ptr<UrlFetcher> fetcher;
     // Makes the macro-file object; the class "QorWebFile.QorWebFile" when

@@ -1094,6 +1094,7 @@ HRESULT DesignerRig::Initialize() {
     n.logonDialogs = &logonDialogs;
     n.launcher = &launcher;
     n.pump = &pump;
+    n.busy = &busy;
     ComPtr<RecordingControl> w = web;
     n.createWebFile = [w](ComPtr<IDispatch>* out) {
         *out = ComPtr<IDispatch>(w.get());

@@ -605,6 +605,7 @@ struct DesignerRig {
     ScriptedLogonDialogs logonDialogs{log};
     RecordingLauncher launcher;
     CountingPump pump;
+    ui::RecordingBusy busy;
 };
 
 }  // namespace designertest
