@@ -11,66 +11,32 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
+#include "app/frame/mainframe.h"
+#include "app/frame/qt/framewindow.h"
 #include "app/startup/vantorapp.h"
 #include "core/messages.h"
+#include "dialogs/filedlgs.h"
+#include "dialogs/pictures.h"
+#include "dialogs/qtviews.h"
+#include "settings/paths.h"
+#include "ui/help.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
 
 namespace {
 
 constexpr char kTitle[] = "Vantor";
-// The idle text of the status bar.
-constexpr char kReady[] = "レディ";
-
-// The main window until the program's frames exist: a plain window with a
-// status bar, which is no frame of the program (callers of the frame
-// interface skip it).
-class PlainMainWindow final : public app::CMainWindow {
-  public:
-    bool LoadFrame(UINT) override {
-        window_ = std::make_unique<QMainWindow>();
-        window_->setWindowTitle(kTitle);
-        window_->resize(1024, 720);
-        window_->statusBar()->showMessage(QString::fromUtf8(kReady));
-        return true;
-    }
-
-    void ShowAtStartup(int showCommand, const app::CVantorCommandLineInfo& info) override {
-        if (!info.m_strFileName.empty()) {
-            const auto name = std::filesystem::path(info.m_strFileName).filename().string();
-            window_->setWindowTitle(QString::fromStdString(name + " - " + kTitle));
-        }
-        if (showCommand == app::SW_SHOWMAXIMIZED) {
-            window_->showMaximized();
-        } else {
-            window_->show();
-        }
-    }
-
-    void UpdateWindow() override { window_->update(); }
-    void DragAcceptFiles() override { window_->setAcceptDrops(true); }
-    app::CFrameInterface* GetFrameInterface() override { return nullptr; }
-    bool HasView() const override { return false; }
-
-    QMainWindow* window() const { return window_.get(); }
-
-  private:
-    std::unique_ptr<QMainWindow> window_;
-};
 
 // The picture of the window: from the screen on a real display (once the
 // window is exposed), else as the window renders itself. Written to a
@@ -153,14 +119,23 @@ int main(int argc, char** argv) {
         args.push_back(arg.toStdString());
 
     app::CVantorApp theApp;
-    PlainMainWindow* plain = nullptr;
+    // The dialogs' views and pictures, the help pages next to the program and
+    // the file dialogs' default folder from the general settings.
+    InstallQtDialogs();
+    AddProgramPictures();
+    ui::SetHelpFolder((GetModuleFolder() / "help").string());
+    SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });
+
+    app::qt::QtFrameHost* host = nullptr;
     std::string error;
+    // The classic frame serves either choice of "UseRibbonBar"; the value is
+    // kept for when the ribbon exists.
     const BOOL started = theApp.InitInstance(
         args, app::SW_SHOWNORMAL,
-        [&plain](bool) {
-            auto window = std::make_unique<PlainMainWindow>();
-            plain = window.get();
-            return window;
+        [&host, &theApp](bool) {
+            auto window = std::make_unique<app::qt::QtFrameHost>();
+            host = window.get();
+            return std::make_unique<app::CMainFrame>(theApp, app::AppProfile(), std::move(window));
         },
         &error);
     if (!started) {
@@ -175,12 +150,12 @@ int main(int argc, char** argv) {
         // the picture and ends.
         auto* timer = new QTimer(&application);
         QObject::connect(timer, &QTimer::timeout, [&, timer, tries = 0, shown = 0]() mutable {
-            QWindow* handle = plain->window()->windowHandle();
+            QWindow* handle = host->Window()->windowHandle();
             if (handle && handle->isExposed()) ++shown;
             // One more tick after the exposure lets the first paint finish.
             if (shown < 2 && ++tries < 100) return;
             timer->stop();
-            if (!WriteScreenshot(plain->window(), QString::fromStdString(screenshot))) {
+            if (!WriteScreenshot(host->Window(), QString::fromStdString(screenshot))) {
                 std::fprintf(stderr, "vantor: the picture could not be written to %s\n",
                              screenshot.c_str());
                 result = 1;
