@@ -430,7 +430,7 @@ TEST_F(ViewTest, AFileOpenedReadOnlyIsSavedOnlyUnderAnotherName) {
     EXPECT_EQ(view().GetTitle(), "b.kqf");
 }
 
-TEST_F(ViewTest, AFileThatCannotBeOpenedLeavesANewFile) {
+TEST_F(ViewTest, AFileThatCannotBeOpenedLeavesANewFileAndNoConnectionOnlyResizes) {
     ASSERT_TRUE(db_.ok());
     Create();
     view().OnFileNew();
@@ -444,6 +444,24 @@ TEST_F(ViewTest, AFileThatCannotBeOpenedLeavesANewFile) {
     EXPECT_EQ(view().GetTitle(), "新しいコマンドファイル");
     EXPECT_TRUE(view().IsControlConnected());
     EXPECT_EQ(host_.moves.back(), CRect(0, 0, 800, 600));
+
+    // Not connected and the logon cancelled: code 3, only the control's size.
+    const std::string path = (databases_.path() / "c.kqf").string();
+    ASSERT_TRUE(view().DoSaveAs(&path));
+    ASSERT_TRUE(view().CloseCurrentDocument());
+    // The server is gone: the logon fails and its dialog is cancelled.
+    std::filesystem::remove_all(databases_.path() / "gone");
+    ctrl().put_AutoLoginServer(
+        BSTR("DRIVER={Vantor SQLite};Database=" + (databases_.path() / "gone" / "x.db").string()));
+    for (int i = 0; i < 3; ++i)
+        dialogs_.steps.push_back([](designer::LogonDialog& d) { d.OnCancel(); });
+    host_.moves.clear();
+    boxes_->Clear();
+    EXPECT_EQ(view().OpenOrCreateCommandDocument(&path, false, false), app::kDocumentNotConnected);
+    EXPECT_FALSE(view().IsControlConnected());
+    EXPECT_EQ(view().GetTitle(), "");
+    ASSERT_EQ(host_.moves.size(), 1u);
+    EXPECT_EQ(host_.moves.back(), CRect(0, 0, 0, 0));
 }
 
 TEST_F(ViewTest, AMenuMacroFileGetsAMessageAndChangesNothing) {
@@ -632,14 +650,14 @@ TEST_F(ViewTest, RowsStayOnTheRecordScreenAndTheRecordScreenRuleFollowsThem) {
     EXPECT_EQ(frame_.screen, app::SCREEN_MAIN);
     LONG records = 0;
     ctrl().GetRecordNum(&records);
-    if (records > 0) {
-        EXPECT_TRUE(State(app::ID_RECORD_SCREEN).enabled);
-        view().Execute(app::ID_OUTPUT_FILE);
-        EXPECT_FALSE(State(app::ID_RECORD_SCREEN).enabled);
-        view().Execute(app::ID_OUTPUT_SCREEN);
-        view().Execute(app::ID_RECORD_SCREEN);
-        EXPECT_EQ(frame_.screen, app::SCREEN_RECORD);
-    }
+    ASSERT_EQ(records, 3);
+    EXPECT_TRUE(State(app::ID_RECORD_SCREEN).enabled);
+    view().Execute(app::ID_OUTPUT_FILE);
+    EXPECT_FALSE(State(app::ID_RECORD_SCREEN).enabled);
+    view().Execute(app::ID_OUTPUT_SCREEN);
+    view().Execute(app::ID_RECORD_SCREEN);
+    EXPECT_EQ(frame_.screen, app::SCREEN_RECORD);
+    EXPECT_EQ(frame_.log.back(), "SetRecordCount(128,-1)");
 }
 
 TEST_F(ViewTest, ToggleToAFormWithoutAFormControlKeepsTheSheet) {
