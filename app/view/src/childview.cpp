@@ -90,6 +90,13 @@ int CChildView::OnCreate(designer::Neighbours neighbours) {
     c.put_MaxCommandName(kMaxCommandName);
     c.put_MaxFormNum(kMaxFormNum);
     c.put_CommandTreeName(BSTR(profile_.GetString(kSettings, kCommandTreeNameKey, "")));
+    // A picture file that cannot be read leaves no picture; the built-in one
+    // must exist.
+    if (app_.general.HasBgImage()) {
+        picture_.LoadFromFile(app_.general.bgImagePathName);
+    } else if (!picture_.LoadFromResource(kBackgroundPicture)) {
+        return -1;
+    }
     c.put_AutomaticJoin(app_.general.automaticJoin);
     LoadPaneSizes();
     const HRESULT hr = app_.ApplySettingsToControl(c);
@@ -134,8 +141,7 @@ void CChildView::SavePaneSizes() {
     profile_.WriteString(kSettings, kPaneSizesKey, text);
 }
 
-std::optional<BackgroundPlacement> CChildView::Background() const {
-    if (pictureSize_.cx <= 0 || pictureSize_.cy <= 0) return std::nullopt;
+BackgroundPlacement CChildView::Background(CSize picture) const {
     const CGeneralData& g = app_.general;
     std::optional<CPoint> position;
     if (g.HasBgImagePos()) {
@@ -143,8 +149,19 @@ std::optional<BackgroundPlacement> CChildView::Background() const {
         g.GetBgImagePos(at);
         position = at;
     }
-    return PlaceBackground(g.HasBgImage(), position, g.bgImageArrange, host_.ClientSize(),
-                           pictureSize_);
+    return PlaceBackground(g.HasBgImage(), position, g.bgImageArrange, host_.ClientSize(), picture);
+}
+
+void CChildView::OnPaint(CDC* dc) {
+    if (HasVisibleDocument() || !picture_.HasPicture()) return;
+    const BackgroundPlacement placed = Background(picture_.GetImageSize(dc));
+    if (placed.tiled) {
+        const CSize size = host_.ClientSize();
+        const CRect client(0, 0, size.cx, size.cy);
+        picture_.DrawTiled(dc, &client);
+    } else {
+        picture_.DrawAt(dc, placed.at);
+    }
 }
 
 bool CChildView::HasVisibleDocument() const {

@@ -134,6 +134,8 @@ class ViewTest : public ::testing::Test {
                      std::filesystem::path(VANTOR_QORAPID).parent_path().string());
         ui::SetMessageBoxBackend(boxes_);
         app_.connect.SetConnectDBIndex(DB_ODBC);
+        // The built-in background picture, without pixels.
+        CPictureEx::AddImageResource(app::CChildView::kBackgroundPicture, "");
     }
     ~ViewTest() override {
         if (view_) {

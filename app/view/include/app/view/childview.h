@@ -11,6 +11,7 @@
 #include "app/view/viewhost.h"
 #include "designer/services.h"
 #include "designer/vantorctrl.h"
+#include "shared/picture.h"
 
 namespace app {
 
@@ -73,11 +74,14 @@ class CChildView : public DVantorEventsIgnored {
 
     designer::CVantorCtrl* control() const { return control_.get(); }
     _DVantor* Control() const { return control_.get(); }
-    // The size of the picture the background shows; empty when none.
-    void SetPictureSize(CSize size) { pictureSize_ = size; }
-    // Where the background picture is drawn while no document is shown;
-    // nullopt when nothing is drawn.
-    std::optional<BackgroundPlacement> Background() const;
+    // The built-in background picture.
+    static constexpr UINT kBackgroundPicture = 356;
+    // Where a picture of that size is drawn while no document is shown.
+    BackgroundPlacement Background(CSize picture) const;
+    // The background while no document is shown; the control covers the
+    // view otherwise.
+    void OnPaint(CDC* dc);
+    const CPictureEx& picture() const { return picture_; }
 
     // ---- document operations the derived view implements
     virtual void SetDocumentPath(const std::string& path, bool readOnlyTitle, bool addToRecent) = 0;
@@ -135,7 +139,7 @@ class CChildView : public DVantorEventsIgnored {
     std::string title_;
     std::string pathName_;
     bool macroEditMode_ = false;
-    CSize pictureSize_;
+    CPictureEx picture_;
     FileChooser* chooser_ = nullptr;
 };
 
