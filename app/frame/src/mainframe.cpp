@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/frame/aboutdlg.h"
 #include "app/frame/resources.h"
 #include "dialogs/qordialog2.h"
 #include "ui/help.h"
@@ -98,6 +99,8 @@ bool CMainFrame::LoadFrame(UINT) {
     for (auto [bar, id] : plain)
         if (!bar->CreateBar(id)) return false;
     if (!commandBar_.Create() || !formBar_.Create()) return false;
+    // The search-only module has no processing to run or records to mark.
+    if (searchOnly) ApplyModule(TRUE);
     // The search bar shows one join button, a drop-down with the chosen join.
     for (ToolButton& b : searchBar_.Buttons()) {
         if (b.id == ID_JOIN_FIRST) b.style = TBSTYLE_DROPDOWN;
@@ -344,13 +347,13 @@ void CMainFrame::SetJoinImage(int joinId, int image) {
 // ---- status bar
 
 void CMainFrame::SetPaneText(int pane, const std::string& text, BOOL update) {
-    if (!statusBar_.SetPaneText(pane, text)) return;
+    if (!statusBar_.SetPaneText(pane, text) || !created_) return;
     host_->RefreshStatusBar(update != 0);
 }
 
 void CMainFrame::SetPaneLock(BOOL locked, BOOL update) {
     statusBar_.SetModeIndicator(locked != 0, update != 0);
-    host_->RefreshStatusBar(update != 0);
+    if (created_) host_->RefreshStatusBar(update != 0);
 }
 
 // ---- title
@@ -364,7 +367,7 @@ std::string CMainFrame::Title() {
 }
 
 void CMainFrame::RefreshTitle() {
-    host_->SetTitle(Title());
+    if (created_) host_->SetTitle(Title());
 }
 
 // ---- the drop-downs and the screen menu
@@ -464,8 +467,11 @@ bool CMainFrame::HandleOwnCommand(UINT id) {
         case ID_HELP:
             Client().ShowHelp();
             return true;
-        case ID_APP_ABOUT:
-            return false;
+        case ID_APP_ABOUT: {
+            CAboutDlg about(app_.IsSearchOnlyModule());
+            about.DoModal();
+            return true;
+        }
         case ID_WEB_SITE:
             app_.OnWebSite();
             return true;
@@ -508,6 +514,7 @@ bool CMainFrame::UpdateOwnCommand(CCmdUI& cmd) {
         case ID_WEB_SITE:
             cmd.Enable(app_.CanOpenWebSite() ? TRUE : FALSE);
             return true;
+        case ID_APP_ABOUT:
         case ID_HELP_CONTENTS:
         case ID_HELP:
         case ID_USER_MANUAL:

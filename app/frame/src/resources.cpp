@@ -405,6 +405,7 @@ void AddFrameResources(ui::Module& module) {
     module.AddString(35091, "移動");
     module.AddString(35136, "処理実行");
     module.AddString(IDS_FORM_ITEM, "%s(&%d)");
+    module.AddString(35077, "件数検索中…");
     module.AddString(IDS_ENTRY_STATION, "%1名登録(&D)...");
     module.AddString(35039, "画像処理モード");
     module.AddString(35019, "コマンド名は２４文字です");

@@ -226,6 +226,23 @@ TEST_F(Frame, TheModuleRemovesAndPutsBackTheProcessingButtons) {
     EXPECT_EQ(ids(), full);
 }
 
+TEST_F(Frame, TheFrameFollowsAModuleChangeOfTheApplication) {
+    theApp_.m_bSearchOnlyModule = TRUE;
+    auto frame = Make();
+    ASSERT_TRUE(frame->LoadFrame(IDR_SEARCH_ONLY_FRAME));
+    // Created for the search-only module: no processing buttons.
+    EXPECT_EQ(frame->Bar(BAR_RECORD_PROCESS)->CommandToIndex(30117), -1);
+    EXPECT_EQ(log_.menu, 30148u);
+    frame->SetScreen(SCREEN_RECORD);
+    EXPECT_EQ(log_.menu, 30153u);
+    // As the application tells it: the flag first, then the frame.
+    theApp_.m_bSearchOnlyModule = FALSE;
+    frame->ModuleChanged(FALSE);
+    EXPECT_EQ(frame->GetScreen(), SCREEN_RECORD);
+    EXPECT_EQ(log_.menu, 30154u);
+    EXPECT_EQ(frame->Bar(BAR_RECORD_PROCESS)->CommandToIndex(30117), 1);
+}
+
 TEST_F(Frame, RecordDisplaysFollowTheirTargets) {
     auto frame = Make();
     ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,10 +12,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 
+#include "app/frame/aboutdlg.h"
 #include "app/frame/mainframe.h"
+#include "app/frame/notice.h"
 #include "app/frame/qt/framewindow.h"
 #include "app/frame/resources.h"
+#include "dialogs/qtviews.h"
 #include "testsupport/settingsfolders.h"
 
 namespace app {
@@ -174,6 +179,64 @@ TEST_F(Window, MenusShowPicturesAccelerators) {
         file->close();
     });
     file->exec(host->Window()->mapToGlobal(QPoint(0, 20)));
+}
+
+TEST_F(Window, NoticesEndByTheirKeysOrWithTheMainWindow) {
+    CdtcMessageWnd* left = nullptr;
+    {
+        qt::QtFrameHost* host = nullptr;
+        auto frame = Make(&host);
+        frame->ShowAtStart(SW_SHOWNORMAL, {});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+        {
+            CdtcMessageBox box(IDS_COUNTING, false);
+            QWidget* widget = QApplication::topLevelWidgets().isEmpty() ? nullptr : nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != host->Window()) widget = w;
+            ASSERT_NE(widget, nullptr);
+            widget->grab().save(QStringLiteral("frame_notice.png"));
+            // Esc ends it inside its own key event; the box then has nothing
+            // to end.
+            QTest::keyClick(widget, Qt::Key_Escape);
+            EXPECT_EQ(box.Window(), nullptr);
+            QApplication::processEvents();
+        }
+        // A closable notice left open ends with the main window.
+        CdtcMessageBox closable(IDS_COUNTING, true);
+        left = closable.Window();
+        ASSERT_NE(left, nullptr);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (void)left;
+}
+
+TEST_F(Window, TheAboutCommandShowsTheNoticeAndCtrlClickTheList) {
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    frame->ShowAtStart(SW_SHOWNORMAL, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+    InstallQtDialogs();
+    int rows = -1;
+    bool listShown = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Vantorのバージョン情報"));
+        dialog->grab().save(QStringLiteral("frame_about_notice.png"));
+        QWidget* icon = dialog->findChild<QWidget*>(QString::number(IDC_ABOUT_ICON));
+        ASSERT_NE(icon, nullptr);
+        QTest::mouseClick(icon, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::processEvents();
+        auto* list = dialog->findChild<QTreeWidget*>(QString::number(IDC_ABOUT_LIST));
+        ASSERT_NE(list, nullptr);
+        listShown = list->isVisible();
+        rows = list->topLevelItemCount();
+        dialog->grab().save(QStringLiteral("frame_about_list.png"));
+        dialog->accept();
+    });
+    frame->OnCommand(ID_APP_ABOUT);
+    EXPECT_TRUE(listShown);
+    EXPECT_GE(rows, 13);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <set>
 
+#include "app/frame/qt/noticewindow.h"
 #include "app/frame/resources.h"
 #include "ui/menu.h"
 #include "ui/qt/qt.h"
@@ -543,7 +544,9 @@ class FrameWindow final : public QMainWindow {
 
 QtFrameHost::QtFrameHost() : window_(std::make_unique<FrameWindow>(*this)) {}
 
-QtFrameHost::~QtFrameHost() = default;
+QtFrameHost::~QtFrameHost() {
+    InstallNoticeWindows(nullptr);
+}
 
 QMainWindow* QtFrameHost::Window() const {
     return window_.get();
@@ -552,6 +555,8 @@ QMainWindow* QtFrameHost::Window() const {
 bool QtFrameHost::Create(CMainFrame& frame) {
     window_->resize(1024, 720);
     window_->Build(frame);
+    InstallNoticeWindows(window_.get());
+    InstallFrameViews();
     return true;
 }
 

@@ -141,6 +141,10 @@ class CMainFrame final : public CMainWindow, public CFrameInterface {
     void DragAcceptFiles() override {}
     CFrameInterface* GetFrameInterface() override { return this; }
     bool HasView() const override { return client_ && client_->View(); }
+    void ModuleChanged(BOOL searchOnly) override {
+        ApplyModule(searchOnly);
+        SetScreen(GetScreen());
+    }
 
     // ---- CFrameInterface
     int ShowAtStart(int showCommand, const CVantorCommandLineInfo& info) override;
@@ -227,7 +231,9 @@ class CMainFrame final : public CMainWindow, public CFrameInterface {
     void SavePlacement();
     void LoadDockStates();
     void SaveDockStates();
-    void Refresh(UINT barId) { host_->RefreshBar(barId); }
+    void Refresh(UINT barId) {
+        if (created_) host_->RefreshBar(barId);
+    }
     void RefreshTitle();
     bool HandleOwnCommand(UINT id);
     bool UpdateOwnCommand(CCmdUI& cmd);

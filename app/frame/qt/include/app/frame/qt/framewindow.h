@@ -23,6 +23,8 @@ class FrameWindow;
 // The picture of a command id at the given size; a null icon when the
 // command has none.
 QIcon CommandIcon(UINT id, int size = 20);
+// The views of the frame's dialogs (the about box).
+void InstallFrameViews();
 // A menu text or accelerator with the arrow names Qt knows.
 QKeySequence AcceleratorKeys(const std::string& accelerator);
 
