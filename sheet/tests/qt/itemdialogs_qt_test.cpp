@@ -113,7 +113,8 @@ QImage IconOf(const QTreeWidget& list, int row) {
 }
 
 // Every label with a mnemonic names the field it leads to (else "(&V)" shows
-// as it is written), and a list shows all its columns without scrolling.
+// as it is written), a list shows all its columns without scrolling, and
+// every choice offers its entries.
 TEST(ItemDialogsQt, LabelsLeadToTheirFieldsAndListsShowEveryColumn) {
     for (SHORT mode : {0, 2, 5}) {
         SCOPED_TRACE(mode);
@@ -127,6 +128,11 @@ TEST(ItemDialogsQt, LabelsLeadToTheirFieldsAndListsShowEveryColumn) {
             }
             for (QTreeWidget* list : d.findChildren<QTreeWidget*>()) {
                 EXPECT_LE(list->header()->length(), list->viewport()->width());
+            }
+            // A choice shows its entries; the bulk-update operator's first
+            // entry, no operator, is an empty text.
+            for (QComboBox* choice : d.findChildren<QComboBox*>()) {
+                if (choice->isVisible()) EXPECT_GT(choice->count(), 1);
             }
         };
         Check(check);
