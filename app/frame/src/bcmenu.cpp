@@ -64,15 +64,15 @@ BOOL BCMenu::LoadToolbars(const std::vector<UINT>& bitmaps) {
     BOOL all = TRUE;
     // Later bars must not take a command an earlier bar already gave.
     for (auto it = bitmaps.rbegin(); it != bitmaps.rend(); ++it) {
-        const ToolBarSpec* spec = nullptr;
-        for (const auto& s : ToolBarSpecs())
-            if (s.resource == *it) spec = &s;
-        if (!spec) {
+        const ToolBarDef* def = nullptr;
+        for (const auto& s : ToolBarDefs())
+            if (s.resource == *it) def = &s;
+        if (!def) {
             all = FALSE;
             continue;
         }
-        for (std::size_t i = 0; i < spec->buttons.size(); ++i)
-            if (spec->buttons[i]) SetPictures(spec->buttons[i], *it, static_cast<int>(i));
+        for (std::size_t i = 0; i < def->buttons.size(); ++i)
+            if (def->buttons[i]) SetPictures(def->buttons[i], *it, static_cast<int>(i));
     }
     return all;
 }

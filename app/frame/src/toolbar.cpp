@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 
-const std::vector<ToolBarSpec> kBars = {
+const std::vector<ToolBarDef> kBars = {
     {BAR_STANDARD,
      30150,
      35061,
@@ -98,13 +98,13 @@ constexpr int kWidest = 32767;
 
 }  // namespace
 
-const std::vector<ToolBarSpec>& ToolBarSpecs() {
+const std::vector<ToolBarDef>& ToolBarDefs() {
     return kBars;
 }
 
-const ToolBarSpec* FindToolBarSpec(UINT barId) {
-    for (const auto& spec : kBars)
-        if (spec.barId == barId) return &spec;
+const ToolBarDef* FindToolBarDef(UINT barId) {
+    for (const auto& def : kBars)
+        if (def.barId == barId) return &def;
     return nullptr;
 }
 
@@ -238,13 +238,13 @@ CSize SizeToLength(std::vector<LayoutItem>& items, int length, bool vertical) {
 // ---- CQorToolBar
 
 bool CQorToolBar::CreateBar(UINT barId) {
-    spec_ = FindToolBarSpec(barId);
-    if (!spec_) return false;
+    def_ = FindToolBarDef(barId);
+    if (!def_) return false;
     barId_ = barId;
-    caption_ = spec_->caption;
+    caption_ = def_->caption;
     buttons_.clear();
     int image = 0;
-    for (UINT id : spec_->buttons) {
+    for (UINT id : def_->buttons) {
         ToolButton b;
         b.id = id;
         if (id == 0) {

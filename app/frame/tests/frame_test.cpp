@@ -130,9 +130,8 @@ class Frame : public ::testing::Test {
 
     std::vector<UINT> Shown() const {
         std::vector<UINT> bars;
-        for (const ToolBarSpec& spec : ToolBarSpecs())
-            if (log_.shown.count(spec.barId) && log_.shown.at(spec.barId))
-                bars.push_back(spec.barId);
+        for (const ToolBarDef& def : ToolBarDefs())
+            if (log_.shown.count(def.barId) && log_.shown.at(def.barId)) bars.push_back(def.barId);
         return bars;
     }
 

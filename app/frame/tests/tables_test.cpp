@@ -133,21 +133,21 @@ TEST(FrameTables, TheTipIsTheTextAfterTheFirstLineFeed) {
 }
 
 TEST(FrameTables, TheTenBarsAreLoadedFromTheirResources) {
-    ASSERT_EQ(ToolBarSpecs().size(), 10u);
+    ASSERT_EQ(ToolBarDefs().size(), 10u);
     std::set<UINT> ids;
-    for (const ToolBarSpec& spec : ToolBarSpecs()) {
-        EXPECT_TRUE(ids.insert(spec.barId).second);
+    for (const ToolBarDef& def : ToolBarDefs()) {
+        EXPECT_TRUE(ids.insert(def.barId).second);
         CQorToolBar bar;
-        ASSERT_TRUE(bar.CreateBar(spec.barId));
-        ASSERT_EQ(bar.Buttons().size(), spec.buttons.size());
-        for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
+        ASSERT_TRUE(bar.CreateBar(def.barId));
+        ASSERT_EQ(bar.Buttons().size(), def.buttons.size());
+        for (std::size_t i = 0; i < def.buttons.size(); ++i) {
             const ToolButton& b = bar.Buttons()[i];
-            EXPECT_EQ(b.id, spec.buttons[i]);
-            EXPECT_EQ(b.IsSeparator(), spec.buttons[i] == 0);
-            if (spec.buttons[i]) EXPECT_EQ(b.image, static_cast<int>(i));
+            EXPECT_EQ(b.id, def.buttons[i]);
+            EXPECT_EQ(b.IsSeparator(), def.buttons[i] == 0);
+            if (def.buttons[i]) EXPECT_EQ(b.image, static_cast<int>(i));
         }
     }
-    EXPECT_EQ(FindToolBarSpec(BAR_RECORD_PROCESS)->buttons,
+    EXPECT_EQ(FindToolBarDef(BAR_RECORD_PROCESS)->buttons,
               (std::vector<UINT>{30118, 30117, 30119, 30110, 0, 30199, 30204, 0, 30203, 30202}));
     CQorToolBar unknown;
     EXPECT_FALSE(unknown.CreateBar(4242));

@@ -39,9 +39,9 @@ class Window : public ::testing::Test {
 
     static std::vector<UINT> VisibleBars(qt::QtFrameHost& host) {
         std::vector<UINT> bars;
-        for (const ToolBarSpec& spec : ToolBarSpecs()) {
-            QToolBar* bar = host.ToolBar(spec.barId);
-            if (bar && bar->isVisible()) bars.push_back(spec.barId);
+        for (const ToolBarDef& def : ToolBarDefs()) {
+            QToolBar* bar = host.ToolBar(def.barId);
+            if (bar && bar->isVisible()) bars.push_back(def.barId);
         }
         std::sort(bars.begin(), bars.end());
         return bars;

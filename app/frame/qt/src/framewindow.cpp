@@ -108,8 +108,8 @@ class FrameWindow final : public QMainWindow {
             auto* bar = new QToolBar(Q(model->Caption()), this);
             bar->setObjectName(BarName(step.barId));
             bar->setIconSize(QSize(kButtonImageSize.cx, kButtonImageSize.cy));
-            const ToolBarSpec* spec = model->Spec();
-            if (spec && spec->sides == DockSides::TopBottom)
+            const ToolBarDef* def = model->Def();
+            if (def && def->sides == DockSides::TopBottom)
                 bar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
             bar->setContextMenuPolicy(Qt::PreventContextMenu);
             Qt::ToolBarArea area =

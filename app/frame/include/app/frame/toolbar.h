@@ -45,7 +45,7 @@ enum class DockSides { Any, TopBottom };
 // Where a bar goes at the first start.
 enum class DockPlace { Left, Top, RightOf };
 
-struct ToolBarSpec {
+struct ToolBarDef {
     UINT barId;
     UINT resource;
     UINT captionId;
@@ -55,8 +55,8 @@ struct ToolBarSpec {
     std::vector<UINT> buttons;
 };
 // The ten toolbars, in the order they are created.
-const std::vector<ToolBarSpec>& ToolBarSpecs();
-const ToolBarSpec* FindToolBarSpec(UINT barId);
+const std::vector<ToolBarDef>& ToolBarDefs();
+const ToolBarDef* FindToolBarDef(UINT barId);
 // The toolbars shown on a screen; empty for a screen outside 0 to 4.
 const std::vector<UINT>& BarsOfScreen(int screen);
 // The bitmaps that give menu items their pictures, in the order searched.
@@ -112,12 +112,12 @@ class CQorToolBar {
     CQorToolBar() = default;
     virtual ~CQorToolBar() = default;
 
-    // Loads the buttons of the spec; the picture of a button is its position
+    // Loads the buttons of the bar's table entry; the picture of a button is its position
     // among the resource's buttons. False for an unknown bar.
     bool CreateBar(UINT barId);
     UINT BarId() const { return barId_; }
     const std::string& Caption() const { return caption_; }
-    const ToolBarSpec* Spec() const { return spec_; }
+    const ToolBarDef* Def() const { return def_; }
 
     // Labels from the commands' "status\ntip" strings when on.
     bool SetTextMode(bool on);
@@ -140,7 +140,7 @@ class CQorToolBar {
     void RenewLabels();
 
     UINT barId_ = 0;
-    const ToolBarSpec* spec_ = nullptr;
+    const ToolBarDef* def_ = nullptr;
     std::string caption_;
     std::vector<ToolButton> buttons_;
     bool textMode_ = true;
