@@ -740,6 +740,26 @@ bool CVantorView::Execute(UINT id) {
         if (rule) action();
         return true;
     };
+    // Commands of the main screen that the control both judges and carries out.
+    struct ControlCommand {
+        UINT id;
+        HRESULT (_DVantor::*can)(LONG*);
+        HRESULT (_DVantor::*run)(LONG*);
+    };
+    static constexpr ControlCommand kControlCommands[] = {
+        {ID_DELETE_TABLE, &_DVantor::CanDeleteTable, &_DVantor::DeleteTable},
+        {ID_INSERT_ITEM, &_DVantor::CanInsertItem, &_DVantor::InsertItem},
+        {ID_DELETE_ITEM, &_DVantor::CanDeleteItem, &_DVantor::DeleteItem},
+        {ID_DELETE_ALL_ITEMS, &_DVantor::CanDeleteAllItems, &_DVantor::DeleteAllItems},
+        {ID_DELETE_ITEM_SETTING, &_DVantor::CanDeleteItemSetting, &_DVantor::DeleteItemSetting},
+        {ID_DELETE_ALL_SETTINGS, &_DVantor::CanDeleteAllSettings, &_DVantor::DeleteAllSettings},
+        {ID_JOIN_CANCEL, &_DVantor::CanCancelTableJoin, &_DVantor::CancelTableJoin},
+    };
+    for (const ControlCommand& c : kControlCommands) {
+        if (c.id != id) continue;
+        if (connected && main && Is(c.can)) (control_.get()->*c.run)(&ok);
+        return true;
+    }
     switch (id) {
         case ID_FILE_NEW:
         case ID_CONNECT:
@@ -825,27 +845,6 @@ bool CVantorView::Execute(UINT id) {
             return when(
                 connected && main && !Is(&_DVantor::IsHideDBTree) && Is(&_DVantor::CanInsertTable),
                 [&] { control_->InsertTable(&ok); });
-        case ID_DELETE_TABLE:
-            return when(connected && main && Is(&_DVantor::CanDeleteTable),
-                        [&] { control_->DeleteTable(&ok); });
-        case ID_INSERT_ITEM:
-            return when(connected && main && Is(&_DVantor::CanInsertItem),
-                        [&] { control_->InsertItem(&ok); });
-        case ID_DELETE_ITEM:
-            return when(connected && main && Is(&_DVantor::CanDeleteItem),
-                        [&] { control_->DeleteItem(&ok); });
-        case ID_DELETE_ALL_ITEMS:
-            return when(connected && main && Is(&_DVantor::CanDeleteAllItems),
-                        [&] { control_->DeleteAllItems(&ok); });
-        case ID_DELETE_ITEM_SETTING:
-            return when(connected && main && Is(&_DVantor::CanDeleteItemSetting),
-                        [&] { control_->DeleteItemSetting(&ok); });
-        case ID_DELETE_ALL_SETTINGS:
-            return when(connected && main && Is(&_DVantor::CanDeleteAllSettings),
-                        [&] { control_->DeleteAllSettings(&ok); });
-        case ID_JOIN_CANCEL:
-            return when(connected && main && Is(&_DVantor::CanCancelTableJoin),
-                        [&] { control_->CancelTableJoin(&ok); });
         case ID_JOIN_CANCEL_ALL:
             return when(connected && main && Is(&_DVantor::CanCancelTableJoinAll), [&] {
                 if (CFrameInterface* f = frame()) f->SetJoinImage(ID_JOIN_FIRST, 1);
