@@ -19,6 +19,8 @@ inline constexpr char kWindowProperty[] = "vantorWindow";
 HWND WindowOfWidget(const QWidget* widget);
 // WM_MOUSEACTIVATE to the window for a button message; the answer.
 LRESULT MouseActivate(CWnd* wnd, UINT message);
+// Makes trees created from now on show in a QTreeWidget.
+void InstallTreeViews();
 
 class ClientArea final : public QWidget {
   public:
