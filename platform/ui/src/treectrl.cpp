@@ -95,6 +95,8 @@ HTREEITEM CTreeCtrl::InsertItem(std::string_view text, int image, int selectedIm
     node->parent = parent;
     TreeNode* raw = node.get();
     (parent ? parent->kids : roots_).push_back(std::move(node));
+    // A child gives its parent the button again, as the system's tree does.
+    if (parent && parent->children == 0) parent->children = -1;
     if (view_) {
         view_->Inserted(raw);
         if (parent) view_->Changed(parent);  // its button may appear

@@ -106,6 +106,9 @@ TEST_F(Tree, OnlyTheFirstExpansionAsksAndMayBeRefused) {
     UINT part = 0;
     tree_.HitTest(CPoint(label.left - 25, label.top + 2), &part);
     EXPECT_EQ(part, TVHT_ONITEMINDENT);
+    // A child inserted later brings it back.
+    tree_.InsertItem("table", 4, 4, owner_);
+    EXPECT_TRUE(tree_.ItemHasChildren(owner_));
 }
 
 TEST_F(Tree, SortsChildrenIgnoringAsciiCase) {

@@ -190,7 +190,8 @@ class CTreeCtrl : public CWnd {
     UINT GetItemState(HTREEITEM item, UINT mask) const;
     BOOL SetItemState(HTREEITEM item, UINT state, UINT mask);
     // The has-children flag: whether the node shows an expand button. Until
-    // set, a node has it when it has children.
+    // set, and again once a child is inserted, a node has it when it has
+    // children.
     BOOL SetItemHasChildren(HTREEITEM item, BOOL hasChildren);
     BOOL ItemHasChildren(HTREEITEM item) const;
 

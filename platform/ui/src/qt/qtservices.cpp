@@ -215,6 +215,7 @@ void Install() {
     SetDefaultMeasurer(std::make_shared<QtMeasurer>());
     SetDesktop(std::make_shared<QtDesktop>());
     InstallTreeViews();
+    InstallDragSession();
     // Posted messages are delivered from the Qt event loop of the
     // user-interface thread, whichever thread posted them.
     SetPostWaker(std::make_shared<std::function<void()>>([] {

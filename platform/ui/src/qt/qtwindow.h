@@ -21,6 +21,8 @@ HWND WindowOfWidget(const QWidget* widget);
 LRESULT MouseActivate(CWnd* wnd, UINT message);
 // Makes trees created from now on show in a QTreeWidget.
 void InstallTreeViews();
+// Runs drags in a modal loop of the Qt event loop.
+void InstallDragSession();
 
 class ClientArea final : public QWidget {
   public:
