@@ -216,6 +216,7 @@ void Install() {
     SetDesktop(std::make_shared<QtDesktop>());
     InstallTreeViews();
     InstallDragSession();
+    InstallListViews();
     // Posted messages are delivered from the Qt event loop of the
     // user-interface thread, whichever thread posted them.
     SetPostWaker(std::make_shared<std::function<void()>>([] {

@@ -23,6 +23,8 @@ LRESULT MouseActivate(CWnd* wnd, UINT message);
 void InstallTreeViews();
 // Runs drags in a modal loop of the Qt event loop.
 void InstallDragSession();
+// Makes lists created from now on show in a QTreeWidget.
+void InstallListViews();
 
 class ClientArea final : public QWidget {
   public:

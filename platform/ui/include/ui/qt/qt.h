@@ -16,6 +16,7 @@ class QPainter;
 class QTreeWidget;
 class QWidget;
 class CImageList;
+class CListCtrl;
 class CTreeCtrl;
 class CWnd;
 
@@ -37,6 +38,8 @@ QWidget* ClientWidget(const CWnd* wnd);
 QIcon IconOf(const CImageList* images, int image);
 // The widget showing a tree control; null for a tree without a view.
 QTreeWidget* TreeWidgetOf(const CTreeCtrl& tree);
+// The widget showing a list control; null for a list without a view.
+QTreeWidget* ListWidgetOf(const CListCtrl& list);
 // The virtual key (VK_...) of a Qt key; 0 for a key without one.
 UINT ToVirtualKey(int qtKey, Qt::KeyboardModifiers mods);
 

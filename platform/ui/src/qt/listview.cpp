@@ -1,0 +1,167 @@
+// The Qt view of a list control: a QTreeWidget without a tree that only
+// shows the model (its own selection off, the selected flags painted from
+// the model); the mouse over it is the list's, as its messages.
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include "qtwindow.h"
+#include "ui/listctrl.h"
+#include "ui/qt/qt.h"
+
+namespace ui::qt {
+
+namespace {
+
+QString ListQ(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+class ListDelegate final : public QStyledItemDelegate {
+  public:
+    ListDelegate(CListCtrl& list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        o.state &= ~QStyle::State_Selected;
+        if (list_.GetItemState(index.row(), LVIS_SELECTED)) o.state |= QStyle::State_Selected;
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+
+  private:
+    CListCtrl& list_;
+};
+
+class QtListView final : public QObject, public ListView {
+  public:
+    QtListView(CListCtrl& list, QWidget* client) : list_(list), client_(client) {
+        view_ = new QTreeWidget(client);
+        alive_ = view_;
+        viewport_ = view_->viewport();
+        view_->setRootIsDecorated(false);
+        view_->setSelectionMode(QAbstractItemView::NoSelection);
+        view_->setFocusPolicy(Qt::NoFocus);
+        view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view_->setItemDelegate(new ListDelegate(list, view_));
+        viewport_->installEventFilter(this);
+        view_->setGeometry(client->rect());
+        view_->show();
+        dirty_ = true;
+        Rebuild();
+    }
+    ~QtListView() override {
+        if (alive_) delete view_;
+    }
+    QTreeWidget* Widget() {
+        Rebuild();
+        return view_;
+    }
+
+    // Changes come one by one while a list fills: the rows are made again
+    // once, when the event loop next runs (or when asked for).
+    void Refresh() override {
+        if (dirty_) return;
+        dirty_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { Rebuild(); }, Qt::QueuedConnection);
+    }
+    void Rebuild() {
+        if (!alive_ || !dirty_) return;
+        dirty_ = false;
+        const bool report = (list_.GetStyle() & LVS_TYPEMASK) == LVS_REPORT;
+        const int columns = report ? std::max(1, list_.GetColumnCount()) : 1;
+        view_->setHeaderHidden(!report);
+        view_->setColumnCount(columns);
+        QStringList headings;
+        for (int c = 0; c < columns; ++c) {
+            const CListCtrl::Column* col = list_.GetColumn(c);
+            headings << (col ? ListQ(col->heading) : QString());
+            if (col) view_->setColumnWidth(c, col->width);
+        }
+        view_->setHeaderLabels(headings);
+        const CImageList* images = list_.GetImageList(report ? LVSIL_SMALL : LVSIL_NORMAL);
+        if (!images) images = list_.GetImageList(report ? LVSIL_NORMAL : LVSIL_SMALL);
+        view_->clear();
+        for (int i = 0; i < list_.GetItemCount(); ++i) {
+            auto* row = new QTreeWidgetItem(view_);
+            for (int c = 0; c < columns; ++c) {
+                row->setText(c, ListQ(list_.GetItemText(i, c)));
+                const int image = list_.GetItemImage(i, c);
+                if (image >= 0) row->setIcon(c, IconOf(images, image));
+                const CListCtrl::Column* col = list_.GetColumn(c);
+                if (col && col->format == LVCFMT_RIGHT) {
+                    row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+                }
+            }
+        }
+    }
+    void Resize(int cx, int cy) override {
+        if (alive_) view_->setGeometry(0, 0, cx, cy);
+    }
+    int ItemAtY(int y) override {
+        if (!alive_) return -1;
+        Rebuild();
+        const QPoint at = viewport_->mapFrom(client_, QPoint(1, y));
+        if (at.y() < 0) return -1;
+        QTreeWidgetItem* item = view_->itemAt(QPoint(1, at.y()));
+        return item ? view_->indexOfTopLevelItem(item) : -1;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != viewport_ || !alive_) return false;
+        UINT message = 0;
+        auto* m = static_cast<QMouseEvent*>(e);
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+                message = m->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+                break;
+            case QEvent::MouseButtonDblClick:
+                message = WM_LBUTTONDBLCLK;
+                break;
+            case QEvent::MouseButtonRelease:
+                message = m->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP;
+                break;
+            case QEvent::MouseMove:
+                message = WM_MOUSEMOVE;
+                break;
+            default:
+                return false;
+        }
+        const QPoint at = viewport_->mapTo(client_, m->position().toPoint());
+        UINT flags = 0;
+        if (m->buttons() & Qt::LeftButton) flags |= MK_LBUTTON;
+        if (m->buttons() & Qt::RightButton) flags |= MK_RBUTTON;
+        if (m->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+        if (m->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+        list_.SendMessage(message, flags, MAKELPARAM(at.x(), at.y()));
+        return true;
+    }
+
+  private:
+    CListCtrl& list_;
+    QWidget* client_;
+    QTreeWidget* view_ = nullptr;
+    QPointer<QObject> alive_;
+    QWidget* viewport_ = nullptr;
+    bool dirty_ = false;
+};
+
+}  // namespace
+
+QTreeWidget* ListWidgetOf(const CListCtrl& list) {
+    auto* v = dynamic_cast<QtListView*>(list.View());
+    return v ? v->Widget() : nullptr;
+}
+
+void InstallListViews() {
+    SetListViewFactory([](CListCtrl& list) -> std::unique_ptr<ListView> {
+        QWidget* client = ClientWidget(&list);
+        if (!client) return nullptr;
+        return std::make_unique<QtListView>(list, client);
+    });
+}
+
+}  // namespace ui::qt
