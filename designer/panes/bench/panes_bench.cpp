@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "com/classtable.h"
 #include "core/logoninfo.h"
@@ -31,18 +32,25 @@ struct Rig {
     Rig() {
         RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
                      std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-        std::string sql = "BEGIN;";
+        // In pieces: one argument of the shell holds at most 128 KiB.
         char name[32];
-        for (int i = 0; i < kTables; ++i) {
-            std::snprintf(name, sizeof name, "t%05d", (i * 7919) % kTables);
-            sql += std::string("CREATE TABLE ") + name + " (a INTEGER);";
+        for (int from = 0; from < kTables; from += 1000) {
+            std::string sql = "BEGIN;";
+            for (int i = from; i < from + 1000 && i < kTables; ++i) {
+                std::snprintf(name, sizeof name, "t%05d", (i * 7919) % kTables);
+                sql += std::string("CREATE TABLE ") + name + " (a INTEGER);";
+            }
+            db.Shell(sql + "COMMIT;");
         }
-        db.Shell(sql + "COMMIT;");
         control->ResetState();
         control->Initialize({});
         control->put_DBKind(DB_ODBC);
         control->put_SortTree(TRUE);
         control->GetVantorDataPtr(&data);
+    }
+    ~Rig() {
+        LONG done = 0;
+        if (data) data->Disconnect(&done);
     }
     void Connect() {
         LONG done = 0;
@@ -63,9 +71,11 @@ struct Rig {
     ComPtr<IVantorData> data;
 };
 
+std::unique_ptr<Rig> g_rig;
+
 Rig& TheRig() {
-    static Rig rig;
-    return rig;
+    if (!g_rig) g_rig = std::make_unique<Rig>();
+    return *g_rig;
 }
 
 double g_loop = 0, g_tree = 0;
@@ -161,5 +171,7 @@ int main(int argc, char** argv) {
             g_loop * 1000, g_tree * 1000, g_tree / g_loop);
     }
     benchmark::Shutdown();
+    // Gone before the application.
+    g_rig.reset();
     return 0;
 }
