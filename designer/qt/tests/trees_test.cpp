@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "designer/dragdrop/blocks.h"
+#include "designer/dragdrop/dropsources.h"
 #include "designer/panes/columntree.h"
 #include "designer/panes/dbtree.h"
 #include "designer/strings.h"
@@ -171,6 +172,30 @@ TEST_F(QtTrees, DraggingTheSelectionWithTheMouseDropsItsBlockOnOurWindow) {
     EXPECT_EQ(db_.GetSelectedCount(), 2);
     target.Revoke();
     targetWnd.DestroyWindow();
+}
+
+// The drag cursors side by side, for review: allowed and refused, table and
+// column, one and several, and the insertion into SQL text.
+TEST(DragCursors, DrawnForReview) {
+    const UINT ids[] = {152, 153, 154, 155, 156, 157, 158, 159, 203};
+    ui::Module& module = ControlModule();
+    dragdrop::AddDragCursors(module);
+    QImage strip(9 * 40, 40, QImage::Format_ARGB32);
+    strip.fill(Qt::lightGray);
+    for (int i = 0; i < 9; ++i) {
+        const ui::Cursor* cursor = module.LoadCursor(ids[i]);
+        ASSERT_TRUE(cursor && cursor->resource) << ids[i];
+        const ui::CursorResource& r = *cursor->resource;
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                const std::uint32_t argb = r.argb[static_cast<std::size_t>(y * r.width + x)];
+                if (argb >> 24) strip.setPixel(i * 40 + 4 + x, 4 + y, argb);
+            }
+        }
+    }
+    strip.scaled(strip.size() * 2)
+        .save(QString::fromStdString(
+            (std::filesystem::current_path() / "designer_drag_cursors_review.png").string()));
 }
 
 }  // namespace
