@@ -403,6 +403,34 @@ TEST_F(CtrlWindow, TreeContextMenusComeBackAsCommands) {
     ui::SetMenuBackend(nullptr);
 }
 
+// The database and column trees live in their slots: the control fills
+// both under one root, and a right click on a table of the database tree
+// comes to the window as its notice and shows the menu with both commands.
+TEST_F(CtrlWindow, TreesInTheirSlotsReachTheWindow) {
+    auto menus = std::make_shared<ui::ScriptedMenus>();
+    ui::SetMenuBackend(menus);
+    Create(800, 600);
+    auto* db = dynamic_cast<panes::CDbTreeCtrl*>(wnd_->Pane(kDbTreeId));
+    auto* columns = dynamic_cast<panes::CColumnTreeCtrl*>(wnd_->Pane(kColumnTreeId));
+    ASSERT_TRUE(db && columns);
+    ctrl().neighbours().panes->FillTreesUnderRoot("DB");
+    EXPECT_EQ(db->GetItemText(db->GetRootItem()), "DB");
+    EXPECT_EQ(columns->GetItemText(columns->GetRootItem()), "DB");
+    HTREEITEM owner = db->InsertOwnerItem(db->GetRootItem(), "SCOTT");
+    db->Expand(db->GetRootItem(), TVE_EXPAND);
+    HTREEITEM table = db->InsertTableItem(owner, "EMP", FALSE);
+    db->Expand(owner, TVE_EXPAND);
+    CRect label = db->GetItemRect(table, TRUE);
+    CPoint at(label.left + 2, label.top + 2), screen = at;
+    db->ClientToScreen(&screen);
+    desktop_->SetCursorPos(screen);
+    db->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(db->GetSelectedItem(), table);
+    ASSERT_EQ(menus->ShownMenus().size(), 1u);
+    EXPECT_EQ(menus->ShownMenus()[0].items.size(), 2u);
+    ui::SetMenuBackend(nullptr);
+}
+
 TEST_F(CtrlWindow, GridEventsReachTheControlUntilTheWindowGoes) {
     Create(800, 600);
     wnd_->Grid()->ChangeRecordCount(12, FALSE);
