@@ -10,6 +10,7 @@
 #include "designer/dragdrop/dropsources.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
+#include "text/ascii.h"
 #include "ui/msgbox.h"
 #include "ui/system.h"
 
@@ -19,17 +20,6 @@ namespace {
 
 TreeItem AsTreeItem(HTREEITEM item) {
     return reinterpret_cast<TreeItem>(item);
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // A NEC A-VX database names its one owner so.
@@ -192,13 +182,13 @@ BOOL CDbTreeCtrl::HasTable(const std::string& owner, const std::string& table,
                            BOOL dummyOwner) const {
     HTREEITEM ownerItem = GetChildItem(GetRootItem());
     if (!dummyOwner) {
-        while (ownerItem && !SameIgnoringCase(GetItemName(ownerItem), owner)) {
+        while (ownerItem && !EqualsAsciiNoCase(GetItemName(ownerItem), owner)) {
             ownerItem = GetNextSiblingItem(ownerItem);
         }
     }
     if (!ownerItem) return FALSE;
     for (HTREEITEM i = GetChildItem(ownerItem); i; i = GetNextSiblingItem(i)) {
-        if (SameIgnoringCase(GetItemName(i), table)) return TRUE;
+        if (EqualsAsciiNoCase(GetItemName(i), table)) return TRUE;
     }
     return FALSE;
 }
