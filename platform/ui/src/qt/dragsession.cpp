@@ -3,6 +3,7 @@
 // as the system's drag loop does. Nothing leaves the process.
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -90,6 +91,14 @@ class QtDragSession final : public DragSession {
 
 void InstallDragSession() {
     SetDragSession(std::make_shared<QtDragSession>());
+    // Qt keeps its queue to itself; a button already let go is the release
+    // that waits: the user clicked without dragging.
+    SetPendingInputSource([]() -> std::optional<PendingInput> {
+        if (QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton)) {
+            return std::nullopt;
+        }
+        return PendingInput{WM_LBUTTONUP, 0};
+    });
 }
 
 }  // namespace ui::qt
