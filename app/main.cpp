@@ -110,6 +110,17 @@ void ShowMessagesInBoxes() {
     });
 }
 
+// The offscreen platform cannot pass a window's size hints on and says so
+// whenever a tool bar changes the main window's minimum size: nothing the
+// program could act on, so that notice alone is dropped.
+QtMessageHandler previousMessageHandler = nullptr;
+
+void DropSizeHintNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith("This plugin does not support propagateSizeHints"))
+        return;
+    previousMessageHandler(type, context, text);
+}
+
 // Message boxes of an unattended run: printed, answered as Esc would.
 class PrintedMessageBoxes final : public ui::MessageBoxBackend {
   public:
@@ -127,6 +138,8 @@ int main(int argc, char** argv) {
     CatchSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(kTitle);
+    if (QGuiApplication::platformName() == "offscreen")
+        previousMessageHandler = qInstallMessageHandler(DropSizeHintNotices);
     ui::qt::Install();
     ShowMessagesInBoxes();
     QuitOnSignals(&application);
@@ -167,8 +180,9 @@ int main(int argc, char** argv) {
             pane = new app::qt::ViewWidget;
             view = std::make_unique<app::CVantorView>(theApp, app::AppProfile(), *pane);
             pane->SetView(view.get());
+            // The control's window is the view's child; its dialogs are the
+            // real ones of Qt.
             if (view->OnCreate(designer::Neighbours{}) == 0) {
-                pane->SetControl(view->control());
                 frame->SetClient(view.get());
             } else {
                 std::fprintf(stderr, "vantor: the view could not be made\n");
@@ -224,6 +238,10 @@ int main(int argc, char** argv) {
     if (view) {
         view->OnDestroy();
         theApp.ReadSettingsFromControl(*view->Control());
+        // The control's window goes (it disconnects) while the view is there
+        // to hear its events.
+        pane->DestroyControl();
+        pane->SetView(nullptr);
     }
     const int exit = theApp.ExitInstance();
     return result ? result : loop ? loop : exit;
