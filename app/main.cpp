@@ -29,8 +29,7 @@
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
 #include "app/startup/vantorapp.h"
-#include "app/view/qt/viewwidget.h"
-#include "app/view/vantorview.h"
+#include "app/view/qt/programwindows.h"
 #include "core/messages.h"
 #include "dialogs/filedlgs.h"
 #include "dialogs/pictures.h"
@@ -162,42 +161,17 @@ int main(int argc, char** argv) {
     if (std::find(args.begin(), args.end(), "--screenshot") != args.end())
         ui::SetMessageBoxBackend(printed);
 
-    app::qt::QtFrameHost* host = nullptr;
-    // The view fills the frame's pane; its window belongs to the frame's
-    // window once it is the pane.
-    app::qt::ViewWidget* pane = nullptr;
-    std::unique_ptr<app::CVantorView> view;
+    app::qt::ProgramWindows windows;
     std::string error;
-    // The classic frame serves either choice of "UseRibbonBar"; the value is
-    // kept for when the ribbon exists.
     const BOOL started = theApp.InitInstance(
-        args, app::SW_SHOWNORMAL,
-        [&](bool) {
-            auto window = std::make_unique<app::qt::QtFrameHost>();
-            host = window.get();
-            auto frame =
-                std::make_unique<app::CMainFrame>(theApp, app::AppProfile(), std::move(window));
-            pane = new app::qt::ViewWidget;
-            view = std::make_unique<app::CVantorView>(theApp, app::AppProfile(), *pane);
-            pane->SetView(view.get());
-            // The control's window is the view's child; its dialogs are the
-            // real ones of Qt.
-            if (view->OnCreate(designer::Neighbours{}) == 0) {
-                frame->SetClient(view.get());
-            } else {
-                std::fprintf(stderr, "vantor: the view could not be made\n");
-                pane->SetView(nullptr);
-                view.reset();
-            }
-            return frame;
-        },
+        args, app::SW_SHOWNORMAL, app::qt::ClassicWindowFactory(theApp, app::AppProfile(), windows),
         &error);
     if (!started) {
-        delete pane;
         std::fprintf(stderr, "vantor: %s\n", error.empty() ? "start-up failed" : error.c_str());
         return 1;
     }
-    host->SetPane(pane);
+    app::qt::QtFrameHost* host = windows.host;
+    std::unique_ptr<app::CVantorView>& view = windows.view;
 
     int result = 0;
     const std::string& screenshot = theApp.CommandLine().m_strScreenshot;
@@ -235,14 +209,7 @@ int main(int argc, char** argv) {
         timer->start(100);
     }
     const int loop = application.exec();
-    if (view) {
-        view->OnDestroy();
-        theApp.ReadSettingsFromControl(*view->Control());
-        // The control's window goes (it disconnects) while the view is there
-        // to hear its events.
-        pane->DestroyControl();
-        pane->SetView(nullptr);
-    }
+    app::qt::CloseProgramView(theApp, windows);
     const int exit = theApp.ExitInstance();
     return result ? result : loop ? loop : exit;
 }
