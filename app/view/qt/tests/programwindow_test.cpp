@@ -121,7 +121,7 @@ class ProgramWindow : public ::testing::Test {
         c->put_DispMessage(FALSE);
         EXPECT_EQ(c->Initialize(designer::Neighbours{}), S_OK);
         c->put_DBKind(DB_ODBC);
-        c->put_AutoLoginServer(BSTR(db_.logon().server));
+        c->put_AutoLoginServer(BSTR(Server()));
         c->put_AutoLoginUserID(BSTR(db_.logon().user));
         c->put_AutoLoginPassword(BSTR(db_.logon().password));
         LONG ok = FALSE;
@@ -189,7 +189,7 @@ class ProgramWindow : public ::testing::Test {
         connect.Load();
         connect.connectDbIndex = DB_ODBC;
         connect.memorySet = 1;
-        connect.memoryServer = db_.logon().server;
+        connect.memoryServer = Server();
         connect.memoryUser = db_.logon().user;
         connect.Save();
         app::COutputData output(profile_);
@@ -222,6 +222,46 @@ class ProgramWindow : public ::testing::Test {
 
     int Screen() { return theApp_.GetFrameInterface()->GetScreen(); }
 
+    // The data source's connection text; its sessions carry a name of their
+    // own, so that the test can end them.
+    std::string Server() const {
+        std::string server = db_.logon().server;
+        server.insert(server.rfind('}'), "; SET application_name TO " + SessionName());
+        return server;
+    }
+    std::string SessionName() const { return "vantor_" + db_.schema(); }
+
+    // The table, the command file and the settings; the old CSV in place.
+    std::string Prepare() {
+        db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+        db_.Shell("INSERT INTO t VALUES (1, 'a'), (2, '日本'), (3, 'x,y')");
+        const std::string path = MakeCommandFile();
+        std::ofstream(csv_, std::ios::binary) << "old\r\n";
+        StoreSettings(csv_);
+        return path;
+    }
+
+    // The first attempt, without a password, is refused; the data-source
+    // dialog keeps the remembered source, the general dialog takes the
+    // logon typed into its widgets.
+    void LogOnWhenAsked(ModalSteps& modal) {
+        auto press = [](int id) {
+            return [id](QWidget& d) {
+                auto* button = d.findChild<QPushButton*>(QString::number(id));
+                ASSERT_NE(button, nullptr) << id;
+                QTest::mouseClick(button, Qt::LeftButton);
+            };
+        };
+        modal.steps = {press(IDOK), [this, press](QWidget& d) {
+                           TypeInto(d, designer::kIdcServer, Server());
+                           TypeInto(d, designer::kIdcUser, db_.logon().user);
+                           TypeInto(d, designer::kIdcPassword, db_.logon().password);
+                           QCoreApplication::processEvents();
+                           d.grab().save(QString::fromStdString(Review("logon")));
+                           press(IDOK)(d);
+                       }};
+    }
+
     logontest::DataFolder folder_;
     testsupport::TempFolder databases_;
     db2test::Database db_{db2test::Kind::Postgres, databases_};
@@ -231,36 +271,14 @@ class ProgramWindow : public ::testing::Test {
     app::CProfile profile_;
     app::CVantorApp theApp_{profile_};
     app::qt::ProgramWindows windows_;
+    std::filesystem::path csv_ = databases_.path() / "out.csv";
 };
 
 TEST_F(ProgramWindow, LogsOnThroughTheDialogRunsIntoTheGridAndWritesTheCsv) {
     ASSERT_TRUE(db_.ok());
-    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
-    db_.Shell("INSERT INTO t VALUES (1, 'a'), (2, '日本'), (3, 'x,y')");
-    const std::string path = MakeCommandFile();
-    const auto csv = databases_.path() / "out.csv";
-    std::ofstream(csv, std::ios::binary) << "old\r\n";
-    StoreSettings(csv);
-
-    // The first attempt, without a password, is refused; the data-source
-    // dialog keeps the remembered source, the general dialog takes the
-    // logon.
+    const std::string path = Prepare();
     ModalSteps modal;
-    auto press = [](int id) {
-        return [id](QWidget& d) {
-            auto* button = d.findChild<QPushButton*>(QString::number(id));
-            ASSERT_NE(button, nullptr) << id;
-            QTest::mouseClick(button, Qt::LeftButton);
-        };
-    };
-    modal.steps = {press(IDOK), [&](QWidget& d) {
-                       TypeInto(d, designer::kIdcServer, db_.logon().server);
-                       TypeInto(d, designer::kIdcUser, db_.logon().user);
-                       TypeInto(d, designer::kIdcPassword, db_.logon().password);
-                       QCoreApplication::processEvents();
-                       d.grab().save(QString::fromStdString(Review("logon")));
-                       press(IDOK)(d);
-                   }};
+    LogOnWhenAsked(modal);
     ASSERT_TRUE(Start(path));
     EXPECT_TRUE(modal.steps.empty());
     EXPECT_EQ(modal.seen, (std::vector<std::string>{"164", "161"}));
@@ -286,9 +304,35 @@ TEST_F(ProgramWindow, LogsOnThroughTheDialogRunsIntoTheGridAndWritesTheCsv) {
     Run();
     EXPECT_EQ(Screen(), app::SCREEN_MAIN);
     const std::string byHand = "id,name\r\n1,a\r\n2,日本\r\n3,\"x,y\"\r\n";
-    EXPECT_EQ(logontest::ReadBytes(csv), byHand);
+    EXPECT_EQ(logontest::ReadBytes(csv_), byHand);
     // The refused first attempt was told; nothing else was.
     for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+}
+
+// The sessions of the program end between the logon and the run, as when
+// the server stops: the run is refused in the driver's words, nothing waits
+// and the old CSV stays.
+TEST_F(ProgramWindow, ASessionEndedBeforeTheRunIsToldAndNothingWaits) {
+    ASSERT_TRUE(db_.ok());
+    const std::string path = Prepare();
+    ModalSteps modal;
+    LogOnWhenAsked(modal);
+    ASSERT_TRUE(Start(path));
+    app::CVantorView& view = *windows_.view;
+    ASSERT_TRUE(view.IsControlConnected());
+    ASSERT_TRUE(view.Execute(app::ID_OUTPUT_FILE));
+    messages_.clear();
+    EXPECT_EQ(db_.ShellQuery("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                             "WHERE application_name = '" +
+                             SessionName() + "'"),
+              "1\n");
+
+    view.Execute(app::ID_RUN_QUERY);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsFetching(); }, 60000));
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_NE(messages_.back().find("terminat"), std::string::npos) << messages_.back();
+    EXPECT_EQ(logontest::ReadBytes(csv_), "old\r\n");
 }
 
 // The same under a virtual X server: this test program runs the test above
