@@ -3,11 +3,13 @@
 // command file, the classic frame shows, the logon dialog comes up and the
 // test types into its widgets, the stored command runs into the grid (the
 // record screen), then home, the file destination and a second run write
-// the CSV the Output section names, replacing the old file. Pictures of the
-// logon dialog and of the grid are left in the build folder. The same runs
-// again under a virtual X server.
+// the CSV the Output section names, replacing the old file. A session ended
+// before the run and a CSV the user may not write leave the old file. Pictures
+// of the logon dialog and of the grid are left in the build folder. The first
+// runs again under a virtual X server.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/fsuid.h>
 #include <sys/wait.h>
 
 #include <QApplication>
@@ -333,6 +335,43 @@ TEST_F(ProgramWindow, ASessionEndedBeforeTheRunIsToldAndNothingWaits) {
     ASSERT_FALSE(messages_.empty());
     EXPECT_NE(messages_.back().find("terminat"), std::string::npos) << messages_.back();
     EXPECT_EQ(logontest::ReadBytes(csv_), "old\r\n");
+}
+
+// The Output section's CSV cannot be written (its folder is read-only for
+// the user running the program): the run says so and the old file stays as
+// it was, with nothing left beside it. Tests run as root, whom permissions
+// do not stop: the run goes as another user's file access.
+TEST_F(ProgramWindow, ACsvThatCannotBeWrittenKeepsTheOldFile) {
+    ASSERT_TRUE(db_.ok());
+    const auto folder = databases_.path() / "locked";
+    std::filesystem::create_directory(folder);
+    csv_ = folder / "out.csv";
+    const std::string path = Prepare();
+    ModalSteps modal;
+    LogOnWhenAsked(modal);
+    ASSERT_TRUE(Start(path));
+    app::CVantorView& view = *windows_.view;
+    ASSERT_TRUE(view.IsControlConnected());
+    ASSERT_TRUE(view.Execute(app::ID_OUTPUT_FILE));
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    boxes_->Clear();
+    messages_.clear();
+
+    const uid_t before = setfsuid(65534);
+    view.Execute(app::ID_RUN_QUERY);
+    const bool ended = QTest::qWaitFor([&] { return !view.IsFetching(); }, 60000);
+    setfsuid(before);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    EXPECT_FALSE(boxes_->Shown().empty() && messages_.empty());
+    EXPECT_EQ(logontest::ReadBytes(csv_), "old\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"out.csv"}));
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
 }
 
 // The same under a virtual X server: this test program runs the test above
