@@ -307,7 +307,9 @@ TEST_F(ProgramWindow, LogsOnThroughTheDialogRunsIntoTheGridAndWritesTheCsv) {
     EXPECT_EQ(Screen(), app::SCREEN_MAIN);
     const std::string byHand = "id,name\r\n1,a\r\n2,日本\r\n3,\"x,y\"\r\n";
     EXPECT_EQ(logontest::ReadBytes(csv_), byHand);
-    // The refused first attempt was told; nothing else was.
+    // Only the refused first attempt was told, in the driver's words.
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("password"), std::string::npos) << messages_[0];
     for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
 }
 
