@@ -44,9 +44,7 @@ void CQueryWnd::ApplyFont(CFont* font) {
     TEXTMETRIC tm;
     measure_->GetTextMetrics(&tm);
     textHeight_ = tm.tmHeight + tm.tmExternalLeading;
-    CRect sample(0, 0, 0, 0);
-    measure_->DrawText(kWidthSample, &sample, DT_CALCRECT | DT_SINGLELINE);
-    charWidth_ = sample.Width() / 10;
+    charWidth_ = measure_->GetTextExtent(kWidthSample).cx / 10;
     titleWidth_ = 10 * charWidth_ + 4;
     rowHeight_ = textHeight_ + 8;
 }
