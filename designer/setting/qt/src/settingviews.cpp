@@ -12,6 +12,8 @@
 
 #include "designer/setting/messagedlg.h"
 #include "ui/clipboard.h"
+#include "ui/gdi.h"
+#include "ui/qt/qt.h"
 
 namespace designer::qt {
 
@@ -36,6 +38,9 @@ MessageDlgView::MessageDlgView(const std::string& message, QWidget* owner) : QDi
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(g.icon.Width()));
     auto* text = new QLabel(FromUtf8(message), this);
     text->setObjectName(QString::number(CMessageDlg::kIdcMessage));
+    // Shown in the font it was measured in.
+    text->setFont(
+        ui::qt::ToQFont(static_cast<CFont*>(ui::GetStockObject(DEFAULT_GUI_FONT))->Log()));
     text->setMinimumWidth(g.text.Width());
     text->setMinimumHeight(g.text.Height());
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
