@@ -133,17 +133,16 @@ void CQueryWnd::GetSettingText(int item, std::string* text) {
 }
 
 void CQueryWnd::GetConditionText(int item, int k, std::string* text) {
-    std::string joiner, open, body, close;
-    COLORREF colour = 0;
     if (!text) return;
-    std::string before = *text;
-    GetConditionTextParts(item, k, &joiner, &open, &body, &close, &colour);
-    const std::string whole = joiner + open + body + close;
     // A missing condition leaves the caller's text as it was.
     ComPtr<IColumnInfo> column = ColumnAt(item);
     LONG conditions = 0;
     if (column) column->GetConditionNum(&conditions);
-    *text = k >= 0 && k < conditions ? whole : before;
+    if (k < 0 || k >= conditions) return;
+    std::string joiner, open, body, close;
+    COLORREF colour = 0;
+    GetConditionTextParts(item, k, &joiner, &open, &body, &close, &colour);
+    *text = joiner + open + body + close;
 }
 
 void CQueryWnd::GetConditionTextParts(int item, int k, std::string* joiner, std::string* open,
