@@ -22,7 +22,15 @@ std::string Rc(const CRect& r) {
 }  // namespace
 
 std::string DrawOp::ToString() const {
-    std::string s = surface ? "mem" + std::to_string(surface) + " " + name : name;
+    // Appended piece by piece: GCC 12 misreads "mem" + std::string as an
+    // overlapping copy (-Wrestrict) in optimised builds.
+    std::string s;
+    if (surface) {
+        s = "mem";
+        s += std::to_string(surface);
+        s += ' ';
+    }
+    s += name;
     if (!points.empty()) {
         for (CPoint p : points) s += " " + Pt(p);
     } else if (name != "IntersectClip" || !rect.IsRectNull()) {
