@@ -22,13 +22,14 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 # helper, or list the file here.
 set(VANTOR_UNITY_ALONE
   # SameName, SameText, ColumnRow, kMinSelectValueBytes, FromNullable,
-  # kStartVersion
+  # kStartVersion (also a using-declaration of excel::kStartVersion)
   core/src/catalog/tableinfo.cpp
   core/src/command/columncondition.cpp
   core/src/command/forms.cpp
   core/src/command/generation.cpp
   core/src/data/aliases.cpp
   core/src/data/commandtables.cpp
+  core/src/forms/forminfo.cpp
   core/src/forms/formobject.cpp
   # IsDigit
   core/src/sql/datemarkers.cpp
