@@ -6,7 +6,11 @@
 # result set, printed as a table. The second has the designer control open
 # that command file, log on to the database, run the stored command to the
 # display on its worker thread and print the count, then run it into a CSV
-# file and an HTML file and print their paths and the CSV text.
+# file and an HTML file and print their paths and the CSV text. Last the
+# program `vantor` starts on that command file, its remembered logon set to
+# the database file, with the walk-through's settings: its window opens on
+# the display, or without one it runs offscreen and writes a picture of its
+# window to build/release/walkthrough/vantor.png.
 # Its files stay in build/release/walkthrough.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +18,24 @@ cd "$(dirname "$0")/.."
 source scripts/prepare.sh build/release
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
-cmake --build "$build" -j "$jobs" --target vantor_walkthrough vantor_designer_walkthrough
-"$build/core/vantor_walkthrough" "$build/walkthrough"
-"$build/designer/vantor_designer_walkthrough" "$build/walkthrough"
+cmake --build "$build" -j "$jobs" --target vantor_walkthrough vantor_designer_walkthrough \
+  vantor vantor_walkthrough_logon
+build_abs=$(cd "$build" && pwd)
+walk="$build_abs/walkthrough"
+"$build/core/vantor_walkthrough" "$walk"
+"$build/designer/vantor_designer_walkthrough" "$walk"
+
+# The walk-through's settings, driver and ODBC set-up, as the halves above use them.
+export VANTOR_USER_CONFIG_DIR="$walk/settings/user"
+export VANTOR_MACHINE_CONFIG_DIR="$walk/settings/machine"
+export XDG_DATA_HOME="$walk/settings/data"
+export ODBCSYSINI="$build_abs/drivers/db2/odbc"
+"$build/app/startup/vantor_walkthrough_logon" "$walk/goods.db"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  "$build/app/vantor" /c "$walk/goods.kqf"
+else
+  rm -f "$walk/vantor.png"
+  QT_QPA_PLATFORM=offscreen "$build/app/vantor" /c "$walk/goods.kqf" \
+    --screenshot "$walk/vantor.png"
+  echo "The program's window: $walk/vantor.png"
+fi

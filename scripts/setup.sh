@@ -9,8 +9,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config lld
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang
-  # the formatting check of the test script
-  clang-format
+  # the formatting and include-direction checks of the test script
+  clang-format python3-minimal
   # libraries
   libsqlite3-dev libpugixml-dev
   # the independent XML reader the tests of XML files check them with
@@ -33,6 +33,9 @@ packages=(
   xdg-utils
   # the window layer: Qt 6 Widgets, and the Japanese font the Windows faces map to
   qt6-base-dev fonts-ipafont-gothic
+  # the program's window under a virtual X server in tests (xvfb-run needs
+  # xauth), and Qt's xcb and offscreen platform plugins
+  xvfb xauth qt6-qpa-plugins
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks that every C++ file follows the root
-# .clang-format, builds every target with AddressSanitizer, LeakSanitizer and
+# .clang-format and that includes keep to the layers' directions, builds
+# every target with AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer (every public header also on its own), builds
 # and runs the tests whose threads share data with ThreadSanitizer
 # (scripts/tsan.sh), starts a private PostgreSQL cluster, and runs all tests
@@ -30,6 +31,10 @@ check_format() {
   return 1
 }
 check_format
+
+# Include directions: no relative includes, no include across a forbidden
+# line between layers, no cycle among the folders of core/src and designer/.
+/usr/bin/python3 scripts/includes.py
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON "${launcher[@]}"
 # TARGETS (space-separated) builds only those targets, for a quick check of

@@ -101,4 +101,15 @@ HRESULT FormControl::PutSetting(bool pair, std::string_view member, const VARIAN
     return Invoke("Set" + std::string(member), {value});
 }
 
+void SheetControl::PutColours(const GridColours& colours) {
+    put_SelectModeColor(colours.select);
+    put_InsertModeColor(colours.insert);
+    put_DeleteModeColor(colours.remove);
+    put_UpdateModeColor(colours.update);
+    put_SelectRecordColor(colours.selectRecord);
+    put_InsertRecordColor(colours.insertRecord);
+    put_DeleteRecordColor(colours.deleteRecord);
+    put_UpdateRecordColor(colours.updateRecord);
+}
+
 }  // namespace designer

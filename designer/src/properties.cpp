@@ -7,6 +7,7 @@
 #include "com/safearray.h"
 #include "core/columninfo.h"
 #include "core/querydata.h"
+#include "core/sqlcodes.h"
 #include "designer/logon/password.h"
 #include "designer/routines.h"
 #include "designer/strings.h"
@@ -180,7 +181,7 @@ HRESULT CVantorCtrl::put_DBKind(SHORT value) {
     if (FAILED(hr)) return hr;
     m_DBKind = value;
     if (auto* panes = neighbours_.panes) panes->SetDBKind(value);
-    if (history_) history_->SetDBKind(value);
+    history_.SetDBKind(value);
     helpFile_ = (GetModuleFolder(nullptr) / "Vantor.chm").string();
     tempFolder_ = GetTempFolder();
     if (value != DB_NEC) m_DispExplanation = FALSE;
@@ -325,12 +326,8 @@ HRESULT CVantorCtrl::CheckCanUpdate(SHORT mode) {
     SHORT reason = 0;
     HRESULT hr = command_->CanUpdate(&reason);
     if (FAILED(hr)) return hr;
-    if (reason == 0) return S_OK;
-    UINT base = mode == kModeInsert ? kIdsInsertUserSql
-                : mode <= 3         ? kIdsDeleteUserSql
-                                    : kIdsUpdateUserSql;
-    const UINT id = reason == -6 ? base : reason == -1 ? base + 1 : base + 2;
-    MessageBox(id, MB_OK | MB_ICONEXCLAMATION);
+    if (reason == sql::kUpdatable) return S_OK;
+    MessageBox(UpdateRefusalId(mode, reason), MB_OK | MB_ICONEXCLAMATION);
     return E_INVALIDARG;
 }
 
@@ -759,7 +756,7 @@ HRESULT CVantorCtrl::put_SheetColumnWidth(SHORT value) {
     if (!neighbours_.grid) return S_OK;
     HRESULT hr = neighbours_.grid.put_AdjustColumnWidthType(value);
     if (FAILED(hr)) return hr;
-    if (history_) history_->SetColumnWidthType(value);
+    history_.SetColumnWidthType(value);
     SetModifiedFlag();
     return S_OK;
 }
@@ -784,7 +781,7 @@ HRESULT CVantorCtrl::put_SheetFont(IDispatch* value) {
     if (auto desc = DescribeFont(font.get())) ApplyFont(sheetFont_.get(), *desc);
     if (neighbours_.grid) {
         neighbours_.grid.put_Font(sheetFont_.get());
-        if (history_) history_->ApplyColours();
+        history_.ApplyColours();
     }
     SetModifiedFlag();
     return S_OK;

@@ -51,12 +51,6 @@ int SplitTabbedList(const VARIANT& list, std::vector<std::string>& first,
     return count;
 }
 
-BOOL FileExists(const std::string& path) {
-    if (path.empty()) return FALSE;
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec)) ? TRUE : FALSE;
-}
-
 std::string ExpandLongPath(const std::string& path) {
     if (path.empty()) return {};
     std::error_code ec;

@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+#include "core/sqlcodes.h"
+
 namespace designer {
 
 void RegisterControlStrings() {
@@ -163,6 +165,20 @@ ui::Module& ControlModule() {
 
 std::string ControlString(UINT id) {
     return ControlModule().String(id);
+}
+
+UINT UpdateRefusalId(SHORT mode, SHORT reason) {
+    const UINT base = mode == 1   ? kIdsInsertUserSql
+                      : mode <= 3 ? kIdsDeleteUserSql
+                                  : kIdsUpdateUserSql;
+    if (reason == sql::kUpdateUserSql) return base;
+    return reason == sql::kUpdateJoinedOrCommandTable ? base + 1 : base + 2;
+}
+
+UINT CheckSqlMessageId(SHORT result) {
+    if (result <= -1 && result >= sql::kCheckParentheses) return kIdsCheckBase - result;
+    if (result == sql::kCheckPolicy) return kIdsUnusableItems;
+    return 0;
 }
 
 }  // namespace designer

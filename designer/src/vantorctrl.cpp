@@ -2,6 +2,8 @@
 // accessors, late binding, message boxes and events.
 #include "designer/vantorctrl.h"
 
+#include "context.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -52,7 +54,8 @@ std::span<const DispEntry<_DVantor>> ControlTable() {
 
 }  // namespace
 
-CVantorCtrl::CVantorCtrl() {
+CVantorCtrl::CVantorCtrl()
+    : context_(std::make_unique<Context>(*this)), history_(context_.get()), macro_(context_.get()) {
     RegisterControlStrings();
 }
 
@@ -163,16 +166,7 @@ HRESULT CVantorCtrl::Initialize(Neighbours neighbours) {
         excel.put_MaxCommandName(m_MaxCommandName);
         excel.put_MaxFormNum(m_MaxFormNum);
     }
-    if (grid) {
-        grid.put_SelectModeColor(m_SelectColor);
-        grid.put_InsertModeColor(m_InsertColor);
-        grid.put_DeleteModeColor(m_DeleteColor);
-        grid.put_UpdateModeColor(m_UpdateColor);
-        grid.put_SelectRecordColor(m_SelectRecordColor);
-        grid.put_InsertRecordColor(m_InsertRecordColor);
-        grid.put_DeleteRecordColor(m_DeleteRecordColor);
-        grid.put_UpdateRecordColor(m_UpdateRecordColor);
-    }
+    if (grid) grid.PutColours(context_->Colours());
     if (form) {
         form.put_ColorSelect(m_SelectColor);
         form.put_ColorInsert(m_InsertColor);

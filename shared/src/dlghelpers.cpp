@@ -1,8 +1,13 @@
 #include "shared/dlghelpers.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include "settings/files.h"
 #include "settings/paths.h"
 #include "shared/picture.h"
 #include "ui/controls.h"
@@ -87,6 +92,95 @@ BOOL HasInvalidPathChars(std::string_view path) {
         if (c != '/' && IsBadNameChar(c)) return TRUE;
     }
     return FALSE;
+}
+
+BOOL FolderExists(std::string_view folder) {
+    if (folder.empty()) return FALSE;
+    struct stat info {};
+    return ::stat(std::string(folder).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string MakeFullPath(std::string_view path) {
+    if (path.find('/') != std::string_view::npos) return std::string(path);
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec) return std::string(path);
+    return (here / std::string(path)).string();
+}
+
+namespace {
+
+// The walk TestCreateFolder and CreateFolderPath share: every prefix of path
+// that ends before a "/" (the root itself skipped) is looked at and made when
+// missing.
+struct FolderWalk {
+    std::string lastExisting;
+    std::string lastCreated;
+    int result = kFolderCanBeMade;
+
+    void Run(std::string_view path) {
+        for (std::size_t at = path.find('/', 1); at != std::string_view::npos;
+             at = path.find('/', at + 1)) {
+            if (path[at - 1] == '/') continue;  // "//" names the same folder
+            std::string prefix(path.substr(0, at));
+            struct stat info {};
+            if (::stat(prefix.c_str(), &info) == 0) {
+                if (!S_ISDIR(info.st_mode)) {
+                    result = kFolderIsFile;
+                    return;
+                }
+                lastExisting = prefix;
+                continue;
+            }
+            if (::mkdir(prefix.c_str(), 0777) != 0) {
+                result = errno == ENAMETOOLONG || errno == EINVAL || errno == EILSEQ
+                             ? kFolderInvalidName
+                             : kFolderCannotBeMade;
+                return;
+            }
+            lastCreated = prefix;
+        }
+    }
+    void Undo() const { RemoveCreatedFolders(lastExisting, lastCreated); }
+};
+
+}  // namespace
+
+void RemoveCreatedFolders(std::string_view lastExisting, std::string_view lastCreated) {
+    if (lastCreated.empty()) return;
+    // Without an existing folder the walk began at the root.
+    std::string_view base = lastExisting.empty() ? std::string_view("/") : lastExisting;
+    std::string folder(lastCreated);
+    while (folder.size() > base.size() && folder != base) {
+        ::rmdir(folder.c_str());
+        std::size_t cut = folder.rfind('/');
+        if (cut == std::string::npos || cut == 0) break;
+        folder.resize(cut);
+    }
+}
+
+int TestCreateFolder(std::string_view path) {
+    if (HasInvalidPathChars(path)) return kFolderInvalidName;
+    if (path.empty() || path.front() != '/') return kFolderCannotBeMade;
+    std::string work(path);
+    if (work.back() != '/') work += '/';
+    FolderWalk walk;
+    walk.Run(work);
+    walk.Undo();
+    return walk.result;
+}
+
+int CreateFolderPath(std::string_view path) {
+    const std::size_t last = path.rfind('/');
+    if (last == std::string_view::npos) return 0;
+    if (path.front() != '/') return -1;
+    FolderWalk walk;
+    walk.Run(path.substr(0, last + 1));
+    if (walk.result != kFolderCanBeMade) {
+        walk.Undo();
+        return -1;
+    }
+    return static_cast<int>(last);
 }
 
 BOOL ValidateFileName(const ui::Module& module, std::string_view name) {

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "ui/gdi.h"
@@ -120,6 +121,63 @@ CSize CPictureEx::GetImageSize(CDC* pDC) const {
     return CSize(toPixels(hm.cx, lx), toPixels(hm.cy, ly));
 }
 
+namespace {
+
+std::map<UINT, std::string>& ImageResources() {
+    static std::map<UINT, std::string> resources;
+    return resources;
+}
+
+}  // namespace
+
+void CPictureEx::AddImageResource(UINT id, std::string bytes) {
+    ImageResources()[id] = std::move(bytes);
+}
+
+BOOL CPictureEx::LoadFromResource(UINT id) {
+    const auto& resources = ImageResources();
+    auto found = resources.find(id);
+    if (found == resources.end()) return FALSE;
+    LoadFromMemory(found->second);
+    return TRUE;
+}
+
+void CPictureEx::DrawAt(CDC* pDC, CPoint point) const {
+    if (!pDC || !image_) return;
+    CSize size = GetImageSize(pDC);
+    RenderWithin(pDC, CRect(point.x, point.y, point.x + size.cx, point.y + size.cy), nullptr);
+}
+
+std::vector<CRect> CPictureEx::TileRects(const CRect& rect, CSize picture) {
+    std::vector<CRect> tiles;
+    const int w = picture.cx, h = picture.cy;
+    const int width = rect.Width(), height = rect.Height();
+    if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return tiles;
+    const int columns = w < width ? (width + w - 1) / w : 1;
+    const int rows = h < height ? (height + h - 1) / h : 1;
+    tiles.reserve(static_cast<std::size_t>(columns) * rows);
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            const int left = rect.left + c * w, top = rect.top + r * h;
+            tiles.emplace_back(left, top, left + std::min(w, rect.right - left),
+                               top + std::min(h, rect.bottom - top));
+        }
+    }
+    return tiles;
+}
+
+void CPictureEx::DrawTiled(CDC* pDC, const RECT* pRect) const {
+    if (!pDC || !pRect || !image_) return;
+    const CRect rect(*pRect);
+    const CSize size = GetImageSize(pDC);
+    for (const CRect& tile : TileRects(rect, size)) {
+        if (!pDC->RectVisible(&tile)) continue;
+        // The whole picture from the tile's corner, cut at the rectangle.
+        RenderWithin(pDC, CRect(tile.left, tile.top, tile.left + size.cx, tile.top + size.cy),
+                     &rect);
+    }
+}
+
 BOOL CPictureEx::Render(CDC* pDC, const RECT* pRect) const {
     if (!pDC || !pRect || !image_) return FALSE;
     CRect target(*pRect);
@@ -127,12 +185,17 @@ BOOL CPictureEx::Render(CDC* pDC, const RECT* pRect) const {
         CSize size = GetImageSize(pDC);
         target = CRect(0, 0, size.cx, size.cy);
     }
+    return RenderWithin(pDC, target, nullptr);
+}
+
+BOOL CPictureEx::RenderWithin(CDC* pDC, const CRect& target, const CRect* bounds) const {
     if (target.Width() <= 0 || target.Height() <= 0) return TRUE;
     // Only the part the context draws is scaled, so that a picture stretched
     // over a large area costs what is visible.
     CRect clip;
     pDC->GetClipBox(&clip);
     CRect visible = target & clip;
+    if (bounds) visible &= *bounds;
     if (visible.IsRectEmpty()) return TRUE;
     const QImage& img = image_->image;
     const double sx = static_cast<double>(img.width()) / target.Width();

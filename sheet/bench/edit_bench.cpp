@@ -2,12 +2,14 @@
 // of ten columns: copying every cell (time, and the growth of the process's
 // peak memory over the record store), pasting 100,000 rows, hiding 100,000
 // records and taking that back, and replacing a text in every record of a
-// column. Each runs on the fake window host; run one at a time with
-// --benchmark_filter for the peak memory to be the copy's own.
+// column. Each runs on the fake window host. The copy's peak is its own
+// whether it runs alone or in a series: the process's peak mark is reset
+// before it (Linux's clear_refs) and read after it.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
 
 #include <string>
 
@@ -24,10 +26,23 @@ namespace {
 using sheetbench::kColumns;
 constexpr int kRecords = 1000000;
 
-double PeakMegabytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
+// A field of /proc/self/status in MB (VmRSS now, VmHWM the peak).
+double StatusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, n, field) == 0) return std::stod(line.substr(n + 1)) / 1024.0;
+    }
+    return 0;
+}
+
+// Sets the peak mark back to the memory in use now.
+bool ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
 }
 
 struct Grid {
@@ -47,7 +62,8 @@ struct Grid {
 
 void BM_CopyAll(benchmark::State& state) {
     Grid g(kRecords);
-    const double before = PeakMegabytes();
+    const double before = StatusMegabytes("VmRSS:");
+    if (!ResetPeak()) state.SkipWithError("the peak mark cannot be reset here");
     for (auto _ : state) {
         BOOL ok = FALSE;
         g.ctrl.SelectAll(&ok);
@@ -55,8 +71,8 @@ void BM_CopyAll(benchmark::State& state) {
     }
     state.counters["text_MB"] =
         static_cast<double>(g.clipboard->Blocks().at("text/plain").size()) / 1e6;
-    state.counters["peak_growth_MB"] = PeakMegabytes() - before;
-    state.counters["store_peak_MB"] = before;
+    state.counters["peak_growth_MB"] = StatusMegabytes("VmHWM:") - before;
+    state.counters["store_MB"] = before;
 }
 BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../tests/gridfixture.h"
 #include "fakedata.h"
+#include "gridfixture.h"
 #include "sheet/fit.h"
 #include "testsupport/testing.h"
 #include "ui/qt/qt.h"

@@ -2,7 +2,9 @@
 // over the caller's result set.
 #include "sql/dml.h"
 #include "command/resolver.h"
+#include "core/sqlquote.h"
 #include "core/vantordata.h"
+#include "result/querydata.h"
 
 namespace {
 
@@ -12,6 +14,7 @@ class QueryRows final : public sql::ResultRows {
     explicit QueryRows(IDispatch* disp) {
         if (disp) disp->QueryInterface(IQueryData::kIid, q_.put_void());
         if (q_) q_->GetColumnNum(&columns_);
+        read_ = dynamic_cast<const CQueryData*>(q_.get());
         if (columns_ < 0) columns_ = 0;
     }
     explicit operator bool() const { return q_ != nullptr; }
@@ -76,6 +79,14 @@ class QueryRows final : public sql::ResultRows {
         if (value.is_null()) return std::nullopt;
         return value.str();
     }
+    sql::NullableText ReadValue(LONG record, LONG i) override {
+        // Only our own result sets know what a record was read with.
+        if (!read_) return Value(record, i);
+        BSTR value = read_->ReadCell(record, i);
+        if (value.is_null()) return std::nullopt;
+        DoubleSqlQuotes(value);
+        return value.str();
+    }
     UpdateValue ColumnUpdateValue(LONG i) override {
         UpdateValue update;
         BSTR value;
@@ -95,6 +106,7 @@ class QueryRows final : public sql::ResultRows {
     }
 
     ComPtr<IQueryData> q_;
+    const CQueryData* read_ = nullptr;
     LONG columns_ = 0;
 };
 

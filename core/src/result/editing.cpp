@@ -133,6 +133,18 @@ SHORT CQueryData::StoreValue(LONG physical, LONG lColumn, std::string_view text,
         entry.setsUpdate = !insertRecord && !Has(recordKind, RECORD_UPDATE);
         entry.text = std::string(record.Cell(column));
     }
+    // A fetched record is found again by the values it was read with, so
+    // they are kept before its first change; without memory for them the
+    // change is refused.
+    if (!insertRecord && !m_ReadImages.count(record.Id())) {
+        try {
+            m_ReadImages.emplace(
+                record.Id(),
+                std::vector<std::byte>(record.Slot(), record.Slot() + m_Records.SlotSize()));
+        } catch (const std::bad_alloc&) {
+            return INPUT_INDEX_ERROR;
+        }
+    }
     if (!m_Records.SetCell(physical, column, text)) return INPUT_INDEX_ERROR;
     SetState(record, insertRecord ? recordKind : (recordKind | RECORD_UPDATE), record.Edits() + 1);
     if (!insertRecord) {

@@ -88,6 +88,7 @@ HRESULT CQueryData::Init() {
     m_UndoStack.clear();
     m_RedoStack.clear();
     m_Undone.clear();
+    m_ReadImages.clear();
     m_Sorted = false;
     m_Order.clear();
     m_PositionOf.clear();

@@ -33,6 +33,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,11 @@ class CQueryData : public frame::Object<CQueryData, IQueryData, frame::ErrorInfo
     HRESULT put_FetchEnd(LONG newVal) override;
 
     FRAME_OVERRIDE_METHODS(IQUERYDATA_MEMBERS)
+
+    // A cell as its record was read from the database, before the user
+    // changed it: the value that finds the record's row again. A new record
+    // answers its current cell; null for a record or column that is not.
+    BSTR ReadCell(LONG lIndex, LONG lColumn) const;
 
   protected:
     // The column object at i, or null.
@@ -225,6 +231,10 @@ class CQueryData : public frame::Object<CQueryData, IQueryData, frame::ErrorInfo
     std::vector<result::UndoEntry> m_UndoStack;
     std::vector<result::UndoEntry> m_RedoStack;
     std::vector<result::UndoEntry> m_Undone;
+    // A fetched record's slot as it was read, kept by identity from its
+    // first change on: its stored texts never move, so the image stays
+    // whole while the store lives.
+    std::unordered_map<std::uint32_t, std::vector<std::byte>> m_ReadImages;
 
     result::SearchState m_Search;
     std::string m_Folded;  // scratch of the search

@@ -24,7 +24,8 @@ bool BlockList::Append(std::size_t bytes) {
         segments_[at.segment] = new (std::nothrow) std::byte*[SegmentSize(at.segment)]();
         if (!segments_[at.segment]) return false;
     }
-    std::byte* block = new (std::nothrow) std::byte[bytes]();
+    // Not cleared: a slot is written whole before the count shows it.
+    std::byte* block = new (std::nothrow) std::byte[bytes];
     if (!block) return false;
     segments_[at.segment][at.offset] = block;
     ++size_;

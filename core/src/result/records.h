@@ -23,7 +23,8 @@
 // record again.
 //
 // Blocks hold as many slots as fit in 100000 bytes (at least one) and are
-// allocated zeroed when the first record that falls into them arrives; the
+// allocated, not cleared, when the first record that falls into them arrives
+// (every slot is written whole before the count shows it); the
 // heap hands out runs from chunks of 256 KiB (a larger run gets a chunk of
 // its own). Appending a row therefore allocates only when a block or a chunk
 // is full. Stored text never changes or moves: a changed cell gets its record
@@ -47,7 +48,7 @@
 
 namespace result {
 
-// A list of zero-initialised blocks whose entries never move: segment k
+// A list of blocks whose entries never move: segment k
 // holds kFirst << k entries, so growing copies nothing.
 class BlockList {
   public:
@@ -62,7 +63,8 @@ class BlockList {
         return segments_[at.segment][at.offset];
     }
     std::size_t Size() const { return size_; }
-    // Appends a zeroed block of the given size; false when memory runs out.
+    // Appends a block of the given size, its bytes as they come; false when
+    // memory runs out.
     bool Append(std::size_t bytes);
     void Clear();
 

@@ -85,6 +85,16 @@ HRESULT CQueryData::GetRecordColumnIndex2(LONG lIndex, LONG lColumn, RECORD_KIND
     return hr;
 }
 
+BSTR CQueryData::ReadCell(LONG lIndex, LONG lColumn) const {
+    result::RecordRef record = RecordAt(lIndex);
+    if (!record || lColumn < 0 || lColumn >= RecordColumns()) return BSTR();
+    const auto read = m_ReadImages.find(record.Id());
+    if (read != m_ReadImages.end())
+        record =
+            result::RecordRef(const_cast<std::byte*>(read->second.data()), m_Records.Columns());
+    return BSTR(record.Cell(static_cast<std::size_t>(lColumn)));
+}
+
 HRESULT CQueryData::GetRecordColumn(LONG lIndex, const BSTR& bstrColumnName,
                                     RECORD_KIND* pRecordKind, BSTR* pbstrData) {
     if (!pbstrData) return E_POINTER;

@@ -126,8 +126,18 @@ void BuildConditionTokens(Build& b, const ConditionColumn& column, const std::st
         if (kind == CONDITION_SUBQUERY && !raw.empty()) {
             // The sub-query is looked up by the command's name as written.
             if (std::optional<std::string> sql = SubQueryStatement(b, raw)) {
-                if (!IsInList(code)) v = cond.subQueryAny ? " ANY" : " ALL";
-                v += "(" + *sql + ")";
+                // An IN list brackets the statement itself: a second pair
+                // would make it a scalar sub-query, of which only the first
+                // row counts. An empty list reads as no value at all, which
+                // NOT IN lets every row through.
+                if (!IsInList(code)) {
+                    v = (cond.subQueryAny ? " ANY(" : " ALL(") + *sql + ")";
+                } else if (!sql->empty()) {
+                    v = *sql;
+                } else {
+                    m = kRefusedTerm;
+                    produced = false;
+                }
             } else {
                 // Left out, the condition would let every row through.
                 m = kRefusedTerm;
@@ -151,9 +161,9 @@ void BuildConditionTokens(Build& b, const ConditionColumn& column, const std::st
             // otherwise taken only when it is a literal of its place.
             bool accepted = true;
             if (quoted) {
-                v = DoubledQuotes(v);
+                accepted = variables::PlaceInStringLiteral(dialect, v, &v);
             } else if (IsInList(code)) {
-                accepted = IsInListOfLiterals(v);
+                accepted = IsInListOfLiterals(v) && variables::StaysBare(dialect, v);
             } else {
                 accepted = IsBareLiteral(v);
             }

@@ -64,7 +64,26 @@ Dialect::Dialect(DB_KIND db, RDB_KIND rdb, DBMS_KIND dbms, RDB_KIND serverRdb, s
             break;  // NEC and DB2 take no lock clause
     }
 
-    nationalLiterals = !(odbc && (dbms == DBMS_POSTGRESQL || dbms == DBMS_SALESFORCE));
+    // Through ODBC only a database known to read N'...' as the text entered
+    // gets it: PostgreSQL reads it as blank-padded character and drops
+    // trailing blanks, and others (SQLite) refuse it.
+    // SQL Server reads [names]; SQLite, the usual database behind an unnamed
+    // ODBC source, reads `names` and [names] alike.
+    const bool sqlServer = db == DB_SQLSERVER ||
+                           (odbc && (dbms == DBMS_SQLSERVER1 || dbms == DBMS_SQLSERVER2)) ||
+                           necSqlServer;
+    const bool otherOdbc = odbc && (dbms == DBMS_OTHER || dbms == DBMS_NONE);
+    QuotingForms names;
+    names.backticks = names.brackets = true;
+    QuotingForms widest = names;
+    widest.backslashEscapes = widest.dollarQuotes = true;
+    if (sqlServer || otherOdbc)
+        quotingReadings = {names};
+    else
+        quotingReadings = {QuotingForms{}, widest};
+
+    nationalLiterals = !(odbc && (dbms == DBMS_POSTGRESQL || dbms == DBMS_SALESFORCE ||
+                                  dbms == DBMS_OTHER || dbms == DBMS_NONE));
     typedDateLiterals = db == DB_FUJITSU;
     parameterMarkers = db == DB_FUJITSU || db == DB_DB2 || odbc;
     largeObjectsNeedLiterals = odbc;

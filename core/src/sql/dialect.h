@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/enums.h"
 
@@ -15,6 +16,15 @@ enum class OuterJoinOperator {
     None,        // no operator: outer joins are plain equalities
     OraclePlus,  // "a(+) = b" / "a = b(+)"
     StarEqual,   // "a =* b" / "a *= b"
+};
+
+// Quoting forms a database may read besides '...' strings, "..." names and
+// comments.
+struct QuotingForms {
+    bool backticks = false;         // `name`
+    bool brackets = false;          // [name]
+    bool backslashEscapes = false;  // \' inside a string literal
+    bool dollarQuotes = false;      // $$text$$, $tag$text$tag$
 };
 
 struct Dialect {
@@ -51,6 +61,13 @@ struct Dialect {
     // Written after each FROM item when reading for update without
     // auto-commit.
     std::string_view tableLockHint;
+
+    // The ways user SQL may be read. A kind that reads one set of quoting
+    // forms has one; where the kind does not tell (PostgreSQL, which also
+    // stands for MySQL, and the kinds that read neither backticks nor
+    // brackets), the plain reading and the widest one, and an entered value
+    // must land in the same place under both.
+    std::vector<QuotingForms> quotingReadings{QuotingForms{}};
 
     // String literals of national types take the N prefix.
     bool nationalLiterals = false;

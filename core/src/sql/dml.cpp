@@ -58,6 +58,17 @@ bool AppendKeyCondition(const Dialect& dialect, std::string& sql, std::string_vi
     return true;
 }
 
+// Whether the rows last shown were narrowed by earlier runs' conditions,
+// which a statement without the query's aliases cannot repeat: the history
+// holds more than the entry the items' conditions made, or conditions the
+// last run did not add to it.
+bool NarrowedByHistory(const Command& command, const std::vector<std::string>& itemTokens) {
+    const std::vector<std::string>& history = command.conditionHistory;
+    if (history.empty()) return false;
+    if (!command.useConditionHistory || history.size() > 1) return true;
+    return TidySetWiseTokens(itemTokens).empty();
+}
+
 // The command's conditions, without aliases, for a set-wise UPDATE or
 // DELETE; nullopt when a value cannot be written safely. The conditions take
 // the values the last query took.
@@ -80,6 +91,7 @@ std::optional<std::string> SetWiseConditions(Build& b) {
                              noAliases, variableCount, tokens, false);
     }
     if (IsSharedRefusal(b.result.check)) return std::nullopt;
+    if (NarrowedByHistory(b.command, tokens)) return std::nullopt;
     const std::size_t itemsEnd = tokens.size();
     AppendAliasConditions(b, owner, table, "", tokens);
     if (tokens.size() > itemsEnd) BracketTopLevelOr(tokens, 0, itemsEnd);
@@ -245,7 +257,7 @@ void GenerateDelete(const Dialect& dialect, const Command& command, Resolver& re
     auto keyConditions = [&](LONG record) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (k) sql += " AND ";
-            const NullableText value = rows->Value(record, keys[k]);
+            const NullableText value = rows->ReadValue(record, keys[k]);
             if (!AppendKeyCondition(dialect, sql, rows->Name(keys[k]), View(value),
                                     rows->Type(keys[k])))
                 return false;
@@ -342,15 +354,16 @@ void GenerateUpdate(const Dialect& dialect, const Command& command, Resolver& re
         return;
     }
 
+    // The key is every key column at the value the record was read with: a
+    // key column left out, or one at its edited value, would reach rows the
+    // user never touched.
     if (mode == kDmlCurrentRecord) {
         const LONG record = rows->Current();
         std::string set;
         std::vector<LONG> keys;
         for (LONG i = 0; i < n; ++i) {
-            if (!rows->RecordColumnModified(record, i)) {
-                if (rows->IsKey(i)) keys.push_back(i);
-                continue;
-            }
+            if (rows->IsKey(i)) keys.push_back(i);
+            if (!rows->RecordColumnModified(record, i)) continue;
             if (!set.empty()) set += ',';
             AppendQuoted(dialect, set, rows->Name(i));
             set += '=';
@@ -373,7 +386,7 @@ void GenerateUpdate(const Dialect& dialect, const Command& command, Resolver& re
         sql += "\r\n  WHERE ";
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (k) sql += " AND ";
-            const NullableText value = rows->Value(record, keys[k]);
+            const NullableText value = rows->ReadValue(record, keys[k]);
             if (!AppendKeyCondition(dialect, sql, rows->Name(keys[k]), View(value),
                                     rows->Type(keys[k])))
                 return refuse();
@@ -390,7 +403,8 @@ void GenerateUpdate(const Dialect& dialect, const Command& command, Resolver& re
                 if (!set.empty()) set += ',';
                 AppendQuoted(dialect, set, rows->Name(i));
                 set += "=?";
-            } else if (rows->IsKey(i)) {
+            }
+            if (rows->IsKey(i)) {
                 if (!where.empty()) where += " AND ";
                 AppendQuoted(dialect, where, rows->Name(i));
                 where += "=?";

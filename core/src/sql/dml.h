@@ -38,6 +38,9 @@ class ResultRows {
     virtual bool IsDeleted(LONG record) = 0;
     // A record's value, its single quotes doubled by the result set.
     virtual NullableText Value(LONG record, LONG column) = 0;
+    // The value as the record was read from the database (its key), quotes
+    // doubled: what the user typed since never names the row.
+    virtual NullableText ReadValue(LONG record, LONG column) = 0;
     // The set-wise update of a column: false when the column has none.
     struct UpdateValue {
         bool ok = false;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "sql/build.h"
+#include "sql/clauses.h"
 #include "sql/conditions.h"
 
 namespace sql {
@@ -47,6 +48,21 @@ std::string QualifiedNameOfTable(const Build& b, LONG tableNo) {
     return QualifiedTableName(b.dialect, table->owner, table->name);
 }
 
+// A table written inside an outer join. The policy's fixed conditions of the
+// table cannot go to the WHERE clause (on the optional side they would drop
+// the rows the join keeps) nor to ON (on the kept side they filter
+// nothing): the table is read as the sub-select of the rows the policy
+// allows, which holds on either side of every kind of join.
+std::string JoinedTableReference(Build& b, const std::string& owner, const std::string& table,
+                                 const std::string& alias) {
+    const std::string reference = QualifiedTableName(b.dialect, owner, table);
+    std::vector<std::string> tokens;
+    AppendAliasConditions(b, owner, table, alias, tokens);
+    const std::string allowed = JoinConditionTokens(tokens);
+    if (allowed.empty()) return reference;
+    return "(SELECT * FROM " + reference + " " + alias + " WHERE " + allowed + ")";
+}
+
 bool ResolveTableColumn(Build& b, LONG tableNo, LONG columnNo, const AliasMap& aliases,
                         ResolvedColumn& out) {
     const Table* table = b.command.TableAt(tableNo);
@@ -66,7 +82,7 @@ bool ResolveTableColumn(Build& b, LONG tableNo, LONG columnNo, const AliasMap& a
         out.reference = CommandTableReference(b, out.table);
     } else {
         out.table = table->orgName;
-        out.reference = QualifiedTableName(b.dialect, out.owner, out.table);
+        out.reference = JoinedTableReference(b, out.owner, out.table, out.alias);
     }
     return true;
 }

@@ -123,7 +123,8 @@ void BuildSelectItem(Build& b, std::size_t index, SelectParts& parts) {
         parts.anyDisplayed = true;
         parts.lastDisplayedDistinct = setting.distinct != 0;
         if (computed && dialect.columnAliases) {
-            if (!item.owner.empty()) {
+            // Inside COUNT(DISTINCT ...) an AS name is a syntax error.
+            if (!item.owner.empty() && !count) {
                 parts.list += " AS ";
                 AppendQuoted(dialect, parts.list, AsNameOf(b, item));
                 parts.list += ' ';

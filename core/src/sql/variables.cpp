@@ -3,6 +3,8 @@
 // that conditions take, and the markers of the marker form.
 #include "sql/variables.h"
 
+#include <cctype>
+
 #include "sql/build.h"
 #include "sql/datemarkers.h"
 #include "sql/literals.h"
@@ -62,32 +64,92 @@ MarkerParts SplitMarker(std::string_view body) {
     return parts;
 }
 
+namespace {
+
+bool IsTagChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || u >= 0x80;
+}
+
+}  // namespace
+
+void SqlScanner::FeedBare(char c) {
+    if (c == '\'') {
+        place_ = ValuePlace::StringLiteral;
+    } else if (c == '"') {
+        place_ = ValuePlace::QuotedName;
+        close_ = '"';
+    } else if (c == '`' && forms_.backticks) {
+        place_ = ValuePlace::QuotedName;
+        close_ = '`';
+    } else if (c == '[' && forms_.brackets) {
+        place_ = ValuePlace::QuotedName;
+        close_ = ']';
+    } else if (c == '$' && forms_.dollarQuotes && !IsTagChar(last_) && last_ != '$') {
+        // "$" after a name or a number is part of it; otherwise a tag may
+        // follow up to the next "$".
+        inTag_ = true;
+        tag_ = "$";
+    } else if (c == '-' && last_ == '-') {
+        place_ = ValuePlace::LineComment;
+    } else if (c == '*' && last_ == '/') {
+        place_ = ValuePlace::BlockComment;
+    }
+}
+
+void SqlScanner::FeedDollar(char c) {
+    dollarEnd_ += c;
+    if (dollarEnd_.size() > tag_.size()) dollarEnd_.erase(0, dollarEnd_.size() - tag_.size());
+    if (dollarEnd_ == tag_) {
+        place_ = ValuePlace::Bare;
+        dollarEnd_.clear();
+    }
+}
+
 void SqlScanner::Feed(std::string_view text) {
     for (char c : text) {
-        ValuePlace before = place_;
+        const ValuePlace before = place_;
+        if (inTag_) {
+            if (c == '$') {
+                inTag_ = false;
+                tag_ += '$';
+                place_ = ValuePlace::DollarString;
+                dollarEnd_.clear();
+                last_ = 0;
+                continue;
+            } else if (IsTagChar(c) &&
+                       !(tag_.size() == 1 && std::isdigit(static_cast<unsigned char>(c)))) {
+                tag_ += c;
+                last_ = c;
+                continue;
+            } else {
+                // A parameter such as $1, or a lone "$": bare text.
+                inTag_ = false;
+            }
+        }
         switch (place_) {
             case ValuePlace::Bare:
-                if (c == '\'') {
-                    place_ = ValuePlace::StringLiteral;
-                } else if (c == '"') {
-                    place_ = ValuePlace::QuotedName;
-                } else if (c == '-' && last_ == '-') {
-                    place_ = ValuePlace::LineComment;
-                } else if (c == '*' && last_ == '/') {
-                    place_ = ValuePlace::BlockComment;
-                }
+                FeedBare(c);
                 break;
             case ValuePlace::StringLiteral:
-                if (c == '\'') place_ = ValuePlace::Bare;
+                if (escaped_)
+                    escaped_ = false;
+                else if (c == '\\' && forms_.backslashEscapes)
+                    escaped_ = true;
+                else if (c == '\'')
+                    place_ = ValuePlace::Bare;
                 break;
             case ValuePlace::QuotedName:
-                if (c == '"') place_ = ValuePlace::Bare;
+                if (c == close_) place_ = ValuePlace::Bare;
                 break;
             case ValuePlace::LineComment:
                 if (c == '\n' || c == '\r') place_ = ValuePlace::Bare;
                 break;
             case ValuePlace::BlockComment:
                 if (c == '/' && last_ == '*') place_ = ValuePlace::Bare;
+                break;
+            case ValuePlace::DollarString:
+                FeedDollar(c);
                 break;
         }
         // A character that changed the place starts no pair of its own.
@@ -136,6 +198,9 @@ using variables::ValuePlace;
 // a comment).
 bool PlaceEnteredValue(std::string_view value, variables::SqlScanner scan, std::string* out) {
     const ValuePlace place = scan.Place();
+    // Where the text before it leaves a character waiting, no value can be
+    // placed soundly.
+    if (!scan.Settled()) return false;
     std::string text;
     switch (place) {
         case ValuePlace::Bare:
@@ -146,8 +211,12 @@ bool PlaceEnteredValue(std::string_view value, variables::SqlScanner scan, std::
             text = DoubledQuotes(value);
             break;
         case ValuePlace::QuotedName:
-            text = DoubledChar(value, '"');
+            // "]" cannot be doubled in every database that reads [names].
+            if (scan.NameClose() == ']' && value.find(']') != std::string_view::npos) return false;
+            text = DoubledChar(value, scan.NameClose());
             break;
+        case ValuePlace::DollarString:
+            return false;
         case ValuePlace::LineComment:
         case ValuePlace::BlockComment:
             // Not one character may end the comment, even for a moment.
@@ -155,12 +224,31 @@ bool PlaceEnteredValue(std::string_view value, variables::SqlScanner scan, std::
                 scan.Feed(std::string_view(&c, 1));
                 if (scan.Place() != place) return false;
             }
+            if (!scan.Settled()) return false;
             *out = std::string(value);
             return true;
     }
+    // The value must leave the text in its place, with no escape waiting
+    // for the text after it.
     scan.Feed(text);
-    if (scan.Place() != place) return false;
+    if (scan.Place() != place || !scan.Settled()) return false;
     *out = std::move(text);
+    return true;
+}
+
+// The value placed as every reading of the text places it; false when a
+// reading refuses it or two readings would need different texts.
+bool PlaceUnderEveryReading(std::string_view value,
+                            const std::vector<variables::SqlScanner>& readings, std::string* out) {
+    std::optional<std::string> agreed;
+    for (const variables::SqlScanner& scan : readings) {
+        std::string placed;
+        if (!PlaceEnteredValue(value, scan, &placed)) return false;
+        if (agreed && *agreed != placed) return false;
+        if (!agreed) agreed = std::move(placed);
+    }
+    if (!agreed) return false;
+    *out = std::move(*agreed);
     return true;
 }
 
@@ -174,21 +262,48 @@ bool IsEmpty(const NullableText& text) {
     return !text || text->empty();
 }
 
+std::vector<variables::SqlScanner> ReadingsOf(const Dialect& dialect) {
+    std::vector<variables::SqlScanner> readings;
+    for (const QuotingForms& forms : dialect.quotingReadings) readings.emplace_back(forms);
+    return readings;
+}
+
 }  // namespace
+
+namespace variables {
+
+bool PlaceInStringLiteral(const Dialect& dialect, std::string_view value, std::string* out) {
+    std::vector<SqlScanner> readings = ReadingsOf(dialect);
+    for (SqlScanner& scan : readings) scan.Feed("'");
+    return PlaceUnderEveryReading(value, readings, out);
+}
+
+bool StaysBare(const Dialect& dialect, std::string_view text) {
+    for (SqlScanner& scan : ReadingsOf(dialect)) {
+        scan.Feed(text);
+        if (scan.Place() != ValuePlace::Bare || !scan.Settled()) return false;
+    }
+    return true;
+}
+
+}  // namespace variables
 
 bool ReplaceVariableMarkers(Build& b, std::string* out) {
     const std::string_view sql = View(b.command.userSql);
     const std::vector<std::size_t> positions = variables::MarkerPositions(sql);
     std::vector<NullableText>& saved = *b.result.savedVariableItems;
     std::string text;
-    variables::SqlScanner scan;
+    std::vector<variables::SqlScanner> readings = ReadingsOf(b.dialect);
+    const auto feed = [&readings](std::string_view part) {
+        for (variables::SqlScanner& scan : readings) scan.Feed(part);
+    };
     std::size_t next = 0;  // number of the next marker
     std::size_t i = 0;
     while (next < positions.size()) {
         const std::size_t pos = positions[next];
         const std::string_view before = sql.substr(i, pos - i);
         text.append(before);
-        scan.Feed(before);
+        feed(before);
         const std::size_t close = variables::MarkerClose(sql, pos);
         if (close == std::string_view::npos) {
             // An unterminated marker runs to the end and is dropped.
@@ -202,9 +317,9 @@ bool ReplaceVariableMarkers(Build& b, std::string* out) {
         if (number < b.variableItems.size()) {
             const NullableText& value = b.variableItems[number];
             std::string placed;
-            if (!PlaceEnteredValue(View(value), scan, &placed)) return false;
+            if (!PlaceUnderEveryReading(View(value), readings, &placed)) return false;
             text += placed;
-            scan.Feed(placed);
+            feed(placed);
             StoreAt(saved, number, value);
         }
         i = close + 1;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sql/dialect.h"
 #include "sql/snapshot.h"
 
 namespace sql::variables {
@@ -32,19 +33,51 @@ struct MarkerParts {
 MarkerParts SplitMarker(std::string_view body);
 
 // Entered values reach SQL text in one of these places.
-enum class ValuePlace { Bare, StringLiteral, QuotedName, LineComment, BlockComment };
+enum class ValuePlace {
+    Bare,
+    StringLiteral,
+    QuotedName,
+    LineComment,
+    BlockComment,
+    DollarString,
+};
 
 // What the user SQL at the end of text is in: outside any quotes, inside a
-// string literal, a quoted name or a comment.
+// string literal, a quoted name ("...", and the other forms the reading
+// admits) or a comment.
 class SqlScanner {
   public:
+    SqlScanner() = default;
+    explicit SqlScanner(QuotingForms forms) : forms_(forms) {}
     void Feed(std::string_view text);
     ValuePlace Place() const { return place_; }
+    // The character that ends the quoted name the text is in.
+    char NameClose() const { return close_; }
+    // Nothing of the text so far waits for the next character to be read:
+    // no escape, no dollar tag under way.
+    bool Settled() const { return !escaped_ && !inTag_; }
 
   private:
+    void FeedBare(char c);
+    void FeedDollar(char c);
+
+    QuotingForms forms_;
     ValuePlace place_ = ValuePlace::Bare;
     char last_ = 0;
+    char close_ = 0;
+    bool escaped_ = false;
+    bool inTag_ = false;
+    std::string tag_;        // the dollar quote's "$tag$"
+    std::string dollarEnd_;  // the last characters read inside a dollar string
 };
+
+// An entered value for a string literal of a statement we write, its quotes
+// doubled, as every reading of the dialect leaves it inside the literal;
+// false when a reading would let it out (a backslash escape).
+bool PlaceInStringLiteral(const Dialect& dialect, std::string_view value, std::string* out);
+// Whether text standing bare ends bare, nothing waiting, under every
+// reading of the dialect.
+bool StaysBare(const Dialect& dialect, std::string_view text);
 
 // The text with each CR and LF that only separates words turned into a
 // blank, for drivers that take a statement on one line. Line breaks inside

@@ -1,8 +1,8 @@
 // Fetching rows from a driver and from the SQL Server object: the row limit,
 // the row form written into the caller's memory, long values and the
 // replacements of a result set's select lists.
-#include "../result/resultfixtures.h"
 #include "apitest.h"
+#include "resultfixtures.h"
 
 namespace {
 

@@ -101,10 +101,12 @@ TEST(SubQuery, AnyAllAndIn) {
     } cases[] = {
         {0, "Sub1", 1, "q= ANY(SELECT X FROM T)"},
         {3, "Sub1", 0, "q> ALL(SELECT X FROM T)"},
-        {16, "Sub1", 1, "q IN((SELECT X FROM T))"},
-        {17, "Sub1", 0, "q NOT IN((SELECT X FROM T))"},
+        {16, "Sub1", 1, "q IN(SELECT X FROM T)"},
+        {17, "Sub1", 0, "q NOT IN(SELECT X FROM T)"},
         {6, "Sub1", 1, "q= ANY(SELECT X FROM T)"},  // a sub-query is never quoted
         {0, "Nobody", 1, "q= ANY()"},               // no such command: empty statement
+        // An empty list would let NOT IN read every row.
+        {17, "Nobody", 0, "1=0"},
     };
     for (const auto& k : cases) {
         Building building(main.get());

@@ -5,6 +5,7 @@
 // what the policy lets through.
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "commands.h"
 #include "datasource.h"
@@ -136,6 +137,119 @@ TEST_P(PolicyRoad, ThePolicysAccountReachesTheRowsThePolicyAllows) {
     odbc->GetServerName(&text);
     EXPECT_EQ(text, BSTR("倉庫ODBC"));
     odbc->Disconnect(&done);
+}
+
+// Outer joins written in the FROM clause: the policy's fixed conditions of
+// both tables hold whichever side of the join a table stands on, and the
+// join still keeps the rows of its kept side that have no partner.
+TEST_P(PolicyRoad, FixedConditionsHoldOnEitherSideOfAnOuterJoin) {
+    db2test::Database db(GetParam(), folder_);
+    ASSERT_TRUE(db.ok());
+    db.Shell(
+        "CREATE TABLE staff (empno INTEGER, deptno INTEGER, grade VARCHAR(2));"
+        "INSERT INTO staff VALUES (1, 10, 'A');"
+        "INSERT INTO staff VALUES (2, 20, 'B');"
+        "INSERT INTO staff VALUES (3, 30, 'A');"
+        "INSERT INTO staff VALUES (4, 50, 'A');"
+        "INSERT INTO staff VALUES (5, 10, 'B');"
+        "CREATE TABLE units (deptno INTEGER, uname VARCHAR(20), open VARCHAR(2));"
+        "INSERT INTO units VALUES (10, '営業', 'Y');"
+        "INSERT INTO units VALUES (20, '開発', 'Y');"
+        "INSERT INTO units VALUES (30, '総務', 'N');"
+        "INSERT INTO units VALUES (40, '広報', 'Y');");
+    const db2test::Logon& logon = db.logon();
+    policytest::Source s;
+    s.name = "結合";
+    s.kind = qorDB_DB2;
+    s.server =
+        logon.password.empty() ? logon.server : logon.server + ";PWD={" + logon.password + "}";
+    s.user = logon.user;
+    s.users = {{"tanaka", "pw", 0, 0, 0, 0, {{db.schema(), "staff"}, {db.schema(), "units"}}}};
+    s.aliasSet = "公開";
+    s.fixed = {{db.schema(), "staff", "grade", "A", 6}, {db.schema(), "units", "open", "Y", 6}};
+    policytest::AliasSet set{"公開",
+                             {{db.schema(),
+                               "staff",
+                               "社員",
+                               {{"empno", "番号", 3}, {"deptno", "部署", 3}, {"grade", "等級", 1}}},
+                              {db.schema(),
+                               "units",
+                               "部署",
+                               {{"deptno", "部署", 3}, {"uname", "名称", 1}, {"open", "開設", 1}}}},
+                             {}};
+    policytest::WritePolicy(file_, {{s}, {set}});
+    ComPtr<ILogonInfo> logon2;
+    auto data = LogOn("結合", &logon2);
+
+    // The command: staff.empno and units.uname, staff's deptno joined to
+    // units' deptno by an outer join of the given kind.
+    const auto command = [&](const std::string& name, LONG kind) {
+        auto cmd = AddCommand(data.get(), name, db.schema(), "staff",
+                              {{"empno", TYPE_NUM, 4, 10, 1,
+                                [](IColumnInfo*, IColumnSetting* st) { st->put_Sort(1); }},
+                               {"deptno", TYPE_NUM, 4, 10, 0}});
+        ComPtr<IDispatch> t;
+        cmd->CreateTable(t.put());
+        auto units = coretest::QueryAs<ITableInfo>(t.get());
+        units->put_OwnerName(BSTR(db.schema()));
+        units->put_TableName(BSTR("units"));
+        units->put_TableOrgName(BSTR("units"));
+        LONG ok = 0, index = -1;
+        for (const char* name : {"deptno", "uname"}) {
+            auto column = coretest::Create<IColumnInfo>(CLSID_ColumnInfo);
+            column->put_OwnerName(BSTR(db.schema()));
+            column->put_TableName(BSTR("units"));
+            column->put_ColumnName(BSTR(name));
+            column->put_DataType(TYPE_SBCS);
+            units->AddColumn(column.get(), &ok);
+        }
+        cmd->AddTable(1, units.get(), &index);
+        ComPtr<IDispatch> c;
+        cmd->CreateColumn(c.put());
+        auto item = coretest::QueryAs<IColumnInfo>(c.get());
+        item->put_OwnerName(BSTR(db.schema()));
+        item->put_TableName(BSTR("units"));
+        item->put_ColumnName(BSTR("uname"));
+        item->put_ColumnItem(BSTR("uname"));
+        item->put_DataType(TYPE_SBCS);
+        item->put_Display(1);
+        cmd->AddColumn(2, item.get(), 1, &index);
+        cmd->AddTableJoin(0, 1, 1, 0, kind, &ok);
+        EXPECT_EQ(ok, 1);
+        return cmd;
+    };
+    const std::string allowedStaff = "(SELECT * FROM staff WHERE grade = 'A')";
+    const std::string allowedUnits = "(SELECT * FROM units WHERE open = 'Y')";
+    const struct {
+        LONG kind;
+        std::string join;  // of the hand-written query
+    } cases[] = {
+        // staff kept, units optional.
+        {OUTER_RIGHT, allowedStaff + " s LEFT OUTER JOIN " + allowedUnits + " u"},
+        // units kept, staff optional.
+        {OUTER_LEFT, allowedStaff + " s RIGHT OUTER JOIN " + allowedUnits + " u"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto cmd = command("結合" + std::to_string(n++), c.kind);
+        LONG ok = 0;
+        ASSERT_EQ(data->QuerySQL(cmd.get(), 0, 1, &ok), S_OK);
+        ASSERT_EQ(ok, 1) << LastError(data.get());
+        std::vector<std::string> expected;
+        std::istringstream shell(
+            db.ShellQuery("SELECT s.empno, u.uname FROM " + c.join + " ON s.deptno = u.deptno"));
+        for (std::string line; std::getline(shell, line);) expected.push_back(line);
+        // Rows without a staff member tie on empno: compared as sets.
+        std::vector<std::string> read = Records(Current(data.get()).get());
+        std::sort(read.begin(), read.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(read, expected) << c.kind;
+        LONG count = -1;
+        ASSERT_EQ(data->QueryCount(cmd.get(), &count), S_OK);
+        EXPECT_EQ(count, static_cast<LONG>(expected.size())) << c.kind;
+    }
+    LONG done = 0;
+    data->Disconnect(&done);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, PolicyRoad, ::testing::Values(Kind::Sqlite, Kind::Postgres),

@@ -30,6 +30,9 @@ std::string Traits(const sql::Dialect& d) {
     add(d.typedDateLiterals, "DATE''");
     add(d.parameterMarkers, "?");
     add(d.largeObjectsNeedLiterals, "lob-literals");
+    const auto& readings = d.quotingReadings;
+    add(readings.size() == 1 && readings[0].backticks && readings[0].brackets, "`[names]");
+    add(readings.size() > 1, "readings=" + std::to_string(readings.size()));
     return s;
 }
 
@@ -42,29 +45,33 @@ TEST(Dialect, TraitsOfEachKind) {
         const char* traits;
     } cases[] = {
         {DB_ORACLE, RDB_NONE, DBMS_NONE, RDB_NONE,
-         "AS AS<=15 native-outer (+) marks-optional lock[ FOR UPDATE NOWAIT] N''"},
-        {DB_SQLSERVER, RDB_NONE, DBMS_NONE, RDB_NONE, "AS native-outer *= hint[ (UPDLOCK)] N''"},
-        {DB_DB2, RDB_NONE, DBMS_NONE, RDB_NONE, "AS *= N'' ?"},
-        {DB_FUJITSU, RDB_NONE, DBMS_NONE, RDB_NONE, "*= lock[ FOR UPDATE] N'' DATE'' ?"},
-        {DB_NEC, RDB_RIQS1, DBMS_NONE, RDB_NONE, "ownerless N''"},
-        {DB_NEC, RDB_RIQS2, DBMS_NONE, RDB_NONE, "N''"},
-        {DB_NEC, RDB_ORACLE, DBMS_NONE, RDB_ORACLE, "AS AS<=15 native-outer (+) N''"},
-        {DB_NEC, RDB_RIQS2, DBMS_NONE, RDB_SQLSERVER, "native-outer *= N''"},
+         "AS AS<=15 native-outer (+) marks-optional lock[ FOR UPDATE NOWAIT] N'' readings=2"},
+        {DB_SQLSERVER, RDB_NONE, DBMS_NONE, RDB_NONE,
+         "AS native-outer *= hint[ (UPDLOCK)] N'' `[names]"},
+        {DB_DB2, RDB_NONE, DBMS_NONE, RDB_NONE, "AS *= N'' ? readings=2"},
+        {DB_FUJITSU, RDB_NONE, DBMS_NONE, RDB_NONE, "*= lock[ FOR UPDATE] N'' DATE'' ? readings=2"},
+        {DB_NEC, RDB_RIQS1, DBMS_NONE, RDB_NONE, "ownerless N'' readings=2"},
+        {DB_NEC, RDB_RIQS2, DBMS_NONE, RDB_NONE, "N'' readings=2"},
+        {DB_NEC, RDB_ORACLE, DBMS_NONE, RDB_ORACLE, "AS AS<=15 native-outer (+) N'' readings=2"},
+        {DB_NEC, RDB_RIQS2, DBMS_NONE, RDB_SQLSERVER, "native-outer *= N'' `[names]"},
         {DB_ODBC, RDB_NONE, DBMS_ORACLE, RDB_NONE,
          "AS AS<=15 native-outer (+) lock[ FOR UPDATE] manual-commit nowait-on-timeout N'' ? "
-         "lob-literals"},
+         "lob-literals readings=2"},
         {DB_ODBC, RDB_NONE, DBMS_SQLSERVER1, RDB_NONE,
-         "AS native-outer *= manual-commit hint[ (UPDLOCK)] N'' ? lob-literals"},
+         "AS native-outer *= manual-commit hint[ (UPDLOCK)] N'' ? lob-literals `[names]"},
         {DB_ODBC, RDB_NONE, DBMS_SQLSERVER2, RDB_NONE,
-         "AS native-outer *= manual-commit hint[ HOLDLOCK] N'' ? lob-literals"},
+         "AS native-outer *= manual-commit hint[ HOLDLOCK] N'' ? lob-literals `[names]"},
         {DB_ODBC, RDB_NONE, DBMS_INGRES, RDB_NONE,
-         "AS *= lock[ FOR UPDATE OF ] manual-commit lock-column N'' ? lob-literals"},
+         "AS *= lock[ FOR UPDATE OF ] manual-commit lock-column N'' ? lob-literals readings=2"},
         {DB_ODBC, RDB_NONE, DBMS_HIRDB, RDB_NONE,
          "AS *= lock[ WITH EXCLUSIVE LOCK] manual-commit read[ WITHOUT LOCK NOWAIT] N'' ? "
-         "lob-literals"},
-        {DB_ODBC, RDB_NONE, DBMS_POSTGRESQL, RDB_NONE, "AS *= manual-commit ? lob-literals"},
-        {DB_ODBC, RDB_NONE, DBMS_SALESFORCE, RDB_NONE, "AS *= manual-commit ? lob-literals"},
-        {DB_NONE, RDB_NONE, DBMS_NONE, RDB_NONE, "*= N''"},
+         "lob-literals readings=2"},
+        {DB_ODBC, RDB_NONE, DBMS_POSTGRESQL, RDB_NONE,
+         "AS *= manual-commit ? lob-literals readings=2"},
+        {DB_ODBC, RDB_NONE, DBMS_SALESFORCE, RDB_NONE,
+         "AS *= manual-commit ? lob-literals readings=2"},
+        {DB_NONE, RDB_NONE, DBMS_NONE, RDB_NONE, "*= N'' readings=2"},
+        {DB_ODBC, RDB_NONE, DBMS_OTHER, RDB_NONE, "AS *= manual-commit ? lob-literals `[names]"},
     };
     for (const Case& c : cases) {
         const sql::Dialect dialect(c.db, c.rdb, c.dbms, c.server, "\"");

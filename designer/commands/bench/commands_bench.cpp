@@ -1,7 +1,11 @@
 // Importing every command of a large file into one whose commands have the
 // same names, so that each imported command takes a numbered name; beside
-// it the numbering done by scanning the file's names again after each clash.
+// it the floor: the same commands numbered against a hash set of the names
+// and added to the file, with nothing else of an import.
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <unordered_set>
 
 #include "com/classtable.h"
 #include "core/commandfile.h"
@@ -62,30 +66,38 @@ void BM_ImportClashingCommands(benchmark::State& state) {
         if (!done || count != 2 * n) state.SkipWithError("import failed");
     }
     state.SetItemsProcessed(state.iterations() * n);
+    state.SetComplexityN(n);
 }
-BENCHMARK(BM_ImportClashingCommands)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportClashingCommands)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
-// The reference: after a clash the names are compared again from the first.
-void BM_RescanNumbering(benchmark::State& state) {
+// The floor: each name tried against a hash set of the names, then the
+// command added.
+void BM_NumberingFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         ComPtr<ICommandFile> target = FileOf(n);
         state.ResumeTiming();
+        std::unordered_set<std::string> names;
+        LONG count = 0;
+        target->GetCommandNum(&count);
+        for (LONG i = 0; i < count; ++i) {
+            BSTR existing;
+            target->GetCommandName(i, &existing);
+            names.insert(existing.str());
+        }
         for (int k = 0; k < n; ++k) {
             const std::string base = Name(k);
             std::string name = base;
-            int counter = 0;
-            LONG count = 0;
-            target->GetCommandNum(&count);
-            for (LONG i = 0; i < count; ++i) {
-                BSTR existing;
-                target->GetCommandName(i, &existing);
-                if (existing.str() == name) {
-                    name = base + "_" + std::to_string(++counter);
-                    i = -1;
-                }
+            for (int counter = 1; names.count(name); ++counter) {
+                name = base + "_" + std::to_string(counter);
             }
+            names.insert(name);
             ComPtr<IDispatch> made;
             target->NewCommand(made.put());
             made.As<ICommandInfo>()->put_CommandName(BSTR(name));
@@ -94,8 +106,14 @@ void BM_RescanNumbering(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * n);
+    state.SetComplexityN(n);
 }
-BENCHMARK(BM_RescanNumbering)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberingFloor)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 BENCHMARK_MAIN();

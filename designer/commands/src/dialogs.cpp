@@ -6,12 +6,6 @@
 
 namespace designer {
 
-UINT CheckSqlMessageId(SHORT result) {
-    if (result <= -1 && result >= -12) return 20018 - result;
-    if (result == 10026) return kIdsUnusableItems;
-    return 0;
-}
-
 void CUnionQueryDlg::OnInitDialog() {
     availableRows = available;
     usedRows.clear();

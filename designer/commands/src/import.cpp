@@ -18,8 +18,6 @@ namespace designer {
 
 namespace {
 
-constexpr const char* kWebFileProgId = "QorWebFile.QorWebFile";
-
 std::string Replace(std::string text, const std::string& marker, const std::string& with) {
     if (auto at = text.find(marker); at != std::string::npos) text.replace(at, marker.size(), with);
     return text;
@@ -58,27 +56,6 @@ std::string FreeName(const std::set<std::string>& names, const std::string& base
 }
 
 }  // namespace
-
-ComPtr<IDispatch> CVantorCtrl::MakeWebFile() {
-    ComPtr<IDispatch> made;
-    if (neighbours_.createWebFile) {
-        neighbours_.createWebFile(&made);
-    } else {
-        CLSID clsid;
-        if (SUCCEEDED(CLSIDFromProgID(kWebFileProgId, &clsid))) {
-            CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IDispatch::kIid, made.put_void());
-        }
-    }
-    return made;
-}
-
-bool CVantorCtrl::EnsureWebFile() {
-    if (webFile_) return true;
-    ComPtr<IDispatch> made = MakeWebFile();
-    if (!made) return false;
-    webFile_ = WebFile(made);
-    return true;
-}
 
 BOOL CVantorCtrl::ChooseAndImport(ICommandFile* source) {
     ComPtr<ICommandFile> file;
@@ -135,11 +112,11 @@ BOOL CVantorCtrl::ChooseAndImport(ICommandFile* source) {
 }
 
 BOOL CVantorCtrl::ImportFromMacroFile(const std::string& path) {
-    if (!connected_ || !webFile_) return FALSE;
+    if (!connected_ || !macro_.document()) return FALSE;
     ComPtr<ICommandFile> source;
     if (FAILED(CoCreateInstance(CLSID_CommandFile, &source)) || !source) return FALSE;
     LONG result = -1;
-    if (FAILED(webFile_.OpenInnerCommandFile(BSTR(path), source.get(), TRUE, &result)) ||
+    if (FAILED(macro_.document().OpenInnerCommandFile(BSTR(path), source.get(), TRUE, &result)) ||
         result != 0) {
         return FALSE;
     }
@@ -216,22 +193,20 @@ HRESULT CVantorCtrl::ImportCommand(const BSTR& pszCommandFile, LONG* pfRet) {
                                    MB_OK | MB_ICONEXCLAMATION);
         return S_OK;
     }
-    if (!EnsureWebFile()) return S_OK;
+    if (!macro_.EnsureDocument()) return S_OK;
     // Only an error raised during this import is reported at its end.
     SetErrorInfo(0, nullptr);
     LONG macro = FALSE;
-    webFile_.IsVantorMacro(BSTR(path), &macro);
+    macro_.document().IsVantorMacro(BSTR(path), &macro);
     if (macro) {
         LONG inner = FALSE;
-        webFile_.IsIncludeCommandFile(BSTR(path), &inner);
+        macro_.document().IsIncludeCommandFile(BSTR(path), &inner);
         if (inner) {
             *pfRet = ImportFromMacroFile(path);
         } else {
             MessageBox(kIdsNoMacroCommands, MB_OK | MB_ICONEXCLAMATION);
         }
-        webFile_.Close();
-        webFile_ = WebFile();
-        macroPath_.clear();
+        macro_.Close();
         return S_OK;
     }
     *pfRet = ImportFromCommandFile(path);

@@ -8,6 +8,7 @@
 #include "commandstest.h"
 #include "core/columnsetting.h"
 #include "designer/commands/commands.h"
+#include "designer/strings.h"
 #include "ui/system.h"
 
 namespace {

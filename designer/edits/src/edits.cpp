@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/safearray.h"
+#include "core/sqlcodes.h"
 #include "core/sqlquote.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
@@ -26,9 +27,9 @@ constexpr SHORT kModeUpdate = 4;
 constexpr SHORT kModeUpdateAll = 5;
 
 // Flags and modes of the command's statements.
-constexpr SHORT kByRecords = 0;
-constexpr SHORT kSetWise = 1;
-constexpr SHORT kCurrentRecord = 2;
+constexpr SHORT kByRecords = sql::kDmlByRecords;
+constexpr SHORT kSetWise = sql::kDmlSetWise;
+constexpr SHORT kCurrentRecord = sql::kDmlCurrentRecord;
 constexpr SHORT kWebService = 10;
 
 constexpr const char kAreYouSure[] = "よろしいですか？";
@@ -97,20 +98,6 @@ bool HasText(IQueryData* result, LONG record) {
         if (!Cell(result, record, c).empty()) return true;
     }
     return false;
-}
-
-// A new record's value in a literal INSERT. A number column's text stands
-// bare only when it is a number: anything else is quoted, so that no cell
-// can add to the statement.
-std::string LiteralValue(IQueryData* result, LONG record, LONG column) {
-    RECORD_KIND kind = RECORD_NORMAL;
-    BSTR doubled;
-    result->GetRecordColumnIndex2(record, column, &kind, &doubled);
-    if (doubled.empty()) return "NULL";
-    DATA_TYPE type = TYPE_UNKNOWN;
-    result->GetColumnDataType(column, &type);
-    if (type == TYPE_NUM && IsSqlNumber(doubled.view())) return doubled.str();
-    return (type == TYPE_DBCS ? "N'" : "'") + doubled.str() + "'";
 }
 
 std::string CommandStatement(ICommandInfo* command, SHORT flag, SHORT mode, IQueryData* result,
@@ -494,18 +481,24 @@ BOOL CVantorCtrl::InsertRecords(LONG* plCount, BOOL fConfirm) {
         return TRUE;
     }
 
+    // Each record's statement with its values written in, as the command
+    // writes literals for the connected database (national literals only
+    // where the database keeps them as they were entered).
+    LONG current = 0;
+    result->get_CurrentRecord(&current);
     for (LONG r : toWrite) {
-        std::string statement = sql;
-        for (LONG c = 0; c < columns; ++c) {
-            if (c) statement += ',';
-            statement += LiteralValue(result.get(), r, c);
-        }
-        statement += ')';
+        result->put_CurrentRecord(r);
+        BSTR statement;
+        command_->GetInsertSQL(kCurrentRecord, result.get(), &statement);
         LONG rows = 0;
-        const LONG code = RunEditStatement(api.get(), statement, &rows);
-        if (code != ZAN_OK) return ReportEditFailure(code), FALSE;
+        const LONG code = RunEditStatement(api.get(), statement.str(), &rows);
+        if (code != ZAN_OK) {
+            result->put_CurrentRecord(current);
+            return ReportEditFailure(code), FALSE;
+        }
         ++edits_.appliedInserted;
     }
+    result->put_CurrentRecord(current);
     return TRUE;
 }
 
@@ -553,24 +546,29 @@ SHORT CVantorCtrl::DeleteRecords(LONG* plCount, BOOL fConfirm) {
 
     LONG total = 0;
     if (UsesPreparedStatements(result.get())) {
-        // A key without a value cannot be bound: such records are deleted
-        // one by one with " IS NULL" afterwards.
-        std::vector<LONG> bound, withEmptyKey;
+        // A key without a value cannot be bound, and a key cell the user
+        // changed no longer names the row: such records are deleted one by
+        // one afterwards, by the key they were read with (" IS NULL" for an
+        // empty one).
+        std::vector<LONG> bound, oneByOne;
         for (LONG r : marked) {
-            const bool empty = std::any_of(
-                keys.begin(), keys.end(), [&](LONG c) { return Cell(result.get(), r, c).empty(); });
-            (empty ? withEmptyKey : bound).push_back(r);
+            const bool alone = std::any_of(keys.begin(), keys.end(), [&](LONG c) {
+                LONG modified = 0;
+                result->IsRecordColumnModified(r, c, &modified);
+                return modified != 0 || Cell(result.get(), r, c).empty();
+            });
+            (alone ? oneByOne : bound).push_back(r);
         }
         LONG code = RunPrepared(api.get(), sql, result.get(), keys, bound, [&](LONG rows) {
             total += rows;
             edits_.appliedDeleted += rows;
         });
         if (code != ZAN_OK) return ReportEditFailure(code), -1;
-        if (!withEmptyKey.empty()) {
+        if (!oneByOne.empty()) {
             LONG rows = 0;
             LONG current = 0;
             result->get_CurrentRecord(&current);
-            for (LONG r : withEmptyKey) {
+            for (LONG r : oneByOne) {
                 result->put_CurrentRecord(r);
                 const std::string one =
                     CommandStatement(command_.get(), kByRecords, kCurrentRecord, result.get());
@@ -726,6 +724,12 @@ SHORT CVantorCtrl::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpda
             if (code != ZAN_OK) {
                 result->put_CurrentRecord(current);
                 return ReportEditFailure(code), -1;
+            }
+            // One record's change that reached further rows changed rows the
+            // user never touched: the run fails and is rolled back.
+            if (rows > 1) {
+                result->put_CurrentRecord(current);
+                return RefuseRun(kIdsMoreRows), -1;
             }
             total += rows;
             edits_.appliedUpdated += rows;

@@ -3,6 +3,7 @@
 // file and on the private PostgreSQL cluster, the result set is edited as a
 // user edits it, UpdateSQL writes it back, and the table is read back with
 // the database's own shell.
+#include "core/columncondition.h"
 #include "designertest/realcommand.h"
 
 namespace designer {
@@ -166,6 +167,212 @@ TEST_P(RealEdits, InsertModeWithALargeObjectWritesLiterals) {
     EXPECT_EQ(
         Table("SELECT id, body, body IS NULL FROM notes ORDER BY id"),
         GetParam() == Kind::Sqlite ? "1|O'Reilly の本|0\n2||1\n" : "1|O'Reilly の本|f\n2||t\n");
+}
+
+// A record whose key was edited is still found by the key it was read with:
+// marked for deletion, changed, or both in one run, in the bound, literal
+// and current-record forms, on a single and on a two-column key.
+TEST_P(RealEdits, EditedKeysNameTheRecordsAsTheyWereRead) {
+    ASSERT_TRUE(db_.ok());
+    Connect();
+    const struct {
+        const char* name;
+        bool literal;  // a large object among the columns: literal statements
+        SHORT mode;
+    } forms[] = {
+        {"bound", false, 2},
+        {"literal", true, 2},
+        {"bound, update mode", false, 4},
+        {"literal, update mode", true, 4},
+    };
+    int n = 0;
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        const std::string table = "pairs" + std::to_string(n++);
+        db_.Shell("CREATE TABLE " + table +
+                  " (cust INTEGER, seq INTEGER, amount INTEGER, memo TEXT);"
+                  "INSERT INTO " +
+                  table +
+                  " VALUES (1, 1, 100, 'a'), (1, 2, 200, 'b'), (1, 3, 300, 'c'), (2, 1, 400, "
+                  "'d'), (NULL, 1, 500, 'e')");
+        UseTable(table.c_str(), {{"cust", TYPE_NUM, 4, 10},
+                                 {"seq", TYPE_NUM, 4, 10},
+                                 {"amount", TYPE_NUM, 4, 10},
+                                 {"memo", TYPE_SBCS, static_cast<SHORT>(f.literal ? -1 : 12),
+                                  f.literal ? 65535 : 40}});
+        boxes_->Clear();
+        ComPtr<IQueryData> result = Run(f.mode);
+        ASSERT_TRUE(result);
+        LONG ok = 0;
+        result->SetColumnUpdateKey(1, TRUE, &ok);
+        // (1, 2): its seq edited to 3, then marked: (1, 2) goes, (1, 3) stays.
+        // (NULL, 1): its cust edited to 2, then marked: found by IS NULL.
+        const auto find = [&](const char* cust, const char* seq) {
+            LONG records = 0;
+            result->GetRecordNum(&records);
+            for (LONG r = 0; r < records; ++r) {
+                RECORD_KIND kind = RECORD_NORMAL;
+                BSTR c, q;
+                result->GetRecordColumnIndex(r, 0, &kind, &c);
+                result->GetRecordColumnIndex(r, 1, &kind, &q);
+                if (c.str() == cust && q.str() == seq) return r;
+            }
+            return LONG{-1};
+        };
+        LONG r = find("1", "2");
+        Set(result.get(), r, 1, "3");
+        Mark(result.get(), r);
+        r = find("", "1");
+        Set(result.get(), r, 0, "2");
+        Mark(result.get(), r);
+        std::string expected = "1|1|100\n1|3|300\n2|1|400\n";
+        if (f.mode == 4) {
+            // (1, 1): seq edited to 5 and amount to 150: that row alone.
+            r = find("1", "1");
+            Set(result.get(), r, 1, "5");
+            Set(result.get(), r, 2, "150");
+            boxes_->Answer(IDYES);  // the key column was changed
+            expected = "1|3|300\n1|5|150\n2|1|400\n";
+        }
+        boxes_->Answer(IDYES);
+        boxes_->Answer(IDYES);
+        EXPECT_EQ(Update(), TRUE) << ctrl().lastErrorText();
+        EXPECT_EQ(Table(("SELECT cust, seq, amount FROM " + table + " ORDER BY cust, seq").c_str()),
+                  expected);
+    }
+}
+
+// A change that would reach more rows than the record the user changed is
+// not made: the two rows that share the key stay as they were.
+TEST_P(RealEdits, AChangeThatReachesFurtherRowsIsNotMade) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(
+        "CREATE TABLE items (id INTEGER, name VARCHAR(40), note VARCHAR(40));"
+        "INSERT INTO items VALUES (1, 'a', 'x');"
+        "INSERT INTO items VALUES (1, 'b', 'y');"
+        "INSERT INTO items VALUES (2, 'c', 'z');");
+    Connect();
+    UseTable("items",
+             {{"id", TYPE_NUM, 4, 10}, {"name", TYPE_SBCS, 12, 40}, {"note", TYPE_SBCS, 12, 40}});
+    ComPtr<IQueryData> result = Run(4);
+    ASSERT_TRUE(result);
+    Set(result.get(), Find(result.get(), "1"), 2, "変更");
+    Set(result.get(), Find(result.get(), "2"), 2, "w");
+    boxes_->Answer(IDYES);
+    EXPECT_EQ(Update(), FALSE);
+    ASSERT_EQ(boxes_->Shown().size(), 2u);
+    EXPECT_EQ(boxes_->Shown()[1].text,
+              "処理しようとしたデータ数より多くのデータが、実際に処理されました。\n指定したキーが重"
+              "複していた可能性があります。");
+    EXPECT_EQ(Table("SELECT id, name, note FROM items ORDER BY id, name"), "1|a|x\n1|b|y\n2|c|z\n");
+}
+
+// A set-wise change after the condition history narrowed the result reaches
+// exactly the rows shown, or is not made: after one run it deletes or
+// updates the rows that run showed; after a second, narrowing run it
+// changes nothing.
+TEST_P(RealEdits, SetWiseChangesAfterNarrowingRuns) {
+    ASSERT_TRUE(db_.ok());
+    const struct {
+        SHORT mode;
+        int runs;
+        const char* after;
+    } cases[] = {
+        {3, 1, "3|c|30\n4|d|40\n"},
+        {3, 2, "1|a|10\n2|b|20\n3|c|30\n4|d|40\n"},
+        {5, 1, "1|a|0\n2|b|0\n3|c|30\n4|d|40\n"},
+        {5, 2, "1|a|10\n2|b|20\n3|c|30\n4|d|40\n"},
+    };
+    Connect();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " after " + std::to_string(c.runs));
+        const std::string table = "items" + std::to_string(n++);
+        db_.Shell("CREATE TABLE " + table + " (id INTEGER, name VARCHAR(40), qty INTEGER);" +
+                  "INSERT INTO " + table + " VALUES (1, 'a', 10), (2, 'b', 20), (3, 'c', 30), " +
+                  "(4, 'd', 40)");
+        UseTable(table.c_str(),
+                 {{"id", TYPE_NUM, 4, 10}, {"name", TYPE_SBCS, 12, 40}, {"qty", TYPE_NUM, 4, 10}});
+        command_->put_UseConditionHistory(1);
+        ComPtr<IDispatch> d;
+        command_->GetColumn(0, 0, d.put());
+        auto id = d.As<IColumnInfo>();
+        // Run 1: id <= 2. Run 2: id >= 2 as well, which shows id 2 only.
+        const auto condition = [&](SHORT code, const char* value) {
+            auto cond = coretest::Create<IColumnCondition>(CLSID_ColumnCondition);
+            cond->put_Operator(code);
+            cond->put_OperatorParam(BSTR(value));
+            LONG index = 0;
+            id->DeleteAllConditions();
+            id->AddCondition(cond.get(), &index);
+        };
+        condition(4, "2");
+        ComPtr<IQueryData> result = Run(c.mode);
+        if (c.runs == 2) {
+            // A run again over the rows shown narrows them.
+            condition(2, "2");
+            LONG ran = FALSE;
+            EXPECT_EQ(ctrl().ReQuerySQL(TRUE, &ran), S_OK);
+            EXPECT_EQ(ran, TRUE) << ctrl().lastErrorText();
+            ComPtr<IDispatch> d;
+            data_->GetQueryData(d.put());
+            result = d.As<IQueryData>();
+        }
+        ASSERT_TRUE(result);
+        if (c.mode == 5) {
+            LONG ok = 0;
+            result->SetColumnUpdateValue(2, 1, BSTR("0"), &ok);
+        }
+        boxes_->Clear();
+        boxes_->Answer(IDYES);
+        boxes_->Answer(IDYES);
+        Update();
+        EXPECT_EQ(Table(("SELECT id, name, qty FROM " + table + " ORDER BY id").c_str()), c.after);
+    }
+}
+
+// Literal INSERT and UPDATE statements write text as it was entered:
+// trailing blanks and characters outside CP932 come back unchanged.
+TEST_P(RealEdits, LiteralTextComesBackAsEntered) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE notes (id INTEGER, name VARCHAR(40), body TEXT)");
+    Connect();
+    UseTable(
+        "notes",
+        {{"id", TYPE_NUM, 4, 10}, {"name", TYPE_DBCS, 12, 40}, {"body", TYPE_DBCS, -1, 65535}});
+    const char* texts[] = {"ab  ", "𠮷野家 ", "😀", " 先頭", "It's  "};
+    ComPtr<IQueryData> result = Run(1);
+    ASSERT_TRUE(result);
+    LONG id = 1;
+    for (const char* text : texts) {
+        const std::string key = std::to_string(id++);
+        if (key == "1") {
+            Set(result.get(), 0, 0, key.c_str());
+            Set(result.get(), 0, 1, text);
+            Set(result.get(), 0, 2, text);
+        } else {
+            Append(result.get(), {key.c_str(), text, text});
+        }
+    }
+    EXPECT_EQ(Update(), TRUE) << ctrl().lastErrorText();
+    std::string expected;
+    id = 1;
+    for (const char* text : texts)
+        expected += std::to_string(id++) + "|[" + text + "]|[" + text + "]\n";
+    const char* kRead = "SELECT id, '[' || name || ']', '[' || body || ']' FROM notes ORDER BY id";
+    EXPECT_EQ(Table(kRead), expected);
+
+    // Changed in update mode: each record's own statement, literal values.
+    result = Run(4);
+    ASSERT_TRUE(result);
+    for (LONG r = 0; r < 5; ++r) Set(result.get(), r, 1, texts[(r + 1) % 5]);
+    boxes_->Answer(IDYES);
+    boxes_->Answer(IDYES);
+    EXPECT_EQ(Update(), TRUE) << ctrl().lastErrorText();
+    expected.clear();
+    for (int i = 0; i < 5; ++i)
+        expected += std::to_string(i + 1) + "|[" + texts[(i + 1) % 5] + "]|[" + texts[i] + "]\n";
+    EXPECT_EQ(Table(kRead), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, RealEdits, ::testing::Values(Kind::Sqlite, Kind::Postgres),

@@ -456,8 +456,7 @@ SHORT CVantorCtrl::LoadFile(const std::string& local, LONG* readOnly, bool secon
     command_.reset();
     if (second) {
         // The macro file gives way to the command file, without a Close.
-        webFile_ = WebFile();
-        macroPath_.clear();
+        macro_.Drop();
     }
     file->put_VantorData(data_.get());
 
@@ -527,8 +526,7 @@ HRESULT CVantorCtrl::NewCommandFile(LONG* pfRet) {
     file->put_VantorData(data_.get());
     ClearPanesForLoad();
     ReleaseOpenStorage();
-    webFile_ = WebFile();
-    macroPath_.clear();
+    macro_.Drop();
     auto persist = PersistOf(file);
     if (persist) persist->InitNew(nullptr);
 

@@ -3,16 +3,15 @@
 #include "com/errorinfo.h"
 #include "designer/history/history.h"
 #include "designer/strings.h"
-#include "designer/vantorctrl.h"
 
-namespace designer {
+namespace designer::history {
 
-HRESULT CVantorCtrl::CreateHistory(HistoryWindow* window, SheetControl grid,
-                                   const std::function<HRESULT(ComPtr<IVantorData>*)>& createData) {
-    auto history = std::make_unique<CHistoryDlg>(this);
-    HRESULT hr = history->OnCreate(window, std::move(grid), createData);
+HRESULT SearchHistory::Create(HistoryWindow* window, SheetControl grid,
+                              const std::function<HRESULT(ComPtr<IVantorData>*)>& createData) {
+    auto dialog = std::make_unique<CHistoryDlg>(context_);
+    HRESULT hr = dialog->OnCreate(window, std::move(grid), createData);
     if (FAILED(hr)) {
-        if (m_DispMessage) {
+        if (context_->ShowsMessages()) {
             ComPtr<IErrorInfo> info;
             BSTR description;
             if (GetErrorInfo(0, info.put()) != S_OK || !info ||
@@ -23,59 +22,47 @@ HRESULT CVantorCtrl::CreateHistory(HistoryWindow* window, SheetControl grid,
         }
         return hr;
     }
-    if (IsValidDBKind()) history->SetDBKind(m_DBKind);
-    history_ = std::move(history);
+    if (std::optional<SHORT> kind = context_->BoundDBKind()) dialog->SetDBKind(*kind);
+    dialog_ = std::move(dialog);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::AddHistory(LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = FALSE;
-    if (!data_) return S_OK;
+LONG SearchHistory::Add() {
+    IVantorData* data = context_->Data();
+    if (!data) return FALSE;
     ComPtr<IDispatch> made;
-    data_->GetQueryData(made.put());
+    data->GetQueryData(made.put());
     auto result = ComPtr<IDispatch>(made).As<IQueryData>();
-    if (!result) return S_OK;
+    if (!result) return FALSE;
 
     // The command's name with its conditions as they ran.
     std::string comment;
-    if (command_) {
+    if (ICommandInfo* command = context_->Command()) {
         BSTR name, conditions;
-        command_->get_CommandName(&name);
-        command_->GetConditionHistory(&conditions);
+        command->get_CommandName(&name);
+        command->GetConditionHistory(&conditions);
         comment = name.str() + conditions.str();
     }
-    if (!neighbours_.dialogs) return S_OK;
+    DialogProvider* dialogs = context_->Hosts().dialogs;
+    if (!dialogs) return FALSE;
     DialogRequest request;
     request.templateId = kIddAddHistory;
     request.in = {comment};
-    const DialogAnswer answer = neighbours_.dialogs->DoModal(request);
-    if (answer.result != IDOK || !history_) return S_OK;
-    *pfRet = history_->AddEntry(answer.out.empty() ? comment : answer.out[0], result.get());
-    return S_OK;
+    const DialogAnswer answer = dialogs->DoModal(request);
+    if (answer.result != IDOK || !dialog_) return FALSE;
+    return dialog_->AddEntry(answer.out.empty() ? comment : answer.out[0], result.get());
 }
 
-HRESULT CVantorCtrl::ShowHistory(LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = TRUE;
-    HistoryWindow* window = history_ ? history_->window() : nullptr;
-    if (window && window->HasWindow() && history_->GetCount() > 0) {
+void SearchHistory::Toggle() {
+    HistoryWindow* window = dialog_ ? dialog_->window() : nullptr;
+    if (window && window->HasWindow() && dialog_->GetCount() > 0) {
         window->Show(!window->IsVisible());
     }
-    return S_OK;
 }
 
-HRESULT CVantorCtrl::IsVisibleHistory(LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    HistoryWindow* window = history_ ? history_->window() : nullptr;
-    *pfRet = window && window->HasWindow() && window->IsVisible() ? TRUE : FALSE;
-    return S_OK;
+bool SearchHistory::IsVisible() const {
+    HistoryWindow* window = dialog_ ? dialog_->window() : nullptr;
+    return window && window->HasWindow() && window->IsVisible();
 }
 
-HRESULT CVantorCtrl::GetHistoryCount(LONG* plRet) {
-    if (!plRet) return E_POINTER;
-    *plRet = history_ ? history_->GetCount() : 0;
-    return S_OK;
-}
-
-}  // namespace designer
+}  // namespace designer::history

@@ -5,7 +5,6 @@
 
 #include "com/classtable.h"
 #include "designer/strings.h"
-#include "designer/vantorctrl.h"
 #include "text/encoding.h"
 
 namespace designer {
@@ -53,27 +52,10 @@ void CHistoryDlg::SetColumnWidthType(SHORT type) {
 }
 
 void CHistoryDlg::ApplyColours() {
-    if (!grid_ || !control_) return;
-    // The control's colour of each mode and record kind, and the grid's.
-    using Get = HRESULT (CVantorCtrl::*)(OLE_COLOR*);
-    using Put = HRESULT (SheetControl::*)(OLE_COLOR);
-    static constexpr std::pair<Get, Put> kColours[] = {
-        {&CVantorCtrl::get_SelectColor, &SheetControl::put_SelectModeColor},
-        {&CVantorCtrl::get_InsertColor, &SheetControl::put_InsertModeColor},
-        {&CVantorCtrl::get_DeleteColor, &SheetControl::put_DeleteModeColor},
-        {&CVantorCtrl::get_UpdateColor, &SheetControl::put_UpdateModeColor},
-        {&CVantorCtrl::get_SelectRecordColor, &SheetControl::put_SelectRecordColor},
-        {&CVantorCtrl::get_InsertRecordColor, &SheetControl::put_InsertRecordColor},
-        {&CVantorCtrl::get_DeleteRecordColor, &SheetControl::put_DeleteRecordColor},
-        {&CVantorCtrl::get_UpdateRecordColor, &SheetControl::put_UpdateRecordColor},
-    };
-    for (const auto& [get, put] : kColours) {
-        OLE_COLOR colour = 0;
-        (control_->*get)(&colour);
-        (grid_.*put)(colour);
-    }
-    ComPtr<IDispatch> font;
-    control_->get_SheetFont(font.put());
+    if (!grid_ || !context_) return;
+    // The control's colour of each mode and record kind, and its sheet font.
+    grid_.PutColours(context_->Colours());
+    ComPtr<IDispatch> font = context_->SheetFont();
     grid_.put_Font(font.get());
 }
 
@@ -111,8 +93,8 @@ void CHistoryDlg::ResetGrid(LONG records) {
         // The control's current command names the grid's columns, not the
         // command that made the entry.
         BSTR name;
-        if (control_) {
-            if (auto command = control_->GetCommandInfoPtr()) command->get_CommandName(&name);
+        if (ICommandInfo* command = context_ ? context_->Command() : nullptr) {
+            command->get_CommandName(&name);
         }
         grid_.SetCommandName(name);
     }

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "../tests/importtest.h"
 #include "designer/import/reader.h"
+#include "importtest.h"
 #include "text/encoding.h"
 
 namespace {

@@ -106,9 +106,25 @@ class HostedObject {
     }
 
 // The result grid (child 1003).
+// The colours of the grid's modes and record kinds, as the control's
+// properties hold them.
+struct GridColours {
+    OLE_COLOR select = 0;
+    OLE_COLOR insert = 0;
+    OLE_COLOR remove = 0;
+    OLE_COLOR update = 0;
+    OLE_COLOR selectRecord = 0;
+    OLE_COLOR insertRecord = 0;
+    OLE_COLOR deleteRecord = 0;
+    OLE_COLOR updateRecord = 0;
+};
+
 class SheetControl : public HostedObject {
   public:
     using HostedObject::HostedObject;
+
+    // Every colour of the set, mode colours first.
+    void PutColours(const GridColours& colours);
 
     DESIGNER_HOSTED_PUT(VantorDataSite, IDispatch*, ArgObject)
     DESIGNER_HOSTED_PROP(MaxCommandName, SHORT, ArgShort)

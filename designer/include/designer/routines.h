@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "com/variant.h"
+#include "settings/files.h"
 
 namespace designer {
 
@@ -19,8 +20,8 @@ int GetColumnImageIndex(int dataKind, BOOL used);
 int SplitTabbedList(const VARIANT& list, std::vector<std::string>& first,
                     std::vector<std::string>& second);
 
-// Whether something exists at the path; FALSE for an empty path.
-BOOL FileExists(const std::string& path);
+// Whether something exists at the path (the tree's one test).
+using ::FileExists;
 // The canonical absolute path of an existing file or folder (links and
 // "." and ".." resolved); "" when nothing exists there.
 std::string ExpandLongPath(const std::string& path);

@@ -14,7 +14,6 @@
 #include "core/commandinfo.h"
 #include "core/vantordata.h"
 #include "designer/hosted.h"
-#include "designer/logon/dialogs.h"
 #include "ui/constants.h"
 
 namespace designer {
@@ -259,6 +258,7 @@ class MessagePump {
 };
 
 class UrlFetcher;
+class LogonDialogRunner;
 
 // Everything the initialisation hands the control. Any member may be
 // missing; the control then skips what it would do with it.

@@ -18,6 +18,14 @@ inline constexpr UINT kIdsDeleteOther = 20038;
 inline constexpr UINT kIdsUpdateUserSql = 20039;
 inline constexpr UINT kIdsUpdateJoined = 20040;
 inline constexpr UINT kIdsUpdateOther = 20041;
+// The message that refuses a mode (1 insertion, 2 and 3 deletion, else
+// update) for a command CanUpdate answered `reason` for.
+UINT UpdateRefusalId(SHORT mode, SHORT reason);
+// The message of a CheckSQL result: the texts after this one for -1 to -12
+// in order, 30044 for the policy's refusal; 0 for a command that passed and
+// for results without a message.
+inline constexpr UINT kIdsCheckBase = 20018;
+UINT CheckSqlMessageId(SHORT result);
 
 // The logon dialogs' missing entries, and a database name that would add keys
 // to the connect option (our own).

@@ -25,6 +25,7 @@
 #include "designer/logon/dialogs.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/records.h"
+#include "designer/macro/macro.h"
 #include "designer/output/output.h"
 #include "designer/output/outside.h"
 #include "designer/run/canceldlg.h"
@@ -62,7 +63,6 @@ inline constexpr UINT WM_FETCHEND = 0x500;
 inline constexpr UINT WM_FETCHPROGRESS = 0x501;
 
 class CBaseCommandFileReader;
-class MacroPage;
 
 class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
   public:
@@ -229,7 +229,7 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // (child 2000), and its data object (the class when no maker is given).
     HRESULT CreateHistory(HistoryWindow* window, SheetControl grid,
                           const std::function<HRESULT(ComPtr<IVantorData>*)>& createData = {});
-    CHistoryDlg* history() const { return history_.get(); }
+    CHistoryDlg* history() const { return history_.dialog(); }
     // -- output (designer/output) --
     // The output of a run whose destination is not the display, with the
     // run's parameter block: rows streamed from the driver into a file, or
@@ -396,17 +396,6 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     BOOL ImportFromCommandFile(const std::string& path);
     BOOL ImportFromMacroFile(const std::string& path);
     BOOL ChooseAndImport(ICommandFile* source);
-    bool EnsureWebFile();
-    // A new web-document object, or none.
-    ComPtr<IDispatch> MakeWebFile();
-    // Menu-macro files (designer/macro/src): the macro object closed and let
-    // go with its path; the root page's logon data taken as the remembered
-    // logon; the Mode a page of the command type runs in.
-    void CloseMacroObject();
-    void TakeMacroLogon(MacroPage& root);
-    SHORT MacroPageMode(SHORT commandType, LONG editWithoutPolicy);
-    // Waits for a running fetch to deliver its end.
-    void FinishPendingFetch();
 
     // Output (designer/output/src).
     struct OutputSteps;
@@ -450,6 +439,11 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     BOOL RefuseImportFile(const std::string& text);
 
     // Shared objects and neighbours.
+    // What the concern objects see of the control; made first, as they hold
+    // it from their construction.
+    class Context;
+    friend class Context;
+    std::unique_ptr<Context> context_;
     ComPtr<IVantorData> data_;
     class FetchEvents;
     std::unique_ptr<run::FetchSink> fetchEvents_;
@@ -481,14 +475,10 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     bool readOnly_ = false;
     bool downloaded_ = false;
     std::string downloadedPath_;
-    // The menu-macro file's path, emptied with the macro file.
-    std::string macroPath_;
-    // The macro-file object, made when first needed.
-    WebFile webFile_;
-    // The ID of the current page of the open macro file.
-    LONG currentPage_ = 0;
-    // The search history, from the window's creation.
-    std::unique_ptr<CHistoryDlg> history_;
+    // The search history; its window model from the window's creation.
+    history::SearchHistory history_;
+    // The menu-macro file and its web-document object.
+    macro::MenuMacro macro_;
     bool unusableItems_ = false;
     bool editSql_ = false;
     std::vector<std::string> variableValues_;

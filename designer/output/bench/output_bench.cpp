@@ -1,13 +1,15 @@
 // A million rows of ten columns streamed into a CSV file through the
-// control, the data object, the DB2 module and the SQLite ODBC driver,
-// beside the sqlite3 shell writing the same query as CSV into a file.
-// Counters: both times, their ratio, the CSV's size, the peak memory the
-// run added and the shell's own peak.
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
+// control, the data object, the DB2 module and an ODBC driver, with the
+// plain connection text, beside the data source's own shell writing the same
+// query as CSV into a file: SQLite over the SQLite ODBC driver beside
+// `sqlite3 -csv -header`, and the PostgreSQL test cluster (when its variables
+// are set) beside `psql --csv`. Each side is a whole process, start-up and
+// logon included, its memory its own wait4 figure; the sides run in pairs,
+// alternating which goes first. Run by hand in a Release build:
+//
+//   build/release/designer/designer_output_bench [rows] [pairs]
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "bigtable.h"
 #include "com/classtable.h"
@@ -19,20 +21,13 @@
 
 namespace {
 
-std::size_t CurrentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
-    }
-    return 0;
-}
+using namespace bigtable;
 
-void BM_CsvThroughTheControl(benchmark::State& state) {
-    const long rows = static_cast<long>(state.range(0));
+// The child: one export through the control, then exit.
+int Export(const std::string& server, const std::string& user, const std::string& password,
+           const std::string& csv) {
     logontest::DataFolder folder;
     testsupport::TempFolder files;
-    const std::filesystem::path db = bigtable::MakeDatabase("vantor-output-bench", rows);
     RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
                  std::filesystem::path(VANTOR_QORAPID).parent_path().string());
     db2test::UseTestDrivers(files.path());
@@ -48,62 +43,80 @@ void BM_CsvThroughTheControl(benchmark::State& state) {
     control->Initialize(std::move(n));
     control->put_DBKind(DB_ODBC);
     control->put_NoticeFetchCount(1000);
-    // A data source for reading: the driver steps through the result.
-    control->put_AutoLoginServer(BSTR(bigtable::Server(db, false)));
+    control->put_AutoLoginServer(BSTR(server));
+    control->put_AutoLoginUserID(BSTR(user));
+    control->put_AutoLoginPassword(BSTR(password));
     LONG ok = FALSE;
     control->Connect(FALSE, &ok);
-    if (!ok) state.SkipWithError("no logon");
+    if (!ok) Fail("no logon");
     ComPtr<ICommandInfo> command;
     CoCreateInstance(CLSID_CommandInfo, &command);
     command->put_CommandName(BSTR("big"));
     command->put_CommandKind(ZAN_COM_USER);
-    command->put_UserSQL(BSTR(bigtable::kQuery));
+    command->put_UserSQL(BSTR(kQuery));
     control->SetCommandInfoPtr(command.get());
     ComPtr<IOutputInfo> output;
     CoCreateInstance(CLSID_OutputInfo, &output);
-    const std::string ours = (files / "ours.csv").string();
-    const std::string theirs = (files / "theirs.csv").string();
     output->put_Kind(OUTPUT_KIND(2));
     output->put_Detail(OUTPUT_KIND(0));
-    output->put_FileName(BSTR(ours));
+    output->put_FileName(BSTR(csv));
+    output->put_ColumnName(TRUE);
     control->put_TempOutputInfo(output.get());
-
-    double oursSeconds = 0;
-    bigtable::Run shell;
-    std::size_t before = 0;
-    long peak = 0;
-    for (auto _ : state) {
-        before = CurrentKb();
-        const auto start = bigtable::Clock::now();
-        LONG ran = FALSE;
-        control->ReQuerySQL(FALSE, &ran);
-        oursSeconds = bigtable::SecondsSince(start);
-        peak = bigtable::PeakKb();
-        if (!ran) state.SkipWithError(control->lastErrorText().c_str());
-        shell = bigtable::Shell(db, theirs.c_str());
-    }
-    const double size = static_cast<double>(std::filesystem::file_size(ours));
-    state.counters["ours_s"] = oursSeconds;
-    state.counters["sqlite3_s"] = shell.seconds;
-    state.counters["ratio"] = oursSeconds / shell.seconds;
-    state.counters["csv_MB"] = size / 1e6;
-    state.counters["sqlite3_csv_MB"] =
-        static_cast<double>(std::filesystem::file_size(theirs)) / 1e6;
-    state.counters["peak_added_MB"] =
-        static_cast<double>(peak - static_cast<long>(before)) * 1024 / 1e6;
-    state.counters["peak_per_csv"] =
-        static_cast<double>(peak - static_cast<long>(before)) * 1024 / size;
-    state.counters["sqlite3_peak_MB"] = static_cast<double>(shell.peakKb) * 1024 / 1e6;
+    LONG ran = FALSE;
+    control->ReQuerySQL(FALSE, &ran);
+    if (!ran) Fail(control->lastErrorText().c_str());
     control->Disconnect(&ok);
-    std::filesystem::remove_all(db.parent_path());
+    return 0;
 }
 
-BENCHMARK(BM_CsvThroughTheControl)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+void Sizes(const char* what, const std::string& ours, const std::string& theirs) {
+    std::printf("  %s CSV: project %.1f MB, shell %.1f MB\n", what,
+                static_cast<double>(std::filesystem::file_size(ours)) / 1e6,
+                static_cast<double>(std::filesystem::file_size(theirs)) / 1e6);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    setenv("ODBCSYSINI", VANTOR_ODBC_SYSINI, 1);
+    if (argc == 6 && std::strcmp(argv[1], "--export") == 0) {
+        return Export(argv[2], argv[3], argv[4], argv[5]);
+    }
+    const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const int pairs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const std::string self = Self();
+
+    const std::filesystem::path db = MakeDatabase("vantor-output-bench", rows);
+    const std::string ours = (db.parent_path() / "ours.csv").string();
+    const std::string theirs = (db.parent_path() / "theirs.csv").string();
+    Shell(db, "/dev/null");  // the page cache warmed
+    Compare(
+        "SQLite -> CSV file through the control, plain connection text", "sqlite3", pairs,
+        [&] {
+            return Process({self, "--export", Plain(db), "", "", ours}, "/dev/null");
+        },
+        [&] {
+            return Process({VANTOR_SQLITE3, "-csv", "-header", db.string(), kQuery},
+                           theirs.c_str());
+        });
+    Sizes("SQLite", ours, theirs);
+    std::filesystem::remove_all(db.parent_path());
+
+    PgTable pg(rows);
+    if (!pg.ok()) {
+        std::printf("PostgreSQL: no test cluster (eval \"$(bash scripts/pgcluster.sh start)\")\n");
+        return 0;
+    }
+    testsupport::TempFolder files;
+    const std::string pgOurs = (files / "ours.csv").string();
+    const std::string pgTheirs = (files / "theirs.csv").string();
+    Compare(
+        "PostgreSQL -> CSV file through the control, plain connection text", "psql", pairs,
+        [&] {
+            return Process({self, "--export", pg.Server(), pg.User(), pg.Password(), pgOurs},
+                           "/dev/null");
+        },
+        [&] { return Process(pg.Args(kQuery, true), pgTheirs.c_str()); });
+    Sizes("PostgreSQL", pgOurs, pgTheirs);
+    return 0;
+}

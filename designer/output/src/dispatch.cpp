@@ -828,9 +828,9 @@ HRESULT CVantorCtrl::GetCommandOutputKind(const BSTR& pszName, SHORT* pnRet) {
 
 HRESULT CVantorCtrl::GetMacroOutputKind(const BSTR& pszName, SHORT* pnRet) {
     *pnRet = -1;
-    if (macroPath_.empty() || !webFile_) return S_OK;
+    if (macro_.path().empty() || !macro_.document()) return S_OK;
     ComPtr<IDispatch> item;
-    webFile_.GetRootItem(item.put());
+    macro_.document().GetRootItem(item.put());
     // Top-level pages only; a walk longer than any file could hold ends.
     for (int guard = 0; item && guard < 1000000; ++guard) {
         WebPage page(item);
@@ -846,7 +846,7 @@ HRESULT CVantorCtrl::GetMacroOutputKind(const BSTR& pszName, SHORT* pnRet) {
         LONG id = 0;
         page.get_ID(&id);
         ComPtr<IDispatch> next;
-        webFile_.GetNextSiblingItem(id, next.put());
+        macro_.document().GetNextSiblingItem(id, next.put());
         item = next;
     }
     return S_OK;

@@ -1,14 +1,18 @@
-// A million rows of ten columns from a SQLite file through the control: a
-// user-SQL command run with ReQuerySQL, fetched on the worker into the
-// result set while this thread takes the notices, as the host's
-// user-interface thread would. Beside it, in the same run, `sqlite3 -csv`
-// writes the same query to /dev/null. Each run is a process of its own, so
-// that its peak memory is its own. Run by hand in a Release build:
+// A million rows of ten columns from a SQLite file through the control, with
+// the plain connection text: a user-SQL command run with ReQuerySQL, fetched
+// on the worker into the result set while this thread takes the notices, as
+// the host's user-interface thread would, and kept there. Beside it
+// `sqlite3 -csv` writes the same query to /dev/null. Each side is a whole
+// process, start-up and logon included, its memory its own wait4 figure; the
+// sides run in pairs, alternating which goes first. Run by hand in a Release
+// build:
 //
-//   build/release/designer/designer_run_bench [rows]
+//   build/release/designer/designer_run_bench [rows] [pairs]
 //
 // The record limit of a run (999999) is raised for the benchmark, so that
 // both sides read every row.
+#include <cstring>
+
 #include "bigtable.h"
 #include "com/classtable.h"
 #include "core/commandfile.h"
@@ -50,12 +54,12 @@ class Timing final : public DVantorEventsIgnored {
     long rows = 0;
 };
 
-Measured ThroughTheControl(const std::filesystem::path& db, long rows) {
+Measured ThroughTheControl(const std::string& server, long rows) {
     auto control = MakeComObject<designer::CVantorCtrl>();
     control->ResetState();
     if (FAILED(control->Initialize({}))) Fail("no control");
     control->put_DBKind(DB_ODBC);
-    control->put_AutoLoginServer(BSTR(Server(db, false)));
+    control->put_AutoLoginServer(BSTR(server));
     LONG ok = FALSE;
     control->Connect(FALSE, &ok);
     if (!ok) Fail("connect failed");
@@ -95,31 +99,35 @@ Measured ThroughTheControl(const std::filesystem::path& db, long rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    testsupport::SettingsFolders settings;
     setenv("ODBCSYSINI", VANTOR_ODBC_SYSINI, 1);
-    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
-                 std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+    if (argc == 4 && std::strcmp(argv[1], "--display") == 0) {
+        testsupport::SettingsFolders settings;
+        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+        const long rows = std::atol(argv[3]);
+        const Measured run = ThroughTheControl(argv[2], rows);
+        if (run.rows != rows) Fail("the run did not fetch every row");
+        return 0;
+    }
+    const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const int pairs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const std::string self = Self();
     const std::filesystem::path db = MakeDatabase("runbench", rows);
     const std::filesystem::path folder = db.parent_path();
     const std::filesystem::path csv = folder / "big.csv";
     Shell(db, csv.c_str());
-    const auto csvKb = static_cast<long>(std::filesystem::file_size(csv) / 1024);
+    const double csvMb = static_cast<double>(std::filesystem::file_size(csv)) / (1024 * 1024);
     std::filesystem::remove(csv);
-
-    auto control = [&] { return InChild<Measured>([&] { return ThroughTheControl(db, rows); }); };
-    const Run shell = Best(Shell(db, "/dev/null"), Shell(db, "/dev/null"));
-    const Measured run = Best(control(), control());
-    if (run.rows != rows) Fail("the run did not fetch every row");
-
-    std::printf("rows: %ld x 10 columns, CSV %ld KiB\n", run.rows, csvKb);
-    std::printf("sqlite3 -csv > /dev/null            : %.3f s, peak %ld KiB\n", shell.seconds,
-                shell.peakKb);
-    std::printf("control, worker, to FetchEnd        : %.3f s, peak %ld KiB, %ld Fetch events\n",
-                run.seconds, run.peakKb, run.notices);
-    std::printf("to the first Fetch event            : %.3f s\n", run.firstFetch);
-    std::printf("ratio to sqlite3: %.2f; peak memory to CSV size: %.2f\n",
-                run.seconds / shell.seconds, static_cast<double>(run.peakKb) / csvKb);
+    Compare(
+        "SQLite -> the display through the control (result kept), plain connection text", "sqlite3",
+        pairs,
+        [&] {
+            return Process({self, "--display", Plain(db), std::to_string(rows)}, "/dev/null");
+        },
+        [&] {
+            return Process({VANTOR_SQLITE3, "-csv", db.string(), kQuery}, "/dev/null");
+        });
+    std::printf("  the CSV of the result: %.1f MB\n", csvMb);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -6,7 +6,7 @@
 
 #include "core/columninfo.h"
 #include "core/querydata.h"
-#include "designer/commands/commands.h"
+#include "core/sqlcodes.h"
 #include "designer/run/select.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
@@ -166,13 +166,8 @@ HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
         SHORT reason = 0;
         hr = command_->CanUpdate(&reason);
         if (FAILED(hr)) return hr;
-        if (reason != 0) {
-            // Modes 3 and 5 take the deletion and update texts.
-            const UINT base = m_Mode == 1   ? kIdsInsertUserSql
-                              : m_Mode <= 3 ? kIdsDeleteUserSql
-                                            : kIdsUpdateUserSql;
-            return RefuseRun(reason == -6 ? base : reason == -1 ? base + 1 : base + 2), S_OK;
-        }
+        // Modes 3 and 5 take the deletion and update texts.
+        if (reason != sql::kUpdatable) return RefuseRun(UpdateRefusalId(m_Mode, reason)), S_OK;
     }
     SHORT check = 0;
     hr = command_->CheckSQL(0, &check);

@@ -188,7 +188,7 @@ std::int32_t Driver::DBInfo(std::int32_t handle, std::int32_t kind, const char* 
     // One buffer per column, as large as the value the open announced.
     std::vector<std::vector<char>> store;
     std::vector<ZanValue> slots;
-    for (const ResultColumn& col : c->columns) store.emplace_back(col.buffer.size() + 1, '\0');
+    for (const ResultColumn& col : c->columns) store.emplace_back(col.stride + 1, '\0');
     for (std::vector<char>& b : store) slots.push_back({b.data(), b.size(), 0});
     const auto count = static_cast<std::uint32_t>(slots.size());
     auto field = [&](std::size_t i) -> std::string_view {

@@ -63,6 +63,10 @@ SQLRETURN UnixOdbcCli::AllocStmt(SQLHDBC dbc, SQLHSTMT* stmt) {
 SQLRETURN UnixOdbcCli::SetStmtOption(SQLHSTMT stmt, SQLUSMALLINT option, SQLULEN value) {
     return SQLSetStmtOption(stmt, option, value);
 }
+SQLRETURN UnixOdbcCli::SetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
+                                   SQLINTEGER length) {
+    return SQLSetStmtAttr(stmt, attribute, value, length);
+}
 SQLRETURN UnixOdbcCli::FreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
     return SQLFreeStmt(stmt, option);
 }

@@ -32,6 +32,9 @@ class Cli {
 
     virtual SQLRETURN AllocStmt(SQLHDBC dbc, SQLHSTMT* stmt) = 0;
     virtual SQLRETURN SetStmtOption(SQLHSTMT stmt, SQLUSMALLINT option, SQLULEN value) = 0;
+    // A statement attribute of ODBC 3 (the row array of a block fetch).
+    virtual SQLRETURN SetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
+                                  SQLINTEGER length) = 0;
     virtual SQLRETURN FreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) = 0;
     virtual SQLRETURN ExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) = 0;
     virtual SQLRETURN Prepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) = 0;
@@ -95,6 +98,8 @@ class UnixOdbcCli : public Cli {
                     SQLCHAR* message, SQLSMALLINT capacity, SQLSMALLINT* length) override;
     SQLRETURN AllocStmt(SQLHDBC dbc, SQLHSTMT* stmt) override;
     SQLRETURN SetStmtOption(SQLHSTMT stmt, SQLUSMALLINT option, SQLULEN value) override;
+    SQLRETURN SetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
+                          SQLINTEGER length) override;
     SQLRETURN FreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) override;
     SQLRETURN ExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) override;
     SQLRETURN Prepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) override;

@@ -11,6 +11,28 @@ bool IsUserKey(std::string_view key) {
 
 }  // namespace
 
+// The SQLite ODBC driver steps through a result only with StepAPI and
+// outside a transaction; psqlODBC reads it through a cursor with declare-fetch,
+// a cache of `Fetch` rows at a time.
+constexpr StreamingRecipe kRecipes[] = {
+    {"SQLite", "StepAPI", "StepAPI=1", true},
+    {"PostgreSQL", "UseDeclareFetch", "UseDeclareFetch=1;Fetch=2048", false},
+};
+
+const StreamingRecipe* StreamingFor(std::string_view dbms) {
+    for (const StreamingRecipe& r : kRecipes) {
+        if (r.dbms == dbms) return &r;
+    }
+    return nullptr;
+}
+
+bool NamesKey(std::string_view text, std::string_view key) {
+    for (const ConnectionPair& p : ConnectionPairs(text)) {
+        if (IsConnectionKey(p.key, key)) return true;
+    }
+    return false;
+}
+
 bool AsksForTheConnectionText(std::string_view server) {
     return server.ends_with(";;;");
 }

@@ -29,6 +29,21 @@ bool AsksForTheConnectionText(std::string_view server);
 ConnectTarget MakeConnectTarget(std::string_view server, std::string_view user,
                                 std::string_view password);
 
+// How a data source that would hold a whole result in memory is asked to
+// hand it over in parts instead: by its DBMS name, the keys added to a
+// connection text that names none of `key`, and whether a read must also run
+// outside a transaction to be streamed.
+struct StreamingRecipe {
+    std::string_view dbms;
+    std::string_view key;
+    std::string_view keys;
+    bool readOutsideTransactions = false;
+};
+// The recipe of a DBMS name, or null for one that streams by itself.
+const StreamingRecipe* StreamingFor(std::string_view dbms);
+// Whether the connection text has a pair of that key.
+bool NamesKey(std::string_view text, std::string_view key);
+
 // The reading of connection texts the designer shares.
 using ::ConnectionValue;
 using ::WithoutPassword;

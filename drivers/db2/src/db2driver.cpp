@@ -23,6 +23,11 @@ constexpr SQLUSMALLINT kIdentifierQuoteChar = 29;
 
 // The piece a long value grows by.
 constexpr std::size_t kLongStep = 10240;
+// A block of rows fetched in one call: as many rows as fit this many bytes,
+// within these bounds. Large enough that the per-call cost of the driver
+// manager and the data source vanishes, small enough to stay in the caches.
+constexpr std::size_t kBlockBytes = 256 * 1024;
+constexpr std::size_t kMaxBlockRows = 512;
 // A buffer larger than this for one value refuses the query: it is no value a
 // person reads in a grid, and a data source that announces it is mistaken.
 constexpr std::int64_t kMaxColumnBytes = 1 << 20;
@@ -233,15 +238,19 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
     const ConnectTarget target = MakeConnectTarget(serverText, userText, passwordText);
     std::string completed;
     SQLRETURN r;
-    if (target.connectionText) {
+    auto driverConnect = [&](const std::string& text) {
         std::vector<SQLCHAR> out(4096);
         SQLSMALLINT outLength = 0;
-        r = cli_.DriverConnect(
-            c.dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>(target.text.c_str())), SQL_NTS,
-            out.data(), static_cast<SQLSMALLINT>(out.size()), &outLength);
-        if (Ok(r))
+        const SQLRETURN result = cli_.DriverConnect(
+            c.dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS, out.data(),
+            static_cast<SQLSMALLINT>(out.size()), &outLength);
+        if (Ok(result))
             completed.assign(reinterpret_cast<const char*>(out.data()),
                              strnlen(reinterpret_cast<const char*>(out.data()), out.size() - 1));
+        return result;
+    };
+    if (target.connectionText) {
+        r = driverConnect(target.text);
     } else {
         r = cli_.Connect(
             c.dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>(target.text.c_str())), SQL_NTS,
@@ -269,6 +278,27 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
     c.autoCommit = autoCommit != 0;
     const std::size_t quoteBytes = strnlen(quote, sizeof quote - 1);
     if (quoteBytes == 1 && quote[0] != ' ') c.quoteChar = quote[0];
+
+    // A data source known to hold whole results in memory by default is
+    // asked to stream, unless the connection text says how it should fetch.
+    char dbms[64] = {};
+    SQLSMALLINT dbmsLength = 0;
+    if (Ok(cli_.GetInfo(c.dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &dbmsLength))) {
+        if (const StreamingRecipe* recipe = StreamingFor(dbms)) {
+            if (target.connectionText && !NamesKey(target.text, recipe->key)) {
+                cli_.Disconnect(c.dbc);
+                const std::string streaming = target.text + ";" + std::string(recipe->keys);
+                // Should the keys be refused, the text as given still serves.
+                if (!Ok(driverConnect(streaming)) && !Ok(driverConnect(target.text))) {
+                    Compose(c, kMsgConnect, nullptr, passwordText);
+                    freeAll();
+                    return ZAN_ERROR;
+                }
+            }
+            if (recipe->readOutsideTransactions)
+                c.stream = Db2Connection::Stream::OutsideTransactions;
+        }
+    }
 
     if (target.connectionText && server && serverCapacity > 0) {
         const std::string shown = WithoutPassword(completed, serverCapacity);
@@ -343,6 +373,7 @@ std::int32_t Driver::Transact(std::int32_t handle, std::int32_t kind) {
         Compose(*c, kMsgTransact, nullptr);
         return ZAN_ERROR;
     }
+    c->pendingWork = false;
     return ZAN_OK;
 }
 
@@ -361,6 +392,7 @@ void Driver::CloseResult(Db2Connection& c) {
     Drop(c.stmt);
     c.columns.clear();
     c.piecewise = false;
+    EndRead(c);
 }
 
 // SQL text ----------------------------------------------------------------
@@ -416,11 +448,15 @@ std::int32_t Driver::RunStatement(Db2Connection& c, const char* sql, std::int32_
     }
     if (c.trctl == ZAN_TRCTL_AUTO) {
         if (failed) {
-            EndTransaction(c, ZAN_TRANSACT_ROLLBACK);
+            if (Ok(EndTransaction(c, ZAN_TRANSACT_ROLLBACK))) c.pendingWork = false;
         } else if (!Ok(EndTransaction(c, ZAN_TRANSACT_COMMIT))) {
             Compose(c, kMsgTransact, nullptr);
             failed = true;
+        } else {
+            c.pendingWork = false;
         }
+    } else if (!c.autoCommit) {
+        c.pendingWork = true;
     }
     if (!Drop(stmt) && !failed) {
         Compose(c, kMsgFreeStmt, nullptr);
@@ -429,9 +465,13 @@ std::int32_t Driver::RunStatement(Db2Connection& c, const char* sql, std::int32_
     return failed ? ZAN_ERROR : ZAN_OK;
 }
 
+bool Driver::Serializable(const Db2Connection& c) const {
+    return (c.mode == QueryMode::TableCommand || lockFlag_.load() != 0) &&
+           c.trctl == ZAN_TRCTL_USER && !c.autoCommit;
+}
+
 std::int32_t Driver::SetIsolation(Db2Connection& c, SQLHSTMT stmt) {
-    const bool serializable = (c.mode == QueryMode::TableCommand || lockFlag_.load() != 0) &&
-                              c.trctl == ZAN_TRCTL_USER && !c.autoCommit;
+    const bool serializable = Serializable(c);
     const SQLULEN want = serializable ? SQL_TXN_SERIALIZABLE : SQL_TXN_READ_COMMITTED;
     if (c.stmtIsolation != Db2Connection::Support::No) {
         if (Ok(cli_.SetStmtOption(stmt, kStmtTxnIsolation, want))) {
@@ -478,11 +518,13 @@ std::int32_t Driver::OpenResult(Db2Connection& c, const Source& source, const Za
         c.piecewise = false;
         if (c.trctl == ZAN_TRCTL_AUTO) EndTransaction(c, ZAN_TRANSACT_ROLLBACK);
         Drop(c.stmt);
+        EndRead(c);
         if (code == ZAN_COL_ERROR && c.mode != QueryMode::SqlText)
             return std::int32_t{ZAN_NOTABLE_QUERY};
         return code;
     };
     if (const std::int32_t r = SetIsolation(c, c.stmt); r != ZAN_OK) return fail(r);
+    if (source.state == StatementState::Idle) ReadOutsideTransaction(c);
 
     SQLRETURN r = SQL_ERROR;
     std::int32_t message = kMsgCatalog;
@@ -530,9 +572,28 @@ std::int32_t Driver::OpenResult(Db2Connection& c, const Source& source, const Za
             result = ZAN_ERROR;
         }
         Drop(c.stmt);
+        EndRead(c);
         return result;
     }
+    if (c.trctl == ZAN_TRCTL_USER && !c.autoCommit && !c.readOutsideTransaction) {
+        c.pendingWork = true;
+    }
     return ZAN_OK;
+}
+
+void Driver::ReadOutsideTransaction(Db2Connection& c) {
+    // A data source that holds a whole result in memory while a transaction
+    // is open reads it row by row with auto-commit on. Only a read-committed
+    // query qualifies, on a connection with no work waiting for a commit (which
+    // switching auto-commit on would commit): such a read sees what a read in a
+    // new transaction would, and leaves no transaction open.
+    if (c.stream != Db2Connection::Stream::OutsideTransactions || c.autoCommit || c.pendingWork ||
+        Serializable(c)) {
+        return;
+    }
+    if (Ok(cli_.SetConnectOption(c.dbc, SQL_AUTOCOMMIT, SQL_AUTOCOMMIT_ON))) {
+        c.readOutsideTransaction = true;
+    }
 }
 
 std::int32_t Driver::Describe(Db2Connection& c, const ZanColumns* columns,
@@ -631,13 +692,7 @@ std::int32_t Driver::Describe(Db2Connection& c, const ZanColumns* columns,
         col.scale = type == kNumeric || type == kDecimal || type == kTimestamp ? scale : -1;
         col.entry = entries[static_cast<std::size_t>(i)];
         piecewise = piecewise || col.piecewise;
-        if (!col.piecewise) {
-            try {
-                col.buffer.assign(static_cast<std::size_t>(bytes), '\0');
-            } catch (const std::bad_alloc&) {
-                return ZAN_NO_MEMORY;
-            }
-        }
+        if (!col.piecewise) col.stride = static_cast<std::size_t>(bytes);
     }
 
     for (std::uint32_t e : unused) out.Size(e, 0);
@@ -661,15 +716,59 @@ std::int32_t Driver::Describe(Db2Connection& c, const ZanColumns* columns,
 
     c.columns = std::move(result);
     c.piecewise = piecewise;
-    if (!piecewise) {
-        for (std::size_t i = 0; i < c.columns.size(); ++i) {
-            ResultColumn& col = c.columns[i];
-            if (!Ok(cli_.BindCol(c.stmt, static_cast<SQLUSMALLINT>(i + 1), col.cType,
-                                 col.buffer.data(), static_cast<SQLLEN>(col.buffer.size()),
-                                 &col.indicator))) {
-                Compose(c, kMsgBindCol, c.stmt);
-                return ZAN_ERROR;
+    return BindBlock(c);
+}
+
+std::int32_t Driver::BindBlock(Db2Connection& c) {
+    c.blockRows = 1;
+    c.blockFetched = 0;
+    c.blockNext = 0;
+    // Rows in blocks where every value is bound: the rows of a query, not
+    // those of a count or a catalog answer, which are read one by one.
+    const bool blocks = !c.piecewise && !c.catalog &&
+                        (c.mode == QueryMode::TableCommand || c.mode == QueryMode::UserSql ||
+                         c.mode == QueryMode::SqlText);
+    if (blocks) {
+        std::size_t rowBytes = 1;
+        for (const ResultColumn& col : c.columns) rowBytes += col.stride + sizeof(SQLLEN);
+        const std::size_t rows = std::clamp<std::size_t>(kBlockBytes / rowBytes, 1, kMaxBlockRows);
+        if (rows > 1) {
+            try {
+                c.rowStatus.assign(rows, SQL_ROW_NOROW);
+            } catch (const std::bad_alloc&) {
+                return ZAN_NO_MEMORY;
             }
+            // A data source that cannot fill arrays of rows gives them one by
+            // one, as it always did.
+            if (Ok(cli_.SetStmtAttr(c.stmt, SQL_ATTR_ROW_BIND_TYPE,
+                                    reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) &&
+                Ok(cli_.SetStmtAttr(c.stmt, SQL_ATTR_ROW_STATUS_PTR, c.rowStatus.data(), 0)) &&
+                Ok(cli_.SetStmtAttr(c.stmt, SQL_ATTR_ROWS_FETCHED_PTR, &c.blockFetched, 0)) &&
+                cli_.SetStmtAttr(c.stmt, SQL_ATTR_ROW_ARRAY_SIZE,
+                                 reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)),
+                                 0) == SQL_SUCCESS) {
+                c.blockRows = rows;
+            } else {
+                cli_.SetStmtAttr(c.stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1),
+                                 0);
+                cli_.SetStmtAttr(c.stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+                cli_.SetStmtAttr(c.stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < c.columns.size(); ++i) {
+        ResultColumn& col = c.columns[i];
+        try {
+            col.indicators.assign(c.blockRows, 0);
+            if (!col.piecewise) col.buffer.resize(col.stride * c.blockRows);
+        } catch (const std::bad_alloc&) {
+            return ZAN_NO_MEMORY;
+        }
+        if (col.piecewise || c.piecewise) continue;
+        if (!Ok(cli_.BindCol(c.stmt, static_cast<SQLUSMALLINT>(i + 1), col.cType, col.buffer.data(),
+                             static_cast<SQLLEN>(col.stride), col.indicators.data()))) {
+            Compose(c, kMsgBindCol, c.stmt);
+            return ZAN_ERROR;
         }
     }
     return ZAN_OK;
@@ -741,9 +840,24 @@ std::int32_t Driver::Fetch(std::int32_t handle, ZanValue* values, std::uint32_t 
 }
 
 std::int32_t Driver::FetchRow(Db2Connection& c, ZanValue* values, std::uint32_t count) {
-    const SQLRETURN r = cli_.Fetch(c.stmt);
-    if (r == SQL_NO_DATA) return EndSteps(c);
-    if (!Ok(r)) {
+    if (c.blockNext >= c.blockFetched || c.blockRows == 1) {
+        const SQLRETURN r = cli_.Fetch(c.stmt);
+        if (r == SQL_NO_DATA) return EndSteps(c);
+        if (!Ok(r)) {
+            Compose(c, kMsgFetch, c.stmt);
+            return ErrorSteps(c, ZAN_ERROR);
+        }
+        if (c.blockRows == 1) {
+            c.blockFetched = 1;
+        } else if (c.blockFetched == 0) {
+            return EndSteps(c);
+        }
+        c.blockNext = 0;
+    }
+    const std::size_t row = c.blockNext++;
+    if (c.blockRows > 1 && c.rowStatus[row] == SQL_ROW_ERROR) {
+        // The rows before it were delivered; this one fails as a single
+        // fetch of it would have.
         Compose(c, kMsgFetch, c.stmt);
         return ErrorSteps(c, ZAN_ERROR);
     }
@@ -761,25 +875,27 @@ std::int32_t Driver::FetchRow(Db2Connection& c, ZanValue* values, std::uint32_t 
             if (c.piecewise) {
                 const SQLRETURN g = cli_.GetData(
                     c.stmt, static_cast<SQLUSMALLINT>(index), col.cType, col.buffer.data(),
-                    static_cast<SQLLEN>(col.buffer.size()), &col.indicator);
+                    static_cast<SQLLEN>(col.stride), col.indicators.data());
                 if (g == SQL_NO_DATA) {
-                    col.indicator = SQL_NULL_DATA;
+                    col.indicators[0] = SQL_NULL_DATA;
                 } else if (!Ok(g)) {
                     Compose(c, kMsgFetch, c.stmt);
                     return ErrorSteps(c, ZAN_ERROR);
                 }
             }
-            d = Deliver(c, col, index, values[col.entry]);
+            d = Deliver(c, col, index, row, values[col.entry]);
         }
         if (d != ZAN_OK) return ErrorSteps(c, d);
     }
     return ZAN_CONTINUE;
 }
 
-std::int32_t Driver::Deliver(Db2Connection& c, ResultColumn& col, std::uint32_t index,
-                             ZanValue& slot) {
-    const std::size_t capacity = col.buffer.size();
-    if (col.indicator == SQL_NULL_DATA) {
+std::int32_t Driver::Deliver(Db2Connection& c, const ResultColumn& col, std::uint32_t index,
+                             std::size_t row, ZanValue& slot) {
+    const std::size_t capacity = col.stride;
+    const SQLLEN indicator = col.indicators[row];
+    const char* data = col.Value(row);
+    if (indicator == SQL_NULL_DATA) {
         zan::PutValue(slot, {});
         if (col.cType == SQL_C_BINARY) slot.length = 0;
         return ZAN_OK;
@@ -788,16 +904,15 @@ std::int32_t Driver::Deliver(Db2Connection& c, ResultColumn& col, std::uint32_t 
         // Bytes as far as both buffers go; the length is the value's own, so
         // that a cut value shows.
         const std::size_t full =
-            col.indicator == SQL_NO_TOTAL ? capacity : static_cast<std::size_t>(col.indicator);
+            indicator == SQL_NO_TOTAL ? capacity : static_cast<std::size_t>(indicator);
         const std::size_t copied = std::min({full, capacity, slot.data ? slot.capacity : 0});
-        if (copied > 0) std::memcpy(slot.data, col.buffer.data(), copied);
+        if (copied > 0) std::memcpy(slot.data, data, copied);
         if (slot.data) slot.length = full;
         return ZAN_OK;
     }
-    const bool cut = col.indicator == SQL_NO_TOTAL || col.indicator < 0 ||
-                     static_cast<std::size_t>(col.indicator) >= capacity;
-    std::string_view value(col.buffer.data(),
-                           cut ? capacity - 1 : static_cast<std::size_t>(col.indicator));
+    const bool cut = indicator == SQL_NO_TOTAL || indicator < 0 ||
+                     static_cast<std::size_t>(indicator) >= capacity;
+    std::string_view value(data, cut ? capacity - 1 : static_cast<std::size_t>(indicator));
     if (cut) value = value.substr(0, WholeCharacters(value));
     const bool fits = slot.data && value.size() < slot.capacity;
     if (!col.text && (cut || (slot.data && slot.capacity > 0 && !fits))) {
@@ -869,7 +984,7 @@ std::int32_t Driver::FetchCount(Db2Connection& c, ZanValue* values, std::uint32_
         }
         if (rows++ == 0 && c.mode == QueryMode::Count) {
             ResultColumn& col = c.columns.front();
-            std::vector<char> held(col.buffer.empty() ? kLongStep : col.buffer.size());
+            std::vector<char> held(col.buffer.empty() ? kLongStep : col.stride);
             ZanValue slot{held.data(), held.size(), 0};
             std::int32_t d = ZAN_OK;
             if (col.piecewise) {
@@ -880,9 +995,9 @@ std::int32_t Driver::FetchCount(Db2Connection& c, ZanValue* values, std::uint32_
             } else {
                 if (c.piecewise) {
                     cli_.GetData(c.stmt, 1, col.cType, col.buffer.data(),
-                                 static_cast<SQLLEN>(col.buffer.size()), &col.indicator);
+                                 static_cast<SQLLEN>(col.stride), col.indicators.data());
                 }
-                d = Deliver(c, col, 1, slot);
+                d = Deliver(c, col, 1, 0, slot);
                 if (d == ZAN_OK) first.assign(slot.data, slot.length);
             }
             if (d != ZAN_OK) return ErrorSteps(c, d);
@@ -899,12 +1014,14 @@ std::int32_t Driver::EndSteps(Db2Connection& c) {
         Compose(c, kMsgTransact, nullptr);
         result = ZAN_ERROR;
     }
+    if (c.trctl == ZAN_TRCTL_AUTO && result == ZAN_END) c.pendingWork = false;
     if (!Drop(c.stmt) && result != ZAN_ERROR) {
         Compose(c, kMsgFreeStmt, nullptr);
         result = ZAN_ERROR;
     }
     c.columns.clear();
     c.piecewise = false;
+    EndRead(c);
     return result;
 }
 
@@ -913,6 +1030,8 @@ std::int32_t Driver::ErrorSteps(Db2Connection& c, std::int32_t code) {
     if (!Ok(EndTransaction(c, ZAN_TRANSACT_ROLLBACK)) && !composed) {
         Compose(c, kMsgTransact, nullptr);
         code = ZAN_ERROR;
+    } else {
+        c.pendingWork = false;
     }
     if (!Drop(c.stmt) && code != ZAN_ERROR && code != ZAN_NO_MEMORY) {
         Compose(c, kMsgFreeStmt, nullptr);
@@ -920,6 +1039,7 @@ std::int32_t Driver::ErrorSteps(Db2Connection& c, std::int32_t code) {
     }
     c.columns.clear();
     c.piecewise = false;
+    EndRead(c);
     return code;
 }
 
@@ -931,6 +1051,8 @@ std::int32_t Driver::Cancel(std::int32_t handle) {
     if (!Ok(EndTransaction(*c, ZAN_TRANSACT_COMMIT))) {
         Compose(*c, kMsgTransact, nullptr);
         failed = true;
+    } else {
+        c->pendingWork = false;
     }
     if (!Drop(c->stmt) && !failed) {
         Compose(*c, kMsgFreeStmt, nullptr);
@@ -938,7 +1060,14 @@ std::int32_t Driver::Cancel(std::int32_t handle) {
     }
     c->columns.clear();
     c->piecewise = false;
+    EndRead(*c);
     return failed ? ZAN_ERROR : ZAN_OK;
+}
+
+void Driver::EndRead(Db2Connection& c) {
+    if (!c.readOutsideTransaction) return;
+    c.readOutsideTransaction = false;
+    cli_.SetConnectOption(c.dbc, SQL_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF);
 }
 
 }  // namespace db2

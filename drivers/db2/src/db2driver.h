@@ -150,9 +150,14 @@ struct ResultColumn {
     bool piecewise = false;   // a long value, read piece by piece
     bool text = false;        // may be cut on a character boundary
     std::uint32_t entry = 0;  // the caller's entry it goes to
+    // The values of the rows of one block, `stride` bytes each, side by side
+    // (column-wise binding), and their lengths or indicators.
     std::vector<char> buffer;
-    SQLLEN indicator = 0;
+    std::size_t stride = 0;
+    std::vector<SQLLEN> indicators;
     std::string name;
+
+    const char* Value(std::size_t row) const { return buffer.data() + row * stride; }
 };
 
 struct Parameter {
@@ -181,6 +186,20 @@ class Db2Connection : public zan::Connection {
     bool catalog = false;
     bool piecewise = false;
     std::vector<ResultColumn> columns;  // empty: no query open
+
+    // Rows come from the data source in blocks: `blockRows` asked per call,
+    // `blockFetched` given by the last one, `blockNext` the next to deliver.
+    std::size_t blockRows = 1;
+    SQLULEN blockFetched = 0;
+    std::size_t blockNext = 0;
+    std::vector<SQLUSMALLINT> rowStatus;
+
+    // How the data source is asked to stream its results (Streaming).
+    enum class Stream { None, OutsideTransactions } stream = Stream::None;
+    // Work under user transaction control waits for a commit or a rollback.
+    bool pendingWork = false;
+    // The read of the open result runs with auto-commit on (Stream).
+    bool readOutsideTransaction = false;
 
     // Statement isolation: whether the data source takes the statement option;
     // else the connection's isolation is set as far as the data source allows.
@@ -249,7 +268,9 @@ class Driver {
                       const char* password);
     void Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt, std::string_view secret = {});
     bool Ok(SQLRETURN r) const { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
+    bool Serializable(const Db2Connection& c) const;
     std::int32_t SetIsolation(Db2Connection& c, SQLHSTMT stmt);
+    void ReadOutsideTransaction(Db2Connection& c);
     std::int32_t OpenResult(Db2Connection& c, const Source& source, const ZanColumns* columns,
                             const StoredCommand* command);
     std::int32_t Describe(Db2Connection& c, const ZanColumns* columns,
@@ -259,7 +280,10 @@ class Driver {
     std::int32_t RunStatement(Db2Connection& c, const char* sql, std::int32_t* processed);
     std::int32_t FetchRow(Db2Connection& c, ZanValue* values, std::uint32_t count);
     std::int32_t FetchCount(Db2Connection& c, ZanValue* values, std::uint32_t count);
-    std::int32_t Deliver(Db2Connection& c, ResultColumn& col, std::uint32_t index, ZanValue& slot);
+    std::int32_t Deliver(Db2Connection& c, const ResultColumn& col, std::uint32_t index,
+                         std::size_t row, ZanValue& slot);
+    std::int32_t BindBlock(Db2Connection& c);
+    void EndRead(Db2Connection& c);
     std::int32_t ReadLong(Db2Connection& c, ResultColumn& col, std::uint32_t index, ZanValue& slot);
     std::int32_t EndSteps(Db2Connection& c);
     std::int32_t ErrorSteps(Db2Connection& c, std::int32_t code);

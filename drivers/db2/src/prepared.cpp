@@ -243,6 +243,7 @@ std::int32_t Driver::Execute(Db2Connection& c, const ZanValue* values, std::uint
         DropPrepared(c);
         return std::int32_t{ZAN_ERROR};
     };
+    if (c.preparedTrctl == ZAN_TRCTL_USER) c.pendingWork = true;
     SQLRETURN r = cli_.Execute(c.prepared);
     if (!Ok(r) && r != SQL_NEED_DATA && r != SQL_NO_DATA) return fail(kMsgExecute, c.prepared);
     if (pending > 0 && r == SQL_NEED_DATA) {
@@ -273,6 +274,7 @@ std::int32_t Driver::Execute(Db2Connection& c, const ZanValue* values, std::uint
         DropPrepared(c);
         return ZAN_ERROR;
     }
+    if (c.preparedTrctl == ZAN_TRCTL_AUTO) c.pendingWork = false;
     return ZAN_OK;
 }
 

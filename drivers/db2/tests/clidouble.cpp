@@ -35,6 +35,7 @@ SQLRETURN CliDouble::AllocConnect(SQLHENV, SQLHDBC* dbc) {
 SQLRETURN CliDouble::SetConnectOption(SQLHDBC, SQLUSMALLINT option, SQLULEN value) {
     if (Fails("SetConnectOption")) return SQL_ERROR;
     if (option == SQL_TXN_ISOLATION) connectionIsolation.push_back(value);
+    if (option == SQL_AUTOCOMMIT) autoCommitChanges.push_back(value);
     return SQL_SUCCESS;
 }
 SQLRETURN CliDouble::GetConnectOption(SQLHDBC, SQLUSMALLINT, SQLPOINTER value) {
@@ -48,7 +49,12 @@ SQLRETURN CliDouble::Connect(SQLHDBC, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLI
 }
 SQLRETURN CliDouble::DriverConnect(SQLHDBC, SQLCHAR* in, SQLSMALLINT, SQLCHAR* out,
                                    SQLSMALLINT outCapacity, SQLSMALLINT* outLength) {
+    connectionTexts.push_back(reinterpret_cast<const char*>(in));
     if (Fails("DriverConnect")) return SQL_ERROR;
+    if (!refusedKey.empty() && connectionTexts.back().find(refusedKey) != std::string::npos) {
+        pending_ = {{"HY000", 0, "key refused"}};
+        return SQL_ERROR;
+    }
     const std::string text = std::string(reinterpret_cast<const char*>(in)) + ";Extra=1";
     const std::size_t n = std::min<std::size_t>(text.size(), outCapacity - 1);
     std::memcpy(out, text.data(), n);
@@ -59,7 +65,7 @@ SQLRETURN CliDouble::DriverConnect(SQLHDBC, SQLCHAR* in, SQLSMALLINT, SQLCHAR* o
 SQLRETURN CliDouble::GetInfo(SQLHDBC, SQLUSMALLINT kind, SQLPOINTER value, SQLSMALLINT capacity,
                              SQLSMALLINT* length) {
     if (Fails("GetInfo")) return SQL_ERROR;
-    const char* text = kind == SQL_DBMS_NAME ? "DB2/LINUX" : kind == SQL_DBMS_VER ? "11.05" : "\"";
+    const char* text = kind == SQL_DBMS_NAME ? dbms.c_str() : kind == SQL_DBMS_VER ? "11.05" : "\"";
     std::snprintf(static_cast<char*>(value), static_cast<std::size_t>(capacity), "%s", text);
     *length = static_cast<SQLSMALLINT>(std::strlen(text));
     return SQL_SUCCESS;
@@ -95,6 +101,9 @@ SQLRETURN CliDouble::AllocStmt(SQLHDBC, SQLHSTMT* stmt) {
     ++statementsOpen;
     bindings_.clear();
     params_.clear();
+    rowArraySize = 1;
+    rowsFetched_ = nullptr;
+    rowStatus_ = nullptr;
     return SQL_SUCCESS;
 }
 SQLRETURN CliDouble::SetStmtOption(SQLHSTMT, SQLUSMALLINT, SQLULEN value) {
@@ -102,6 +111,25 @@ SQLRETURN CliDouble::SetStmtOption(SQLHSTMT, SQLUSMALLINT, SQLULEN value) {
     if (stmtOptionState.empty()) return SQL_SUCCESS;
     pending_ = {{stmtOptionState, 0, "option not taken"}};
     return SQL_ERROR;
+}
+SQLRETURN CliDouble::SetStmtAttr(SQLHSTMT, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER) {
+    switch (attribute) {
+        case SQL_ATTR_ROW_ARRAY_SIZE:
+            if (!rowArrays && reinterpret_cast<SQLULEN>(value) != 1) {
+                pending_ = {{"HYC00", 0, "row arrays not supported"}};
+                return SQL_ERROR;
+            }
+            rowArraySize = reinterpret_cast<SQLULEN>(value);
+            return SQL_SUCCESS;
+        case SQL_ATTR_ROWS_FETCHED_PTR:
+            rowsFetched_ = static_cast<SQLULEN*>(value);
+            return SQL_SUCCESS;
+        case SQL_ATTR_ROW_STATUS_PTR:
+            rowStatus_ = static_cast<SQLUSMALLINT*>(value);
+            return SQL_SUCCESS;
+        default:
+            return SQL_SUCCESS;
+    }
 }
 SQLRETURN CliDouble::FreeStmt(SQLHSTMT, SQLUSMALLINT) {
     --statementsOpen;
@@ -205,17 +233,34 @@ SQLRETURN CliDouble::Copy(std::size_t column, SQLSMALLINT cType, char* buffer, S
 }
 SQLRETURN CliDouble::Fetch(SQLHSTMT) {
     if (Fails("Fetch")) return SQL_ERROR;
+    if (rowsFetched_) *rowsFetched_ = 0;
     if (row_ >= rows.size()) return SQL_NO_DATA;
-    ++row_;
-    offsets_.clear();
+    // Column-wise binding: the n-th row of a block at n times the buffer
+    // length, its indicator at the n-th element.
     SQLRETURN result = SQL_SUCCESS;
-    for (auto& [column, b] : bindings_) {
-        std::size_t offset = 0;
-        if (Copy(column - 1, b.cType, b.buffer, b.capacity, b.indicator, offset) ==
-            SQL_SUCCESS_WITH_INFO) {
-            result = SQL_SUCCESS_WITH_INFO;
+    SQLULEN n = 0;
+    for (; n < rowArraySize && row_ < rows.size(); ++n) {
+        ++row_;
+        offsets_.clear();
+        if (row_ - 1 == errorRow) {
+            pending_ = failureRecords;
+            if (rowStatus_) rowStatus_[n] = SQL_ROW_ERROR;
+            result = rowArraySize == 1 ? SQL_ERROR : SQL_SUCCESS_WITH_INFO;
+            continue;
+        }
+        if (rowStatus_) rowStatus_[n] = SQL_ROW_SUCCESS;
+        for (auto& [column, b] : bindings_) {
+            std::size_t offset = 0;
+            if (Copy(column - 1, b.cType, b.buffer + n * static_cast<std::size_t>(b.capacity),
+                     b.capacity, b.indicator + n, offset) == SQL_SUCCESS_WITH_INFO) {
+                result = SQL_SUCCESS_WITH_INFO;
+            }
         }
     }
+    if (rowStatus_) {
+        for (SQLULEN i = n; i < rowArraySize; ++i) rowStatus_[i] = SQL_ROW_NOROW;
+    }
+    if (rowsFetched_) *rowsFetched_ = n;
     return result;
 }
 SQLRETURN CliDouble::GetData(SQLHSTMT, SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffer,

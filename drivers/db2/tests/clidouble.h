@@ -34,12 +34,19 @@ class CliDouble : public db2::Cli {
     // Long values answer SQL_NO_TOTAL while more remains.
     bool noTotal = false;
     SQLULEN autoCommit = 0;
+    std::string dbms = "DB2/LINUX";
+    // A connection text holding this is refused (empty: none is).
+    std::string refusedKey;
     SQLLEN rowCount = 1;
     // The next calls of these functions fail, each with these records.
     std::map<std::string, int> failures;
     std::vector<Record> failureRecords = {{"HY000", -99, "scripted failure"}};
     // The statement option answers with this state (empty: it is taken).
     std::string stmtOptionState;
+    // Arrays of rows: whether the row array size is taken, and the row (of
+    // `rows`, from 0) whose fetch fails inside a block.
+    bool rowArrays = true;
+    std::size_t errorRow = SIZE_MAX;
 
     // What the driver asked.
     std::vector<std::string> calls;
@@ -49,7 +56,10 @@ class CliDouble : public db2::Cli {
     std::vector<SQLLEN> putDataLengths;
     std::vector<SQLUSMALLINT> transacts;
     std::vector<SQLULEN> connectionIsolation;
+    std::vector<std::string> connectionTexts;  // of each DriverConnect
+    std::vector<SQLULEN> autoCommitChanges;
     int statementsOpen = 0;
+    SQLULEN rowArraySize = 1;  // of the open statement
 
     SQLRETURN AllocEnv(SQLHENV* env) override;
     SQLRETURN AllocConnect(SQLHENV env, SQLHDBC* dbc) override;
@@ -70,6 +80,8 @@ class CliDouble : public db2::Cli {
                     SQLCHAR* message, SQLSMALLINT capacity, SQLSMALLINT* length) override;
     SQLRETURN AllocStmt(SQLHDBC dbc, SQLHSTMT* stmt) override;
     SQLRETURN SetStmtOption(SQLHSTMT stmt, SQLUSMALLINT option, SQLULEN value) override;
+    SQLRETURN SetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
+                          SQLINTEGER length) override;
     SQLRETURN FreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) override;
     SQLRETURN ExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) override;
     SQLRETURN Prepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) override;
@@ -126,7 +138,9 @@ class CliDouble : public db2::Cli {
     std::map<SQLUSMALLINT, Binding> bindings_;
     std::map<SQLUSMALLINT, Param> params_;
     std::vector<SQLPOINTER> needData_;
-    std::size_t row_ = 0;                         // rows fetched so far
+    std::size_t row_ = 0;  // rows fetched so far
+    SQLULEN* rowsFetched_ = nullptr;
+    SQLUSMALLINT* rowStatus_ = nullptr;
     std::map<std::size_t, std::size_t> offsets_;  // GetData position per column
 };
 

@@ -70,6 +70,14 @@ std::string UniqueName() {
 
 }  // namespace
 
+SQLRETURN OneRowAtATimeCli::SetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
+                                        SQLINTEGER length) {
+    if (attribute == SQL_ATTR_ROW_ARRAY_SIZE && reinterpret_cast<SQLULEN>(value) != 1) {
+        return SQL_ERROR;
+    }
+    return UnixOdbcCli::SetStmtAttr(stmt, attribute, value, length);
+}
+
 std::string KindName(Kind kind) {
     return kind == Kind::Sqlite ? "Sqlite" : "Postgres";
 }

@@ -62,6 +62,15 @@ class Database {
     Logon logon_;
 };
 
+// The driver manager's functions, except that a statement takes no array of
+// rows: the driver then fetches one row per call, as it did before it asked
+// for blocks.
+class OneRowAtATimeCli : public db2::UnixOdbcCli {
+  public:
+    SQLRETURN SetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
+                          SQLINTEGER length) override;
+};
+
 // Connects a driver; the handle, or 0 with a test failure.
 std::int32_t ConnectTo(db2::Driver& driver, const Logon& logon);
 

@@ -87,6 +87,83 @@ TEST_P(DataSourceTest, TextTheDriverWritesReadsBackUnchangedInTheShell) {
     driver_.Disconnect(h);
 }
 
+// The driver manager's functions, counting the calls that fetch.
+class CountingCli : public db2::UnixOdbcCli {
+  public:
+    SQLRETURN Fetch(SQLHSTMT stmt) override {
+        ++fetches;
+        return UnixOdbcCli::Fetch(stmt);
+    }
+    int fetches = 0;
+};
+
+TEST_P(DataSourceTest, StreamedRowsInBlocksAreTheRowsOfABufferedFetchOneByOne) {
+    // Enough rows for several blocks, of every kind of value the road
+    // carries; the data source holding the whole result and handing it over
+    // one row per call (its own default before) gives the same bytes.
+    const bool sqlite = GetParam() == Kind::Sqlite;
+    db_.Shell(
+        "CREATE TABLE big (id INTEGER, code VARCHAR(12), name VARCHAR(40), price NUMERIC(10,2), "
+        "ratio DOUBLE PRECISION, day DATE, note VARCHAR(60));"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO big SELECT i, 'C' || i, '" +
+        kJapanese + "' || i, (i % 100000) / 100.0, CAST(i AS DOUBLE PRECISION) / 7, " +
+        (sqlite ? std::string("date('2000-01-01', '+' || (i % 9000) || ' days')")
+                : std::string("DATE '2000-01-01' + i % 9000")) +
+        ", CASE WHEN i % 5 = 0 THEN NULL ELSE '" + kBeyondCp932 + "' || (i * 7) END FROM n;");
+    const std::string sql = "SELECT id, code, name, price, ratio, day, note FROM big ORDER BY id";
+
+    CountingCli counting;
+    db2::Driver now(counting);
+    const std::int32_t h = ConnectTo(now, db_.logon());
+    ASSERT_NE(h, 0);
+    const Result streamed = Query(now, h, sql, ZAN_TRCTL_USER);
+    ASSERT_EQ(streamed.code, ZAN_OK) << ErrorText(now, h);
+    now.Disconnect(h);
+    // The rows came a block per call.
+    EXPECT_LE(counting.fetches, 3000 / 100);
+
+    OneRowAtATimeCli oneByOne;
+    db2::Driver before(oneByOne);
+    Logon buffered = db_.logon();
+    buffered.server += sqlite ? ";StepAPI=0" : ";UseDeclareFetch=0";
+    const std::int32_t b = ConnectTo(before, buffered);
+    ASSERT_NE(b, 0);
+    const Result whole = Query(before, b, sql, ZAN_TRCTL_USER);
+    ASSERT_EQ(whole.code, ZAN_OK) << ErrorText(before, b);
+    before.Disconnect(b);
+
+    ASSERT_EQ(streamed.rows.size(), 3000u);
+    EXPECT_EQ(streamed.fetchEnd, ZAN_END);
+    EXPECT_EQ(streamed.rows, whole.rows);
+    EXPECT_EQ(streamed.rows[4].rfind("5|C5|" + kJapanese + "5|0.05|", 0), 0u) << streamed.rows[4];
+}
+
+TEST_P(DataSourceTest, AReadSeesWorkWaitingForItsCommitAndLeavesItToTheRollback) {
+    // A read outside a transaction would commit what waits: a read after
+    // such work stays inside it.
+    MakeItems();
+    const std::int32_t h = ConnectTo(driver_, db_.logon());
+    ASSERT_NE(h, 0);
+    const std::string sql = "SELECT id FROM items WHERE id >= 9 ORDER BY id";
+    EXPECT_EQ(Query(driver_, h, sql, ZAN_TRCTL_USER).rows, std::vector<std::string>{});
+    ASSERT_EQ(Execute(driver_, h, "INSERT INTO items (id) VALUES (9)", ZAN_TRCTL_USER), ZAN_OK)
+        << ErrorText(driver_, h);
+    EXPECT_EQ(Query(driver_, h, sql, ZAN_TRCTL_USER).rows, std::vector<std::string>{"9"});
+    ASSERT_EQ(driver_.Transact(h, ZAN_TRANSACT_ROLLBACK), ZAN_OK);
+    EXPECT_EQ(Query(driver_, h, sql, ZAN_TRCTL_USER).rows, std::vector<std::string>{});
+    // After a commit the next read may stream again; work after it still
+    // waits for its own end.
+    ASSERT_EQ(Execute(driver_, h, "INSERT INTO items (id) VALUES (10)", ZAN_TRCTL_USER), ZAN_OK);
+    ASSERT_EQ(driver_.Transact(h, ZAN_TRANSACT_COMMIT), ZAN_OK);
+    EXPECT_EQ(Query(driver_, h, sql, ZAN_TRCTL_USER).rows, std::vector<std::string>{"10"});
+    ASSERT_EQ(Execute(driver_, h, "INSERT INTO items (id) VALUES (11)", ZAN_TRCTL_USER), ZAN_OK);
+    EXPECT_EQ(Query(driver_, h, sql, ZAN_TRCTL_USER).rows, (std::vector<std::string>{"10", "11"}));
+    ASSERT_EQ(driver_.Transact(h, ZAN_TRANSACT_ROLLBACK), ZAN_OK);
+    EXPECT_EQ(db_.ShellQuery("SELECT id FROM items WHERE id >= 9 ORDER BY id"), "10\n");
+    driver_.Disconnect(h);
+}
+
 using SqliteTest = DataSourceTest;
 
 TEST_P(SqliteTest, ALongerValueIsCutOnACharacterBoundary) {

@@ -653,6 +653,129 @@ TEST_F(DoubleTest, StoredCommandsEnterThroughTheirReader) {
     EXPECT_EQ(cli_.statementsOpen, 0);
 }
 
+TEST_F(DoubleTest, RowsComeInBlocksAndAFailingRowEndsTheFetchAfterTheRowsBeforeIt) {
+    // More rows than two blocks hold, NULLs among them; the same rows with a
+    // data source that gives one row per call, and with a row that fails
+    // in the middle of a block.
+    cli_.columns = {{"ID", db2::kInteger, 10}, {"NAME", SQL_VARCHAR, 20}};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1300; ++i) {
+        const bool null = i % 7 == 0;
+        const std::string name = "名前" + std::to_string(i);
+        cli_.rows.push_back({std::to_string(i), null ? std::nullopt : std::optional(name)});
+        expected.push_back(std::to_string(i) + "|" + (null ? "" : name));
+    }
+    struct Case {
+        bool arrays;
+        std::size_t errorRow;
+    };
+    for (const Case& k :
+         {Case{true, SIZE_MAX}, Case{false, SIZE_MAX}, Case{true, 700}, Case{false, 700}}) {
+        SCOPED_TRACE(std::to_string(k.arrays) + " " + std::to_string(k.errorRow));
+        cli_.rowArrays = k.arrays;
+        cli_.errorRow = k.errorRow;
+        const std::int32_t h = Connect();
+        ASSERT_EQ(Open(h, "SELECT ID, NAME FROM T"), ZAN_OK);
+        EXPECT_EQ(cli_.rowArraySize > 1, k.arrays);
+        cli_.transacts.clear();
+        char id[16];
+        char name[64];
+        ZanValue values[2] = {{id, sizeof id, 0}, {name, sizeof name, 0}};
+        std::vector<std::string> got;
+        std::int32_t r;
+        while ((r = driver_.Fetch(h, values, 2)) == ZAN_CONTINUE) {
+            got.push_back(std::string(id, values[0].length) + "|" +
+                          std::string(name, values[1].length));
+        }
+        if (k.errorRow == SIZE_MAX) {
+            EXPECT_EQ(r, ZAN_END);
+            EXPECT_EQ(got, expected);
+        } else {
+            EXPECT_EQ(r, ZAN_ERROR);
+            EXPECT_EQ(got, std::vector<std::string>(expected.begin(), expected.begin() + 700));
+            EXPECT_EQ(Error(h).rfind("SQLFetch でエラーになりました。\r\nHY000,-99", 0), 0u)
+                << Error(h);
+            EXPECT_EQ(cli_.transacts, std::vector<SQLUSMALLINT>{SQL_ROLLBACK});
+        }
+        EXPECT_EQ(cli_.statementsOpen, 0);
+        driver_.Disconnect(h);
+    }
+}
+
+TEST_F(DoubleTest, ADataSourceThatHoldsWholeResultsIsAskedToStreamUnlessTheTextSaysHow) {
+    struct Case {
+        const char* dbms;
+        const char* server;
+        const char* refused;  // a key the data source refuses
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"SQLite",
+         "DRIVER=x;Database=d",
+         "",
+         {"DRIVER=x;Database=d", "DRIVER=x;Database=d;StepAPI=1"}},
+        {"SQLite", "DRIVER=x;stepapi =0;", "", {"DRIVER=x;stepapi =0"}},
+        {"PostgreSQL", "DRIVER=p;", "", {"DRIVER=p", "DRIVER=p;UseDeclareFetch=1;Fetch=2048"}},
+        {"PostgreSQL", "DRIVER=p;UseDeclareFetch=0", "", {"DRIVER=p;UseDeclareFetch=0"}},
+        {"DB2/LINUX", "DRIVER=d", "", {"DRIVER=d"}},
+        // Keys the data source refuses: the text as given serves.
+        {"SQLite", "DRIVER=x", "StepAPI", {"DRIVER=x", "DRIVER=x;StepAPI=1", "DRIVER=x"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.server);
+        cli_.dbms = k.dbms;
+        cli_.connectionTexts.clear();
+        std::vector<char> server(k.server, k.server + std::strlen(k.server) + 1);
+        server.resize(256);
+        cli_.refusedKey = k.refused;
+        std::int32_t h = 0;
+        ASSERT_EQ(driver_.Connect(server.data(), server.size(), "", "", &h), ZAN_OK);
+        EXPECT_EQ(cli_.connectionTexts, k.texts);
+        driver_.Disconnect(h);
+    }
+}
+
+TEST_F(DoubleTest, AReadStreamsWithAutoCommitOnlyWhenNoWorkWaitsAndTheReadIsNotLocked) {
+    cli_.dbms = "SQLite";
+    cli_.columns = {{"ID", db2::kInteger, 10}};
+    cli_.rows = {{"1"}};
+    const std::int32_t h = Connect();
+    auto read = [&](std::int32_t trctl) {
+        cli_.autoCommitChanges.clear();
+        EXPECT_EQ(Open(h, "SELECT ID FROM T", trctl), ZAN_OK);
+        char v[16];
+        ZanValue value{v, sizeof v, 0};
+        while (driver_.Fetch(h, &value, 1) == ZAN_CONTINUE) {
+        }
+        return cli_.autoCommitChanges;
+    };
+    const std::vector<SQLULEN> streamed = {SQL_AUTOCOMMIT_ON, SQL_AUTOCOMMIT_OFF};
+    EXPECT_EQ(read(ZAN_TRCTL_USER), streamed);
+    EXPECT_EQ(read(ZAN_TRCTL_AUTO), streamed);
+    // Work waiting for its commit stays in its transaction, reads included.
+    std::int32_t rows = 0;
+    ASSERT_EQ(driver_.QuerySql(h, ZAN_TRCTL_USER, "UPDATE T SET ID = 2", nullptr, nullptr, &rows),
+              ZAN_OK);
+    EXPECT_EQ(read(ZAN_TRCTL_USER), std::vector<SQLULEN>{});
+    EXPECT_EQ(driver_.Transact(h, ZAN_TRANSACT_COMMIT), ZAN_OK);
+    EXPECT_EQ(read(ZAN_TRCTL_USER), streamed);
+    // A locked read keeps its transaction.
+    driver_.SetLockFlag(1);
+    EXPECT_EQ(read(ZAN_TRCTL_USER), std::vector<SQLULEN>{});
+    EXPECT_EQ(driver_.Transact(h, ZAN_TRANSACT_ROLLBACK), ZAN_OK);
+    driver_.SetLockFlag(0);
+    // Cancelled or failing, the read ends with auto-commit off again.
+    cli_.autoCommitChanges.clear();
+    ASSERT_EQ(Open(h, "SELECT ID FROM T", ZAN_TRCTL_USER), ZAN_OK);
+    EXPECT_EQ(driver_.Cancel(h), ZAN_OK);
+    EXPECT_EQ(cli_.autoCommitChanges, streamed);
+    cli_.autoCommitChanges.clear();
+    cli_.failures["ExecDirect"] = 1;
+    EXPECT_EQ(Open(h, "SELECT ID FROM T", ZAN_TRCTL_USER), ZAN_ERROR);
+    EXPECT_EQ(cli_.autoCommitChanges, streamed);
+    driver_.Disconnect(h);
+}
+
 TEST_F(DoubleTest, DisconnectRunsEveryStepAndFreesTheSlotAnyway) {
     const std::int32_t h = Connect();
     cli_.failures["Commit"] = 1;

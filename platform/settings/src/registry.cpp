@@ -546,3 +546,43 @@ bool RegSetDword(HKEY root, std::string_view subKey, std::string_view name, DWOR
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     return SetRaw(root, subKey, name, REG_DWORD, std::string_view(bytes, 4));
 }
+
+bool RegSetValues(HKEY root, const std::vector<RegValueWrite>& writes) {
+    if (root != HKEY_CURRENT_USER && root != HKEY_LOCAL_MACHINE) return false;
+    struct Prepared {
+        std::vector<std::string> path;
+        const RegValueWrite* write;
+        std::string data;
+    };
+    std::vector<Prepared> prepared;
+    prepared.reserve(writes.size());
+    for (const auto& w : writes) {
+        if (w.type == REG_DWORD && w.data.size() != 4) return false;
+        if (!ValidValueName(w.name.c_str())) return false;
+        Prepared p{{},
+                   &w,
+                   StoredData(w.type, reinterpret_cast<const BYTE*>(w.data.data()),
+                              static_cast<DWORD>(w.data.size()))};
+        if (ParsePath(w.subKey.c_str(), p.path) != ERROR_SUCCESS || p.path.empty()) return false;
+        prepared.push_back(std::move(p));
+    }
+    if (prepared.empty()) return true;
+    std::lock_guard lock(RegistryMutex());
+    const Location loc = Locations(root->kind, {}).front();
+    return loc.store->Modify([&](RegNode& tree, bool& changed) {
+        for (const auto& p : prepared) {
+            RegNode& node = CreateNode(tree, p.path, changed);
+            if (RegValue* v = node.FindValue(p.write->name)) {
+                if (v->type != p.write->type || v->data != p.data) {
+                    v->type = p.write->type;
+                    v->data = p.data;
+                    changed = true;
+                }
+            } else {
+                node.values.push_back(RegValue{p.write->name, p.write->type, p.data});
+                changed = true;
+            }
+        }
+        return ERROR_SUCCESS;
+    }) == ERROR_SUCCESS;
+}

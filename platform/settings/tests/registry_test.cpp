@@ -409,6 +409,35 @@ TEST_F(Registry, AFailedWriteLeavesTheOldStoreIntact) {
     }
 }
 
+TEST_F(Registry, ABatchIsWrittenWholeInOneRewriteOrNotAtAll) {
+    ASSERT_TRUE(RegSetString(HKEY_CURRENT_USER, "App\\A", "keep", "old"));
+    struct stat before {};
+    ASSERT_EQ(stat(UserFile().c_str(), &before), 0);
+    const std::string four("\x07\0\0\0", 4);
+    std::vector<RegValueWrite> batch;
+    for (int i = 0; i < 50; ++i) {
+        batch.push_back({i % 2 ? "App\\A" : "App\\B\\C", "v" + std::to_string(i), REG_DWORD, four});
+    }
+    batch.push_back({"App\\A", "text", REG_SZ, std::string("名前\0", 7)});
+    ASSERT_TRUE(RegSetValues(HKEY_CURRENT_USER, batch));
+    struct stat after {};
+    ASSERT_EQ(stat(UserFile().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced by rename, once
+    settings_detail::ForgetStoresForTesting();
+    EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "App\\B\\C", "v48"), 7u);
+    EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "App\\A", "v49"), 7u);
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "App\\A", "text"), "名前");
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "App\\A", "keep"), "old");
+
+    // One bad entry refuses the whole batch; the classes view is no target.
+    const std::string file = ReadFileBytes(UserFile());
+    EXPECT_FALSE(RegSetValues(HKEY_CURRENT_USER,
+                              {{"App\\A", "ok", REG_SZ, "x"}, {"App\\A", "bad", REG_DWORD, "12"}}));
+    EXPECT_FALSE(RegSetValues(HKEY_CURRENT_USER, {{"App\\\\A", "ok", REG_SZ, "x"}}));
+    EXPECT_FALSE(RegSetValues(HKEY_CLASSES_ROOT, {{"App", "ok", REG_SZ, "x"}}));
+    EXPECT_EQ(ReadFileBytes(UserFile()), file);
+}
+
 const std::string kDamagedStore =
     "VANTOR-REGISTRY\t1\n"
     "K\tGood\n"

@@ -29,6 +29,7 @@ class TextMeasurer;
 class Desktop;
 class FakeClock;
 class ModalLoop;
+class HelpBackend;
 }  // namespace ui
 
 namespace ui_runtime {
@@ -75,6 +76,9 @@ struct State {
     std::shared_ptr<ui::Desktop> desktop;
     std::shared_ptr<ui::FakeClock> clock;
     std::shared_ptr<ui::ModalLoop> modal;
+    std::shared_ptr<ui::HelpBackend> help;
+    std::string helpFolder;
+    bool helpMissingSaid = false;
 
     std::mutex gdiMutex;
     long long gdiCreated[kGdiKinds] = {};

@@ -1,6 +1,6 @@
 #include "ui/controls.h"
 
-#include "../runtime/runtime.h"
+#include "runtime.h"
 #include "ui/system.h"
 
 namespace ui {

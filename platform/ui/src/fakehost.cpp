@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../runtime/runtime.h"
+#include "runtime.h"
 #include "ui/system.h"
 
 namespace ui {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "../runtime/runtime.h"
+#include "runtime.h"
 #include "ui/dc.h"
 #include "ui/module.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "../runtime/runtime.h"
+#include "runtime.h"
 #include "ui/clipboard.h"
 #include "ui/imagelist.h"
 #include "ui/ime.h"

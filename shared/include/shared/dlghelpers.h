@@ -34,6 +34,31 @@ BOOL HasInvalidNameChars(std::string_view name);
 // TRUE when a path holds a character no file name may hold; the separator
 // "/" is allowed.
 BOOL HasInvalidPathChars(std::string_view path);
+// TRUE when a folder of that name exists.
+BOOL FolderExists(std::string_view folder);
+// The path unchanged when it has a folder part, else the name in the current
+// folder.
+std::string MakeFullPath(std::string_view path);
+
+// What TestCreateFolder finds.
+inline constexpr int kFolderCanBeMade = 0;
+inline constexpr int kFolderCannotBeMade = 1;  // also a relative path
+inline constexpr int kFolderInvalidName = 2;   // a bad character, or a name the system refuses
+inline constexpr int kFolderIsFile = 3;        // a component exists as a file
+// Whether every folder of the absolute path, its last name included, exists
+// or could be made. Folders are made to find out and removed again, so the
+// disk is left as it was found; a relative path is refused untouched.
+int TestCreateFolder(std::string_view path);
+// Removes the folders a walk made, from the last one made up to (not
+// including) the last one that existed before.
+void RemoveCreatedFolders(std::string_view lastExisting, std::string_view lastCreated);
+// Makes every missing folder of the absolute path's folder part (everything
+// up to its last "/"), from the root down. Answers the length of the folder
+// part (also when every folder existed, 0 for a name without one), or -1 when
+// the path is relative or a folder could not be made; the folders made before
+// such a failure are removed again.
+int CreateFolderPath(std::string_view path);
+
 // Checks a bare file name, trimmed of blanks, and tells the user what is
 // wrong in a message box of the module: an empty name, or a character a name
 // may not hold (a separator among them, so that a name never reaches another

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/dc.h"
 
@@ -34,8 +35,24 @@ class CPictureEx {
     // draws; at its natural size from (0, 0) when all four coordinates are 0.
     // A rectangle that is merely empty draws nothing.
     BOOL Render(CDC* pDC, const RECT* pRect) const;
+    // Draws the picture at its own size with its top-left corner at the point.
+    void DrawAt(CDC* pDC, CPoint point) const;
+    // Tiles the picture over the rectangle from its top-left corner; only the
+    // tiles the context draws are drawn, each cut at the rectangle's edge.
+    void DrawTiled(CDC* pDC, const RECT* pRect) const;
+    // The tiles of a w x h picture over the rectangle, column by column from
+    // the left, each as much of the picture as falls inside the rectangle.
+    static std::vector<CRect> TileRects(const CRect& rect, CSize picture);
+
+    // The pictures built into the library or program ("IMAGE" resources), by
+    // id, as the bytes of a picture file.
+    static void AddImageResource(UINT id, std::string bytes);
+    // 0 when there is no such resource (a picture held before is kept), else
+    // what loading its bytes gives.
+    BOOL LoadFromResource(UINT id);
 
   private:
+    BOOL RenderWithin(CDC* pDC, const CRect& target, const CRect* bounds) const;
     struct Image;
     std::unique_ptr<Image> image_;
 };

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "settings/files.h"
 #include "shared/dlghelpers.h"
 #include "shared/imagefiledlg.h"
 #include "shared/imestate.h"
@@ -228,6 +232,90 @@ TEST(DialogHelpers, CheckBoxSwitchesBetweenTwoAndThreeStates) {
     // A two-state box shows an indeterminate value as checked.
     box.SetCheck(BST_INDETERMINATE);
     EXPECT_EQ(box.GetCheck(), BST_CHECKED);
+}
+
+// Every entry below the folder, for checking that nothing was left behind.
+std::vector<std::string> Tree(const fs::path& root) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        out.push_back(fs::relative(e.path(), root).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(PathChecks, TestCreateFolderLeavesTheDiskAsItFoundIt) {
+    testsupport::TempFolder dir;
+    fs::create_directories(dir / "have");
+    testsupport::WriteFileBytes(dir / "have" / "file.txt", "x");
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string root = dir.path().string();
+    const std::string longName(300, 'n');
+    struct Case {
+        std::string path;
+        int result;
+    };
+    const Case cases[] = {
+        {root + "/have", kFolderCanBeMade},
+        {root + "/new1/new2/out.csv", kFolderCanBeMade},
+        {root + "/have/file.txt", kFolderIsFile},
+        {root + "/have/file.txt/below/out.csv", kFolderIsFile},
+        {root + "/new1/new2/" + longName + "/out.csv", kFolderInvalidName},
+        {root + "/new1/a*b/out.csv", kFolderInvalidName},
+        {"relative/folder/out.csv", kFolderCannotBeMade},
+        // A folder the system will not make, even for root.
+        {"/proc/vantor-no-such/out.csv", kFolderCannotBeMade},
+        {"out.csv", kFolderCannotBeMade},
+    };
+    const bool root_user = ::geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(TestCreateFolder(c.path), c.result);
+    }
+    if (!root_user) EXPECT_EQ(TestCreateFolder(root + "/locked/new/out.csv"), kFolderCannotBeMade);
+    // A relative path is refused before anything is looked at.
+    EXPECT_FALSE(fs::exists("relative"));
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"have", "have/file.txt", "locked"}));
+}
+
+TEST(PathChecks, CreateFolderPathMakesTheMissingFoldersOfTheFolderPart) {
+    testsupport::TempFolder dir;
+    testsupport::WriteFileBytes(dir / "file.txt", "x");
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string root = dir.path().string();
+    const std::string two = root + "/a/b/out.csv";
+    EXPECT_EQ(CreateFolderPath(two), static_cast<int>(two.rfind('/')));
+    EXPECT_TRUE(FolderExists(root + "/a/b"));
+    EXPECT_FALSE(FileExists(root + "/a/b/out.csv"));
+    // All there already: nothing made, the same length.
+    EXPECT_EQ(CreateFolderPath(two), static_cast<int>(two.rfind('/')));
+    EXPECT_EQ(CreateFolderPath("name-only.csv"), 0);
+    EXPECT_EQ(CreateFolderPath("rel/dir/out.csv"), -1);
+    EXPECT_EQ(CreateFolderPath(root + "/file.txt/c/out.csv"), -1);
+    EXPECT_EQ(CreateFolderPath("/proc/vantor-no-such/out.csv"), -1);
+    // A failure below a folder made first takes that folder away again.
+    EXPECT_EQ(CreateFolderPath(root + "/made/" + std::string(300, 'n') + "/out.csv"), -1);
+    if (::geteuid() != 0) EXPECT_EQ(CreateFolderPath(root + "/locked/c/d/out.csv"), -1);
+    EXPECT_FALSE(fs::exists("rel"));
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"a", "a/b", "file.txt", "locked"}));
+}
+
+TEST(PathChecks, FileExistsTakesTheNameExactlyAndMakeFullPathAddsTheFolder) {
+    testsupport::TempFolder dir;
+    testsupport::WriteFileBytes(dir / "a.csv", "x");
+    EXPECT_TRUE(FileExists((dir / "a.csv").string()));
+    EXPECT_TRUE(FileExists(dir.path().string()));
+    EXPECT_FALSE(FileExists((dir / "*.csv").string()));
+    EXPECT_FALSE(FileExists((dir / "?.csv").string()));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_TRUE(FolderExists(dir.path().string()));
+    EXPECT_FALSE(FolderExists((dir / "a.csv").string()));
+    EXPECT_EQ(MakeFullPath("/x/y.csv"), "/x/y.csv");
+    EXPECT_EQ(MakeFullPath("sub/y.csv"), "sub/y.csv");
+    EXPECT_EQ(MakeFullPath("y.csv"), (fs::current_path() / "y.csv").string());
 }
 
 }  // namespace

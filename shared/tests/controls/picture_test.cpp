@@ -224,4 +224,65 @@ TEST(Picture, TilesCoverTheClientFromTheScrollOrigin) {
     }
 }
 
+TEST(Picture, DrawTiledCutsTheLastColumnAndRowAtTheRectangle) {
+    // 100 x 40 with a 30 x 30 picture: 4 columns, 2 rows, edge tiles of 10.
+    const std::vector<CRect> tiles = CPictureEx::TileRects(CRect(0, 0, 100, 40), CSize(30, 30));
+    const std::vector<CRect> expected = {
+        {0, 0, 30, 30},  {0, 30, 30, 40},  {30, 0, 60, 30},  {30, 30, 60, 40},
+        {60, 0, 90, 30}, {60, 30, 90, 40}, {90, 0, 100, 30}, {90, 30, 100, 40},
+    };
+    EXPECT_EQ(tiles, expected);
+    // A picture larger than the rectangle: one tile.
+    EXPECT_EQ(CPictureEx::TileRects(CRect(5, 5, 25, 25), CSize(30, 30)),
+              std::vector<CRect>{CRect(5, 5, 25, 25)});
+
+    CPictureEx pic;
+    pic.LoadFromMemory(PictureFile(30, 30, "BMP"));
+    ASSERT_TRUE(pic.HasPicture());
+    // Only what the context draws: a clip over the right half leaves the
+    // left two columns out, and nothing is drawn past the rectangle.
+    auto rec = std::make_unique<DpiSurface>(96, CRect(50, 0, 500, 500));
+    ui::RecordingSurface* log = rec.get();
+    CDC dc(std::move(rec));
+    CRect area(0, 0, 100, 40);
+    pic.DrawTiled(&dc, &area);
+    std::vector<CRect> drawn;
+    for (const auto& op : Bitmaps(*log)) drawn.push_back(op.rect);
+    const std::vector<CRect> visible = {{50, 0, 60, 30},  {50, 30, 60, 40}, {60, 0, 90, 30},
+                                        {60, 30, 90, 40}, {90, 0, 100, 30}, {90, 30, 100, 40}};
+    EXPECT_EQ(drawn, visible);
+
+    // Larger than the rectangle: drawn at full size from its corner, cut.
+    QImage canvas(60, 60, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        CDC qdc(std::make_unique<ui::qt::PainterSurface>(&painter, canvas.rect()));
+        CRect small(10, 10, 20, 20);
+        pic.DrawTiled(&qdc, &small);
+        pic.DrawAt(&qdc, CPoint(30, 30));
+    }
+    EXPECT_EQ(canvas.pixel(10, 10), qRgb(255, 0, 0));  // the picture's red top
+    EXPECT_EQ(canvas.pixel(21, 15), qRgb(255, 255, 255));
+    EXPECT_EQ(canvas.pixel(15, 21), qRgb(255, 255, 255));
+    EXPECT_EQ(canvas.pixel(30, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas.pixel(59, 59), qRgb(0, 0, 255));  // DrawAt at full size
+}
+
+TEST(Picture, LoadFromResourceKeepsTheOldPictureWhenTheResourceIsMissing) {
+    CPictureEx::AddImageResource(9356, PictureFile(8, 4, "BMP"));
+    CPictureEx::AddImageResource(9357, PictureFile(6, 6, "JPEG"));
+    CPictureEx pic;
+    EXPECT_EQ(pic.LoadFromResource(9356), TRUE);
+    EXPECT_EQ(pic.GetImageSize(nullptr), CSize(8, 4));
+    EXPECT_EQ(pic.LoadFromResource(9999), FALSE);
+    EXPECT_EQ(pic.GetImageSize(nullptr), CSize(8, 4));
+    EXPECT_EQ(pic.LoadFromResource(9357), TRUE);
+    EXPECT_EQ(pic.GetImageSize(nullptr), CSize(6, 6));
+    // A damaged resource loads (1) and leaves the holder empty.
+    CPictureEx::AddImageResource(9358, "BM broken");
+    EXPECT_EQ(pic.LoadFromResource(9358), TRUE);
+    EXPECT_FALSE(pic.HasPicture());
+}
+
 }  // namespace

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/types.h"
 
@@ -123,6 +124,18 @@ bool RegSetString(HKEY root, std::string_view subKey, std::string_view name,
 // A REG_DWORD value, or a REG_BINARY value of exactly 4 bytes (little-endian).
 std::optional<DWORD> RegGetDword(HKEY root, std::string_view subKey, std::string_view name);
 bool RegSetDword(HKEY root, std::string_view subKey, std::string_view name, DWORD value);
+// One value of a batch: the key below the root, the value's name, its type
+// and its bytes as RegSetValueEx takes them.
+struct RegValueWrite {
+    std::string subKey;
+    std::string name;
+    DWORD type = REG_SZ;
+    std::string data;
+};
+// Writes every value of the batch in one rewrite of the root's store (not
+// HKEY_CLASSES_ROOT), creating missing keys: all are written or none, so a
+// program that saves many settings at once never leaves half of them.
+bool RegSetValues(HKEY root, const std::vector<RegValueWrite>& writes);
 // Deletes the key with all keys and values below it; false when it did not
 // exist or could not be deleted.
 bool RegDeleteTree(HKEY root, std::string_view subKey);

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -14,10 +15,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 
 #include "qtwindow.h"
 #include "ui/clipboard.h"
 #include "ui/controls.h"
+#include "ui/help.h"
 #include "ui/ime.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
@@ -63,6 +66,14 @@ class QtClipboard final : public ClipboardBackend {
         if (!data->hasFormat(m)) return std::nullopt;
         QByteArray b = data->data(m);
         return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    }
+};
+
+// Help pages open in the desktop's browser.
+class QtHelp final : public HelpBackend {
+  public:
+    bool OpenPage(const std::string& path) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
     }
 };
 
@@ -198,6 +209,7 @@ void Install() {
     SetHostFactory(std::make_shared<QtHostFactory>());
     SetClipboardBackend(std::make_shared<QtClipboard>());
     SetMessageBoxBackend(std::make_shared<QtMessageBoxes>());
+    SetHelpBackend(std::make_shared<QtHelp>());
     SetMenuBackend(std::make_shared<QtMenus>());
     SetImeBackend(std::make_shared<QtIme>());
     SetDefaultMeasurer(std::make_shared<QtMeasurer>());

@@ -13,11 +13,6 @@
 
 namespace designer {
 
-// The string-table message for a result of ICommandInfo::CheckSQL: 20018 +
-// |r| for -1 to -12, 30044 for the policy's refusal (10026); 0 for a command
-// that passed and for results without a message.
-UINT CheckSqlMessageId(SHORT result);
-
 // A column's entry in a column block (colour left to the caller).
 ColumnDragEntry ColumnEntryOf(IColumnInfo* column);
 

@@ -3,20 +3,35 @@
 // life of the control, listed in a floating window that shows the chosen one
 // in a grid of its own, through a data object of its own that never
 // connects. The model here holds the entries, the list of comments with its
-// selection and the position label's text; the window shows them.
+// selection and the position label's text; the window shows them. The
+// control reaches it through SearchHistory, and it reaches the control
+// through HistoryContext.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/querydata.h"
 #include "core/vantordata.h"
+#include "designer/context.h"
 #include "designer/hosted.h"
 #include "shared/autoptr.h"
 
 namespace designer {
 
-class CVantorCtrl;
+namespace history {
+// What the history asks of the control beyond the common context: the
+// colours and font its grid takes from the control's properties, and the
+// database kind the control has bound.
+class HistoryContext : public virtual ControlContext {
+  public:
+    virtual GridColours Colours() = 0;
+    virtual ComPtr<IDispatch> SheetFont() = 0;
+    // The control's database kind while it is a valid one.
+    virtual std::optional<SHORT> BoundDBKind() = 0;
+};
+}  // namespace history
 
 // The comment dialog of AddHistory: the comment travels as the request's
 // first text and comes back as the answer's first text.
@@ -56,7 +71,7 @@ class CHistoryDlg {
     // Tooltips are cut to this many characters.
     static constexpr std::size_t kToolTipLength = 80;
 
-    explicit CHistoryDlg(CVantorCtrl* control) : control_(control) {}
+    explicit CHistoryDlg(history::HistoryContext* context) : context_(context) {}
     CHistoryDlg(const CHistoryDlg&) = delete;
     CHistoryDlg& operator=(const CHistoryDlg&) = delete;
     ~CHistoryDlg();
@@ -107,7 +122,7 @@ class CHistoryDlg {
     void RefreshPosition();
     void Refresh();
 
-    CVantorCtrl* control_;
+    history::HistoryContext* context_;
     HistoryWindow* window_ = nullptr;
     ComPtr<IVantorData> data_;
     SheetControl grid_;
@@ -117,5 +132,47 @@ class CHistoryDlg {
     std::string position_;
     SHORT dbKind_ = 0;
 };
+
+namespace history {
+
+// The control's history methods: keeping a copy of the current result under
+// a comment, showing and hiding the history window, counting its entries.
+// The window model exists from the window's creation on; before it the
+// history holds nothing.
+class SearchHistory {
+  public:
+    explicit SearchHistory(HistoryContext* context) : context_(context) {}
+
+    // The window creation makes the history window: its own window and grid,
+    // and its data object (the class when no maker is given). A failure is
+    // shown (while messages are shown) and leaves no window model.
+    HRESULT Create(HistoryWindow* window, SheetControl grid,
+                   const std::function<HRESULT(ComPtr<IVantorData>*)>& createData = {});
+    // AddHistory: the comment dialog, then a copy of the data object's
+    // result; whether an entry was added.
+    LONG Add();
+    // ShowHistory: toggles a created window that has entries.
+    void Toggle();
+    bool IsVisible() const;
+    LONG Count() const { return dialog_ ? dialog_->GetCount() : 0; }
+    CHistoryDlg* dialog() const { return dialog_.get(); }
+
+    // What the control's property setters hand on.
+    void SetDBKind(SHORT kind) {
+        if (dialog_) dialog_->SetDBKind(kind);
+    }
+    void SetColumnWidthType(SHORT type) {
+        if (dialog_) dialog_->SetColumnWidthType(type);
+    }
+    void ApplyColours() {
+        if (dialog_) dialog_->ApplyColours();
+    }
+
+  private:
+    HistoryContext* context_;
+    std::unique_ptr<CHistoryDlg> dialog_;
+};
+
+}  // namespace history
 
 }  // namespace designer

@@ -1,0 +1,33 @@
+#pragma once
+// The Qt views of the program's dialogs: a dialog runner that shows a dialog
+// or sheet as a Qt dialog built with layouts, and the views of the dialogs
+// here. A view names each control's widget by its control id, so that the
+// runner shows the model's state on it (enabled, shown, text, check, focus,
+// tool tip) after every action.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/qordialog2.h"
+
+class QWidget;
+class QLineEdit;
+class CQorListCtrl;
+
+// Builds the body of a dialog or page into the widget.
+using DialogViewBuilder = std::function<void(CQorModal& dialog, QWidget& body)>;
+void RegisterDialogView(UINT templateId, DialogViewBuilder builder);
+
+// Installs the Qt runner and the views of the dialogs here.
+void InstallQtDialogs();
+
+// Shows the model's state on the widgets named by control ids below root.
+void SyncDialogView(const CQorModal& dialog, QWidget& root);
+// A line edit for a control: what is typed goes to the model, cut to the
+// control's limit in CP932 bytes.
+QLineEdit* MakeDialogEdit(CQorModal& dialog, int id, QWidget* parent, bool password);
+
+// A report list drawn row by row by the list.
+QWidget* MakeListCtrlView(CQorListCtrl& list, QWidget* parent);
+// The owner-drawn list of file paths.
+QWidget* MakeFileListBoxView(const std::vector<std::string>& paths, QWidget* parent);

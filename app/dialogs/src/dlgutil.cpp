@@ -1,0 +1,20 @@
+#include "dialogs/dlgutil.h"
+
+namespace {
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+void TruncateAtSubstring(std::string& text, std::string_view pattern) {
+    if (pattern.empty()) return;
+    for (std::size_t at = text.find(pattern); at != std::string::npos;
+         at = text.find(pattern, at + 1)) {
+        if (!IsContinuationByte(text[at])) {
+            text.resize(at);
+            return;
+        }
+    }
+}

@@ -1,0 +1,270 @@
+// The control's members that hand on to its concern objects, and the
+// answers of the context those objects see.
+#include <chrono>
+
+#include "com/safearray.h"
+#include "context.h"
+#include "designer/logon/password.h"
+
+namespace designer {
+
+// -- the context --
+
+GridColours CVantorCtrl::Context::Colours() {
+    return {c_.m_SelectColor,       c_.m_InsertColor,       c_.m_DeleteColor,
+            c_.m_UpdateColor,       c_.m_SelectRecordColor, c_.m_InsertRecordColor,
+            c_.m_DeleteRecordColor, c_.m_UpdateRecordColor};
+}
+
+ComPtr<IDispatch> CVantorCtrl::Context::SheetFont() {
+    return ComPtr<IDispatch>(c_.sheetFont_.get());
+}
+
+std::optional<SHORT> CVantorCtrl::Context::BoundDBKind() {
+    if (!c_.IsValidDBKind()) return std::nullopt;
+    return c_.m_DBKind;
+}
+
+void CVantorCtrl::Context::Disconnect() {
+    LONG done = FALSE;
+    c_.Disconnect(&done);
+}
+
+void CVantorCtrl::Context::TakeLogon(MacroPage& root) {
+    LoginAttributes& logon = c_.memoryLogin_;
+    logon.server = BSTR(root.Server());
+    logon.userId = BSTR(root.UserID());
+    logon.password = BSTR("");
+    logon.rdbKind = root.RDBKind();
+    logon.accountName = BSTR(root.Account());
+    logon.connectionId = BSTR(root.ConnectionID());
+    logon.rdbDir = BSTR(root.RDBDir());
+    logon.rdbWorkFile = BSTR(root.RDBWorkFile());
+    logon.rdbSchema = BSTR(root.Schema());
+    logon.connectOption = BSTR(root.ConnectOption());
+    VARIANT block;
+    const bool taken = SUCCEEDED(root.EncodePassword(&block)) &&
+                       SUCCEEDED(c_.put_MemoryPassword(block)) &&
+                       SUCCEEDED(c_.put_Memory(root.DecodeKey()));
+    // A block the scrambler cannot read logs on with no password rather than
+    // with whatever the block decodes to.
+    std::string password;
+    if (!taken || !UnscramblePassword(c_.passwordBlock_, c_.m_Memory, &password)) {
+        ScramblePassword("", c_.passwordBlock_, &c_.m_Memory);
+    }
+}
+
+void CVantorCtrl::Context::BeginFileLogon(bool fixConnect) {
+    savedFixConnect_ = c_.m_FixConnect;
+    savedShowMemorySet_ = c_.m_ShowMemorySet;
+    c_.m_FixConnect = fixConnect ? TRUE : FALSE;
+    c_.m_ShowMemorySet = FALSE;
+}
+
+void CVantorCtrl::Context::EndFileLogon() {
+    c_.m_FixConnect = savedFixConnect_;
+    c_.m_ShowMemorySet = savedShowMemorySet_;
+}
+
+bool CVantorCtrl::Context::Connect() {
+    LONG connected = FALSE;
+    c_.Connect2(FALSE, &connected);
+    return connected != 0;
+}
+
+SHORT CVantorCtrl::Context::OpenCommandFile(const std::string& path) {
+    LONG readOnly = TRUE;
+    SHORT opened = -1;
+    c_.OpenCommandFile(BSTR(path), &readOnly, &opened);
+    return opened;
+}
+
+ComPtr<ICommandFile> CVantorCtrl::Context::CommandFile() {
+    ComPtr<ICommandFile> file;
+    c_.GetCommandFilePtr(&file);
+    return file;
+}
+
+void CVantorCtrl::Context::SetCommand(const std::string& name) {
+    LONG set = FALSE;
+    c_.SetCommand(BSTR(name), &set);
+}
+
+std::string CVantorCtrl::Context::CurrentValue(LONG columnId) {
+    LONG column = -1;
+    c_.ColumnIDtoIndex(columnId, &column);
+    LONG record = -1;
+    c_.GetRecordPos(&record);
+    BSTR text;
+    c_.GetQueryData(record, column, &text);
+    return text.str();
+}
+
+void CVantorCtrl::Context::PushResult() {
+    LONG pushed = FALSE;
+    c_.PushQueryData(&pushed);
+}
+
+void CVantorCtrl::Context::PopResult() {
+    LONG popped = FALSE;
+    c_.PopQueryData(&popped);
+    LONG shown = FALSE;
+    c_.ResetQueryData(&shown);
+}
+
+bool CVantorCtrl::Context::MayChange(SHORT mode) {
+    LONG allowed = FALSE;
+    if (mode == 1) c_.IsInsertVantor(&allowed);
+    if (mode == 2) c_.IsDeleteVantor(&allowed);
+    if (mode == 4) c_.IsUpdateVantor(&allowed);
+    return allowed != 0;
+}
+
+void CVantorCtrl::Context::FinishPendingFetch() {
+    // The user can still cancel meanwhile: the pump runs between notices.
+    run::FetchLoop& fetch = *c_.fetch_;
+    while (fetch.IsBusy()) {
+        if (fetch.DeliverOne()) continue;
+        if (c_.neighbours_.pump) c_.neighbours_.pump->Pump();
+        fetch.WaitForNotice(std::chrono::milliseconds(5));
+    }
+}
+
+// -- the search history --
+
+HRESULT CVantorCtrl::CreateHistory(HistoryWindow* window, SheetControl grid,
+                                   const std::function<HRESULT(ComPtr<IVantorData>*)>& createData) {
+    return history_.Create(window, std::move(grid), createData);
+}
+
+HRESULT CVantorCtrl::AddHistory(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = history_.Add();
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::ShowHistory(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = TRUE;
+    history_.Toggle();
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::IsVisibleHistory(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = history_.IsVisible() ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetHistoryCount(LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = history_.Count();
+    return S_OK;
+}
+
+// -- menu-macro files --
+
+HRESULT CVantorCtrl::GetMacroFileDBKind(const BSTR& bstrFileName, SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    *pnRet = macro_.FileDBKind(bstrFileName.str());
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetMacroFileAutoLogon(const BSTR& bstrFileName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = macro_.FileAutoLogon(bstrFileName.str()) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::IsVantorMacro(const BSTR& bstrFileName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = macro_.IsMacroFile(bstrFileName.str()) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::OpenMacroFile(const BSTR& bstrFileName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = macro_.Open(bstrFileName.str()) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetMacros(VARIANT* pvaTitles, LONG* plRet) {
+    if (!plRet) return E_POINTER;
+    *plRet = 0;
+    if (!macro_.document()) return S_OK;
+    const std::vector<std::string> titles = macro_.Titles();
+    if (pvaTitles) {
+        // As many titles as there are pages, however many that is.
+        SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(titles.size()));
+        if (!array) return E_OUTOFMEMORY;
+        for (LONG i = 0; i < static_cast<LONG>(titles.size()); ++i) {
+            VARIANT title;
+            title.vt = VT_BSTR;
+            title.bstrVal = BSTR(titles[static_cast<std::size_t>(i)]);
+            SafeArrayPutElement(array, &i, &title);
+        }
+        VARIANT* out = pvaTitles;
+        if (out->vt == (VT_BYREF | VT_VARIANT) && out->pvarVal) out = out->pvarVal;
+        VariantClear(out);
+        out->vt = VT_ARRAY | VT_VARIANT;
+        out->parray = array;
+    }
+    *plRet = static_cast<LONG>(titles.size());
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::SetMacro(const BSTR& pszTitle, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = macro_.Choose(pszTitle.str()) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::MacroHasChildren(const BSTR& pszTitle, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    const std::optional<std::string> title =
+        pszTitle.is_null() ? std::nullopt : std::optional<std::string>(pszTitle.str());
+    *pfRet = macro_.HasChildren(title) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GoForward(LONG fEditWithoutPolicy, LONG fRunThisPage, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    return macro_.Forward(fEditWithoutPolicy != 0, fRunThisPage != 0, pfRet);
+}
+
+HRESULT CVantorCtrl::GoBack(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    return macro_.Back(pfRet);
+}
+
+// -- the data object's questions of the same group --
+
+HRESULT CVantorCtrl::IsAutoMacroMode(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    return data_ ? data_->IsAutoMacroMode(pfRet) : S_OK;
+}
+
+HRESULT CVantorCtrl::UnlockSelect(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = ReleaseRowLocks();
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::IsHideDBTree(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    return data_ ? data_->IsHideDBTree(pfRet) : S_OK;
+}
+
+HRESULT CVantorCtrl::IsSubqueryCommand(const BSTR& pszCommandName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    if (!data_) return S_OK;
+    LONG used = 0;
+    HRESULT hr = data_->IsCommandUsedSubquery(pszCommandName, &used);
+    *pfRet = used != 0 ? TRUE : FALSE;
+    return hr;
+}
+
+}  // namespace designer

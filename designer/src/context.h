@@ -1,0 +1,58 @@
+#pragma once
+// The control as its concern objects see it: one object that answers each
+// concern's context from the control's state.
+#include "designer/history/history.h"
+#include "designer/macro/macro.h"
+#include "designer/vantorctrl.h"
+
+namespace designer {
+
+class CVantorCtrl::Context final : public history::HistoryContext, public macro::MacroContext {
+  public:
+    explicit Context(CVantorCtrl& control) : c_(control) {}
+
+    IVantorData* Data() override { return c_.data_.get(); }
+    ICommandInfo* Command() override { return c_.command_.get(); }
+    Neighbours& Hosts() override { return c_.neighbours_; }
+    bool ShowsMessages() override { return c_.m_DispMessage != 0; }
+
+    GridColours Colours() override;
+    ComPtr<IDispatch> SheetFont() override;
+    std::optional<SHORT> BoundDBKind() override;
+
+    bool IsConnected() override { return c_.connected_; }
+    void Disconnect() override;
+    void SetDBKind(SHORT kind) override { c_.put_DBKind(kind); }
+    bool AutoLogon() override { return c_.m_AutoLogon != 0; }
+    bool IgnoresMemoryConnect() override { return c_.ignoreMemoryConnect_; }
+    void TakeLogon(MacroPage& root) override;
+    void BeginFileLogon(bool fixConnect) override;
+    void EndFileLogon() override;
+    bool Connect() override;
+    SHORT OpenCommandFile(const std::string& path) override;
+    ComPtr<ICommandFile> CommandFile() override;
+    void SetCommand(const std::string& name) override;
+    void SetVariableItems(const std::string& saved) override { c_.SetVariableItem(BSTR(saved)); }
+    void SetVariableItem(LONG id, const std::string& value) override {
+        c_.SetVariableItem2(id, BSTR(value));
+    }
+    void SetDispVariableItemDialog(bool show) override {
+        c_.put_DispVariableItemDialog(show ? TRUE : FALSE);
+    }
+    std::string CurrentValue(LONG columnId) override;
+    void PushResult() override;
+    void PopResult() override;
+    bool MayChange(SHORT mode) override;
+    bool HasPolicyFile() override { return !c_.m_PolicyFile.empty(); }
+    HRESULT SetMode(SHORT mode) override { return c_.put_Mode(mode); }
+    HRESULT Query(LONG* ran) override { return c_.QuerySQL(FALSE, ran); }
+    void FinishPendingFetch() override;
+
+  private:
+    CVantorCtrl& c_;
+    // FixConnect and ShowMemorySet while a macro file logs on.
+    LONG savedFixConnect_ = 0;
+    LONG savedShowMemorySet_ = 0;
+};
+
+}  // namespace designer

@@ -1,0 +1,74 @@
+#include "shared/dropedit.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+#include "shared/dlghelpers.h"
+
+// Takes drops of files from the edit's widget before the line edit would
+// insert their names as text.
+class CDropOkEdit::Filter : public QObject {
+  public:
+    explicit Filter(CDropOkEdit& edit) : edit_(edit) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDropEvent*>(event);
+                if (!drag->mimeData()->hasUrls()) return false;
+                drag->acceptProposedAction();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (!drop->mimeData()->hasUrls()) return false;
+                std::vector<std::string> paths;
+                for (const QUrl& url : drop->mimeData()->urls()) {
+                    // Something that is not a local file counts, so that a
+                    // drop of several things is still refused.
+                    paths.push_back(url.isLocalFile() ? url.toLocalFile().toStdString()
+                                                      : std::string());
+                }
+                edit_.OnDropFiles(paths);
+                drop->acceptProposedAction();
+                return true;
+            }
+            default:
+                return QObject::eventFilter(watched, event);
+        }
+    }
+
+  private:
+    CDropOkEdit& edit_;
+};
+
+CDropOkEdit::CDropOkEdit() = default;
+
+CDropOkEdit::~CDropOkEdit() {
+    delete filter_;
+}
+
+BOOL CDropOkEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    if (!CEdit::Create(style, rect, parent, id)) return FALSE;
+    if (QWidget* widget = Widget()) {
+        if (!filter_) filter_ = new Filter(*this);
+        // The line edit may sit inside a frame: each takes drops.
+        QList<QWidget*> all = widget->findChildren<QWidget*>();
+        all.prepend(widget);
+        for (QWidget* w : all) {
+            w->setAcceptDrops(true);
+            w->installEventFilter(filter_);
+        }
+    }
+    return TRUE;
+}
+
+void CDropOkEdit::OnDropFiles(const std::vector<std::string>& paths) {
+    if (paths.size() != 1 || paths.front().empty()) return;
+    SetWindowText(MakeFullPath(paths.front()));
+}
