@@ -17,12 +17,20 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 # Files compiled alone, each unit apart from its target's batches: each
 # defines, with internal linkage, a name that another file of the same target
 # defines as well (a helper or a constant of the same name in an anonymous
-# namespace), which one unit would see twice. A new file that clashes so
-# fails to compile with "redefinition of" naming both files: rename the
-# helper, or list the file here.
+# namespace), which one unit would see twice: "redefinition of" with the same
+# signature, a silent overload with another. scripts/unity.py, run by
+# test.sh after configuring, names every such pair in the whole target
+# (batches shift as files are added): rename the helper, or list the file
+# here. A folder may also keep a file out itself with
+# set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON),
+# or a whole target with set_target_properties(<target> PROPERTIES
+# UNITY_BUILD OFF).
 set(VANTOR_UNITY_ALONE
+  # Q
+  app/dialogs/src/browsefolder.cpp
   # SameName, SameText, ColumnRow, kMinSelectValueBytes, FromNullable,
   # kStartVersion (also a using-declaration of excel::kStartVersion)
+  core/src/catalog/ownerinfo.cpp
   core/src/catalog/tableinfo.cpp
   core/src/command/columncondition.cpp
   core/src/command/forms.cpp
@@ -185,21 +193,34 @@ function(vantor_build_cuts)
   foreach(file IN LISTS VANTOR_UNITY_ALONE)
     list(APPEND alone ${PROJECT_SOURCE_DIR}/${file})
   endforeach()
+  # The files that join batches, by target, for scripts/unity.py, which
+  # test.sh runs to find names two of them define alike.
+  set(batched)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
       continue()
     endif()
+    get_target_property(unity ${target} UNITY_BUILD)
     get_target_property(sources ${target} SOURCES)
     get_target_property(dir ${target} SOURCE_DIR)
     foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
       get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
       if(path IN_LIST alone)
         set_source_files_properties(${path} DIRECTORY ${dir}
           PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      elseif(unity AND path MATCHES "\\.(cpp|cc|cxx)$" AND EXISTS ${path})
+        get_source_file_property(skip ${path} DIRECTORY ${dir} SKIP_UNITY_BUILD_INCLUSION)
+        if(NOT skip)
+          string(APPEND batched "${target}\t${path}\n")
+        endif()
       endif()
     endforeach()
   endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/vantor_unity_sources.txt "${batched}")
 
   if(NOT VANTOR_PCH)
     return()

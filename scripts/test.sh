@@ -37,6 +37,9 @@ check_format
 /usr/bin/python3 scripts/includes.py
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON "${launcher[@]}"
+# Files that share unity units must not define the same internal names,
+# whichever batch each falls in today (cmake lists them when configuring).
+/usr/bin/python3 scripts/unity.py "$build/vantor_unity_sources.txt"
 # TARGETS (space-separated) builds only those targets, for a quick check of
 # one folder's tests; CI builds everything.
 if [ -n "${TARGETS:-}" ]; then

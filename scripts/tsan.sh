@@ -20,5 +20,7 @@ cmake --build "$build" -j "$jobs" --target tsan_tests
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export QT_QPA_PLATFORM=offscreen
+echo "The tests of data shared between threads, run with ThreadSanitizer:"
+ctest --test-dir "$build" -N -L '^tsan$'
 # Verbose, so that the log shows each test case run under the sanitizer.
 ctest --test-dir "$build" -j "$jobs" --verbose -L '^tsan$' "$@"

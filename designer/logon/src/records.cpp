@@ -60,8 +60,17 @@ std::string ConnectOptionValue(std::string_view option, std::string_view key) {
 }
 
 std::string MakeConnectOption(bool trusted, std::string_view database) {
-    return std::string(CBasicLoginAttributes::kTrustedKey) + "=" + (trusted ? "Yes" : "No") + ";" +
-           std::string(CBasicLoginAttributes::kDatabaseKey) + "=" + std::string(database) + ";";
+    // Appended piece by piece: GCC 12 misreads a chain of + on std::string
+    // as an overlapping copy (-Wrestrict) in optimised builds.
+    std::string option(CBasicLoginAttributes::kTrustedKey);
+    option += '=';
+    option += trusted ? "Yes" : "No";
+    option += ';';
+    option += CBasicLoginAttributes::kDatabaseKey;
+    option += '=';
+    option += database;
+    option += ';';
+    return option;
 }
 
 }  // namespace designer
