@@ -38,8 +38,10 @@ endfunction()
 
 # Compiles the sources of the library <lib> once for every fuzzer of the
 # tree, as the normal build does: a few files per unit when VANTOR_UNITY is
-# on, the files of VANTOR_UNITY_ALONE alone. The target <lib>_fuzz_objects
-# builds them; out answers the objects (none for a library without sources).
+# on, alone the files of VANTOR_UNITY_ALONE, those the folder marked
+# SKIP_UNITY_BUILD_INCLUSION (before adding its fuzzers) and all of a library
+# with UNITY_BUILD off. The target <lib>_fuzz_objects builds them; out
+# answers the objects (none for a library without sources).
 function(_vantor_fuzz_lib_objects lib out)
   get_property(done GLOBAL PROPERTY VANTOR_FUZZ_OBJECTS_${lib} SET)
   if(done)
@@ -51,6 +53,7 @@ function(_vantor_fuzz_lib_objects lib out)
   # not compiled.
   get_target_property(lib_sources ${lib} SOURCES)
   get_target_property(lib_dir ${lib} SOURCE_DIR)
+  get_target_property(lib_unity ${lib} UNITY_BUILD)
   set(alone)
   foreach(file IN LISTS VANTOR_UNITY_ALONE)
     list(APPEND alone ${PROJECT_SOURCE_DIR}/${file})
@@ -65,7 +68,8 @@ function(_vantor_fuzz_lib_objects lib out)
     if(NOT IS_ABSOLUTE ${src})
       set(src ${lib_dir}/${src})
     endif()
-    if(NOT VANTOR_UNITY OR src IN_LIST alone)
+    get_source_file_property(skip ${src} DIRECTORY ${lib_dir} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT lib_unity OR skip OR src IN_LIST alone)
       _vantor_fuzz_object(${lib} ${src} object)
       list(APPEND objects ${object})
       continue()
