@@ -2,6 +2,7 @@
 // the control's properties in their fixed order. Resetting and loading
 // write the members without the setters' side effects; the initialisation
 // pushes what the neighbours need.
+#include "designer/logon/memfile.h"
 #include "designer/vantorctrl.h"
 
 namespace designer {
@@ -119,6 +120,8 @@ HRESULT CVantorCtrl::PropExchange(IPropertyBag* bag, bool loading) {
     LoginAttributes memoryCopy = memoryLogin_;
     if (px.pass == Pass::Save) m_RDBKind = memoryLogin_.rdbKind;
     autoCopy.password = BSTR("");
+    if (px.pass == Pass::Save)
+        autoCopy.server = BSTR(ServerWithoutPassword(autoCopy.server.view()));
 
     px.Short("DBKind", m_DBKind, 0);
     px.Text("AutoLoginServer", autoCopy.server);

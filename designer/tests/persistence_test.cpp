@@ -152,7 +152,10 @@ TEST(Persistence, AFreshControlWritesVersionTwoAndEveryPropertyInOrder) {
 TEST(Persistence, ChangedValuesSurviveARoundTripAndTheAutomaticPasswordNeverIsWritten) {
     DesignerRig first;
     auto& a = first.ctrl();
-    a.put_AutoLoginServer(BSTR("orcl"));
+    // Passwords inside a connection text are no more written than the
+    // automatic logon's own.
+    a.put_AutoLoginServer(
+        BSTR("DRIVER={X};PWD=odbc-secret;pqopt={sslmode=require password=pq-secret}"));
     a.put_AutoLoginPassword(BSTR("tiger-secret"));
     a.put_NoticeFetchCount(1000);
     a.put_HTMLBorder(0);
@@ -180,7 +183,7 @@ TEST(Persistence, ChangedValuesSurviveARoundTripAndTheAutomaticPasswordNeverIsWr
     EXPECT_EQ(Flatten(*SaveOf(b)), Flatten(*saved));
     BSTR text;
     b.get_AutoLoginServer(&text);
-    EXPECT_EQ(text, "orcl");
+    EXPECT_EQ(text, "DRIVER={X};pqopt={sslmode=require}");
     b.get_AutoLoginPassword(&text);
     EXPECT_EQ(text, "");
     b.get_MemoryServer(&text);

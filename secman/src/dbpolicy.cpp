@@ -15,6 +15,7 @@
 #include "nameindex.h"
 #include "names.h"
 #include "passwords.h"
+#include "seal.h"
 #include "secman/aliasset.h"
 #include "secman/datasource.h"
 #include "secman/enums.h"
@@ -34,7 +35,7 @@ constexpr ULONG kMinNameBytes = 4;
 // must be one the file can hold and none of the policy's fixed elements.
 bool StorableName(const BSTR& name) {
     if (!StgIsValidElementName(name.view())) return false;
-    for (const char* fixed : {frame::kContents, kUserList, kAliasList}) {
+    for (const char* fixed : {frame::kContents, kUserList, kAliasList, secman::kSealStream}) {
         if (SameName(name, BSTR(fixed))) return false;
     }
     return true;
@@ -393,10 +394,17 @@ class CDBPolicy final : public frame::Object<CDBPolicy, IDBPolicy, frame::ErrorI
             BSTR aliasName;
             source->get_AliasName(&aliasName);
             if (!aliasName.empty()) {
-                if (IAliasOwnerArrayInfo* set = m_aliases.Peek(AliasPos(aliasName))) {
-                    if (FAILED(Read(set))) return S_OK;
-                    aliasSet = set;
+                // Without its set the user would be admitted with none of the
+                // data source's row conditions.
+                IAliasOwnerArrayInfo* set = m_aliases.Peek(AliasPos(aliasName));
+                if (!set || FAILED(Read(set))) {
+                    const std::string text = "データソース \"" + bstrDataSource.str() +
+                                             "\" のエイリアス \"" + aliasName.str() +
+                                             "\" がポリシーファイルにありません。";
+                    ReportError(IDBPolicy::kIid, kProgId, text.c_str(), E_FAIL);
+                    return S_OK;
                 }
+                aliasSet = set;
             }
         }
         ComPtr<IUserPolicy> policy = secman::BuildUserPolicy(source, entry.get(), aliasSet.get());
@@ -443,6 +451,13 @@ class CDBPolicy final : public frame::Object<CDBPolicy, IDBPolicy, frame::ErrorI
         Listing listing;
         HRESULT hr = ReadListing(pStg, &listing);
         if (FAILED(hr)) return hr;
+        // Read lazily below, every element is checked now: a policy changed
+        // by anyone but the administrator's tool admits nobody.
+        if (const secman::SealCheck seal = secman::CheckSeal(pStg);
+            seal != secman::SealCheck::kSound) {
+            return ReportError(IDBPolicy::kIid, kProgId, secman::SealFaultText(seal).c_str(),
+                               E_FAIL);
+        }
         m_storage = pStg;
         m_version = listing.version;
         m_adminName = std::move(listing.adminName);
@@ -474,6 +489,7 @@ class CDBPolicy final : public frame::Object<CDBPolicy, IDBPolicy, frame::ErrorI
             hr = SaveTo(source, pStg, name);
         }
         if (SUCCEEDED(hr)) hr = RemoveStrays(pStg);
+        if (SUCCEEDED(hr)) hr = secman::WriteSeal(pStg);
         if (FAILED(hr)) return hr;
         // Everything is in memory now: holding the file would only keep it
         // locked.

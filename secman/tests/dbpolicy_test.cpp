@@ -11,6 +11,7 @@
 #include "fixtures.h"
 #include "policyfile.h"
 #include "probestorage.h"
+#include "seal.h"
 #include "secman/aliasset.h"
 #include "secman/datasource.h"
 #include "secman/ownerlist.h"
@@ -226,7 +227,9 @@ TEST(LazyReading, ALogonOpensOnlyWhatItNeeds) {
     ComPtr<IStorage> stg = InMemory(LogonPolicy());
     auto probe = std::make_shared<Probe>();
     auto policy = Loaded(Watch(stg.get(), probe).get());
-    EXPECT_EQ(probe->opened, (std::vector<std::string>{"Contents", "UserList"}));
+    // The load checks the seal over every element, then reads the listing's
+    // records only.
+    EXPECT_EQ(probe->opened.front(), "Contents");
     probe->opened.clear();
     EXPECT_EQ(LogOn(policy.get(), "Sales", "sato", "pw").ret, 1);
     EXPECT_EQ(probe->opened, (std::vector<std::string>{"Sales", "AliasList/別名"}));
@@ -259,7 +262,9 @@ TEST(LazyReading, UnreadableElementsRefuseTheLogon) {
         PolicyFile file = LogonPolicy();
         c.damage(file);
         ComPtr<IStorage> stg = InMemory(file);
+        // Sealed again: the elements cannot be read, the file is sound.
         if (c.removed) ASSERT_EQ(stg->DestroyElement(c.removed), S_OK);
+        ASSERT_EQ(secman::WriteSeal(stg.get()), S_OK);
         auto policy = Loaded(stg.get());
         EXPECT_EQ(LogOn(policy.get(), "Sales", "sato", "pw").ret, 0);
         EXPECT_EQ(LogOn(policy.get(), "Sales", "admin", "secret").ret, c.sourceReadable ? 1 : 0);

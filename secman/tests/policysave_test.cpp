@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include "authenticator.h"
+#include "com/errorinfo.h"
 #include "fixtures.h"
 #include "policyfile.h"
 #include "probestorage.h"
+#include "seal.h"
 #include "secman/datasource.h"
 #include "secman/policy.h"
 #include "secman/users.h"
+#include "settings/registry.h"
 #include "testsupport/tempfolder.h"
 
 namespace {
@@ -201,6 +207,7 @@ TEST(PolicyFiles, AnUnreadableElementFailsTheSaveFirst) {
         ASSERT_EQ(StgCreateInMemory(stg.put()), S_OK);
         ASSERT_EQ(WritePolicy(stg.get(), FullPolicy(260)), S_OK);
         ASSERT_EQ(stg->DestroyElement(missing), S_OK);
+        ASSERT_EQ(secman::WriteSeal(stg.get()), S_OK);
         auto policy = Create<IDBPolicy>(CLSID_DBPolicy);
         auto persist = policy.As<IPersistStorage>();
         ASSERT_EQ(persist->Load(stg.get()), S_OK);
@@ -233,7 +240,103 @@ TEST(PolicyFiles, RemovedAndRenamedElementsLeaveNothingBehind) {
     ASSERT_EQ(persist->Save(stg.get(), TRUE), S_OK);
     std::vector<std::string> names;
     for (const auto& [name, bytes] : Elements(stg.get())) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"AliasList/別名", "Contents", "UserList", "販売"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"AliasList/別名", "Contents", "QorSeal", "UserList",
+                                               "販売"}));
+}
+
+// The seal: every change of the file after the save, down to one bit, and a
+// file without a seal or sealed with another key, admits nobody; the
+// administrator's tool seals again what it saves.
+TEST(PolicySeal, AnyChangeAfterTheSaveRefusesTheFile) {
+    FixedScrambler fixed;
+    const PolicyFile file = FullPolicy(260);
+    ComPtr<IStorage> sealed;
+    ASSERT_EQ(StgCreateInMemory(sealed.put()), S_OK);
+    ASSERT_EQ(WritePolicy(sealed.get(), file), S_OK);
+    const std::map<std::string, std::string> elements = Elements(sealed.get());
+    ASSERT_TRUE(elements.count("QorSeal"));
+
+    auto load = [](const std::map<std::string, std::string>& changed) {
+        ComPtr<IStorage> stg;
+        EXPECT_EQ(StgCreateInMemory(stg.put()), S_OK);
+        for (const auto& [path, bytes] : changed) {
+            IStorage* parent = stg.get();
+            ComPtr<IStorage> sub;
+            std::string name = path;
+            if (const std::size_t slash = path.find('/'); slash != std::string::npos) {
+                if (FAILED(stg->OpenStorage(path.substr(0, slash).c_str(), nullptr,
+                                            STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                            sub.put()))) {
+                    stg->CreateStorage(path.substr(0, slash).c_str(),
+                                       STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                       sub.put());
+                }
+                parent = sub.get();
+                name = path.substr(slash + 1);
+            }
+            ComPtr<IStream> stm;
+            parent->CreateStream(name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                 0, 0, stm.put());
+            ULONG written = 0;
+            stm->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+        }
+        auto policy = Create<IDBPolicy>(CLSID_DBPolicy);
+        SetErrorInfo(0, nullptr);
+        const HRESULT hr = policy.As<IPersistStorage>()->Load(stg.get());
+        ComPtr<IErrorInfo> info;
+        BSTR text;
+        if (GetErrorInfo(0, info.put()) == S_OK && info) info->GetDescription(&text);
+        return std::make_pair(hr, text.str());
+    };
+    EXPECT_EQ(load(elements).first, S_OK);
+
+    // One bit of every byte of every element but the seal, in turn.
+    for (const auto& [path, bytes] : elements) {
+        if (path == "QorSeal") continue;
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            std::map<std::string, std::string> changed = elements;
+            changed[path][at] = static_cast<char>(changed[path][at] ^ (1 << (at % 8)));
+            const auto [hr, text] = load(changed);
+            ASSERT_TRUE(FAILED(hr)) << path << " byte " << at;
+        }
+    }
+    struct Case {
+        const char* name;
+        std::function<void(std::map<std::string, std::string>&)> change;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no seal", [](auto& e) { e.erase("QorSeal"); }, "ポリシーファイルに検査値がありません。"},
+        {"seal cut short", [](auto& e) { e["QorSeal"].pop_back(); },
+         "ポリシーファイルが書き換えられています。"},
+        {"seal changed", [](auto& e) { e["QorSeal"].back() ^= 1; },
+         "ポリシーファイルが書き換えられています。"},
+        {"element added", [](auto& e) { e["Extra"] = "x"; },
+         "ポリシーファイルが書き換えられています。"},
+        {"element removed", [](auto& e) { e.erase("Other"); },
+         "ポリシーファイルが書き換えられています。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> changed = elements;
+        c.change(changed);
+        const auto [hr, text] = load(changed);
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ(text, c.text);
+    }
+
+    // Another machine's key: the file is not this machine's.
+    const std::optional<std::string> key =
+        RegGetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor\\QorSecMan", "PolicySealKey");
+    ASSERT_TRUE(key);
+    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor\\QorSecMan", "PolicySealKey",
+                 std::string(64, '7'));
+    EXPECT_EQ(load(elements).second, "ポリシーファイルが書き換えられています。");
+    RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor\\QorSecMan");
+    EXPECT_EQ(load(elements).second,
+              "ポリシーファイルを検査する鍵がこのコンピューターにありません。");
+    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor\\QorSecMan", "PolicySealKey", *key);
+    EXPECT_EQ(load(elements).first, S_OK);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "ipc/exchange.h"
 #include "settings/registry.h"
 #include "text/ascii.h"
+#include "text/connectiontext.h"
 #include "text/encoding.h"
 
 namespace qorapi {
@@ -121,6 +124,46 @@ int OpenTemporary(const std::filesystem::path& path) {
         close(fd);
         return -1;
     }
+    return fd;
+}
+
+// The day's file of a log folder others may write to, opened to append:
+// never through a link, never waiting on a FIFO or device, and only a regular
+// file of this user with no other name, or one made now. The log is kept from
+// other users: private to the user in a private folder, readable by the
+// folder's group in a shared one.
+int OpenDailyFile(const std::filesystem::path& path, std::string* problem) {
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    bool made = true;
+    int fd = open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        made = false;
+        fd = open(path.c_str(), kFlags);
+    }
+    if (fd < 0) {
+        *problem = errno == ELOOP ? "the name is a symbolic link" : std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *problem = "not a regular file";
+    } else if (info.st_uid != geteuid()) {
+        *problem = "the file belongs to another user";
+    } else if (info.st_nlink != 1) {
+        *problem = "the file has other names";
+    }
+    if (!problem->empty()) {
+        close(fd);
+        return -1;
+    }
+    if (made) {
+        struct stat folder {};
+        const bool shared = stat(path.parent_path().c_str(), &folder) != 0 ||
+                            folder.st_uid != geteuid() || (folder.st_mode & 077) != 0;
+        fchmod(fd, shared ? 0640 : 0600);
+    }
+    // Writes wait as usual once the file is known to be a regular one.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -233,6 +276,7 @@ ManagingAnswer EventWriter::AskManagingServer(std::string_view server) {
     if (e.outcome == ipc::Outcome::NotOpened) return answer;
     if (e.outcome == ipc::Outcome::Failed) {
         answer.ret = e.error;
+        answer.failed = true;
         return answer;
     }
     const ManagingReply reply = ParseManagingReply(e.reply);
@@ -291,7 +335,10 @@ LONG EventWriter::ChooseLogServer(std::string_view server) {
 
 void EventWriter::SetConnectInfo(std::string_view server, std::string_view user) {
     std::lock_guard lock(lock_);
-    connectServer_ = std::string(server);
+    // Records name the server without its passwords, and a password the
+    // data source echoes in an error text is masked as well.
+    connectServer_ = WithoutPassword(server, std::string::npos);
+    connectSecrets_ = ConnectionPasswords(server);
     connectUser_ = std::string(user);
 }
 
@@ -313,6 +360,11 @@ DWORD EventWriter::outputLogItem() const {
 std::string EventWriter::logServer() const {
     std::lock_guard lock(lock_);
     return logServer_;
+}
+
+std::string EventWriter::dailyFileProblem() const {
+    std::lock_guard lock(lock_);
+    return dailyFileProblem_;
 }
 
 std::filesystem::path EventWriter::temporaryFile() const {
@@ -362,6 +414,7 @@ void EventWriter::Disconnected() {
     if (built) ConnectEvent(kDisconnect);
     std::lock_guard lock(lock_);
     connectServer_.clear();
+    connectSecrets_.clear();
     connectUser_.clear();
     identity_.reset();
     if (localMode_ && !temporaryFile_.empty()) MoveToDailyFile();
@@ -390,7 +443,7 @@ std::string EventWriter::Identity() {
 void EventWriter::Write(std::string_view text) {
     std::lock_guard lock(lock_);
     if (!useLog_) return;
-    const std::string record = Identity() + std::string(text);
+    const std::string record = Masked(Identity() + std::string(text), connectSecrets_);
     if (localMode_) {
         WriteLocal(record);
         return;
@@ -437,10 +490,20 @@ void EventWriter::MoveToDailyFile() {
         }
     }
     const std::filesystem::path daily = DailyFile(logServer_);
+    dailyFileProblem_.clear();
     for (int attempt = 0; attempt < kDailyAttempts; ++attempt) {
         if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(dailyFileWait.load()));
-        File file(open(daily.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-        if (file.get() < 0 || flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        std::string problem;
+        File file(OpenDailyFile(daily, &problem));
+        if (file.get() < 0) {
+            // Another user's link, FIFO or file is never written to; the
+            // lines stay in the private file.
+            dailyFileProblem_ = problem;
+            syslog(LOG_USER | LOG_WARNING, "vantor: activity log not appended to %s: %s",
+                   daily.c_str(), problem.c_str());
+            return;
+        }
+        if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
         // A failed append keeps the lines for the next attempt of a later
         // Disconnect.
         if (WriteAll(file.get(), content)) unlink(temporaryFile_.c_str());

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "api/activitylog.h"
 #include "com/types.h"
@@ -51,6 +52,9 @@ void SetDailyFileWait(std::chrono::milliseconds wait);
 // What the managing server answered.
 struct ManagingAnswer {
     LONG ret = 0;  // its status, or the error of a failed exchange
+    // The server was there and the exchange failed: its peer was refused,
+    // or it broke off.
+    bool failed = false;
     std::string file;
     std::string alias;
 };
@@ -75,6 +79,9 @@ class EventWriter final : public ActivityLog {
     DWORD outputLogItem() const;
     std::string logServer() const;
     std::filesystem::path temporaryFile() const;
+    // Why the last Disconnect left its lines in the temporary file (the
+    // day's file was a link, a FIFO, another user's...); empty when it did not.
+    std::string dailyFileProblem() const;
 
     void ConnectEvent(std::string_view text) override;
     void ErrorEvent() override;
@@ -99,6 +106,8 @@ class EventWriter final : public ActivityLog {
     bool localMode_ = false;
     std::filesystem::path temporaryFile_;
     std::string connectServer_;
+    std::vector<std::string> connectSecrets_;
+    std::string dailyFileProblem_;
     std::string connectUser_;
     std::optional<std::string> identity_;
 };

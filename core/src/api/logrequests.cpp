@@ -17,7 +17,8 @@ HRESULT CQorApi::SetManagingServer(const BSTR& bstrServer, BSTR* pbstrManagingFi
         client->put_DBKind(static_cast<SHORT>(kind_));
         client->put_ManagingFile(BSTR(writer_->managingFile()));
     }
-    return S_OK;
+    // The caller must not go on as if no policy applied.
+    return answer.failed ? S_FALSE : S_OK;
 }
 
 HRESULT CQorApi::SetConnectInfo(const BSTR& bstrServer, const BSTR& bstrUserID) {

@@ -7,6 +7,7 @@
 #include "core/commandinfo.h"
 #include "data/servertraits.h"
 #include "data/vantordata.h"
+#include "text/connectiontext.h"
 
 namespace vdata {
 
@@ -62,7 +63,9 @@ HRESULT CVantorData::ConnectOnly(ILogonInfo* pLogonInfo, LONG* plResult, LONG* p
     }
 
     WriteBackPolicy(pLogonInfo);
-    serverName_ = server.is_null() ? BSTR("") : server;
+    // What is answered and saved with the command file never holds a
+    // password the server text carried.
+    serverName_ = BSTR(WithoutPassword(server.view(), std::string::npos));
     connectOption_ = v.option.is_null() ? BSTR("") : v.option;
     if (commandFile_) commandFile_->put_Server(serverName_);
     *plResult = ApplyTraits(pLogonInfo, v.user, v.password);

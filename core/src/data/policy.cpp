@@ -5,6 +5,8 @@
 //
 // Loading fails closed: a policy that is named but cannot be opened, loaded or
 // found refuses the connect before the driver is asked for anything.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 
@@ -132,6 +134,7 @@ LONG CVantorData::DenyLogon(const std::string& cause) {
 
 LONG CVantorData::PolicyBeforeConnect(ILogonInfo* logon, LogonValues* v) {
     pendingAliasPolicy_ = nullptr;
+    if (!managingRefusal_.empty()) return DenyLogon(managingRefusal_);
     if (!policyFile_.empty() && !webServiceMode_) {
         std::string cause;
         if (!OpenPolicyFile(&cause)) {
@@ -140,12 +143,17 @@ LONG CVantorData::PolicyBeforeConnect(ILogonInfo* logon, LogonValues* v) {
         }
         ComPtr<IDispatch> d;
         LONG ok = 0;
+        SetErrorInfo(0, nullptr);
         policy_->LoginUser(v->server, v->user, v->password, d.put(), &ok);
         ComPtr<IUserPolicy> user = d.As<IUserPolicy>();
-        // A logon that answers without a policy has nothing to connect with.
+        // A logon that answers without a policy has nothing to connect with;
+        // a cause the policy gives (a policy it cannot apply) is shown.
         if (!ok || !user) {
             policy_ = nullptr;
-            return DenyLogon("");
+            ComPtr<IErrorInfo> info;
+            BSTR cause;
+            if (GetErrorInfo(0, info.put()) == S_OK && info) info->GetDescription(&cause);
+            return DenyLogon(cause.str());
         }
         DBKindEnum kind = qorDB_NONE;
         policy_->GetDataSourceDBKind(v->server, &kind);
@@ -396,10 +404,18 @@ HRESULT CVantorData::SetManagingServer(const BSTR& bstrServer, BSTR* pbstrManagi
     *pbstrManagingFile = BSTR("");
     if (!api_) return S_OK;
     BSTR file, alias;
-    LONG ignored = 0;
-    if (FAILED(api_->SetManagingServer(bstrServer, &file, &alias, &ignored)) || file.empty()) {
+    LONG error = 0;
+    const HRESULT asked = api_->SetManagingServer(bstrServer, &file, &alias, &error);
+    managingRefusal_.clear();
+    if (asked == S_FALSE) {
+        // A server that is there but could not be trusted or heard names no
+        // policy, and connecting without one would admit everything.
+        managingRefusal_ = "管理サーバー \"" + bstrServer.str() + "\" の応答を確認できません。" +
+                           (error == EACCES ? std::string("ほかのユーザーのサーバーです。")
+                                            : std::string(std::strerror(static_cast<int>(error))));
         return S_OK;
     }
+    if (FAILED(asked) || file.empty()) return S_OK;
     if (!alias.empty()) {
         aliasPolicyFile_ = file;
         aliasFileManaged_ = true;

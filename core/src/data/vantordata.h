@@ -253,6 +253,9 @@ class CVantorData final
     // Paths the managing server named must be absolute.
     bool policyFileManaged_ = false;
     bool aliasFileManaged_ = false;
+    // Why the managing server's answer could not be had; while set, every
+    // connect is refused with it.
+    std::string managingRefusal_;
     ComPtr<IDBPolicy> policy_;
     ComPtr<IUserPolicy> userPolicy_;
     // The alias set's policy found before the driver connect, applied after.

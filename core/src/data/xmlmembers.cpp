@@ -2,7 +2,7 @@
 // the persisted-rowset layout or the plain one, and the import of any XML
 // file through its field list. The data object holds one reader at a time;
 // its failures become the last error with the code -1.
-#include <fstream>
+#include <filesystem>
 #include <set>
 
 #include "api/arrays.h"
@@ -114,8 +114,11 @@ HRESULT CVantorData::CreateXML(const BSTR& bstrXMLFilename, LONG fAppend, LONG* 
     if (!pfRet) return E_POINTER;
     *pfRet = 0;
     if (FAILED(NewReader())) return S_OK;
-    const bool exists =
-        !bstrXMLFilename.empty() && std::ifstream(std::string(bstrXMLFilename.view())).is_open();
+    // Asked of the name, not by opening it: a FIFO there is not waited on
+    // (the load refuses anything but a regular file).
+    std::error_code ec;
+    const bool exists = !bstrXMLFilename.empty() &&
+                        std::filesystem::exists(std::string(bstrXMLFilename.view()), ec);
     if (exists && fAppend) {
         VARIANT_BOOL loaded = VARIANT_FALSE;
         xml_->Load(bstrXMLFilename, &loaded);

@@ -5,8 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iostream>
 
 #include "api/eventlog.h"
 #include "apitest.h"
@@ -140,13 +145,16 @@ TEST_F(LogTest, UnreachableOrSilentServersKeepTheSettings) {
     struct Case {
         const char* server;
         LONG ret;
+        HRESULT hr;
     };
-    // "silent" reaches the managing server, which has no reply for it.
-    const Case cases[] = {{"unmapped", 0}, {"gone", 0}, {"", 0}, {"silent", EPIPE}};
+    // "silent" reaches the managing server, which has no reply for it: the
+    // caller learns that a server was there.
+    const Case cases[] = {
+        {"unmapped", 0, S_OK}, {"gone", 0, S_OK}, {"", 0, S_OK}, {"silent", EPIPE, S_FALSE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
         BSTR file("x"), alias("y");
-        ASSERT_EQ(api->SetManagingServer(BSTR(c.server), &file, &alias, &ret), S_OK);
+        ASSERT_EQ(api->SetManagingServer(BSTR(c.server), &file, &alias, &ret), c.hr);
         EXPECT_EQ(ret, c.ret);
         EXPECT_EQ(file.str(), "");
         EXPECT_EQ(alias.str(), "");
@@ -396,6 +404,137 @@ TEST_F(LogTest, TemporaryFileIsNeverWrittenThroughALinkOrAnOpenFolder) {
     another->ConnectEvent("");
     another->Disconnected();
     EXPECT_EQ(ReadFileBytes(folder / "20261214.log"), "Connecting\t\r\nDisconnect\t\r\n");
+}
+
+TEST_F(LogTest, NoPasswordOfTheServerTextReachesALogLine) {
+    testsupport::TempFolder folder;
+    RegSetDword(HKEY_LOCAL_MACHINE, kProduct, "OutputLogItem", 0xFF);
+    // The data source refuses the logon and echoes the wrong password.
+    EventWriter writer([] { return std::string("logon with Wr0ng-pass1 refused"); });
+    ASSERT_EQ(writer.ChooseLogServer(folder.path().string()), 0);
+    writer.SetConnectInfo(
+        "DRIVER={X};UID=scott; pwd =Wr0ng-pass1;pqopt={sslmode=require password=Pq-pass2}",
+        "scott");
+    writer.ConnectEvent("");
+    writer.ErrorEvent();
+    writer.Disconnected();
+    const std::string daily = ReadFileBytes(folder / "20261214.log");
+    EXPECT_NE(daily.find("DRIVER={X};UID=scott;pqopt={sslmode=require}"), std::string::npos)
+        << daily;
+    EXPECT_NE(daily.find("logon with *** refused"), std::string::npos) << daily;
+    EXPECT_EQ(daily.find("Wr0ng-pass1"), std::string::npos) << daily;
+    EXPECT_EQ(daily.find("Pq-pass2"), std::string::npos) << daily;
+}
+
+// The account that plays another user of a shared log folder: made when the
+// test runs as root, else none.
+std::optional<uid_t> SecondAccount() {
+    if (geteuid() != 0) return std::nullopt;
+    constexpr char kName[] = "vantorlog";
+    if (!getpwnam(kName)) {
+        std::system(
+            "useradd --system --no-create-home --shell /usr/sbin/nologin vantorlog "
+            ">/dev/null 2>&1");
+    }
+    const passwd* entry = getpwnam(kName);
+    if (!entry) return std::nullopt;
+    return entry->pw_uid;
+}
+
+// What another user (or this one) may have put in the place of the day's
+// file: nothing outside the folder changes, Disconnect never waits, the lines
+// stay for later and the reason is kept.
+TEST_F(LogTest, TheDailyFileIsOnlyARegularFileOfThisUser) {
+    RegSetDword(HKEY_LOCAL_MACHINE, kProduct, "OutputLogItem", 0x80);
+    const std::optional<uid_t> other = SecondAccount();
+    struct Case {
+        const char* name;
+        bool needsOther;
+        std::function<void(const std::filesystem::path& daily, const std::filesystem::path& target,
+                           uid_t other)>
+            plant;
+    };
+    const Case cases[] = {
+        {"link", false,
+         [](auto& daily, auto& target, uid_t) { std::filesystem::create_symlink(target, daily); }},
+        {"fifo", false,
+         [](auto& daily, auto&, uid_t) { ASSERT_EQ(mkfifo(daily.c_str(), 0666), 0); }},
+        {"second name", false,
+         [](auto& daily, auto& target, uid_t) {
+             std::filesystem::create_hard_link(target, daily);
+         }},
+        {"folder", false,
+         [](auto& daily, auto&, uid_t) { std::filesystem::create_directory(daily); }},
+        {"other user's link", true,
+         [](auto& daily, auto& target, uid_t uid) {
+             std::filesystem::create_symlink(target, daily);
+             ASSERT_EQ(lchown(daily.c_str(), uid, uid), 0);
+         }},
+        {"other user's file", true,
+         [](auto& daily, auto&, uid_t uid) {
+             testsupport::WriteFileBytes(daily, "");
+             ASSERT_EQ(chmod(daily.c_str(), 0666), 0);
+             ASSERT_EQ(chown(daily.c_str(), uid, uid), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsOther && !other) {
+            std::cout << "[ SKIPPED  ] " << c.name
+                      << ": another account needs root to be made, and this test is not root\n";
+            continue;
+        }
+        testsupport::TempFolder folder;
+        testsupport::TempFolder outside;
+        // A folder shared by several users, as log folders are.
+        ASSERT_EQ(chmod(folder.path().c_str(), 01777), 0);
+        const std::filesystem::path daily = folder / "20261214.log";
+        const std::filesystem::path target = outside / "target";
+        testsupport::WriteFileBytes(target, "kept");
+        c.plant(daily, target, other.value_or(0));
+        // Read only where reading cannot wait.
+        auto bytesOf = [](const std::filesystem::path& f) {
+            if (std::filesystem::is_fifo(f)) return std::string("<fifo>");
+            if (std::filesystem::is_directory(f)) return std::string("<folder>");
+            return ReadFileBytes(f);
+        };
+        const std::string plantedBytes = bytesOf(daily);
+        std::unique_ptr<EventWriter> writer = Writer();
+        writer->ChooseLogServer(folder.path().string());
+        writer->ConnectEvent("");
+        auto done = std::async(std::launch::async, [&] { writer->Disconnected(); });
+        if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "Disconnect waits on the day's file";
+            // Let the writer go: a reader opens the FIFO's other end.
+            const int reader = open(daily.c_str(), O_RDONLY | O_NONBLOCK);
+            done.wait();
+            if (reader >= 0) close(reader);
+        }
+        EXPECT_EQ(ReadFileBytes(target), "kept");
+        EXPECT_FALSE(writer->dailyFileProblem().empty());
+        EXPECT_EQ(ReadFileBytes(writer->temporaryFile()), "Connecting\t\r\nDisconnect\t\r\n");
+        EXPECT_EQ(bytesOf(daily), plantedBytes);
+    }
+}
+
+TEST_F(LogTest, AMadeDailyFileIsPrivateInAPrivateFolderAndGroupReadableInASharedOne) {
+    RegSetDword(HKEY_LOCAL_MACHINE, kProduct, "OutputLogItem", 0x80);
+    const struct {
+        mode_t folderMode;
+        mode_t fileMode;
+    } cases[] = {{0700, 0600}, {0750, 0640}, {01777, 0640}};
+    for (const auto& c : cases) {
+        testsupport::TempFolder folder;
+        ASSERT_EQ(chmod(folder.path().c_str(), c.folderMode), 0);
+        std::unique_ptr<EventWriter> writer = Writer();
+        writer->ChooseLogServer(folder.path().string());
+        writer->ConnectEvent("");
+        writer->Disconnected();
+        struct stat info {};
+        ASSERT_EQ(stat((folder / "20261214.log").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.fileMode) << std::oct << c.folderMode;
+        EXPECT_EQ(writer->dailyFileProblem(), "");
+    }
 }
 
 }  // namespace

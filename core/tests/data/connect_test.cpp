@@ -38,6 +38,19 @@ TEST_F(Connecting, OdbcWithoutUserAsksTheDataSourceForTheRest) {
               std::vector<std::string>{"ZanConnect\tsales\t768\tscott\ttiger"});
 }
 
+// The server text names the connection in answers and in the command file:
+// without the passwords a connection text carries.
+TEST_F(Connecting, TheServerNameHoldsNoPasswordOfTheConnectionText) {
+    Db2().reset(DB_ODBC);
+    auto data = NewData(DB_ODBC);
+    const std::string text =
+        "DRIVER={X};UID=scott; Pwd =odbc-secret;pqopt={sslmode=require password=pq-secret}";
+    ASSERT_EQ(ConnectOnly(data.get(), {text, "", ""}).ok, 1);
+    BSTR server;
+    data->GetServerName(&server);
+    EXPECT_EQ(server, BSTR("DRIVER={X};UID=scott;pqopt={sslmode=require}"));
+}
+
 TEST_F(Connecting, AFailedConnectChangesNothingAndIsReported) {
     auto data = NewData(DB_ORACLE);
     ASSERT_EQ(Connect(data.get(), {"first", "scott", "tiger"}).ok, 1);

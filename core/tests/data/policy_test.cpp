@@ -160,13 +160,38 @@ void PatchContents(const std::filesystem::path& file, std::optional<WORD> versio
     ASSERT_EQ(root->Commit(0), S_OK);
 }
 
+// Flips one bit of a stream of the file, as a bit changed on disk or by hand.
+void FlipBit(const std::filesystem::path& file, const char* stream, ULONG at, int bit) {
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
+                             0, root.put()),
+              S_OK);
+    ComPtr<IStream> s;
+    ASSERT_EQ(root->OpenStream(stream, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, s.put()),
+              S_OK);
+    s->Seek(at, STREAM_SEEK_SET, nullptr);
+    char byte = 0;
+    ULONG done = 0;
+    s->Read(&byte, 1, &done);
+    ASSERT_EQ(done, 1u);
+    byte = static_cast<char>(byte ^ (1 << bit));
+    s->Seek(at, STREAM_SEEK_SET, nullptr);
+    s->Write(&byte, 1, &done);
+    ASSERT_EQ(root->Commit(0), S_OK);
+}
+
 TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
     const std::filesystem::path good = PolicyPath();
     Source invalid = SalesSource();
     invalid.name = "経理";
     invalid.users[0].name = "suzuki";
     invalid.users[0].invalid = true;
-    WritePolicy(good, {{SalesSource(), invalid}, {}});
+    // A data source whose alias set the file does not list: admitted, its
+    // users would lose the set's fixed row conditions.
+    Source unlisted = SalesSource();
+    unlisted.name = "総務";
+    unlisted.aliasSet = "未登録";
+    WritePolicy(good, {{SalesSource(), invalid, unlisted}, {}});
     const std::filesystem::path text = PolicyPath("text.pol");
     std::ofstream(text) << "[policy]\nnot a compound file\n";
     const std::filesystem::path newer = PolicyPath("newer.pol");
@@ -177,6 +202,11 @@ TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
     PatchContents(cut, std::nullopt, 9);
     const std::filesystem::path locked = PolicyPath("locked.pol");
     WritePolicy(locked, {{SalesSource()}, {}});
+    // One bit of the user list changed after the save (the disabled flag,
+    // a password or a name: any of them).
+    const std::filesystem::path flipped = PolicyPath("flipped.pol");
+    WritePolicy(flipped, {{SalesSource(), invalid}, {}});
+    FlipBit(flipped, "UserList", 60, 0);
 
     struct Case {
         const char* what;
@@ -187,6 +217,7 @@ TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
         // The set comes from this file of "AliasInfo.ini", without a policy
         // file; the text names it.
         const char* aliasFile = nullptr;
+        bool namesTheFile = true;
     };
     const Case cases[] = {
         {"missing file",
@@ -217,6 +248,17 @@ TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
          "ファイルがありません。",
          "営業部",
          "gone.pol"},
+        {"one bit changed after the save",
+         flipped,
+         {"経理", "suzuki", "pw"},
+         "ポリシーファイルが書き換えられています。"},
+        {"alias set of the data source not listed",
+         good,
+         {"総務", "tanaka", "pw"},
+         "データソース \"総務\" のエイリアス \"未登録\" がポリシーファイルにありません。",
+         nullptr,
+         nullptr,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,7 +282,9 @@ TEST_F(PolicyTest, APolicyThatCannotBeHadRefusesTheConnectBeforeTheDriver) {
         const std::string error = LastError(data.get());
         EXPECT_EQ(error.rfind("接続に失敗しました。", 0), 0u) << error;
         if (!c.cause.empty()) {
-            EXPECT_NE(error.find(c.file.string()), std::string::npos) << error;
+            if (c.namesTheFile) {
+                EXPECT_NE(error.find(c.file.string()), std::string::npos) << error;
+            }
             EXPECT_NE(error.find(c.cause), std::string::npos) << error;
         }
         EXPECT_EQ(error.find("nope"), std::string::npos);
@@ -565,6 +609,13 @@ TEST_F(ManagingServer, AServerOfAnotherUserIsRefused) {
     BSTR policy;
     data->get_PolicyFile(&policy);
     EXPECT_EQ(policy, BSTR(""));
+    // Without the server's policy nothing is connected.
+    const Connected r = Connect(data.get(), {"営業", "tanaka", "pw"});
+    EXPECT_EQ(r.result, ZAN_LOGON_DENIED);
+    EXPECT_TRUE(Oracle().CallsOf("ZanConnect").empty());
+    EXPECT_NE(LastError(data.get()).find("管理サーバー \"other\" の応答を確認できません。"),
+              std::string::npos)
+        << LastError(data.get());
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     close(ready[0]);

@@ -7,6 +7,7 @@
 #include "com/classtable.h"
 #include "com/errorinfo.h"
 #include "designer/files/commandfiles.h"
+#include "designer/logon/memfile.h"
 #include "designer/routines.h"
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
@@ -306,7 +307,7 @@ HRESULT CVantorCtrl::SetFileDBName2(const BSTR& bstrFileName, const BSTR& bstrSe
     }
     auto persist = PersistOf(file);
     if (!persist || FAILED(persist->Load(storage.get()))) return S_OK;
-    file->put_Server(bstrServer);
+    file->put_Server(BSTR(ServerWithoutPassword(bstrServer.view())));
     if (SUCCEEDED(persist->Save(storage.get(), TRUE)) &&
         SUCCEEDED(storage->Commit(STGC_ONLYIFCURRENT))) {
         *pfRet = TRUE;

@@ -3,6 +3,8 @@
 // through the result set's input checks; failing records are skipped, kept
 // with the warning mark or end the import, as the user answers.
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #include "com/safearray.h"
 #include "core/querydata.h"
@@ -214,8 +216,19 @@ HRESULT CVantorCtrl::Import(SHORT nKind, LONG fHeader, const BSTR& pszPathName, 
     if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(FALSE);
     if (neighbours_.form) neighbours_.form.SetUpdateFlag(FALSE);
     const std::string path = pszPathName.str();
-    const BOOL done = nKind == kImportXmlKind ? ImportXml(nKind, fHeader, path)
-                                              : ImportText(nKind, fHeader, path);
+    BOOL done = FALSE;
+    // Nothing thrown while reading leaves the member: the import fails with
+    // its reason and the control stays usable.
+    try {
+        done = nKind == kImportXmlKind ? ImportXml(nKind, fHeader, path)
+                                       : ImportText(nKind, fHeader, path);
+    } catch (const std::bad_alloc&) {
+        if (nKind == kImportXmlKind) data_->CloseXML();
+        done = RefuseImportFile("メモリが足りないため '" + path + "' を取り込めません。");
+    } catch (const std::exception& e) {
+        if (nKind == kImportXmlKind) data_->CloseXML();
+        done = RefuseImportFile("'" + path + "' を取り込めません。" + e.what());
+    }
     progress_.reset();
     fetch_->EndOutput();
     if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(TRUE);

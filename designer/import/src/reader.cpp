@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "settings/wholefile.h"
 #include "text/encoding.h"
 
 namespace designer::import {
@@ -17,6 +18,10 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 bool IsLeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
+
+// The largest file an import reads: it is held whole, and twice over while
+// it is converted.
+constexpr std::size_t kMaxImportFile = std::size_t{1} << 30;
 
 FileProblem ProblemOf(int error) {
     switch (error) {
@@ -107,14 +112,12 @@ ReadResult CsvReader::ReadFields(std::vector<std::string>& fields) {
 }
 
 FileProblem ReadTextFile(const std::string& path, std::string* bytes, TextEncoding* encoding) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) return ProblemOf(errno);
+    // Only a regular file of bounded size: a FIFO is not waited on, a device
+    // is not read without end.
     std::string read;
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) read.append(buffer, n);
-    if (std::ferror(file.get())) return ProblemOf(errno);
+    if (const int error = ReadWholeFile(path, kMaxImportFile, read); error != 0) {
+        return ProblemOf(error);
+    }
     if (std::string_view(read).starts_with(kUtf8Bom)) read.erase(0, kUtf8Bom.size());
     if (IsValidUtf8(read)) {
         *encoding = TextEncoding::kUtf8;

@@ -3,6 +3,7 @@
 // recording neighbours whose data object shows a real result set, with the
 // checks of a typed, a ruled and a NOT NULL column.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -115,6 +116,12 @@ class Rig {
     std::string File(const std::string& bytes, const char* name = "in.csv") {
         const auto path = folder / name;
         testsupport::WriteFileBytes(path, bytes);
+        return path.string();
+    }
+    // A FIFO nobody writes to: opening it to read would wait for ever.
+    std::string Fifo(const char* name) {
+        const auto path = folder / name;
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
         return path.string();
     }
     LONG Import(SHORT kind, LONG header, const std::string& path) {

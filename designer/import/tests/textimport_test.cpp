@@ -207,6 +207,9 @@ TEST_F(TextImport, Refusals) {
     } cases[] = {
         {(folder / "missing.csv").string(), "が見つかりません。"},
         {File("a\x81\n", "bad.csv"), "UTF-8 でも Shift_JIS でもない"},
+        // Neither waited on nor read without end.
+        {Fifo("fifo.csv"), "を開けません。"},
+        {"/dev/zero", "を開けません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

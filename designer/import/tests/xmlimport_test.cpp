@@ -277,6 +277,22 @@ TEST_F(XmlImport, MalformedFileAnswersFalseWithItsText) {
     EXPECT_EQ(Records(result.get()), (std::vector<std::string>{"|||"}));
 }
 
+// A FIFO is not waited on and a device is not read without end: FALSE with
+// the text, at once.
+TEST_F(XmlImport, FifoAndDeviceAnswerFalseAtOnce) {
+    ctrl().put_DispMessage(FALSE);
+    for (const std::string& path : {Fifo("fifo.xml"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        boxes->Clear();
+        boxes->Answer(IDOK);
+        EXPECT_EQ(Import(7, FALSE, path), FALSE);
+        EXPECT_NE(ctrl().lastErrorText().find("を開けません。"), std::string::npos)
+            << ctrl().lastErrorText();
+        EXPECT_TRUE(rig.dialogs.shown.empty());
+        EXPECT_EQ(Records(result.get()), (std::vector<std::string>{"|||"}));
+    }
+}
+
 TEST_F(XmlImport, WizardCancelledAddsNothing) {
     rig.dialogs.modelSteps.push_back([](designer::DialogModel&) -> INT_PTR { return IDCANCEL; });
     EXPECT_EQ(Import(7, FALSE, File("<rows><r><a>1</a></r></rows>", "in.xml")), TRUE);

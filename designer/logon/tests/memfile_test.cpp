@@ -133,14 +133,16 @@ TEST(RememberedLogonFile, ShortAndHostileFilesStopWithWhatWasRead) {
 
 TEST(RememberedLogonFile, AConnectionTextIsStoredWithoutItsPassword) {
     RememberedLogon logon;
-    logon.server = "DRIVER={PG};Server=h;PWD={se;cret};Database=d;password=x";
+    logon.server =
+        "DRIVER={PG};Server=h;PWD={se;cret};Database=d;password=x;"
+        "pqopt={sslmode=require PassWord = 'pq-se cret'}";
     logon.userId = "u";
     const std::string bytes = EncodeRememberedLogon(logon, false);
     EXPECT_EQ(bytes.find("cret"), std::string::npos);
     EXPECT_EQ(bytes.find("password"), std::string::npos);
     RememberedLogon read;
     DecodeRememberedLogon(bytes, false, &read);
-    EXPECT_EQ(read.server, "DRIVER={PG};Server=h;Database=d");
+    EXPECT_EQ(read.server, "DRIVER={PG};Server=h;Database=d;pqopt={sslmode=require}");
     // A data source name keeps whatever it holds.
     EXPECT_EQ(designer::ServerWithoutPassword("PWD;name"), "PWD;name");
 }

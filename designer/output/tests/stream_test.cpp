@@ -1,9 +1,18 @@
 // Runs whose rows stream from the driver into files, through the control,
 // the data object and the DB2 module on SQLite.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <random>
+#include <thread>
 
 #include "outputtest.h"
 
@@ -193,6 +202,100 @@ TEST_F(ScriptedOutput, EachFailureLeavesTheDestinationAsItWas) {
     EXPECT_EQ(ReadFileBytes(Path("dest.csv")),
               "1,abcdefghijklmnopqrstuvwxyz\r\n1,abcdefghijklmnopqrstuvwxyz\r\n"
               "1,abcdefghijklmnopqrstuvwxyz\r\n");
+}
+
+// The work files in the folder of the outputs.
+std::vector<std::string> WorkFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".Qor") != std::string::npos) found.push_back(name);
+    }
+    return found;
+}
+
+// Outputs killed at any moment leave the destination whole (the old file or
+// the new one) and no work file once the next output has run.
+TEST_F(ScriptedOutput, KilledOutputsLeaveTheDestinationWholeAndNoWorkFiles) {
+    Rows(4000);
+    std::mt19937 random(20261214);
+    for (short detail : {short{0}, short{5}}) {
+        SCOPED_TRACE(detail == 0 ? "CSV" : "HTML");
+        const std::string dest = Path(detail == 0 ? "killed.csv" : "killed.htm");
+        Output(2, detail, dest, true);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(Run(), TRUE);
+        const auto whole = std::chrono::steady_clock::now() - start;
+        const std::string full = ReadFileBytes(dest);
+        const std::string old = "old 古い\r\n";
+        const auto span = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
+        int kills = 0;
+        for (int i = 0; i < 150; ++i) {
+            if (i % 2 == 0) WriteFileBytes(dest, old);
+            const std::string before = ReadFileBytes(dest);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                Run();
+                _exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (span * 3 / 2 + 1)));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            if (WIFSIGNALED(status)) ++kills;
+            const std::string after = ReadFileBytes(dest);
+            ASSERT_TRUE(after == before || after == full)
+                << "output " << i << ": " << after.size() << " bytes";
+        }
+        // Most outputs die on the way.
+        EXPECT_GT(kills, 50);
+        // Any left in the instant between naming and renaming go with the
+        // next output into the folder.
+        ASSERT_EQ(Run(), TRUE);
+        EXPECT_EQ(ReadFileBytes(dest), full);
+        EXPECT_EQ(WorkFiles(files_.path()), std::vector<std::string>{});
+    }
+}
+
+// Work files named by an earlier process: those nobody holds go with the
+// next output into the folder; one a live output holds, and other names, stay.
+TEST_F(ScriptedOutput, StaleWorkFilesGoAndLiveOnesStay) {
+    const std::string stale = Path(".dest.csv.QorAb12Cd");
+    const std::string live = Path(".other.csv.QorZz99Yy");
+    const std::string notOurs = Path(".dest.csv.Qor");
+    for (const std::string& f : {stale, live, notOurs}) WriteFileBytes(f, "work");
+    const int holder = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    Rows(3);
+    Output(2, 0, Path("dest.csv"), false);
+    EXPECT_EQ(Run(), TRUE);
+    close(holder);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(notOurs));
+}
+
+// Appending to a FIFO or a device in the destination's place neither waits
+// nor copies it: the output fails and says so. The device is a copy of
+// /dev/zero's node in the test's folder, made when the test runs as root.
+TEST_F(ScriptedOutput, AppendingToAFifoOrADeviceFailsAtOnce) {
+    std::vector<std::string> places = {Path("fifo.csv")};
+    ASSERT_EQ(mkfifo(places[0].c_str(), 0600), 0);
+    if (mknod(Path("zero.csv").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) {
+        places.push_back(Path("zero.csv"));
+    }
+    for (const std::string& dest : places) {
+        SCOPED_TRACE(dest);
+        Rows(3);
+        Output(2, 0, dest, false, true);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Run(), FALSE);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_FALSE(ctrl().lastErrorText().empty());
+    }
+    EXPECT_EQ(WorkFiles(files_.path()), std::vector<std::string>{});
 }
 
 }  // namespace

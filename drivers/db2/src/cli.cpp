@@ -36,6 +36,11 @@ SQLRETURN UnixOdbcCli::DriverConnect(SQLHDBC dbc, SQLCHAR* in, SQLSMALLINT inLen
     return SQLDriverConnect(dbc, nullptr, in, inLength, out, outCapacity, outLength,
                             SQL_DRIVER_NOPROMPT);
 }
+SQLRETURN UnixOdbcCli::Drivers(SQLHENV env, SQLUSMALLINT direction, SQLCHAR* description,
+                               SQLSMALLINT capacity, SQLSMALLINT* length) {
+    SQLSMALLINT attributesLength = 0;
+    return SQLDrivers(env, direction, description, capacity, length, nullptr, 0, &attributesLength);
+}
 SQLRETURN UnixOdbcCli::GetInfo(SQLHDBC dbc, SQLUSMALLINT kind, SQLPOINTER value,
                                SQLSMALLINT capacity, SQLSMALLINT* length) {
     return SQLGetInfo(dbc, kind, value, capacity, length);

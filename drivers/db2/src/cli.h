@@ -22,6 +22,9 @@ class Cli {
                                     SQLSMALLINT outCapacity, SQLSMALLINT* outLength) = 0;
     virtual SQLRETURN GetInfo(SQLHDBC dbc, SQLUSMALLINT kind, SQLPOINTER value,
                               SQLSMALLINT capacity, SQLSMALLINT* length) = 0;
+    // The registered drivers, one description (the name) per call.
+    virtual SQLRETURN Drivers(SQLHENV env, SQLUSMALLINT direction, SQLCHAR* description,
+                              SQLSMALLINT capacity, SQLSMALLINT* length) = 0;
     virtual SQLRETURN Disconnect(SQLHDBC dbc) = 0;
     virtual SQLRETURN FreeConnect(SQLHDBC dbc) = 0;
     virtual SQLRETURN FreeEnv(SQLHENV env) = 0;
@@ -90,6 +93,8 @@ class UnixOdbcCli : public Cli {
                             SQLSMALLINT outCapacity, SQLSMALLINT* outLength) override;
     SQLRETURN GetInfo(SQLHDBC dbc, SQLUSMALLINT kind, SQLPOINTER value, SQLSMALLINT capacity,
                       SQLSMALLINT* length) override;
+    SQLRETURN Drivers(SQLHENV env, SQLUSMALLINT direction, SQLCHAR* description,
+                      SQLSMALLINT capacity, SQLSMALLINT* length) override;
     SQLRETURN Disconnect(SQLHDBC dbc) override;
     SQLRETURN FreeConnect(SQLHDBC dbc) override;
     SQLRETURN FreeEnv(SQLHENV env) override;

@@ -45,6 +45,8 @@ const StreamingRecipe* StreamingFor(std::string_view dbms);
 bool NamesKey(std::string_view text, std::string_view key);
 
 // The reading of connection texts the designer shares.
+using ::CodeLoadingKey;
+using ::ConnectionPasswords;
 using ::ConnectionValue;
 using ::WithoutPassword;
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "connectionstring.h"
+#include "text/ascii.h"
 #include "text/encoding.h"
 #include "zan/driver.h"
 #include "zan/sqltext.h"
@@ -124,19 +125,6 @@ std::size_t WholeCharacters(std::string_view text) {
     return back + 1 < need ? n - back - 1 : n;
 }
 
-// A password the data source echoes in a message does not reach the error
-// text. A very short one is left: it would match ordinary words.
-constexpr std::size_t kShortestMaskedSecret = 4;
-
-std::string Masked(std::string text, std::string_view secret) {
-    if (secret.size() < kShortestMaskedSecret) return text;
-    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
-        text.replace(at, secret.size(), "***");
-        at += 3;
-    }
-    return text;
-}
-
 bool Unsupported(std::string_view state) {
     return state == "IM001" || state == "HYC00" || state == "S1C00" || state == "HY092" ||
            state == "S1092";
@@ -158,7 +146,8 @@ Driver::Driver(Cli& cli) : cli_(cli) {
 
 // Error text --------------------------------------------------------------
 
-void Driver::Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt, std::string_view secret) {
+void Driver::Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt,
+                     const std::vector<std::string>& secrets) {
     c.error.SetMessage(id);
     if (!c.env) return;
     // The state and message buffers are this call's own, so that connections
@@ -178,7 +167,7 @@ void Driver::Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt, std::stri
         const std::string text =
             Masked(std::string(reinterpret_cast<const char*>(message),
                                strnlen(reinterpret_cast<const char*>(message), capped)),
-                   secret);
+                   secrets);
         // A record is added only while it leaves room for the next one's head.
         if (Cp932ByteCount(text) + 17 > c.error.Room()) break;
         c.error.Append("\r\n");
@@ -203,6 +192,25 @@ std::int32_t Driver::Connect(char* server, std::size_t serverCapacity, const cha
         [&](zan::Connection& base) {
             return Open(static_cast<Db2Connection&>(base), server, serverCapacity, user, password);
         });
+}
+
+bool Driver::RegisteredDriverNamed(Db2Connection& c, std::string_view text) {
+    for (const ConnectionPair& p : ConnectionPairs(text)) {
+        if (!IsConnectionKey(p.key, "DRIVER")) continue;
+        const std::string name = ConnectionPairValue(p);
+        SQLCHAR description[256];
+        SQLSMALLINT length = 0;
+        SQLUSMALLINT direction = SQL_FETCH_FIRST;
+        bool found = false;
+        while (!found &&
+               Ok(cli_.Drivers(c.env, direction, description, sizeof description, &length))) {
+            direction = SQL_FETCH_NEXT;
+            const auto* d = reinterpret_cast<const char*>(description);
+            found = EqualsAsciiNoCase(std::string_view(d, strnlen(d, sizeof description)), name);
+        }
+        if (!found) return false;
+    }
+    return true;
 }
 
 std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapacity,
@@ -236,6 +244,20 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
     cli_.SetConnectOption(c.dbc, kMaxConnections, kMaxConnectionsValue);
 
     const ConnectTarget target = MakeConnectTarget(serverText, userText, passwordText);
+    // The text may come from a file another person wrote: nothing in it may
+    // make the driver manager or a driver load a library it names.
+    if (target.connectionText) {
+        std::string key = CodeLoadingKey(target.text);
+        if (key.empty() && !RegisteredDriverNamed(c, target.text)) key = "DRIVER";
+        if (!key.empty()) {
+            c.error.SetMessage(kMsgLoadsLibrary);
+            c.error.Append("\r\n" + key);
+            freeAll();
+            return ZAN_ERROR;
+        }
+    }
+    std::vector<std::string> secrets = ConnectionPasswords(serverText);
+    secrets.emplace_back(passwordText);
     std::string completed;
     SQLRETURN r;
     auto driverConnect = [&](const std::string& text) {
@@ -258,7 +280,7 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
             reinterpret_cast<SQLCHAR*>(const_cast<char*>(password ? password : "")), SQL_NTS);
     }
     if (!Ok(r)) {
-        Compose(c, kMsgConnect, nullptr, passwordText);
+        Compose(c, kMsgConnect, nullptr, secrets);
         freeAll();
         return ZAN_ERROR;
     }
@@ -270,7 +292,7 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
         !Ok(cli_.GetInfo(c.dbc, kIdentifierQuoteChar, quote, sizeof quote, &quoteLength))) {
         // Without these the connection cannot be used as the caller expects;
         // the text tells why rather than staying empty.
-        Compose(c, kMsgOption, nullptr, passwordText);
+        Compose(c, kMsgOption, nullptr, secrets);
         cli_.Disconnect(c.dbc);
         freeAll();
         return ZAN_ERROR;
@@ -290,7 +312,7 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
                 const std::string streaming = target.text + ";" + std::string(recipe->keys);
                 // Should the keys be refused, the text as given still serves.
                 if (!Ok(driverConnect(streaming)) && !Ok(driverConnect(target.text))) {
-                    Compose(c, kMsgConnect, nullptr, passwordText);
+                    Compose(c, kMsgConnect, nullptr, secrets);
                     freeAll();
                     return ZAN_ERROR;
                 }

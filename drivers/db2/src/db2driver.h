@@ -70,6 +70,7 @@ enum MessageId : std::int32_t {
     kMsgSetStmtOption = 219,
     kMsgCatalog = 220,
     kMsgOption = 230,
+    kMsgLoadsLibrary = 231,
     kMsgPrepare = 503,
     kMsgBindParameter = 504,
     kMsgRowCount = 505,
@@ -266,7 +267,11 @@ class Driver {
 
     std::int32_t Open(Db2Connection& c, char* server, std::size_t serverCapacity, const char* user,
                       const char* password);
-    void Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt, std::string_view secret = {});
+    void Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt,
+                 const std::vector<std::string>& secrets = {});
+    // Whether every DRIVER of the text names a driver the driver manager's
+    // configuration registers.
+    bool RegisteredDriverNamed(Db2Connection& c, std::string_view text);
     bool Ok(SQLRETURN r) const { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
     bool Serializable(const Db2Connection& c) const;
     std::int32_t SetIsolation(Db2Connection& c, SQLHSTMT stmt);

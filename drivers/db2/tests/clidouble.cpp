@@ -62,6 +62,15 @@ SQLRETURN CliDouble::DriverConnect(SQLHDBC, SQLCHAR* in, SQLSMALLINT, SQLCHAR* o
     *outLength = static_cast<SQLSMALLINT>(text.size());
     return SQL_SUCCESS;
 }
+SQLRETURN CliDouble::Drivers(SQLHENV, SQLUSMALLINT direction, SQLCHAR* description,
+                             SQLSMALLINT capacity, SQLSMALLINT* length) {
+    if (direction == SQL_FETCH_FIRST) nextDriver_ = 0;
+    if (nextDriver_ >= drivers.size()) return SQL_NO_DATA;
+    std::snprintf(reinterpret_cast<char*>(description), static_cast<std::size_t>(capacity), "%s",
+                  drivers[nextDriver_].c_str());
+    *length = static_cast<SQLSMALLINT>(drivers[nextDriver_++].size());
+    return SQL_SUCCESS;
+}
 SQLRETURN CliDouble::GetInfo(SQLHDBC, SQLUSMALLINT kind, SQLPOINTER value, SQLSMALLINT capacity,
                              SQLSMALLINT* length) {
     if (Fails("GetInfo")) return SQL_ERROR;

@@ -48,6 +48,9 @@ class CliDouble : public db2::Cli {
     bool rowArrays = true;
     std::size_t errorRow = SIZE_MAX;
 
+    // The drivers the configuration registers.
+    std::vector<std::string> drivers = {"x"};
+
     // What the driver asked.
     std::vector<std::string> calls;
     std::vector<SQLLEN> getDataRequests;
@@ -72,6 +75,8 @@ class CliDouble : public db2::Cli {
                             SQLSMALLINT outCapacity, SQLSMALLINT* outLength) override;
     SQLRETURN GetInfo(SQLHDBC dbc, SQLUSMALLINT kind, SQLPOINTER value, SQLSMALLINT capacity,
                       SQLSMALLINT* length) override;
+    SQLRETURN Drivers(SQLHENV env, SQLUSMALLINT direction, SQLCHAR* description,
+                      SQLSMALLINT capacity, SQLSMALLINT* length) override;
     SQLRETURN Disconnect(SQLHDBC dbc) override;
     SQLRETURN FreeConnect(SQLHDBC dbc) override;
     SQLRETURN FreeEnv(SQLHENV env) override;
@@ -117,6 +122,7 @@ class CliDouble : public db2::Cli {
                           const char* fkTable) override;
 
   private:
+    std::size_t nextDriver_ = 0;
     struct Binding {
         SQLSMALLINT cType = 0;
         char* buffer = nullptr;

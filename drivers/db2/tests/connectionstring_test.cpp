@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace db2 {
 namespace {
 
@@ -43,6 +46,49 @@ TEST(ConnectTargetTest, CompletedTextsLoseTheirPasswordsAndAreCutAfterAWholePair
     EXPECT_EQ(WithoutPassword("DSN=a;UID=u;PWD=p", 11), "DSN=a");
     EXPECT_EQ(WithoutPassword("DSN=abcdef", 4), "");
     EXPECT_EQ(WithoutPassword("DRIVER={unclosed;PWD=p", 100), "DRIVER={unclosed;PWD=p");
+}
+
+TEST(ConnectTargetTest, EveryPasswordFormIsFoundAndLeftOut) {
+    const struct {
+        const char* text;
+        const char* without;
+        std::vector<std::string> passwords;
+    } cases[] = {
+        {"DSN=a;pwd=p1;Port=5", "DSN=a;Port=5", {"p1"}},
+        {"DSN=a; PassWord =p2", "DSN=a", {"p2"}},
+        {"DSN=a;DbPwd={p;3}", "DSN=a", {"p;3"}},
+        // PostgreSQL's options keep everything but the password.
+        {"DSN=a;pqopt={sslmode=require password=p4 connect_timeout=3}",
+         "DSN=a;pqopt={sslmode=require connect_timeout=3}",
+         {"p4"}},
+        {"DSN=a; PQOPT ={ Password = 'p 5\\'x' }", "DSN=a;PQOPT ={}", {"p 5'x"}},
+        {"pqopt={password=p6}}x};UID=u", "pqopt={};UID=u", {"p6}x"}},
+        {"DSN=a;UID=u", "DSN=a;UID=u", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithoutPassword(c.text, std::string::npos), c.without) << c.text;
+        EXPECT_EQ(ConnectionPasswords(c.text), c.passwords) << c.text;
+    }
+}
+
+TEST(ConnectTargetTest, KeysThatLoadALibraryAreFoundUnderEitherReading) {
+    const struct {
+        const char* text;
+        const char* key;
+    } cases[] = {
+        {"DRIVER={Vantor SQLite};Database=d", ""},
+        {"DRIVER=Name With Spaces;UID=u", ""},
+        {"DRIVER=/tmp/x.so", "DRIVER"},
+        {"driver =libevil.so", "DRIVER"},
+        {"Database=d;LoadExt=/tmp/x", "LOADEXT"},
+        {"Database={a;\tLOADext =/tmp/x;}", "LOADEXT"},
+        {"FileDsn=/tmp/a.dsn", "FILEDSN"},
+        {"SaveFile=/tmp/a.dsn", "SAVEFILE"},
+        {"Setup=/tmp/x", "SETUP"},
+        // A value that merely mentions a key loads nothing.
+        {"Database={LoadExt}", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CodeLoadingKey(c.text), c.key) << c.text;
 }
 
 }  // namespace

@@ -721,6 +721,7 @@ TEST_F(DoubleTest, ADataSourceThatHoldsWholeResultsIsAskedToStreamUnlessTheTextS
         // Keys the data source refuses: the text as given serves.
         {"SQLite", "DRIVER=x", "StepAPI", {"DRIVER=x", "DRIVER=x;StepAPI=1", "DRIVER=x"}},
     };
+    cli_.drivers = {"x", "p", "d"};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.server);
         cli_.dbms = k.dbms;

@@ -81,6 +81,7 @@ constexpr Message kDb2Messages[] = {
     {219, "SQLSetStmtOption でエラーになりました。"},
     {220, "SQLGetTypeInfo でエラーになりました。"},
     {230, "オプションの設定でエラーになりました。"},
+    {231, "接続文字列がライブラリを読み込む指定を含むため、接続しません。"},
     {501, "SQLDataSources でエラーになりました。"},
     {503, "SQLPrepare でエラーになりました。"},
     // A failing parameter binding reports 504; the table had no text for it.

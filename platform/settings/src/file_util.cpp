@@ -99,8 +99,6 @@ int WriteFileAtomically(const std::filesystem::path& file, std::string_view cont
     return 0;
 }
 
-namespace settings_detail {
-
 int ReadWholeFile(const std::filesystem::path& file, std::size_t maxSize, std::string& out) {
     out.clear();
     // Without O_NONBLOCK opening a FIFO waits for a writer; the type check
@@ -140,6 +138,8 @@ int ReadWholeFile(const std::filesystem::path& file, std::size_t maxSize, std::s
     ::close(fd);
     return 0;
 }
+
+namespace settings_detail {
 
 std::string_view NextLine(std::string_view text, std::size_t& pos, std::string_view* eol) {
     const std::size_t start = std::min(pos, text.size());

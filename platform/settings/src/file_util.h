@@ -8,17 +8,14 @@
 #include <string_view>
 
 #include "settings/atomicfile.h"
+#include "settings/wholefile.h"
 
 namespace settings_detail {
 
 // The store's writes go through the one atomic writer of the layer.
 using ::WriteFileAtomically;
 
-// Reads a whole file of at most maxSize bytes. Returns 0, ENOENT when the file
-// is missing, EFBIG when it is larger, EISDIR when the path names anything but
-// a regular file (a folder, a FIFO, a device: never waited on), or another
-// errno value.
-int ReadWholeFile(const std::filesystem::path& file, std::size_t maxSize, std::string& out);
+using ::ReadWholeFile;
 
 // The line of text that starts at pos, without its line end, and moves pos
 // past it. A line ends at CR LF, LF or a lone CR; eol (when given) receives

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "domstate.h"
+#include "settings/wholefile.h"
 #include "text/ascii.h"
 #include "text/encoding.h"
 
@@ -257,22 +258,19 @@ bool Document::Load(const std::filesystem::path& file, ParseError* error) {
         Fail(f, text, error);
         return false;
     };
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || !in || !std::filesystem::is_regular_file(file, ec)) {
-        return refuse({XML_E_FILE, "ファイル \"" + file.string() + "\" を開けません。",
-                       std::string_view::npos},
-                      "");
-    }
-    if (size > kMaxFileSize) {
+    // A FIFO or a device is refused, never waited on or read without end.
+    std::string bytes;
+    const int read = ReadWholeFile(file, kMaxFileSize, bytes);
+    if (read == EFBIG) {
         return refuse({XML_E_FILE, "ファイル \"" + file.string() + "\" は大きすぎます。",
                        std::string_view::npos},
                       "");
     }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (read != 0) {
+        return refuse({XML_E_FILE, "ファイル \"" + file.string() + "\" を開けません。",
+                       std::string_view::npos},
+                      "");
+    }
     return LoadBytes(bytes, error);
 }
 

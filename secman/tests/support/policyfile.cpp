@@ -1,6 +1,12 @@
 #include "policyfile.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "seal.h"
 #include "secman/scrambler.h"
+#include "testsupport/settingsfolders.h"
 
 namespace secmantest {
 
@@ -115,6 +121,23 @@ HRESULT Put(IStorage* stg, const std::string& name, const std::string& bytes) {
 }
 }  // namespace
 
+namespace {
+
+// Policy files are sealed with the machine's key, kept in the machine's
+// settings: the tests keep theirs in a folder of their own.
+class MachineKeyFolder : public ::testing::Environment {
+  public:
+    void SetUp() override { folders_ = std::make_unique<testsupport::SettingsFolders>(); }
+    void TearDown() override { folders_.reset(); }
+
+  private:
+    std::unique_ptr<testsupport::SettingsFolders> folders_;
+};
+::testing::Environment* const kMachineKeyFolder =
+    ::testing::AddGlobalTestEnvironment(new MachineKeyFolder);
+
+}  // namespace
+
 HRESULT WritePolicy(IStorage* root, const PolicyFile& file) {
     HRESULT hr = Put(root, "Contents", Contents(file));
     if (SUCCEEDED(hr) && !file.users.empty()) {
@@ -132,6 +155,8 @@ HRESULT WritePolicy(IStorage* root, const PolicyFile& file) {
     for (const auto& source : file.sources) {
         if (SUCCEEDED(hr)) hr = Put(root, source.first, source.second);
     }
+    // Sealed as the administrator's tool seals what it saves.
+    if (SUCCEEDED(hr)) hr = secman::WriteSeal(root);
     return hr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "sqlserver/browser.h"
 #include "sqlserver/types.h"
+#include "text/connectiontext.h"
 #include "values.h"
 
 namespace sqlserver {
@@ -308,6 +309,11 @@ std::unique_ptr<Connection> OdbcProvider::Open(const Logon& logon) {
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(
                           logon.connectTimeoutSeconds < 0 ? 0 : logon.connectTimeoutSeconds)),
                       0);
+    // The option comes from files and settings others may write: it may add
+    // no key that loads a library.
+    if (const std::string key = CodeLoadingKey(logon.option); !key.empty()) {
+        throw ProviderError("接続オプションの " + key + " はライブラリを読み込むため使えません。");
+    }
     std::string text = OdbcConnectionText(settings_.driver, logon);
     const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
                                           static_cast<SQLSMALLINT>(text.size()), nullptr, 0,

@@ -144,6 +144,23 @@ TEST_F(OdbcTest, AConnectToAClosedPortFailsWithFreeTdsTextAndNoPassword) {
     }
 }
 
+// An option that would load a library is refused before the driver manager
+// sees it, whatever its case and spacing.
+TEST_F(OdbcTest, AnOptionThatLoadsALibraryIsRefused) {
+    OdbcProvider provider({"Vantor SQLite"});
+    const std::string db = "Database=" + (folder_ / "data.db").string();
+    for (const std::string& option : {db + ";LoadExt=" + (folder_ / "x.so").string(),
+                                      db + "; loadext =/tmp/x.so", "DRIVER=/tmp/x.so;" + db}) {
+        SCOPED_TRACE(option);
+        try {
+            provider.Open({"", "", "", 5, option});
+            ADD_FAILURE() << "connected";
+        } catch (const ProviderError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("ライブラリを読み込むため使えません。"));
+        }
+    }
+}
+
 // A server that takes the connection and never answers: the login waits out
 // the connect time-out, in seconds.
 TEST_F(OdbcTest, ALoginPastTheConnectTimeOutFails) {

@@ -31,6 +31,28 @@ bool IsPasswordLikeKey(std::string_view key);
 // pair.
 std::string ConnectionValue(std::string_view value);
 
-// The text without its password-like pairs, and cut after the last
-// whole pair that fits `capacity` bytes with the terminator.
+// The text without its passwords, and cut after the last whole pair that
+// fits `capacity` bytes with the terminator. Passwords are the password-like
+// pairs and the "password" entry of a PostgreSQL "pqopt" pair (libpq's
+// "key=value" list), which loses only that entry.
 std::string WithoutPassword(std::string_view text, std::size_t capacity);
+
+// Every password the text holds, as the driver would read it: for scanning
+// other texts (a driver's message) for them.
+std::vector<std::string> ConnectionPasswords(std::string_view text);
+
+// The key of the first pair that would make the driver manager or a driver
+// load a library of the text's choosing: a driver not named by its
+// registration (a path), a file data source, a setup library, a SQLite
+// extension. Keys are compared without regard to case or blanks, and the text
+// is read both as the driver manager reads it (braces) and as drivers that
+// ignore braces do, so that neither reading can hide one. Empty when none.
+std::string CodeLoadingKey(std::string_view text);
+
+// The value of the pair as the driver reads it: braces removed, "}}" undone.
+std::string ConnectionPairValue(const ConnectionPair& pair);
+
+// The text with every occurrence of the secrets as "***": a password a data
+// source echoes in a message goes no further. A very short secret is left: it
+// would match ordinary words.
+std::string Masked(std::string text, const std::vector<std::string>& secrets);
