@@ -1,76 +1,48 @@
 // vantor: the desktop program. Qt runs the windows; the application object
 // (app/startup) runs start-up and shutdown without knowing about Qt.
 //
-//   vantor [/o|/n|/f|/d|/c|/s] [/w:address] [file] [--screenshot PATH]
+//   vantor [/o|/n|/f|/d|/c|/s] [/w:address] [file] [--run] [--screenshot PATH]
 //
-// With --screenshot the program writes a PNG picture of its main window once
-// the window is on the screen, then ends as if closed: 0 when the picture
-// was written.
+// With --run the current command runs once the program has started, as the
+// run command does. With --screenshot the program writes a PNG picture of
+// its main window once the window is on the screen (and a run has ended),
+// then ends as if closed: 0 when the picture was written. Under
+// --screenshot a message box is printed and answered as Esc would, and the
+// program then ends with 1: nobody is there to answer it.
 #include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
+#include "app/frame/mainframe.h"
+#include "app/frame/qt/framewindow.h"
 #include "app/startup/vantorapp.h"
+#include "app/view/qt/viewwidget.h"
+#include "app/view/vantorview.h"
 #include "core/messages.h"
+#include "dialogs/filedlgs.h"
+#include "dialogs/pictures.h"
+#include "dialogs/qtviews.h"
+#include "settings/paths.h"
+#include "ui/help.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
 
 namespace {
 
 constexpr char kTitle[] = "Vantor";
-// The idle text of the status bar.
-constexpr char kReady[] = "レディ";
-
-// The main window until the program's frames exist: a plain window with a
-// status bar, which is no frame of the program (callers of the frame
-// interface skip it).
-class PlainMainWindow final : public app::CMainWindow {
-  public:
-    bool LoadFrame(UINT) override {
-        window_ = std::make_unique<QMainWindow>();
-        window_->setWindowTitle(kTitle);
-        window_->resize(1024, 720);
-        window_->statusBar()->showMessage(QString::fromUtf8(kReady));
-        return true;
-    }
-
-    void ShowAtStartup(int showCommand, const app::CVantorCommandLineInfo& info) override {
-        if (!info.m_strFileName.empty()) {
-            const auto name = std::filesystem::path(info.m_strFileName).filename().string();
-            window_->setWindowTitle(QString::fromStdString(name + " - " + kTitle));
-        }
-        if (showCommand == app::SW_SHOWMAXIMIZED) {
-            window_->showMaximized();
-        } else {
-            window_->show();
-        }
-    }
-
-    void UpdateWindow() override { window_->update(); }
-    void DragAcceptFiles() override { window_->setAcceptDrops(true); }
-    app::CFrameInterface* GetFrameInterface() override { return nullptr; }
-    bool HasView() const override { return false; }
-
-    QMainWindow* window() const { return window_.get(); }
-
-  private:
-    std::unique_ptr<QMainWindow> window_;
-};
 
 // The picture of the window: from the screen on a real display (once the
 // window is exposed), else as the window renders itself. Written to a
@@ -138,6 +110,17 @@ void ShowMessagesInBoxes() {
     });
 }
 
+// Message boxes of an unattended run: printed, answered as Esc would.
+class PrintedMessageBoxes final : public ui::MessageBoxBackend {
+  public:
+    int Show(const ui::MessageBoxRequest& request) override {
+        std::fprintf(stderr, "vantor: a message box was shown: %s\n", request.text.c_str());
+        shown = true;
+        return ui::MessageBoxEscapeAnswer(request.type);
+    }
+    bool shown = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,34 +136,82 @@ int main(int argc, char** argv) {
         args.push_back(arg.toStdString());
 
     app::CVantorApp theApp;
-    PlainMainWindow* plain = nullptr;
+    // The dialogs' views and pictures, the help pages next to the program and
+    // the file dialogs' default folder from the general settings.
+    InstallQtDialogs();
+    AddProgramPictures();
+    ui::SetHelpFolder((GetModuleFolder() / "help").string());
+    SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });
+
+    // Unattended from the start: a box the view's creation or the opening
+    // of a file would show is printed.
+    auto printed = std::make_shared<PrintedMessageBoxes>();
+    if (std::find(args.begin(), args.end(), "--screenshot") != args.end())
+        ui::SetMessageBoxBackend(printed);
+
+    app::qt::QtFrameHost* host = nullptr;
+    // The view fills the frame's pane; its window belongs to the frame's
+    // window once it is the pane.
+    app::qt::ViewWidget* pane = nullptr;
+    std::unique_ptr<app::CVantorView> view;
     std::string error;
+    // The classic frame serves either choice of "UseRibbonBar"; the value is
+    // kept for when the ribbon exists.
     const BOOL started = theApp.InitInstance(
         args, app::SW_SHOWNORMAL,
-        [&plain](bool) {
-            auto window = std::make_unique<PlainMainWindow>();
-            plain = window.get();
-            return window;
+        [&](bool) {
+            auto window = std::make_unique<app::qt::QtFrameHost>();
+            host = window.get();
+            auto frame =
+                std::make_unique<app::CMainFrame>(theApp, app::AppProfile(), std::move(window));
+            pane = new app::qt::ViewWidget;
+            view = std::make_unique<app::CVantorView>(theApp, app::AppProfile(), *pane);
+            pane->SetView(view.get());
+            if (view->OnCreate(designer::Neighbours{}) == 0) {
+                pane->SetControl(view->control());
+                frame->SetClient(view.get());
+            } else {
+                std::fprintf(stderr, "vantor: the view could not be made\n");
+                pane->SetView(nullptr);
+                view.reset();
+            }
+            return frame;
         },
         &error);
     if (!started) {
+        delete pane;
         std::fprintf(stderr, "vantor: %s\n", error.empty() ? "start-up failed" : error.c_str());
         return 1;
     }
+    host->SetPane(pane);
 
     int result = 0;
     const std::string& screenshot = theApp.CommandLine().m_strScreenshot;
+    // --run: the current command runs once the event loop runs; a picture
+    // waits for its end.
+    bool runPending = theApp.CommandLine().m_bRun && view;
+    if (runPending) {
+        QTimer::singleShot(0, &application, [&] {
+            if (view->CanRunQuery()) view->Execute(app::ID_RUN_QUERY);
+            runPending = false;
+        });
+    }
     if (!screenshot.empty()) {
         // Polls until the window is on the screen and painted, then writes
         // the picture and ends.
         auto* timer = new QTimer(&application);
         QObject::connect(timer, &QTimer::timeout, [&, timer, tries = 0, shown = 0]() mutable {
-            QWindow* handle = plain->window()->windowHandle();
-            if (handle && handle->isExposed()) ++shown;
-            // One more tick after the exposure lets the first paint finish.
-            if (shown < 2 && ++tries < 100) return;
+            QWindow* handle = host->Window()->windowHandle();
+            const bool running = runPending || (view && view->IsFetching());
+            if (handle && handle->isExposed() && !running) ++shown;
+            // One more tick after the exposure lets the first paint finish;
+            // a run may take its time.
+            ++tries;
+            if (running && tries < 36000) return;
+            if (shown < 2 && tries < 100) return;
             timer->stop();
-            if (!WriteScreenshot(plain->window(), QString::fromStdString(screenshot))) {
+            if (printed->shown) result = 1;
+            if (!WriteScreenshot(host->Window(), QString::fromStdString(screenshot))) {
                 std::fprintf(stderr, "vantor: the picture could not be written to %s\n",
                              screenshot.c_str());
                 result = 1;
@@ -190,6 +221,10 @@ int main(int argc, char** argv) {
         timer->start(100);
     }
     const int loop = application.exec();
+    if (view) {
+        view->OnDestroy();
+        theApp.ReadSettingsFromControl(*view->Control());
+    }
     const int exit = theApp.ExitInstance();
     return result ? result : loop ? loop : exit;
 }

@@ -32,10 +32,10 @@ export XDG_DATA_HOME="$walk/settings/data"
 export ODBCSYSINI="$build_abs/drivers/db2/odbc"
 "$build/app/startup/vantor_walkthrough_logon" "$walk/goods.db"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  "$build/app/vantor" /c "$walk/goods.kqf"
+  "$build/app/vantor" /c "$walk/goods.kqf" --run
 else
   rm -f "$walk/vantor.png"
-  QT_QPA_PLATFORM=offscreen "$build/app/vantor" /c "$walk/goods.kqf" \
+  QT_QPA_PLATFORM=offscreen "$build/app/vantor" /c "$walk/goods.kqf" --run \
     --screenshot "$walk/vantor.png"
   echo "The program's window: $walk/vantor.png"
 fi

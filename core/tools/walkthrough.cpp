@@ -6,7 +6,8 @@
 //
 //   vantor_walkthrough [folder]    (default: a new folder under /tmp)
 //
-// Everything it writes, settings included, stays in that folder.
+// Everything it writes, settings included, stays in that folder. Files of
+// the same names that it did not make are never replaced.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -28,6 +29,7 @@
 #include "settings/registry.h"
 #include "storage/storage.h"
 #include "text/encoding.h"
+#include "walkfolder.h"
 
 namespace {
 
@@ -197,26 +199,53 @@ void PrintTable(IQueryData* result) {
 
 }  // namespace
 
+constexpr const char kUsage[] =
+    "usage: vantor_walkthrough [folder]\n"
+    "Makes a SQLite database and a command file in the folder (a new folder\n"
+    "under /tmp without one), runs the stored command and prints its rows.\n"
+    "A folder that holds files of the same names that this program did not\n"
+    "make is refused.\n";
+
 int main(int argc, char** argv) {
+    if (argc > 1 && walkthrough::AsksForHelp(argv[1])) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     fs::path folder;
     if (argc > 1) {
         folder = fs::absolute(argv[1]);
-        fs::create_directories(folder);
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) return Fail("cannot make " + folder.string() + ": " + error.message());
     } else {
         char name[] = "/tmp/vantor-walkthrough.XXXXXX";
         if (!mkdtemp(name)) return Fail("no folder");
         folder = name;
     }
+    // Nothing is written into a folder holding files of the same names that
+    // this program did not make, settings included.
+    const fs::path database = folder / walkthrough::kDatabase;
+    const fs::path commands = folder / walkthrough::kCommandFile;
+    const fs::path settings = folder / "settings";
+    if (!walkthrough::IsOurs(folder)) {
+        for (const fs::path& file : {database, commands, settings}) {
+            if (fs::exists(fs::symlink_status(file))) {
+                return Fail(file.string() + " was not made by this program: name another folder");
+            }
+        }
+        if (!walkthrough::MarkOurs(folder)) return Fail("cannot write in " + folder.string());
+    }
     // Settings of this run stay in its folder; the driver module is the one
     // built beside this program.
-    const fs::path settings = folder / "settings";
     setenv("VANTOR_USER_CONFIG_DIR", (settings / "user").c_str(), 1);
     setenv("VANTOR_MACHINE_CONFIG_DIR", (settings / "machine").c_str(), 1);
     setenv("ODBCSYSINI", VANTOR_ODBC_SYSINI, 1);
     RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder", VANTOR_DRIVER_DIR);
 
-    const fs::path database = folder / "goods.db";
-    const fs::path commands = folder / "goods.kqf";
     fs::remove(database);
     fs::remove(commands);
     if (!MakeDatabase(database)) return Fail("cannot make " + database.string());

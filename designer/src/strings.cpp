@@ -45,7 +45,6 @@ void RegisterControlStrings() {
         m.AddString(kIdsEnterServer, "サーハー名を入力してください。");
         m.AddString(kIdsEnterUser, "ユーザ名を入力してください。");
         m.AddString(kIdsNoSysUser, "SYSとSYSTEMのオーナー名は使えません。");
-        m.AddString(kIdsDatabaseNameKeys, "データベース名に「;」「=」「{」「}」は使えません。");
         m.AddString(kIdsUpdateOther,
                     "更新は、［演算］・［重複なし］・［グループ指定］のいずれも設定されていては"
                     "いけません。");

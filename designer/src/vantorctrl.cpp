@@ -54,9 +54,12 @@ std::span<const DispEntry<_DVantor>> ControlTable() {
 
 }  // namespace
 
+// A new control holds its defaults before any host resets it or loads
+// saved properties over them.
 CVantorCtrl::CVantorCtrl()
     : context_(std::make_unique<Context>(*this)), history_(context_.get()), macro_(context_.get()) {
     RegisterControlStrings();
+    ResetState();
 }
 
 CVantorCtrl::~CVantorCtrl() {

@@ -138,15 +138,30 @@ std::vector<std::string> Flatten(const MemoryPropertyBag& bag) {
     return out;
 }
 
-TEST(Persistence, AFreshControlWritesVersionTwoAndEveryPropertyInOrder) {
-    DesignerRig rig;
-    auto bag = SaveOf(rig.ctrl());
+std::vector<std::string> FreshBag() {
     std::vector<std::string> expected;
     for (const Entry& e : kFreshBag) {
         expected.push_back(std::string(e.name) + ":" + std::to_string(e.vt) + ":" + e.value);
     }
-    EXPECT_EQ(Flatten(*bag), expected);
+    return expected;
+}
+
+TEST(Persistence, AFreshControlWritesVersionTwoAndEveryPropertyInOrder) {
+    DesignerRig rig;
+    auto bag = SaveOf(rig.ctrl());
+    EXPECT_EQ(Flatten(*bag), FreshBag());
     EXPECT_FALSE(rig.ctrl().IsModified());
+}
+
+// A control no host has reset yet already holds its defaults (time-outs,
+// messages, the colours of its HTML pages...), not zeroes.
+TEST(Persistence, ANewControlIsInItsResetState) {
+    auto ctrl = MakeComObject<designer::CVantorCtrl>();
+    EXPECT_EQ(Flatten(*SaveOf(*ctrl)), FreshBag());
+    EXPECT_FALSE(ctrl->IsModified());
+    LONG shown = FALSE;
+    ctrl->get_DispMessage(&shown);
+    EXPECT_EQ(shown, TRUE);
 }
 
 TEST(Persistence, ChangedValuesSurviveARoundTripAndTheAutomaticPasswordNeverIsWritten) {

@@ -25,14 +25,15 @@
 #include "designer/vantorctrl.h"
 #include "settings/registry.h"
 #include "ui/msgbox.h"
+#include "walkfolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // What vantor_walkthrough writes into its folder.
-constexpr const char kDatabase[] = "goods.db";
-constexpr const char kCommandFile[] = "goods.kqf";
+using walkthrough::kCommandFile;
+using walkthrough::kDatabase;
 
 constexpr auto kFetchTimeout = std::chrono::seconds(60);
 
@@ -200,12 +201,28 @@ class Walk {
 
 }  // namespace
 
+constexpr const char kUsage[] =
+    "usage: vantor_designer_walkthrough folder\n"
+    "Runs the command that vantor_walkthrough stored in the folder through the\n"
+    "designer control, to the display and into goods.csv and goods.htm there.\n"
+    "Only a folder that vantor_walkthrough made is used.\n";
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vantor_designer_walkthrough folder\n");
+    if (argc == 2 && walkthrough::AsksForHelp(argv[1])) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const fs::path folder = fs::absolute(argv[1]);
+    // The outputs replace files of the same names: only in the walk-through's
+    // own folder.
+    if (!walkthrough::IsOurs(folder)) {
+        return Fail(folder.string() +
+                    " was not made by vantor_walkthrough: run it on the folder first");
+    }
     const fs::path database = folder / kDatabase;
     const fs::path commands = folder / kCommandFile;
     for (const fs::path& file : {database, commands}) {

@@ -112,7 +112,11 @@ std::vector<std::string> QtFileFilters(std::string_view systemFilter) {
 }
 
 INT_PTR RunFileDialog(FileDialogModel& model, CWnd* parent) {
-    QFileDialog dialog(parent ? ui::qt::ClientWidget(parent) : nullptr, Q(model.title));
+    return RunFileDialogOver(model, parent ? ui::qt::ClientWidget(parent) : nullptr);
+}
+
+INT_PTR RunFileDialogOver(FileDialogModel& model, QWidget* parent) {
+    QFileDialog dialog(parent, Q(model.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(model.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(model.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

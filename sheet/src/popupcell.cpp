@@ -142,13 +142,23 @@ void CSsPopupCell::BreakLines(CDC& dc) {
     }
 }
 
+BOOL CSsPopupCell::IsShiftUp() const {
+    const CRect r = area_->GetCellRect(cell_);
+    if (r.IsRectEmpty()) return shiftUp_;
+    const long long bottom =
+        static_cast<long long>(r.top) + static_cast<long long>(lines_.GetSize()) * lineHeight_;
+    return client_.cy < bottom ? TRUE : FALSE;
+}
+
 BOOL CSsPopupCell::GetRect(CRect& rect) const {
     const CRect r = area_->GetCellRect(cell_);
     if (r.IsRectEmpty()) return FALSE;
-    CRect box(r.left, r.top, r.left + width_,
-              sheet::ClampPixels(static_cast<long long>(r.top) +
-                                 static_cast<long long>(lines_.GetSize()) * lineHeight_));
-    if (shiftUp_) {
+    const long long bottom =
+        static_cast<long long>(r.top) + static_cast<long long>(lines_.GetSize()) * lineHeight_;
+    CRect box(r.left, r.top, r.left + width_, sheet::ClampPixels(bottom));
+    // Where the cell stands now decides: a scroll since the set-up moved it,
+    // and a box that fits below the cell never covers the records above it.
+    if (client_.cy < bottom) {
         const int d = box.bottom - r.bottom;
         if (d < 0) return FALSE;
         box.OffsetRect(0, -d);

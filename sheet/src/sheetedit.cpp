@@ -241,22 +241,24 @@ BOOL CVantorSheetCtrl::CanMarkInsertRecord() {
     return GetQueryData() && InsertMode(sqlMode_) ? TRUE : FALSE;
 }
 
-LONG CVantorSheetCtrl::AppendInBracket(IQueryData* q) {
+LONG CVantorSheetCtrl::AppendInBracket(IQueryData* q, bool emptyWithoutPrevious) {
     q->BeginUndoRecord();
     LONG index = -1;
     q->InsertRecord(-1, &index);
     LONG n = 0;
     q->GetRecordNum(&n);
-    // Only a record before the new one is copied: from nothing before it,
-    // the copy would wipe the column defaults the result set just filled.
-    if (index >= 0 && copyOnNewRecord_ && n >= 2) {
+    // The new record starts as a copy of the one before it. With none before
+    // it, appending by Enter keeps the column defaults the result set just
+    // filled, and the append command empties every column.
+    const bool copies = n >= 2 || emptyWithoutPrevious;
+    if (index >= 0 && copyOnNewRecord_ && copies) {
         LONG columns = 0;
         q->GetColumnNum(&columns);
         for (LONG i = 0; i < columns; ++i) {
             RECORD_KIND kind = RECORD_NORMAL;
-            BSTR value;
+            BSTR value("");
             SHORT code = 0;
-            if (FAILED(q->GetRecordColumnIndex(n - 2, i, &kind, &value))) continue;
+            if (n >= 2 && FAILED(q->GetRecordColumnIndex(n - 2, i, &kind, &value))) continue;
             q->SetRecordColumnIndex(n - 1, i, value, &code);
         }
     }
@@ -269,7 +271,7 @@ BOOL CVantorSheetCtrl::MarkInsertRecord() {
     ComPtr<IQueryData> q = GetQueryData();
     if (!CanMarkInsertRecord() || !q) return FALSE;
     EndEdit();
-    const LONG last = AppendInBracket(q.get());
+    const LONG last = AppendInBracket(q.get(), true);
     if (last < 0) return FALSE;
     ChangeRecordCount(last + 1, TRUE);
     SetCurrentPos(selection_.GetCaret().GetCol(), last);
@@ -282,7 +284,7 @@ BOOL CVantorSheetCtrl::AppendRecord() {
     if (!dataSite_) return TRUE;
     ComPtr<IQueryData> q = GetQueryData();
     if (!CanMarkInsertRecord() || !q) return FALSE;
-    const LONG last = AppendInBracket(q.get());
+    const LONG last = AppendInBracket(q.get(), false);
     if (last < 0) return FALSE;
     ChangeRecordCount(last + 1, TRUE);
     RedrawRecord(last, last);

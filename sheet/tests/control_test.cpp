@@ -498,28 +498,30 @@ TEST(SheetCaret, MovingRepaintsOnlyWhatChanged) {
         << ::testing::PrintToString(f.host->LastPaintRegion().Rects());
 }
 
+// An in-place editor that writes what the grid asks of it into a log.
+struct LoggingEditor : sheet::InPlaceEditor {
+    std::vector<std::string>* log;
+    explicit LoggingEditor(std::vector<std::string>* l) : log(l) {}
+    BOOL Create(CWnd*, UINT id, const CRect&, const std::string& text, COLORREF, const LOGFONT&,
+                DWORD styles, SHORT, const Choices& c) override {
+        log->push_back("create " + std::to_string(id) + " " + text + " " + std::to_string(styles) +
+                       " " + std::to_string(c.texts.size()));
+        return TRUE;
+    }
+    void SetBkColor(COLORREF) override {}
+    void SetSel(int, int) override {}
+    void SetFocus() override {}
+    void MoveWindow(const CRect& r, BOOL) override {
+        log->push_back("move " + std::to_string(r.left) + "," + std::to_string(r.top));
+    }
+    void ShowWindow(int cmd) override { log->push_back("show " + std::to_string(cmd)); }
+    BOOL HasWindow() const override { return TRUE; }
+    void DestroyWindow() override { log->push_back("destroy"); }
+};
+
 TEST(SheetCaret, ScrollingOneRowMovesThePixelsAndTheEditor) {
-    struct Editor : sheet::InPlaceEditor {
-        std::vector<std::string>* log;
-        explicit Editor(std::vector<std::string>* l) : log(l) {}
-        BOOL Create(CWnd*, UINT id, const CRect&, const std::string& text, COLORREF, const LOGFONT&,
-                    DWORD styles, SHORT, const Choices& c) override {
-            log->push_back("create " + std::to_string(id) + " " + text + " " +
-                           std::to_string(styles) + " " + std::to_string(c.texts.size()));
-            return TRUE;
-        }
-        void SetBkColor(COLORREF) override {}
-        void SetSel(int, int) override {}
-        void SetFocus() override {}
-        void MoveWindow(const CRect& r, BOOL) override {
-            log->push_back("move " + std::to_string(r.top));
-        }
-        void ShowWindow(int cmd) override { log->push_back("show " + std::to_string(cmd)); }
-        BOOL HasWindow() const override { return TRUE; }
-        void DestroyWindow() override { log->push_back("destroy"); }
-    };
     std::vector<std::string> log;
-    sheet::SetEditorFactory([&log] { return std::make_unique<Editor>(&log); });
+    sheet::SetEditorFactory([&log] { return std::make_unique<LoggingEditor>(&log); });
     SheetFixture f(CRect(0, 0, 400, 24 + 5 * 20 + 17));
     f.Staff(30);
     f.ShowResult();
@@ -557,7 +559,9 @@ TEST(SheetCaret, ScrollingOneRowMovesThePixelsAndTheEditor) {
     EXPECT_EQ(f.ctrl->RowScroll().GetFirst(), 1);
     EXPECT_TRUE(Has(f.host->Log(), "scroll 0,-20 0,24 383,141")) << f.host->Log().back();
     EXPECT_LE(f.host->LastPaintRegion().Bounds().Height(), 20);
-    EXPECT_EQ(log, (std::vector<std::string>{"move 84", "show 5"}));
+    const CRect moved = f.ctrl->CellArea().GetCellRect(CSsPos(1, 4));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"move " + std::to_string(moved.left) + ",84", "show 5"}));
     // The caret's row scrolled out: the editor hides.
     log.clear();
     for (int i = 0; i < 5; ++i) f.ctrl->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
@@ -565,6 +569,35 @@ TEST(SheetCaret, ScrollingOneRowMovesThePixelsAndTheEditor) {
     // A jump of more than a page repaints the whole control.
     f.ctrl->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
     EXPECT_TRUE(f.host->LastPaintRegion().Covers(CRect(0, 0, 383, 141)));
+    sheet::SetEditorFactory(nullptr);
+}
+
+// A horizontal scroll moves the open editor with its cell as a vertical one
+// does (an editor left in place would stand over another column's cell), and
+// hides it when its column leaves the screen.
+TEST(SheetCaret, ScrollingSidewaysMovesTheEditorWithItsCell) {
+    std::vector<std::string> log;
+    sheet::SetEditorFactory([&log] { return std::make_unique<LoggingEditor>(&log); });
+    SheetFixture f(CRect(0, 0, 250, 24 + 5 * 20 + 17));
+    f.Staff(3);
+    f.ShowResult();
+    // Two columns in view at a time: the view can scroll twice.
+    for (int c = 0; c < 4; ++c) f.ctrl->SetColumnWidth(c, 80);
+    f.ctrl->SetCurrentPos(1, 0);
+    f.ctrl->InPlaceEdit();
+    const CRect before = f.ctrl->CellArea().GetCellRect(CSsPos(1, 0));
+    log.clear();
+    f.ctrl->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    ASSERT_EQ(f.ctrl->ColumnScroll().GetFirst(), 1);
+    const CRect after = f.ctrl->CellArea().GetCellRect(CSsPos(1, 0));
+    EXPECT_LT(after.left, before.left);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "move " + std::to_string(after.left) + "," + std::to_string(after.top),
+                       "show 5"}));
+    log.clear();
+    f.ctrl->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    ASSERT_EQ(f.ctrl->ColumnScroll().GetFirst(), 2);
+    EXPECT_EQ(log, std::vector<std::string>{"show 0"});
     sheet::SetEditorFactory(nullptr);
 }
 

@@ -192,15 +192,17 @@ TEST(SheetEdit, UndoOfAnAppendedRecordRemovesItAndSelectsTheRecordBefore) {
     EXPECT_EQ(f.Pos(), "0,5");
 }
 
-TEST(SheetEdit, NewRecordsCopyOnlyFromARecordBeforeThem) {
+// A new record starts as a copy of the record before it; into an empty
+// result the append command sets empty texts, Enter keeps the defaults.
+TEST(SheetEdit, NewRecordsCopyTheRecordBeforeThem) {
     struct Case {
         const char* name;
         int rows;
         bool byEnter;
         std::string kana, id;
     } cases[] = {
-        {"empty result keeps the defaults", 0, false, "既定", ""},
-        {"empty result by Enter too", 0, true, "既定", ""},
+        {"empty result: empty texts", 0, false, "", ""},
+        {"empty result by Enter keeps the defaults", 0, true, "既定", ""},
         {"copies the record before", 3, false, "ｶﾅ2", "3"},
         {"copies the record before by Enter", 3, true, "ｶﾅ2", "3"},
     };

@@ -48,6 +48,8 @@ bool CVantorCommandLineInfo::Parse(const std::vector<std::string>& args, std::st
                 return false;
             }
             m_strScreenshot = args[++i];
+        } else if (args[i] == "--run") {
+            m_bRun = true;
         } else {
             rest.push_back(args[i]);
         }

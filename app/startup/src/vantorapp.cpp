@@ -211,7 +211,7 @@ BOOL CVantorApp::SetSearchOnlyModule(BOOL searchOnly) {
     searchOnly = searchOnly ? TRUE : FALSE;
     if (searchOnly == m_bSearchOnlyModule) return TRUE;
     m_bSearchOnlyModule = searchOnly;
-    // The frame follows the module once it is one of the program's frames.
+    if (mainWindow_) mainWindow_->ModuleChanged(searchOnly);
     return TRUE;
 }
 

@@ -89,6 +89,13 @@ void ExpectWindowPicture(const std::filesystem::path& file, const char* review) 
     std::filesystem::copy_file(file, review, std::filesystem::copy_options::overwrite_existing);
 }
 
+// The program's view makes the data object at start, which loads the API
+// driver from the module folder, as an installed program finds it.
+void InstallDriver(const testsupport::SettingsFolders& folders) {
+    std::filesystem::create_directories(folders.module());
+    std::filesystem::create_symlink(VANTOR_DRIVER, folders.module() / "qorapid.so");
+}
+
 void ExpectSettingsWritten() {
     EXPECT_EQ(
         RegGetDword(HKEY_CURRENT_USER, "Software\\TOLQ\\Vantor\\Multi\\VantorExe", "UseRibbonBar"),
@@ -99,10 +106,12 @@ void ExpectSettingsWritten() {
 
 TEST(Program, OffscreenWritesAPictureOfItsWindowAndExits) {
     testsupport::SettingsFolders folders;
+    InstallDriver(folders);
     testsupport::TempFolder pictures;
     const auto picture = pictures / "vantor.png";
-    const Outcome run = RunProgram(
-        {VANTOR_PROGRAM, "/c", "一覧.kqf", "--screenshot", picture.string()}, "offscreen");
+    // No command file: a file that cannot be opened is a message, which fails
+    // an unattended run.
+    const Outcome run = RunProgram({VANTOR_PROGRAM, "--screenshot", picture.string()}, "offscreen");
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.code, 0);
     ExpectWindowPicture(picture, "vantor_offscreen_review.png");
@@ -114,6 +123,7 @@ TEST(Program, UnderXvfbWritesAPictureOfItsWindowFromTheScreen) {
     const std::string xvfbRun = shell::FindProgramOnPath("xvfb-run");
     ASSERT_FALSE(xvfbRun.empty()) << "xvfb-run is not installed (scripts/setup.sh installs it)";
     testsupport::SettingsFolders folders;
+    InstallDriver(folders);
     testsupport::TempFolder pictures;
     const auto picture = pictures / "vantor.png";
     const Outcome run = RunProgram({xvfbRun, "-a", "-s", "-screen 0 1280x1024x24", VANTOR_PROGRAM,
@@ -127,6 +137,7 @@ TEST(Program, UnderXvfbWritesAPictureOfItsWindowFromTheScreen) {
 
 TEST(Program, EndsNormallyOnSigterm) {
     testsupport::SettingsFolders folders;
+    InstallDriver(folders);
     const Outcome run = RunProgram({VANTOR_PROGRAM}, "offscreen", SIGTERM);
     ASSERT_TRUE(run.exited) << "killed by the signal instead of ending";
     EXPECT_EQ(run.code, 0);

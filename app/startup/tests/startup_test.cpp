@@ -156,9 +156,16 @@ TEST_F(Startup, CommandLines) {
         EXPECT_EQ(info.m_nShellCommand, c.shell) << line;
         EXPECT_EQ(info.m_strScreenshot, c.screenshot) << line;
     }
+    CVantorCommandLineInfo run;
+    ASSERT_TRUE(run.Parse({"a.kqf", "--run", "--screenshot", "/tmp/p.png"}));
+    EXPECT_TRUE(run.m_bRun);
+    EXPECT_EQ(run.m_strFileName, "a.kqf");
+    EXPECT_EQ(run.m_nShellCommand, SC::FileOpen);
+    EXPECT_EQ(run.m_strScreenshot, "/tmp/p.png");
     CVantorCommandLineInfo info;
     std::string error;
     EXPECT_FALSE(info.Parse({"a.kqf", "--screenshot"}, &error));
+    EXPECT_FALSE(info.m_bRun);
     EXPECT_NE(error.find("--screenshot"), std::string::npos);
 }
 

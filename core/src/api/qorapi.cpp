@@ -28,8 +28,20 @@ CQorApi::CQorApi()
       writer_(std::make_shared<EventWriter>([this] { return ErrorTextForLog(); })),
       log_(writer_) {}
 
-// The module is unloaded without a disconnect: users disconnect first.
-CQorApi::~CQorApi() = default;
+// A connection still open when the object goes would keep its session, its
+// open transaction and its locks on the server for as long as the process
+// runs: what was not committed is rolled back and the connection closed.
+CQorApi::~CQorApi() {
+    if (!connected_ || webMode_) return;
+    LONG ignored = ZAN_OK;
+    if (sqlServer_) {
+        sqlServer_->Transact(ZAN_TRANSACT_ROLLBACK, &ignored);
+        sqlServer_->Disconnect(&ignored);
+    } else {
+        if (entries_.transact) entries_.transact(handle_, ZAN_TRANSACT_ROLLBACK);
+        if (entries_.disconnect) entries_.disconnect(handle_);
+    }
+}
 
 void CQorApi::SetActivityLog(std::shared_ptr<ActivityLog> log) {
     log_ = log ? std::move(log) : writer_;

@@ -75,10 +75,14 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     HRESULT Bind(DB_KIND kind, std::string* error);
 
     // -- queries and fetching --
-    // The column buffers of a query a driver described, and the sizes (long
-    // columns at their reported size), types and scales for the caller.
+    // How a query's sizes reach the caller: long columns at the size the
+    // API object reports for them, or every size as the driver gave it.
+    enum class Sizes { Reported, AsDriver };
+    // The column buffers of a query a driver described, and the sizes, types
+    // and scales for the caller. The row counter is the caller's to reset.
     // ZAN_OK, or ZAN_NO_MEMORY with the query cancelled.
-    LONG StartFetch(Description& d, VARIANT* pvaBuffSize, VARIANT* pvaType, VARIANT* pvaScale);
+    LONG StartFetch(Description& d, VARIANT* pvaBuffSize, VARIANT* pvaType, VARIANT* pvaScale,
+                    Sizes given = Sizes::Reported);
     // A query with MaxRecord rows delivered ends here: cancelled, its result
     // set dropped, ZAN_END without a row.
     bool EndAtLimit(LONG* plRet);

@@ -125,18 +125,21 @@ void PutNames(VARIANT* out, const Description& d, NameField field, std::size_t n
 
 // -- the fetch state --
 
-LONG CQorApi::StartFetch(Description& d, VARIANT* pvaBuffSize, VARIANT* pvaType,
-                         VARIANT* pvaScale) {
+LONG CQorApi::StartFetch(Description& d, VARIANT* pvaBuffSize, VARIANT* pvaType, VARIANT* pvaScale,
+                         Sizes given) {
     const std::size_t n = d.Count();
     std::span<std::int32_t> sizes = d.Sizes(n);
     std::span<const std::int32_t> types = d.Types(n);
     const CProviderDataTypes* traits = GetProviderDataTypes(kind_);
     std::vector<bool> longColumns(n);
+    // The driver's sizes go out unchanged, and its long columns are looked
+    // for only by a caller that asks for the types.
+    const bool findLong = given == Sizes::Reported || pvaType;
     for (std::size_t i = 0; i < n; ++i) {
-        longColumns[i] = traits && traits->IsLargeObjectType(static_cast<SHORT>(types[i]));
-        if (longColumns[i]) sizes[i] = kLongColumnSize;
+        longColumns[i] =
+            findLong && traits && traits->IsLargeObjectType(static_cast<SHORT>(types[i]));
+        if (longColumns[i] && given == Sizes::Reported) sizes[i] = kLongColumnSize;
     }
-    rowCount_ = 0;
     if (!columns_.PrepareDriver(sizes, longColumns)) {
         // Without buffers the query cannot be read: it is closed.
         if (entries_.cancel) entries_.cancel(handle_);
@@ -198,6 +201,7 @@ HRESULT CQorApi::QueryCommand(QUERY_KIND Query, const BSTR& bstrFileName,
                                    TextOrNull(bstrCommandName), TextOrNull(bstrValue), d.columns());
     if (*plRet != ZAN_OK) return S_OK;
 
+    rowCount_ = 0;
     *plRet = StartFetch(d, pvaBuffSize, pvaType, pvaScale);
     if (*plRet != ZAN_OK) return S_OK;
     queryData_ = nullptr;
@@ -292,7 +296,9 @@ HRESULT CQorApi::QuerySQL2(TRCTL_KIND Trctl, const BSTR& bstrSQL, ULONG nColumnN
     *plRet =
         entries_.querySql2(handle_, Trctl, sql.c_str(), pColumnRecords, nColumnNum, d.columns());
     if (*plRet != ZAN_OK) return S_OK;
-    *plRet = StartFetch(d, pvaBuffSize, pvaType, pvaScale);
+    // The row counter goes on from the last QuerySQL: the record limit
+    // counts the rows of both.
+    *plRet = StartFetch(d, pvaBuffSize, pvaType, pvaScale, Sizes::AsDriver);
     if (*plRet == ZAN_OK) PutNames(pvaColumnName, d, &ZanColumns::names, d.Count());
     return S_OK;
 }

@@ -184,6 +184,50 @@ TEST_F(Requests, DisconnectEndsTheConnectionWhateverTheDriverSays) {
     EXPECT_EQ(Db2().CallsOf("ZanDisconnect"), std::vector<std::string>{"ZanDisconnect\t1"});
 }
 
+// A connected object that is let go rolls back what was not committed and
+// closes its connection, whichever kind serves it; one that was disconnected
+// asks nothing more.
+TEST_F(Requests, ReleasingAConnectedObjectRollsBackAndDisconnects) {
+    for (DB_KIND kind : {DB_ORACLE, DB_DB2}) {
+        SCOPED_TRACE(kind);
+        const zantest::Script& script = kind == DB_ORACLE ? Oracle() : Db2();
+        auto api = Bound(kind);
+        ConnectOk(api.get());
+        const auto endsOfConnection = [&] {
+            std::vector<std::string> out;
+            for (const std::string& call : script.Calls()) {
+                if (call.rfind("ZanTransact", 0) == 0 || call.rfind("ZanDisconnect", 0) == 0) {
+                    out.push_back(call);
+                }
+            }
+            return out;
+        };
+        api = nullptr;
+        EXPECT_EQ(endsOfConnection(),
+                  (std::vector<std::string>{"ZanTransact\t1\t1", "ZanDisconnect\t1"}));
+
+        script.reset(kind);
+        api = Bound(kind);
+        ConnectOk(api.get());
+        LONG ret = 0;
+        api->Disconnect(&ret);
+        api = nullptr;
+        EXPECT_EQ(endsOfConnection(), std::vector<std::string>{"ZanDisconnect\t1"});
+    }
+
+    SqlServerDouble sqlServer;
+    auto api = Bound(DB_SQLSERVER);
+    FakeQorAdo* ado = sqlServer.last();
+    ASSERT_TRUE(ado);
+    LONG ret = -99;
+    ASSERT_EQ(api->Connect(BSTR("srv"), BSTR("sa"), BSTR("pw"), BSTR(), &ret), S_OK);
+    ASSERT_EQ(ret, ZAN_OK);
+    const std::size_t before = ado->calls.size();
+    api = nullptr;
+    EXPECT_EQ(std::vector<std::string>(ado->calls.begin() + before, ado->calls.end()),
+              (std::vector<std::string>{"Transact 1", "Disconnect"}));
+}
+
 TEST_F(Requests, TransactAndCancelPassTheDriversAnswerOn) {
     auto log = std::make_shared<RecordingLog>();
     auto api = Bound(DB_ORACLE, log);

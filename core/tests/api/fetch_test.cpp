@@ -123,31 +123,45 @@ TEST_F(Fetching, ACountQueryEndsWithItsCount) {
     EXPECT_TRUE(Oracle().CallsOf("ZanCancel").empty());
 }
 
-TEST_F(Fetching, EveryQueryCountsItsRowsAnew) {
+// The row counter starts with QuerySQL and goes on through QuerySQL2, so the
+// record limit counts the rows of both; the next QuerySQL starts it again.
+TEST_F(Fetching, QuerySQL2CountsOnFromQuerySQL) {
     Nec().addColumn("A", 3, 1, -1);
     const char* values[] = {"x"};
-    Nec().addRow(values, 1);
-    Nec().addRow(values, 1);
+    for (int i = 0; i < 3; ++i) Nec().addRow(values, 1);
     auto api = Bound(DB_NEC);
     LONG ret = -99;
     ASSERT_EQ(api->ConnectNEC(BSTR("s"), BSTR("u"), BSTR("p"), BSTR(), BSTR(), BSTR(), BSTR(),
                               BSTR(), RDB_NONE, &ret),
               S_OK);
-    ASSERT_EQ(api->put_MaxRecord(1), S_OK);
-    Select(api.get());
+    ASSERT_EQ(api->put_MaxRecord(2), S_OK);
     char memory[16];
+    const auto fetchAll = [&] {
+        std::vector<LONG> codes;
+        do {
+            EXPECT_EQ(api->FetchSjis(memory, sizeof memory, &ret), S_OK);
+            codes.push_back(ret);
+        } while (ret == ZAN_CONTINUE && codes.size() < 10);
+        return codes;
+    };
+    VARIANT sizes;
+    const auto querySql2 = [&] {
+        ASSERT_EQ(api->QuerySQL2(ZAN_TRCTL_AUTO, BSTR("SELECT A FROM T"), 0, nullptr, &sizes,
+                                 nullptr, nullptr, nullptr, nullptr, &ret),
+                  S_OK);
+        ASSERT_EQ(ret, ZAN_OK);
+    };
+
+    Select(api.get());
     ASSERT_EQ(api->FetchSjis(memory, sizeof memory, &ret), S_OK);
     ASSERT_EQ(ret, ZAN_CONTINUE);
-    // The next query through column records delivers its own first row.
-    VARIANT sizes;
-    ASSERT_EQ(api->QuerySQL2(ZAN_TRCTL_AUTO, BSTR("SELECT A FROM T"), 0, nullptr, &sizes, nullptr,
-                             nullptr, nullptr, nullptr, &ret),
-              S_OK);
-    ASSERT_EQ(ret, ZAN_OK);
-    ASSERT_EQ(api->FetchSjis(memory, sizeof memory, &ret), S_OK);
-    EXPECT_EQ(ret, ZAN_CONTINUE);
-    ASSERT_EQ(api->FetchSjis(memory, sizeof memory, &ret), S_OK);
-    EXPECT_EQ(ret, ZAN_END);
+    querySql2();
+    EXPECT_EQ(fetchAll(), (std::vector<LONG>{ZAN_CONTINUE, ZAN_END}));
+    // Two rows were delivered: another QuerySQL2 is at the limit at once.
+    querySql2();
+    EXPECT_EQ(fetchAll(), (std::vector<LONG>{ZAN_END}));
+    Select(api.get());
+    EXPECT_EQ(fetchAll(), (std::vector<LONG>{ZAN_CONTINUE, ZAN_CONTINUE, ZAN_END}));
 }
 
 TEST_F(Fetching, TheRowFormStaysInsideTheCallersMemory) {

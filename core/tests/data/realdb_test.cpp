@@ -1,7 +1,9 @@
 // Connects of the ODBC kind through the DB2 driver module to real data
 // sources: a SQLite database file and the private PostgreSQL cluster.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "datasource.h"
 #include "datatest.h"
@@ -66,6 +68,52 @@ TEST_F(RealDatabase, PostgresWithItsSchemasAsOwners) {
     EXPECT_EQ(server, BSTR(logon.server));
     LONG done = 0;
     data->Disconnect(&done);
+}
+
+// A data object let go with a change under the user's transaction control
+// still open: the server's own views show the session and its lock on the
+// test's table end, and the change is gone. Other tests share the cluster,
+// so only the session that holds this table is looked at.
+TEST_F(RealDatabase, ReleasingRollsBackAndClosesTheSession) {
+    db2test::Database db(Kind::Postgres, folder_);
+    ASSERT_TRUE(db.ok());
+    db.Shell(
+        "CREATE TABLE held (id integer PRIMARY KEY, v text); INSERT INTO held VALUES (1, 'a')");
+    const std::string holders =
+        "SELECT DISTINCT pid FROM pg_locks WHERE relation = '" + db.schema() + ".held'::regclass";
+    const db2test::Logon& logon = db.logon();
+    auto data = NewData(DB_ODBC);
+    ASSERT_EQ(Connect(data.get(), {BSTR(logon.server), BSTR(logon.user), BSTR(logon.password)}).ok,
+              1);
+    {
+        ComPtr<IQorApi> api = data.As<IQorApi>();
+        ASSERT_TRUE(api);
+        VARIANT sizes, names, types, scales;
+        LONG processed = 0, ret = -99;
+        ASSERT_EQ(api->QuerySQL(ZAN_TRCTL_USER, BSTR("UPDATE held SET v = 'b' WHERE id = 1"),
+                                &sizes, &names, &types, &scales, &processed, &ret),
+                  S_OK);
+        ASSERT_EQ(ret, ZAN_OK);
+        EXPECT_EQ(processed, 1);
+    }
+    std::string pid = db.ShellQuery(holders);
+    ASSERT_FALSE(pid.empty());
+    pid.erase(pid.find_last_not_of('\n') + 1);
+    const std::string session = "SELECT state FROM pg_stat_activity WHERE pid = " + pid;
+    EXPECT_EQ(db.ShellQuery(session), "idle in transaction\n");
+
+    data = nullptr;
+    // The server ends the session's process a moment after the client went.
+    std::string left = db.ShellQuery(session);
+    for (int i = 0; i < 100 && !left.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left = db.ShellQuery(session);
+    }
+    EXPECT_EQ(left, "");
+    EXPECT_EQ(db.ShellQuery(holders), "");
+    EXPECT_EQ(db.ShellQuery("SELECT v FROM held"), "a\n");
+    // A session left behind would hold the schema's removal up.
+    if (!left.empty()) db.ShellQuery("SELECT pg_terminate_backend(" + pid + ")");
 }
 
 TEST_F(RealDatabase, AWrongPasswordIsReportedWithTheDriversText) {

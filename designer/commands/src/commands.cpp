@@ -46,31 +46,6 @@ bool IsNew(ICommandInfo* command) {
 
 // -- shared steps --
 
-ColumnDragEntry ColumnEntryOf(IColumnInfo* column) {
-    ColumnDragEntry e;
-    ULONG id = 0;
-    column->get_ID(&id);
-    e.id = static_cast<LONG>(id);
-    BSTR owner, table, name, item;
-    column->get_OwnerName(&owner);
-    column->get_TableName(&table);
-    column->get_ColumnName(&name);
-    column->get_ColumnItem(&item);
-    e.owner = owner.str();
-    e.table = table.str();
-    e.column = name.str();
-    e.item = item.str();
-    SHORT type = 0, scale = 0, null = 0;
-    column->get_Type(&type);
-    column->get_Length(&e.length);
-    column->get_Scale(&scale);
-    column->get_Null(&null);
-    e.type = type;
-    e.scale = scale;
-    e.null = null;
-    return e;
-}
-
 void CVantorCtrl::ReportCheckSql(SHORT result) const {
     const UINT id = CheckSqlMessageId(result);
     if (id && m_DispMessage) ControlModule().MessageBox(id, MB_OK | MB_ICONEXCLAMATION);

@@ -148,43 +148,26 @@ int CVantorCtrl::AskEdit(const std::string& text, UINT type) const {
     return ControlModule().MessageBox(text, type);
 }
 
-// The first statement under the user's transaction control that the driver
-// refuses as auto-commit only turns the rest of the call to statements that
-// commit themselves.
 LONG CVantorCtrl::RunEditStatement(IQorApi* api, const std::string& sql, LONG* rows) {
     *rows = 0;
-    for (;;) {
-        VARIANT sizes, names, types, scales;
-        LONG processed = 0, code = ZAN_UNKNOWN;
-        const HRESULT hr = api->QuerySQL(edits_.trctl, BSTR(sql), &sizes, &names, &types, &scales,
-                                         &processed, &code);
-        if (FAILED(hr)) return ZAN_UNKNOWN;
-        if (code == ZAN_ONLY_AUTO && edits_.trctl == ZAN_TRCTL_USER) {
-            edits_.trctl = ZAN_TRCTL_AUTO;
-            edits_.autoOnly = true;
-            continue;
-        }
-        if (code == ZAN_OK) *rows = processed;
-        return code;
-    }
+    VARIANT sizes, names, types, scales;
+    LONG processed = 0, code = ZAN_UNKNOWN;
+    const HRESULT hr =
+        api->QuerySQL(edits_.trctl, BSTR(sql), &sizes, &names, &types, &scales, &processed, &code);
+    if (FAILED(hr)) return ZAN_UNKNOWN;
+    if (code == ZAN_OK) *rows = processed;
+    return code;
 }
 
 LONG CVantorCtrl::PrepareEditStatement(IQorApi* api, const std::string& sql) {
-    for (;;) {
-        VARIANT statement;
-        statement.vt = VT_BSTR;
-        statement.bstrVal = BSTR(sql);
-        LONG rows = 0, code = ZAN_UNKNOWN;
-        if (FAILED(api->PrepareExecute(ZAN_SQL_PREPARE, edits_.trctl, statement, &rows, &code))) {
-            return ZAN_UNKNOWN;
-        }
-        if (code == ZAN_ONLY_AUTO && edits_.trctl == ZAN_TRCTL_USER) {
-            edits_.trctl = ZAN_TRCTL_AUTO;
-            edits_.autoOnly = true;
-            continue;
-        }
-        return code;
+    VARIANT statement;
+    statement.vt = VT_BSTR;
+    statement.bstrVal = BSTR(sql);
+    LONG rows = 0, code = ZAN_UNKNOWN;
+    if (FAILED(api->PrepareExecute(ZAN_SQL_PREPARE, edits_.trctl, statement, &rows, &code))) {
+        return ZAN_UNKNOWN;
     }
+    return code;
 }
 
 // The statement the user typed, when the command is one, run as it is:
@@ -305,6 +288,10 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
     if (fetch_->IsBusy()) return S_OK;
     if (!CommitPendingEdit()) return S_OK;
     edits_ = EditBatch();
+    // A connection that commits each statement by itself runs them so; what
+    // ran before a failure then stands, and the report says so.
+    edits_.trctl = NeedsExplicitCommit() ? ZAN_TRCTL_USER : ZAN_TRCTL_AUTO;
+    edits_.autoOnly = edits_.trctl == ZAN_TRCTL_AUTO;
 
     LONG inserted = 0, deleted = 0, updated = 0;
     SHORT code = 0;

@@ -600,31 +600,59 @@ TEST(UpdateSql, TheSqlDialogsStatementIsWrittenBackAndTheCommandKept) {
     EXPECT_FALSE(modified);
 }
 
+// The statements run under the user's transaction control when the
+// connection needs an explicit commit, else each commits itself; a driver
+// that then refuses the user's control fails the call.
+TEST(UpdateSql, TheConnectionChoosesTheTransactionControl) {
+    struct Case {
+        const char* name;
+        DB_KIND kind;
+        SHORT rdbKind;
+        LONG autoCommit;
+        bool driverOnlyAuto;
+        LONG result;
+        std::string statement;
+    } cases[] = {
+        {"needs a commit", DB_ORACLE, RDB_NONE, FALSE, false, TRUE, "api.QuerySQL(user,"},
+        {"commits by itself", DB_ORACLE, RDB_NONE, TRUE, false, TRUE, "api.QuerySQL(auto,"},
+        {"NEC AVX commits explicitly", DB_NEC, RDB_AVX, TRUE, false, TRUE, "api.QuerySQL(user,"},
+        {"driver refuses user control", DB_ORACLE, RDB_NONE, FALSE, true, FALSE,
+         "api.QuerySQL(user,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edits e(c.kind, 4, c.autoCommit);
+        e.ctrl().put_RDBKind(c.rdbKind);
+        e.ctrl().put_DispMessage(FALSE);
+        e.Record(RECORD_UPDATE, {BSTR("2"), BSTR("変"), BSTR("")}, {false, true, false});
+        e.rig.data->api->onlyAuto = c.driverOnlyAuto;
+        EXPECT_EQ(e.Update(), c.result);
+        std::vector<std::string> statements;
+        for (const std::string& call : e.Statements()) {
+            if (call.rfind("api.QuerySQL(", 0) == 0) statements.push_back(call.substr(0, 18));
+        }
+        EXPECT_EQ(statements, std::vector<std::string>{c.statement});
+        EXPECT_EQ(e.rig.data->api->committed.size(), c.result ? 1u : 0u);
+    }
+}
+
 // The second of three statements fails: on a connection that needs a
-// commit and on one that commits by itself alike the batch is rolled back,
-// nothing stands and the error is kept; a driver that commits each statement
-// by itself keeps the first, and the report says so.
+// commit the batch is rolled back, nothing stands and the error is kept; on
+// one that commits each statement by itself the first stands, and the report
+// says so.
 TEST(UpdateSql, AFailedStatementRollsTheBatchBack) {
     struct Case {
         const char* name;
         LONG autoCommit;
-        bool onlyAuto;
         std::vector<std::string> stands;
         std::vector<std::string> texts;
     } cases[] = {
         {"needs a commit",
          FALSE,
-         false,
          {},
          {"2 件のデータを挿入します。\nよろしいですか？", "エラー -1"}},
         {"commits by itself",
          TRUE,
-         false,
-         {},
-         {"2 件のデータを挿入します。\nよろしいですか？", "エラー -1"}},
-        {"driver commits each statement",
-         TRUE,
-         true,
          {kInsertHead + "\r\n VALUES(1,N'山田',NULL)"},
          {"2 件のデータを挿入します。\nよろしいですか？", "エラー -1",
           "この接続は処理ごとに確定されるため、エラーの前に行った次の処理は取り消されていませ"
@@ -634,7 +662,6 @@ TEST(UpdateSql, AFailedStatementRollsTheBatchBack) {
         SCOPED_TRACE(c.name);
         Edits e(DB_ORACLE, 1, c.autoCommit);
         ThreeNewOneEmpty(e);
-        e.rig.data->api->onlyAuto = c.onlyAuto;
         e.rig.data->api->answers = {{ZAN_OK, 1}, {ZAN_ERROR, 0}};
         e.Answer({IDYES, IDOK, IDOK});
         EXPECT_EQ(e.Update(), FALSE);
@@ -661,14 +688,13 @@ TEST(UpdateSql, AFailedPreparedExecutionLetsTheStatementGo) {
     EXPECT_EQ(e.ctrl().lastErrorText(), "エラー -1");
 }
 
-// The end of the call: a No rolls back; a connection that commits by itself
-// asks nothing, shows the report and commits the batch once; a driver that
-// commits each statement is not asked to commit.
+// The end of the call: a No rolls back; a connection that commits each
+// statement by itself asks nothing, shows the report and is not asked to
+// commit.
 TEST(UpdateSql, TheEndOfTheCall) {
     struct Case {
         const char* name;
         LONG autoCommit;
-        bool onlyAuto;
         int answer;
         LONG result;
         CallLog tail;
@@ -676,21 +702,12 @@ TEST(UpdateSql, TheEndOfTheCall) {
     } cases[] = {
         {"No to the commit question",
          FALSE,
-         false,
          IDNO,
          FALSE,
          {"api.Transact(1)", kLeave},
          MB_YESNO | MB_ICONQUESTION},
         {"auto-commit",
          TRUE,
-         false,
-         IDOK,
-         TRUE,
-         {"api.Transact(0)", kLeave, "data.ClearQueryData()"},
-         MB_OK | MB_ICONINFORMATION},
-        {"auto-commit only",
-         TRUE,
-         true,
          IDOK,
          TRUE,
          {"api.QuerySQL(auto,UPDATE S.T\r\n SET NAME=N'変'\r\n  WHERE ID=2)", kLeave,
@@ -701,7 +718,6 @@ TEST(UpdateSql, TheEndOfTheCall) {
         SCOPED_TRACE(c.name);
         Edits e(DB_ORACLE, 4, c.autoCommit);
         e.Record(RECORD_UPDATE, {BSTR("2"), BSTR("変"), BSTR("")}, {false, true, false});
-        e.rig.data->api->onlyAuto = c.onlyAuto;
         e.Answer({IDYES, c.answer});
         EXPECT_EQ(e.Update(), c.result);
         CallLog log = e.Statements();

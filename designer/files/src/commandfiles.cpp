@@ -346,6 +346,7 @@ HRESULT CVantorCtrl::OpenCommandFile2(const BSTR& bstrFileName, LONG fReadOnly, 
 }
 
 SHORT CVantorCtrl::OpenFile(const std::string& path, LONG* readOnly, bool second) {
+    ui::WaitCursorScope wait(neighbours_.busy);
     bool downloaded = false;
     const std::string local = GetLocalFilePath(path, &downloaded);
     // The copy of this call's download, deleted on every early return.
@@ -582,6 +583,7 @@ HRESULT CVantorCtrl::SaveCommandFile(const BSTR& bstrFileName, LONG* pfRet) {
             return S_OK;
         }
     }
+    ui::WaitCursorScope wait(neighbours_.busy);
     ComPtr<ICommandFile> file;
     GetCommandFilePtr(&file);
     auto persist = PersistOf(file);

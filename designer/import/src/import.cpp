@@ -210,6 +210,7 @@ HRESULT CVantorCtrl::Import(SHORT nKind, LONG fHeader, const BSTR& pszPathName, 
         }
     }
     // Its Cancel asks the import to stop after the record being read.
+    ui::BusyScope busy(neighbours_.busy);
     progress_ = std::make_unique<CCancelDlg>(this);
     progress_->SetKind(CCancelDlg::kImport);
     progress_->Create();

@@ -149,10 +149,12 @@ TEST_F(TextImport, CancelThroughTheProgressKeepsWhatCameIn) {
     // One pump for each record and one for each of its four columns.
     std::string caption, text;
     BOOL fetchMeanwhile = -1;
+    int busyMeanwhile = 0;
     rig.pump.onPump = [&] {
         // No fetch fills the result while the import does.
         if (rig.pump.pumped == 1) fetchMeanwhile = ctrl().StartFetch();
         if (rig.pump.pumped != 5 * 5) return;
+        busyMeanwhile = rig.busy.busyDepth;
         designer::CCancelDlg* progress = ctrl().progressDialog();
         ASSERT_TRUE(progress && progress->IsOpen());
         caption = progress->caption();
@@ -166,6 +168,8 @@ TEST_F(TextImport, CancelThroughTheProgressKeepsWhatCameIn) {
     EXPECT_FALSE(ctrl().IsFetchBusy());
     EXPECT_EQ(caption, "インポート");
     EXPECT_EQ(text, "ファイルを読み込み中です...");
+    EXPECT_EQ(busyMeanwhile, 1);
+    EXPECT_EQ(rig.busy.busyDepth, 0);
     EXPECT_EQ(ctrl().progressDialog(), nullptr);
     EXPECT_EQ(Records(result.get()).size(), 5u);
     EXPECT_EQ(report, "5 件のレコードをインポートしました。");

@@ -249,10 +249,11 @@ using OLE_COLOR = ULONG;
     X(PROP, 24, AutoIME, LONG)
 
 // Methods of the control object itself and of its events.
-#define DVANTOR_OBJECT_MEMBERS(X)                             \
-    X(METHOD, 602, SetManagingServer, const BSTR& bstrServer) \
-    X(METHOD, 615, SetLogServer, const BSTR& bstrServer)      \
-    X(METHOD, 661, GetDevelopedFileName, const BSTR& bstrFileName, BSTR* pbstrResult)
+#define DVANTOR_OBJECT_MEMBERS(X)                                                     \
+    X(METHOD, 602, SetManagingServer, const BSTR& bstrServer)                         \
+    X(METHOD, 615, SetLogServer, const BSTR& bstrServer)                              \
+    X(METHOD, 661, GetDevelopedFileName, const BSTR& bstrFileName, BSTR* pbstrResult) \
+    X(METHOD, -552, AboutBox)
 
 // Command management, command import and union queries.
 #define DVANTOR_COMMAND_MEMBERS(X)                                                     \

@@ -15,6 +15,7 @@
 #include "core/vantordata.h"
 #include "designer/hosted.h"
 #include "ui/constants.h"
+#include "ui/dialogs.h"
 
 namespace designer {
 
@@ -210,31 +211,34 @@ class DesignerPanes {
     // The database window, while it is open; closing destroys its window.
     virtual bool IsDatabaseWindowOpen() = 0;
     virtual void CloseDatabaseWindow() = 0;
+
+    // -- what the control's tree services read (an empty pane by default) --
+    // The database tree: an item's parent, the selected items in tree
+    // order, and the caret item.
+    virtual TreeItem TreeParent(TreeItem) { return 0; }
+    virtual std::vector<TreeItem> SelectedTreeItems() { return {}; }
+    virtual TreeItem TreeCaret() { return 0; }
+    // The column tree: its root (the current command), an item's children,
+    // its text and its image (the selected image kept the same), and the
+    // selected items in tree order.
+    virtual TreeItem ColumnTreeRoot() { return 0; }
+    virtual std::vector<TreeItem> ColumnTreeChildren(TreeItem) { return {}; }
+    virtual std::string ColumnTreeText(TreeItem) { return {}; }
+    virtual int ColumnTreeImage(TreeItem) { return 0; }
+    virtual void SetColumnTreeImage(TreeItem, int) {}
+    virtual std::vector<TreeItem> SelectedColumnTreeItems() { return {}; }
+    // The SQL editor pane takes the columns as text at its caret.
+    virtual void InsertSqlColumns(const ColumnDragBlock&) {}
+    // The command list: the first column's text of a row.
+    virtual std::string CommandListRowName(int) { return {}; }
 };
 
-// A dialog whose model the control fills and reads back (the union query
-// dialog, the command chooser); the runner acts on it.
-class DialogModel {
-  public:
-    virtual ~DialogModel() = default;
-};
-
-// The control's modal dialogs, by template id: the texts the dialog starts
-// with in, the texts it ends with out.
-struct DialogRequest {
-    UINT templateId = 0;
-    std::vector<std::string> in;
-    DialogModel* model = nullptr;
-};
-struct DialogAnswer {
-    INT_PTR result = IDCANCEL;
-    std::vector<std::string> out;
-};
-class DialogProvider {
-  public:
-    virtual ~DialogProvider() = default;
-    virtual DialogAnswer DoModal(const DialogRequest& request) = 0;
-};
+// The control's modal dialogs, by template id (the union query dialog, the
+// command chooser, ...): the registry of views of the platform.
+using DialogModel = ui::DialogModel;
+using DialogRequest = ui::DialogRequest;
+using DialogAnswer = ui::DialogAnswer;
+using DialogProvider = ui::DialogProvider;
 
 // Outside programs.
 class ProgramLauncher {
@@ -251,14 +255,11 @@ class ProgramLauncher {
 
 // Runs the pending messages of the user-interface thread while the control
 // waits (a cancel, a fetch under the progress dialog).
-class MessagePump {
-  public:
-    virtual ~MessagePump() = default;
-    virtual void Pump() = 0;
-};
+using MessagePump = ui::MessagePump;
 
 class UrlFetcher;
 class LogonDialogRunner;
+class CancelDlgView;
 
 // Everything the initialisation hands the control. Any member may be
 // missing; the control then skips what it would do with it.
@@ -272,6 +273,12 @@ struct Neighbours {
     LogonDialogRunner* logonDialogs = nullptr;
     ProgramLauncher* launcher = nullptr;
     MessagePump* pump = nullptr;
+    // The wait cursor and the disabled windows of long work on the
+    // user-interface thread.
+    ui::BusyService* busy = nullptr;
+    // Shows the progress dialog of that work; without it the dialog has no
+    // window and only the host's CancelQuery stops the work.
+    CancelDlgView* progressView = nullptr;
     // Downloads command files given as an http URL; libcurl when missing.
     std::shared_ptr<UrlFetcher> fetcher;
     // Makes the macro-file object; the class "QorWebFile.QorWebFile" when

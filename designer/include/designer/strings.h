@@ -34,7 +34,6 @@ inline constexpr UINT kIdsEnterStation = 20004;
 inline constexpr UINT kIdsEnterServer = 20005;
 inline constexpr UINT kIdsEnterUser = 20006;
 inline constexpr UINT kIdsNoSysUser = 20075;
-inline constexpr UINT kIdsDatabaseNameKeys = 20900;
 
 // Command files: opening, saving, passwords and the server name.
 inline constexpr UINT kIdsOpenFilter = 1009;

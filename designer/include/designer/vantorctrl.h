@@ -6,6 +6,7 @@
 // controls and panes; before it, every use of the data object fails with
 // E_POINTER.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -285,6 +286,73 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // the file cannot be read as XML.
     BOOL ImportXml(SHORT kind, BOOL header, const std::string& path);
 
+    // -- the window (designer/window) --
+    PaneAreas& areas() { return areas_; }
+    CSize clientSize() const { return clientSize_; }
+    void SetClientSize(CSize size) { clientSize_ = size; }
+    // The packed sizes of the three areas, kept as the size properties hold
+    // them; the window's sizing and dragging write them without the
+    // properties' side effects.
+    void KeepAreaSizes(LONG tree, LONG table, LONG setting) {
+        m_DBTreeSize = tree;
+        m_TableWindowSize = table;
+        m_SettingWindowSize = setting;
+    }
+    // -- services to the panes (designer/src/services.cpp) --
+    // TRUE when the command has a table of exactly that owner and name;
+    // FALSE without a data object or command.
+    BOOL CommandHasTable(const std::string* owner, const std::string* table) const;
+    COLORREF TableColorFromIndex(int index) const { return GetTableColor(index); }
+    // The colour of the command's first table of that owner and name; -1
+    // when there is none.
+    COLORREF GetTableColorByName(const std::string& owner, const std::string& table) const;
+    // The mark colour of a join number 0 to 13; CLR_INVALID for any other.
+    static COLORREF GetMarkColor(int joinNumber);
+    // The table and column positions of the column in the command; both -1
+    // to start with, the table position kept when only the column is
+    // missing.
+    BOOL FindCommandColumn(LONG* tablePos, LONG* columnPos, const std::string& owner,
+                           const std::string& table, const std::string& column) const;
+    BOOL FindFormUsingColumn(ULONG id) const;
+    BOOL FindVariableFormUsingColumn(ULONG id) const;
+    BOOL FindExcelFormUsingColumn(ULONG id) const;
+    // TRUE while the tree is hidden; otherwise whether the database tree
+    // shows the owner (the first owner with a dummy owner) and the table,
+    // compared without regard to case.
+    BOOL HasTableInTree(const std::string& owner, const std::string& table);
+    BOOL UseTableNameMap() const { return TRUE; }
+    // The tree-item name maps: item to physical table name, physical name to
+    // display text.
+    void SetTreeItemName(TreeItem item, const std::string& name, const std::string& text);
+    BOOL LookupTreeItemName(TreeItem item, std::string* name) const;
+    BOOL LookupTreeItemText(TreeItem item, std::string* text) const;
+    BOOL LookupNameText(const std::string& name, std::string* text) const;
+    BOOL RemoveTreeItemName(TreeItem item);
+    // Tree upkeep.
+    void ClearTableMarks();
+    int AddTableToColumnTree(const std::string& owner, const std::string& table,
+                             const std::string& display);
+    int RefreshColumnTree();
+    int UpdateColumnTreeMarks(const std::string& owner, const std::string& table,
+                              const std::string& column, BOOL removing);
+    // The database tree's item to the table window (view style 1) or the
+    // join diagram: the pane's result, -1 for a command used as its own
+    // table, -2 when the pane refuses (the walk of 32769 stops there).
+    int AddTableFromTree(TreeItem item, const std::string& owner, LONG kind);
+    void AddSelectedTables();
+    void AddSelectedTableColumns();
+    void AddSelectedColumnItems();
+    // The setting window (or the SQL editor pane) takes the columns after
+    // the last shown one.
+    void AddColumns(const ColumnDragBlock& block);
+    // A command of the trees' context menus (32769, 32770, 32815); FALSE
+    // for any other.
+    BOOL OnWindowCommand(UINT id);
+    // The data-source names and descriptions the SQL Server logon dialog
+    // asks for; either list may be missing. Always 0.
+    LRESULT OnGetDataSourceList(std::vector<std::string>* names,
+                                std::vector<std::string>* descriptions);
+
     // -- events --
     void Advise(_DVantorEvents* sink);
     void Unadvise(_DVantorEvents* sink);
@@ -481,6 +549,8 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     macro::MenuMacro macro_;
     bool unusableItems_ = false;
     bool editSql_ = false;
+    std::map<TreeItem, std::string> treeItemNames_;
+    std::map<std::string, std::string> treeNameTexts_;
     std::vector<std::string> variableValues_;
     std::string lastError_;
     // Result mode: the shown result came from the design view (ChangeDisplay),

@@ -285,13 +285,18 @@ void CConnectNECDlg::OnOK() {
 
 // -- data sources --
 
+void CConnectODBCDlg::LayOutColumns(int width) {
+    clientWidth = width;
+    nameWidth = clientWidth / 3;
+    driverWidth = nameWidth * 2;
+}
+
 void CConnectODBCDlg::OnInitDialog() {
     rows.clear();
     for (std::size_t i = 0; i < names.size(); ++i) {
         rows.push_back({names[i], i < drivers.size() ? drivers[i] : std::string()});
     }
-    nameWidth = clientWidth / 3;
-    driverWidth = nameWidth * 2;
+    LayOutColumns(clientWidth);
 
     int row = -1;
     const int count = static_cast<int>(rows.size());
@@ -361,11 +366,6 @@ void CConnectSQLServerDlg::OnOK() {
     server = serverBox.text;
     user = userText;
     password = passwordText;
-    // The name goes into the option text as it is: a separator or a brace
-    // would add keys to it.
-    if (databaseText.find_first_of(";={}") != std::string::npos) {
-        return Refuse(kIdsDatabaseNameKeys, kIdcDatabase);
-    }
     if (!trusted) {
         if (server.empty()) return Refuse(kIdsEnterServer, kIdcServer);
         if (databaseText.empty()) return Refuse(kIdsEnterDatabase, kIdcDatabase);

@@ -1,7 +1,10 @@
 // The logon records and the connect option's key rule.
 #include "designer/logon/records.h"
 
+#include <algorithm>
+
 #include "text/ascii.h"
+#include "text/connectiontext.h"
 
 namespace designer {
 
@@ -48,27 +51,44 @@ void CLoginAttributes::CopyWithoutPassword(const CLoginAttributes& from) {
 
 std::string ConnectOptionValue(std::string_view option, std::string_view key) {
     if (key.empty()) return {};
-    const std::size_t at = option.find(key);
-    if (at == std::string_view::npos) return {};
-    const std::size_t equals = option.find('=', at);
-    if (equals == std::string_view::npos) return {};
-    std::string_view value = option.substr(equals + 1);
-    value = value.substr(0, value.find(';'));
-    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-    return std::string(value);
+    for (const ConnectionPair& pair : ConnectionPairs(option)) {
+        if (!IsConnectionKey(pair.key, key)) continue;
+        std::string_view value =
+            pair.whole.substr(std::min(pair.key.size() + 1, pair.whole.size()));
+        while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+        if (value.empty() || value.front() != '{') {
+            while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+            return std::string(value);
+        }
+        // A value in braces, as ConnectionValue wrote it: "}}" stands for "}".
+        std::string out;
+        for (std::size_t i = 1; i < value.size(); ++i) {
+            if (value[i] == '}') {
+                if (i + 1 < value.size() && value[i + 1] == '}') {
+                    out += '}';
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            out += value[i];
+        }
+        return out;
+    }
+    return {};
 }
 
 std::string MakeConnectOption(bool trusted, std::string_view database) {
     // Appended piece by piece: GCC 12 misreads a chain of + on std::string
-    // as an overlapping copy (-Wrestrict) in optimised builds.
+    // as an overlapping copy (-Wrestrict) in optimised builds. The name is a
+    // value of its own: a separator or a brace in it adds no key.
     std::string option(CBasicLoginAttributes::kTrustedKey);
     option += '=';
     option += trusted ? "Yes" : "No";
     option += ';';
     option += CBasicLoginAttributes::kDatabaseKey;
     option += '=';
-    option += database;
+    if (!database.empty()) option += ConnectionValue(database);
     option += ';';
     return option;
 }

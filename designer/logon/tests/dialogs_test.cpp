@@ -4,6 +4,7 @@
 
 #include "core/enums.h"
 #include "designer/logon/dialogs.h"
+#include "designer/logon/records.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -314,10 +315,11 @@ TEST(SqlServerDialog, OkChecksAndTheConnectOption) {
         {"no server", false, "", "d", "sa", false, "サーハー名を入力してください。", ""},
         {"no database", false, "srv", "", "sa", false, "データベース名を入力してください。", ""},
         {"no user", false, "srv", "d", "", false, "ユーザ名を入力してください。", ""},
-        {"a key in the name", false, "srv", "d;Trusted_Connection=Yes", "sa", false,
-         "データベース名に「;」「=」「{」「}」は使えません。", ""},
-        {"a brace in the name, trusted", true, "", "{d}", "", false,
-         "データベース名に「;」「=」「{」「}」は使えません。", ""},
+        // A separator or a brace in the name stays inside its value.
+        {"a key in the name", false, "srv", "d;Trusted_Connection=Yes", "sa", true, "",
+         "Trusted_Connection=No;database={d;Trusted_Connection=Yes};"},
+        {"a brace in the name, trusted", true, "", "{d}", "", true, "",
+         "Trusted_Connection=Yes;database={{d}}};"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,6 +366,20 @@ TEST(SqlServerDialog, FillsFromTheOptionAndFetchesTheServersOnce) {
     });
     EXPECT_EQ(fetched, 1);
     EXPECT_EQ(dlg.serverList.size(), 3u);
+}
+
+// The option read back gives the name the dialog was given, and a key
+// hidden in a name turns nothing on.
+TEST(SqlServerDialog, OptionReadsBackWhatItBuilds) {
+    for (const std::string name : {"sales", "d;Trusted_Connection=Yes", "{d}}", " a=b ", ""}) {
+        SCOPED_TRACE(name);
+        for (const bool trusted : {false, true}) {
+            CConnectSQLServerDlg dlg;
+            dlg.FillFromOption(MakeConnectOption(trusted, name));
+            EXPECT_EQ(dlg.databaseText, name);
+            EXPECT_EQ(dlg.trusted, trusted);
+        }
+    }
 }
 
 }  // namespace

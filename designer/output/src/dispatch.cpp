@@ -311,6 +311,7 @@ BOOL CVantorCtrl::RunOutput(CFetchParam& param) {
     }
     if (!fetch_->BeginOutput()) return FALSE;
     // The progress dialog is the only way to stop the output.
+    ui::BusyScope busy(neighbours_.busy);
     progress_ = std::make_unique<CCancelDlg>(this);
     progress_->SetQuiet(ignoreMemoryConnect_);
     progress_->Create();
@@ -765,6 +766,7 @@ HRESULT CVantorCtrl::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) 
     if (!settings) return S_OK;
     if (!fetch_->BeginOutput()) return S_OK;
     OutputSteps::FillParam(*this, settings.get(), kFetchExport, param);
+    ui::BusyScope busy(neighbours_.busy);
     progress_ = std::make_unique<CCancelDlg>(this);
     progress_->SetKind(CCancelDlg::kExport);
     progress_->Create();

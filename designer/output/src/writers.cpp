@@ -380,29 +380,34 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
 
 namespace {
 
-// The value in the field without sign handling.
+// The value in the field without sign handling. A number wider than its
+// field is cut at the field's width, as the layout has it, so that the
+// fields after it stay in their columns.
 void AppendNumberField(std::string& out, std::string_view value, std::size_t width,
                        std::size_t scale, char fill) {
+    std::string field;
     if (scale == 0) {
         const std::size_t bytes = Cp932ByteCount(value);
-        if (bytes < width) out.append(width - bytes, fill);
-        out.append(value);
-        return;
+        if (bytes < width) field.append(width - bytes, fill);
+        field.append(value);
+    } else {
+        const std::size_t point = value.find('.');
+        const std::string_view whole = value.substr(0, point);
+        const std::string_view fraction =
+            point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
+        // The positions before the point; none when the scale leaves no room.
+        const std::size_t room = width > scale ? width - scale - 1 : 0;
+        const std::size_t bytes = Cp932ByteCount(whole);
+        if (bytes < room) field.append(room - bytes, fill);
+        field.append(whole);
+        field += '.';
+        const std::size_t kept = Cp932FitLength(fraction, scale);
+        field.append(fraction.substr(0, kept));
+        const std::size_t keptBytes = Cp932ByteCount(fraction.substr(0, kept));
+        if (keptBytes < scale) field.append(scale - keptBytes, '0');
     }
-    const std::size_t point = value.find('.');
-    const std::string_view whole = value.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
-    // The positions before the point; none when the scale leaves no room.
-    const std::size_t room = width > scale ? width - scale - 1 : 0;
-    const std::size_t bytes = Cp932ByteCount(whole);
-    if (bytes < room) out.append(room - bytes, fill);
-    out.append(whole);
-    out += '.';
-    const std::size_t kept = Cp932FitLength(fraction, scale);
-    out.append(fraction.substr(0, kept));
-    const std::size_t keptBytes = Cp932ByteCount(fraction.substr(0, kept));
-    if (keptBytes < scale) out.append(scale - keptBytes, '0');
+    const std::string_view laid(field);
+    out.append(laid.substr(0, Cp932FitLength(laid, width)));
 }
 
 }  // namespace

@@ -184,12 +184,19 @@ TEST_F(HeldOutput, ExportOfTheSelectionEvenWhenTheFormIsShown) {
     grid_->ScriptOut("GetSelectCell", {1, 0, 2, 1});
     Output(2, 1, Path("selection.csv"), false);
     std::string caption;
-    pump_.onPump = [&] { caption = ctrl().progressDialog()->caption(); };
+    int busyMeanwhile = 0;
+    pump_.onPump = [&] {
+        caption = ctrl().progressDialog()->caption();
+        busyMeanwhile = busy_.busyDepth;
+    };
     LONG ok = FALSE;
     EXPECT_EQ(ctrl().Export(nullptr, FALSE, &ok), S_OK);
     pump_.onPump = nullptr;
     EXPECT_EQ(ok, TRUE);
     EXPECT_EQ(caption, "エクスポート");
+    // The windows take no input while the export runs, and do again after.
+    EXPECT_GE(busyMeanwhile, 1);
+    EXPECT_EQ(busy_.busyDepth, 0);
     EXPECT_EQ(ReadFileBytes(Path("selection.csv")),
               "\"山田 \"\"太郎\"\"\",123.4\r\n\"a,b\",-5\r\n");
     // A cell edit the grid cannot settle stops the export.

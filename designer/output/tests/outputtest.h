@@ -36,6 +36,7 @@ class OutputFixture : public ::testing::Test {
         n.logonDialogs = &dialogs_;
         n.launcher = &launcher_;
         n.pump = &pump_;
+        n.busy = &busy_;
         n.excel = designer::ExcelSheetControl(excel_);
         n.grid = designer::SheetControl(grid_);
         // No edit is pending in the grid.
@@ -113,6 +114,7 @@ class OutputFixture : public ::testing::Test {
     designertest::RecordingEvents events_{log_};
     designertest::RecordingLauncher launcher_;
     designertest::CountingPump pump_;
+    ui::RecordingBusy busy_;
     ComPtr<designertest::RecordingControl> excel_ =
         MakeComObject<designertest::RecordingControl>("excel", log_);
     // The grid's calls go to a log of their own.

@@ -150,11 +150,19 @@ TEST(TextWriter, NumberLayout) {
         {"-5", 8, 0, false, true, "      -5"},
         {"-5", 8, 0, true, true, "-0000005"},
         {"-1.5", 6, 2, true, true, "-01.50"},
-        // No room for the point, and numbers wider than their fields: whole.
-        {"7", 3, 3, false, false, "7.000"},
-        {"12345678901", 8, 0, false, false, "12345678901"},
-        {"1234567.891", 8, 2, true, false, "1234567.89"},
-        {"-123456789", 4, 0, true, true, "-123456789"},
+        // Numbers wider than their fields, and no room for the point: the
+        // field is cut at its width, never overrun.
+        {"12345678", 8, 0, false, false, "12345678"},
+        {"123456789", 8, 0, false, false, "12345678"},
+        {"12345678901", 8, 0, true, false, "12345678"},
+        {"12345.6", 8, 2, false, false, "12345.60"},
+        {"123456.7", 8, 2, false, false, "123456.7"},
+        {"1234567.891", 8, 2, true, false, "1234567."},
+        {"7", 3, 3, false, false, "7.0"},
+        {"-123456789", 4, 0, false, false, "-1234"},
+        {"-123456789", 4, 0, true, true, "-123"},
+        {"-123456789", 4, 0, false, true, "-123"},
+        {"5", 0, 0, false, false, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(designer::LayOutNumber(c.value, c.width, c.scale, c.zero, c.signInField),

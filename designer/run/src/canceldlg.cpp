@@ -4,6 +4,14 @@
 
 namespace designer {
 
+CCancelDlg::CCancelDlg(CVantorCtrl* control)
+    : control_(control), view_(control ? control->neighbours().progressView : nullptr) {}
+
+CCancelDlg::~CCancelDlg() {
+    // The view never outlives its model.
+    Close();
+}
+
 void CCancelDlg::Create() {
     caption_ = "検索中";
     text_ = "検索データを受信中です...";
@@ -13,19 +21,28 @@ void CCancelDlg::Create() {
         text_ = "ファイルを読み込み中です...";
     }
     open_ = true;
+    if (view_) view_->Opened(*this);
 }
 
 void CCancelDlg::SetOutputText() {
     text_ = quiet_ ? "" : "検索データを出力中です...";
+    if (open_ && view_) view_->TextChanged(*this);
 }
 
 void CCancelDlg::OnOK() {
-    open_ = false;
+    Close();
 }
 
 void CCancelDlg::OnCancel() {
+    if (!open_) return;
     if (control_) control_->fetchLoop().RequestCancel();
+    Close();
+}
+
+void CCancelDlg::Close() {
+    if (!open_) return;
     open_ = false;
+    if (view_) view_->Closed(*this);
 }
 
 }  // namespace designer

@@ -155,11 +155,19 @@ bool FetchLoop::Loop(LONG interval, bool onUiThread, LONG& n, bool& firstPending
 }
 
 void FetchLoop::Queue(FetchNotice notice) {
+    std::function<void()> waker;
     {
         std::lock_guard lock(mutex_);
         notices_.push_back(notice);
+        waker = waker_;
     }
     queued_.notify_all();
+    if (waker) waker();
+}
+
+void FetchLoop::SetWaker(std::function<void()> waker) {
+    std::lock_guard lock(mutex_);
+    waker_ = std::move(waker);
 }
 
 bool FetchLoop::DeliverOne() {

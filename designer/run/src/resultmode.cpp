@@ -118,6 +118,9 @@ HRESULT CVantorCtrl::ChangeDisplay(SHORT nKind, const BSTR& pszFormName, LONG* p
     *pfRet = FALSE;
     if (!CommitPendingEdit() || !command_) return S_OK;
     if (nKind != 0 && nKind != 1) return S_OK;
+    // Without a form control a form display would leave nothing on the
+    // screen: refused, so that the caller keeps the sheet.
+    if (nKind == 1 && !neighbours_.form) return S_OK;
     if (displayMode_ == kDisplayDesigner) resultFromDesign_ = true;
     BSTR name;
     command_->get_CommandName(&name);

@@ -80,7 +80,9 @@ BOOL CVantorCtrl::StartFetch() {
     if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(FALSE);
     if (neighbours_.form) neighbours_.form.SetUpdateFlag(FALSE);
     if (m_NoticeFetchCount != 0) return fetch_->StartWorker(m_NoticeFetchCount);
-    // On this thread the progress dialog is the only way to stop the fetch.
+    // On this thread the progress dialog is the only way to stop the fetch:
+    // the windows take no input meanwhile.
+    ui::BusyScope busy(neighbours_.busy);
     progress_ = std::make_unique<CCancelDlg>(this);
     progress_->Create();
     const BOOL ran = fetch_->RunOnUiThread(run::kWorkerNoticeFloor);

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/object.h"
@@ -116,6 +117,40 @@ TEST(FetchLoopTest, WorkerNotifiesAtTheFloorAndEndsOnTheUserInterfaceThread) {
                                    "count 2500", "commit", "FetchEnd 1 2500"}));
     EXPECT_FALSE(f.loop.IsCancelRequested());
     EXPECT_EQ(f.loop.ErrorText(), "");
+}
+
+// A window's wake-up in place of waiting on the loop: each queued notice
+// calls the waker once, from the worker, and the user-interface thread
+// delivers only when woken.
+TEST(FetchLoopTest, EachQueuedNoticeWakesTheUserInterfaceThread) {
+    Fixture f;
+    std::mutex mutex;
+    std::condition_variable woken;
+    int wakes = 0;
+    std::vector<std::thread::id> wakers;
+    f.loop.SetWaker([&] {
+        std::lock_guard lock(mutex);
+        ++wakes;
+        wakers.push_back(std::this_thread::get_id());
+        woken.notify_all();
+    });
+    f.data->rows = 2500;
+    ASSERT_TRUE(f.loop.StartWorker(1000));
+    int seen = 0;
+    while (f.loop.IsBusy()) {
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(
+                woken.wait_for(lock, std::chrono::seconds(30), [&] { return wakes > seen; }));
+            seen = wakes;
+        }
+        f.loop.DeliverAll();
+    }
+    EXPECT_EQ(f.sink.calls, (Calls{"count 1000", "Fetch 1000", "first", "count 2000", "Fetch 2000",
+                                   "count 2500", "commit", "FetchEnd 1 2500"}));
+    // Progress at 1000, the first notice, progress at 2000, the end.
+    EXPECT_EQ(wakes, 4);
+    for (std::thread::id id : wakers) EXPECT_NE(id, f.sink.owner);
 }
 
 TEST(FetchLoopTest, UserInterfaceLoopCountsItselfAndQueuesTheEnd) {

@@ -9,6 +9,7 @@
 #include "core/columninfo.h"
 #include "core/querydata.h"
 #include "core/tableinfo.h"
+#include "designer/routines.h"
 #include "zan/zan.h"
 
 namespace designertest {
@@ -244,6 +245,80 @@ void RecordingPanes::SetTreeRedraw(bool redraw) {
 void RecordingPanes::AddTableToColumnTree(const std::string& owner, const std::string& table,
                                           const std::string& text) {
     Log("AddTableToColumnTree(" + owner + "." + table + "," + text + ")");
+    if (!columnRoot) columnRoot = next_++;
+    const designer::TreeItem item = next_++;
+    columnNodes[columnRoot].children.push_back(item);
+    columnNodes[item].text = text;
+    ICommandInfo* command = currentCommand ? currentCommand() : nullptr;
+    if (!command) return;
+    ComPtr<IDispatch> made;
+    command->GetTable(BSTR(owner), BSTR(table), made.put());
+    auto info = made.As<ITableInfo>();
+    if (!info) return;
+    LONG count = 0;
+    info->GetColumnNum(&count);
+    for (LONG j = 0; j < count; ++j) {
+        BSTR name, explanation;
+        info->GetColumnName(j, &name);
+        info->GetColumnExplanation(j, &explanation);
+        ComPtr<IDispatch> c;
+        info->GetColumn(name, c.put());
+        DATA_TYPE type = TYPE_UNKNOWN;
+        if (auto column = c.As<IColumnInfo>()) column->get_DataType(&type);
+        const designer::TreeItem child = next_++;
+        columnNodes[item].children.push_back(child);
+        columnNodes[child].text = explanation.str();
+        columnNodes[child].image = designer::GetColumnImageIndex(type, FALSE);
+    }
+}
+
+void RecordingPanes::ResetColumnTree(const std::string& name) {
+    Log("ResetColumnTree(" + name + ")");
+    columnNodes.clear();
+    columnRoot = next_++;
+    columnNodes[columnRoot].text = name;
+}
+
+void RecordingPanes::EmptyColumnTree() {
+    Log("EmptyColumnTree()");
+    columnNodes.clear();
+    columnRoot = 0;
+}
+
+designer::TreeItem RecordingPanes::TreeParent(designer::TreeItem item) {
+    for (const auto& [parent, node] : nodes) {
+        for (designer::TreeItem child : node.children) {
+            if (child == item) return parent;
+        }
+    }
+    return 0;
+}
+
+std::vector<designer::TreeItem> RecordingPanes::ColumnTreeChildren(designer::TreeItem item) {
+    auto it = columnNodes.find(item);
+    return it == columnNodes.end() ? std::vector<designer::TreeItem>{} : it->second.children;
+}
+
+void RecordingPanes::SetColumnTreeImage(designer::TreeItem item, int image) {
+    Log("SetColumnTreeImage(" + columnNodes[item].text + "," + std::to_string(image) + ")");
+    columnNodes[item].image = image;
+}
+
+std::vector<designer::TreeItem> RecordingPanes::SelectedColumnTreeItems() {
+    std::vector<designer::TreeItem> out;
+    if (!columnRoot) return out;
+    if (columnNodes[columnRoot].selected) out.push_back(columnRoot);
+    for (designer::TreeItem table : columnNodes[columnRoot].children) {
+        if (columnNodes[table].selected) out.push_back(table);
+        for (designer::TreeItem column : columnNodes[table].children) {
+            if (columnNodes[column].selected) out.push_back(column);
+        }
+    }
+    return out;
+}
+
+void RecordingPanes::InsertSqlColumns(const designer::ColumnDragBlock& block) {
+    Log("InsertSqlColumns(" + std::to_string(block.columns.size()) + ")");
 }
 
 void RecordingPanes::RemoveColumnTreeItem(const std::string& text) {
@@ -1019,6 +1094,7 @@ HRESULT DesignerRig::Initialize() {
     n.logonDialogs = &logonDialogs;
     n.launcher = &launcher;
     n.pump = &pump;
+    n.busy = &busy;
     ComPtr<RecordingControl> w = web;
     n.createWebFile = [w](ComPtr<IDispatch>* out) {
         *out = ComPtr<IDispatch>(w.get());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,30 @@ TEST_F(ModuleTest, ExportsTheDb2SetOfFunctions) {
                              "ZanExecArray", "ZanSetTimeoutOption"}) {
         EXPECT_EQ(dlsym(module_, name), nullptr) << name;
     }
+}
+
+// A caller with two entries gives a widths array of two: the module writes
+// those and nothing past them (AddressSanitizer watches the heap block's end).
+TEST_F(ModuleTest, WidthVariantWritesOnlyTheCallersEntries) {
+    const auto connect = Get<ZanConnectFn>("ZanConnect");
+    const auto lorm = Get<ZanQuerySQLLormFn>("ZanQuerySQLLorm");
+    const auto disconnect = Get<ZanDisconnectFn>("ZanDisconnect");
+    std::string text = "DRIVER={Vantor SQLite};Database=" + (folder_ / "w.db").string();
+    std::vector<char> server(text.begin(), text.end());
+    server.resize(1024, '\0');
+    std::int32_t h = 0;
+    ASSERT_EQ(connect(server.data(), server.size(), "", "", &h), ZAN_OK);
+    std::int32_t sizes[2] = {};
+    ZanColumns columns;
+    columns.entries = 2;
+    columns.sizes = sizes;
+    const auto widths = std::make_unique<std::int32_t[]>(2);
+    ASSERT_EQ(
+        lorm(h, ZAN_TRCTL_AUTO, "SELECT 'abc' AS a, 'de' AS b", &columns, widths.get(), nullptr),
+        ZAN_OK);
+    EXPECT_GT(widths[0], 0);
+    EXPECT_GT(widths[1], 0);
+    EXPECT_EQ(disconnect(h), ZAN_OK);
 }
 
 TEST_F(ModuleTest, ConnectsQueriesAndReportsThroughItsExports) {

@@ -40,9 +40,6 @@ constexpr std::size_t kIndicatorBytes = 4;
 constexpr std::int32_t kFetchArea = 8000;
 // Binary integers are described as numbers of this many characters.
 constexpr int kIntegerText = 11;
-// Widths are copied for this many entries of SQL text.
-constexpr std::size_t kWidthEntries = 255;
-
 constexpr std::string_view kDetailHead = "\r\n  詳細ステータス  ";
 constexpr std::string_view kLineHead = "\r\n  ";
 
@@ -391,7 +388,7 @@ std::int32_t Driver::QuerySql(std::int32_t handle, std::int32_t trctl, const cha
         DeclareWithDescribe(*c, *text, Mode::Sql, nullptr, columns, true, heading);
     if (r != ZAN_OK) return r;
     c->query.trctl = trctl;
-    CopyWidths(*c, nullptr, columns, widths);
+    CopyWidths(*c, columns, widths);
     return ZAN_OK;
 }
 
@@ -612,14 +609,11 @@ std::int32_t Driver::DeclareFromStored(NecConnection& c, const std::string& sql,
     return Finish(c, cols, std::move(headings), mode, heading, FetchInto(n));
 }
 
-void Driver::CopyWidths(const NecConnection& c, const zan::CommandModel* model, const ZanColumns*,
-                        std::int32_t* widths) {
-    if (!widths) return;
-    // A table command's widths run over all its settings, in the caller's
-    // array of 255 entries.
-    const std::size_t n = c.query.mode == Mode::Table && model
-                              ? std::min(model->slots.size(), kWidthEntries)
-                              : kWidthEntries;
+void Driver::CopyWidths(const NecConnection& c, const ZanColumns* columns, std::int32_t* widths) {
+    if (!widths || !columns) return;
+    // One entry per entry of the caller's arrays, never more: the widths array
+    // is the caller's and holds only that many.
+    const std::size_t n = columns->entries;
     std::fill(widths, widths + n, 0);
     for (const HostColumn& col : c.query.columns) {
         if (col.entry < n) widths[col.entry] = col.width;
@@ -672,7 +666,7 @@ std::int32_t Driver::QueryCommand(std::int32_t handle, std::int32_t queryKind, c
     }
     if (r != ZAN_OK) return r;
     c->query.trctl = ZAN_TRCTL_AUTO;
-    CopyWidths(*c, &q.model, columns, widths);
+    CopyWidths(*c, columns, widths);
     return ZAN_OK;
 }
 

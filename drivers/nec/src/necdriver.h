@@ -168,8 +168,8 @@ class Driver {
     std::int32_t Finish(NecConnection& c, std::vector<HostColumn>& columns,
                         std::vector<std::string> headings, Mode mode, bool heading,
                         std::string fetch);
-    void CopyWidths(const NecConnection& c, const zan::CommandModel* model,
-                    const ZanColumns* columns, std::int32_t* widths);
+    // The display widths of the open query into the caller's widths array.
+    static void CopyWidths(const NecConnection& c, const ZanColumns* columns, std::int32_t* widths);
 
     std::int32_t Catalog(NecConnection& c, std::int32_t kind, const std::string& table,
                          char* buffer, std::size_t* length, InfoVariant variant);

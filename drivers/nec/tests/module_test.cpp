@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,24 @@ TEST_F(ModuleTest, ConnectsQueriesAndListsCommandsThroughItsExports) {
     std::size_t length = sizeof list;
     ASSERT_EQ(fileInfo(0, path.c_str(), list, &length, 0), ZAN_OK);
     EXPECT_STREQ(list, "C");
+}
+
+// A caller with two entries gives a widths array of two: the module writes
+// those and nothing past them (AddressSanitizer watches the heap block's end).
+TEST_F(ModuleTest, WidthVariantWritesOnlyTheCallersEntries) {
+    const auto connect = Get<ZanConnectNecFn>("ZanConnect");
+    const auto lorm = Get<ZanQuerySQLLormFn>("ZanQuerySQLLorm");
+    const auto disconnect = Get<ZanDisconnectFn>("ZanDisconnect");
+    necrdb::SetEnvironment({});
+    std::int32_t h = 0;
+    ASSERT_EQ(connect("S1", "ユーザ", "pw", "", "", "", "", "", RDB_RIQS1, &h), ZAN_OK);
+    Arrays a(2);
+    const auto widths = std::make_unique<std::int32_t[]>(2);
+    ASSERT_EQ(lorm(h, ZAN_TRCTL_AUTO, "SELECT ID, NAME FROM ITEMS", &a.z, widths.get(), nullptr),
+              ZAN_OK);
+    EXPECT_GT(widths[0], 0);
+    EXPECT_EQ(widths[1], 20);
+    EXPECT_EQ(disconnect(h), ZAN_OK);
 }
 
 }  // namespace

@@ -474,11 +474,19 @@ std::int32_t Driver::QuerySql(std::int32_t handle, std::int32_t trctl, const cha
     }
     if (!columns || !columns->sizes) return ZAN_INVALID_PARAM;
     const std::int32_t r = OpenQuery(*c, sql, columns, nullptr, heading);
-    if (r == ZAN_OK && widths) {
-        std::fill(widths, widths + kMaxColumns, 0);
-        for (const Column& col : c->columns) widths[col.entry] = col.width;
-    }
+    if (r == ZAN_OK) CopyWidths(*c, *columns, widths);
     return r;
+}
+
+void Driver::CopyWidths(const OraConnection& c, const ZanColumns& columns, std::int32_t* widths) {
+    if (!widths) return;
+    // One entry per entry of the caller's arrays, never more: the widths array
+    // is the caller's and holds only that many.
+    const std::size_t n = columns.entries;
+    std::fill(widths, widths + n, 0);
+    for (const Column& col : c.columns) {
+        if (static_cast<std::size_t>(col.entry) < n) widths[col.entry] = col.width;
+    }
 }
 
 std::int32_t Driver::RunChange(OraConnection& c, const char* sql, std::int32_t* processed) {
@@ -558,12 +566,7 @@ std::int32_t Driver::QueryCommand(std::int32_t handle, std::int32_t queryKind, c
     c->mode = static_cast<Mode>(query.mode);
     c->trctl = query.lock ? ZAN_TRCTL_USER : ZAN_TRCTL_AUTO;
     const std::int32_t r = OpenQuery(*c, query.sql.c_str(), arrays, &query, heading);
-    if (r == ZAN_OK && widths) {
-        const std::size_t n = c->mode == Mode::Table ? zan::ModelEntries(query.model).size()
-                                                     : std::size_t{kMaxColumns};
-        std::fill(widths, widths + n, 0);
-        for (const Column& col : c->columns) widths[col.entry] = col.width;
-    }
+    if (r == ZAN_OK) CopyWidths(*c, *columns, widths);
     return r;
 }
 

@@ -172,6 +172,8 @@ class Driver {
                            const zan::StoredQuery* stored, bool heading);
     std::int32_t DescribeColumn(OraConnection& c, std::uint32_t position, oci::ColumnDescription*);
     std::int32_t DefineColumns(OraConnection& c);
+    // The display widths of the open query into the caller's widths array.
+    static void CopyWidths(const OraConnection& c, const ZanColumns& columns, std::int32_t* widths);
     std::int32_t RunChange(OraConnection& c, const char* sql, std::int32_t* processed);
     std::int32_t RunDefinition(OraConnection& c, const char* sql);
     // The next row of the batch: kSuccess, kNoMore or kFailure.

@@ -765,18 +765,17 @@ TEST_F(OracleDouble, ExecBindsEachVariableByItsType) {
     EXPECT_EQ(driver_.Exec(h, q, nullptr, false), ZAN_INVALID_PARAM);
 }
 
-TEST_F(OracleDouble, WidthVariantsWriteAThousandWidths) {
+TEST_F(OracleDouble, WidthVariantsWriteOneWidthPerCallerEntry) {
     const std::int32_t h = Connect();
     s().results = {Rows({Col("A", 1, 5), Col("N", 2, 22, 9, 2), Col("D", 12, 7)}, {})};
-    Arrays a;
-    std::vector<std::int32_t> widths(1000, -7);
+    // Four entries of the caller's arrays; what lies beyond them is not the
+    // driver's to write.
+    Arrays a(4);
+    std::vector<std::int32_t> widths(6, -7);
     ASSERT_EQ(driver_.QuerySql(h, ZAN_TRCTL_AUTO, "SELECT A, N, D FROM T", &a.cols, nullptr, false,
                                widths.data()),
               ZAN_OK);
-    EXPECT_EQ(widths[0], 5);
-    EXPECT_EQ(widths[1], 9);
-    EXPECT_EQ(widths[2], 75);
-    EXPECT_EQ(std::count(widths.begin(), widths.end(), -7), 0);
+    EXPECT_EQ(widths, (std::vector<std::int32_t>{5, 9, 75, 0, -7, -7}));
 }
 
 }  // namespace

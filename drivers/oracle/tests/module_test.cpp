@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "oracle/bindfamily.h"
@@ -67,6 +68,35 @@ TEST(QorapioModule, ExportsRunOverSqliteFiles) {
     EXPECT_EQ(bindSelect(h, "SELECT N FROM T", bsizes, nullptr, 0, types, 100, &count), ZAN_OK);
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(bsizes[0], 9);
+    EXPECT_EQ(disconnect(h), ZAN_OK);
+    dlclose(m);
+}
+
+// A caller with two entries gives a widths array of two: the module writes
+// those and nothing past them (AddressSanitizer watches the heap block's end).
+TEST(QorapioModule, WidthVariantWritesOnlyTheCallersEntries) {
+    testsupport::TempFolder dir;
+    {
+        testsupport::SqliteDb db(dir / "SCOTT.db");
+        db.Exec("CREATE TABLE T (A VARCHAR2(5), N NUMBER(6,1)); INSERT INTO T VALUES ('a', 1);");
+    }
+    void* m = dlopen(VANTOR_QORAPIO, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(m, nullptr) << dlerror();
+    auto connect = Find<ZanConnectFn>(m, "ZanConnect");
+    auto lorm = Find<ZanQuerySQLLormFn>(m, "ZanQuerySQLLorm");
+    auto disconnect = Find<ZanDisconnectFn>(m, "ZanDisconnect");
+    std::string server = dir.path().string();
+    std::int32_t h = 0;
+    ASSERT_EQ(connect(server.data(), server.size() + 1, "scott", "tiger", &h), ZAN_OK);
+    std::int32_t sizes[2] = {};
+    ZanColumns cols;
+    cols.entries = 2;
+    cols.sizes = sizes;
+    const auto widths = std::make_unique<std::int32_t[]>(2);
+    ASSERT_EQ(lorm(h, ZAN_TRCTL_AUTO, "SELECT A, N FROM SCOTT.T", &cols, widths.get(), nullptr),
+              ZAN_OK);
+    EXPECT_EQ(widths[0], 5);
+    EXPECT_EQ(widths[1], 6);
     EXPECT_EQ(disconnect(h), ZAN_OK);
     dlclose(m);
 }

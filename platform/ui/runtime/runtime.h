@@ -30,6 +30,7 @@ class Desktop;
 class FakeClock;
 class ModalLoop;
 class HelpBackend;
+class DialogRegistry;
 }  // namespace ui
 
 namespace ui_runtime {
@@ -66,6 +67,7 @@ struct State {
 
     std::mutex moduleMutex;
     std::map<std::string, std::shared_ptr<ui::Module>> modules;
+    std::map<std::string, std::shared_ptr<ui::DialogRegistry>> dialogRegistries;
 
     std::shared_ptr<ui::HostFactory> hostFactory;
     std::shared_ptr<ui::ClipboardBackend> clipboard;

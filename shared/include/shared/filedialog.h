@@ -10,6 +10,8 @@
 
 #include "ui/wnd.h"
 
+class QWidget;
+
 struct FileDialogControl {
     int id = 0;
     std::string text;
@@ -54,6 +56,8 @@ class FileDialogModel {
 
 // Shows the dialog; IDOK with chosenPath and chosenFilter set, or IDCANCEL.
 INT_PTR RunFileDialog(FileDialogModel& model, CWnd* parent);
+// The same over a Qt widget (the views of the controls).
+INT_PTR RunFileDialogOver(FileDialogModel& model, QWidget* parent);
 
 // A filter of the system's form ("label|patterns|...||") in Qt's form, each
 // pattern also in upper case since names here are case-sensitive, "*.*" as

@@ -51,7 +51,8 @@ class CSsPopupCell {
     UINT GetFormat() const { return format_; }
     int GetWidth() const { return width_; }
     int GetLineHeight() const { return lineHeight_; }
-    BOOL IsShiftUp() const { return shiftUp_; }
+    // Whether the box, where its cell stands now, ends at the cell's bottom.
+    BOOL IsShiftUp() const;
 
   private:
     void CopyFrom(const CSsPopupCell& other);

@@ -500,8 +500,10 @@ class CVantorSheetCtrl : public CWnd {
     // Undoes or redoes one group, then places the caret on what its last
     // step changed and repaints.
     void UndoGroup(IQueryData* q, bool undo);
-    // Appends a record in one edit bracket; its index, or -1.
-    LONG AppendInBracket(IQueryData* q);
+    // Appends a record in one edit bracket; its index, or -1. With
+    // CopyOnNewRecord the record before it is copied; with none before it,
+    // emptyWithoutPrevious sets every column to the empty text.
+    LONG AppendInBracket(IQueryData* q, bool emptyWithoutPrevious);
     // The limits of a search: the active range with fSelect, else -1.
     void SearchLimits(BOOL fSelect, LONG limits[4]) const;
     BOOL RecordCommand(UINT id);

@@ -5,6 +5,10 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <climits>
 
 #include "shared/imestate.h"
 
@@ -106,8 +110,32 @@ BOOL CQorEditEx::Create(const std::string& text, COLORREF crText, const LOGFONT*
         edit_->SetWindowText(text);
     }
     size_ = CSize(rect.right - rect.left, rect.bottom - rect.top);
+    rect_ = CRect(rect);
     SetFont(font);
+    if (auto* multi = edit_ ? qobject_cast<QPlainTextEdit*>(edit_->Widget()) : nullptr) {
+        // A cell is one line high: without growing, a text longer than the
+        // cell is wide would show only its last wrapped line.
+        QObject::connect(multi, &QPlainTextEdit::textChanged, multi, [this] { FitText(); });
+        FitText();
+    }
     return TRUE;
+}
+
+void CQorEditEx::FitText() {
+    auto* multi = edit_ ? qobject_cast<QPlainTextEdit*>(edit_->Widget()) : nullptr;
+    if (!multi) return;
+    const QFontMetrics metrics(multi->font());
+    const int margins =
+        2 * (multi->frameWidth() + static_cast<int>(multi->document()->documentMargin() + 0.5));
+    const int width = std::max(1, static_cast<int>(rect_.Width()) - margins);
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, width, INT_MAX / 2),
+                             Qt::TextWordWrap | Qt::TextWrapAnywhere, multi->toPlainText());
+    int height = std::max<int>(rect_.Height(), needed.height() + margins);
+    if (const QWidget* parent = multi->parentWidget()) {
+        height = std::min(height, std::max<int>(rect_.Height(), parent->height() - rect_.top));
+    }
+    if (height != multi->height()) multi->resize(multi->width(), height);
 }
 
 BOOL CQorEditEx::Create(CWnd* parent, UINT id, const CRect& rect, const std::string& text,
@@ -161,6 +189,8 @@ void CQorEditEx::MoveWindow(const CRect& rect, BOOL repaint) {
     CRect r(rect);
     if (combo_) r.bottom += kComboListHeight;
     w->MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint);
+    rect_ = rect;
+    FitText();
 }
 
 void CQorEditEx::ShowWindow(int cmd) {

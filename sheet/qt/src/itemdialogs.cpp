@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -41,32 +42,43 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// The pictures of the lists, drawn here: a key, a pen, and one per data type
-// class.
-QIcon Picture(int image) {
+// The two picture sets of the lists, drawn here. Their numbers overlap: in
+// the item list 2 and 3 are a key and 4 and 5 a pen; in the command's item
+// list image 2t is the picture of data type class t and 2t + 1 the same
+// with a tick.
+enum class Pictures { Marks, Types };
+
+QIcon Picture(Pictures set, int image) {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    if (image == kImageKey) {
-        p.setPen(QPen(QColor(160, 120, 0), 2));
-        p.drawEllipse(QRectF(2, 2, 6, 6));
-        p.drawLine(7, 7, 14, 14);
-        p.drawLine(11, 11, 13, 9);
-    } else if (image == kImagePen) {
-        p.setPen(QPen(QColor(0, 0, 160), 2));
-        p.drawLine(3, 13, 13, 3);
-        p.setPen(QPen(Qt::black, 1));
-        p.drawLine(2, 14, 4, 12);
-    } else if (image >= 0) {
-        static const char* const kTypes[] = {"×", "A", "あ", "123", "日", "時", "日時"};
-        const int t = image / 2;
-        p.setPen(t == 0 ? Qt::red : Qt::black);
-        QFont f = p.font();
-        f.setPixelSize(t == 3 || t == 6 ? 7 : 12);
-        p.setFont(f);
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter,
-                   QString::fromUtf8(t >= 0 && t < 7 ? kTypes[t] : "01"));
+    if (set == Pictures::Marks) {
+        if (image == kImageKey || image == kImageKey + 1) {
+            p.setPen(QPen(QColor(160, 120, 0), 2));
+            p.drawEllipse(QRectF(2, 2, 6, 6));
+            p.drawLine(7, 7, 14, 14);
+            p.drawLine(11, 11, 13, 9);
+        } else if (image == kImagePen || image == kImagePen + 1) {
+            p.setPen(QPen(QColor(0, 0, 160), 2));
+            p.drawLine(3, 13, 13, 3);
+            p.setPen(QPen(Qt::black, 1));
+            p.drawLine(2, 14, 4, 12);
+        }
+        return QIcon(pm);
+    }
+    static const char* const kTypes[] = {"×", "A", "あ", "123", "日", "時", "日時", "01", "01"};
+    const int t = image / 2;
+    p.setPen(t == 0 ? Qt::red : Qt::black);
+    QFont f = p.font();
+    f.setPixelSize(t == 3 || t == 6 || t >= 7 ? 7 : 12);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter,
+               QString::fromUtf8(t >= 0 && t < 9 ? kTypes[t] : "01"));
+    if (image % 2) {
+        p.setPen(QPen(Qt::red, 2));
+        p.drawLine(9, 12, 11, 14);
+        p.drawLine(11, 14, 15, 9);
     }
     return QIcon(pm);
 }
@@ -130,6 +142,13 @@ void Refill(QComboBox* c, const ComboState& state) {
     c->setCurrentIndex(state.selection);
 }
 
+// A label whose mnemonic "(&V)" moves the focus to the field it names.
+QLabel* Label(const char* text, QWidget* field, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setBuddy(field);
+    return label;
+}
+
 class ItemView : public View {
   public:
     explicit ItemView(CItemInfoDlg& d) : View(d, "項目のプロパティ"), d_(d) {
@@ -164,7 +183,7 @@ class ItemView : public View {
         auto* bulk = new QHBoxLayout;
         bulk->addWidget(operators_);
         bulk->addWidget(value_);
-        form->addRow(QStringLiteral("一括更新する値(&V)"), bulk);
+        form->addRow(Label("一括更新する値(&V)", operators_, this), bulk);
         const ControlStates& s = d.States();
         form->setRowVisible(key_, s.IsShown(kKeyCheck));
         form->setRowVisible(ime_, s.IsShown(kInputModeCombo));
@@ -199,10 +218,18 @@ QTreeWidget* List(const std::vector<std::string>& columns, QWidget* parent) {
     return list;
 }
 
-void FillRow(QTreeWidgetItem* item, const ListRow& row) {
+// Sizes every column to its header and contents, and makes the list wide
+// enough to show them all beside its vertical scroll bar.
+void FitColumns(QTreeWidget* list) {
+    for (int i = 0; i < list->columnCount(); ++i) list->resizeColumnToContents(i);
+    list->setMinimumWidth(list->header()->length() + 2 * list->frameWidth() +
+                          list->verticalScrollBar()->sizeHint().width());
+}
+
+void FillRow(QTreeWidgetItem* item, const ListRow& row, Pictures set) {
     for (std::size_t i = 0; i < row.cells.size(); ++i)
         item->setText(static_cast<int>(i), Q(row.cells[i]));
-    item->setIcon(0, row.image >= 0 ? Picture(row.image) : QIcon());
+    item->setIcon(0, row.image >= 0 ? Picture(set, row.image) : QIcon());
 }
 
 class ListView : public View {
@@ -210,8 +237,8 @@ class ListView : public View {
     explicit ListView(CItemInfoListDlg& d) : View(d, "複数項目のプロパティ"), d_(d) {
         list_ = List(d.Columns(), this);
         list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        for (const ListRow& r : d.Rows()) FillRow(new QTreeWidgetItem(list_), r);
-        for (int i = 0; i < list_->columnCount(); ++i) list_->resizeColumnToContents(i);
+        for (const ListRow& r : d.Rows()) FillRow(new QTreeWidgetItem(list_), r, Pictures::Marks);
+        FitColumns(list_);
         connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
             if (syncing_) return;
             std::set<int> rows;
@@ -254,7 +281,7 @@ class ListView : public View {
         bulk->addWidget(operators_);
         bulk->addWidget(value_);
         form->addRow(QStringLiteral("日本語入力(&J)"), ime_);
-        form->addRow(QStringLiteral("一括更新する値(&V)"), bulk);
+        form->addRow(Label("一括更新する値(&V)", operators_, this), bulk);
         const ControlStates& s = d.States();
         form->setRowVisible(ime_, s.IsShown(kInputModeCombo));
         form->setRowVisible(bulk, s.IsShown(kOperatorCombo));
@@ -272,7 +299,7 @@ class ListView : public View {
         syncing_ = true;
         for (int i = 0; i < list_->topLevelItemCount(); ++i) {
             QTreeWidgetItem* it = list_->topLevelItem(i);
-            FillRow(it, d_.Rows()[i]);
+            FillRow(it, d_.Rows()[i], Pictures::Marks);
             it->setSelected(d_.Selected().count(i) != 0);
         }
         list_->resizeColumnToContents(2);
@@ -308,12 +335,11 @@ class CommandView : public View {
         QTreeWidget* list = List(d.Columns(), this);
         for (const ListRow& r : d.Rows()) {
             auto* it = new QTreeWidgetItem(list);
-            FillRow(it, r);
+            FillRow(it, r, Pictures::Types);
             it->setData(0, Qt::UserRole, r.data);
             for (int c : {2, 3}) it->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
-        for (int i = 0; i < list->columnCount(); ++i) list->resizeColumnToContents(i);
-        list->setMinimumWidth(480);
+        FitColumns(list);
         top->addWidget(list);
         top->addWidget(Buttons(false, "閉じる"));
     }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "controlfixture.h"
@@ -222,6 +224,47 @@ TEST_F(SheetEditorTest, ARefusedValueReopensTheEditorOnTheStoredValue) {
     EXPECT_EQ(text.str(), "42");
     f.ctrl->EndEdit();
     ui::SetMessageBoxBackend(nullptr);
+    sheet::SetEditorFactory(nullptr);
+}
+
+// A text typed into a cell longer than the cell is wide: the editor shows
+// it from its beginning (sheet_editor_review.png in the build folder).
+TEST_F(SheetEditorTest, ALongTypedTextShowsFromItsBeginning) {
+    sheettest::SheetFixture f;
+    ui::qt::Install();
+    sheet::InstallEditor();
+    f.ctrl = std::make_unique<CVantorSheetCtrl>();
+    ASSERT_TRUE(f.ctrl->Create(WS_VISIBLE, CRect(0, 0, 400, 200), nullptr, 0));
+    QWidget* root = ui::qt::ClientWidget(f.ctrl.get());
+    root->window()->show();
+    root->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root->window()));
+    f.Staff(4);
+    f.host = nullptr;
+    LONG n = 0;
+    BOOL ok = FALSE;
+    f.result->GetRecordNum(&n);
+    f.ctrl->Initialize();
+    f.ctrl->SetCommandName("Main");
+    f.ctrl->SetColumnInfo();
+    f.ctrl->SetRecordCount(n, &ok);
+    f.ctrl->Show(TRUE);
+    f.ctrl->SetSQLMode(4);
+    f.ctrl->SetCurrentPos(1, 1);
+    f.ctrl->InPlaceEdit();
+    auto* editor = static_cast<sheet::CQorEditEx*>(f.ctrl->GetEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->SetSel(0, -1);
+    Type("東京都千代田区丸の内一丁目一番一号東京駅前ビルディング");
+    EXPECT_EQ(editor->GetText(), "東京都千代田区丸の内一丁目一番一号東京駅前ビルディング");
+    QApplication::processEvents();
+    // The editor grew over the cells below: nothing is scrolled away.
+    auto* text = qobject_cast<QPlainTextEdit*>(editor->Field()->Widget());
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->height(), editor->GetSize().cy);
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(root->window()->grab().save("sheet_editor_review.png"));
+    f.ctrl->EndEdit();
     sheet::SetEditorFactory(nullptr);
 }
 

@@ -8,8 +8,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <functional>
 
 #include "controlfixture.h"
 #include "shared/qordialog.h"
@@ -91,6 +95,80 @@ TEST(ItemDialogsQt, OkWritesTheSettingsAndCancelNothing) {
         g.ctrl->ShowCommandItemList();
         EXPECT_EQ(g.grid->help, (std::vector<UINT_PTR>{66305, 66306, 66305, 66304}));
     }
+}
+
+// Runs check on the dialog the grid opens next, then cancels or closes it.
+void Check(std::function<void(QDialog&)> check) {
+    sheet::SetItemDialogProbe([check](QDialog& d) {
+        check(d);
+        QPushButton* b = d.findChild<QPushButton*>("cancel");
+        if (!b) b = d.findChild<QPushButton*>("ok");
+        ASSERT_NE(b, nullptr);
+        b->click();
+    });
+}
+
+QImage IconOf(const QTreeWidget& list, int row) {
+    return list.topLevelItem(row)->icon(0).pixmap(16, 16).toImage();
+}
+
+// Every label with a mnemonic names the field it leads to (else "(&V)" shows
+// as it is written), a list shows all its columns without scrolling, and
+// every choice offers its entries.
+TEST(ItemDialogsQt, LabelsLeadToTheirFieldsAndListsShowEveryColumn) {
+    for (SHORT mode : {0, 2, 5}) {
+        SCOPED_TRACE(mode);
+        DialogGrid g(mode);
+        g.ctrl->SetCurrentPos(1, 0);
+        const auto check = [](QDialog& d) {
+            for (QLabel* l : d.findChildren<QLabel*>()) {
+                if (l->isVisible() && l->text().contains("(&")) {
+                    EXPECT_NE(l->buddy(), nullptr) << l->text().toStdString();
+                }
+            }
+            for (QTreeWidget* list : d.findChildren<QTreeWidget*>()) {
+                EXPECT_LE(list->header()->length(), list->viewport()->width());
+            }
+            // A choice shows its entries; the bulk-update operator's first
+            // entry, no operator, is an empty text.
+            for (QComboBox* choice : d.findChildren<QComboBox*>()) {
+                if (choice->isVisible()) EXPECT_GT(choice->count(), 1);
+            }
+        };
+        Check(check);
+        g.ctrl->ShowColumnItem();
+        Check(check);
+        g.ctrl->ShowColumnItemList();
+        Check(check);
+        g.ctrl->ShowCommandItemList();
+    }
+}
+
+// The item list's key and the command items' type pictures are numbered
+// alike but are different pictures: a text column shows no key.
+TEST(ItemDialogsQt, TypePicturesAreNotTheKeyAndPenPictures) {
+    DialogGrid g(2);
+    LONG ok = 0;
+    g.result->SetColumnUpdateKey(0, TRUE, &ok);
+    QImage key;
+    Check([&](QDialog& d) {
+        auto* list = d.findChild<QTreeWidget*>();
+        ASSERT_NE(list, nullptr);
+        key = IconOf(*list, 0);
+        EXPECT_NE(key, IconOf(*list, 1));
+    });
+    g.ctrl->ShowColumnItemList();
+    ASSERT_FALSE(key.isNull());
+    Check([&](QDialog& d) {
+        auto* list = d.findChild<QTreeWidget*>();
+        ASSERT_NE(list, nullptr);
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            EXPECT_NE(IconOf(*list, row), key) << row;
+        }
+        // NAME (single-byte text) and KANA differ from ID (a number).
+        EXPECT_NE(IconOf(*list, 1), IconOf(*list, 0));
+    });
+    g.ctrl->ShowCommandItemList();
 }
 
 }  // namespace

@@ -130,6 +130,15 @@ TEST(SheetPixels, ReviewPicture) {
     EXPECT_GT(s.f.ctrl->PopupCell().GetLines().GetCount(), 1);
     const QImage img = s.Paint();
     EXPECT_TRUE(img.save("sheet_review.png"));
+    // With room below the caret's record the box grows downward over the
+    // records after it, and the record before it stays in view.
+    for (int i = 0; i < 6; ++i) s.f.ctrl->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    s.f.ctrl->MoveCaret(CSsPos(1, 13), TRUE, FALSE);
+    EXPECT_FALSE(s.f.ctrl->PopupCell().IsShiftUp());
+    CRect box;
+    ASSERT_TRUE(s.f.ctrl->PopupCell().GetRect(box));
+    EXPECT_EQ(box.top, s.f.ctrl->CellArea().GetCellRect(CSsPos(1, 13)).top);
+    EXPECT_TRUE(s.Paint().save("sheet_review_downward.png"));
     // Grouped numbers and the key are drawn.
     EXPECT_EQ(s.f.ctrl->Items()[3]->GetKetakugiri(), TRUE);
 }

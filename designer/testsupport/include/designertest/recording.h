@@ -143,7 +143,7 @@ class RecordingPanes final : public designer::DesignerPanes {
     void RemoveAllJoinTables() override { Log("RemoveAllJoinTables()"); }
     void ShowDesignerPanes() override { Log("ShowDesignerPanes()"); }
     void ClearCommandMarks() override;
-    void ResetColumnTree(const std::string& name) override { Log("ResetColumnTree(" + name + ")"); }
+    void ResetColumnTree(const std::string& name) override;
     void ShowNewCommandCompact(ICommandInfo*) override { Log("ShowNewCommandCompact()"); }
     void ResetCommandTablesNode() override { Log("ResetCommandTablesNode()"); }
     void RepaintTableAndSetting() override { Log("RepaintTableAndSetting()"); }
@@ -168,7 +168,7 @@ class RecordingPanes final : public designer::DesignerPanes {
     void SetTreeRedraw(bool redraw) override;
     void RepaintTree() override { Log("RepaintTree()"); }
 
-    void EmptyColumnTree() override { Log("EmptyColumnTree()"); }
+    void EmptyColumnTree() override;
     void AddTableToColumnTree(const std::string& owner, const std::string& table,
                               const std::string& text) override;
     void RemoveColumnTreeItem(const std::string& text) override;
@@ -207,6 +207,33 @@ class RecordingPanes final : public designer::DesignerPanes {
     void ShowSqlEditor(bool show) override;
 
     designer::TreeItem CommandOwnerNode();
+
+    // -- the trees as the control's tree services read them --
+    // The database tree's selection in tree order and its caret item.
+    std::vector<designer::TreeItem> selectedItems;
+    designer::TreeItem caret = 0;
+    designer::TreeItem TreeParent(designer::TreeItem item) override;
+    std::vector<designer::TreeItem> SelectedTreeItems() override { return selectedItems; }
+    designer::TreeItem TreeCaret() override { return caret; }
+    // The column tree: a root of the command's name, a table item per table
+    // added (its columns' explanations as children, each with the image of
+    // its data kind, unused), kept in order.
+    struct ColumnNode {
+        std::string text;
+        int image = 0;
+        bool selected = false;
+        std::vector<designer::TreeItem> children;
+    };
+    std::map<designer::TreeItem, ColumnNode> columnNodes;
+    designer::TreeItem columnRoot = 0;
+    designer::TreeItem ColumnTreeRoot() override { return columnRoot; }
+    std::vector<designer::TreeItem> ColumnTreeChildren(designer::TreeItem item) override;
+    std::string ColumnTreeText(designer::TreeItem item) override { return columnNodes[item].text; }
+    int ColumnTreeImage(designer::TreeItem item) override { return columnNodes[item].image; }
+    void SetColumnTreeImage(designer::TreeItem item, int image) override;
+    std::vector<designer::TreeItem> SelectedColumnTreeItems() override;
+    // "InsertSqlColumns(n)".
+    void InsertSqlColumns(const designer::ColumnDragBlock& block) override;
 
     // -- editing, tables and joins: each call is logged as below ("panes."
     // before it); the BOOL answers come from `answers` by that text, FALSE
@@ -578,6 +605,7 @@ struct DesignerRig {
     ScriptedLogonDialogs logonDialogs{log};
     RecordingLauncher launcher;
     CountingPump pump;
+    ui::RecordingBusy busy;
 };
 
 }  // namespace designertest

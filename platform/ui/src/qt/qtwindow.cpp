@@ -598,6 +598,10 @@ void QtWindowHost::Update() {
 void QtWindowHost::Paint(QPaintEvent* e) {
     QRegion region = e->region();
     region -= ToQ(validated_);
+    // What Qt repaints on its own (an expose, a resize, a child that moved)
+    // holds nothing the window drew: it is erased first, as the system does
+    // with what it invalidates itself.
+    if (!(region - ToQ(pending_)).isEmpty()) erase_ = true;
     region += ToQ(overlayDirty_);
     validated_.Clear();
     overlayDirty_.Clear();

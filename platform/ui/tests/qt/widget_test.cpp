@@ -48,6 +48,7 @@ class LogWnd : public CWnd {
     }
     void OnTimer(UINT_PTR id) override { ++timers; }
     int timers = 0;
+    int erases = 0;
     LRESULT WindowProc(UINT m, WPARAM wp, LPARAM lp) override {
         if (m == WM_IME_STARTCOMPOSITION) log.push_back("ime start");
         if (m == WM_IME_ENDCOMPOSITION) log.push_back("ime end");
@@ -56,6 +57,7 @@ class LogWnd : public CWnd {
                           ui::GetCompositionString(this, static_cast<UINT>(lp)) + "\"");
         }
         if (m == WM_IME_CHAR) log.push_back("ime char " + std::to_string(wp));
+        if (m == WM_ERASEBKGND) ++erases;
         return CWnd::WindowProc(m, wp, lp);
     }
     void OnDraw(CDC* dc, const CRect& bounds, const CRect&) override {
@@ -188,6 +190,25 @@ TEST_F(WidgetTest, UpdatePaintsNowAndOverlayInvertsUntilDrawnAgain) {
     QApplication::processEvents();
     shot = widget->grab().toImage();
     EXPECT_EQ(shot.pixel(30, 30) & 0xFFFFFF, 0xFF0000u);
+}
+
+// What Qt repaints on its own, after a resize or an expose, holds nothing
+// the window drew: the window is asked to erase it first. Its own
+// invalidation without erasing is painted without.
+TEST_F(WidgetTest, WhatQtRepaintsOnItsOwnIsErasedFirst) {
+    QApplication::processEvents();
+    wnd.erases = 0;
+    wnd.Invalidate(FALSE);
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.erases, 0);
+    const int before = wnd.paints;
+    widget->resize(240, 120);
+    widget->repaint();
+    EXPECT_GT(wnd.paints, before);
+    EXPECT_GT(wnd.erases, 0);
+    wnd.erases = 0;
+    widget->repaint(QRect(10, 10, 20, 20));
+    EXPECT_EQ(wnd.erases, 1);
 }
 
 TEST_F(WidgetTest, ScrollBarRequestsAndTheWindowPlacesTheThumb) {

@@ -66,6 +66,9 @@ class CQorEditEx : public InPlaceEditor {
     class Edit;
     class Combo;
     class ComboField;
+    // A multi-line edit grows downward with its wrapped text, as the popup
+    // box does, within the parent's client area.
+    void FitText();
     std::unique_ptr<Edit> edit_;
     std::unique_ptr<Combo> combo_;
     std::vector<std::string> texts_;
@@ -73,6 +76,7 @@ class CQorEditEx : public InPlaceEditor {
     BOOL hasList_ = FALSE;
     int ime_ = 0;
     CSize size_{0, 0};
+    CRect rect_;  // where the grid placed the editor
     CRunCtlLook look_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line: the framework's file and shell command, the
-// database kind and web-service switches, and our --screenshot PATH.
+// database kind and web-service switches, and our --screenshot PATH and --run.
 #include <string>
 #include <vector>
 
@@ -24,6 +24,8 @@ class CVantorCommandLineInfo {
     ShellCommand m_nShellCommand = FileNew;
     // Where to write a picture of the window once it is shown, then end.
     std::string m_strScreenshot;
+    // --run: the current command runs once the program has started.
+    bool m_bRun = false;
 };
 
 }  // namespace app

@@ -51,6 +51,9 @@ class CMainWindow {
     virtual CFrameInterface* GetFrameInterface() = 0;
     // Whether the frame's view window exists.
     virtual bool HasView() const = 0;
+    // The module flag changed: the frame follows it (its buttons, then the
+    // menus of its current screen).
+    virtual void ModuleChanged(BOOL searchOnly) { (void)searchOnly; }
 };
 // Makes the ribbon frame (true) or the classic frame (false).
 using MainWindowFactory = std::function<std::unique_ptr<CMainWindow>(bool ribbon)>;

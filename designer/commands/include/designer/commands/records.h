@@ -11,6 +11,8 @@
 #include "base/types.h"
 #include "ui/types.h"
 
+struct IColumnInfo;
+
 namespace designer {
 
 inline constexpr std::size_t kDragNameField = 256;
@@ -48,5 +50,9 @@ struct ColumnDragBlock {
     // The head (window, count) and one little-endian record per column.
     std::string Bytes() const;
 };
+
+// A column of the command model as a record: its id, names, type, length,
+// scale and null flag; the colour is left to the caller.
+ColumnDragEntry ColumnEntryOf(IColumnInfo* column);
 
 }  // namespace designer

@@ -252,6 +252,9 @@ class CConnectODBCDlg : public LogonDialog {
     int nameWidth = 0;
     int driverWidth = 0;
 
+    // The column widths for a list of that client width: a third for the
+    // names, two for the drivers.
+    void LayOutColumns(int width);
     void SelectRow(int index) { selectedRow = index; }
     // A double click acts as OK.
     void DoubleClick() { OnOK(); }

@@ -50,12 +50,13 @@ class CLoginAttributes : public CBasicLoginAttributes {
     BSTR rdbSchema;
 };
 
-// The value of a key in a connect option ("key=value;" pairs): the key found
-// anywhere in the text, case-sensitive; everything after the first "=" from
-// there, cut at the first ";", blanks trimmed. Empty when the key is absent.
+// The value of a key in a connect option ("key=value;" pairs, a value in
+// braces when it holds a separator): the first pair of that key (ASCII case
+// ignored), blanks trimmed, braces taken off. Empty when the key is absent.
 std::string ConnectOptionValue(std::string_view option, std::string_view key);
 
-// The connect option the SQL Server dialog builds.
+// The connect option the SQL Server dialog builds; the database name is a
+// connection-text value (see ConnectionValue).
 std::string MakeConnectOption(bool trusted, std::string_view database);
 
 }  // namespace designer

@@ -10,15 +10,32 @@
 namespace designer {
 
 class CVantorCtrl;
+class CCancelDlg;
 
 inline constexpr UINT kCancelDialogTemplate = 177;
+inline constexpr int kIdcProgressText = 1092;
+
+// What shows the dialog: told when it opens, when its line changes and when
+// it closes (by the end of the work, by a cancel or with the model).
+class CancelDlgView {
+  public:
+    virtual ~CancelDlgView() = default;
+    virtual void Opened(CCancelDlg& dialog) = 0;
+    virtual void TextChanged(CCancelDlg& dialog) = 0;
+    virtual void Closed(CCancelDlg& dialog) = 0;
+};
 
 class CCancelDlg {
   public:
     // The work the dialog stands for.
     enum Kind { kQuery = 0, kExport = 1, kImport = 2 };
 
-    explicit CCancelDlg(CVantorCtrl* control) : control_(control) {}
+    // Shown by the control's progress view, when it has one.
+    explicit CCancelDlg(CVantorCtrl* control);
+    ~CCancelDlg();
+    CCancelDlg(const CCancelDlg&) = delete;
+    CCancelDlg& operator=(const CCancelDlg&) = delete;
+    void SetView(CancelDlgView* view) { view_ = view; }
 
     // Set between construction and Create.
     void SetKind(Kind kind) { kind_ = kind; }
@@ -34,11 +51,14 @@ class CCancelDlg {
     void SetOutputText();
     // Closes the dialog (the end of the work).
     void OnOK();
-    // The Cancel button, Esc or the close box: the work is asked to stop.
+    // The Cancel button, Esc or the close box: the work is asked to stop,
+    // once; a dialog already closed does nothing.
     void OnCancel();
 
   private:
+    void Close();
     CVantorCtrl* control_;
+    CancelDlgView* view_ = nullptr;
     Kind kind_ = kQuery;
     bool quiet_ = false;
     bool open_ = false;

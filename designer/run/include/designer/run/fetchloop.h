@@ -100,6 +100,9 @@ class FetchLoop {
     // Waits until a notice is queued or the timeout passes (for a host
     // without its own wake-up); whether one is queued.
     bool WaitForNotice(std::chrono::milliseconds timeout);
+    // Called after each notice is queued, on the queuing thread, so that a
+    // window can ask the user-interface thread to deliver; none by default.
+    void SetWaker(std::function<void()> waker);
 
   private:
     bool Begin();
@@ -123,6 +126,7 @@ class FetchLoop {
     std::condition_variable queued_;
     std::deque<FetchNotice> notices_;
     std::string error_;
+    std::function<void()> waker_;  // guarded by mutex_
 };
 
 }  // namespace designer::run

@@ -29,6 +29,8 @@ TEXTMETRIC MetricsOf(const QFont& font);
 CSize ExtentOf(const QFont& font, std::string_view utf8, int charExtra);
 // The widget showing a window's client area; null for a window without one.
 QWidget* ClientWidget(const CWnd* wnd);
+// The virtual key (VK_...) of a Qt key; 0 for a key without one.
+UINT ToVirtualKey(int qtKey, Qt::KeyboardModifiers mods);
 
 // Draws on a QPainter. A surface made for a painter the caller owns (a
 // widget's paint, an image) clips to extent; memory surfaces made by

@@ -1,0 +1,64 @@
+#pragma once
+// The classic frame's window on Qt: a QMainWindow showing the frame's menu
+// bar, its ten toolbars (arranged and remembered by Qt's dock state), the
+// status bar and the pane that the view fills.
+#include <QMainWindow>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/frame/mainframe.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace app::qt {
+
+class FrameWindow;
+
+// The picture of a command id at the given size; a null icon when the
+// command has none.
+QIcon CommandIcon(UINT id, int size = 20);
+// The views of the frame's dialogs (the about box).
+void InstallFrameViews();
+// A menu text or accelerator with the arrow names Qt knows.
+QKeySequence AcceleratorKeys(const std::string& accelerator);
+
+class QtFrameHost final : public FrameHost {
+  public:
+    QtFrameHost();
+    ~QtFrameHost() override;
+
+    bool Create(CMainFrame& frame) override;
+    bool SetMenuBar(BCMenu* menu) override;
+    void ShowBar(UINT barId, bool show) override;
+    void RefreshBar(UINT barId) override;
+    void RefreshStatusBar(bool now) override;
+    void SetTitle(const std::string& title) override;
+    std::string SaveDockState() override;
+    bool RestoreDockState(const std::string& state) override;
+    std::optional<WindowPlacement> GetPlacement() override;
+    void SetPlacement(const WindowPlacement& placement) override;
+    void Show(int showCommand) override;
+    bool IsMinimized() override;
+    bool IsEnabled() override;
+    void TrackBelowButton(CMenu& popup, UINT barId, UINT buttonId) override;
+    void Destroy() override;
+
+    QMainWindow* Window() const;
+    // The view's widget fills the pane; null leaves it empty.
+    void SetPane(QWidget* widget);
+    QToolBar* ToolBar(UINT barId) const;
+    QLabel* Pane(int index) const;
+    // Brings the enabled and checked states of the visible buttons up to date.
+    void UpdateButtons();
+
+  private:
+    std::unique_ptr<FrameWindow> window_;
+};
+
+}  // namespace app::qt

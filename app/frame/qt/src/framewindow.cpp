@@ -1,0 +1,695 @@
+#include "app/frame/qt/framewindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <set>
+
+#include "app/frame/qt/noticewindow.h"
+#include "app/frame/resources.h"
+#include "ui/menu.h"
+#include "ui/qt/qt.h"
+
+namespace app::qt {
+
+namespace {
+
+// The pane the view fills.
+constexpr UINT kPaneId = 0xE900;
+// How often the buttons follow the commands' states while the program idles.
+constexpr int kIdleUpdateMs = 250;
+
+QString Q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+QString BarName(UINT barId) {
+    return QStringLiteral("bar%1").arg(barId);
+}
+
+// The command whose picture a button shows: the output button and the join
+// button show the picture of their current choice.
+UINT PictureCommand(const ToolButton& b) {
+    static constexpr UINT outputs[] = {30024, 30025, 30027, 30026};
+    if (b.id == ID_OUTPUT_DETAIL && b.image >= 6 && b.image <= 9) return outputs[b.image - 6];
+    return b.id;
+}
+
+}  // namespace
+
+QIcon CommandIcon(UINT id, int size) {
+    const CommandImage* image = FindCommandImage(id);
+    if (!image) return {};
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 4, 4);
+    p.fillPath(tile, ui::qt::ToQColor(image->color));
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    const QString glyph = QString::fromUtf8(image->glyph);
+    font.setPixelSize(glyph.size() > 1 ? size * 9 / 20 : size * 13 / 20);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+QKeySequence AcceleratorKeys(const std::string& accelerator) {
+    QString text = Q(accelerator);
+    text.replace(QStringLiteral("←"), QStringLiteral("Left"));
+    text.replace(QStringLiteral("→"), QStringLiteral("Right"));
+    text.replace(QStringLiteral("↑"), QStringLiteral("Up"));
+    text.replace(QStringLiteral("↓"), QStringLiteral("Down"));
+    return QKeySequence::fromString(text, QKeySequence::PortableText);
+}
+
+// ---- the window
+
+class FrameWindow final : public QMainWindow {
+  public:
+    explicit FrameWindow(QtFrameHost& host) : host_(host) {
+        setAcceptDrops(true);
+        pane_ = new QWidget(this);
+        pane_->setObjectName(QStringLiteral("pane%1").arg(kPaneId));
+        pane_->setAutoFillBackground(true);
+        QPalette palette = pane_->palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::Dark));
+        pane_->setPalette(palette);
+        setCentralWidget(pane_);
+        idle_ = new QTimer(this);
+        QObject::connect(idle_, &QTimer::timeout, this, [this] { UpdateButtons(); });
+    }
+
+    void Build(CMainFrame& frame) {
+        frame_ = &frame;
+        for (const DockStep& step : DefaultDocking()) {
+            CQorToolBar* model = frame.Bar(step.barId);
+            if (!model) continue;
+            auto* bar = new QToolBar(Q(model->Caption()), this);
+            bar->setObjectName(BarName(step.barId));
+            bar->setIconSize(QSize(kButtonImageSize.cx, kButtonImageSize.cy));
+            const ToolBarDef* def = model->Def();
+            if (def && def->sides == DockSides::TopBottom)
+                bar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+            bar->setContextMenuPolicy(Qt::PreventContextMenu);
+            Qt::ToolBarArea area =
+                step.place == DockPlace::Left ? Qt::LeftToolBarArea : Qt::TopToolBarArea;
+            if (step.place == DockPlace::RightOf) {
+                if (QToolBar* other = bars_[step.other]) area = toolBarArea(other);
+            } else if (used_.count(area)) {
+                addToolBarBreak(area);
+            }
+            used_.insert(area);
+            addToolBar(area, bar);
+            bars_[step.barId] = bar;
+            signatures_[step.barId] = Signature(*model);
+            FillBar(step.barId);
+        }
+        BuildStatusBar();
+        BuildShortcuts();
+        idle_->start(kIdleUpdateMs);
+    }
+
+    // ---- bars
+
+    void FillBar(UINT barId) {
+        QToolBar* bar = bars_[barId];
+        CQorToolBar* model = frame_->Bar(barId);
+        if (!bar || !model) return;
+        bar->clear();
+        auto& actions = actions_[barId];
+        actions.clear();
+        bar->setToolButtonStyle(model->TextMode() ? Qt::ToolButtonTextUnderIcon
+                                                  : Qt::ToolButtonIconOnly);
+        for (const ToolButton& b : model->Buttons()) {
+            if (b.IsHidden()) continue;
+            if (b.IsSeparator() && b.id == 0) {
+                bar->addSeparator();
+                continue;
+            }
+            if (b.id == ID_COMMAND_LIST && b.IsSeparator()) {
+                bar->addWidget(MakeCommandList(model->GetButtonSize().cy));
+                continue;
+            }
+            if ((b.id == ID_FONT_FACE || b.id == ID_FONT_SIZE) && b.IsSeparator()) {
+                bar->addWidget(MakeFontBox(b.id, b.width));
+                continue;
+            }
+            const CommandText* text = FindCommandText(b.id);
+            QAction* action = bar->addAction(CommandIcon(PictureCommand(b)), Q(b.label));
+            action->setToolTip(text ? Q(TipOf(text->prompt)) : QString());
+            action->setStatusTip(text ? Q(StatusOf(text->prompt)) : QString());
+            action->setData(b.id);
+            if (b.id == ID_RECORD_NUMBER) action->setText(RecordText());
+            if (b.id == ID_RECORD_COUNT) action->setText(CountText());
+            const UINT id = b.id;
+            QObject::connect(action, &QAction::triggered, this, [this, id] {
+                frame_->OnCommand(id);
+                UpdateButtons();
+            });
+            actions.push_back(action);
+            if (b.style == TBSTYLE_DROPDOWN) {
+                auto* arrow = new QToolButton(bar);
+                arrow->setArrowType(Qt::DownArrow);
+                arrow->setAutoRaise(true);
+                arrow->setFixedWidth(12);
+                arrow->setObjectName(QStringLiteral("dropdown%1").arg(id));
+                QObject::connect(arrow, &QToolButton::clicked, this,
+                                 [this, barId, id] { frame_->OnDropDown(barId, id); });
+                bar->addWidget(arrow);
+            }
+        }
+        UpdateButtons();
+    }
+
+    QWidget* MakeCommandList(int height) {
+        CCommandBar& model = frame_->CommandBar();
+        auto* box = new QComboBox;
+        box->setObjectName(QStringLiteral("combo%1").arg(ID_COMMAND_LIST));
+        box->setFixedWidth(model.ComboWidth());
+        box->setMaximumHeight(height);
+        box->setToolTip(Q(TipOf(FindCommandText(ID_COMMAND_LIST)->prompt)));
+        commandList_ = box;
+        SyncCommandList();
+        QObject::connect(box, QOverload<int>::of(&QComboBox::activated), this,
+                         [this](int index) { frame_->CommandBar().OnSelEndOk(index); });
+        return box;
+    }
+
+    void SyncCommandList() {
+        if (!commandList_) return;
+        CCommandBar& model = frame_->CommandBar();
+        QSignalBlocker block(commandList_);
+        commandList_->clear();
+        for (const auto& item : model.Items())
+            commandList_->addItem(Q(item.kind == 1 ? "*" + item.name : item.name));
+        commandList_->setCurrentIndex(model.Selection());
+        commandList_->setEnabled(model.Enabled());
+    }
+
+    QWidget* MakeFontBox(UINT id, int width) {
+        CFormBar& model = frame_->FormBar();
+        auto* box = new QComboBox;
+        box->setObjectName(QStringLiteral("combo%1").arg(id));
+        box->setEditable(true);
+        box->setFixedWidth(width);
+        if (id == ID_FONT_FACE) {
+            faceBox_ = box;
+            QObject::connect(box, QOverload<int>::of(&QComboBox::activated), this,
+                             [this](int index) { frame_->FormBar().OnFaceChosen(index); });
+        } else {
+            sizeBox_ = box;
+            for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+                box->addItem(QString::number(size));
+            QObject::connect(box, &QComboBox::textActivated, this, [this](const QString& text) {
+                frame_->FormBar().OnSizeText(text.toStdString());
+            });
+        }
+        (void)model;
+        SyncFontBoxes();
+        return box;
+    }
+
+    void SyncFontBoxes() {
+        CFormBar& model = frame_->FormBar();
+        if (faceBox_) {
+            QSignalBlocker block(faceBox_);
+            if (faceBox_->count() != static_cast<int>(model.Faces().size())) {
+                faceBox_->clear();
+                for (const auto& face : model.Faces()) faceBox_->addItem(Q(face));
+            }
+            faceBox_->setEditText(Q(model.FaceText()));
+            faceBox_->setEnabled(model.Enabled());
+        }
+        if (sizeBox_) {
+            QSignalBlocker block(sizeBox_);
+            sizeBox_->setEditText(Q(model.SizeText()));
+            sizeBox_->setEnabled(model.Enabled());
+        }
+    }
+
+    QString RecordText() const {
+        const auto& r = frame_->RecordDisplay();
+        if (r.count < 0) return QString::number(r.position + 1);
+        return QStringLiteral("%1/%2").arg(r.position + 1).arg(r.count);
+    }
+
+    QString CountText() const {
+        const auto& c = frame_->CountDisplay();
+        return c.count < 0 ? QString() : QString::number(c.count);
+    }
+
+    // What the bar's buttons look like; the bar is built again only when it
+    // changes, else its boxes and displays follow their models.
+    static std::string Signature(const CQorToolBar& model) {
+        std::string s = model.TextMode() ? "T" : "P";
+        for (const ToolButton& b : model.Buttons())
+            s += std::to_string(b.id) + ":" + std::to_string(b.style) + ":" +
+                 std::to_string(b.image) + ":" + std::to_string(b.state) + ";";
+        return s;
+    }
+
+    void RefreshBar(UINT barId) {
+        CQorToolBar* model = frame_->Bar(barId);
+        if (!bars_.count(barId) || !model) return;
+        const std::string signature = Signature(*model);
+        if (signature != signatures_[barId]) {
+            signatures_[barId] = signature;
+            if (barId == BAR_COMMAND) commandList_ = nullptr;
+            if (barId == BAR_FORMAT) faceBox_ = sizeBox_ = nullptr;
+            const bool visible = model->visible;
+            FillBar(barId);
+            bars_[barId]->setVisible(visible);
+            return;
+        }
+        if (barId == BAR_COMMAND) SyncCommandList();
+        if (barId == BAR_FORMAT) SyncFontBoxes();
+        for (QAction* action : actions_[barId]) {
+            if (action->data().toUInt() == ID_RECORD_NUMBER) action->setText(RecordText());
+            if (action->data().toUInt() == ID_RECORD_COUNT) action->setText(CountText());
+        }
+    }
+
+    void UpdateButtons() {
+        if (!frame_) return;
+        for (auto& [barId, actions] : actions_) {
+            if (!bars_[barId] || !bars_[barId]->isVisible()) continue;
+            for (QAction* action : actions) {
+                CMenu scratch;
+                CCmdUI cmd;
+                cmd.m_nID = action->data().toUInt();
+                cmd.m_pMenu = &scratch;
+                scratch.AppendMenu(MF_STRING, cmd.m_nID, "");
+                frame_->OnUpdateCommand(cmd);
+                const UINT state = scratch.GetMenuState(cmd.m_nID, MF_BYCOMMAND);
+                action->setEnabled(!(state & MF_GRAYED));
+                action->setCheckable((state & MF_CHECKED) != 0);
+                action->setChecked((state & MF_CHECKED) != 0);
+            }
+        }
+    }
+
+    // ---- status bar
+
+    void BuildStatusBar() {
+        const CQorStatusBar& model = frame_->StatusBar();
+        panes_.clear();
+        for (int i = 0; i < model.PaneCount(); ++i) {
+            auto* label = new QLabel(this);
+            label->setObjectName(QStringLiteral("pane%1").arg(i));
+            const auto& pane = model.GetPane(i);
+            if (i == 0) {
+                statusBar()->addWidget(label, 1);
+            } else {
+                label->setFrameShape(QFrame::Panel);
+                label->setFrameShadow(QFrame::Sunken);
+                label->setAlignment(Qt::AlignCenter);
+                label->setMinimumWidth(label->fontMetrics().horizontalAdvance(Q(pane.sizing)) + 8);
+                statusBar()->addPermanentWidget(label, i == 1 ? 1 : 0);
+            }
+            panes_.push_back(label);
+        }
+        RefreshStatusBar();
+    }
+
+    void RefreshStatusBar() {
+        const CQorStatusBar& model = frame_->StatusBar();
+        for (int i = 0; i < model.PaneCount() && i < static_cast<int>(panes_.size()); ++i) {
+            const auto& pane = model.GetPane(i);
+            QLabel* label = panes_[i];
+            label->setToolTip(Q(pane.tip));
+            if (i == 1 && model.ModeIndicator()) {
+                label->setPixmap(ModePicture(label, Q(pane.text)));
+            } else {
+                label->setText(Q(pane.text));
+            }
+        }
+        statusBar()->setVisible(model.visible);
+    }
+
+    // The lock mark at the pane's top-left corner over the centred text.
+    QPixmap ModePicture(QLabel* label, const QString& text) {
+        const QSize size(std::max(label->minimumWidth(), 40), label->fontMetrics().height() + 4);
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, text);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(160, 96, 0), 1.6));
+        p.drawArc(QRectF(4, 1, 8, 9), 0, 180 * 16);
+        p.drawLine(QPointF(4, 5.5), QPointF(4, 7));
+        p.drawLine(QPointF(12, 5.5), QPointF(12, 7));
+        p.fillRect(QRectF(2.5, 7, 11, 8), QColor(200, 140, 0));
+        return pixmap;
+    }
+
+    // ---- the menu bar
+
+    bool SetMenuBar(BCMenu* menu) {
+        menuBar()->clear();
+        menu_ = menu;
+        if (!menu) return true;
+        const auto& items = menu->Items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const BCMenuData& d = items[i];
+            if (d.popup) {
+                QMenu* popup = menuBar()->addMenu(Q(d.text));
+                AttachPopup(popup, d.popup);
+            } else if (!(d.flags & MF_SEPARATOR)) {
+                QAction* action = menuBar()->addAction(Q(d.text));
+                const UINT id = d.id;
+                QObject::connect(action, &QAction::triggered, this,
+                                 [this, id] { frame_->OnCommand(id); });
+            }
+        }
+        return true;
+    }
+
+    void AttachPopup(QMenu* popup, BCMenu* model) {
+        popup->installEventFilter(this);
+        popups_[popup] = model;
+        QObject::connect(popup, &QMenu::aboutToShow, this, [this, popup, model] {
+            frame_->OnInitMenuPopup(*model);
+            FillPopup(popup, *model);
+        });
+        // A menu bar shows its popups only when they hold an action.
+        popup->addAction(QString());
+    }
+
+    void FillPopup(QMenu* popup, BCMenu& model) {
+        for (QAction* a : popup->actions())
+            if (QMenu* sub = a->menu()) popups_.erase(sub);
+        popup->clear();
+        for (const BCMenuData& d : model.Items()) {
+            if (d.flags & MF_SEPARATOR) {
+                popup->addSeparator();
+                continue;
+            }
+            if (d.popup) {
+                QMenu* sub = popup->addMenu(Q(d.text));
+                AttachPopup(sub, d.popup);
+                continue;
+            }
+            QAction* action = popup->addAction(Q(d.text));
+            if (d.bitmapId >= 0) action->setIcon(CommandIcon(d.id));
+            action->setEnabled(!(d.flags & MF_GRAYED));
+            if (d.flags & MF_CHECKED) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            const CommandText* text = FindCommandText(d.id);
+            if (text) action->setStatusTip(Q(StatusOf(text->prompt)));
+            const UINT id = d.id;
+            QObject::connect(action, &QAction::triggered, this, [this, id] {
+                frame_->OnCommand(id);
+                UpdateButtons();
+            });
+        }
+    }
+
+    // Accelerators: one shortcut per key; it runs the first command of the
+    // current menu that has the key and is enabled.
+    void BuildShortcuts() {
+        std::map<QString, std::vector<UINT>> keys;
+        for (const CommandText& t : CommandTexts()) {
+            const std::string accelerator = AcceleratorOf(t.menu);
+            if (accelerator.empty()) continue;
+            const QKeySequence sequence = AcceleratorKeys(accelerator);
+            if (!sequence.isEmpty()) keys[sequence.toString()].push_back(t.id);
+        }
+        for (auto& [text, ids] : keys) {
+            auto* shortcut = new QShortcut(QKeySequence(text), this);
+            QObject::connect(shortcut, &QShortcut::activated, this, [this, ids] {
+                BCMenu* menu = frame_->CurrentMenu();
+                for (UINT id : ids) {
+                    if (!menu ||
+                        menu->Menu().GetMenuState(id, MF_BYCOMMAND) == static_cast<UINT>(-1))
+                        continue;
+                    CMenu scratch;
+                    scratch.AppendMenu(MF_STRING, id, "");
+                    CCmdUI cmd;
+                    cmd.m_nID = id;
+                    cmd.m_pMenu = &scratch;
+                    frame_->OnUpdateCommand(cmd);
+                    if (scratch.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) continue;
+                    frame_->OnCommand(id);
+                    return;
+                }
+            });
+        }
+    }
+
+    // ---- events
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Typing a mnemonic in an open popup chooses the item in either case.
+        if (event->type() == QEvent::KeyPress) {
+            auto* popup = qobject_cast<QMenu*>(watched);
+            const auto it = popups_.find(popup);
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (popup && it != popups_.end() && key->modifiers() == Qt::NoModifier &&
+                key->text().size() == 1 && key->text()[0].isLetterOrNumber()) {
+                const int pos = it->second->FindMnemonic(key->text().toUcs4().value(0));
+                const auto actions = popup->actions();
+                if (pos >= 0 && pos < actions.size() && actions[pos]->isEnabled()) {
+                    QAction* action = actions[pos];
+                    if (action->menu()) {
+                        popup->setActiveAction(action);
+                    } else {
+                        popup->close();
+                        action->trigger();
+                    }
+                    return true;
+                }
+            }
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        if (frame_ && !frame_->OnClose()) {
+            event->ignore();
+            return;
+        }
+        idle_->stop();
+        event->accept();
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        std::vector<std::string> paths;
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+        activateWindow();
+        frame_->OnDropFiles(paths);
+        event->acceptProposedAction();
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        // Only over a visible bar of the frame.
+        QWidget* at = childAt(event->pos());
+        for (QWidget* w = at; w; w = w->parentWidget()) {
+            if (qobject_cast<QToolBar*>(w) || w == statusBar()) {
+                frame_->OnBarContextMenu(CPoint(event->globalPos().x(), event->globalPos().y()));
+                return;
+            }
+        }
+    }
+
+    QtFrameHost& host_;
+    CMainFrame* frame_ = nullptr;
+    QWidget* pane_ = nullptr;
+    QTimer* idle_ = nullptr;
+    std::map<UINT, QToolBar*> bars_;
+    std::map<UINT, std::vector<QAction*>> actions_;
+    std::map<UINT, std::string> signatures_;
+    std::set<Qt::ToolBarArea> used_;
+    QComboBox* commandList_ = nullptr;
+    QComboBox* faceBox_ = nullptr;
+    QComboBox* sizeBox_ = nullptr;
+    std::vector<QLabel*> panes_;
+    BCMenu* menu_ = nullptr;
+    std::map<QMenu*, BCMenu*> popups_;
+    int pendingShow_ = 1;
+    bool destroyed_ = false;
+
+    friend class QtFrameHost;
+};
+
+// ---- the host
+
+QtFrameHost::QtFrameHost() : window_(std::make_unique<FrameWindow>(*this)) {}
+
+QtFrameHost::~QtFrameHost() {
+    InstallNoticeWindows(nullptr);
+}
+
+QMainWindow* QtFrameHost::Window() const {
+    return window_.get();
+}
+
+bool QtFrameHost::Create(CMainFrame& frame) {
+    window_->resize(1024, 720);
+    window_->Build(frame);
+    InstallNoticeWindows(window_.get());
+    InstallFrameViews();
+    return true;
+}
+
+bool QtFrameHost::SetMenuBar(BCMenu* menu) {
+    return window_->SetMenuBar(menu);
+}
+
+void QtFrameHost::ShowBar(UINT barId, bool show) {
+    if (barId == BAR_STATUS) {
+        window_->statusBar()->setVisible(show);
+        return;
+    }
+    if (QToolBar* bar = ToolBar(barId)) {
+        bar->setVisible(show);
+        if (show) window_->UpdateButtons();
+    }
+}
+
+void QtFrameHost::RefreshBar(UINT barId) {
+    window_->RefreshBar(barId);
+}
+
+void QtFrameHost::RefreshStatusBar(bool now) {
+    window_->RefreshStatusBar();
+    if (now) window_->statusBar()->repaint();
+}
+
+void QtFrameHost::SetTitle(const std::string& title) {
+    window_->setWindowTitle(Q(title));
+}
+
+std::string QtFrameHost::SaveDockState() {
+    const QByteArray state = window_->saveState();
+    return std::string(state.constData(), static_cast<std::size_t>(state.size()));
+}
+
+bool QtFrameHost::RestoreDockState(const std::string& state) {
+    return window_->restoreState(QByteArray(state.data(), static_cast<qsizetype>(state.size())));
+}
+
+std::optional<WindowPlacement> QtFrameHost::GetPlacement() {
+    WindowPlacement p;
+    const QRect normal =
+        window_->normalGeometry().isValid() ? window_->normalGeometry() : window_->geometry();
+    p.normal = CRect(normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1);
+    const bool maximized = window_->isMaximized();
+    p.flags = maximized ? WPF_RESTORETOMAXIMIZED : 0;
+    p.showCmd = window_->isMinimized() ? SW_SHOWMINIMIZED : maximized ? SW_SHOWMAXIMIZED : 1;
+    return p;
+}
+
+void QtFrameHost::SetPlacement(const WindowPlacement& p) {
+    const CRect& r = p.normal;
+    if (r.right > r.left && r.bottom > r.top)
+        window_->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    window_->pendingShow_ = static_cast<int>(p.showCmd);
+}
+
+void QtFrameHost::Show(int showCommand) {
+    switch (showCommand) {
+        case SW_HIDE:
+            window_->hide();
+            break;
+        case SW_SHOWMAXIMIZED:
+            window_->showMaximized();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case 7:  // minimized without activation
+            window_->showMinimized();
+            break;
+        default:
+            window_->showNormal();
+            break;
+    }
+}
+
+bool QtFrameHost::IsMinimized() {
+    return window_->isMinimized();
+}
+
+bool QtFrameHost::IsEnabled() {
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+void QtFrameHost::TrackBelowButton(CMenu& popup, UINT barId, UINT buttonId) {
+    QToolBar* bar = ToolBar(barId);
+    QPoint at = window_->mapToGlobal(QPoint(0, 0));
+    if (bar) {
+        at = bar->mapToGlobal(QPoint(0, bar->height()));
+        for (QAction* action : bar->actions()) {
+            if (action->data().toUInt() != buttonId) continue;
+            if (QWidget* button = bar->widgetForAction(action))
+                at = button->mapToGlobal(QPoint(0, button->height()));
+        }
+    }
+    // The commands' states show in the popup as in the menu bar.
+    for (const auto& item : popup.Items()) {
+        if (item.separator || item.popup) continue;
+        const UINT checked = item.state & MF_CHECKED;
+        CCmdUI cmd;
+        cmd.m_nID = item.id;
+        cmd.m_pMenu = &popup;
+        window_->frame_->OnUpdateCommand(cmd);
+        if (checked) popup.CheckMenuItem(item.id, MF_BYCOMMAND | MF_CHECKED);
+    }
+    const UINT chosen =
+        ui::Menus().Track(popup, CPoint(at.x(), at.y()), TPM_LEFTALIGN | TPM_RETURNCMD, nullptr);
+    if (chosen) window_->frame_->OnCommand(chosen);
+}
+
+void QtFrameHost::Destroy() {
+    window_->close();
+}
+
+void QtFrameHost::SetPane(QWidget* widget) {
+    if (!widget) return;
+    window_->setCentralWidget(widget);
+    window_->pane_ = widget;
+}
+
+QToolBar* QtFrameHost::ToolBar(UINT barId) const {
+    const auto it = window_->bars_.find(barId);
+    return it == window_->bars_.end() ? nullptr : it->second;
+}
+
+QLabel* QtFrameHost::Pane(int index) const {
+    return index >= 0 && index < static_cast<int>(window_->panes_.size()) ? window_->panes_[index]
+                                                                          : nullptr;
+}
+
+void QtFrameHost::UpdateButtons() {
+    window_->UpdateButtons();
+}
+
+}  // namespace app::qt

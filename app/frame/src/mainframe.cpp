@@ -1,0 +1,618 @@
+#include "app/frame/mainframe.h"
+
+#include <cstdio>
+
+#include "app/frame/aboutdlg.h"
+#include "app/frame/resources.h"
+#include "dialogs/qordialog2.h"
+#include "ui/help.h"
+#include "ui/menu.h"
+
+namespace app {
+
+namespace {
+
+// Database kinds that the command line may name.
+bool IsValidDbKind(int kind) {
+    return (kind >= 1 && kind <= 5) || kind == 7;
+}
+
+// Kinds whose tools menu has no database-name registration, and the kind
+// whose registration names stations.
+constexpr int DB_KIND_NEC = 2;
+constexpr int DB_KIND_FUJITSU = 3;
+constexpr int DB_KIND_ODBC = 5;
+constexpr int DB_KIND_SQLSERVER = 7;
+
+const char* const kScreenSuffix[SCREEN_COUNT] = {"MAIN", "FORM", "EXCELFORM", "RECORD", "MACRO"};
+const UINT kBarMenus[SCREEN_COUNT] = {IDR_BARMENU_MAIN, IDR_BARMENU_FORM, IDR_BARMENU_SHEET_FORM,
+                                      IDR_BARMENU_RECORD, IDR_BARMENU_MACRO};
+
+// The record processing bar's buttons that the search-only module lacks,
+// each after the button it follows.
+constexpr UINT ID_PROCESS_RUN = 30117;
+constexpr UINT ID_RESEARCH = 30118;
+constexpr UINT ID_MARK_DELETE = 30110;
+constexpr UINT ID_PROCESS_SQL = 30119;
+
+}  // namespace
+
+std::string DockStateSection(int screen) {
+    if (screen < 0 || screen >= SCREEN_COUNT) return {};
+    return std::string(kControlBarKey) + "\\" + kScreenSuffix[screen];
+}
+
+UINT InitialMenuId(int screen, bool searchOnly) {
+    static constexpr UINT set[SCREEN_COUNT] = {IDR_MENU_MAIN_SEARCH, IDR_MENU_FORM,
+                                               IDR_MENU_SHEET_FORM, IDR_MENU_RECORD_SEARCH,
+                                               IDR_MENU_MACRO};
+    static constexpr UINT clear[SCREEN_COUNT] = {IDR_MENU_MAIN, IDR_MENU_FORM, IDR_MENU_SHEET_FORM,
+                                                 IDR_MENU_RECORD, IDR_MENU_MACRO};
+    if (screen < 0 || screen >= SCREEN_COUNT) return 0;
+    return searchOnly ? set[screen] : clear[screen];
+}
+
+UINT ScreenMenuId(int screen, bool searchOnly, int viewStyle, int mode) {
+    if (screen == SCREEN_MAIN) {
+        if (searchOnly) return viewStyle ? IDR_MENU_MAIN_SEARCH : IDR_MENU_MAIN_SEARCH_PLAIN;
+        return viewStyle ? IDR_MENU_MAIN : IDR_MENU_MAIN_PLAIN;
+    }
+    if (screen == SCREEN_MACRO_RECORD && mode != 0) return IDR_MENU_MACRO_MODE;
+    return InitialMenuId(screen, searchOnly);
+}
+
+CMainFrame::CMainFrame(CVantorApp& app, CProfile& profile, std::unique_ptr<FrameHost> host)
+    : app_(app), profile_(profile), host_(std::move(host)) {
+    bars_ = {&standardBar_, &commandBar_, &formBar_, &layoutBar_, &recordBar_,
+             &searchBar_,   &objectBar_,  &editBar_, &moveBar_,   &processBar_};
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::SetClient(FrameClient* client) {
+    client_ = client;
+}
+
+CQorToolBar* CMainFrame::Bar(UINT barId) {
+    for (CQorToolBar* bar : bars_)
+        if (bar->BarId() == barId) return bar;
+    return nullptr;
+}
+
+BCMenu* CMainFrame::CurrentMenu() {
+    return menus_[screen_].IsMenu() ? &menus_[screen_] : nullptr;
+}
+
+bool CMainFrame::LoadFrame(UINT) {
+    ui::Module& module = ProgramModule();
+    AddFrameResources(module);
+    const bool searchOnly = app_.IsSearchOnlyModule();
+    for (int s = 0; s < SCREEN_COUNT; ++s) {
+        menus_[s].LoadMenu(module, InitialMenuId(s, searchOnly));
+        menus_[s].LoadToolbars(ToolBarBitmaps());
+    }
+
+    const std::pair<CQorToolBar*, UINT> plain[] = {
+        {&standardBar_, BAR_STANDARD}, {&layoutBar_, BAR_LAYOUT},         {&recordBar_, BAR_RECORD},
+        {&searchBar_, BAR_SEARCH},     {&objectBar_, BAR_OBJECT},         {&editBar_, BAR_EDIT},
+        {&moveBar_, BAR_MOVE},         {&processBar_, BAR_RECORD_PROCESS}};
+    for (auto [bar, id] : plain)
+        if (!bar->CreateBar(id)) return false;
+    if (!commandBar_.Create() || !formBar_.Create()) return false;
+    // The search-only module has no processing to run or records to mark.
+    if (searchOnly) ApplyModule(TRUE);
+    // The search bar shows one join button, a drop-down with the chosen join.
+    for (ToolButton& b : searchBar_.Buttons()) {
+        if (b.id == ID_JOIN_FIRST) b.style = TBSTYLE_DROPDOWN;
+        if (b.id > ID_JOIN_FIRST && b.id <= ID_JOIN_LAST) b.state |= TBSTATE_HIDDEN;
+    }
+    commandBar_.SetChosenHandler(
+        [this](int index, const std::string& name) { Client().OnCommandChosen(index, name); });
+    formBar_.SetHandlers([this](const std::string& face) { Client().OnFontFace(face); },
+                         [this](int size) { Client().OnFontSize(size); });
+
+    showButtonTexts_ = true;
+    for (CQorToolBar* bar : bars_) bar->SetTextMode(showButtonTexts_);
+    // The standard bar breaks after its first three buttons.
+    standardBar_.SetWrap(3, true);
+
+    if (!statusBar_.SetIndicators(module, kIndicators, std::size(kIndicators))) return false;
+    statusBar_.SetPaneTip(1, kLockedTip);
+    statusBar_.SetPaneText(0, kIdleMessage);
+
+    if (!host_->Create(*this)) return false;
+    created_ = true;
+
+    if (const auto saved = ParsePlacement(profile_.GetString(kSettingsSection, kWindowPosKey, "")))
+        host_->SetPlacement(*saved);
+
+    InstallMenu(screen_);
+    ShowBarsOfScreen(screen_);
+    LoadDockStates();
+    if (!dockStates_[screen_].empty()) host_->RestoreDockState(dockStates_[screen_]);
+    RefreshTitle();
+    return true;
+}
+
+void CMainFrame::UpdateWindow() {
+    RefreshTitle();
+    host_->RefreshStatusBar(true);
+}
+
+int CMainFrame::ShowAtStart(int showCommand, const CVantorCommandLineInfo& info) {
+    int show = showCommand;
+    if (auto saved = ParsePlacement(profile_.GetString(kSettingsSection, kWindowPosKey, ""))) {
+        show = StartShowCommand(*saved, showCommand);
+        saved->showCmd = static_cast<UINT>(show);
+        host_->SetPlacement(*saved);
+    }
+    host_->Show(show);
+    if (IsValidDbKind(info.m_nDBKind)) Client().SetDbKind(info.m_nDBKind);
+    if (!info.m_strWebService.empty()) Client().SetWebService(info.m_strWebService);
+    if (!info.m_strFileName.empty()) {
+        const int result = Client().OpenFile(info.m_strFileName);
+        RefreshTitle();
+        return result;
+    }
+    if ((show == SW_SHOWNORMAL || show == SW_SHOWMAXIMIZED || show == SW_SHOW) &&
+        app_.general.GetOpeningDlg())
+        Client().ShowStartDialog();
+    return 0;
+}
+
+bool CMainFrame::InstallMenu(int screen) {
+    BCMenu& menu = menus_[screen];
+    const UINT id =
+        ScreenMenuId(screen, app_.IsSearchOnlyModule(), Client().ViewStyle(), Client().Mode());
+    if (!menu.LoadMenu(ProgramModule(), id)) return false;
+    menu.LoadToolbars(ToolBarBitmaps());
+    return host_->SetMenuBar(&menu);
+}
+
+void CMainFrame::ShowBarsOfScreen(int screen) {
+    if (screen < 0 || screen >= SCREEN_COUNT) return;
+    const auto& shown = BarsOfScreen(screen);
+    for (CQorToolBar* bar : bars_) {
+        bar->visible = std::find(shown.begin(), shown.end(), bar->BarId()) != shown.end();
+        host_->ShowBar(bar->BarId(), bar->visible);
+    }
+}
+
+void CMainFrame::SetScreen(int screen) {
+    if (screen < 0 || screen >= SCREEN_COUNT) return;
+    screen_ = screen;
+    if (!created_) return;
+    InstallMenu(screen);
+    ShowBarsOfScreen(screen);
+}
+
+void CMainFrame::ApplyModule(BOOL searchOnly) {
+    auto& buttons = processBar_.Buttons();
+    if (searchOnly) {
+        for (UINT id : {ID_PROCESS_RUN, ID_MARK_DELETE}) {
+            const int index = processBar_.CommandToIndex(id);
+            if (index >= 0) processBar_.DeleteButton(index);
+        }
+    } else {
+        for (auto [id, after] :
+             {std::pair{ID_PROCESS_RUN, ID_RESEARCH}, std::pair{ID_MARK_DELETE, ID_PROCESS_SQL}}) {
+            if (processBar_.CommandToIndex(id) >= 0) continue;
+            const int at = processBar_.CommandToIndex(after);
+            if (at < 0) continue;
+            ToolButton b;
+            b.id = id;
+            b.image = at + 1;
+            processBar_.InsertButton(at + 1, b);
+            // The new button gets its label.
+            processBar_.SetTextMode(processBar_.TextMode());
+        }
+    }
+    (void)buttons;
+    Refresh(BAR_RECORD_PROCESS);
+}
+
+// ---- record displays
+
+void CMainFrame::SetRecordPosition(int, int position) {
+    record_.position = position;
+    Refresh(BAR_RECORD);
+}
+
+void CMainFrame::SetRecordCount(int targets, int count) {
+    if (targets & RECORD_POSITION) {
+        record_.count = count;
+        record_.position = 0;
+        Refresh(BAR_RECORD);
+    }
+    if (targets & RECORD_COUNT) {
+        count_.count = count;
+        Refresh(BAR_SEARCH);
+    }
+}
+
+void CMainFrame::EnableRecordInfo(int targets, BOOL enable) {
+    if (targets & RECORD_POSITION) {
+        record_.enabled = enable != 0;
+        Refresh(BAR_RECORD);
+    }
+    if (targets & RECORD_COUNT) {
+        count_.enabled = enable != 0;
+        Refresh(BAR_SEARCH);
+    }
+}
+
+BOOL CMainFrame::IsRecordInfoEnabled(int target) {
+    if (target & RECORD_POSITION) return record_.enabled;
+    if (target & RECORD_COUNT) return count_.enabled;
+    return TRUE;
+}
+
+void CMainFrame::UpdateRecordInfo(int targets) {
+    if (targets & RECORD_POSITION) Refresh(BAR_RECORD);
+    if (targets & RECORD_COUNT) Refresh(BAR_SEARCH);
+}
+
+void CMainFrame::SetQueryRunning(BOOL running) {
+    queryRunning_ = running != 0;
+    Refresh(BAR_RECORD);
+}
+
+void CMainFrame::SetQueryColor(COLORREF color) {
+    queryColor_ = color;
+    Refresh(BAR_RECORD);
+}
+
+// ---- fonts
+
+void CMainFrame::EnableFontSelection(BOOL enable) {
+    formBar_.EnableFontSelection(enable);
+    Refresh(BAR_FORMAT);
+}
+
+void CMainFrame::SetFontFace(const std::string& face) {
+    formBar_.SetFontFace(face);
+    Refresh(BAR_FORMAT);
+}
+
+void CMainFrame::SetFontSize(int size) {
+    formBar_.SetFontSize(size);
+    Refresh(BAR_FORMAT);
+}
+
+// ---- command list
+
+void CMainFrame::ClearCommandList() {
+    commandBar_.ClearCommandList();
+    Refresh(BAR_COMMAND);
+}
+
+int CMainFrame::SelectCommand(const std::string& name) {
+    const int result = commandBar_.SelectCommand(name);
+    Refresh(BAR_COMMAND);
+    return result;
+}
+
+void CMainFrame::AddCommand(const std::string& name, int kind) {
+    commandBar_.AddCommand(name, kind);
+    Refresh(BAR_COMMAND);
+}
+
+void CMainFrame::RemoveCommand(const std::string& name) {
+    commandBar_.RemoveCommand(name);
+    Refresh(BAR_COMMAND);
+}
+
+void CMainFrame::SelectPreviousCommand() {
+    commandBar_.SelectPreviousCommand();
+    Refresh(BAR_COMMAND);
+}
+
+void CMainFrame::SelectNextCommand() {
+    commandBar_.SelectNextCommand();
+    Refresh(BAR_COMMAND);
+}
+
+void CMainFrame::EnableCommandList(BOOL enable) {
+    commandBar_.EnableCommandList(enable);
+    Refresh(BAR_COMMAND);
+}
+
+// ---- buttons showing a choice
+
+void CMainFrame::SetOutputKind(int kind) {
+    static constexpr int images[] = {6, 7, 8, 9};
+    SetButtonImage(static_cast<int>(ID_OUTPUT_DETAIL), images[kind >= 0 && kind <= 2 ? kind : 3]);
+}
+
+void CMainFrame::SetButtonImage(int commandId, int image) {
+    const int index = commandBar_.OutputButtonIndex();
+    if (index < 0 || index >= static_cast<int>(commandBar_.Buttons().size())) return;
+    ToolButton& b = commandBar_.Buttons()[index];
+    b.id = static_cast<UINT>(commandId);
+    b.style = TBSTYLE_DROPDOWN;
+    b.image = image;
+    Refresh(BAR_COMMAND);
+}
+
+void CMainFrame::SetJoinImage(int joinId, int image) {
+    for (ToolButton& b : searchBar_.Buttons()) {
+        if (b.style != TBSTYLE_DROPDOWN) continue;
+        b.id = static_cast<UINT>(joinId);
+        b.image = image;
+        break;
+    }
+    Refresh(BAR_SEARCH);
+}
+
+// ---- status bar
+
+void CMainFrame::SetPaneText(int pane, const std::string& text, BOOL update) {
+    if (!statusBar_.SetPaneText(pane, text) || !created_) return;
+    host_->RefreshStatusBar(update != 0);
+}
+
+void CMainFrame::SetPaneLock(BOOL locked, BOOL update) {
+    statusBar_.SetModeIndicator(locked != 0, update != 0);
+    if (created_) host_->RefreshStatusBar(update != 0);
+}
+
+// ---- title
+
+std::string CMainFrame::Title() {
+    std::string title = "Vantor";
+    const std::string name = Client().FileName();
+    if (!name.empty()) title += " - " + name;
+    if (Client().IsFileModified()) title += " *";
+    return title;
+}
+
+void CMainFrame::RefreshTitle() {
+    if (created_) host_->SetTitle(Title());
+}
+
+// ---- the drop-downs and the screen menu
+
+void CMainFrame::ShowScreenMenu(const std::vector<std::string>& forms, int mark) {
+    CMenu menu;
+    if (!menu.LoadMenu(ProgramModule(), IDR_MENU_SCREEN)) return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup) return;
+    const std::string format = ProgramModule().String(IDS_FORM_ITEM);
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        char text[600];
+        std::snprintf(text, sizeof text, format.c_str(), forms[i].c_str(), static_cast<int>(i) + 1);
+        popup->AppendMenu(MF_STRING, ID_FORM_FIRST + static_cast<UINT>(i), text);
+    }
+    if (mark >= 0 && mark < popup->GetMenuItemCount())
+        popup->CheckMenuItem(static_cast<UINT>(mark), MF_BYPOSITION | MF_CHECKED);
+    host_->TrackBelowButton(*popup, BAR_RECORD, ID_SCREEN_SWITCH);
+}
+
+void CMainFrame::OnDropDown(UINT barId, UINT) {
+    CMenu menu;
+    if (barId == BAR_SEARCH) {
+        if (Client().ViewStyle() == 0) return;
+        if (!menu.LoadMenu(ProgramModule(), IDR_MENU_JOIN)) return;
+        CMenu* popup = menu.GetSubMenu(0);
+        // The owner-drawn join items replace the placeholder.
+        while (popup->GetMenuItemCount() > 0) popup->RemoveMenu(0, MF_BYPOSITION);
+        for (UINT id = ID_JOIN_FIRST; id <= ID_JOIN_LAST; ++id) {
+            const CommandText* t = FindCommandText(id);
+            popup->AppendMenu(MF_STRING, id, t ? t->menu : "");
+        }
+        popup->AppendMenu(MF_SEPARATOR);
+        popup->AppendMenu(MF_STRING, ID_JOIN_CANCEL, FindCommandText(ID_JOIN_CANCEL)->menu);
+        Client().AdjustPopup(*popup);
+        const int index = searchBar_.CommandToIndex(ID_JOIN_FIRST);
+        (void)index;
+        for (const ToolButton& b : searchBar_.Buttons()) {
+            if (b.style == TBSTYLE_DROPDOWN) {
+                host_->TrackBelowButton(*popup, BAR_SEARCH, b.id);
+                return;
+            }
+        }
+        return;
+    }
+    if (barId == BAR_COMMAND) {
+        if (!menu.LoadMenu(ProgramModule(), IDR_MENU_OUTPUT)) return;
+        const int index = commandBar_.OutputButtonIndex();
+        if (index < 0) return;
+        host_->TrackBelowButton(*menu.GetSubMenu(0), BAR_COMMAND, commandBar_.Buttons()[index].id);
+    }
+}
+
+void CMainFrame::OnBarContextMenu(CPoint screen) {
+    CMenu menu;
+    if (!menu.LoadMenu(ProgramModule(), kBarMenus[screen_])) return;
+    CMenu* popup = menu.GetSubMenu(0);
+    for (const auto& item : popup->Items()) {
+        if (item.separator) continue;
+        CCmdUI cmd;
+        cmd.m_nID = item.id;
+        cmd.m_pMenu = popup;
+        OnUpdateCommand(cmd);
+    }
+    const UINT chosen = ui::Menus().Track(*popup, screen, TPM_RIGHTBUTTON | TPM_RETURNCMD, nullptr);
+    if (chosen) OnCommand(chosen);
+}
+
+// ---- commands
+
+bool CMainFrame::HandleOwnCommand(UINT id) {
+    if (id == ID_VIEW_STATUS_BAR) {
+        statusBar_.visible = !statusBar_.visible;
+        host_->ShowBar(BAR_STATUS, statusBar_.visible);
+        return true;
+    }
+    const UINT barId = id == ID_VIEW_TOOLBAR ? BAR_STANDARD : id;
+    if (CQorToolBar* bar = Bar(barId)) {
+        bar->visible = !bar->visible;
+        host_->ShowBar(barId, bar->visible);
+        return true;
+    }
+    switch (id) {
+        case ID_TOOLBAR_TEXT:
+            showButtonTexts_ = !showButtonTexts_;
+            for (CQorToolBar* bar : bars_) {
+                bar->SetTextMode(showButtonTexts_);
+                Refresh(bar->BarId());
+            }
+            return true;
+        case ID_HELP_CONTENTS:
+        case ID_HELP_INDEX:
+        case ID_HELP_FINDER:
+        case ID_DEFAULT_HELP:
+            ui::WinHelp(nullptr, ui::HELP_CONTEXT, kFrameHelpContext);
+            return true;
+        case ID_HELP:
+            Client().ShowHelp();
+            return true;
+        case ID_APP_ABOUT: {
+            CAboutDlg about(app_.IsSearchOnlyModule());
+            about.DoModal();
+            return true;
+        }
+        case ID_WEB_SITE:
+            app_.OnWebSite();
+            return true;
+        case ID_USER_MANUAL:
+            app_.OnUserManual();
+            return true;
+        case ID_APP_EXIT:
+            if (OnClose()) host_->Destroy();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CMainFrame::OnCommand(UINT id) {
+    if (Client().OnCommand(id)) {
+        RefreshTitle();
+        return;
+    }
+    HandleOwnCommand(id);
+}
+
+bool CMainFrame::UpdateOwnCommand(CCmdUI& cmd) {
+    const UINT id = cmd.m_nID;
+    if (id == ID_VIEW_STATUS_BAR) {
+        cmd.Enable(TRUE);
+        cmd.SetCheck(statusBar_.visible ? 1 : 0);
+        return true;
+    }
+    if (CQorToolBar* bar = Bar(id == ID_VIEW_TOOLBAR ? BAR_STANDARD : id)) {
+        cmd.Enable(TRUE);
+        cmd.SetCheck(bar->visible ? 1 : 0);
+        return true;
+    }
+    switch (id) {
+        case ID_TOOLBAR_TEXT:
+            cmd.Enable(TRUE);
+            cmd.SetCheck(showButtonTexts_ ? 1 : 0);
+            return true;
+        case ID_WEB_SITE:
+            cmd.Enable(app_.CanOpenWebSite() ? TRUE : FALSE);
+            return true;
+        case ID_APP_ABOUT:
+        case ID_HELP_CONTENTS:
+        case ID_HELP:
+        case ID_USER_MANUAL:
+        case ID_APP_EXIT:
+            cmd.Enable(TRUE);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CMainFrame::OnUpdateCommand(CCmdUI& cmd) {
+    if (Client().OnUpdateCommand(cmd)) return;
+    // A command nobody handles cannot be chosen.
+    if (!UpdateOwnCommand(cmd)) cmd.Enable(FALSE);
+}
+
+void CMainFrame::AdjustToolsPopup(CMenu& popup) {
+    if (popup.GetMenuItemID(0) != ID_OPTIONS) return;
+    if (popup.GetMenuState(ID_ENTRY_DB, MF_BYCOMMAND) == static_cast<UINT>(-1)) return;
+    const int kind = app_.GetEffectiveDBKind();
+    if (kind == DB_KIND_FUJITSU || kind == DB_KIND_ODBC || kind == DB_KIND_SQLSERVER) {
+        popup.DeleteMenu(ID_ENTRY_DB, MF_BYCOMMAND);
+    } else if (kind == DB_KIND_NEC) {
+        std::string text = ProgramModule().String(IDS_ENTRY_STATION);
+        text.replace(text.find("%1"), 2, "ステーション");
+        popup.ModifyMenu(ID_ENTRY_DB, MF_BYCOMMAND | MF_STRING, ID_ENTRY_DB, text);
+    } else {
+        popup.ModifyMenu(ID_ENTRY_DB, MF_BYCOMMAND | MF_STRING, ID_ENTRY_DB,
+                         FindCommandText(ID_ENTRY_DB)->menu);
+    }
+}
+
+void CMainFrame::OnInitMenuPopup(BCMenu& popup) {
+    AdjustToolsPopup(popup.Menu());
+    Client().AdjustPopup(popup.Menu());
+    for (const auto& item : popup.Menu().Items()) {
+        if (item.separator || item.popup) continue;
+        CCmdUI cmd;
+        cmd.m_nID = item.id;
+        cmd.m_pMenu = &popup.Menu();
+        OnUpdateCommand(cmd);
+    }
+    popup.Resync();
+}
+
+// ---- closing
+
+void CMainFrame::SavePlacement() {
+    auto placement = host_->GetPlacement();
+    if (!placement) return;
+    profile_.WriteString(kSettingsSection, kWindowPosKey, FormatPlacement(*placement));
+}
+
+void CMainFrame::LoadDockStates() {
+    for (int s = 0; s < SCREEN_COUNT; ++s)
+        dockStates_[s] = profile_.GetBinary(DockStateSection(s), kDockStateValue).value_or("");
+}
+
+void CMainFrame::SaveDockStates() {
+    for (int s = 0; s < SCREEN_COUNT; ++s)
+        if (!dockStates_[s].empty())
+            profile_.WriteBinary(DockStateSection(s), kDockStateValue, dockStates_[s]);
+}
+
+bool CMainFrame::OnClose() {
+    if (closing_) return true;
+    FrameClient& client = Client();
+    if (client.IsQueryRunning()) client.CancelQuery();
+    if (screen_ == SCREEN_FORM || screen_ == SCREEN_SHEET_FORM) {
+        if (!client.EndEditForm()) return false;
+        SetScreen(SCREEN_MAIN);
+    }
+    // A DDE-driven program is not asked about an unmodified file; a modified
+    // one is never thrown away unasked.
+    if (!(client.IsDdeDriven() && !client.IsFileModified()) && !client.SaveModified()) return false;
+    SavePlacement();
+    if (_DVantor* control = client.Control()) app_.ReadSettingsFromControl(*control);
+    if (!host_->IsMinimized()) {
+        dockStates_[screen_] = host_->SaveDockState();
+        SaveDockStates();
+    }
+    closing_ = true;
+    return true;
+}
+
+void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+    if (screen_ != SCREEN_MAIN) return;
+    for (const std::string& path : paths) Client().OpenFile(path);
+    RefreshTitle();
+}
+
+bool CMainFrame::OnDdeExecute(const std::string& command) {
+    // Longer commands than the buffer of 520 characters are not acknowledged.
+    if (command.size() >= 520) return false;
+    if (!host_->IsEnabled()) return true;
+    app_.OnDDECommand(command.c_str());
+    return true;
+}
+
+}  // namespace app

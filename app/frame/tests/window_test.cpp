@@ -1,0 +1,243 @@
+// The classic frame's Qt window offscreen: the bars and the menu bar follow
+// the screen, the arrangement of the bars survives a restart but not a close
+// while minimized, and pictures of the frame for review.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/frame/aboutdlg.h"
+#include "app/frame/mainframe.h"
+#include "app/frame/notice.h"
+#include "app/frame/qt/framewindow.h"
+#include "app/frame/resources.h"
+#include "dialogs/qtviews.h"
+#include "testsupport/settingsfolders.h"
+
+namespace app {
+namespace {
+
+class Window : public ::testing::Test {
+  protected:
+    Window() { theApp_.m_bSearchOnlyModule = FALSE; }
+
+    std::unique_ptr<CMainFrame> Make(qt::QtFrameHost** host) {
+        auto window = std::make_unique<qt::QtFrameHost>();
+        *host = window.get();
+        auto frame = std::make_unique<CMainFrame>(theApp_, profile_, std::move(window));
+        EXPECT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+        return frame;
+    }
+
+    static std::vector<UINT> VisibleBars(qt::QtFrameHost& host) {
+        std::vector<UINT> bars;
+        for (const ToolBarDef& def : ToolBarDefs()) {
+            QToolBar* bar = host.ToolBar(def.barId);
+            if (bar && bar->isVisible()) bars.push_back(def.barId);
+        }
+        std::sort(bars.begin(), bars.end());
+        return bars;
+    }
+
+    static QStringList MenuTitles(qt::QtFrameHost& host) {
+        QStringList titles;
+        for (QAction* a : host.Window()->menuBar()->actions()) titles << a->text();
+        return titles;
+    }
+
+    static void Picture(QWidget* widget, const char* name) {
+        widget->grab().save(QString::fromUtf8(name));
+    }
+
+    testsupport::SettingsFolders folders_;
+    CProfile profile_;
+    CVantorApp theApp_{profile_};
+};
+
+TEST_F(Window, SwitchingScreensSwapsTheMenuBarAndTheBars) {
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    frame->ShowAtStart(SW_SHOWNORMAL, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+    const std::vector<UINT> main = {BAR_STANDARD, BAR_COMMAND, BAR_SEARCH};
+    const std::vector<UINT> record = {BAR_RECORD, BAR_RECORD_PROCESS, BAR_EDIT};
+    auto sorted = [](std::vector<UINT> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(VisibleBars(*host), sorted(main));
+    const QStringList mainMenus = MenuTitles(*host);
+    EXPECT_TRUE(mainMenus.contains(QStringLiteral("表結合(&J)")));
+    Picture(host->Window(), "frame_screen0.png");
+
+    frame->SetScreen(SCREEN_RECORD);
+    EXPECT_EQ(VisibleBars(*host), sorted(record));
+    EXPECT_TRUE(MenuTitles(*host).contains(QStringLiteral("レコード(&R)")));
+    EXPECT_FALSE(MenuTitles(*host).contains(QStringLiteral("表結合(&J)")));
+    Picture(host->Window(), "frame_screen3.png");
+
+    frame->SetScreen(SCREEN_MAIN);
+    EXPECT_EQ(VisibleBars(*host), sorted(main));
+    EXPECT_EQ(MenuTitles(*host), mainMenus);
+
+    for (int screen : {1, 2, 4}) {
+        frame->SetScreen(screen);
+        Picture(host->Window(), ("frame_screen" + std::to_string(screen) + ".png").c_str());
+    }
+}
+
+TEST_F(Window, TheArrangementSurvivesARestartButNotAMinimizedClose) {
+    QByteArray moved;
+    {
+        qt::QtFrameHost* host = nullptr;
+        auto frame = Make(&host);
+        frame->ShowAtStart(SW_SHOWNORMAL, {});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+        // The search bar goes to the bottom.
+        host->Window()->addToolBar(Qt::BottomToolBarArea, host->ToolBar(BAR_SEARCH));
+        ASSERT_EQ(host->Window()->toolBarArea(host->ToolBar(BAR_SEARCH)), Qt::BottomToolBarArea);
+        ASSERT_TRUE(host->Window()->close());
+        ASSERT_TRUE(profile_.Flush());
+    }
+    {
+        qt::QtFrameHost* host = nullptr;
+        auto frame = Make(&host);
+        frame->ShowAtStart(SW_SHOWNORMAL, {});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+        EXPECT_EQ(host->Window()->toolBarArea(host->ToolBar(BAR_SEARCH)), Qt::BottomToolBarArea);
+        // Moved back, then closed while minimized: the move is not kept.
+        host->Window()->addToolBar(Qt::TopToolBarArea, host->ToolBar(BAR_SEARCH));
+        host->Window()->showMinimized();
+        QTest::qWait(50);
+        if (!host->Window()->isMinimized()) GTEST_SKIP() << "this platform does not minimize";
+        ASSERT_TRUE(host->Window()->close());
+        ASSERT_TRUE(profile_.Flush());
+    }
+    {
+        qt::QtFrameHost* host = nullptr;
+        auto frame = Make(&host);
+        EXPECT_EQ(host->Window()->toolBarArea(host->ToolBar(BAR_SEARCH)), Qt::BottomToolBarArea);
+    }
+}
+
+TEST_F(Window, FirstStartDocksStandardOnTheLeftAndTheOthersOnTop) {
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    QMainWindow* w = host->Window();
+    EXPECT_EQ(w->toolBarArea(host->ToolBar(BAR_STANDARD)), Qt::LeftToolBarArea);
+    EXPECT_EQ(w->toolBarArea(host->ToolBar(BAR_MOVE)), Qt::LeftToolBarArea);
+    EXPECT_EQ(w->toolBarArea(host->ToolBar(BAR_EDIT)), Qt::LeftToolBarArea);
+    for (UINT id : {BAR_COMMAND, BAR_SEARCH, BAR_RECORD, BAR_RECORD_PROCESS, BAR_LAYOUT, BAR_OBJECT,
+                    BAR_FORMAT})
+        EXPECT_EQ(w->toolBarArea(host->ToolBar(id)), Qt::TopToolBarArea) << id;
+    // The command and format bars dock only at the top or the bottom.
+    EXPECT_FALSE(host->ToolBar(BAR_COMMAND)->isAreaAllowed(Qt::LeftToolBarArea));
+    EXPECT_TRUE(host->ToolBar(BAR_LAYOUT)->isAreaAllowed(Qt::LeftToolBarArea));
+}
+
+TEST_F(Window, TheStatusBarShowsTheModePicture) {
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    frame->ShowAtStart(SW_SHOWNORMAL, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+    EXPECT_EQ(host->Pane(0)->text(), QStringLiteral("レディ"));
+    frame->SetPaneText(1, "検索", TRUE);
+    EXPECT_EQ(host->Pane(1)->text(), QStringLiteral("検索"));
+    EXPECT_TRUE(host->Pane(1)->pixmap().isNull());
+    frame->SetPaneLock(TRUE, TRUE);
+    EXPECT_FALSE(host->Pane(1)->pixmap().isNull());
+    EXPECT_EQ(host->Pane(1)->toolTip(), QStringLiteral("ロックされています"));
+    Picture(host->Window()->statusBar(), "frame_statusbar_locked.png");
+    frame->SetPaneLock(FALSE, TRUE);
+    EXPECT_TRUE(host->Pane(1)->pixmap().isNull());
+}
+
+TEST_F(Window, MenusShowPicturesAccelerators) {
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    frame->ShowAtStart(SW_SHOWNORMAL, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+    QMenu* file = host->Window()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QTimer::singleShot(200, [file] {
+        const auto actions = file->actions();
+        ASSERT_GE(actions.size(), 3);
+        EXPECT_EQ(actions[1]->text(), QStringLiteral("開く(&O)...\tCtrl+O"));
+        EXPECT_FALSE(actions[1]->icon().isNull());
+        // Nobody handles opening yet: disabled.
+        EXPECT_FALSE(actions[1]->isEnabled());
+        EXPECT_TRUE(actions[3]->icon().isNull());
+        file->grab().save(QStringLiteral("frame_menu_file.png"));
+        file->close();
+    });
+    file->exec(host->Window()->mapToGlobal(QPoint(0, 20)));
+}
+
+TEST_F(Window, NoticesEndByTheirKeysOrWithTheMainWindow) {
+    CdtcMessageWnd* left = nullptr;
+    {
+        qt::QtFrameHost* host = nullptr;
+        auto frame = Make(&host);
+        frame->ShowAtStart(SW_SHOWNORMAL, {});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+        {
+            CdtcMessageBox box(IDS_COUNTING, false);
+            QWidget* widget = QApplication::topLevelWidgets().isEmpty() ? nullptr : nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != host->Window()) widget = w;
+            ASSERT_NE(widget, nullptr);
+            widget->grab().save(QStringLiteral("frame_notice.png"));
+            // Esc ends it inside its own key event; the box then has nothing
+            // to end.
+            QTest::keyClick(widget, Qt::Key_Escape);
+            EXPECT_EQ(box.Window(), nullptr);
+            QApplication::processEvents();
+        }
+        // A closable notice left open ends with the main window.
+        CdtcMessageBox closable(IDS_COUNTING, true);
+        left = closable.Window();
+        ASSERT_NE(left, nullptr);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (void)left;
+}
+
+TEST_F(Window, TheAboutCommandShowsTheNoticeAndCtrlClickTheList) {
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    frame->ShowAtStart(SW_SHOWNORMAL, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+    InstallQtDialogs();
+    int rows = -1;
+    bool listShown = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Vantorのバージョン情報"));
+        dialog->grab().save(QStringLiteral("frame_about_notice.png"));
+        QWidget* icon = dialog->findChild<QWidget*>(QString::number(IDC_ABOUT_ICON));
+        ASSERT_NE(icon, nullptr);
+        QTest::mouseClick(icon, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::processEvents();
+        auto* list = dialog->findChild<QTreeWidget*>(QString::number(IDC_ABOUT_LIST));
+        ASSERT_NE(list, nullptr);
+        listShown = list->isVisible();
+        rows = list->topLevelItemCount();
+        dialog->grab().save(QStringLiteral("frame_about_list.png"));
+        dialog->accept();
+    });
+    frame->OnCommand(ID_APP_ABOUT);
+    EXPECT_TRUE(listShown);
+    EXPECT_GE(rows, 13);
+}
+
+}  // namespace
+}  // namespace app

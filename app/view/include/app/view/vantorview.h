@@ -1,0 +1,216 @@
+#pragma once
+// The program's one view over the query designer control: the document
+// operations on the control, the control's events, the command list, record
+// indicators and screen of the frame kept in step, the main-screen commands,
+// the output destination and the record screen. Everything it asks of the
+// frame goes through CFrameInterface.
+#include <functional>
+#include <string>
+
+#include "app/frame/mainframe.h"
+#include "app/settings/output.h"
+#include "app/view/childview.h"
+#include "app/view/viewchange.h"
+
+namespace app {
+
+// Private messages and command ids the view handles.
+inline constexpr UINT ID_CONNECT = 30055;
+inline constexpr UINT ID_CONNECT_REMEMBERED = 30061;
+inline constexpr UINT ID_DISCONNECT = 30056;
+inline constexpr UINT ID_COMMAND_NEW = 30022;
+inline constexpr UINT ID_COMMAND_REGISTER = 30018;
+inline constexpr UINT ID_COMMAND_DELETE = 30017;
+inline constexpr UINT ID_COMMAND_DELETE_ALL = 30015;
+inline constexpr UINT ID_COMMAND_NEXT = 30023;
+inline constexpr UINT ID_COMMAND_PREVIOUS = 30029;
+inline constexpr UINT ID_COMMAND_IMPORT = 30205;
+inline constexpr UINT ID_UNION_QUERY = 30500;
+inline constexpr UINT ID_EDIT_SQL = 30125;
+inline constexpr UINT ID_RUN_QUERY = 30123;
+inline constexpr UINT ID_RUN_COUNT = 30124;
+inline constexpr UINT ID_BULK_DELETE = 30121;
+inline constexpr UINT ID_INSERT_TABLE = 30054;
+inline constexpr UINT ID_DELETE_TABLE = 30053;
+inline constexpr UINT ID_INSERT_ITEM = 30052;
+inline constexpr UINT ID_DELETE_ITEM = 30051;
+inline constexpr UINT ID_DELETE_ALL_ITEMS = 30151;
+inline constexpr UINT ID_DELETE_ITEM_SETTING = 30153;
+inline constexpr UINT ID_DELETE_ALL_SETTINGS = 30152;
+inline constexpr UINT ID_JOIN_FIRST = 31000;
+inline constexpr UINT ID_JOIN_LAST = 31013;
+inline constexpr UINT ID_JOIN_CANCEL = 31014;
+inline constexpr UINT ID_JOIN_CANCEL_ALL = 30156;
+inline constexpr UINT ID_JOIN_INFO = 30214;
+inline constexpr UINT ID_COMMENT = 30216;
+inline constexpr UINT ID_ARRANGE_TABLES = 30221;
+inline constexpr UINT ID_SAVE_TABLE_POS = 30222;
+inline constexpr UINT ID_DB_TREE = 30128;
+inline constexpr UINT ID_MODE_SEARCH = 30094;
+inline constexpr UINT ID_MODE_INSERT = 30091;
+inline constexpr UINT ID_MODE_KEY_DELETE = 30089;
+inline constexpr UINT ID_MODE_BULK_DELETE = 30090;
+inline constexpr UINT ID_MODE_KEY_UPDATE = 30095;
+inline constexpr UINT ID_MODE_BULK_UPDATE = 30096;
+inline constexpr UINT ID_OUTPUT_SCREEN = 30024;
+inline constexpr UINT ID_OUTPUT_APPLICATION = 30025;
+inline constexpr UINT ID_OUTPUT_FILE = 30027;
+inline constexpr UINT ID_OUTPUT_CLIPBOARD = 30026;
+inline constexpr UINT ID_RECORD_SCREEN = 30126;
+inline constexpr UINT ID_HOME = 30063;
+inline constexpr UINT ID_TOGGLE_DISPLAY = 30108;
+inline constexpr UINT ID_PANE_MODE = 35039;
+inline constexpr UINT ID_PANE_COMMAND = 35019;
+inline constexpr UINT ID_PANE_DESTINATION = 35046;
+// Commands whose dialogs come later: disabled.
+inline constexpr UINT kLaterCommands[] = {30016, 30062, 30109, 30127, 30129,
+                                          30150, 30159, 30019, 30020};
+
+// The control's modes.
+inline constexpr SHORT MODE_SEARCH = 0;
+inline constexpr SHORT MODE_INSERT = 1;
+inline constexpr SHORT MODE_KEY_DELETE = 2;
+inline constexpr SHORT MODE_BULK_DELETE = 3;
+inline constexpr SHORT MODE_KEY_UPDATE = 4;
+inline constexpr SHORT MODE_BULK_UPDATE = 5;
+
+// A command file holds at most this many commands.
+inline constexpr SHORT kMaxCommands = 100;
+// The command kind of a user-SQL command.
+inline constexpr SHORT kUserSqlCommand = 1;
+
+class CVantorView : public CChildView, public FrameClient {
+  public:
+    CVantorView(CVantorApp& app, CProfile& profile, ViewHost& host);
+    ~CVantorView() override;
+
+    int OnCreate(designer::Neighbours neighbours) override;
+    void OnDestroy() override;
+
+    // ---- document operations
+    void SetDocumentPath(const std::string& path, bool readOnlyTitle, bool addToRecent) override;
+    void ResetDocumentTitle() override;
+    bool NewCommandDocument(bool useRememberedLogon) override;
+    bool SaveCommandDocument(const std::string& path) override;
+    int OpenCommandDocument(const std::string& path, bool* readOnly) override;
+    bool CloseCurrentDocument() override;
+    bool HasVisibleDocument() const override;
+    bool QuerySaveCommand() override;
+    // After a connection made elsewhere.
+    void OnConnected();
+
+    // ---- services
+    bool SelectCommand(const std::string& name, bool forRunning);
+    bool RegisterCommand(const std::string& proposed);
+    int RefreshCommandList();
+    bool RunQuery();
+    void SetFetching(bool fetching);
+    bool IsFetching() const;
+    void CancelFetch();
+    const std::string& GetCurrentCommandName() const { return currentCommand_; }
+    void UpdateOutputButton();
+    const COutputInfo& OutputSettings() const { return output_; }
+    CViewChange& ViewChange() { return viewChange_; }
+    // Makes a command current after the frame's command list chose it.
+    void OnCommandListChoice(const std::string& name);
+    // The home command: back to the main screen.
+    void OnHome();
+    // The idle share: the command list follows the connection.
+    void OnIdle();
+
+    // ---- enabling rules
+    bool IsUserSqlCommand() const;
+    bool CanRunQuery() const;
+    bool CanRunCountQuery() const;
+    bool CanRegisterCommand() const;
+    bool HasCommandColumns() const;
+    bool CanJoinTables() const;
+    bool CanDeleteCommands() const;
+    bool CanAddCommand() const;
+    bool CanConnect() const;
+    bool RecordScreenRule() const;
+    std::string DestinationText() const;
+    std::string ModeText() const;
+    void UpdateJoinMenu(CMenu& popup);
+
+    // ---- commands
+    // Runs a command; false when the view has no handler for it.
+    bool Execute(UINT id);
+    // The state of a command; false when the view has no update handler.
+    bool Update(UINT id, CommandState& state);
+    void SetOutputKind(int kind);
+    void OnRecordScreen();
+    void OnNewCommand();
+    void OnDeleteCommand();
+    void OnSetMode(SHORT mode);
+    void OnInsertMode();
+
+    // ---- events of the control
+    void Fetch(LONG count) override;
+    void FetchEnd(LONG state, LONG count) override;
+    void CommandChange(const BSTR& name) override;
+    void BeginQuery() override;
+    void ChangeCurrentRecord(LONG record) override;
+    void ChangeRecordNum(LONG count) override;
+    void EditForm() override;
+    void EditExcelForm() override;
+    // The fetch end, run after the control's own fetch code has returned.
+    void OnFetchEnd(LONG state, LONG count);
+
+    // ---- the frame's view (FrameClient)
+    CVantorView* View() override { return this; }
+    _DVantor* Control() override { return CChildView::Control(); }
+    int ViewStyle() override;
+    int Mode() override;
+    bool IsQueryRunning() override { return IsFetching(); }
+    void CancelQuery() override { CancelFetch(); }
+    BOOL EndEditForm() override;
+    bool SaveModified() override { return CChildView::SaveModified(); }
+    int OpenFile(const std::string& path) override;
+    std::string FileName() override;
+    bool IsFileModified() override;
+    bool OnCommand(UINT id) override { return Execute(id); }
+    bool OnUpdateCommand(CCmdUI& cmd) override;
+    void AdjustPopup(CMenu& popup) override { UpdateJoinMenu(popup); }
+    void OnCommandChosen(int index, const std::string& name) override;
+
+    // Registering asks for the name; until the register dialog exists the
+    // proposed name is taken as it is. False: cancelled.
+    using RegisterNameSeam = std::function<bool(std::string& name)>;
+    void SetRegisterNameSeam(RegisterNameSeam seam) { askName_ = std::move(seam); }
+
+  public:
+    // The frame; the application's unless a test gives another.
+    void SetFrame(CFrameInterface* frame) { frame_ = frame; }
+
+  private:
+    CFrameInterface* frame() const;
+    int Screen() const;
+    bool OnMainScreen() const { return Screen() == SCREEN_MAIN; }
+    bool IsRecordScreen() const;
+    bool OnFormScreen() const;
+    SHORT CommandNum() const;
+    SHORT ColumnNum() const;
+    SHORT TableNum() const;
+    bool Is(HRESULT (_DVantor::*method)(LONG*)) const;
+    SHORT CurrentMode() const;
+    ComPtr<IOutputInfo> NewOutputInfo() const;
+    void RightsAndModule();
+    void SelectFirstCommand();
+    void MakeCurrent(const std::string& name);
+    void ShowScreenOutput();
+    bool ModeAllowed(SHORT mode, bool* marked) const;
+
+    std::string currentCommand_;
+    bool fetching_ = false;
+    COutputInfo output_;
+    COutputInfo appExport_;
+    COutputInfo fileExport_;
+    bool treeShown_ = true;
+    bool ddeDriven_ = false;
+    CViewChange viewChange_;
+    RegisterNameSeam askName_;
+    CFrameInterface* frame_ = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,60 @@
+#pragma once
+// What the view model asks of its window and of the user, as seams: the Qt
+// view fills them in the program, tests record them.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/types.h"
+#include "ui/types.h"
+
+namespace app {
+
+// The view's own window.
+class ViewHost {
+  public:
+    virtual ~ViewHost() = default;
+    virtual CSize ClientSize() = 0;
+    // Moves and sizes the control's window, its Z order unchanged.
+    virtual void MoveControl(const CRect& rect) = 0;
+    // The background changed (a picture or the control's size).
+    virtual void Invalidate() = 0;
+    // Runs the task once the handler that posts it has returned, as a posted
+    // window message does.
+    virtual void Post(std::function<void()> task) = 0;
+    // Asks the main window to close.
+    virtual void CloseMainWindow() = 0;
+};
+
+// The program's file dialog as the file commands use it.
+struct FileRequest {
+    bool open = true;
+    std::string title;
+    std::string initialPath;
+    // The check box below the standard controls: shown, ticked at first.
+    bool showCheck = false;
+    bool checked = false;
+};
+struct FileChoice {
+    std::string path;
+    bool readOnly = false;
+    bool checked = false;
+};
+class FileChooser {
+  public:
+    virtual ~FileChooser() = default;
+    // Nothing when the user cancels.
+    virtual std::optional<FileChoice> Choose(const FileRequest& request) = 0;
+};
+// The program's file dialog (CQorFileDialog).
+FileChooser& ProgramFileChooser();
+
+// The enabled state, the mark and the text an update handler gives a
+// command.
+struct CommandState {
+    bool enabled = false;
+    int check = 0;
+    std::optional<std::string> text;
+};
+
+}  // namespace app

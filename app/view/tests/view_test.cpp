@@ -1,0 +1,708 @@
+// The main view over the real query designer control: connected to a SQLite
+// file through the DB2 module (and, for the run, to the private PostgreSQL
+// cluster), with a frame that records what the view asks of it, a window
+// that keeps posted tasks until the test delivers them, and scripted message
+// boxes and file dialogs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "app/settings/profile.h"
+#include "app/startup/vantorapp.h"
+#include "app/view/vantorview.h"
+#include "app/view/viewtexts.h"
+#include "com/classtable.h"
+#include "core/columninfo.h"
+#include "core/outputinfo.h"
+#include "core/tableinfo.h"
+#include "datasource.h"
+#include "designertest/recording.h"
+#include "logontest.h"
+#include "settings/registry.h"
+#include "testsupport/testing.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+using db2test::Kind;
+
+class RecordingFrame final : public app::CFrameInterface {
+  public:
+    std::vector<std::string> log;
+    std::vector<std::string> commands;
+    int screen = app::SCREEN_MAIN;
+    bool positionEnabled = true;
+    BOOL queryRunning = FALSE;
+    int outputKind = -1;
+
+    int ShowAtStart(int, const app::CVantorCommandLineInfo&) override { return 0; }
+    app::CVantorView* GetView() override { return nullptr; }
+    void SetScreen(int s) override {
+        screen = s;
+        log.push_back("SetScreen(" + std::to_string(s) + ")");
+    }
+    int GetScreen() const override { return screen; }
+    void ApplyModule(BOOL) override {}
+    void OnConnected() override {}
+    void OnDisconnected() override {}
+    void UpdateRecentFiles(const std::string& path) override {
+        log.push_back("UpdateRecentFiles(" + std::filesystem::path(path).filename().string() + ")");
+    }
+    void SetRecordPosition(int targets, int position) override {
+        log.push_back("SetRecordPosition(" + std::to_string(targets) + "," +
+                      std::to_string(position) + ")");
+    }
+    void SetRecordCount(int targets, int count) override {
+        log.push_back("SetRecordCount(" + std::to_string(targets) + "," + std::to_string(count) +
+                      ")");
+    }
+    void EnableRecordInfo(int targets, BOOL enable) override {
+        if (targets & app::RECORD_POSITION) positionEnabled = enable != FALSE;
+        log.push_back("EnableRecordInfo(" + std::to_string(targets) + "," + std::to_string(enable) +
+                      ")");
+    }
+    BOOL IsRecordInfoEnabled(int) override { return positionEnabled; }
+    void UpdateRecordInfo(int) override {}
+    void EnableFontSelection(BOOL) override {}
+    void SetFontFace(const std::string&) override {}
+    void SetFontSize(int) override {}
+    void SetQueryRunning(BOOL running) override {
+        queryRunning = running;
+        log.push_back("SetQueryRunning(" + std::to_string(running) + ")");
+    }
+    void ShowScreenMenu(const std::vector<std::string>&, int) override {}
+    void ClearCommandList() override { commands.clear(); }
+    int SelectCommand(const std::string&) override { return 0; }
+    void AddCommand(const std::string& name, int) override { commands.push_back(name); }
+    void RemoveCommand(const std::string& name) override { std::erase(commands, name); }
+    BOOL HasPreviousCommand() override { return FALSE; }
+    BOOL HasNextCommand() override { return FALSE; }
+    void SelectPreviousCommand() override {}
+    void SelectNextCommand() override {}
+    void EnableCommandList(BOOL) override {}
+    void SetOutputKind(int kind) override { outputKind = kind; }
+    void SetButtonImage(int, int) override {}
+    void SetJoinImage(int, int) override {}
+    void SetPaneText(int, const std::string&, BOOL) override {}
+    void SetPaneLock(BOOL, BOOL) override {}
+    void UpdateConnectButton() override {}
+    void SetQueryColor(COLORREF) override {}
+};
+
+class RecordingHost final : public app::ViewHost {
+  public:
+    CSize client{800, 600};
+    std::vector<CRect> moves;
+    std::deque<std::function<void()>> posted;
+    int closes = 0;
+    CSize ClientSize() override { return client; }
+    void MoveControl(const CRect& rect) override { moves.push_back(rect); }
+    void Invalidate() override {}
+    void Post(std::function<void()> task) override { posted.push_back(std::move(task)); }
+    void CloseMainWindow() override { ++closes; }
+    void Deliver() {
+        while (!posted.empty()) {
+            auto task = std::move(posted.front());
+            posted.pop_front();
+            task();
+        }
+    }
+};
+
+class ScriptedChooser final : public app::FileChooser {
+  public:
+    std::vector<app::FileRequest> asked;
+    std::deque<std::optional<app::FileChoice>> answers;
+    std::optional<app::FileChoice> Choose(const app::FileRequest& request) override {
+        asked.push_back(request);
+        if (answers.empty()) return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// The view created over the real control, its fetch run on the
+// user-interface thread.
+class ViewTest : public ::testing::Test {
+  protected:
+    explicit ViewTest(Kind kind = Kind::Sqlite) : db_(kind, databases_) {
+        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+        ui::SetMessageBoxBackend(boxes_);
+        app_.connect.SetConnectDBIndex(DB_ODBC);
+        // The built-in background picture, without pixels.
+        CPictureEx::AddImageResource(app::CChildView::kBackgroundPicture, "");
+    }
+    ~ViewTest() override {
+        if (view_) {
+            LONG ok = FALSE;
+            view_->control()->Disconnect(&ok);
+        }
+        ui::SetMessageBoxBackend(nullptr);
+    }
+
+    void Create() {
+        CreateBare();
+        _DVantor& c = ctrl();
+        c.put_DBKind(DB_ODBC);
+        c.put_AutoLoginServer(BSTR(db_.logon().server));
+        c.put_AutoLoginUserID(BSTR(db_.logon().user));
+        c.put_AutoLoginPassword(BSTR(db_.logon().password));
+        c.put_NoticeFetchCount(0);
+    }
+    void CreateBare() {
+        view_ = std::make_unique<app::CVantorView>(app_, profile_, host_);
+        view_->SetFrame(&frame_);
+        view_->SetFileChooser(&chooser_);
+        designer::Neighbours n;
+        n.grid = designer::SheetControl(ComPtr<IDispatch>(grid_.get()), grid_.get());
+        n.panes = &panes_;
+        n.logonDialogs = &dialogs_;
+        ASSERT_EQ(view_->OnCreate(std::move(n)), 0);
+    }
+    // The control's fetch ends and hands its notices over; then the view's
+    // posted tasks run.
+    void FinishFetch() {
+        designer::CVantorCtrl& c = *view().control();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (c.IsFetchBusy() && std::chrono::steady_clock::now() < deadline) {
+            if (!c.fetchLoop().DeliverOne())
+                c.fetchLoop().WaitForNotice(std::chrono::milliseconds(5));
+        }
+        while (c.fetchLoop().DeliverOne()) {
+        }
+        ASSERT_FALSE(c.IsFetchBusy());
+    }
+    _DVantor& ctrl() { return *view_->control(); }
+    app::CVantorView& view() { return *view_; }
+
+    // A new command file with one command over the table, its columns shown.
+    void NewFileWithCommand(const char* table, const char* command) {
+        view().OnFileNew();
+        ASSERT_TRUE(view().IsControlConnected());
+        ComPtr<ICommandFile> file;
+        view().control()->GetCommandFilePtr(&file);
+        ComPtr<IDispatch> made;
+        file->NewCommand(made.put());
+        auto info = made.As<ICommandInfo>();
+        info->put_CommandName(BSTR(command));
+        ComPtr<IDispatch> t;
+        info->CreateTable(t.put());
+        auto tableInfo = t.As<ITableInfo>();
+        tableInfo->put_OwnerName(BSTR(db_.schema()));
+        tableInfo->put_TableName(BSTR(table));
+        tableInfo->put_TableOrgName(BSTR(table));
+        LONG ok = 0, index = 0;
+        for (const char* name : {"id", "name"}) {
+            ComPtr<IColumnInfo> column;
+            ASSERT_EQ(CoCreateInstance(CLSID_ColumnInfo, &column), S_OK);
+            column->put_OwnerName(BSTR(db_.schema()));
+            column->put_TableName(BSTR(table));
+            column->put_ColumnName(BSTR(name));
+            column->put_DataType(std::string(name) == "id" ? TYPE_NUM : TYPE_SBCS);
+            tableInfo->AddColumn(column.get(), &ok);
+        }
+        info->AddTable(0, tableInfo.get(), &index);
+        for (const char* name : {"id", "name"}) {
+            ComPtr<IDispatch> m;
+            info->CreateColumn(m.put());
+            auto column = m.As<IColumnInfo>();
+            column->put_OwnerName(BSTR(db_.schema()));
+            column->put_TableName(BSTR(table));
+            column->put_ColumnName(BSTR(name));
+            column->put_ColumnItem(BSTR(name));
+            column->put_DataType(std::string(name) == "id" ? TYPE_NUM : TYPE_SBCS);
+            column->put_Display(1);
+            LONG count = 0;
+            info->GetColumnNum(0, &count);
+            info->AddColumn(count, column.get(), 1, &index);
+        }
+        file->AddCommand(info.get(), &ok);
+        ASSERT_TRUE(ok);
+        view().RefreshCommandList();
+        ASSERT_TRUE(view().SelectCommand(command, false));
+    }
+
+    app::CommandState State(UINT id) {
+        app::CommandState s;
+        EXPECT_TRUE(view().Update(id, s)) << id;
+        return s;
+    }
+
+    logontest::DataFolder folder_;
+    app::CProfile profile_;
+    app::CVantorApp app_{profile_};
+    testsupport::TempFolder databases_;
+    db2test::Database db_;
+    std::shared_ptr<designertest::CallLog> log_ = std::make_shared<designertest::CallLog>();
+    ComPtr<designertest::RecordingControl> grid_ =
+        MakeComObject<designertest::RecordingControl>("grid", log_);
+    designertest::RecordingPanes panes_{log_};
+    designertest::ScriptedLogonDialogs dialogs_{log_};
+    std::shared_ptr<ui::ScriptedMessageBoxes> boxes_ = std::make_shared<ui::ScriptedMessageBoxes>();
+    RecordingFrame frame_;
+    RecordingHost host_;
+    ScriptedChooser chooser_;
+    std::unique_ptr<app::CVantorView> view_;
+};
+
+// ---- creation and the values kept between runs
+
+TEST_F(ViewTest, CreationPushesTheSettingsWithTheOracleExplanationLastForOracle) {
+    struct Case {
+        int kind;
+        int oracleComment;
+        int necExplain;
+        LONG expected;
+    } cases[] = {{DB_ORACLE, 1, 0, 1}, {DB_ORACLE, 0, 1, 0}, {DB_ODBC, 1, 0, 0}, {DB_NEC, 0, 1, 1}};
+    for (const Case& c : cases) {
+        app_.connect.SetConnectDBIndex(c.kind);
+        app_.oracle.SetUseOracleComment(c.oracleComment);
+        app_.nec.SetShowExplain(c.necExplain);
+        app_.design.SetRecordFont("IPAGothic", 120);
+        CreateBare();
+        LONG explanation = -1;
+        ctrl().get_DispExplanation(&explanation);
+        EXPECT_EQ(explanation, c.expected) << c.kind << "," << c.oracleComment;
+        SHORT names = 0, forms = 0;
+        ctrl().get_MaxCommandName(&names);
+        ctrl().get_MaxFormNum(&forms);
+        EXPECT_EQ(names, 64);
+        EXPECT_EQ(forms, 20);
+        LONG extract = 0;
+        ctrl().get_ExtractCondition(&extract);
+        EXPECT_EQ(extract, TRUE);
+        ComPtr<IDispatch> font;
+        ctrl().get_SheetFont(font.put());
+        const auto desc = designer::DescribeFont(font.As<IFontDisp>().get());
+        ASSERT_TRUE(desc);
+        EXPECT_EQ(desc->name, "IPAGothic");
+        EXPECT_DOUBLE_EQ(desc->size, 12.0);
+    }
+}
+
+TEST_F(ViewTest, PaneSizesLoadOnlyInRangeAndSaveOnlyWhenEveryHalfIsInRange) {
+    Create();
+    const LONG preset = (300 << 16) | 200;
+    using Sizes = std::array<LONG, 3>;
+    struct Case {
+        const char* stored;
+        Sizes expected;
+    } cases[] = {
+        {"0,0,0", {0, 0, 0}},                          // parses, every half out of range: zeros
+        {"65537,65537,65537", {65537, 65537, 65537}},  // every half 1
+        {"131073000,65537,65537", {131073000, 65537, 65537}},  // halves 2000 and 1000
+        {"131074001,65537,65537", {0, 0, 0}},                  // a half of 2001
+        {"abc", {preset, preset, preset}},                     // not numbers: nothing set
+        {"65537,65537", {preset, preset, preset}},
+    };
+    for (const Case& c : cases) {
+        for (auto put : {&_DVantor::put_DBTreeSize, &_DVantor::put_TableWindowSize,
+                         &_DVantor::put_SettingWindowSize})
+            (ctrl().*put)(preset);
+        profile_.WriteString("Settings", "PainSize", c.stored);
+        ASSERT_TRUE(profile_.Flush());
+        view().LoadPaneSizes();
+        Sizes got{-1, -1, -1};
+        ctrl().get_DBTreeSize(&got[0]);
+        ctrl().get_TableWindowSize(&got[1]);
+        ctrl().get_SettingWindowSize(&got[2]);
+        EXPECT_EQ(got, c.expected) << c.stored;
+    }
+    EXPECT_FALSE(app::PaneSizesValid({(2001 << 16) | 5, 65537, 65537}));
+    EXPECT_TRUE(app::PaneSizesValid({(2000 << 16) | 2000, 65537, 65537}));
+
+    // Saving: only values whose halves are all in range reach the profile.
+    profile_.WriteString("Settings", "PainSize", "1,2,3");
+    ctrl().put_DBTreeSize((2001 << 16) | 5);
+    view().OnDestroy();
+    ASSERT_TRUE(profile_.Flush());
+    EXPECT_EQ(profile_.GetString("Settings", "PainSize", ""), "1,2,3");
+    ctrl().put_DBTreeSize((150 << 16) | 250);
+    ctrl().put_TableWindowSize(65537);
+    ctrl().put_SettingWindowSize((2000 << 16) | 1);
+    view().OnDestroy();
+    ASSERT_TRUE(profile_.Flush());
+    EXPECT_EQ(profile_.GetString("Settings", "PainSize", ""),
+              std::to_string((150 << 16) | 250) + ",65537," + std::to_string((2000 << 16) | 1));
+}
+
+TEST(ViewBackground, ThePictureIsPlacedByTheStoredPositionOrArrangement) {
+    const CSize client(400, 300), picture(100, 50), big(500, 400);
+    struct Case {
+        bool fromFile;
+        std::optional<CPoint> position;
+        int arrange;
+        CSize picture;
+        bool tiled;
+        CPoint at;
+    } cases[] = {
+        {false, std::nullopt, 0, picture, false, {300, 250}},  // built-in: bottom-right
+        {true, CPoint(7, 9), 1, picture, false, {7, 9}},       // a stored position wins
+        {true, std::nullopt, 0, picture, true, {0, 0}},
+        {true, std::nullopt, 1, picture, false, {150, 125}},
+        {true, std::nullopt, 2, picture, false, {0, 0}},
+        {true, std::nullopt, 3, picture, false, {300, 0}},
+        {true, std::nullopt, 4, picture, false, {300, 250}},
+        {true, std::nullopt, 5, picture, false, {0, 250}},
+        {true, std::nullopt, 5, big, false, {0, -100}},  // clipped above
+        {true, std::nullopt, 9, picture, false, {100, 50}},
+    };
+    for (const Case& c : cases) {
+        const auto placed =
+            app::PlaceBackground(c.fromFile, c.position, c.arrange, client, c.picture);
+        EXPECT_EQ(placed.tiled, c.tiled) << c.arrange;
+        EXPECT_EQ(placed.at.x, c.at.x) << c.arrange;
+        EXPECT_EQ(placed.at.y, c.at.y) << c.arrange;
+    }
+}
+
+TEST(ViewFiles, SaveAsProposesTheTitleCutBeforeTheFirstReservedCharacter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"新しいコマンドファイル", "新しいコマンドファイル.kqf"},
+        {"売上 一覧", "売上.kqf"},
+        {"a#b", "a.kqf"},
+        {"a%b", "a.kqf"},
+        {"a;b", "a.kqf"},
+        {"a/b", "a.kqf"},
+        {"a\\b", "a.kqf"},
+        {"#", ".kqf"},
+    };
+    for (const auto& [title, proposed] : cases)
+        EXPECT_EQ(app::CChildView::ProposedFileName(title), proposed) << title;
+}
+
+// ---- files over the connected control
+
+TEST_F(ViewTest, ANewFileConnectsShowsTheControlAndSavingAsTakesTheProposedName) {
+    ASSERT_TRUE(db_.ok());
+    Create();
+    view().OnFileNew();
+    ASSERT_TRUE(view().IsControlConnected());
+    EXPECT_EQ(view().GetTitle(), "新しいコマンドファイル");
+    ASSERT_FALSE(host_.moves.empty());
+    EXPECT_EQ(host_.moves.back(), CRect(0, 0, 800, 600));
+
+    const std::string path = (databases_.path() / "売上.kqf").string();
+    chooser_.answers.push_back(app::FileChoice{path});
+    EXPECT_TRUE(view().DoSave());
+    ASSERT_EQ(chooser_.asked.size(), 1u);
+    EXPECT_FALSE(chooser_.asked[0].open);
+    EXPECT_EQ(chooser_.asked[0].title, "名前を付けて保存");
+    EXPECT_EQ(chooser_.asked[0].initialPath, "新しいコマンドファイル.kqf");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(view().GetTitle(), "売上.kqf");
+    EXPECT_EQ(view().GetPathName(), path);
+    EXPECT_EQ(frame_.log.back(), "UpdateRecentFiles(売上.kqf)");
+
+    // Disconnecting hides the control and empties the document.
+    EXPECT_TRUE(view().CloseCurrentDocument());
+    EXPECT_FALSE(view().IsControlConnected());
+    EXPECT_EQ(view().GetTitle(), "");
+    EXPECT_EQ(host_.moves.back(), CRect(0, 0, 0, 0));
+    EXPECT_EQ(boxes_->Unexpected(), 0);
+}
+
+TEST_F(ViewTest, AFileOpenedReadOnlyIsSavedOnlyUnderAnotherName) {
+    ASSERT_TRUE(db_.ok());
+    Create();
+    view().OnFileNew();
+    const std::string path = (databases_.path() / "a.kqf").string();
+    ASSERT_TRUE(view().DoSaveAs(&path));
+    ASSERT_EQ(view().OpenOrCreateCommandDocument(&path, false, true), app::kDocumentOpen);
+    EXPECT_EQ(view().GetTitle(), "a.kqf [読み取り専用]");
+    EXPECT_TRUE(view().IsReadOnly());
+
+    boxes_->Answer(IDOK);
+    EXPECT_FALSE(view().DoSave());  // the save-as dialog is cancelled
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_EQ(boxes_->Shown()[0].text, "このファイルは読み取り専用で開かれています。");
+    ASSERT_EQ(chooser_.asked.size(), 1u);
+    EXPECT_EQ(chooser_.asked[0].initialPath, path);
+
+    const std::string other = (databases_.path() / "b.kqf").string();
+    chooser_.answers.push_back(app::FileChoice{other});
+    boxes_->Answer(IDOK);
+    EXPECT_TRUE(view().DoSave());
+    EXPECT_FALSE(view().IsReadOnly());
+    EXPECT_EQ(view().GetTitle(), "b.kqf");
+}
+
+TEST_F(ViewTest, AFileThatCannotBeOpenedLeavesANewFileAndNoConnectionOnlyResizes) {
+    ASSERT_TRUE(db_.ok());
+    Create();
+    view().OnFileNew();
+    const std::string broken = (databases_.path() / "broken.kqf").string();
+    std::ofstream(broken) << "not a command file";
+    boxes_->Answer(IDOK);
+    const int code = view().OpenOrCreateCommandDocument(&broken, false, false);
+    EXPECT_NE(code, app::kDocumentOpen);
+    EXPECT_NE(code, app::kDocumentNotConnected);
+    EXPECT_NE(code, app::kDocumentUnchanged);
+    EXPECT_EQ(view().GetTitle(), "新しいコマンドファイル");
+    EXPECT_TRUE(view().IsControlConnected());
+    EXPECT_EQ(host_.moves.back(), CRect(0, 0, 800, 600));
+
+    // Not connected and the logon cancelled: code 3, only the control's size.
+    const std::string path = (databases_.path() / "c.kqf").string();
+    ASSERT_TRUE(view().DoSaveAs(&path));
+    ASSERT_TRUE(view().CloseCurrentDocument());
+    // The server is gone: the logon fails and its dialog is cancelled.
+    std::filesystem::remove_all(databases_.path() / "gone");
+    ctrl().put_AutoLoginServer(
+        BSTR("DRIVER={Vantor SQLite};Database=" + (databases_.path() / "gone" / "x.db").string()));
+    for (int i = 0; i < 3; ++i)
+        dialogs_.steps.push_back([](designer::LogonDialog& d) { d.OnCancel(); });
+    host_.moves.clear();
+    boxes_->Clear();
+    EXPECT_EQ(view().OpenOrCreateCommandDocument(&path, false, false), app::kDocumentNotConnected);
+    EXPECT_FALSE(view().IsControlConnected());
+    EXPECT_EQ(view().GetTitle(), "");
+    ASSERT_EQ(host_.moves.size(), 1u);
+    EXPECT_EQ(host_.moves.back(), CRect(0, 0, 0, 0));
+}
+
+TEST_F(ViewTest, AMenuMacroFileGetsAMessageAndChangesNothing) {
+    ASSERT_TRUE(db_.ok());
+    Create();
+    view().OnFileNew();
+    boxes_->Answer(IDOK);
+    EXPECT_FALSE(view().OpenFileByPath("/tmp/x.VMQ", false, false));
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_NE(boxes_->Shown()[0].text.find("/tmp/x.VMQ"), std::string::npos);
+    EXPECT_EQ(view().GetTitle(), "新しいコマンドファイル");
+}
+
+// ---- commands over the connected control
+
+TEST_F(ViewTest, AFullFileRefusesANewCommandWhileOneIsModified) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    Create();
+    NewFileWithCommand("t", "c0");
+    ComPtr<ICommandFile> file;
+    view().control()->GetCommandFilePtr(&file);
+    SHORT held = 0;
+    ctrl().GetCommandNum(&held);
+    for (int i = 1; i <= 100 - held; ++i) {
+        ComPtr<IDispatch> made;
+        file->NewCommand(made.put());
+        auto info = made.As<ICommandInfo>();
+        info->put_CommandName(BSTR("c" + std::to_string(i)));
+        LONG ok = FALSE;
+        file->AddCommand(info.get(), &ok);
+    }
+    view().RefreshCommandList();
+    ASSERT_EQ(frame_.commands.size(), 100u);
+    ASSERT_TRUE(view().SelectCommand("c0", false));
+    ComPtr<ICommandInfo> current = view().control()->GetCommandInfoPtr();
+    current->put_QuoteChar(BSTR("`"));
+    LONG modified = FALSE;
+    ctrl().IsCommandModified(&modified);
+    ASSERT_TRUE(modified);
+
+    EXPECT_FALSE(State(app::ID_COMMAND_NEW).enabled);
+    boxes_->Answer(IDOK);
+    view().OnNewCommand();
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_EQ(boxes_->Shown()[0].text, "コマンドを登録できません。登録できる最大数は 100です。");
+    EXPECT_EQ(frame_.commands.size(), 100u);
+    EXPECT_EQ(view().GetCurrentCommandName(), "c0");
+
+    // Registering: the name the file holds is taken again, a new one refused.
+    EXPECT_TRUE(State(app::ID_COMMAND_REGISTER).enabled);
+    EXPECT_TRUE(view().RegisterCommand("c0"));
+    boxes_->Answer(IDOK);
+    EXPECT_FALSE(view().RegisterCommand("c100"));
+    EXPECT_EQ(boxes_->Shown().back().text,
+              "コマンドを登録できません。登録できる最大数は 100です。");
+}
+
+TEST_F(ViewTest, DestinationTextAndCommandsFollowTheKindAndTheMode) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    Create();
+    EXPECT_EQ(view().DestinationText(), "");
+    EXPECT_FALSE(State(app::ID_PANE_DESTINATION).enabled);
+    NewFileWithCommand("t", "c");
+    struct Case {
+        UINT id;
+        int kind;
+        const char* text;
+    } cases[] = {{app::ID_OUTPUT_APPLICATION, 1, "アプリケーション"},
+                 {app::ID_OUTPUT_FILE, 2, "ファイル"},
+                 {app::ID_OUTPUT_CLIPBOARD, 3, "クリップボード"},
+                 {app::ID_OUTPUT_SCREEN, 0, "シート"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(view().Execute(c.id));
+        EXPECT_EQ(view().OutputSettings().kind, c.kind);
+        EXPECT_EQ(frame_.outputKind, c.kind);
+        EXPECT_EQ(*State(app::ID_PANE_DESTINATION).text, c.text);
+        EXPECT_EQ(State(c.id).check, 1);
+        ComPtr<IDispatch> d;
+        ctrl().get_OutputInfo(d.put());
+        OUTPUT_KIND kind{};
+        d.As<IOutputInfo>()->get_Kind(&kind);
+        EXPECT_EQ(kind, c.kind);
+    }
+    // The same destination again makes no new output object.
+    ComPtr<IDispatch> before, after;
+    ctrl().get_OutputInfo(before.put());
+    view().Execute(app::ID_OUTPUT_SCREEN);
+    ctrl().get_OutputInfo(after.put());
+    EXPECT_EQ(before.get(), after.get());
+
+    // A form display names its form, or the default form.
+    for (const char* form : {"", "入力"}) {
+        auto info = coretest::Create<IOutputInfo>(CLSID_OutputInfo);
+        info->put_Kind(static_cast<OUTPUT_KIND>(0));
+        info->put_Detail(static_cast<OUTPUT_KIND>(1));
+        info->put_FormName(BSTR(form));
+        ctrl().put_OutputInfo(info.get());
+        ASSERT_TRUE(view().SelectCommand("c", false));
+        EXPECT_EQ(view().DestinationText(), *form ? form : "デフォルトフォーム");
+    }
+
+    // In an editing mode only the screen can be chosen.
+    ctrl().put_Mode(app::MODE_KEY_UPDATE);
+    EXPECT_FALSE(State(app::ID_OUTPUT_FILE).enabled);
+    EXPECT_TRUE(State(app::ID_OUTPUT_SCREEN).enabled);
+    view().Execute(app::ID_OUTPUT_FILE);
+    EXPECT_EQ(view().OutputSettings().kind, 0);
+    EXPECT_EQ(*State(app::ID_PANE_MODE).text, "キー更新");
+    ctrl().put_Mode(app::MODE_SEARCH);
+}
+
+TEST_F(ViewTest, DeleteModesNeedTheDeleteRightOnlyWithAPolicySource) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(20))");
+    Create();
+    NewFileWithCommand("t", "c");
+    LONG can = FALSE;
+    ctrl().CanChangeMode(app::MODE_KEY_DELETE, &can);
+    ASSERT_TRUE(can);
+    ctrl().put_Mode(app::MODE_KEY_DELETE);
+    auto state = State(app::ID_MODE_KEY_DELETE);
+    EXPECT_TRUE(state.enabled);
+    EXPECT_EQ(state.check, 1);
+    EXPECT_TRUE(State(app::ID_MODE_BULK_DELETE).enabled);
+
+    LONG right = TRUE;
+    ctrl().IsDeleteVantor(&right);
+    if (right) GTEST_SKIP() << "the data object grants the delete right without a policy";
+    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "ManagingServer", "policy");
+    app_.CopyServerSettingsToMachine();
+    app_.LoadSettings();
+    ASSERT_FALSE(app_.GetManagingServer().empty());
+    for (UINT id : {app::ID_MODE_KEY_DELETE, app::ID_MODE_BULK_DELETE}) {
+        state = State(id);
+        EXPECT_FALSE(state.enabled) << id;
+        EXPECT_EQ(state.check, 0) << id;
+    }
+    ctrl().put_Mode(app::MODE_SEARCH);
+}
+
+// ---- running
+
+TEST_F(ViewTest, AnEmptyResultReturnsToTheMainScreenOnceTheControlHasReturned) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    Create();
+    NewFileWithCommand("t", "c");
+    EXPECT_FALSE(State(app::ID_RECORD_SCREEN).enabled);
+    ASSERT_TRUE(State(app::ID_RUN_QUERY).enabled);
+    frame_.log.clear();
+    ASSERT_TRUE(view().Execute(app::ID_RUN_QUERY));
+    FinishFetch();
+    // The fetch end waits for the control's code to return.
+    EXPECT_EQ(frame_.screen, app::SCREEN_RECORD);
+    EXPECT_TRUE(view().IsFetching());
+    EXPECT_EQ(frame_.queryRunning, TRUE);
+    ASSERT_EQ(host_.posted.size(), 1u);
+    host_.Deliver();
+    EXPECT_FALSE(view().IsFetching());
+    EXPECT_EQ(frame_.queryRunning, FALSE);
+    EXPECT_EQ(frame_.screen, app::SCREEN_MAIN);
+    EXPECT_EQ(frame_.log.front(), "SetRecordPosition(192,0)");
+    const auto at = std::find(frame_.log.begin(), frame_.log.end(), "SetRecordCount(192,0)");
+    EXPECT_NE(at, frame_.log.end());
+    EXPECT_FALSE(State(app::ID_RECORD_SCREEN).enabled);
+    EXPECT_EQ(boxes_->Unexpected(), 0);
+}
+
+TEST_F(ViewTest, RowsStayOnTheRecordScreenAndTheRecordScreenRuleFollowsThem) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    db_.Shell("INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+    Create();
+    NewFileWithCommand("t", "c");
+    ASSERT_TRUE(view().RunQuery());
+    FinishFetch();
+    host_.Deliver();
+    EXPECT_EQ(frame_.screen, app::SCREEN_RECORD);
+    EXPECT_EQ(frame_.log.back(), "SetRecordCount(192,3)");
+    EXPECT_TRUE(view().HasVisibleDocument());
+    // Not on the main screen, running, or with another destination: no.
+    EXPECT_FALSE(State(app::ID_RECORD_SCREEN).enabled);
+    view().OnHome();
+    EXPECT_EQ(frame_.screen, app::SCREEN_MAIN);
+    LONG records = 0;
+    ctrl().GetRecordNum(&records);
+    ASSERT_EQ(records, 3);
+    EXPECT_TRUE(State(app::ID_RECORD_SCREEN).enabled);
+    view().Execute(app::ID_OUTPUT_FILE);
+    EXPECT_FALSE(State(app::ID_RECORD_SCREEN).enabled);
+    view().Execute(app::ID_OUTPUT_SCREEN);
+    view().Execute(app::ID_RECORD_SCREEN);
+    EXPECT_EQ(frame_.screen, app::SCREEN_RECORD);
+    EXPECT_EQ(frame_.log.back(), "SetRecordCount(128,-1)");
+}
+
+TEST_F(ViewTest, ToggleToAFormWithoutAFormControlKeepsTheSheet) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    db_.Shell("INSERT INTO t VALUES (1, 'a')");
+    Create();
+    NewFileWithCommand("t", "c");
+    auto info = coretest::Create<IOutputInfo>(CLSID_OutputInfo);
+    info->put_FormName(BSTR("消えたフォーム"));
+    ctrl().put_OutputInfo(info.get());
+    ASSERT_TRUE(view().RunQuery());
+    FinishFetch();
+    host_.Deliver();
+    ASSERT_EQ(frame_.screen, app::SCREEN_RECORD);
+    app::CViewChange& change = view().ViewChange();
+    ASSERT_EQ(change.Kind(), app::DISPLAY_SHEET);
+    EXPECT_FALSE(change.Toggle());
+    EXPECT_EQ(change.Kind(), app::DISPLAY_SHEET);
+    EXPECT_EQ(change.FormName(), "");
+    EXPECT_EQ(change.GetDisplayIndex(), app::kDisplaySheetIndex);
+}
+
+TEST(ViewPieces, JoinPicturesAndSchemaNames) {
+    struct Case {
+        UINT id;
+        bool grayed;
+        UINT image, mask;
+    } cases[] = {{31000, false, 400, 416},
+                 {31013, false, 413, 416},
+                 {31014, false, 414, 417},
+                 {31005, true, 415, 416},
+                 {31014, true, 415, 416}};
+    for (const Case& c : cases) {
+        const auto picture = app::JoinMenuItemPicture(c.id, c.grayed);
+        EXPECT_EQ(picture.image, c.image) << c.id;
+        EXPECT_EQ(picture.mask, c.mask) << c.id;
+    }
+    app::CRenameSchemaDlg dialog;
+    dialog.SetCurrentName("scott");
+    dialog.SetNewName("売上_dev");
+    EXPECT_EQ(dialog.CurrentName(), "SCOTT");
+    EXPECT_EQ(dialog.NewName(), "売上_DEV");
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "designer/qt/controldialogs.h"
+
+#include "designer/qt/fileviews.h"
+#include "designer/strings.h"
+
+namespace designer::qt {
+
+ui::DialogRegistry& ControlDialogRegistry() {
+    return ui::DialogRegistry::Of(kControlModuleName);
+}
+
+ControlDialogs::ControlDialogs(QWidget* control)
+    : logon(control), progress(control), busy(control) {
+    RegisterFileViews(ControlDialogRegistry(), control);
+}
+
+void ControlDialogs::Fill(Neighbours& neighbours) {
+    neighbours.dialogs = &ControlDialogRegistry();
+    neighbours.logonDialogs = &logon;
+    neighbours.progressView = &progress;
+    neighbours.busy = &busy;
+    neighbours.pump = &pump;
+}
+
+}  // namespace designer::qt

@@ -1,0 +1,66 @@
+#include "designerqt/ctlwidget.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "designer/output/outside.h"
+#include "sheetqt/editor.h"
+#include "sheetqt/itemdialogs.h"
+#include "ui/qt/qt.h"
+
+namespace designerqt {
+
+VantorCtlWidget::VantorCtlWidget(QWidget* parent)
+    : QWidget(parent),
+      ctrl_(MakeComObject<designer::CVantorCtrl>()),
+      launcher_(std::make_unique<designer::SystemLauncher>()) {
+    ctrl_->ResetState();
+    given_.launcher = launcher_.get();
+}
+
+VantorCtlWidget::~VantorCtlWidget() {
+    qApp->removeEventFilter(this);
+    // The window goes first: it disconnects and takes the panes with it.
+    wnd_.reset();
+}
+
+bool VantorCtlWidget::CreateControl() {
+    if (wnd_) return true;
+    sheet::InstallEditor();
+    sheet::InstallItemDialogs();
+    auto wnd = std::make_unique<designer::window::CVantorCtrlWnd>(*ctrl_);
+    wnd->SetNeighbours(given_);
+    if (!wnd->Create(WS_VISIBLE, CRect(0, 0, std::max(width(), 1), std::max(height(), 1)), nullptr,
+                     0)) {
+        return false;
+    }
+    // The control's window becomes a child of this widget.
+    if (QWidget* client = ui::qt::ClientWidget(wnd.get())) {
+        QWidget* frame = client->parentWidget();
+        frame->setParent(this);
+        frame->show();
+    }
+    wnd_ = std::move(wnd);
+    qApp->installEventFilter(this);
+    return true;
+}
+
+void VantorCtlWidget::resizeEvent(QResizeEvent*) {
+    if (wnd_) wnd_->MoveWindow(0, 0, width(), height(), TRUE);
+}
+
+bool VantorCtlWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::ShortcutOverride || !wnd_) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !isAncestorOf(widget)) return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    designer::window::MSG msg;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = ui::qt::ToVirtualKey(key->key(), key->modifiers());
+    if (!designer::window::CVantorCtrlWnd::IsPaneKey(msg)) return false;
+    // Taken by the focused widget: Qt hands it the key instead of a shortcut.
+    e->accept();
+    return true;
+}
+
+}  // namespace designerqt

@@ -1,0 +1,177 @@
+#pragma once
+// The designer panes as the control calls them, over one slot per pane.
+// Until a pane's own window exists, its slot holds a blank stand-in that
+// answers as an empty pane: no tree items, no tables, no columns, no text,
+// FALSE for every question. Laying out, showing and hiding act on the slots'
+// windows for real.
+#include <map>
+#include <memory>
+
+#include "designer/services.h"
+#include "designer/vantorctrl.h"
+#include "designer/window/ids.h"
+#include "ui/gdi.h"
+#include "ui/system.h"
+#include "ui/wnd.h"
+
+namespace designer::window {
+
+// What the panes ask of the window they live in.
+class PaneHost {
+  public:
+    virtual ~PaneHost() = default;
+    // The control: it keeps the tree-item name maps and rebuilds the column
+    // tree.
+    virtual CVantorCtrl& Ctrl() = 0;
+    virtual void LayoutPanes(SHORT viewStyle) = 0;
+    virtual void HidePanes() = 0;
+    virtual void ShowDesigner() = 0;
+    // The SQL edit over the setting window (shown), or the setting window.
+    virtual void LayoutSettingArea(bool sqlMode) = 0;
+};
+
+// A pane that has no window of its own yet: a blank client area.
+class BlankPane final : public CWnd {
+  public:
+    void OnDraw(CDC* dc, const CRect& bounds, const CRect&) override {
+        dc->FillSolidRect(&bounds, GetSysColor(COLOR_WINDOW));
+    }
+};
+
+class PaneSlots final : public DesignerPanes {
+  public:
+    explicit PaneSlots(PaneHost& host) : host_(host) {}
+    ~PaneSlots() override;
+
+    // Makes every slot's window as a child of parent, each with the style
+    // the control gives that pane (hidden or shown); FALSE when one could
+    // not be made.
+    BOOL Create(CWnd* parent);
+    // A pane's own window (made as a child of the control's window) takes
+    // the slot in place of what it held.
+    void Install(UINT id, std::unique_ptr<CWnd> pane);
+    // Destroys the slot's window; later calls find the slot empty.
+    void Destroy(UINT id);
+    void DestroyAll();
+
+    // The window of a slot (a child id, or the information pane's template
+    // id); null when the slot is empty.
+    CWnd* Pane(UINT id) const;
+    // The database tree's font, which the table and setting windows and the
+    // tab strips draw with; null without a database tree.
+    CFont* PaneFont() const;
+
+    // -- DesignerPanes --
+    void SetDBKind(SHORT) override {}
+    void SetCommandOwnerText(const std::string&) override {}
+    bool DatabaseTreeHasOnlyRoot() override { return false; }
+    void FillDatabaseTree() override {}
+    void LayoutPanes(SHORT viewStyle) override { host_.LayoutPanes(viewStyle); }
+    void HidePanes() override { host_.HidePanes(); }
+    void UpdateVertScroll(BOOL) override { Repaint(kSettingWndId); }
+    void SetTableBackColor(COLORREF) override { Repaint(kTableWndId); }
+    void UpdateSettingItemLimit() override {}
+    void FillTreesUnderRoot(const std::string&) override {}
+    void DeleteAllTreeItems() override {}
+    void RemoveAllTables() override {}
+    void DeleteAllSettingItems() override {}
+    void RemoveAllJoinTables() override {}
+    void ShowDesignerPanes() override { host_.ShowDesigner(); }
+    void ClearCommandMarks() override {}
+    void ResetColumnTree(const std::string&) override {}
+    void ShowNewCommandCompact(ICommandInfo*) override {}
+    void ResetCommandTablesNode() override {}
+    void RepaintTableAndSetting() override {
+        Repaint(kTableWndId);
+        Repaint(kSettingWndId);
+    }
+
+    TreeItem TreeRoot() override { return 0; }
+    std::vector<TreeItem> TreeChildren(TreeItem) override { return {}; }
+    std::string TreeItemText(TreeItem) override { return {}; }
+    LONG TreeItemData(TreeItem) override { return 0; }
+    bool IsExpandedOnce(TreeItem) override { return false; }
+    void FillOwnerNode(TreeItem) override {}
+    void ExpandTreeItem(TreeItem) override {}
+    bool IsTableMarked(TreeItem) override { return false; }
+    void SetTableMark(TreeItem, bool) override {}
+    std::string LookupTreeItemName(TreeItem item) override;
+    bool LookupDisplayName(const std::string& physical, std::string* display) override;
+    void RenameTreeItem(TreeItem item, const std::string& oldName,
+                        const std::string& newName) override;
+    void AddCommandTableItem(const std::string&) override {}
+    void DeleteCommandTableItem(const std::string&) override {}
+    void SetTreeRedraw(bool) override {}
+    void RepaintTree() override { Repaint(kDbTreeId); }
+
+    void EmptyColumnTree() override {}
+    void AddTableToColumnTree(const std::string&, const std::string&, const std::string&) override {
+    }
+    void RemoveColumnTreeItem(const std::string&) override {}
+    void ExpandColumnTreeRoot() override {}
+    void RefreshColumnTree() override { host_.Ctrl().RefreshColumnTree(); }
+    void ShowCommandTree() override {}
+
+    // An empty table window takes no table.
+    int AddTableBox(const TableDragRecord&, bool) override { return -1; }
+    bool IsTableAvailable(const std::string&, const std::string&) override { return true; }
+    BOOL DeleteSelectedTable() override { return FALSE; }
+    void SetTableRedraw(bool) override {}
+    void RepaintTableWindow() override { Repaint(kTableWndId); }
+
+    void AddColumns(const ColumnDragBlock&, bool) override {}
+    void RemoveTableColumns(const std::string&, const std::string&) override {}
+    bool IsTableUsed(const std::string&, const std::string&) override { return false; }
+    void SetSettingRedraw(bool) override {}
+    void ScrollSettingHome() override {}
+    void RepaintSetting() override { Repaint(kSettingWndId); }
+
+    void ShowJoinCommand(ICommandInfo*) override {}
+    void SetJoinRedraw(bool) override {}
+
+    bool IsSqlEditorModified() override { return false; }
+    std::string SqlEditorText() override { return {}; }
+    void SetSqlEditorText(const std::string&, const std::string&) override {}
+    void ShowSqlEditor(bool show) override { host_.LayoutSettingArea(show); }
+
+    bool HasSqlEditor() override { return Pane(kSqlEditId) != nullptr; }
+    LRESULT SendToSqlEditor(UINT, WPARAM, LPARAM) override { return 0; }
+    BOOL SqlEditorHasSelection() override { return FALSE; }
+    BOOL SettingCanEdit(designer::SettingEdit) override { return FALSE; }
+    void SettingEdit(designer::SettingEdit) override {}
+    BOOL SettingCan(SettingItems) override { return FALSE; }
+    BOOL SettingDo(SettingItems) override { return FALSE; }
+    BOOL TableWindowHasTables() override { return FALSE; }
+    BOOL TableWindowHasSelectedColumns() override { return FALSE; }
+    BOOL TableWindowAddSelectedColumns() override { return FALSE; }
+    BOOL TableWindowCanJoin(TableJoin) override { return FALSE; }
+    BOOL TableWindowJoin(TableJoin, SHORT) override { return FALSE; }
+    bool HasJoinDiagram() override { return Pane(kJoinWndId) != nullptr; }
+    void ArrangeJoinTables() override {}
+    void SaveJoinTablePositions() override {}
+    BOOL JoinDiagramHasSelectedColumns() override { return FALSE; }
+    BOOL JoinDiagramAddSelectedColumns() override { return FALSE; }
+    BOOL AddJoin(const JoinSpec&) override { return FALSE; }
+    void RepaintJoinDiagram() override { Repaint(kJoinWndId); }
+    bool IsDatabaseWindowOpen() override { return false; }
+    void CloseDatabaseWindow() override {}
+
+    // -- what only the window asks of the trees and the tab control --
+    // The database tree's item under a screen point, whether it is
+    // selected, and selecting it as the caret; the command tree's caret
+    // item data; the table-information tab selected. An empty pane has no
+    // item and tab 0.
+    TreeItem TreeItemAtScreen(CPoint) { return 0; }
+    bool IsTreeItemSelected(TreeItem) { return false; }
+    void SelectTreeItem(TreeItem) {}
+    LONG CommandTreeCaretData() { return 0; }
+    int InfoTabSelection() { return 0; }
+
+  private:
+    void Repaint(UINT id) const;
+
+    PaneHost& host_;
+    std::map<UINT, std::unique_ptr<CWnd>> slots_;
+};
+
+}  // namespace designer::window

@@ -1,0 +1,12 @@
+#pragma once
+// The designer window's own pictures and menus in the control's module: the
+// image list of the trees and the join diagram (bitmap 133, thirty 16 by 16
+// images on magenta), the two splitter cursors (150 across the vertical bar,
+// 151 across the horizontal one), and the trees' context menus 128 and 206.
+#include "ui/module.h"
+
+namespace designer::window {
+
+void AddWindowResources(ui::Module& module);
+
+}  // namespace designer::window

@@ -1,0 +1,99 @@
+#include "designer/window/panes.h"
+
+#include "ui/constants.h"
+
+namespace designer::window {
+
+namespace {
+
+// The slots in the order the window creates its panes, with the style each
+// pane is created with. Every pane starts empty-sized: the layout places the
+// ones it shows.
+struct SlotSpec {
+    UINT id;
+    DWORD style;
+    DWORD exStyle;
+};
+constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kHidden = WS_CHILD;
+constexpr SlotSpec kSlots[] = {
+    {kCommandTreeId, kShown, 0},
+    {kDbTreeId, kShown, 0},
+    {kColumnTreeId, kShown, 0},
+    {kCommandInfoTemplate, kHidden, 0},
+    {kCommandListId, kShown, 0},
+    {kJoinWndId, kShown, 0},
+    {kRestrictWndId, kHidden, 0},
+    {kInfoTabId, kShown, 0},
+    {kTableWndId, kHidden | WS_HSCROLL | WS_VSCROLL, 0},
+    {kSettingWndId, kShown | WS_HSCROLL | WS_VSCROLL, 0},
+    {kSqlEditId, kShown | WS_VSCROLL, WS_EX_CLIENTEDGE},
+};
+
+}  // namespace
+
+PaneSlots::~PaneSlots() {
+    DestroyAll();
+}
+
+BOOL PaneSlots::Create(CWnd* parent) {
+    for (const SlotSpec& spec : kSlots) {
+        auto pane = std::make_unique<BlankPane>();
+        if (!pane->CreateEx(spec.exStyle, spec.style, CRect(0, 0, 0, 0), parent, spec.id)) {
+            return FALSE;
+        }
+        slots_[spec.id] = std::move(pane);
+    }
+    return TRUE;
+}
+
+void PaneSlots::Install(UINT id, std::unique_ptr<CWnd> pane) {
+    Destroy(id);
+    if (pane) slots_[id] = std::move(pane);
+}
+
+void PaneSlots::Destroy(UINT id) {
+    auto it = slots_.find(id);
+    if (it == slots_.end()) return;
+    std::unique_ptr<CWnd> pane = std::move(it->second);
+    slots_.erase(it);
+    if (pane->GetSafeHwnd()) pane->DestroyWindow();
+}
+
+void PaneSlots::DestroyAll() {
+    while (!slots_.empty()) Destroy(slots_.begin()->first);
+}
+
+CWnd* PaneSlots::Pane(UINT id) const {
+    auto it = slots_.find(id);
+    return it == slots_.end() ? nullptr : it->second.get();
+}
+
+CFont* PaneSlots::PaneFont() const {
+    CWnd* tree = Pane(kDbTreeId);
+    if (!tree) return nullptr;
+    if (CFont* font = tree->GetFont()) return font;
+    return static_cast<CFont*>(ui::GetStockObject(DEFAULT_GUI_FONT));
+}
+
+std::string PaneSlots::LookupTreeItemName(TreeItem item) {
+    std::string name;
+    host_.Ctrl().LookupTreeItemName(item, &name);
+    return name;
+}
+
+bool PaneSlots::LookupDisplayName(const std::string& physical, std::string* display) {
+    return host_.Ctrl().LookupNameText(physical, display) != FALSE;
+}
+
+void PaneSlots::RenameTreeItem(TreeItem item, const std::string&, const std::string& newName) {
+    CVantorCtrl& c = host_.Ctrl();
+    c.RemoveTreeItemName(item);
+    c.SetTreeItemName(item, newName, newName);
+}
+
+void PaneSlots::Repaint(UINT id) const {
+    if (CWnd* pane = Pane(id)) pane->Invalidate();
+}
+
+}  // namespace designer::window
