@@ -283,6 +283,10 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
             dlg.remember = m_MemorySet;
             dlg.showRemember = m_ShowMemorySet;
             dlg.serverList = serverNames_;
+            // The list's request (0x8064) is answered by the control itself.
+            dlg.fetchServers = [this](std::vector<std::string>& list) {
+                OnGetDataSourceList(&list, nullptr);
+            };
             const INT_PTR result = dlg.DoModal(runner);
             if (result == IDOK) {
                 logon.server = BSTR(dlg.server);

@@ -13,6 +13,8 @@ namespace designerqt {
 class VantorCtlWidget : public QWidget {
   public:
     explicit VantorCtlWidget(QWidget* parent = nullptr);
+    // Over a control the host has made and keeps talking to.
+    VantorCtlWidget(ComPtr<designer::CVantorCtrl> control, QWidget* parent);
     ~VantorCtlWidget() override;
 
     designer::CVantorCtrl& Control() { return *ctrl_; }
