@@ -17,6 +17,9 @@ void RegisterControlStrings() {
         m.AddString(kIdHistorySortDescending, "降順にソート\n降順");
         m.AddString(kIdHistoryDelete, "履歴の削除\n削除");
         m.AddString(kIdsCommandList, "コマンドリスト");
+        m.AddString(kIdsPublicSynonym, "[PUBLIC:シノニム]");
+        m.AddString(kIdsDragNameRefused,
+                    "表 %s は名前に使えない文字を含むか長すぎるため、ドラッグできません。");
         m.AddString(kIdsSelectOnlyRun, "SELECT文以外は実行できません。");
         m.AddString(kIdsEnterOutputFile, "出力先ファイル名を入力してください。");
         m.AddString(kIdsNoWorkFile, "作業ファイルを作成できません。");

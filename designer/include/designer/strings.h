@@ -36,6 +36,8 @@ inline constexpr UINT kIdsEnterUser = 20006;
 inline constexpr UINT kIdsNoSysUser = 20075;
 
 // Command files: opening, saving, passwords and the server name.
+// The database tree's Oracle public-synonym pseudo-owner.
+inline constexpr UINT kIdsPublicSynonym = 1008;
 inline constexpr UINT kIdsOpenFilter = 1009;
 inline constexpr UINT kIdsSaveFilter = 1040;
 inline constexpr UINT kIdsItemDatabase = 10004;
@@ -130,6 +132,8 @@ inline constexpr UINT kIdsImported = 10002;
 inline constexpr UINT kIdsImportFailed = 10003;
 inline constexpr UINT kIdsImportCutRecord = 20970;
 inline constexpr UINT kIdsImportBadText = 20971;
+// A table whose name a drag block cannot hold whole stays out of the drag.
+inline constexpr UINT kIdsDragNameRefused = 20972;
 
 inline constexpr const char* kControlModuleName = "VantorCtl";
 

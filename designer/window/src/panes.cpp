@@ -15,6 +15,11 @@ struct SlotSpec {
     DWORD exStyle;
 };
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
+// The trees show buttons and lines from the root.
+constexpr DWORD kTreeStyle(UINT id) {
+    return id == kDbTreeId || id == kColumnTreeId ? TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT
+                                                  : 0;
+}
 constexpr DWORD kHidden = WS_CHILD;
 constexpr SlotSpec kSlots[] = {
     {kCommandTreeId, kShown, 0},
@@ -37,9 +42,23 @@ PaneSlots::~PaneSlots() {
 }
 
 BOOL PaneSlots::Create(CWnd* parent) {
+    CVantorCtrl* ctrl = &host_.Ctrl();
     for (const SlotSpec& spec : kSlots) {
-        auto pane = std::make_unique<BlankPane>();
-        if (!pane->CreateEx(spec.exStyle, spec.style, CRect(0, 0, 0, 0), parent, spec.id)) {
+        std::unique_ptr<CWnd> pane;
+        // The trees have windows of their own; the other panes start blank.
+        if (spec.id == kDbTreeId) {
+            auto tree = std::make_unique<panes::CDbTreeCtrl>(ctrl);
+            tree->SetTargetWindows(&targets_, &targets_, &targets_);
+            pane = std::move(tree);
+        } else if (spec.id == kColumnTreeId) {
+            auto tree = std::make_unique<panes::CColumnTreeCtrl>(ctrl);
+            tree->SetTargetWindows(&targets_, &targets_, &targets_);
+            pane = std::move(tree);
+        } else {
+            pane = std::make_unique<BlankPane>();
+        }
+        if (!pane->CreateEx(spec.exStyle, spec.style | kTreeStyle(spec.id), CRect(0, 0, 0, 0),
+                            parent, spec.id)) {
             return FALSE;
         }
         slots_[spec.id] = std::move(pane);

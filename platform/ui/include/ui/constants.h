@@ -126,6 +126,7 @@ inline constexpr UINT VK_SUBTRACT = 0x6D;
 inline constexpr UINT VK_DECIMAL = 0x6E;
 inline constexpr UINT VK_DIVIDE = 0x6F;
 inline constexpr UINT VK_F1 = 0x70;
+inline constexpr UINT VK_F2 = 0x71;
 inline constexpr UINT VK_F12 = 0x7B;
 inline constexpr UINT VK_PROCESSKEY = 0xE5;
 
@@ -303,6 +304,9 @@ inline constexpr int SM_CYBORDER = 6;
 inline constexpr int SM_CXDOUBLECLK = 36;
 inline constexpr int SM_CYDOUBLECLK = 37;
 inline constexpr int SM_CXEDGE = 45;
+// How far the mouse moves with a button down before a drag begins.
+inline constexpr int SM_CXDRAG = 68;
+inline constexpr int SM_CYDRAG = 69;
 inline constexpr int SM_CYEDGE = 46;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
