@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "text/encoding.h"
+#include "text/markup.h"
 
 namespace designer {
 
@@ -240,32 +241,6 @@ void CCsvFile::WriteRecord(const FieldList& values) {
 
 // -- HTML --
 
-void AppendHtmlEscaped(std::string& out, std::string_view text) {
-    for (std::size_t start = 0;;) {
-        const std::size_t at = text.find_first_of("&<>\"", start);
-        if (at == std::string_view::npos) {
-            out.append(text.substr(start));
-            return;
-        }
-        out.append(text.substr(start, at - start));
-        switch (text[at]) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += "&quot;";
-                break;
-        }
-        start = at + 1;
-    }
-}
-
 std::string HtmlColor(int colorref) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colorref & 0xFF, (colorref >> 8) & 0xFF,
@@ -287,7 +262,7 @@ void AppendColor(std::string& out, const char* name, int colorref) {
 void AppendImage(std::string& out, const std::string& image) {
     if (image.empty()) return;
     out += " BACKGROUND=\"";
-    AppendHtmlEscaped(out, image);
+    AppendMarkupEscaped(out, image, MarkupEscape::kHtml);
     out += '"';
 }
 
@@ -296,7 +271,7 @@ void AppendImage(std::string& out, const std::string& image) {
 void CHtmlFile::WriteHead() {
     closed_ = false;
     line_ = "<HTML>\r\n<HEAD>\r\n<TITLE>";
-    AppendHtmlEscaped(line_, pageTitle);
+    AppendMarkupEscaped(line_, pageTitle, MarkupEscape::kHtml);
     line_ +=
         "</TITLE>\r\n"
         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
@@ -333,7 +308,7 @@ void CHtmlFile::WriteTable() {
     line_ += ">\r\n";
     if (!tableTitle.empty()) {
         line_ += "<CAPTION>";
-        AppendHtmlEscaped(line_, tableTitle);
+        AppendMarkupEscaped(line_, tableTitle, MarkupEscape::kHtml);
         line_ += "</CAPTION>\r\n";
     }
     WriteString(line_);
@@ -343,7 +318,7 @@ void CHtmlFile::WriteHeader(const FieldList& names) {
     line_ = "\t<TR>\r\n";
     for (std::string_view name : names) {
         line_ += "\t\t<TH NOWRAP>";
-        AppendHtmlEscaped(line_, name);
+        AppendMarkupEscaped(line_, name, MarkupEscape::kHtml);
         line_ += "</TH>\r\n";
     }
     line_ += "\t</TR>\r\n";
@@ -354,7 +329,7 @@ void CHtmlFile::WriteRecord(const FieldList& values) {
     line_ = "\t<TR>\r\n";
     for (std::size_t i = 0; i < values.size(); ++i) {
         line_ += IsNumeric(i) ? "\t\t<TD NOWRAP ALIGN=RIGHT>" : "\t\t<TD NOWRAP>";
-        AppendHtmlEscaped(line_, values[i]);
+        AppendMarkupEscaped(line_, values[i], MarkupEscape::kHtml);
         line_ += "</TD>\r\n";
     }
     line_ += "\t</TR>\r\n";

@@ -173,8 +173,6 @@ class CTextFile : public CVantorFile {
     bool signInField = false;
 };
 
-// The text with & < > " written as character references.
-void AppendHtmlEscaped(std::string& out, std::string_view text);
 // A colour as "#RRGGBB" from a COLORREF (red in the low byte).
 std::string HtmlColor(int colorref);
 
