@@ -434,6 +434,13 @@ std::string_view FirstUtf8Character(std::string_view utf8) {
     return utf8.substr(0, i);
 }
 
+std::optional<std::string> DecodeTextFile(std::string_view bytes) {
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    return Cp932ToUtf8(bytes);
+}
+
 bool IsValidUtf8(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp;

@@ -331,6 +331,30 @@ TEST(Utf8Cut, FirstCharacterIsOneWholeSequence) {
     }
 }
 
+// Files from outside: UTF-8 when they are valid UTF-8, else CP932 (files
+// from Windows programs), else refused.
+TEST(DecodeTextFile, Utf8ElseCp932ElseRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF名前\n", "名前\n"},
+        {"UTF-8", "東京,１３", "東京,１３"},
+        {"CP932", "\x96\xbc\x91\x4f\n", "名前\n"},
+        {"CP932 that is also valid UTF-8 reads as UTF-8", "\xC3\xA9", "é"},
+        {"lead byte before a comma", "\x82,x\r\n", std::nullopt},
+        {"lead byte at a line end", "a\x81\nb", std::nullopt},
+        {"lead byte at the end", "ab\x82", std::nullopt},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeTextFile(c.bytes), c.text);
+    }
+}
+
 TEST(Cp932, ConversionsAgreeAcrossThreads) {
     const std::string text = "日本語ｱｲｳ①㈱ⅰ\xee\x80\x80 abc";
     const std::string expected = *Utf8ToCp932(text);

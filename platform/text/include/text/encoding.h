@@ -70,6 +70,11 @@ std::size_t Utf8WholeLength(std::string_view utf8);
 // a well-formed sequence; empty for empty text).
 std::string_view FirstUtf8Character(std::string_view utf8);
 
+// The text of a file read from outside: UTF-8 as it is (a byte-order mark
+// left out) when it is valid, else CP932 converted; nullopt when it is
+// neither.
+std::optional<std::string> DecodeTextFile(std::string_view bytes);
+
 // True when utf8 is well-formed UTF-8 (no overlong forms, surrogates or values
 // above U+10FFFF).
 bool IsValidUtf8(std::string_view utf8);
