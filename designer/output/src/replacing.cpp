@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "designer/output/output.h"
+#include "settings/atomicfile.h"
 
 namespace designer {
 
@@ -49,14 +50,6 @@ int CopyAll(int from, int to) {
             done += put;
         }
     }
-}
-
-int SyncPath(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
 }
 
 std::string FolderOf(const std::filesystem::path& file) {
@@ -252,9 +245,9 @@ bool ReplacingFile::Commit() {
                     : errno;
         }
     }
-    if (!error && std::rename(named.c_str(), destination_.c_str()) != 0) {
-        error = errno;
-        if (unnamed) ::unlink(named.c_str());
+    if (!error) {
+        error = RenameOver(named, destination_);
+        if (error && unnamed) ::unlink(named.c_str());
     }
     if (error) {
         error_ = error;
@@ -264,7 +257,6 @@ bool ReplacingFile::Commit() {
     }
     Release(work_);
     work_.clear();
-    SyncPath(FolderOf(destination_), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "internal.h"
+#include "settings/atomicfile.h"
 
 namespace storage_detail {
 
@@ -377,8 +378,7 @@ HRESULT RootState::Commit(DWORD flags) {
     // What was written is known: the new file's layout needs no reading.
     auto image = std::make_shared<Image>(readFd, std::move(written.layout));
 
-    if (::rename(tmp.c_str(), f.path.c_str()) != 0) return fail(OpenErrno(errno));
-    SyncDir(f.path);
+    if (const int error = RenameOver(tmp, f.path); error != 0) return fail(OpenErrno(error));
     LockByte(fd, kTempInUse, F_UNLCK);
 
     SettleWritten(written);
