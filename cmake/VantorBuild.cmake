@@ -26,6 +26,10 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 # or a whole target with set_target_properties(<target> PROPERTIES
 # UNITY_BUILD OFF).
 set(VANTOR_UNITY_ALONE
+  # A class of the file has a field of a type from its anonymous namespace,
+  # which GCC reports (-Wsubobject-linkage) when the unit is not the file.
+  shared/src/pickers/pickercombo.cpp
+  designer/qt/dialogs/src/logonviews.cpp
   # Q
   app/dialogs/src/browsefolder.cpp
   # SameName, SameText, ColumnRow, kMinSelectValueBytes, FromNullable,
