@@ -348,7 +348,12 @@ void CVantorCtrl::KeepConnection(const CLoginAttributes& logon, bool connectOnly
         (m_DBKind == DB_ODBC || (m_DBKind == DB_SQLSERVER && logon.IsTrustedConnection()));
     // A connection text shows without its password.
     std::string root = ServerWithoutPassword(logon.server.view());
-    if (!serverAlone) root.append("-").append(Text(logon.userId));
+    if (!serverAlone) {
+        // Appended apart: GCC 12 misreads "-" + std::string as an
+        // overlapping copy (-Wrestrict) in optimised builds.
+        root += '-';
+        root += Text(logon.userId);
+    }
     if (neighbours_.panes) neighbours_.panes->FillTreesUnderRoot(root);
 
     // A password the block cannot carry is not remembered at all.
