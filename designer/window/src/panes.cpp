@@ -9,7 +9,7 @@ namespace {
 // The slots in the order the window creates its panes, with the style each
 // pane is created with. Every pane starts empty-sized: the layout places the
 // ones it shows.
-struct SlotSpec {
+struct SlotStyle {
     UINT id;
     DWORD style;
     DWORD exStyle;
@@ -21,7 +21,7 @@ constexpr DWORD kTreeStyle(UINT id) {
                                                   : 0;
 }
 constexpr DWORD kHidden = WS_CHILD;
-constexpr SlotSpec kSlots[] = {
+constexpr SlotStyle kSlots[] = {
     {kCommandTreeId, kShown, 0},
     {kDbTreeId, kShown, 0},
     {kColumnTreeId, kShown, 0},
@@ -43,30 +43,30 @@ PaneSlots::~PaneSlots() {
 
 BOOL PaneSlots::Create(CWnd* parent) {
     CVantorCtrl* ctrl = &host_.Ctrl();
-    for (const SlotSpec& spec : kSlots) {
+    for (const SlotStyle& slot : kSlots) {
         std::unique_ptr<CWnd> pane;
         // The trees and the setting window have windows of their own; the
         // other panes start blank.
-        if (spec.id == kDbTreeId) {
+        if (slot.id == kDbTreeId) {
             auto tree = std::make_unique<panes::CDbTreeCtrl>(ctrl);
             tree->SetTargetWindows(&targets_, &targets_, &targets_);
             pane = std::move(tree);
-        } else if (spec.id == kColumnTreeId) {
+        } else if (slot.id == kColumnTreeId) {
             auto tree = std::make_unique<panes::CColumnTreeCtrl>(ctrl);
             tree->SetTargetWindows(&targets_, &targets_, &targets_);
             pane = std::move(tree);
-        } else if (spec.id == kSettingWndId) {
+        } else if (slot.id == kSettingWndId) {
             auto setting = std::make_unique<CQueryWnd>(ctrl);
             setting->SetPaneFontSource([this] { return PaneFont(); });
             pane = std::move(setting);
         } else {
             pane = std::make_unique<BlankPane>();
         }
-        if (!pane->CreateEx(spec.exStyle, spec.style | kTreeStyle(spec.id), CRect(0, 0, 0, 0),
-                            parent, spec.id)) {
+        if (!pane->CreateEx(slot.exStyle, slot.style | kTreeStyle(slot.id), CRect(0, 0, 0, 0),
+                            parent, slot.id)) {
             return FALSE;
         }
-        slots_[spec.id] = std::move(pane);
+        slots_[slot.id] = std::move(pane);
     }
     // The setting window measures its texts in the panes' font.
     if (CQueryWnd* setting = Setting()) setting->SetFont(PaneFont(), FALSE);
