@@ -169,6 +169,23 @@ std::string ControlString(UINT id) {
     return ControlModule().String(id);
 }
 
+std::string FormatControlString(UINT id, std::initializer_list<std::string_view> args) {
+    const std::string pattern = ControlString(id);
+    std::string text;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const std::size_t n = static_cast<std::size_t>(next - '1');
+        // Every marker in one pass: an argument that holds "%2" stays as it is.
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && n < args.size()) {
+            text += *(args.begin() + n);
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
+}
+
 UINT UpdateRefusalId(SHORT mode, SHORT reason) {
     const UINT base = mode == 1   ? kIdsInsertUserSql
                       : mode <= 3 ? kIdsDeleteUserSql

@@ -55,6 +55,12 @@ std::string AsCp932Holds(const std::string& text) {
     return *Cp932ToUtf8(*Utf8ToCp932(text));
 }
 
+// A line break written inside a field reads back as a line feed.
+std::string AsLineFeeds(std::string text) {
+    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const auto& fields : records) {
                 if (!file.WriteFields(fields)) continue;  // CP932 lacks a character
                 written.push_back(fields);
-                for (std::string& f : written.back()) f = AsCp932Holds(f);
+                for (std::string& f : written.back()) f = AsLineFeeds(AsCp932Holds(f));
             }
             file.Close();
         }

@@ -4,12 +4,11 @@
 #include <cerrno>
 #include <memory>
 
+#include "text/csv.h"
 #include "text/encoding.h"
 
 namespace {
 
-constexpr char kQuote = '"';
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr const char kLineEnd[] = "\r\n";
 CFileException::Cause CauseOf(int error) {
     switch (error) {
@@ -28,48 +27,6 @@ CFileException::Cause CauseOf(int error) {
 const char* CheckedPath(const char* path) {
     if (!path) throw std::invalid_argument("null path");
     return path;
-}
-
-// The text of a file: UTF-8 as it is (without a byte-order mark), else CP932.
-std::string DecodeText(const std::string& bytes, const std::string& path) {
-    std::string_view text = bytes;
-    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
-    if (IsValidUtf8(text)) return std::string(text);
-    std::optional<std::string> converted = Cp932ToUtf8(bytes);
-    if (!converted) throw CFileException(CFileException::kBadText, path);
-    return std::move(*converted);
-}
-
-// A field read between separators: outer quotes removed and doubled quotes
-// inside them made single.
-std::string FinishField(std::string field) {
-    if (field.size() < 2 || field.front() != kQuote || field.back() != kQuote) return field;
-    std::string inner;
-    inner.reserve(field.size() - 2);
-    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
-        inner += field[i];
-        if (field[i] == kQuote && i + 2 < field.size() && field[i + 1] == kQuote) ++i;
-    }
-    return inner;
-}
-
-std::string Quoted(std::string_view prefix, const std::string& value) {
-    std::string out(prefix);
-    out += kQuote;
-    for (char c : value) {
-        out += c;
-        if (c == kQuote) out += kQuote;
-    }
-    out += kQuote;
-    return out;
-}
-
-// The field as written: bare, unless it holds what would split or end it.
-std::string BareOrQuoted(const std::string& text, char separator) {
-    if (text.find_first_of(std::string{separator, kQuote, '\r', '\n'}) == std::string::npos) {
-        return text;
-    }
-    return Quoted("", text);
 }
 
 }  // namespace
@@ -94,7 +51,9 @@ CVantorFile::CVantorFile(const char* path, UINT openFlags) {
     std::fclose(m_file);
     m_file = nullptr;
     if (failed) throw CFileException(CFileException::kGeneric, m_strPath);
-    m_text = DecodeText(bytes, m_strPath);
+    std::optional<std::string> text = DecodeTextFile(bytes);
+    if (!text) throw CFileException(CFileException::kBadText, m_strPath);
+    m_text = std::move(*text);
 }
 
 CVantorFile::~CVantorFile() {
@@ -148,31 +107,16 @@ void CVantorFile::WriteBytes(const std::string& bytes) {
 }
 
 BOOL CCsvFile::ReadFields(std::vector<std::string>& fields) {
-    const char separator = m_nMode == MODE_PLAIN ? ',' : '\t';
-    std::string line, terminator, field;
-    if (!ReadString(line, &terminator)) return FALSE;
-    bool quoted = false;
-    for (;;) {
-        for (char c : line) {
-            if (c == kQuote) {
-                quoted = !quoted;
-                field += c;
-            } else if (c == separator && !quoted) {
-                fields.push_back(FinishField(std::move(field)));
-                field.clear();
-            } else {
-                field += c;
-            }
-        }
-        if (!quoted) break;
-        // The record goes on in the next line; the line break is part of the
-        // field. A field still open at the end of the file is dropped.
-        if (terminator.empty()) return FALSE;
-        field += terminator;
-        if (!ReadString(line, &terminator)) return FALSE;
+    if (m_cut) return FALSE;
+    switch (ReadCsvRecord(m_text, m_pos, CsvReadSeparator(m_nMode), fields)) {
+        case CsvRead::kEnd:
+            return FALSE;
+        case CsvRead::kCut:
+            m_cut = true;
+            return TRUE;
+        default:
+            return TRUE;
     }
-    fields.push_back(FinishField(std::move(field)));
-    return TRUE;
 }
 
 BOOL CCsvFile::WriteFields(const std::vector<std::string>& fields) {
@@ -184,32 +128,16 @@ BOOL CCsvFile::WriteTypedFields(const std::vector<std::string>& fields) {
 }
 
 BOOL CCsvFile::WriteRecord(const std::vector<std::string>& fields, bool typed) {
-    const char separator = m_nMode == MODE_TAB ? '\t' : ',';
+    const char separator = CsvWriteSeparator(m_nMode);
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) line += separator;
-        const std::string& value = fields[i];
+        bool decorate = true;
         if (typed) {
             if (i >= m_kinds.size()) throw std::invalid_argument("field without a kind");
-            if (m_kinds[i] == kNumericField) {
-                line += BareOrQuoted(value, separator);
-                continue;
-            }
+            decorate = m_kinds[i] != kNumericField;
         }
-        switch (m_nMode) {
-            case MODE_QUOTED:
-                line += Quoted("", value);
-                break;
-            case MODE_FORMULA:
-                line += Quoted("=", value);
-                break;
-            case MODE_APOSTROPHE:
-                line += BareOrQuoted("'" + value, separator);
-                break;
-            default:
-                line += BareOrQuoted(value, separator);
-                break;
-        }
+        AppendCsvField(line, fields[i], m_nMode, decorate);
     }
     // Refused before anything is written, so a record is never half written.
     std::optional<std::string> bytes = Utf8ToCp932(line + kLineEnd);

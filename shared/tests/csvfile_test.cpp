@@ -59,7 +59,7 @@ struct HandWritten {
 std::vector<HandWritten> HandWrittenFiles() {
     return {
         {"quoted-comma", "\"a,b\",12\r\n", 0, {{"a,b", "12"}}},
-        {"field-over-two-lines", "\"x\r\ny\",z\r\nnext\r\n", 0, {{"x\r\ny", "z"}, {"next"}}},
+        {"field-over-two-lines", "\"x\r\ny\",z\r\nnext\r\n", 0, {{"x\ny", "z"}, {"next"}}},
         {"field-over-two-lf-lines", "\"x\ny\"\n", 0, {{"x\ny"}}},
         {"empty-line", "a\r\n\r\nb", 0, {{"a"}, {""}, {"b"}}},
         {"one-field", "only", 0, {{"only"}}},
@@ -68,7 +68,8 @@ std::vector<HandWritten> HandWrittenFiles() {
         {"quotes-in-a-bare-field", "ab\"\"c,d\n", 0, {{"ab\"\"c", "d"}}},
         {"tabs", "a,b\t\"c\td\"\t\n", CVantorFile::MODE_TAB, {{"a,b", "c\td", ""}}},
         {"utf-8", "\xEF\xBB\xBF東京,１３\n", 0, {{"東京", "１３"}}},
-        {"quote-left-open", "a,b\n\"c,d\r\ne", 0, {{"a", "b"}}},
+        // The cut last record is read as it stands, never dropped.
+        {"quote-left-open", "a,b\n\"c,d\r\ne", 0, {{"a", "b"}, {"\"c,d\ne"}}},
         // Neither CP932 nor UTF-8: refused.
         {"lead-byte-before-comma", "\x82,x\r\n", 0, {}},
         {"lead-byte-at-line-end", "ab\x82\r\ncd\r\n", 0, {}},
@@ -121,8 +122,9 @@ TEST_F(CsvFileTest, WritersWriteEachModeByteForByte) {
          "\"a\",\"b,c\",12,\"\x95\x5C\",\"say \"\"x\"\"\"\r\n"},
         {2, "'a,\"'b,c\",'12,'\x95\x5C,\"'say \"\"x\"\"\"\r\n",
          "'a,\"'b,c\",12,'\x95\x5C,\"'say \"\"x\"\"\"\r\n"},
-        {3, "=\"a\",=\"b,c\",=\"12\",=\"\x95\x5C\",=\"say \"\"x\"\"\"\r\n",
-         "=\"a\",=\"b,c\",12,=\"\x95\x5C\",=\"say \"\"x\"\"\"\r\n"},
+        // A formula holding the separator is quoted whole to stay one field.
+        {3, "=\"a\",\"=\"\"b,c\"\"\",=\"12\",=\"\x95\x5C\",=\"say \"\"x\"\"\"\r\n",
+         "=\"a\",\"=\"\"b,c\"\"\",12,=\"\x95\x5C\",=\"say \"\"x\"\"\"\r\n"},
         {4, "a\tb,c\t12\t\x95\x5C\t\"say \"\"x\"\"\"\r\n",
          "a\tb,c\t12\t\x95\x5C\t\"say \"\"x\"\"\"\r\n"},
     };
@@ -167,6 +169,14 @@ TEST_F(CsvFileTest, WhatTheWritersWriteReadsBack) {
         }
         records.push_back(fields);
     }
+    // A line break inside a field reads back as a line feed.
+    Records asRead = records;
+    for (auto& fields : asRead) {
+        for (std::string& f : fields) {
+            for (std::size_t at = 0; (at = f.find("\r\n", at)) != std::string::npos;)
+                f.erase(at, 1);
+        }
+    }
     struct Case {
         WORD writeMode, readMode;
     } cases[] = {{CVantorFile::MODE_PLAIN, CVantorFile::MODE_PLAIN},
@@ -180,7 +190,7 @@ TEST_F(CsvFileTest, WhatTheWritersWriteReadsBack) {
             file.SetMode(c.writeMode);
             for (const auto& fields : records) ASSERT_TRUE(file.WriteFields(fields));
         }
-        EXPECT_EQ(ReadAll(path, c.readMode), records);
+        EXPECT_EQ(ReadAll(path, c.readMode), asRead);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "sql/build.h"
 #include "sql/literals.h"
+#include "text/encoding.h"
 
 namespace sql {
 
@@ -23,20 +24,6 @@ Pos Find(const std::string& s, char c, std::size_t from) {
 bool StartsWithWow(const std::string& s) {
     return s.size() >= 3 && (s[0] == 'W' || s[0] == 'w') && (s[1] == 'O' || s[1] == 'o') &&
            (s[2] == 'W' || s[2] == 'w');
-}
-
-// The first character of the quote (one UTF-8 sequence).
-std::string QuoteCharacter(const std::string& quote) {
-    if (quote.empty()) return {};
-    std::size_t n = 1;
-    auto lead = static_cast<unsigned char>(quote[0]);
-    if (lead >= 0xF0)
-        n = 4;
-    else if (lead >= 0xE0)
-        n = 3;
-    else if (lead >= 0xC0)
-        n = 2;
-    return quote.substr(0, std::min(n, quote.size()));
 }
 
 std::string WithoutQuotes(const std::string& key, const std::string& quoteChar) {
@@ -101,7 +88,7 @@ ColumnMatch MatchColumn(const std::vector<std::string>& names,
 
 std::string ResolveReference(std::string_view text, const ReferenceContext& ctx) {
     const std::string& q = ctx.quote;
-    const std::string qc = QuoteCharacter(q);
+    const std::string qc(FirstUtf8Character(q));
     std::string work(text);
     std::string out;
     std::size_t s = 0;

@@ -8,6 +8,7 @@
 
 #include "designer/import/reader.h"
 #include "importtest.h"
+#include "text/csv.h"
 #include "text/encoding.h"
 
 namespace {
@@ -60,10 +61,10 @@ void BM_ReadRecordsOnly(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string utf8 = CsvOf(RecordsOf(n));
     for (auto _ : state) {
-        designer::import::CsvReader reader(utf8, designer::import::TextEncoding::kUtf8, 0);
+        CsvReader reader(utf8, CsvReadSeparator(0));
         std::vector<std::string> fields;
         int read = 0;
-        while (reader.ReadFields(fields) == designer::import::ReadResult::kRecord) {
+        while (reader.ReadFields(fields) == CsvRead::kRecord) {
             fields.clear();
             ++read;
         }

@@ -1,6 +1,8 @@
 #pragma once
 // The control's string table and its module (caption of its message boxes).
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "ui/module.h"
 
@@ -141,5 +143,7 @@ inline constexpr const char* kControlModuleName = "VantorCtl";
 void RegisterControlStrings();
 ui::Module& ControlModule();
 std::string ControlString(UINT id);
+// The string with "%1", "%2"... replaced by the arguments in order.
+std::string FormatControlString(UINT id, std::initializer_list<std::string_view> args);
 
 }  // namespace designer

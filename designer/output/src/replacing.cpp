@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "designer/output/output.h"
+#include "settings/atomicfile.h"
 
 namespace designer {
 
@@ -49,14 +50,6 @@ int CopyAll(int from, int to) {
             done += put;
         }
     }
-}
-
-int SyncPath(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
 }
 
 std::string FolderOf(const std::filesystem::path& file) {
@@ -100,6 +93,17 @@ void RemoveStaleWorkFiles(const std::string& folder) {
     ::closedir(dir);
 }
 
+// The path of a work file beside the destination, ending in tail. Appended
+// piece by piece: GCC 12 misreads "." + std::string as an overlapping copy
+// (-Wrestrict) in optimised builds.
+std::string WorkPath(const std::filesystem::path& dest, std::string_view tail) {
+    std::string name = ".";
+    name += dest.filename().string();
+    name += kWorkMark;
+    name += tail;
+    return (dest.parent_path() / name).string();
+}
+
 // A fresh work-file name beside the destination.
 std::string WorkName(const std::filesystem::path& dest) {
     static constexpr char kLetters[] =
@@ -107,7 +111,7 @@ std::string WorkName(const std::filesystem::path& dest) {
     thread_local std::mt19937 random{std::random_device{}()};
     std::string unique(kWorkUnique, 'X');
     for (char& c : unique) c = kLetters[random() % (sizeof kLetters - 1)];
-    return (dest.parent_path() / ("." + dest.filename().string() + kWorkMark + unique)).string();
+    return WorkPath(dest, unique);
 }
 
 constexpr std::string_view kDescriptorFolder = "/proc/self/fd/";
@@ -183,8 +187,7 @@ bool ReplacingFile::Begin(const std::string& destination, bool append) {
         work_ = DescriptorPath(fd);
     } else {
         if (fd >= 0) ::close(fd);
-        std::string pattern =
-            (dest.parent_path() / ("." + dest.filename().string() + kWorkMark + "XXXXXX")).string();
+        std::string pattern = WorkPath(dest, "XXXXXX");
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) {
             error_ = errno;
@@ -242,9 +245,9 @@ bool ReplacingFile::Commit() {
                     : errno;
         }
     }
-    if (!error && std::rename(named.c_str(), destination_.c_str()) != 0) {
-        error = errno;
-        if (unnamed) ::unlink(named.c_str());
+    if (!error) {
+        error = RenameOver(named, destination_);
+        if (error && unnamed) ::unlink(named.c_str());
     }
     if (error) {
         error_ = error;
@@ -254,7 +257,6 @@ bool ReplacingFile::Commit() {
     }
     Release(work_);
     work_.clear();
-    SyncPath(FolderOf(destination_), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "settings/profile.h"
 #include "steps.h"
 #include "text/encoding.h"
+#include "text/markup.h"
 
 namespace designer {
 
@@ -46,32 +47,6 @@ constexpr std::string_view kReportPage =
 
 // The viewer's class identifier when the settings name none.
 constexpr const char* kDefaultViewerClsid = "6F1C2B7A-3D4E-4A5B-9C8D-7E6F5A4B3C2D";
-
-// The text in CP932 for markup: a character CP932 lacks becomes a numeric
-// character reference.
-std::string Cp932Markup(std::string_view utf8) {
-    std::string out;
-    std::string one;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t start = i;
-        char32_t cp = 0;
-        if (!NextUtf8(utf8, i, cp)) {
-            out += '?';
-            if (i == start) ++i;
-            continue;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        if (auto sjis = Utf8ToCp932(utf8.substr(start, i - start))) {
-            out += *sjis;
-        } else {
-            out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
-        }
-    }
-    return out;
-}
 
 // A value inside a VBScript string literal of the page: quotes doubled, and
 // what would end the script or cannot be written in CP932 joined in as
@@ -300,10 +275,10 @@ BOOL CVantorCtrl::WriteSorelPage(const std::string& page, const std::string& tit
                                  const std::string& viewerClsid) {
     std::string text(kReportPage);
     std::string escaped;
-    AppendHtmlEscaped(escaped, viewerClsid);
+    AppendMarkupEscaped(escaped, viewerClsid, MarkupEscape::kHtml);
     ReplaceAll(text, "{{CLSID}}", Cp932Markup(escaped));
     escaped.clear();
-    AppendHtmlEscaped(escaped, title);
+    AppendMarkupEscaped(escaped, title, MarkupEscape::kHtml);
     ReplaceAll(text, "{{Title}}", Cp932Markup(escaped));
     ReplaceAll(text, "{{File}}", VbStringValue(formPath));
     ReplaceAll(text, "{{CSV}}", VbStringValue(csvPath));

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "text/csv.h"
 #include "text/encoding.h"
+#include "text/markup.h"
 
 namespace designer {
 
@@ -15,21 +17,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 // Large enough that a row of ordinary width costs one copy, not a call.
 constexpr std::size_t kFileBuffer = 1 << 18;
-
-void AppendQuoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (std::size_t start = 0;;) {
-        const std::size_t quote = text.find('"', start);
-        if (quote == std::string_view::npos) {
-            out.append(text.substr(start));
-            break;
-        }
-        out.append(text.substr(start, quote + 1 - start));
-        out += '"';
-        start = quote + 1;
-    }
-    out += '"';
-}
 
 // Every line feed of a value becomes CR LF; a CR already before it is kept
 // once.
@@ -138,54 +125,12 @@ bool CVantorFile::Close() {
 
 // -- CSV --
 
-namespace {
-
-// Whether a text holds the separator, a quote or a line break: a field that
-// must be quoted.
-bool NeedsQuotes(std::string_view text, char separator) {
-    for (const char ch : text) {
-        if (ch == separator || ch == '"' || ch == '\r' || ch == '\n') return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-void CCsvFile::AppendField(std::string_view text, bool decorate) {
-    const char separator = kind == 4 ? '\t' : ',';
-    const bool plain = !NeedsQuotes(text, separator);
-    if (decorate && kind == 1) return AppendQuoted(line_, text);
-    if (decorate && kind == 3) {
-        // A formula text that holds a separator or a line break is quoted as
-        // a whole, so that it stays one field.
-        if (text.find(separator) == std::string_view::npos &&
-            text.find_first_of("\r\n") == std::string_view::npos) {
-            line_ += '=';
-            return AppendQuoted(line_, text);
-        }
-        std::string formula = "=";
-        AppendQuoted(formula, text);
-        return AppendQuoted(line_, formula);
-    }
-    std::string_view prefix = decorate && kind == 2 ? "'" : "";
-    if (plain) {
-        line_.append(prefix);
-        line_.append(text);
-        return;
-    }
-    // A bare field that would end the field, the line or open quotes.
-    std::string field(prefix);
-    field.append(text);
-    AppendQuoted(line_, field);
-}
-
-import::FileProblem CCsvFile::OpenToRead(const std::string& path){std::string bytes;
-import::TextEncoding encoding = import::TextEncoding::kUtf8;
-const import::FileProblem problem = import::ReadTextFile(path, &bytes, &encoding);
+import::FileProblem CCsvFile::OpenToRead(const std::string& path){std::string text;
+const import::FileProblem problem = import::ReadTextFile(path, &text);
 reader_.reset();
 cut_ = false;
 if (problem == import::FileProblem::kNone) {
-    reader_ = std::make_unique<import::CsvReader>(std::move(bytes), encoding, kind);
+    reader_ = std::make_unique<CsvReader>(std::move(text), CsvReadSeparator(kind));
     SetFilePath(path);
 }
 return problem;
@@ -194,9 +139,9 @@ return problem;
 BOOL CCsvFile::ReadFields(std::vector<std::string>& fields) {
     if (!reader_ || cut_) return FALSE;
     switch (reader_->ReadFields(fields)) {
-        case import::ReadResult::kEnd:
+        case CsvRead::kEnd:
             return FALSE;
-        case import::ReadResult::kOpenQuote:
+        case CsvRead::kCut:
             cut_ = true;
             return TRUE;
         default:
@@ -211,10 +156,10 @@ void CCsvFile::Rewind() {
 
 void CCsvFile::WriteHeader(const FieldList& names) {
     line_.clear();
-    const char separator = kind == 4 ? '\t' : ',';
+    const char separator = CsvWriteSeparator(kind);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i) line_ += separator;
-        AppendField(names[i], true);
+        AppendCsvField(line_, names[i], kind);
     }
     line_ += kLineEnd;
     WriteString(line_);
@@ -222,7 +167,7 @@ void CCsvFile::WriteHeader(const FieldList& names) {
 
 void CCsvFile::WriteRecord(const FieldList& values) {
     line_.clear();
-    const char separator = kind == 4 ? '\t' : ',';
+    const char separator = CsvWriteSeparator(kind);
     std::string crlf;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) line_ += separator;
@@ -232,39 +177,13 @@ void CCsvFile::WriteRecord(const FieldList& values) {
             AppendWithCrLf(crlf, value);
             value = crlf;
         }
-        AppendField(value, !IsNumeric(i));
+        AppendCsvField(line_, value, kind, !IsNumeric(i));
     }
     line_ += kLineEnd;
     WriteString(line_);
 }
 
 // -- HTML --
-
-void AppendHtmlEscaped(std::string& out, std::string_view text) {
-    for (std::size_t start = 0;;) {
-        const std::size_t at = text.find_first_of("&<>\"", start);
-        if (at == std::string_view::npos) {
-            out.append(text.substr(start));
-            return;
-        }
-        out.append(text.substr(start, at - start));
-        switch (text[at]) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += "&quot;";
-                break;
-        }
-        start = at + 1;
-    }
-}
 
 std::string HtmlColor(int colorref) {
     char text[8];
@@ -287,7 +206,7 @@ void AppendColor(std::string& out, const char* name, int colorref) {
 void AppendImage(std::string& out, const std::string& image) {
     if (image.empty()) return;
     out += " BACKGROUND=\"";
-    AppendHtmlEscaped(out, image);
+    AppendMarkupEscaped(out, image, MarkupEscape::kHtml);
     out += '"';
 }
 
@@ -296,7 +215,7 @@ void AppendImage(std::string& out, const std::string& image) {
 void CHtmlFile::WriteHead() {
     closed_ = false;
     line_ = "<HTML>\r\n<HEAD>\r\n<TITLE>";
-    AppendHtmlEscaped(line_, pageTitle);
+    AppendMarkupEscaped(line_, pageTitle, MarkupEscape::kHtml);
     line_ +=
         "</TITLE>\r\n"
         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
@@ -333,7 +252,7 @@ void CHtmlFile::WriteTable() {
     line_ += ">\r\n";
     if (!tableTitle.empty()) {
         line_ += "<CAPTION>";
-        AppendHtmlEscaped(line_, tableTitle);
+        AppendMarkupEscaped(line_, tableTitle, MarkupEscape::kHtml);
         line_ += "</CAPTION>\r\n";
     }
     WriteString(line_);
@@ -343,7 +262,7 @@ void CHtmlFile::WriteHeader(const FieldList& names) {
     line_ = "\t<TR>\r\n";
     for (std::string_view name : names) {
         line_ += "\t\t<TH NOWRAP>";
-        AppendHtmlEscaped(line_, name);
+        AppendMarkupEscaped(line_, name, MarkupEscape::kHtml);
         line_ += "</TH>\r\n";
     }
     line_ += "\t</TR>\r\n";
@@ -354,7 +273,7 @@ void CHtmlFile::WriteRecord(const FieldList& values) {
     line_ = "\t<TR>\r\n";
     for (std::size_t i = 0; i < values.size(); ++i) {
         line_ += IsNumeric(i) ? "\t\t<TD NOWRAP ALIGN=RIGHT>" : "\t\t<TD NOWRAP>";
-        AppendHtmlEscaped(line_, values[i]);
+        AppendMarkupEscaped(line_, values[i], MarkupEscape::kHtml);
         line_ += "</TD>\r\n";
     }
     line_ += "\t</TR>\r\n";

@@ -103,28 +103,6 @@ bool IsCharacterType(std::int16_t type) {
     }
 }
 
-// The length of text without an incomplete character at its end (the data
-// source cut the value at its byte count).
-std::size_t WholeCharacters(std::string_view text) {
-    std::size_t n = text.size();
-    std::size_t back = 0;
-    while (back < n && back < 4 &&
-           (static_cast<unsigned char>(text[n - 1 - back]) & 0xC0) == 0x80) {
-        ++back;
-    }
-    if (back == n) return n;
-    const auto lead = static_cast<unsigned char>(text[n - 1 - back]);
-    std::size_t need = 1;
-    if (lead >= 0xF0) {
-        need = 4;
-    } else if (lead >= 0xE0) {
-        need = 3;
-    } else if (lead >= 0xC0) {
-        need = 2;
-    }
-    return back + 1 < need ? n - back - 1 : n;
-}
-
 bool Unsupported(std::string_view state) {
     return state == "IM001" || state == "HYC00" || state == "S1C00" || state == "HY092" ||
            state == "S1092";
@@ -672,7 +650,7 @@ std::int32_t Driver::Describe(Db2Connection& c, const ZanColumns* columns,
         }
         col.name.assign(reinterpret_cast<const char*>(name),
                         strnlen(reinterpret_cast<const char*>(name), sizeof name - 1));
-        col.name.resize(WholeCharacters(col.name));
+        col.name.resize(Utf8WholeLength(col.name));
         const auto p = static_cast<std::int64_t>(std::min<SQLULEN>(precision, kMaxColumnBytes));
         Layout layout = LayoutOf(type, p, scale);
         if (!layout.known) return ZAN_COL_ERROR;
@@ -936,7 +914,7 @@ std::int32_t Driver::Deliver(Db2Connection& c, const ResultColumn& col, std::uin
     const bool cut = indicator == SQL_NO_TOTAL || indicator < 0 ||
                      static_cast<std::size_t>(indicator) >= capacity;
     std::string_view value(data, cut ? capacity - 1 : static_cast<std::size_t>(indicator));
-    if (cut) value = value.substr(0, WholeCharacters(value));
+    if (cut) value = value.substr(0, Utf8WholeLength(value));
     const bool fits = slot.data && value.size() < slot.capacity;
     if (!col.text && (cut || (slot.data && slot.capacity > 0 && !fits))) {
         // A number or a date cut short would be a wrong value: the fetch fails.

@@ -84,12 +84,15 @@ int WriteFileAtomically(const std::filesystem::path& file, std::string_view cont
     if (err == 0 && ::fchmod(fd, mode) != 0) err = errno;
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(temp.c_str(), file.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        return err;
-    }
-    // Make the rename itself durable.
+    if (err == 0) err = RenameOver(temp, file);
+    if (err != 0) ::unlink(temp.c_str());
+    return err;
+}
+
+int RenameOver(const std::filesystem::path& work, const std::filesystem::path& file) {
+    if (::rename(work.c_str(), file.c_str()) != 0) return errno;
+    // The rename is done; flushing the folder makes it durable where the
+    // file system allows.
     const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "internal.h"
+#include "settings/atomicfile.h"
 
 namespace storage_detail {
 
@@ -135,7 +136,12 @@ constexpr std::string_view kTempTagStart = ".~";
 constexpr std::string_view kTempEnd = ".tmp";
 
 std::string TempPrefix(const std::string& path) {
-    return "." + BaseOf(path) + std::string(kTempTagStart);
+    // Appended piece by piece: GCC 12 misreads "." + std::string as an
+    // overlapping copy (-Wrestrict) in optimised builds.
+    std::string prefix = ".";
+    prefix += BaseOf(path);
+    prefix += kTempTagStart;
+    return prefix;
 }
 
 bool IsTempOf(const std::string& prefix, std::string_view name) {
@@ -372,8 +378,7 @@ HRESULT RootState::Commit(DWORD flags) {
     // What was written is known: the new file's layout needs no reading.
     auto image = std::make_shared<Image>(readFd, std::move(written.layout));
 
-    if (::rename(tmp.c_str(), f.path.c_str()) != 0) return fail(OpenErrno(errno));
-    SyncDir(f.path);
+    if (const int error = RenameOver(tmp, f.path); error != 0) return fail(OpenErrno(error));
     LockByte(fd, kTempInUse, F_UNLCK);
 
     SettleWritten(written);

@@ -408,6 +408,39 @@ std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes) {
     return n;
 }
 
+std::size_t Utf8WholeLength(std::string_view utf8) {
+    const std::size_t n = utf8.size();
+    std::size_t back = 0;
+    while (back < n && back < 3 && (static_cast<unsigned char>(utf8[n - 1 - back]) & 0xC0) == 0x80)
+        ++back;
+    if (back == n) return n;
+    const auto lead = static_cast<unsigned char>(utf8[n - 1 - back]);
+    std::size_t need = 1;
+    if (lead >= 0xF0) {
+        need = 4;
+    } else if (lead >= 0xE0) {
+        need = 3;
+    } else if (lead >= 0xC0) {
+        need = 2;
+    }
+    return back + 1 < need ? n - back - 1 : n;
+}
+
+std::string_view FirstUtf8Character(std::string_view utf8) {
+    if (utf8.empty()) return utf8;
+    std::size_t i = 0;
+    char32_t cp = 0;
+    NextUtf8(utf8, i, cp);
+    return utf8.substr(0, i);
+}
+
+std::optional<std::string> DecodeTextFile(std::string_view bytes) {
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    return Cp932ToUtf8(bytes);
+}
+
 bool IsValidUtf8(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp;

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::string Bytes(std::initializer_list<int> b) {
     std::string s;
     for (int c : b) s.push_back(static_cast<char>(c));
@@ -283,6 +285,73 @@ TEST(Utf8Cut, NeverSplitsACharacter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + " / " + std::to_string(c.limit));
         EXPECT_EQ(Utf8CutLength(c.text, c.limit), c.cut);
+    }
+}
+
+// Text that another party cut at a byte count (a data source filling a
+// buffer) loses the character it left incomplete, and nothing else.
+TEST(Utf8Cut, WholeLengthDropsOnlyAnIncompleteLastCharacter) {
+    struct Case {
+        std::string text;
+        std::size_t whole;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"日本", 6},
+        {"日本"s.substr(0, 5), 3},  // third byte of the second character missing
+        {"日本"s.substr(0, 4), 3},
+        {"a😀"s.substr(0, 4), 1},
+        {"a😀", 5},
+        {"aé"s.substr(0, 2), 1},
+        {Bytes({0x80, 0x80}), 2},  // no lead byte at all: nothing to judge, kept
+        {"a" + Bytes({0x80}), 2},  // stray continuation after ASCII is no cut character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Utf8WholeLength(c.text), c.whole);
+    }
+}
+
+TEST(Utf8Cut, FirstCharacterIsOneWholeSequence) {
+    struct Case {
+        std::string text;
+        std::string first;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"'x", "'"},
+        {"「a」", "「"},
+        {"😀!", "😀"},
+        {"日本"s.substr(0, 2), "日本"s.substr(0, 1)},  // cut short: its lead byte alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FirstUtf8Character(c.text), c.first);
+    }
+}
+
+// Files from outside: UTF-8 when they are valid UTF-8, else CP932 (files
+// from Windows programs), else refused.
+TEST(DecodeTextFile, Utf8ElseCp932ElseRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF名前\n", "名前\n"},
+        {"UTF-8", "東京,１３", "東京,１３"},
+        {"CP932", "\x96\xbc\x91\x4f\n", "名前\n"},
+        {"CP932 that is also valid UTF-8 reads as UTF-8", "\xC3\xA9", "é"},
+        {"lead byte before a comma", "\x82,x\r\n", std::nullopt},
+        {"lead byte at a line end", "a\x81\nb", std::nullopt},
+        {"lead byte at the end", "ab\x82", std::nullopt},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeTextFile(c.bytes), c.text);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime.h"
+#include "text/encoding.h"
 #include "ui/dc.h"
 #include "ui/module.h"
 
@@ -28,11 +29,7 @@ void Count(GdiKind kind, bool created) {
 }  // namespace
 
 void SetFaceName(LOGFONT& lf, std::string_view name) {
-    std::size_t n = std::min(name.size(), static_cast<std::size_t>(LF_FACESIZE - 1));
-    // Step back over continuation bytes so that no character is cut.
-    if (n < name.size()) {
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-    }
+    const std::size_t n = Utf8CutLength(name, LF_FACESIZE - 1);
     std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
     std::memcpy(lf.lfFaceName, name.data(), n);
 }

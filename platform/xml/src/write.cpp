@@ -6,6 +6,7 @@
 #include "domstate.h"
 #include "settings/atomicfile.h"
 #include "text/encoding.h"
+#include "text/markup.h"
 
 namespace xml {
 
@@ -41,26 +42,7 @@ class Out {
             buf_ += text;
             return;
         }
-        if (std::optional<std::string> bytes = Utf8ToCp932(text)) {
-            buf_ += *bytes;
-            return;
-        }
-        std::size_t i = 0;
-        while (i < text.size()) {
-            const std::size_t start = i;
-            char32_t c = 0;
-            NextUtf8(text, i, c);
-            const std::string_view one = text.substr(start, i - start);
-            if (std::optional<std::string> bytes = Utf8ToCp932(one)) {
-                buf_ += *bytes;
-            } else {
-                char ref[16];
-                std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(c));
-                buf_ += before;
-                buf_ += ref;
-                buf_ += after;
-            }
-        }
+        AppendCp932Markup(buf_, text, before, after);
     }
 
     std::string Take() { return std::move(buf_); }
@@ -70,46 +52,12 @@ class Out {
     std::string buf_;
 };
 
-std::string Escaped(std::string_view text, bool attribute) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += attribute ? "&quot;" : "\"";
-                break;
-            // Kept in values as written: a reader turns them into blanks.
-            case '\t':
-                out += attribute ? "&#9;" : "\t";
-                break;
-            case '\n':
-                out += attribute ? "&#10;" : "\n";
-                break;
-            case '\r':
-                out += attribute ? "&#13;" : "\r";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 void Attributes(pugi::xml_node n, Out& out) {
     for (pugi::xml_attribute a : n.attributes()) {
         out.Ascii(" ");
         out.Name(a.name());
         out.Ascii("=\"");
-        out.Text(Escaped(a.value(), true));
+        out.Text(MarkupEscaped(a.value(), MarkupEscape::kXmlAttribute));
         out.Ascii("\"");
     }
 }
@@ -123,7 +71,7 @@ void Open(pugi::xml_node n, Out& out) {
             out.Ascii(n.first_child() ? ">" : "/>");
             break;
         case pugi::node_pcdata:
-            out.Text(Escaped(n.value(), false));
+            out.Text(MarkupEscaped(n.value(), MarkupEscape::kXmlText));
             break;
         case pugi::node_cdata: {
             out.Ascii("<![CDATA[");

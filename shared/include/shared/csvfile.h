@@ -4,11 +4,11 @@
 //
 // Files hold CP932 text; a file that is valid UTF-8 is read as UTF-8, and a
 // file that is neither is refused when it is opened. A line ends with CR LF
-// or LF; the writers end their lines with CR LF. A quoted field may hold the
-// separator, doubled quotes (read as one) and line breaks (kept as they are
-// in the file). The writers quote what needs it so that what they write
-// reads back, and refuse a value that CP932 cannot hold rather than write a
-// substitute.
+// or LF; the writers end their lines with CR LF. Fields follow the one CSV
+// grammar (text/csv.h): a quoted field may hold the separator, doubled quotes
+// (read as one) and line breaks (read as a line feed). The writers quote what
+// needs it so that what they write reads back, and refuse a value that CP932
+// cannot hold rather than write a substitute.
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -82,12 +82,12 @@ class CVantorFile {
     void WriteBytes(const std::string& bytes);
     std::vector<WORD> m_kinds;
     WORD m_nMode = MODE_PLAIN;
+    std::string m_text;  // the whole text of a file opened for reading, as UTF-8
+    std::size_t m_pos = 0;
 
   private:
     std::string m_strPath;
     std::FILE* m_file = nullptr;
-    std::string m_text;  // the whole text of a file opened for reading, as UTF-8
-    std::size_t m_pos = 0;
 };
 
 class CCsvFile : public CVantorFile {
@@ -95,7 +95,9 @@ class CCsvFile : public CVantorFile {
     using CVantorFile::CVantorFile;
 
     // Appends the fields of the next record; FALSE at the end of the file.
+    // A record the file cut inside quotes is the last, with RecordCut() set.
     BOOL ReadFields(std::vector<std::string>& fields);
+    bool RecordCut() const { return m_cut; }
     // Write one record in the file's mode. FALSE, writing nothing, when a
     // field holds a character CP932 lacks. The typed writer leaves numeric
     // fields bare and throws std::invalid_argument for a field without kind.
@@ -104,6 +106,7 @@ class CCsvFile : public CVantorFile {
 
   private:
     BOOL WriteRecord(const std::vector<std::string>& fields, bool typed);
+    bool m_cut = false;
 };
 
 // The number of choices after which the import stops; 0 for none. It starts

@@ -16,3 +16,10 @@
 // first.
 int WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
                         mode_t newMode);
+
+// The last step of every replacement: gives a finished work file (written
+// and flushed in the folder of `file`) the name of `file`, replacing what was
+// there in one step, and flushes the folder so that the rename survives a
+// crash. Returns 0 or the errno of the rename; on failure the work file stays
+// for the caller to remove.
+int RenameOver(const std::filesystem::path& work, const std::filesystem::path& file);

@@ -63,6 +63,17 @@ std::string Cp932Truncate(std::string_view utf8, std::size_t maxBytes);
 // The length of the longest prefix of utf8 that takes at most maxBytes bytes and
 // ends on a character boundary: the cut for a caller's buffer of UTF-8 bytes.
 std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes);
+// The length of utf8 without a character left incomplete at its end: the cut
+// for text that another party already cut at a byte count.
+std::size_t Utf8WholeLength(std::string_view utf8);
+// The bytes of the first character of utf8 (one byte when it does not start
+// a well-formed sequence; empty for empty text).
+std::string_view FirstUtf8Character(std::string_view utf8);
+
+// The text of a file read from outside: UTF-8 as it is (a byte-order mark
+// left out) when it is valid, else CP932 converted; nullopt when it is
+// neither.
+std::optional<std::string> DecodeTextFile(std::string_view bytes);
 
 // True when utf8 is well-formed UTF-8 (no overlong forms, surrogates or values
 // above U+10FFFF).

@@ -11,6 +11,7 @@
 
 #include "com/types.h"
 #include "designer/import/reader.h"
+#include "text/csv.h"
 
 namespace designer {
 
@@ -121,8 +122,7 @@ class CCsvFile : public CVantorFile {
     void Rewind();
 
   private:
-    void AppendField(std::string_view text, bool decorate);
-    std::unique_ptr<import::CsvReader> reader_;
+    std::unique_ptr<CsvReader> reader_;
     bool cut_ = false;
 };
 
@@ -173,8 +173,6 @@ class CTextFile : public CVantorFile {
     bool signInField = false;
 };
 
-// The text with & < > " written as character references.
-void AppendHtmlEscaped(std::string& out, std::string_view text);
 // A colour as "#RRGGBB" from a COLORREF (red in the low byte).
 std::string HtmlColor(int colorref);
 

@@ -10,6 +10,7 @@
 #include "designer/panes/columntree.h"
 #include "designer/panes/dbtree.h"
 #include "designer/services.h"
+#include "designer/setting/querywnd.h"
 #include "designer/vantorctrl.h"
 #include "designer/window/ids.h"
 #include "ui/gdi.h"
@@ -62,6 +63,8 @@ class PaneSlots final : public DesignerPanes {
     // The database tree's font, which the table and setting windows and the
     // tab strips draw with; null without a database tree.
     CFont* PaneFont() const;
+    // The setting window; null when its slot holds something else.
+    CQueryWnd* Setting() const;
 
     // -- DesignerPanes --
     void SetDBKind(SHORT kind) override;
@@ -70,13 +73,13 @@ class PaneSlots final : public DesignerPanes {
     void FillDatabaseTree() override;
     void LayoutPanes(SHORT viewStyle) override { host_.LayoutPanes(viewStyle); }
     void HidePanes() override { host_.HidePanes(); }
-    void UpdateVertScroll(BOOL) override { Repaint(kSettingWndId); }
+    void UpdateVertScroll(BOOL show) override;
     void SetTableBackColor(COLORREF) override { Repaint(kTableWndId); }
-    void UpdateSettingItemLimit() override {}
+    void UpdateSettingItemLimit() override;
     void FillTreesUnderRoot(const std::string& rootText) override;
     void DeleteAllTreeItems() override;
     void RemoveAllTables() override {}
-    void DeleteAllSettingItems() override {}
+    void DeleteAllSettingItems() override;
     void RemoveAllJoinTables() override {}
     void ShowDesignerPanes() override { host_.ShowDesigner(); }
     void ClearCommandMarks() override;
@@ -121,11 +124,13 @@ class PaneSlots final : public DesignerPanes {
     void SetTableRedraw(bool) override {}
     void RepaintTableWindow() override { Repaint(kTableWndId); }
 
-    void AddColumns(const ColumnDragBlock&, bool) override {}
-    void RemoveTableColumns(const std::string&, const std::string&) override {}
-    bool IsTableUsed(const std::string&, const std::string&) override { return false; }
+    // Shown columns of a stored command only take display records; added
+    // ones go into the command after its shown columns.
+    void AddColumns(const ColumnDragBlock& block, bool addToCommand) override;
+    void RemoveTableColumns(const std::string& owner, const std::string& table) override;
+    bool IsTableUsed(const std::string& owner, const std::string& table) override;
     void SetSettingRedraw(bool) override {}
-    void ScrollSettingHome() override {}
+    void ScrollSettingHome() override;
     void RepaintSetting() override { Repaint(kSettingWndId); }
 
     void ShowJoinCommand(ICommandInfo*) override {}
@@ -139,10 +144,10 @@ class PaneSlots final : public DesignerPanes {
     bool HasSqlEditor() override { return Pane(kSqlEditId) != nullptr; }
     LRESULT SendToSqlEditor(UINT, WPARAM, LPARAM) override { return 0; }
     BOOL SqlEditorHasSelection() override { return FALSE; }
-    BOOL SettingCanEdit(designer::SettingEdit) override { return FALSE; }
-    void SettingEdit(designer::SettingEdit) override {}
-    BOOL SettingCan(SettingItems) override { return FALSE; }
-    BOOL SettingDo(SettingItems) override { return FALSE; }
+    BOOL SettingCanEdit(designer::SettingEdit command) override;
+    void SettingEdit(designer::SettingEdit command) override;
+    BOOL SettingCan(SettingItems command) override;
+    BOOL SettingDo(SettingItems command) override;
     BOOL TableWindowHasTables() override { return FALSE; }
     BOOL TableWindowHasSelectedColumns() override { return FALSE; }
     BOOL TableWindowAddSelectedColumns() override { return FALSE; }

@@ -7,7 +7,10 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QString>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "ui/dc.h"
 #include "ui/surface.h"
@@ -23,6 +26,15 @@ class CWnd;
 namespace ui::qt {
 
 void Install();
+
+// Our texts are UTF-8; Qt's strings are UTF-16. The one conversion every view
+// uses.
+inline QString ToQ(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+inline std::string FromQ(const QString& s) {
+    return s.toStdString();
+}
 
 QColor ToQColor(COLORREF c);
 // The font a LOGFONT asks for: the face through the face table, heights at

@@ -1,0 +1,111 @@
+#include "text/csv.h"
+
+namespace {
+
+constexpr char kCsvQuote = '"';
+
+void AppendCsvQuoted(std::string& out, std::string_view text) {
+    out += kCsvQuote;
+    for (std::size_t start = 0;;) {
+        const std::size_t quote = text.find(kCsvQuote, start);
+        if (quote == std::string_view::npos) {
+            out.append(text.substr(start));
+            break;
+        }
+        out.append(text.substr(start, quote + 1 - start));
+        out += kCsvQuote;
+        start = quote + 1;
+    }
+    out += kCsvQuote;
+}
+
+// The next line without its line end; false at the end of the text.
+bool NextCsvLine(std::string_view text, std::size_t& pos, std::string_view& line) {
+    if (pos >= text.size()) return false;
+    std::size_t end = text.find('\n', pos);
+    std::size_t next = end;
+    if (end == std::string_view::npos) {
+        end = next = text.size();
+    } else {
+        ++next;
+        if (end > pos && text[end - 1] == '\r') --end;
+    }
+    line = text.substr(pos, end - pos);
+    pos = next;
+    return true;
+}
+
+// Outer quotes go and doubled quotes inside them become one.
+std::string FinishCsvField(std::string_view raw) {
+    if (raw.size() < 2 || raw.front() != kCsvQuote || raw.back() != kCsvQuote) {
+        return std::string(raw);
+    }
+    const std::string_view inner = raw.substr(1, raw.size() - 2);
+    std::string field;
+    field.reserve(inner.size());
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        field += inner[i];
+        if (inner[i] == kCsvQuote && i + 1 < inner.size() && inner[i + 1] == kCsvQuote) ++i;
+    }
+    return field;
+}
+
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text, int kind, bool decorate) {
+    const char separator = CsvWriteSeparator(kind);
+    if (decorate && kind == 1) return AppendCsvQuoted(out, text);
+    if (decorate && kind == 3) {
+        // A formula text that holds a separator or a line break is quoted as
+        // a whole, so that it stays one field.
+        if (text.find(separator) == std::string_view::npos &&
+            text.find_first_of("\r\n") == std::string_view::npos) {
+            out += '=';
+            return AppendCsvQuoted(out, text);
+        }
+        std::string formula = "=";
+        AppendCsvQuoted(formula, text);
+        return AppendCsvQuoted(out, formula);
+    }
+    const std::string_view prefix = decorate && kind == 2 ? "'" : "";
+    const char special[] = {separator, kCsvQuote, '\r', '\n', '\0'};
+    if (text.find_first_of(special) == std::string_view::npos) {
+        out.append(prefix);
+        out.append(text);
+        return;
+    }
+    // Bare, it would end the field or the line, or open quotes.
+    std::string field(prefix);
+    field.append(text);
+    AppendCsvQuoted(out, field);
+}
+
+CsvRead ReadCsvRecord(std::string_view text, std::size_t& pos, char separator,
+                      std::vector<std::string>& fields) {
+    std::string_view line;
+    if (!NextCsvLine(text, pos, line)) return CsvRead::kEnd;
+    std::string field;
+    bool quoted = false;
+    for (;;) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == kCsvQuote) {
+                quoted = !quoted;
+            } else if (line[i] == separator && !quoted) {
+                field.append(line.substr(start, i - start));
+                fields.push_back(FinishCsvField(field));
+                field.clear();
+                start = i + 1;
+            }
+        }
+        field.append(line.substr(start));
+        if (!quoted) break;
+        if (!NextCsvLine(text, pos, line)) {
+            fields.push_back(FinishCsvField(field));
+            return CsvRead::kCut;
+        }
+        field += '\n';
+    }
+    fields.push_back(FinishCsvField(field));
+    return CsvRead::kRecord;
+}

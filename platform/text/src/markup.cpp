@@ -1,0 +1,86 @@
+#include "text/markup.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "text/encoding.h"
+
+void AppendMarkupEscaped(std::string& out, std::string_view text, MarkupEscape how) {
+    const bool attribute = how == MarkupEscape::kXmlAttribute;
+    const std::string_view special =
+        attribute
+            ? std::string_view("&<>\"\t\n\r")
+            : (how == MarkupEscape::kHtml ? std::string_view("&<>\"") : std::string_view("&<>"));
+    out.reserve(out.size() + text.size());
+    for (std::size_t start = 0;;) {
+        const std::size_t at = text.find_first_of(special, start);
+        if (at == std::string_view::npos) {
+            out.append(text.substr(start));
+            return;
+        }
+        out.append(text.substr(start, at - start));
+        switch (text[at]) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\t':
+                out += "&#9;";
+                break;
+            case '\n':
+                out += "&#10;";
+                break;
+            default:
+                out += "&#13;";
+                break;
+        }
+        start = at + 1;
+    }
+}
+
+std::string MarkupEscaped(std::string_view text, MarkupEscape how) {
+    std::string out;
+    AppendMarkupEscaped(out, text, how);
+    return out;
+}
+
+void AppendCp932Markup(std::string& out, std::string_view utf8, std::string_view before,
+                       std::string_view after) {
+    if (std::optional<std::string> bytes = Utf8ToCp932(utf8)) {
+        out += *bytes;
+        return;
+    }
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!NextUtf8(utf8, i, cp)) {
+            out += '?';
+            continue;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (std::optional<std::string> one = Utf8ToCp932(utf8.substr(start, i - start))) {
+            out += *one;
+        } else {
+            char ref[16];
+            std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(cp));
+            out += before;
+            out += ref;
+            out += after;
+        }
+    }
+}
+
+std::string Cp932Markup(std::string_view utf8) {
+    std::string out;
+    AppendCp932Markup(out, utf8);
+    return out;
+}
