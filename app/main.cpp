@@ -29,8 +29,7 @@
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
 #include "app/startup/vantorapp.h"
-#include "app/view/qt/viewwidget.h"
-#include "app/view/vantorview.h"
+#include "app/view/qt/programwindows.h"
 #include "core/messages.h"
 #include "dialogs/filedlgs.h"
 #include "dialogs/pictures.h"
@@ -110,6 +109,17 @@ void ShowMessagesInBoxes() {
     });
 }
 
+// The offscreen platform cannot pass a window's size hints on and says so
+// whenever a tool bar changes the main window's minimum size: nothing the
+// program could act on, so that notice alone is dropped.
+QtMessageHandler previousMessageHandler = nullptr;
+
+void DropSizeHintNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith("This plugin does not support propagateSizeHints"))
+        return;
+    previousMessageHandler(type, context, text);
+}
+
 // Message boxes of an unattended run: printed, answered as Esc would.
 class PrintedMessageBoxes final : public ui::MessageBoxBackend {
   public:
@@ -127,6 +137,8 @@ int main(int argc, char** argv) {
     CatchSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(kTitle);
+    if (QGuiApplication::platformName() == "offscreen")
+        previousMessageHandler = qInstallMessageHandler(DropSizeHintNotices);
     ui::qt::Install();
     ShowMessagesInBoxes();
     QuitOnSignals(&application);
@@ -149,41 +161,17 @@ int main(int argc, char** argv) {
     if (std::find(args.begin(), args.end(), "--screenshot") != args.end())
         ui::SetMessageBoxBackend(printed);
 
-    app::qt::QtFrameHost* host = nullptr;
-    // The view fills the frame's pane; its window belongs to the frame's
-    // window once it is the pane.
-    app::qt::ViewWidget* pane = nullptr;
-    std::unique_ptr<app::CVantorView> view;
+    app::qt::ProgramWindows windows;
     std::string error;
-    // The classic frame serves either choice of "UseRibbonBar"; the value is
-    // kept for when the ribbon exists.
     const BOOL started = theApp.InitInstance(
-        args, app::SW_SHOWNORMAL,
-        [&](bool) {
-            auto window = std::make_unique<app::qt::QtFrameHost>();
-            host = window.get();
-            auto frame =
-                std::make_unique<app::CMainFrame>(theApp, app::AppProfile(), std::move(window));
-            pane = new app::qt::ViewWidget;
-            view = std::make_unique<app::CVantorView>(theApp, app::AppProfile(), *pane);
-            pane->SetView(view.get());
-            if (view->OnCreate(designer::Neighbours{}) == 0) {
-                pane->SetControl(view->control());
-                frame->SetClient(view.get());
-            } else {
-                std::fprintf(stderr, "vantor: the view could not be made\n");
-                pane->SetView(nullptr);
-                view.reset();
-            }
-            return frame;
-        },
+        args, app::SW_SHOWNORMAL, app::qt::ClassicWindowFactory(theApp, app::AppProfile(), windows),
         &error);
     if (!started) {
-        delete pane;
         std::fprintf(stderr, "vantor: %s\n", error.empty() ? "start-up failed" : error.c_str());
         return 1;
     }
-    host->SetPane(pane);
+    app::qt::QtFrameHost* host = windows.host;
+    std::unique_ptr<app::CVantorView>& view = windows.view;
 
     int result = 0;
     const std::string& screenshot = theApp.CommandLine().m_strScreenshot;
@@ -221,10 +209,7 @@ int main(int argc, char** argv) {
         timer->start(100);
     }
     const int loop = application.exec();
-    if (view) {
-        view->OnDestroy();
-        theApp.ReadSettingsFromControl(*view->Control());
-    }
+    app::qt::CloseProgramView(theApp, windows);
     const int exit = theApp.ExitInstance();
     return result ? result : loop ? loop : exit;
 }

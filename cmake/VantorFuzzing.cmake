@@ -9,10 +9,14 @@ set(VANTOR_FUZZ_FLAGS -std=c++20 -g -O1 -fno-omit-frame-pointer
 
 # Compiles one source with clang for the fuzzers of this folder, with the
 # include folders and definitions of the target it belongs to; answers the
-# object in out. Each source is compiled once per folder.
+# object in out.
 function(_vantor_fuzz_object target source out)
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${source})
-  set(object ${CMAKE_CURRENT_BINARY_DIR}/fuzz-objects/${target}/${rel}.o)
+  if(source MATCHES "^${CMAKE_BINARY_DIR}/")
+    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${source})
+  else()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${source})
+  endif()
+  set(object ${CMAKE_BINARY_DIR}/fuzz-objects/${target}/${rel}.o)
   set(${out} ${object} PARENT_SCOPE)
   get_property(done DIRECTORY PROPERTY "VANTOR_FUZZ_OBJECT ${object}")
   if(done)
@@ -30,6 +34,78 @@ function(_vantor_fuzz_object target source out)
     DEPFILE ${object}.d
     COMMAND_EXPAND_LISTS
     COMMENT "Compiling ${rel} for the fuzzers")
+endfunction()
+
+# Compiles the sources of the library <lib> once for every fuzzer of the
+# tree, as the normal build does: a few files per unit when VANTOR_UNITY is
+# on, alone the files of VANTOR_UNITY_ALONE, those the folder marked
+# SKIP_UNITY_BUILD_INCLUSION (before adding its fuzzers) and all of a library
+# with UNITY_BUILD off. The target <lib>_fuzz_objects builds them; out
+# answers the objects (none for a library without sources).
+function(_vantor_fuzz_lib_objects lib out)
+  get_property(done GLOBAL PROPERTY VANTOR_FUZZ_OBJECTS_${lib} SET)
+  if(done)
+    get_property(objects GLOBAL PROPERTY VANTOR_FUZZ_OBJECTS_${lib})
+    set(${out} ${objects} PARENT_SCOPE)
+    return()
+  endif()
+  # Header-only libraries have no sources; headers listed as sources are
+  # not compiled.
+  get_target_property(lib_sources ${lib} SOURCES)
+  get_target_property(lib_dir ${lib} SOURCE_DIR)
+  get_target_property(lib_unity ${lib} UNITY_BUILD)
+  set(alone)
+  foreach(file IN LISTS VANTOR_UNITY_ALONE)
+    list(APPEND alone ${PROJECT_SOURCE_DIR}/${file})
+  endforeach()
+  set(objects)
+  set(batch)
+  set(index 0)
+  foreach(src IN LISTS lib_sources)
+    if(NOT src MATCHES "\\.(cpp|cc)$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${lib_dir}/${src})
+    endif()
+    get_source_file_property(skip ${src} DIRECTORY ${lib_dir} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT lib_unity OR skip OR src IN_LIST alone)
+      _vantor_fuzz_object(${lib} ${src} object)
+      list(APPEND objects ${object})
+      continue()
+    endif()
+    list(APPEND batch ${src})
+    list(LENGTH batch size)
+    if(size EQUAL CMAKE_UNITY_BUILD_BATCH_SIZE)
+      _vantor_fuzz_unity(${lib} ${index} "${batch}" object)
+      list(APPEND objects ${object})
+      set(batch)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  if(batch)
+    _vantor_fuzz_unity(${lib} ${index} "${batch}" object)
+    list(APPEND objects ${object})
+  endif()
+  if(objects)
+    add_custom_target(${lib}_fuzz_objects DEPENDS ${objects})
+  endif()
+  set_property(GLOBAL PROPERTY VANTOR_FUZZ_OBJECTS_${lib} ${objects})
+  set(${out} ${objects} PARENT_SCOPE)
+endfunction()
+
+# One unit of the fuzzers' build of <lib> that includes the sources of a
+# batch; answers its object in out.
+function(_vantor_fuzz_unity lib index sources out)
+  set(unit ${CMAKE_BINARY_DIR}/fuzz-objects/${lib}/unity_${index}.cpp)
+  set(content "// The fuzzers' build of ${lib}, a few sources at a time.\n")
+  foreach(src IN LISTS sources)
+    string(APPEND content "#include \"${src}\"\n")
+  endforeach()
+  # Written only when it changes, so that nothing rebuilds needlessly.
+  file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
+  _vantor_fuzz_object(${lib} ${unit} object)
+  set(${out} ${object} PARENT_SCOPE)
 endfunction()
 
 # vantor_add_fuzzer(<name> LABEL <folder> SOURCES <files...> LIBS <targets...>
@@ -54,24 +130,13 @@ function(vantor_add_fuzzer name)
     set(F_INPUT_TIMEOUT 10)
   endif()
   set(objects)
+  set(lib_targets)
   foreach(lib ${F_LIBS})
-    # Header-only libraries have no sources; headers listed as sources are
-    # not compiled.
-    get_target_property(lib_sources ${lib} SOURCES)
-    get_target_property(lib_dir ${lib} SOURCE_DIR)
-    if(NOT lib_sources)
-      continue()
+    _vantor_fuzz_lib_objects(${lib} lib_objects)
+    if(lib_objects)
+      list(APPEND objects ${lib_objects})
+      list(APPEND lib_targets ${lib}_fuzz_objects)
     endif()
-    foreach(src ${lib_sources})
-      if(NOT src MATCHES "\\.(cpp|cc)$")
-        continue()
-      endif()
-      if(NOT IS_ABSOLUTE ${src})
-        set(src ${lib_dir}/${src})
-      endif()
-      _vantor_fuzz_object(${lib} ${src} object)
-      list(APPEND objects ${object})
-    endforeach()
   endforeach()
   set(includes)
   foreach(dir ${F_INCLUDES})
@@ -104,6 +169,9 @@ function(vantor_add_fuzzer name)
     DEPENDS ${objects}
     COMMENT "Linking the fuzzer ${name}")
   add_custom_target(${name}_build ALL DEPENDS ${fuzzer})
+  if(lib_targets)
+    add_dependencies(${name}_build ${lib_targets})
+  endif()
 
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}

@@ -5,7 +5,11 @@
 # Compiles one small source per header of <target>'s include/ folder (or per
 # header named), each including only that header, with <target>'s usage
 # requirements. The sources form an OBJECT library in the normal build, so
-# they build in parallel and ccache keeps them.
+# they build in parallel and ccache keeps them; the target header_checks
+# builds all of them. Each is its own unit, with no precompiled header, as
+# the check needs, and without the sanitizers and debug information, which
+# only cost time here.
+add_custom_target(header_checks)
 function(vantor_check_headers target)
   cmake_parse_arguments(H "" "" "HEADERS" ${ARGN})
   get_target_property(dir ${target} SOURCE_DIR)
@@ -25,6 +29,9 @@ function(vantor_check_headers target)
   endforeach()
   add_library(${check} OBJECT ${sources})
   target_link_libraries(${check} PRIVATE ${target})
+  set_target_properties(${check} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON
+    COMPILE_OPTIONS "${VANTOR_WARNINGS};-g0")
+  add_dependencies(header_checks ${check})
 endfunction()
 
 # Fails the configuration when an include/ folder of the platform layer, of

@@ -2,7 +2,11 @@
 # build folder as its argument: installs the packages and sets build (the
 # folder, BUILD_DIR when given), jobs (JOBS, else every core) and launcher
 # (cmake's ccache arguments when ccache is present).
-bash scripts/setup.sh
+# Once per run: a script that sources another (test.sh, tsan.sh) sets up once.
+if [ -z "${VANTOR_SET_UP:-}" ]; then
+  bash scripts/setup.sh
+  export VANTOR_SET_UP=1
+fi
 
 build=${BUILD_DIR:-$1}
 jobs=${JOBS:-$(nproc)}

@@ -34,6 +34,13 @@ export ODBCSYSINI="$build_abs/drivers/db2/odbc"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$build/app/vantor" /c "$walk/goods.kqf" --run
 else
+  # Qt keeps its runtime files in a private folder, which a session without
+  # a display may not have.
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$walk/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+  fi
   rm -f "$walk/vantor.png"
   QT_QPA_PLATFORM=offscreen "$build/app/vantor" /c "$walk/goods.kqf" --run \
     --screenshot "$walk/vantor.png"

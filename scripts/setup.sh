@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
-  g++ cmake ninja-build ccache pkg-config
+  # toolchain (lld links faster than GNU ld)
+  g++ cmake ninja-build ccache pkg-config lld
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang
   # the formatting and include-direction checks of the test script

@@ -3,8 +3,9 @@
 # .clang-format and that includes keep to the layers' directions, builds
 # every target with AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer (every public header also on its own), builds
-# and runs the fetch thread's test with ThreadSanitizer, starts a private
-# PostgreSQL cluster, and runs all tests through ctest.
+# and runs the tests whose threads share data with ThreadSanitizer
+# (scripts/tsan.sh), starts a private PostgreSQL cluster, and runs all tests
+# through ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,26 +37,31 @@ check_format
 /usr/bin/python3 scripts/includes.py
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON "${launcher[@]}"
+# Files that share unity units must not define the same internal names,
+# whichever batch each falls in today (cmake lists them when configuring).
+/usr/bin/python3 scripts/unity.py "$build/vantor_unity_sources.txt"
 # TARGETS (space-separated) builds only those targets, for a quick check of
 # one folder's tests; CI builds everything.
 if [ -n "${TARGETS:-}" ]; then
   read -r -a targets <<<"$TARGETS"
   cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 else
+  # The header checks first, on their own, so that their time shows apart.
+  cmake --build "$build" -j "$jobs" --target header_checks
   cmake --build "$build" -j "$jobs"
 fi
 
-# The fetch worker and the user-interface thread sharing a result set, with
-# ThreadSanitizer: one small target in a folder of its own (the sanitizer
-# excludes the others). A quick check of other folders (TARGETS without it)
-# leaves it out.
-if [ -z "${TARGETS:-}" ] || [[ " $TARGETS " == *" designer_fetchthread_tests "* ]]; then
-  tsan_build="${build}-tsan"
-  cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTOR_SANITIZE_THREAD=ON -DVANTOR_BENCHMARKS=OFF -DVANTOR_FUZZ=OFF "${launcher[@]}"
-  cmake --build "$tsan_build" -j "$jobs" --target designer_fetchthread_tests
-  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    "$tsan_build/designer/designer_fetchthread_tests"
+# The tests of data shared between threads, in a ThreadSanitizer build of
+# their targets beside this one (the two sanitizers exclude each other). A
+# quick check of some folders (TARGETS) leaves it out unless TARGETS names
+# tsan_tests. Run in a subshell, traced as this script is, with no
+# arguments: those given here are for the main run of ctest.
+if [ -z "${TARGETS:-}" ] || [[ " $TARGETS " == *" tsan_tests "* ]]; then
+  (
+    set --
+    BUILD_DIR="${build}-tsan"
+    source scripts/tsan.sh
+  )
 fi
 
 # A private PostgreSQL cluster for the tests of the DB2 driver that reach a

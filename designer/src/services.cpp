@@ -59,12 +59,6 @@ std::string TableAt(ICommandInfo* command, LONG i) {
     return Str(v);
 }
 
-LONG TableCount(ICommandInfo* command) {
-    LONG n = 0;
-    if (command) command->GetTableNum(&n);
-    return n;
-}
-
 ComPtr<ITableInfo> CommandTable(ICommandInfo* command, const std::string& owner,
                                 const std::string& table) {
     ComPtr<IDispatch> made;
@@ -90,6 +84,12 @@ ColumnKey KeyOf(IColumnInfo* column) {
 }
 
 }  // namespace
+
+LONG CVantorCtrl::TableCount(ICommandInfo* command) {
+    LONG n = 0;
+    if (command) command->GetTableNum(&n);
+    return n;
+}
 
 // -- queries ------------------------------------------------------------------
 

@@ -17,6 +17,9 @@ void RegisterControlStrings() {
         m.AddString(kIdHistorySortDescending, "降順にソート\n降順");
         m.AddString(kIdHistoryDelete, "履歴の削除\n削除");
         m.AddString(kIdsCommandList, "コマンドリスト");
+        m.AddString(kIdsPublicSynonym, "[PUBLIC:シノニム]");
+        m.AddString(kIdsDragNameRefused,
+                    "表 %s は名前に使えない文字を含むか長すぎるため、ドラッグできません。");
         m.AddString(kIdsSelectOnlyRun, "SELECT文以外は実行できません。");
         m.AddString(kIdsEnterOutputFile, "出力先ファイル名を入力してください。");
         m.AddString(kIdsNoWorkFile, "作業ファイルを作成できません。");
@@ -164,6 +167,23 @@ ui::Module& ControlModule() {
 
 std::string ControlString(UINT id) {
     return ControlModule().String(id);
+}
+
+std::string FormatControlString(UINT id, std::initializer_list<std::string_view> args) {
+    const std::string pattern = ControlString(id);
+    std::string text;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const std::size_t n = static_cast<std::size_t>(next - '1');
+        // Every marker in one pass: an argument that holds "%2" stays as it is.
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && n < args.size()) {
+            text += *(args.begin() + n);
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
 }
 
 UINT UpdateRefusalId(SHORT mode, SHORT reason) {

@@ -343,7 +343,11 @@ std::string CColorValue::GetColorName() {
     for (int i = kNamedColorCount - 1; i >= 0; --i) {
         if (kNamed[i].value == c) return kNamed[i].name;
     }
-    return "#" + GetHexText();
+    // Appended, not "#" + text: GCC 12 misreads that as an overlapping copy
+    // (-Wrestrict) in optimised builds.
+    std::string name = "#";
+    name += GetHexText();
+    return name;
 }
 
 CColorValue GetNamedColor(int index) {

@@ -93,8 +93,15 @@ std::vector<std::string> QtFileFilters(std::string_view systemFilter) {
                     // Every file, with a dot in its name or not.
                     joined += joined.empty() ? "*" : " *";
                 } else {
-                    joined += (joined.empty() ? "" : " ") + one;
-                    if (Upper(one) != one) joined += " " + Upper(one);
+                    // Appended piece by piece: GCC 12 misreads " " +
+                    // std::string as an overlapping copy (-Wrestrict) in
+                    // optimised builds.
+                    if (!joined.empty()) joined += ' ';
+                    joined += one;
+                    if (Upper(one) != one) {
+                        joined += ' ';
+                        joined += Upper(one);
+                    }
                 }
             }
             start = end + 1;

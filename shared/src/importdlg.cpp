@@ -17,8 +17,12 @@ CQorImportDlg::CQorImportDlg(DWORD, CWnd* parent, std::string_view defaultFolder
     folder = defaultFolder.empty() ? GetMyDocumentsFolder() : std::string(defaultFolder);
     filters = QtFileFilters(kFilter);
     defaultSuffix = "csv";
-    controls.push_back(
-        {IDC_IMPORT_HEADER, "先頭行をヘッダーと見なす(&H)", false, true, true, false});
+    // A check box, filled in place: GCC 12 misreads moving a braced
+    // temporary's string into the vector as a copy out of bounds
+    // (-Warray-bounds) in optimised builds.
+    FileDialogControl& header = controls.emplace_back();
+    header.id = IDC_IMPORT_HEADER;
+    header.text = "先頭行をヘッダーと見なす(&H)";
 }
 
 INT_PTR CQorImportDlg::DoModal() {

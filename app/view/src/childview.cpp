@@ -84,7 +84,7 @@ CChildView::~CChildView() {
 }
 
 int CChildView::OnCreate(designer::Neighbours neighbours) {
-    if (FAILED(control_->Initialize(std::move(neighbours)))) return -1;
+    if (FAILED(host_.CreateControl(*control_, kControlId, std::move(neighbours)))) return -1;
     control_->Advise(this);
     _DVantor& c = *control_;
     c.put_MaxCommandName(kMaxCommandName);

@@ -38,8 +38,11 @@ CVantorView::~CVantorView() = default;
 
 int CVantorView::OnCreate(designer::Neighbours neighbours) {
     const int result = CChildView::OnCreate(std::move(neighbours));
-    if (result == 0) viewChange_.Bind(control_.get());
-    return result;
+    if (result != 0) return result;
+    viewChange_.Bind(control_.get());
+    // Before any command is current the settings are the stored ones.
+    static_cast<COutputFields&>(output_) = app_.output;
+    return 0;
 }
 
 void CVantorView::OnDestroy() {
@@ -289,7 +292,20 @@ bool CVantorView::SelectCommand(const std::string& name, bool forRunning) {
         output_.FromOutputInfo(screen.get());
     } else {
         control_->put_TempOutputInfo(own.get());
+        // The destinations the command does not use take the stored
+        // settings: a command shown on the screen carries no file name or
+        // append flag, and choosing the file must still write the stored
+        // file as stored.
+        static_cast<COutputFields&>(output_) = app_.output;
         output_.FromOutputInfo(own.get());
+        // The record keeps its file name for the exports; the current
+        // command's own file is taken, or choosing the screen and then the
+        // file again would hand the control another name.
+        if (kind == kOutputFile) {
+            BSTR file;
+            own->get_FileName(&file);
+            output_.fileName = file.str();
+        }
     }
     UpdateOutputButton();
     return true;

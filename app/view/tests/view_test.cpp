@@ -522,6 +522,34 @@ TEST_F(ViewTest, AFullFileRefusesANewCommandWhileOneIsModified) {
               "コマンドを登録できません。登録できる最大数は 100です。");
 }
 
+// The file destination names the command's own file, else the stored one,
+// and keeps it when the screen is chosen in between.
+TEST_F(ViewTest, TheFileDestinationNamesTheCommandsOwnFileElseTheStoredOne) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    app_.output.fileName = "stored.csv";
+    Create();
+    NewFileWithCommand("t", "c");
+    auto controlFile = [&] {
+        ComPtr<IDispatch> d;
+        ctrl().get_OutputInfo(d.put());
+        BSTR name;
+        d.As<IOutputInfo>()->get_FileName(&name);
+        return name.str();
+    };
+    ASSERT_TRUE(view().Execute(app::ID_OUTPUT_FILE));
+    EXPECT_EQ(controlFile(), "stored.csv");
+
+    auto own = coretest::Create<IOutputInfo>(CLSID_OutputInfo);
+    own->put_Kind(static_cast<OUTPUT_KIND>(app::kOutputFile));
+    own->put_FileName(BSTR("own.csv"));
+    ctrl().put_OutputInfo(own.get());
+    ASSERT_TRUE(view().SelectCommand("c", false));
+    for (UINT id : {app::ID_OUTPUT_SCREEN, app::ID_OUTPUT_FILE}) ASSERT_TRUE(view().Execute(id));
+    EXPECT_EQ(controlFile(), "own.csv");
+    EXPECT_EQ(boxes_->Unexpected(), 0);
+}
+
 TEST_F(ViewTest, DestinationTextAndCommandsFollowTheKindAndTheMode) {
     ASSERT_TRUE(db_.ok());
     db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
@@ -704,5 +732,59 @@ TEST(ViewPieces, JoinPicturesAndSchemaNames) {
     EXPECT_EQ(dialog.CurrentName(), "SCOTT");
     EXPECT_EQ(dialog.NewName(), "売上_DEV");
 }
+
+}  // namespace
+
+namespace {
+
+// The file destination over SQLite and the private PostgreSQL cluster.
+class ViewRun : public ViewTest, public ::testing::WithParamInterface<Kind> {
+  protected:
+    ViewRun() : ViewTest(GetParam()) {}
+
+    // The command's output: a CSV file of the Output section's settings.
+    void OutputTo(const std::filesystem::path& csv, int kind) {
+        app_.output.kind = kind;
+        app_.output.file = 0;  // CSV
+        app_.output.fileName = csv.string();
+        app_.output.fileShowColumnName = TRUE;
+        app_.output.fileAppend = FALSE;
+        auto info = coretest::Create<IOutputInfo>(CLSID_OutputInfo);
+        ASSERT_EQ(app_.output.ToOutputInfo(info.get()), S_OK);
+        ctrl().put_OutputInfo(info.get());
+        ASSERT_TRUE(view().SelectCommand("c", false));
+    }
+};
+
+TEST_P(ViewRun, TheFileDestinationWritesTheCsvNamedInTheOutputSection) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    db_.Shell("INSERT INTO t VALUES (1, 'a'), (2, '日本'), (3, 'x,y')");
+    Create();
+    NewFileWithCommand("t", "c");
+    const auto csv = databases_.path() / "out.csv";
+    OutputTo(csv, app::kOutputDisplay);
+    std::ofstream(csv, std::ios::binary) << "old\r\n";
+
+    ASSERT_TRUE(view().Execute(app::ID_OUTPUT_FILE));
+    EXPECT_EQ(view().OutputSettings().kind, app::kOutputFile);
+    EXPECT_EQ(*State(app::ID_PANE_DESTINATION).text, "ファイル");
+    ASSERT_TRUE(State(app::ID_RUN_QUERY).enabled);
+    frame_.log.clear();
+    ASSERT_TRUE(view().Execute(app::ID_RUN_QUERY));
+    FinishFetch();
+    host_.Deliver();
+    // The result went to the file: the screen stays.
+    EXPECT_EQ(std::count(frame_.log.begin(), frame_.log.end(), "SetScreen(3)"), 0);
+    EXPECT_FALSE(view().IsFetching());
+    const std::string byHand = "id,name\r\n1,a\r\n2,日本\r\n3,\"x,y\"\r\n";
+    EXPECT_EQ(logontest::ReadBytes(csv), byHand);
+    EXPECT_EQ(boxes_->Unexpected(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ViewRun, ::testing::Values(Kind::Sqlite, Kind::Postgres),
+                         [](const auto& info) {
+                             return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
+                         });
 
 }  // namespace

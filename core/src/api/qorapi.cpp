@@ -97,7 +97,12 @@ HRESULT CQorApi::Bind(DB_KIND kind, std::string* error) {
             sqlServer_ = nullptr;
             char code[16];
             std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-            *error = std::string(kQorAdoProgId) + ": " + code;
+            // Appended piece by piece: GCC 12 misreads a chain of + on
+            // std::string as an overlapping copy (-Wrestrict) in optimised
+            // builds.
+            error->assign(kQorAdoProgId);
+            error->append(": ");
+            error->append(code);
             return FAILED(hr) ? hr : E_FAIL;
         }
         sqlServer_->put_DBKind(static_cast<SHORT>(DB_SQLSERVER));

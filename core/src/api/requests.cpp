@@ -1,5 +1,6 @@
 // The request frame of the API object, and the requests that open and close
 // connections, end transactions, cancel and fetch error texts.
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -11,9 +12,35 @@ namespace qorapi {
 
 namespace {
 
+// A lock taken with a time limit. Not std::timed_mutex: its timed wait is
+// pthread_mutex_clocklock, which the compiler's thread checker does not see,
+// so it reports every later unlock as a fault and the threaded tests cannot
+// run under it.
+class TimedLock {
+  public:
+    bool try_lock_for(std::chrono::milliseconds wait) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!free_.wait_for(lock, wait, [this] { return !held_; })) return false;
+        held_ = true;
+        return true;
+    }
+    void unlock() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_ = false;
+        }
+        free_.notify_one();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable free_;
+    bool held_ = false;
+};
+
 // Shared-use connects of every API object wait for each other here. It lives
 // with the library, so that objects may come and go on any thread.
-std::timed_mutex sharedConnect;
+TimedLock sharedConnect;
 std::atomic<std::chrono::milliseconds::rep> sharedConnectWait{10000};
 
 bool Accepts(Kinds kinds, DB_KIND kind) {
@@ -143,7 +170,7 @@ HRESULT CQorApi::Connect(const BSTR& bstrServer, const BSTR& bstrUserID, const B
         return WebConnect(bstrServer, bstrUserID, bstrPassword, bstrOption, plRet);
     }
 
-    std::unique_lock<std::timed_mutex> shared(sharedConnect, std::defer_lock);
+    std::unique_lock<TimedLock> shared(sharedConnect, std::defer_lock);
     if (useQorWeb_ && !shared.try_lock_for(std::chrono::milliseconds(sharedConnectWait.load()))) {
         *plRet = ZAN_NOT_CONNECT;
         return S_OK;

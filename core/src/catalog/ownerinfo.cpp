@@ -237,12 +237,19 @@ class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::Err
         if (ret != 0) return;
         const bool avx = m_DBKind == DB_NEC && m_RDBKind == RDB_AVX;
         const bool riqs1 = m_DBKind == DB_NEC && m_RDBKind == RDB_RIQS1;
+        const bool tableRows = !m_Synonym && (m_DBKind == DB_DB2 || m_DBKind == DB_ODBC);
         for (const std::string& row : catalog::Rows(answer)) {
             std::vector<std::string_view> fields = catalog::SplitTabRuns(row);
             if (fields.empty()) continue;
             BSTR rowOwner(""), tableName, explanation("");
             std::optional<std::string_view> first;
-            if (row.front() != '\t') {
+            if (tableRows) {
+                // The DB2 and ODBC drivers answer the table name and its
+                // type, for the owner asked.
+                rowOwner = m_OwnerName;
+                tableName = BSTR(fields[0]);
+                explanation = tableName;
+            } else if (row.front() != '\t') {
                 // Owner, table and, where the kind or the switch asks for it,
                 // an explanation.
                 if (fields.size() < 2) continue;

@@ -31,10 +31,6 @@ struct OuterJoinGroups {
     std::map<LONG, std::vector<std::size_t>> byFirstTable;
 };
 
-bool Matches(const JoinEntry& entry, LONG t, LONG c) {
-    return entry.TableNo == t && entry.ColumnNo == c;
-}
-
 std::vector<std::string> JoinGroupTableNames(const Build& b, const JoinEntries& group) {
     std::vector<std::string> names;
     if (group.size() < 2) return names;

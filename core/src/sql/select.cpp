@@ -85,10 +85,15 @@ void BuildSelectItem(Build& b, std::size_t index, SelectParts& parts) {
     const bool hasOperator = setting.op != 0;
     if (hasOperator) {
         std::string param;
-        if (setting.reference)
+        if (setting.reference) {
             param = ResolveReferenceText(b, setting.operatorParam, qualify, parts.aliases);
-        else
-            param = "'" + DoubledQuotes(setting.operatorParam) + "'";
+        } else {
+            // Appended piece by piece: GCC 12 misreads "'" + std::string as
+            // an overlapping copy (-Wrestrict) in optimised builds.
+            param = "'";
+            param += DoubledQuotes(setting.operatorParam);
+            param += "'";
+        }
         if (setting.op == kParameterAlone)
             expression = param;
         else

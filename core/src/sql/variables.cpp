@@ -89,7 +89,10 @@ void SqlScanner::FeedBare(char c) {
         // "$" after a name or a number is part of it; otherwise a tag may
         // follow up to the next "$".
         inTag_ = true;
-        tag_ = "$";
+        // Not tag_ = "$": GCC 12 misreads that as an overlapping copy
+        // (-Wrestrict) in optimised builds.
+        tag_.clear();
+        tag_.push_back('$');
     } else if (c == '-' && last_ == '-') {
         place_ = ValuePlace::LineComment;
     } else if (c == '*' && last_ == '/') {

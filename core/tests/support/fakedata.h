@@ -68,6 +68,7 @@ class FakeVantorData final : public frame::Object<FakeVantorData, VantorDataStub
     F(AutoCommit, LONG, 0, GetOnly, NoCopy)                    \
     F(QuoteChar, BSTR, "\"", GetOnly, NoCopy)                  \
     F(DummyOwner, LONG, 0, GetOnly, NoCopy)                    \
+    F(ServerOS, SERVEROS_KIND, SV_NONE, GetOnly, NoCopy)       \
     F(DateFormat, BSTR, {}, Plain, NoCopy)                     \
     F(SynonymType, SHORT, 0, Plain, NoCopy)                    \
     F(CommandOwnerName, BSTR, "コマンドリスト", Plain, NoCopy) \

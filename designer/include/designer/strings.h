@@ -1,6 +1,8 @@
 #pragma once
 // The control's string table and its module (caption of its message boxes).
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "ui/module.h"
 
@@ -36,6 +38,8 @@ inline constexpr UINT kIdsEnterUser = 20006;
 inline constexpr UINT kIdsNoSysUser = 20075;
 
 // Command files: opening, saving, passwords and the server name.
+// The database tree's Oracle public-synonym pseudo-owner.
+inline constexpr UINT kIdsPublicSynonym = 1008;
 inline constexpr UINT kIdsOpenFilter = 1009;
 inline constexpr UINT kIdsSaveFilter = 1040;
 inline constexpr UINT kIdsItemDatabase = 10004;
@@ -130,6 +134,8 @@ inline constexpr UINT kIdsImported = 10002;
 inline constexpr UINT kIdsImportFailed = 10003;
 inline constexpr UINT kIdsImportCutRecord = 20970;
 inline constexpr UINT kIdsImportBadText = 20971;
+// A table whose name a drag block cannot hold whole stays out of the drag.
+inline constexpr UINT kIdsDragNameRefused = 20972;
 
 inline constexpr const char* kControlModuleName = "VantorCtl";
 
@@ -137,5 +143,7 @@ inline constexpr const char* kControlModuleName = "VantorCtl";
 void RegisterControlStrings();
 ui::Module& ControlModule();
 std::string ControlString(UINT id);
+// The string with "%1", "%2"... replaced by the arguments in order.
+std::string FormatControlString(UINT id, std::initializer_list<std::string_view> args);
 
 }  // namespace designer

@@ -388,6 +388,8 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     friend struct Exchange;
 
     HRESULT NeedData() const { return data_ ? S_OK : E_POINTER; }
+    // The number of tables of a command; 0 without one.
+    static LONG TableCount(ICommandInfo* command);
     // The fetch loop over the data object (designer/run/src/running.cpp).
     void MakeFetchLoop();
     // Commits a search's read transaction where the connection needs it.

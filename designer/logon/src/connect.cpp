@@ -283,6 +283,10 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
             dlg.remember = m_MemorySet;
             dlg.showRemember = m_ShowMemorySet;
             dlg.serverList = serverNames_;
+            // The list's request (0x8064) is answered by the control itself.
+            dlg.fetchServers = [this](std::vector<std::string>& list) {
+                OnGetDataSourceList(&list, nullptr);
+            };
             const INT_PTR result = dlg.DoModal(runner);
             if (result == IDOK) {
                 logon.server = BSTR(dlg.server);
@@ -344,7 +348,12 @@ void CVantorCtrl::KeepConnection(const CLoginAttributes& logon, bool connectOnly
         (m_DBKind == DB_ODBC || (m_DBKind == DB_SQLSERVER && logon.IsTrustedConnection()));
     // A connection text shows without its password.
     std::string root = ServerWithoutPassword(logon.server.view());
-    if (!serverAlone) root += "-" + Text(logon.userId);
+    if (!serverAlone) {
+        // Appended apart: GCC 12 misreads "-" + std::string as an
+        // overlapping copy (-Wrestrict) in optimised builds.
+        root += '-';
+        root += Text(logon.userId);
+    }
     if (neighbours_.panes) neighbours_.panes->FillTreesUnderRoot(root);
 
     // A password the block cannot carry is not remembered at all.

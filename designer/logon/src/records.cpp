@@ -79,11 +79,18 @@ std::string ConnectOptionValue(std::string_view option, std::string_view key) {
 }
 
 std::string MakeConnectOption(bool trusted, std::string_view database) {
-    // The name as a value of its own: a separator or a brace in it adds no
-    // key.
-    return std::string(CBasicLoginAttributes::kTrustedKey) + "=" + (trusted ? "Yes" : "No") + ";" +
-           std::string(CBasicLoginAttributes::kDatabaseKey) + "=" +
-           (database.empty() ? std::string() : ConnectionValue(database)) + ";";
+    // Appended piece by piece: GCC 12 misreads a chain of + on std::string
+    // as an overlapping copy (-Wrestrict) in optimised builds. The name is a
+    // value of its own: a separator or a brace in it adds no key.
+    std::string option(CBasicLoginAttributes::kTrustedKey);
+    option += '=';
+    option += trusted ? "Yes" : "No";
+    option += ';';
+    option += CBasicLoginAttributes::kDatabaseKey;
+    option += '=';
+    if (!database.empty()) option += ConnectionValue(database);
+    option += ';';
+    return option;
 }
 
 }  // namespace designer

@@ -293,6 +293,27 @@ TEST(LogonLoop, DialogsConnectsAndOutcomes) {
          TRUE,
          {"dialog(324)", "data.Connect(srv|sa||Trusted_Connection=No;database=sales;||||||-1|0)",
           "panes.FillTreesUnderRoot(srv-sa)"}},
+        {"SQL Server: the list dropped down is the data object's servers",
+         DB_SQLSERVER,
+         [](DesignerRig& r) {
+             r.data->api->serverInfoResult = ZAN_OK;
+             r.data->api->serverInfo = {"srv1\t本社", "srv2"};
+         },
+         FALSE,
+         {},
+         {[](LogonDialog& d) {
+             auto& dlg = dynamic_cast<CConnectSQLServerDlg&>(d);
+             dlg.DropDown();
+             EXPECT_EQ(dlg.serverList, (std::vector<std::string>{"srv1", "srv2"}));
+             dlg.TypeServer("srv2");
+             dlg.databaseText = "sales";
+             dlg.userText = "sa";
+             dlg.OnOK();
+         }},
+         TRUE,
+         {"dialog(324)", "api.DBInfo(3)",
+          "data.Connect(srv2|sa||Trusted_Connection=No;database=sales;||||||-1|0)",
+          "panes.FillTreesUnderRoot(srv2-sa)"}},
         {"local ODBC: the data source, then what it holds",
          DB_ODBC,
          [](DesignerRig& r) {

@@ -93,6 +93,17 @@ void RemoveStaleWorkFiles(const std::string& folder) {
     ::closedir(dir);
 }
 
+// The path of a work file beside the destination, ending in tail. Appended
+// piece by piece: GCC 12 misreads "." + std::string as an overlapping copy
+// (-Wrestrict) in optimised builds.
+std::string WorkPath(const std::filesystem::path& dest, std::string_view tail) {
+    std::string name = ".";
+    name += dest.filename().string();
+    name += kWorkMark;
+    name += tail;
+    return (dest.parent_path() / name).string();
+}
+
 // A fresh work-file name beside the destination.
 std::string WorkName(const std::filesystem::path& dest) {
     static constexpr char kLetters[] =
@@ -100,7 +111,7 @@ std::string WorkName(const std::filesystem::path& dest) {
     thread_local std::mt19937 random{std::random_device{}()};
     std::string unique(kWorkUnique, 'X');
     for (char& c : unique) c = kLetters[random() % (sizeof kLetters - 1)];
-    return (dest.parent_path() / ("." + dest.filename().string() + kWorkMark + unique)).string();
+    return WorkPath(dest, unique);
 }
 
 constexpr std::string_view kDescriptorFolder = "/proc/self/fd/";
@@ -176,8 +187,7 @@ bool ReplacingFile::Begin(const std::string& destination, bool append) {
         work_ = DescriptorPath(fd);
     } else {
         if (fd >= 0) ::close(fd);
-        std::string pattern =
-            (dest.parent_path() / ("." + dest.filename().string() + kWorkMark + "XXXXXX")).string();
+        std::string pattern = WorkPath(dest, "XXXXXX");
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) {
             error_ = errno;

@@ -11,10 +11,14 @@
 namespace designerqt {
 
 VantorCtlWidget::VantorCtlWidget(QWidget* parent)
-    : QWidget(parent),
-      ctrl_(MakeComObject<designer::CVantorCtrl>()),
-      launcher_(std::make_unique<designer::SystemLauncher>()) {
+    : VantorCtlWidget(MakeComObject<designer::CVantorCtrl>(), parent) {
     ctrl_->ResetState();
+}
+
+VantorCtlWidget::VantorCtlWidget(ComPtr<designer::CVantorCtrl> control, QWidget* parent)
+    : QWidget(parent),
+      ctrl_(std::move(control)),
+      launcher_(std::make_unique<designer::SystemLauncher>()) {
     given_.launcher = launcher_.get();
 }
 
@@ -39,6 +43,11 @@ bool VantorCtlWidget::CreateControl() {
         QWidget* frame = client->parentWidget();
         frame->setParent(this);
         frame->show();
+    }
+    if (designer::CQueryWnd* setting = wnd->Panes().Setting()) {
+        settingDrag_ =
+            std::make_unique<designer::qt::QtColumnDragSource>(ui::qt::ClientWidget(setting));
+        setting->SetDragSource(settingDrag_.get());
     }
     wnd_ = std::move(wnd);
     qApp->installEventFilter(this);

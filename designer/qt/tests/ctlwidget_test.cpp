@@ -14,8 +14,11 @@
 #include <filesystem>
 
 #include "com/classtable.h"
+#include "core/columncondition.h"
 #include "core/columninfo.h"
+#include "core/columnsetting.h"
 #include "core/messages.h"
+#include "core/querydata.h"
 #include "core/tableinfo.h"
 #include "datasource.h"
 #include "designertest/recording.h"
@@ -31,6 +34,7 @@ using designertest::CallLog;
 
 constexpr LONG kRows = 2500;
 constexpr const char* kCommand = "在庫一覧";
+constexpr LONG kOdbcInteger = 4;
 
 class DesignerWidget : public ::testing::TestWithParam<Kind> {
   protected:
@@ -195,6 +199,126 @@ TEST_P(DesignerWidget, CreatedWithALogonAndACommandFileRunsIntoTheGrid) {
     EXPECT_FALSE(widget.Window()->Pane(designer::window::kSettingWndId)->IsWindowVisible());
     EXPECT_EQ(grid->GetRowCount(), kRows);
     c.Unadvise(&events_);
+}
+
+// The setting window in the control's window: a stored command shows one
+// item per column; columns that the trees hand to the control join the
+// command after the shown ones; the run returns the columns in item order.
+// A picture with settings, conditions and the number row for review.
+TEST_P(DesignerWidget, SettingWindowShowsAndBuildsTheCommand) {
+    db2test::Database db(GetParam(), databases_);
+    ASSERT_TRUE(db.ok());
+    FillTable(db);
+    const std::string path = MakeCommandFile(db);
+
+    designerqt::VantorCtlWidget widget;
+    widget.resize(1000, 640);
+    designer::CVantorCtrl& c = widget.Control();
+    Logon(c, db.logon());
+    c.put_DefaultCommandFile(BSTR(path));
+    c.put_DefaultCommandName(BSTR(kCommand));
+    ASSERT_TRUE(widget.CreateControl());
+    widget.show();
+    ASSERT_TRUE(c.IsConnected()) << (messages_.empty() ? "" : messages_[0]);
+    designer::CQueryWnd* setting = widget.Window()->Panes().Setting();
+    ASSERT_NE(setting, nullptr);
+    ComPtr<ICommandInfo> command = c.GetCommandInfoPtr();
+    ASSERT_TRUE(command);
+    EXPECT_EQ(setting->ItemCount(), 3);
+    EXPECT_EQ(setting->ItemLimit(), 1000);
+
+    // 数量 and id of the command's table, as the column tree hands them
+    // over (an integer of the ODBC kind).
+    ComPtr<IVantorData> data;
+    c.GetVantorDataPtr(&data);
+    ComPtr<IDispatch> tableMade;
+    command->GetTable(BSTR(db.schema()), BSTR("在庫"), tableMade.put());
+    ASSERT_TRUE(tableMade);
+    auto table = tableMade.As<ITableInfo>();
+    designer::ColumnDragBlock block;
+    for (const char* name : {"数量", "id"}) {
+        ComPtr<IDispatch> made;
+        table->GetColumn(BSTR(name), made.put());
+        ASSERT_TRUE(made) << name;
+        designer::ColumnDragEntry e = designer::ColumnEntryOf(made.As<IColumnInfo>().get());
+        e.type = kOdbcInteger;
+        e.color = c.GetTableColorByName(db.schema(), "在庫");
+        block.columns.push_back(e);
+    }
+    c.AddColumns(block);
+    EXPECT_TRUE(boxes_->Shown().empty()) << boxes_->Shown()[0].text;
+    ASSERT_EQ(setting->ItemCount(), 5);
+    std::vector<std::string> names;
+    std::vector<ULONG> ids;
+    for (LONG i = 0; i < 5; ++i) {
+        ComPtr<IDispatch> made;
+        command->GetColumn(i, FALSE, made.put());
+        auto column = made.As<IColumnInfo>();
+        BSTR name;
+        column->get_ColumnName(&name);
+        names.push_back(name.str());
+        ULONG id = 0;
+        column->get_ID(&id);
+        ids.push_back(id);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"id", "品名", "数量", "数量", "id"}));
+
+    LONG ok = FALSE;
+    ASSERT_EQ(c.QuerySQL(FALSE, &ok), S_OK);
+    ASSERT_TRUE(ok) << c.lastErrorText();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !c.IsFetchBusy(); }, 60000));
+    ComPtr<IDispatch> resultMade;
+    data->GetQueryData(resultMade.put());
+    ASSERT_TRUE(resultMade);
+    auto result = resultMade.As<IQueryData>();
+    LONG count = 0;
+    result->GetColumnNum(&count);
+    std::vector<ULONG> resultIds;
+    for (LONG i = 0; i < count; ++i) {
+        ULONG id = 0;
+        result->GetColumnID(i, &id);
+        resultIds.push_back(id);
+    }
+    EXPECT_EQ(resultIds, ids);
+    ASSERT_EQ(c.EndQueryResult(), S_OK);
+
+    // Settings and conditions to look at: a sort, a sum, a condition in
+    // two lines, a variable one in green.
+    auto columnAt = [&](LONG i) {
+        ComPtr<IDispatch> made;
+        command->GetColumn(i, FALSE, made.put());
+        return made.As<IColumnInfo>();
+    };
+    ComPtr<IDispatch> settingMade;
+    columnAt(0)->GetSetting(settingMade.put());
+    settingMade.As<IColumnSetting>()->put_Sort(1);
+    const std::pair<SHORT, const char*> conditions[] = {{12, "品1%"}, {12, "品2%"}};
+    for (const auto& [op, param] : conditions) {
+        ComPtr<IColumnCondition> condition;
+        ASSERT_EQ(CoCreateInstance(CLSID_ColumnCondition, &condition), S_OK);
+        condition->put_Operator(op);
+        condition->put_OperatorParam(BSTR(param));
+        condition->put_AndOr(1);
+        LONG index = -1;
+        columnAt(1)->AddCondition(condition.get(), &index);
+    }
+    ComPtr<IColumnCondition> variable;
+    ASSERT_EQ(CoCreateInstance(CLSID_ColumnCondition, &variable), S_OK);
+    variable->put_Operator(2);
+    variable->put_OperatorParam(BSTR("数量"));
+    variable->put_Variable(TRUE);
+    LONG index = -1;
+    columnAt(2)->AddCondition(variable.get(), &index);
+    c.put_DispColumnNo(TRUE);
+    setting->DeleteSelectedItemSettings();  // nothing selected: the rows are counted again
+    EXPECT_EQ(setting->RowCount(), 6);
+    setting->Invalidate(TRUE);
+    QCoreApplication::processEvents();
+    if (GetParam() == Kind::Sqlite) {
+        const QImage image = widget.grab().toImage();
+        image.save(QString::fromStdString(
+            (std::filesystem::current_path() / "designer_setting_review.png").string()));
+    }
 }
 
 // The designer in both view styles, for review: the tree with its tabs, the

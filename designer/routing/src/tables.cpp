@@ -22,12 +22,6 @@ HRESULT Begin(LONG* pfRet) {
     return S_OK;
 }
 
-LONG TableCount(ICommandInfo* command) {
-    LONG count = 0;
-    if (command) command->GetTableNum(&count);
-    return count;
-}
-
 }  // namespace
 
 BOOL CVantorCtrl::CanAddTable() const {

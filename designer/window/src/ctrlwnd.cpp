@@ -154,6 +154,7 @@ int CVantorCtrlWnd::CreateChildren() {
         return -1;
     }
     if (!panes_.Create(this)) return -1;
+    panes_.SetTreeImages(&images_);
     if (!CreateGrid()) return -1;
     // The form control (1004), the spreadsheet control (1005) and the
     // history window come with their own deliverables.

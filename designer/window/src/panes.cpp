@@ -9,14 +9,19 @@ namespace {
 // The slots in the order the window creates its panes, with the style each
 // pane is created with. Every pane starts empty-sized: the layout places the
 // ones it shows.
-struct SlotSpec {
+struct SlotStyle {
     UINT id;
     DWORD style;
     DWORD exStyle;
 };
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
+// The trees show buttons and lines from the root.
+constexpr DWORD kTreeStyle(UINT id) {
+    return id == kDbTreeId || id == kColumnTreeId ? TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT
+                                                  : 0;
+}
 constexpr DWORD kHidden = WS_CHILD;
-constexpr SlotSpec kSlots[] = {
+constexpr SlotStyle kSlots[] = {
     {kCommandTreeId, kShown, 0},
     {kDbTreeId, kShown, 0},
     {kColumnTreeId, kShown, 0},
@@ -37,13 +42,34 @@ PaneSlots::~PaneSlots() {
 }
 
 BOOL PaneSlots::Create(CWnd* parent) {
-    for (const SlotSpec& spec : kSlots) {
-        auto pane = std::make_unique<BlankPane>();
-        if (!pane->CreateEx(spec.exStyle, spec.style, CRect(0, 0, 0, 0), parent, spec.id)) {
+    CVantorCtrl* ctrl = &host_.Ctrl();
+    for (const SlotStyle& slot : kSlots) {
+        std::unique_ptr<CWnd> pane;
+        // The trees and the setting window have windows of their own; the
+        // other panes start blank.
+        if (slot.id == kDbTreeId) {
+            auto tree = std::make_unique<panes::CDbTreeCtrl>(ctrl);
+            tree->SetTargetWindows(&targets_, &targets_, &targets_);
+            pane = std::move(tree);
+        } else if (slot.id == kColumnTreeId) {
+            auto tree = std::make_unique<panes::CColumnTreeCtrl>(ctrl);
+            tree->SetTargetWindows(&targets_, &targets_, &targets_);
+            pane = std::move(tree);
+        } else if (slot.id == kSettingWndId) {
+            auto setting = std::make_unique<CQueryWnd>(ctrl);
+            setting->SetPaneFontSource([this] { return PaneFont(); });
+            pane = std::move(setting);
+        } else {
+            pane = std::make_unique<BlankPane>();
+        }
+        if (!pane->CreateEx(slot.exStyle, slot.style | kTreeStyle(slot.id), CRect(0, 0, 0, 0),
+                            parent, slot.id)) {
             return FALSE;
         }
-        slots_[spec.id] = std::move(pane);
+        slots_[slot.id] = std::move(pane);
     }
+    // The setting window measures its texts in the panes' font.
+    if (CQueryWnd* setting = Setting()) setting->SetFont(PaneFont(), FALSE);
     return TRUE;
 }
 
@@ -90,6 +116,126 @@ void PaneSlots::RenameTreeItem(TreeItem item, const std::string&, const std::str
     CVantorCtrl& c = host_.Ctrl();
     c.RemoveTreeItemName(item);
     c.SetTreeItemName(item, newName, newName);
+}
+
+CQueryWnd* PaneSlots::Setting() const {
+    return dynamic_cast<CQueryWnd*>(Pane(kSettingWndId));
+}
+
+void PaneSlots::UpdateVertScroll(BOOL show) {
+    if (CQueryWnd* setting = Setting()) {
+        setting->UpdateVertScroll(show);
+    } else {
+        Repaint(kSettingWndId);
+    }
+}
+
+void PaneSlots::UpdateSettingItemLimit() {
+    if (CQueryWnd* setting = Setting()) setting->SetMaxItemsForDB();
+}
+
+void PaneSlots::DeleteAllSettingItems() {
+    if (CQueryWnd* setting = Setting()) setting->DeleteAllItems(FALSE);
+}
+
+void PaneSlots::AddColumns(const ColumnDragBlock& block, bool addToCommand) {
+    CQueryWnd* setting = Setting();
+    if (!setting) return;
+    ColumnDragBlock records = block;
+    if (!addToCommand) {
+        setting->AddColumns(setting->ItemCount(), &records, FALSE, FALSE);
+        return;
+    }
+    LONG shown = 0;
+    if (ComPtr<ICommandInfo> command = host_.Ctrl().GetCommandInfoPtr()) {
+        command->GetColumnNum(TRUE, &shown);
+    }
+    setting->AddColumns(static_cast<int>(shown), &records, TRUE, TRUE);
+}
+
+void PaneSlots::RemoveTableColumns(const std::string& owner, const std::string& table) {
+    if (CQueryWnd* setting = Setting()) setting->RemoveTableColumns(owner, table);
+}
+
+bool PaneSlots::IsTableUsed(const std::string& owner, const std::string& table) {
+    CQueryWnd* setting = Setting();
+    return setting && setting->IsTableUsed(owner, table);
+}
+
+void PaneSlots::ScrollSettingHome() {
+    if (CQueryWnd* setting = Setting()) setting->OnHScroll(SB_LEFT, 0, nullptr);
+}
+
+BOOL PaneSlots::SettingCanEdit(designer::SettingEdit command) {
+    CQueryWnd* setting = Setting();
+    if (!setting) return FALSE;
+    switch (command) {
+        case designer::SettingEdit::Undo:
+            return setting->CanEditUndo();
+        case designer::SettingEdit::Cut:
+            return setting->CanEditCut();
+        case designer::SettingEdit::Copy:
+            return setting->CanEditCopy();
+        case designer::SettingEdit::Paste:
+            return setting->CanEditPaste();
+        case designer::SettingEdit::Clear:
+            return setting->CanEditDelete();
+    }
+    return FALSE;
+}
+
+void PaneSlots::SettingEdit(designer::SettingEdit command) {
+    CQueryWnd* setting = Setting();
+    if (!setting) return;
+    switch (command) {
+        case designer::SettingEdit::Undo:
+            setting->EditUndo();
+            break;
+        case designer::SettingEdit::Cut:
+            setting->EditCut();
+            break;
+        case designer::SettingEdit::Copy:
+            setting->EditCopy();
+            break;
+        case designer::SettingEdit::Paste:
+            setting->EditPaste();
+            break;
+        case designer::SettingEdit::Clear:
+            setting->EditClear();
+            break;
+    }
+}
+
+BOOL PaneSlots::SettingCan(SettingItems command) {
+    CQueryWnd* setting = Setting();
+    if (!setting) return FALSE;
+    switch (command) {
+        case SettingItems::DeleteAllItems:
+            return setting->CanDeleteAllItems();
+        case SettingItems::DeleteAllSettings:
+            return setting->CanDeleteAllSettings();
+        case SettingItems::DeleteItem:
+            return setting->CanDeleteItem();
+        case SettingItems::DeleteItemSetting:
+            return setting->CanDeleteItemSetting();
+    }
+    return FALSE;
+}
+
+BOOL PaneSlots::SettingDo(SettingItems command) {
+    CQueryWnd* setting = Setting();
+    if (!setting) return FALSE;
+    switch (command) {
+        case SettingItems::DeleteAllItems:
+            return setting->DeleteAllItems(TRUE);
+        case SettingItems::DeleteAllSettings:
+            return setting->DeleteAllSettings();
+        case SettingItems::DeleteItem:
+            return setting->DeleteSelectedItems();
+        case SettingItems::DeleteItemSetting:
+            return setting->DeleteSelectedItemSettings();
+    }
+    return FALSE;
 }
 
 void PaneSlots::Repaint(UINT id) const {

@@ -7,6 +7,9 @@
 
 #include <fstream>
 
+#include "com/classtable.h"
+#include "core/columninfo.h"
+#include "core/commandfile.h"
 #include "designer/strings.h"
 #include "designertest/recording.h"
 #include "sheet/sheetctrl.h"
@@ -417,6 +420,72 @@ TEST_F(CtrlWindow, GridEventsReachTheControlUntilTheWindowGoes) {
     EXPECT_EQ(wnd_->Grid(), nullptr);
     EXPECT_EQ(wnd_->Pane(kSettingWndId), nullptr);
     EXPECT_EQ(ctrl().put_HideTree(TRUE), S_OK);
+}
+
+// The panes' setting calls reach the setting window in slot 1002: a stored
+// command shown, the item commands' Can and do answers, a table's columns
+// removed.
+TEST_F(CtrlWindow, SettingCallsReachTheSettingWindow) {
+    auto data = MakeComObject<designertest::RecordingData>(log_);
+    data->m_DBKind = DB_ODBC;
+    Neighbours given;
+    given.createData = [data](ComPtr<IVantorData>* out) {
+        *out = ComPtr<IVantorData>(data.get());
+        return S_OK;
+    };
+    wnd_ = std::make_unique<CVantorCtrlWnd>(*ctrl_);
+    wnd_->SetNeighbours(given);
+    ASSERT_TRUE(wnd_->Create(WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0));
+    PaneSlots& panes = wnd_->Panes();
+    CQueryWnd* setting = panes.Setting();
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting, wnd_->Pane(kSettingWndId));
+    EXPECT_FALSE(panes.SettingCan(SettingItems::DeleteAllItems));
+    panes.UpdateSettingItemLimit();
+    EXPECT_EQ(setting->ItemLimit(), 1000);
+
+    ComPtr<ICommandFile> file;
+    ASSERT_EQ(CoCreateInstance(CLSID_CommandFile, &file), S_OK);
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    auto command = made.As<ICommandInfo>();
+    ColumnDragBlock block;
+    for (const char* name : {"A", "B"}) {
+        ComPtr<IDispatch> c;
+        command->CreateColumn(c.put());
+        auto column = c.As<IColumnInfo>();
+        column->put_OwnerName(BSTR("SCOTT"));
+        column->put_TableName(BSTR("EMP"));
+        column->put_ColumnName(BSTR(name));
+        column->put_Display(TRUE);
+        LONG index = -1;
+        command->AddColumn(-1, column.get(), TRUE, &index);
+        block.columns.push_back(ColumnEntryOf(column.get()));
+    }
+    ctrl().SetCommandInfoPtr(command.get());
+    panes.AddColumns(block, false);  // showing the stored command
+    EXPECT_EQ(setting->ItemCount(), 2);
+    LONG columns = 0;
+    command->GetColumnNum(FALSE, &columns);
+    EXPECT_EQ(columns, 2);
+
+    EXPECT_TRUE(panes.SettingCan(SettingItems::DeleteAllItems));
+    EXPECT_TRUE(panes.SettingCan(SettingItems::DeleteAllSettings));
+    EXPECT_FALSE(panes.SettingCan(SettingItems::DeleteItem));
+    EXPECT_FALSE(panes.SettingCan(SettingItems::DeleteItemSetting));
+    EXPECT_FALSE(panes.SettingCanEdit(designer::SettingEdit::Copy));
+    setting->SetItemSelected(0, 0, TRUE);
+    EXPECT_TRUE(panes.SettingCan(SettingItems::DeleteItem));
+    EXPECT_TRUE(panes.SettingCan(SettingItems::DeleteItemSetting));
+    EXPECT_TRUE(panes.SettingDo(SettingItems::DeleteItem));
+    command->GetColumnNum(FALSE, &columns);
+    EXPECT_EQ(columns, 1);
+    EXPECT_EQ(setting->ItemCount(), 1);
+    EXPECT_TRUE(panes.IsTableUsed("SCOTT", "EMP"));
+    panes.RemoveTableColumns("SCOTT", "EMP");
+    EXPECT_EQ(setting->ItemCount(), 0);
+    EXPECT_FALSE(panes.IsTableUsed("SCOTT", "EMP"));
+    ctrl().SetCommandInfoPtr(nullptr);
 }
 
 }  // namespace

@@ -148,8 +148,10 @@ std::int32_t Driver::DBInfo(std::int32_t handle, std::int32_t kind, const char* 
     Source source;
     source.state = state;
     if (kind == ZAN_INFO_TABLE) {
+        // An empty owner is the one owner of a data source without schemas
+        // (SQLite): its tables are listed whatever their schema.
         const std::size_t bytes = name ? Cp932ByteCount(name) : 0;
-        if (bytes < 1 || bytes > kMaxNamePart) return ZAN_INVALID_PARAM;
+        if (!name || bytes > kMaxNamePart) return ZAN_INVALID_PARAM;
         source.owner = name;
     } else if (kind != ZAN_INFO_OWNER && kind != ZAN_INFO_DBMS) {
         if (!name || !SplitQualified(name, source.owner, source.table)) return ZAN_INVALID_PARAM;

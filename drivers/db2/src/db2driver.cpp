@@ -542,7 +542,8 @@ std::int32_t Driver::OpenResult(Db2Connection& c, const Source& source, const Za
             r = cli_.Tables(c.stmt, "", SQL_ALL_SCHEMAS, "", "");
             break;
         case StatementState::Tables:
-            r = cli_.Tables(c.stmt, nullptr, owner, nullptr, "'TABLE','VIEW'");
+            r = cli_.Tables(c.stmt, nullptr, source.owner.empty() ? nullptr : owner, nullptr,
+                            "'TABLE','VIEW'");
             message = kMsgTables;
             break;
         case StatementState::Columns:

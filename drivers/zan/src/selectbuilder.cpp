@@ -60,7 +60,9 @@ class Sql {
     }
     // Removes an ASCII ending of n characters.
     void Cut(std::size_t n) {
-        text_.resize(text_.size() - n);
+        // erase, not resize: GCC 12 reads resize's growing path as an
+        // overlapping copy (-Wrestrict) in optimised builds.
+        text_.erase(text_.size() - n);
         bytes_ -= n;
     }
     void Reset(std::string_view s) {

@@ -403,7 +403,8 @@ HRESULT FormatDate(double date, std::string* out) {
     unsigned m, d;
     CivilFromDays(day + kDateEpoch, &y, &m, &d);
     if (y > 9999) return DISP_E_OVERFLOW;
-    char buf[40];
+    // Room for any value of the fields, as GCC counts them.
+    char buf[128];
     if (secs == 0) {
         std::snprintf(buf, sizeof buf, "%04lld/%02u/%02u", y, m, d);
     } else {

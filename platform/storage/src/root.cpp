@@ -136,7 +136,12 @@ constexpr std::string_view kTempTagStart = ".~";
 constexpr std::string_view kTempEnd = ".tmp";
 
 std::string TempPrefix(const std::string& path) {
-    return "." + BaseOf(path) + std::string(kTempTagStart);
+    // Appended piece by piece: GCC 12 misreads "." + std::string as an
+    // overlapping copy (-Wrestrict) in optimised builds.
+    std::string prefix = ".";
+    prefix += BaseOf(path);
+    prefix += kTempTagStart;
+    return prefix;
 }
 
 bool IsTempOf(const std::string& prefix, std::string_view name) {

@@ -1,7 +1,9 @@
 #include "ui/recording.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
+#include <string_view>
 
 #include "ui/dc.h"
 
@@ -22,19 +24,27 @@ std::string Rc(const CRect& r) {
 }  // namespace
 
 std::string DrawOp::ToString() const {
-    std::string s = surface ? "mem" + std::to_string(surface) + " " + name : name;
+    // Appended piece by piece: GCC 12 misreads "text" + std::string as an
+    // overlapping or oversized copy (-Wrestrict, -Wstringop-overflow) in
+    // optimised builds.
+    std::string s;
+    auto add = [&s](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts) s += part;
+    };
+    if (surface) add({"mem", std::to_string(surface), " "});
+    s += name;
     if (!points.empty()) {
-        for (CPoint p : points) s += " " + Pt(p);
+        for (CPoint p : points) add({" ", Pt(p)});
     } else if (name != "IntersectClip" || !rect.IsRectNull()) {
-        s += " " + Rc(rect);
+        add({" ", Rc(rect)});
     }
-    if (name == "FillRect" || name == "SetPixel") s += " color=" + Hex(color);
-    if (rop) s += " rop=" + Hex(rop);
+    if (name == "FillRect" || name == "SetPixel") add({" color=", Hex(color)});
+    if (rop) add({" rop=", Hex(rop)});
     if (name == "DrawEdge" || name == "DrawFrameControl") {
-        s += " " + Hex(flags) + " " + Hex(flags2);
+        add({" ", Hex(flags), " ", Hex(flags2)});
     }
-    if (name == "DrawText") s += " fmt=" + Hex(flags);
-    if (!text.empty()) s += " \"" + text + "\"";
+    if (name == "DrawText") add({" fmt=", Hex(flags)});
+    if (!text.empty()) add({" \"", text, "\""});
     return s;
 }
 

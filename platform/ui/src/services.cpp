@@ -417,6 +417,8 @@ int GetSystemMetrics(int index) {
             return 2;
         case SM_CXDOUBLECLK:
         case SM_CYDOUBLECLK:
+        case SM_CXDRAG:
+        case SM_CYDRAG:
             return 4;
         default:
             return 0;

@@ -30,6 +30,16 @@ struct Failure {
     std::size_t offset;  // in the UTF-8 text; npos: not in it
 };
 
+// The reason given for a name XML does not allow. Appended piece by piece:
+// GCC 12 misreads "\"" + std::string as an overlapping copy (-Wrestrict) in
+// optimised builds.
+std::string NotAName(const char* name) {
+    std::string text = "\"";
+    text += name;
+    text += "\" は XML の名前として使えません。";
+    return text;
+}
+
 // Line and position (in characters) of an offset of the text, from 1.
 void Locate(std::string_view text, std::size_t offset, ParseError* error) {
     if (offset == std::string_view::npos) return;
@@ -122,19 +132,14 @@ std::optional<Failure> Check(const pugi::xml_document& doc, std::string_view tex
     while (n) {
         if (n.type() == pugi::node_element || n.type() == pugi::node_pi) {
             if (!IsXmlName(n.name())) {
-                return Failure{XML_E_NAME,
-                               "\"" + std::string(n.name()) + "\" は XML の名前として使えません。",
-                               OffsetOf(n)};
+                return Failure{XML_E_NAME, NotAName(n.name()), OffsetOf(n)};
             }
         }
         if (n.type() == pugi::node_element) {
             names.clear();
             for (pugi::xml_attribute a : n.attributes()) {
                 if (!IsXmlName(a.name())) {
-                    return Failure{
-                        XML_E_NAME,
-                        "\"" + std::string(a.name()) + "\" は XML の名前として使えません。",
-                        OffsetOf(n)};
+                    return Failure{XML_E_NAME, NotAName(a.name()), OffsetOf(n)};
                 }
                 if (BadCharacterAt(a.value()) != std::string_view::npos) {
                     return Failure{XML_E_CHARACTER, "属性値に XML で使えない文字があります。",

@@ -10,8 +10,8 @@
 
 #include "com/unknown.h"
 #include "core/commandfile.h"
-#include "shared/treectrl.h"
 #include "ui/imagelist.h"
+#include "ui/treectrl.h"
 
 // What the tree asks of the form control that owns it.
 class IFormHost {

@@ -120,6 +120,7 @@ class CmdTree : public ::testing::Test {
         formWnd.DestroyWindow();
     }
     CTreeCtrl& T() { return tree.Tree(); }
+    QTreeWidget* TreeView() { return ui::qt::TreeWidgetOf(tree.Tree()); }
     std::vector<std::string> Children(HTREEITEM node) {
         std::vector<std::string> names;
         for (HTREEITEM n = T().GetChildItem(node); n; n = T().GetNextSiblingItem(n)) {
@@ -194,9 +195,9 @@ TEST_F(CmdTree, ListsCommandsAndThenTheirFormsOfTypesZeroAndOne) {
         EXPECT_EQ(image, r.image) << i;
         EXPECT_EQ(selected, r.selectedImage) << i;
     }
-    ASSERT_NE(T().View(), nullptr);
-    EXPECT_EQ(T().View()->topLevelItemCount(), 1);
-    EXPECT_FALSE(T().View()->topLevelItem(0)->icon(0).isNull());
+    ASSERT_NE(TreeView(), nullptr);
+    EXPECT_EQ(TreeView()->topLevelItemCount(), 1);
+    EXPECT_FALSE(TreeView()->topLevelItem(0)->icon(0).isNull());
 
     // A file without commands: the expanded root alone.
     tree.SetCommandFile(LoadFile(SaveFile({})));
@@ -300,17 +301,17 @@ TEST_F(CmdTree, ARejectedNameReopensAndEscapeKeepsTheOldName) {
     HTREEITEM node = tree.FindForm("受注", "入力A");
     forms.maxName = 16;
     Settle();
-    auto editor = [&]() { return T().View()->viewport()->findChild<QLineEdit*>(); };
+    auto editor = [&]() { return TreeView()->viewport()->findChild<QLineEdit*>(); };
     // Qt asking for an editor itself (a click on the selected node) asks the
     // tree's rules too: none for a command, one for a form.
-    QTreeWidgetItem* commandItem = T().View()->topLevelItem(0)->child(0);
-    T().View()->edit(T().View()->indexFromItem(commandItem));
+    QTreeWidgetItem* commandItem = TreeView()->topLevelItem(0)->child(0);
+    TreeView()->edit(TreeView()->indexFromItem(commandItem));
     Settle();
     EXPECT_EQ(editor(), nullptr);
     EXPECT_EQ(T().GetEditItem(), nullptr);
-    T().View()->edit(T().View()->indexFromItem(commandItem->child(1)));
+    TreeView()->edit(TreeView()->indexFromItem(commandItem->child(1)));
     Settle();
-    EXPECT_EQ(T().View()->viewport()->findChildren<QLineEdit*>().size(), 1);
+    EXPECT_EQ(TreeView()->viewport()->findChildren<QLineEdit*>().size(), 1);
     EXPECT_EQ(T().GetEditItem(), tree.FindForm("受注", "入力C"));
     QTest::keyClick(editor(), Qt::Key_Escape);
     Settle();
@@ -336,7 +337,7 @@ TEST_F(CmdTree, ARejectedNameReopensAndEscapeKeepsTheOldName) {
     Settle();
     EXPECT_EQ(T().GetEditItem(), node);
     QLineEdit* again = nullptr;
-    for (QLineEdit* e : T().View()->viewport()->findChildren<QLineEdit*>()) {
+    for (QLineEdit* e : TreeView()->viewport()->findChildren<QLineEdit*>()) {
         if (e->isVisible()) again = e;
     }
     ASSERT_NE(again, nullptr);
@@ -345,7 +346,7 @@ TEST_F(CmdTree, ARejectedNameReopensAndEscapeKeepsTheOldName) {
     Settle();
     EXPECT_EQ(T().GetEditItem(), nullptr);
     EXPECT_EQ(T().GetItemText(node), "入力A");
-    EXPECT_EQ(T().View()->topLevelItem(0)->child(0)->child(0)->text(0).toStdString(), "入力A");
+    EXPECT_EQ(TreeView()->topLevelItem(0)->child(0)->child(0)->text(0).toStdString(), "入力A");
     ui::DispatchPostedMessages();
     EXPECT_EQ(T().GetEditItem(), nullptr);  // nothing more was queued
     EXPECT_TRUE(forms.calls.empty());
@@ -377,14 +378,16 @@ TEST_F(CmdTree, DragsEndOverTheFormWindowOrNowhere) {
     // Dragging a node with the mouse in Qt's view starts the grab, not a Qt drag.
     T().Expand(tree.FindCommand("受注"), TVE_EXPAND);
     Settle();
-    QWidget* viewport = T().View()->viewport();
-    QRect row = T().View()->visualItemRect(T().View()->topLevelItem(0)->child(0));
-    QTest::mousePress(viewport, Qt::LeftButton, {}, row.center());
-    QTest::mouseMove(viewport, row.center() + QPoint(0, 30));
+    QWidget* viewport = TreeView()->viewport();
+    QRect row = TreeView()->visualItemRect(TreeView()->topLevelItem(0)->child(0));
+    // On the node's label: beside it the press takes no node.
+    const QPoint label(row.left() + 24, row.center().y());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, label);
+    QTest::mouseMove(viewport, label + QPoint(0, 30));
     EXPECT_EQ(CWnd::GetCapture(), &tree);
     EXPECT_EQ(tree.DraggedNode(), tree.FindCommand("受注"));
     tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(outside.x, outside.y));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, row.center() + QPoint(0, 30));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, label + QPoint(0, 30));
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     EXPECT_TRUE(forms.calls.empty());
 

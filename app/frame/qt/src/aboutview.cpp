@@ -15,14 +15,11 @@
 #include "app/frame/aboutdlg.h"
 #include "app/frame/qt/framewindow.h"
 #include "dialogs/qtviews.h"
+#include "ui/qt/qt.h"
 
 namespace app::qt {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 // The program's icon: our own picture.
 QPixmap ProgramIcon() {
@@ -63,11 +60,11 @@ class ListFiller final : public QObject {
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Show && list_->topLevelItemCount() == 0) {
             QStringList headers;
-            for (const auto& c : dialog_.Columns()) headers << Q(c);
+            for (const auto& c : dialog_.Columns()) headers << ui::qt::ToQ(c);
             list_->setHeaderLabels(headers);
             for (const auto& row : dialog_.Rows()) {
                 QStringList cells;
-                for (const auto& cell : row) cells << Q(cell);
+                for (const auto& cell : row) cells << ui::qt::ToQ(cell);
                 list_->addTopLevelItem(new QTreeWidgetItem(cells));
             }
             for (int c = 0; c < list_->columnCount(); ++c) list_->resizeColumnToContents(c);

@@ -36,10 +36,6 @@ constexpr UINT kPaneId = 0xE900;
 // How often the buttons follow the commands' states while the program idles.
 constexpr int kIdleUpdateMs = 250;
 
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
 QString BarName(UINT barId) {
     return QStringLiteral("bar%1").arg(barId);
 }
@@ -75,7 +71,7 @@ QIcon CommandIcon(UINT id, int size) {
 }
 
 QKeySequence AcceleratorKeys(const std::string& accelerator) {
-    QString text = Q(accelerator);
+    QString text = ui::qt::ToQ(accelerator);
     text.replace(QStringLiteral("←"), QStringLiteral("Left"));
     text.replace(QStringLiteral("→"), QStringLiteral("Right"));
     text.replace(QStringLiteral("↑"), QStringLiteral("Up"));
@@ -105,7 +101,7 @@ class FrameWindow final : public QMainWindow {
         for (const DockStep& step : DefaultDocking()) {
             CQorToolBar* model = frame.Bar(step.barId);
             if (!model) continue;
-            auto* bar = new QToolBar(Q(model->Caption()), this);
+            auto* bar = new QToolBar(ui::qt::ToQ(model->Caption()), this);
             bar->setObjectName(BarName(step.barId));
             bar->setIconSize(QSize(kButtonImageSize.cx, kButtonImageSize.cy));
             const ToolBarDef* def = model->Def();
@@ -156,9 +152,9 @@ class FrameWindow final : public QMainWindow {
                 continue;
             }
             const CommandText* text = FindCommandText(b.id);
-            QAction* action = bar->addAction(CommandIcon(PictureCommand(b)), Q(b.label));
-            action->setToolTip(text ? Q(TipOf(text->prompt)) : QString());
-            action->setStatusTip(text ? Q(StatusOf(text->prompt)) : QString());
+            QAction* action = bar->addAction(CommandIcon(PictureCommand(b)), ui::qt::ToQ(b.label));
+            action->setToolTip(text ? ui::qt::ToQ(TipOf(text->prompt)) : QString());
+            action->setStatusTip(text ? ui::qt::ToQ(StatusOf(text->prompt)) : QString());
             action->setData(b.id);
             if (b.id == ID_RECORD_NUMBER) action->setText(RecordText());
             if (b.id == ID_RECORD_COUNT) action->setText(CountText());
@@ -188,7 +184,7 @@ class FrameWindow final : public QMainWindow {
         box->setObjectName(QStringLiteral("combo%1").arg(ID_COMMAND_LIST));
         box->setFixedWidth(model.ComboWidth());
         box->setMaximumHeight(height);
-        box->setToolTip(Q(TipOf(FindCommandText(ID_COMMAND_LIST)->prompt)));
+        box->setToolTip(ui::qt::ToQ(TipOf(FindCommandText(ID_COMMAND_LIST)->prompt)));
         commandList_ = box;
         SyncCommandList();
         QObject::connect(box, QOverload<int>::of(&QComboBox::activated), this,
@@ -202,7 +198,7 @@ class FrameWindow final : public QMainWindow {
         QSignalBlocker block(commandList_);
         commandList_->clear();
         for (const auto& item : model.Items())
-            commandList_->addItem(Q(item.kind == 1 ? "*" + item.name : item.name));
+            commandList_->addItem(ui::qt::ToQ(item.kind == 1 ? "*" + item.name : item.name));
         commandList_->setCurrentIndex(model.Selection());
         commandList_->setEnabled(model.Enabled());
     }
@@ -236,14 +232,14 @@ class FrameWindow final : public QMainWindow {
             QSignalBlocker block(faceBox_);
             if (faceBox_->count() != static_cast<int>(model.Faces().size())) {
                 faceBox_->clear();
-                for (const auto& face : model.Faces()) faceBox_->addItem(Q(face));
+                for (const auto& face : model.Faces()) faceBox_->addItem(ui::qt::ToQ(face));
             }
-            faceBox_->setEditText(Q(model.FaceText()));
+            faceBox_->setEditText(ui::qt::ToQ(model.FaceText()));
             faceBox_->setEnabled(model.Enabled());
         }
         if (sizeBox_) {
             QSignalBlocker block(sizeBox_);
-            sizeBox_->setEditText(Q(model.SizeText()));
+            sizeBox_->setEditText(ui::qt::ToQ(model.SizeText()));
             sizeBox_->setEnabled(model.Enabled());
         }
     }
@@ -324,7 +320,8 @@ class FrameWindow final : public QMainWindow {
                 label->setFrameShape(QFrame::Panel);
                 label->setFrameShadow(QFrame::Sunken);
                 label->setAlignment(Qt::AlignCenter);
-                label->setMinimumWidth(label->fontMetrics().horizontalAdvance(Q(pane.sizing)) + 8);
+                label->setMinimumWidth(
+                    label->fontMetrics().horizontalAdvance(ui::qt::ToQ(pane.sizing)) + 8);
                 statusBar()->addPermanentWidget(label, i == 1 ? 1 : 0);
             }
             panes_.push_back(label);
@@ -337,11 +334,11 @@ class FrameWindow final : public QMainWindow {
         for (int i = 0; i < model.PaneCount() && i < static_cast<int>(panes_.size()); ++i) {
             const auto& pane = model.GetPane(i);
             QLabel* label = panes_[i];
-            label->setToolTip(Q(pane.tip));
+            label->setToolTip(ui::qt::ToQ(pane.tip));
             if (i == 1 && model.ModeIndicator()) {
-                label->setPixmap(ModePicture(label, Q(pane.text)));
+                label->setPixmap(ModePicture(label, ui::qt::ToQ(pane.text)));
             } else {
-                label->setText(Q(pane.text));
+                label->setText(ui::qt::ToQ(pane.text));
             }
         }
         statusBar()->setVisible(model.visible);
@@ -374,10 +371,10 @@ class FrameWindow final : public QMainWindow {
         for (std::size_t i = 0; i < items.size(); ++i) {
             const BCMenuData& d = items[i];
             if (d.popup) {
-                QMenu* popup = menuBar()->addMenu(Q(d.text));
+                QMenu* popup = menuBar()->addMenu(ui::qt::ToQ(d.text));
                 AttachPopup(popup, d.popup);
             } else if (!(d.flags & MF_SEPARATOR)) {
-                QAction* action = menuBar()->addAction(Q(d.text));
+                QAction* action = menuBar()->addAction(ui::qt::ToQ(d.text));
                 const UINT id = d.id;
                 QObject::connect(action, &QAction::triggered, this,
                                  [this, id] { frame_->OnCommand(id); });
@@ -407,11 +404,11 @@ class FrameWindow final : public QMainWindow {
                 continue;
             }
             if (d.popup) {
-                QMenu* sub = popup->addMenu(Q(d.text));
+                QMenu* sub = popup->addMenu(ui::qt::ToQ(d.text));
                 AttachPopup(sub, d.popup);
                 continue;
             }
-            QAction* action = popup->addAction(Q(d.text));
+            QAction* action = popup->addAction(ui::qt::ToQ(d.text));
             if (d.bitmapId >= 0) action->setIcon(CommandIcon(d.id));
             action->setEnabled(!(d.flags & MF_GRAYED));
             if (d.flags & MF_CHECKED) {
@@ -419,7 +416,7 @@ class FrameWindow final : public QMainWindow {
                 action->setChecked(true);
             }
             const CommandText* text = FindCommandText(d.id);
-            if (text) action->setStatusTip(Q(StatusOf(text->prompt)));
+            if (text) action->setStatusTip(ui::qt::ToQ(StatusOf(text->prompt)));
             const UINT id = d.id;
             QObject::connect(action, &QAction::triggered, this, [this, id] {
                 frame_->OnCommand(id);
@@ -585,7 +582,7 @@ void QtFrameHost::RefreshStatusBar(bool now) {
 }
 
 void QtFrameHost::SetTitle(const std::string& title) {
-    window_->setWindowTitle(Q(title));
+    window_->setWindowTitle(ui::qt::ToQ(title));
 }
 
 std::string QtFrameHost::SaveDockState() {

@@ -9,13 +9,11 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "ui/qt/qt.h"
+
 namespace app::qt {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 class NoticeWidget final : public QFrame {
   public:
@@ -38,7 +36,7 @@ class NoticeWidget final : public QFrame {
         QPainter p(this);
         p.setPen(palette().color(QPalette::ButtonText));
         const QRect r(0, (height() - textHeight) / 2, width(), textHeight);
-        p.drawText(r, Qt::AlignHCenter | Qt::TextWordWrap, Q(notice_->Text()));
+        p.drawText(r, Qt::AlignHCenter | Qt::TextWordWrap, ui::qt::ToQ(notice_->Text()));
     }
     void keyPressEvent(QKeyEvent* e) override {
         const int key = e->key();
@@ -97,9 +95,9 @@ class QtNoticeView final : public NoticeView {
     }
     CSize TextExtent(const std::string& text) override {
         const QFontMetrics m(widget_->font());
-        const int width = m.horizontalAdvance(Q(text));
-        const QRect r =
-            m.boundingRect(QRect(0, 0, std::max(width, 1), 10000), Qt::TextWordWrap, Q(text));
+        const int width = m.horizontalAdvance(ui::qt::ToQ(text));
+        const QRect r = m.boundingRect(QRect(0, 0, std::max(width, 1), 10000), Qt::TextWordWrap,
+                                       ui::qt::ToQ(text));
         widget_->textHeight = r.height();
         return CSize(r.width(), r.height());
     }

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "designer/qt/controldialogs.h"
+#include "designerqt/ctlwidget.h"
 #include "ui/dc.h"
 #include "ui/qt/qt.h"
 
@@ -17,23 +19,45 @@ ViewWidget::ViewWidget(QWidget* parent) : QWidget(parent) {
     setPalette(colours);
 }
 
-ViewWidget::~ViewWidget() = default;
-
-void ViewWidget::SetControlWidget(QWidget* control) {
-    control_ = control;
-    if (control_) control_->setParent(this);
+ViewWidget::~ViewWidget() {
+    DestroyControl();
 }
 
-void ViewWidget::SetControl(designer::CVantorCtrl* control) {
-    ctrl_ = control;
-    if (notices_) return;
-    // The fetch queues its notices for the user-interface thread; this
-    // window has no wake-up of its own, so it looks for them often.
-    notices_ = new QTimer(this);
-    QObject::connect(notices_, &QTimer::timeout, this, [this] {
-        if (ctrl_) ctrl_->fetchLoop().DeliverAll();
-    });
-    notices_->start(10);
+designerqt::VantorCtlWidget* ViewWidget::ControlWidget() const {
+    return control_.data();
+}
+
+void ViewWidget::DestroyControl() {
+    // The control's window goes before the dialogs it was given.
+    delete control_.data();
+    dialogs_.reset();
+}
+
+HRESULT ViewWidget::CreateControl(designer::CVantorCtrl& control, UINT id,
+                                  designer::Neighbours neighbours) {
+    if (control_) return E_UNEXPECTED;
+    auto* widget = new designerqt::VantorCtlWidget(ComPtr<designer::CVantorCtrl>(&control), this);
+    widget->setObjectName(QString::number(id));
+    widget->hide();
+    auto dialogs = std::make_unique<designer::qt::ControlDialogs>(widget);
+    // What the caller gives wins; the rest are the real ones of Qt.
+    designer::Neighbours own;
+    own.launcher = widget->Given().launcher;
+    dialogs->Fill(own);
+    if (!neighbours.dialogs) neighbours.dialogs = own.dialogs;
+    if (!neighbours.logonDialogs) neighbours.logonDialogs = own.logonDialogs;
+    if (!neighbours.launcher) neighbours.launcher = own.launcher;
+    if (!neighbours.pump) neighbours.pump = own.pump;
+    if (!neighbours.busy) neighbours.busy = own.busy;
+    if (!neighbours.progressView) neighbours.progressView = own.progressView;
+    widget->Given() = std::move(neighbours);
+    if (!widget->CreateControl()) {
+        delete widget;
+        return E_FAIL;
+    }
+    control_ = widget;
+    dialogs_ = std::move(dialogs);
+    return S_OK;
 }
 
 CSize ViewWidget::ClientSize() {

@@ -1,6 +1,7 @@
-// The view's window offscreen: the built-in picture in the bottom-right
-// corner while no document is shown, and posted tasks run from the event
-// loop. A picture of the empty view is left in the build folder.
+// The view's window offscreen: the control's widget hosted as its child over
+// the view's own control with the dialogs of Qt, the built-in picture in the
+// bottom-right corner while no document is shown, and posted tasks run from
+// the event loop. A picture of the empty view is left in the build folder.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,8 +11,11 @@
 #include "app/startup/vantorapp.h"
 #include "app/view/qt/viewwidget.h"
 #include "app/view/vantorview.h"
+#include "designer/qt/controldialogs.h"
+#include "designerqt/ctlwidget.h"
 #include "dialogs/pictures.h"
 #include "testsupport/settingsfolders.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -51,6 +55,47 @@ TEST_F(ViewWindow, TheBuiltInPictureSitsInTheBottomRightCornerOfTheEmptyView) {
     }
     EXPECT_GT(inCorner, 0);
     EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(ViewWindow, TheControlsWidgetIsChild1122OverTheViewsControlWithTheDialogsOfQt) {
+    ASSERT_EQ(view_.OnCreate(designer::Neighbours{}), 0);
+    auto* control = pane_.findChild<designerqt::VantorCtlWidget*>("1122");
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control, pane_.ControlWidget());
+    EXPECT_EQ(&control->Control(), view_.control());
+    ASSERT_NE(control->Window(), nullptr);
+    const designer::Neighbours& n = view_.control()->neighbours();
+    EXPECT_EQ(n.dialogs, &designer::qt::ControlDialogRegistry());
+    for (const void* given :
+         {static_cast<const void*>(n.logonDialogs), static_cast<const void*>(n.progressView),
+          static_cast<const void*>(n.busy), static_cast<const void*>(n.pump),
+          static_cast<const void*>(n.launcher), static_cast<const void*>(n.panes),
+          static_cast<const void*>(n.window)})
+        EXPECT_NE(given, nullptr);
+    EXPECT_TRUE(static_cast<bool>(n.grid));
+    // No document: the control has no room and the background shows.
+    pane_.resize(640, 400);
+    EXPECT_TRUE(control->isHidden());
+    // Its window goes while the view keeps the control.
+    pane_.DestroyControl();
+    EXPECT_EQ(pane_.findChild<designerqt::VantorCtlWidget*>("1122"), nullptr);
+    EXPECT_EQ(view_.control()->neighbours().window, nullptr);
+}
+
+// The control's about box has no view yet: the registry the view handed the
+// control says so in one message and the request ends as cancelled.
+TEST_F(ViewWindow, ATemplateWithoutAViewGivesOneMessageAndCancel) {
+    ASSERT_EQ(view_.OnCreate(designer::Neighbours{}), 0);
+    auto boxes = std::make_shared<ui::ScriptedMessageBoxes>();
+    ui::SetMessageBoxBackend(boxes);
+    constexpr UINT kAbout = 100;
+    designer::DialogProvider* dialogs = view_.control()->neighbours().dialogs;
+    ASSERT_FALSE(designer::qt::ControlDialogRegistry().HasView(kAbout));
+    EXPECT_EQ(dialogs->DoModal({kAbout, {}}).result, IDCANCEL);
+    EXPECT_EQ(view_.control()->AboutBox(), S_OK);
+    ui::SetMessageBoxBackend(nullptr);
+    ASSERT_EQ(boxes->Shown().size(), 2u);
+    for (const auto& box : boxes->Shown()) EXPECT_EQ(box.text, "ダイアログ 100 を表示できません。");
 }
 
 TEST_F(ViewWindow, APostedTaskRunsOnceTheEventLoopRuns) {

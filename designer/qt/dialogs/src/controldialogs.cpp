@@ -1,6 +1,7 @@
 #include "designer/qt/controldialogs.h"
 
 #include "designer/qt/fileviews.h"
+#include "designer/setting/qt/settingviews.h"
 #include "designer/strings.h"
 
 namespace designer::qt {
@@ -12,6 +13,7 @@ ui::DialogRegistry& ControlDialogRegistry() {
 ControlDialogs::ControlDialogs(QWidget* control)
     : logon(control), progress(control), busy(control) {
     RegisterFileViews(ControlDialogRegistry(), control);
+    RegisterSettingViews(ControlDialogRegistry(), control);
 }
 
 void ControlDialogs::Fill(Neighbours& neighbours) {

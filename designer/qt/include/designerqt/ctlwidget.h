@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "designer/setting/qt/settingviews.h"
 #include "designer/vantorctrl.h"
 #include "designer/window/ctrlwnd.h"
 
@@ -13,6 +14,8 @@ namespace designerqt {
 class VantorCtlWidget : public QWidget {
   public:
     explicit VantorCtlWidget(QWidget* parent = nullptr);
+    // Over a control the host has made and keeps talking to.
+    VantorCtlWidget(ComPtr<designer::CVantorCtrl> control, QWidget* parent);
     ~VantorCtlWidget() override;
 
     designer::CVantorCtrl& Control() { return *ctrl_; }
@@ -38,6 +41,9 @@ class VantorCtlWidget : public QWidget {
     ComPtr<designer::CVantorCtrl> ctrl_;
     std::unique_ptr<designer::ProgramLauncher> launcher_;
     designer::Neighbours given_;
+    // Items dragged out of the setting window travel as a Qt drag; it
+    // outlives the window.
+    std::unique_ptr<designer::qt::QtColumnDragSource> settingDrag_;
     std::unique_ptr<designer::window::CVantorCtrlWnd> wnd_;
 };
 

@@ -22,7 +22,7 @@
 // Any other index gives 0.
 COLORREF GetSysColor(int index);
 // SM_CXVSCROLL and SM_CYHSCROLL 17, SM_CXBORDER and SM_CYBORDER 1, SM_CXEDGE
-// and SM_CYEDGE 2, SM_CXDOUBLECLK and SM_CYDOUBLECLK 4; the screen size from
+// and SM_CYEDGE 2, SM_CXDOUBLECLK, SM_CYDOUBLECLK, SM_CXDRAG and SM_CYDRAG 4; the screen size from
 // the desktop backend; any other index 0.
 int GetSystemMetrics(int index);
 

@@ -214,6 +214,8 @@ void Install() {
     SetImeBackend(std::make_shared<QtIme>());
     SetDefaultMeasurer(std::make_shared<QtMeasurer>());
     SetDesktop(std::make_shared<QtDesktop>());
+    InstallTreeViews();
+    InstallDragSession();
     // Posted messages are delivered from the Qt event loop of the
     // user-interface thread, whichever thread posted them.
     SetPostWaker(std::make_shared<std::function<void()>>([] {

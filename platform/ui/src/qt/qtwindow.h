@@ -19,6 +19,10 @@ inline constexpr char kWindowProperty[] = "vantorWindow";
 HWND WindowOfWidget(const QWidget* widget);
 // WM_MOUSEACTIVATE to the window for a button message; the answer.
 LRESULT MouseActivate(CWnd* wnd, UINT message);
+// Makes trees created from now on show in a QTreeWidget.
+void InstallTreeViews();
+// Runs drags in a modal loop of the Qt event loop.
+void InstallDragSession();
 
 class ClientArea final : public QWidget {
   public:

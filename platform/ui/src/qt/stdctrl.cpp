@@ -39,14 +39,6 @@ struct Delivering {
     Delivering& operator=(const Delivering&) = delete;
 };
 
-QString ToQ(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string FromQ(const QString& s) {
-    return s.toStdString();
-}
-
 // Multi-line edits keep the system's line breaks (CR LF) in their text; the
 // widget shows LF.
 std::string ToCrLf(std::string_view s) {

@@ -4,8 +4,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/types.h"
+#include "designer/vantorctrl.h"
 #include "ui/types.h"
 
 namespace app {
@@ -15,6 +17,14 @@ class ViewHost {
   public:
     virtual ~ViewHost() = default;
     virtual CSize ClientSize() = 0;
+    // Creates the control's window as the child id over the view, handing
+    // the control its neighbours. Without a display the control only takes
+    // them.
+    virtual HRESULT CreateControl(designer::CVantorCtrl& control, UINT id,
+                                  designer::Neighbours neighbours) {
+        (void)id;
+        return control.Initialize(std::move(neighbours));
+    }
     // Moves and sizes the control's window, its Z order unchanged.
     virtual void MoveControl(const CRect& rect) = 0;
     // The background changed (a picture or the control's size).

@@ -1,6 +1,7 @@
 #pragma once
 // Identifiers of the designer control's window: its children, resources,
 // commands, help contexts and private messages.
+#include "ui/treectrl.h"
 #include "ui/types.h"
 
 namespace designer::window {
@@ -63,13 +64,9 @@ inline constexpr UINT kTreeColumnMenu = 206;
 // A pane's notification (WM_NOTIFY's lParam) and the codes the window takes
 // from its panes: a right click in a tree, a new selection in the command
 // tree, a new tab of the table information.
-struct NMHDR {
-    HWND hwndFrom = nullptr;
-    UINT_PTR idFrom = 0;
-    UINT code = 0;
-};
-inline constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
-inline constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-402);
+using ::NM_RCLICK;
+using ::NMHDR;
+using ::TVN_SELCHANGED;
 inline constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
 
 // Command-tree item kinds that choose the information pane.

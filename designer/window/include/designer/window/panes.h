@@ -7,7 +7,10 @@
 #include <map>
 #include <memory>
 
+#include "designer/panes/columntree.h"
+#include "designer/panes/dbtree.h"
 #include "designer/services.h"
+#include "designer/setting/querywnd.h"
 #include "designer/vantorctrl.h"
 #include "designer/window/ids.h"
 #include "ui/gdi.h"
@@ -60,55 +63,57 @@ class PaneSlots final : public DesignerPanes {
     // The database tree's font, which the table and setting windows and the
     // tab strips draw with; null without a database tree.
     CFont* PaneFont() const;
+    // The setting window; null when its slot holds something else.
+    CQueryWnd* Setting() const;
 
     // -- DesignerPanes --
-    void SetDBKind(SHORT) override {}
-    void SetCommandOwnerText(const std::string&) override {}
-    bool DatabaseTreeHasOnlyRoot() override { return false; }
-    void FillDatabaseTree() override {}
+    void SetDBKind(SHORT kind) override;
+    void SetCommandOwnerText(const std::string& text) override;
+    bool DatabaseTreeHasOnlyRoot() override;
+    void FillDatabaseTree() override;
     void LayoutPanes(SHORT viewStyle) override { host_.LayoutPanes(viewStyle); }
     void HidePanes() override { host_.HidePanes(); }
-    void UpdateVertScroll(BOOL) override { Repaint(kSettingWndId); }
+    void UpdateVertScroll(BOOL show) override;
     void SetTableBackColor(COLORREF) override { Repaint(kTableWndId); }
-    void UpdateSettingItemLimit() override {}
-    void FillTreesUnderRoot(const std::string&) override {}
-    void DeleteAllTreeItems() override {}
+    void UpdateSettingItemLimit() override;
+    void FillTreesUnderRoot(const std::string& rootText) override;
+    void DeleteAllTreeItems() override;
     void RemoveAllTables() override {}
-    void DeleteAllSettingItems() override {}
+    void DeleteAllSettingItems() override;
     void RemoveAllJoinTables() override {}
     void ShowDesignerPanes() override { host_.ShowDesigner(); }
-    void ClearCommandMarks() override {}
-    void ResetColumnTree(const std::string&) override {}
+    void ClearCommandMarks() override;
+    void ResetColumnTree(const std::string& commandName) override;
     void ShowNewCommandCompact(ICommandInfo*) override {}
-    void ResetCommandTablesNode() override {}
+    void ResetCommandTablesNode() override;
     void RepaintTableAndSetting() override {
         Repaint(kTableWndId);
         Repaint(kSettingWndId);
     }
 
-    TreeItem TreeRoot() override { return 0; }
-    std::vector<TreeItem> TreeChildren(TreeItem) override { return {}; }
-    std::string TreeItemText(TreeItem) override { return {}; }
-    LONG TreeItemData(TreeItem) override { return 0; }
-    bool IsExpandedOnce(TreeItem) override { return false; }
-    void FillOwnerNode(TreeItem) override {}
-    void ExpandTreeItem(TreeItem) override {}
-    bool IsTableMarked(TreeItem) override { return false; }
-    void SetTableMark(TreeItem, bool) override {}
+    TreeItem TreeRoot() override;
+    std::vector<TreeItem> TreeChildren(TreeItem item) override;
+    std::string TreeItemText(TreeItem item) override;
+    LONG TreeItemData(TreeItem item) override;
+    bool IsExpandedOnce(TreeItem item) override;
+    void FillOwnerNode(TreeItem item) override;
+    void ExpandTreeItem(TreeItem item) override;
+    bool IsTableMarked(TreeItem item) override;
+    void SetTableMark(TreeItem item, bool marked) override;
     std::string LookupTreeItemName(TreeItem item) override;
     bool LookupDisplayName(const std::string& physical, std::string* display) override;
     void RenameTreeItem(TreeItem item, const std::string& oldName,
                         const std::string& newName) override;
-    void AddCommandTableItem(const std::string&) override {}
-    void DeleteCommandTableItem(const std::string&) override {}
+    void AddCommandTableItem(const std::string& name) override;
+    void DeleteCommandTableItem(const std::string& name) override;
     void SetTreeRedraw(bool) override {}
     void RepaintTree() override { Repaint(kDbTreeId); }
 
-    void EmptyColumnTree() override {}
-    void AddTableToColumnTree(const std::string&, const std::string&, const std::string&) override {
-    }
-    void RemoveColumnTreeItem(const std::string&) override {}
-    void ExpandColumnTreeRoot() override {}
+    void EmptyColumnTree() override;
+    void AddTableToColumnTree(const std::string& owner, const std::string& table,
+                              const std::string& text) override;
+    void RemoveColumnTreeItem(const std::string& text) override;
+    void ExpandColumnTreeRoot() override;
     void RefreshColumnTree() override { host_.Ctrl().RefreshColumnTree(); }
     void ShowCommandTree() override {}
 
@@ -119,11 +124,13 @@ class PaneSlots final : public DesignerPanes {
     void SetTableRedraw(bool) override {}
     void RepaintTableWindow() override { Repaint(kTableWndId); }
 
-    void AddColumns(const ColumnDragBlock&, bool) override {}
-    void RemoveTableColumns(const std::string&, const std::string&) override {}
-    bool IsTableUsed(const std::string&, const std::string&) override { return false; }
+    // Shown columns of a stored command only take display records; added
+    // ones go into the command after its shown columns.
+    void AddColumns(const ColumnDragBlock& block, bool addToCommand) override;
+    void RemoveTableColumns(const std::string& owner, const std::string& table) override;
+    bool IsTableUsed(const std::string& owner, const std::string& table) override;
     void SetSettingRedraw(bool) override {}
-    void ScrollSettingHome() override {}
+    void ScrollSettingHome() override;
     void RepaintSetting() override { Repaint(kSettingWndId); }
 
     void ShowJoinCommand(ICommandInfo*) override {}
@@ -137,10 +144,10 @@ class PaneSlots final : public DesignerPanes {
     bool HasSqlEditor() override { return Pane(kSqlEditId) != nullptr; }
     LRESULT SendToSqlEditor(UINT, WPARAM, LPARAM) override { return 0; }
     BOOL SqlEditorHasSelection() override { return FALSE; }
-    BOOL SettingCanEdit(designer::SettingEdit) override { return FALSE; }
-    void SettingEdit(designer::SettingEdit) override {}
-    BOOL SettingCan(SettingItems) override { return FALSE; }
-    BOOL SettingDo(SettingItems) override { return FALSE; }
+    BOOL SettingCanEdit(designer::SettingEdit command) override;
+    void SettingEdit(designer::SettingEdit command) override;
+    BOOL SettingCan(SettingItems command) override;
+    BOOL SettingDo(SettingItems command) override;
     BOOL TableWindowHasTables() override { return FALSE; }
     BOOL TableWindowHasSelectedColumns() override { return FALSE; }
     BOOL TableWindowAddSelectedColumns() override { return FALSE; }
@@ -161,14 +168,45 @@ class PaneSlots final : public DesignerPanes {
     // selected, and selecting it as the caret; the command tree's caret
     // item data; the table-information tab selected. An empty pane has no
     // item and tab 0.
-    TreeItem TreeItemAtScreen(CPoint) { return 0; }
-    bool IsTreeItemSelected(TreeItem) { return false; }
-    void SelectTreeItem(TreeItem) {}
+    TreeItem TreeItemAtScreen(CPoint screen);
+    bool IsTreeItemSelected(TreeItem item);
+    void SelectTreeItem(TreeItem item);
     LONG CommandTreeCaretData() { return 0; }
+
+    // -- the database and column trees' reads --
+    TreeItem TreeParent(TreeItem item) override;
+    std::vector<TreeItem> SelectedTreeItems() override;
+    TreeItem TreeCaret() override;
+    TreeItem ColumnTreeRoot() override;
+    std::vector<TreeItem> ColumnTreeChildren(TreeItem item) override;
+    std::string ColumnTreeText(TreeItem item) override;
+    int ColumnTreeImage(TreeItem item) override;
+    void SetColumnTreeImage(TreeItem item, int image) override;
+    std::vector<TreeItem> SelectedColumnTreeItems() override;
+    // The trees show the control's image strip.
+    void SetTreeImages(const CImageList* images);
+    // The trees in their slots; null once destroyed.
+    panes::CDbTreeCtrl* DbTree() const;
+    panes::CColumnTreeCtrl* ColumnTree() const;
     int InfoTabSelection() { return 0; }
 
   private:
     void Repaint(UINT id) const;
+    // The table window or join diagram as the trees reach them: the one
+    // the view style shows takes a table through AddTableBox.
+    class TreeTargets final : public panes::TablePaneTarget, public panes::SettingPaneTarget {
+      public:
+        explicit TreeTargets(PaneSlots& slots) : slots_(slots) {}
+        int AddTable(CPoint, const TableDragRecord& record, BOOL fromDatabase) override;
+        void DeselectTable(int) override {}
+        void SelectTable(int, UINT, BOOL) override {}
+        void SelectColumn(int, int, UINT, BOOL) override {}
+        void StopScrollTimer() override {}
+
+      private:
+        PaneSlots& slots_;
+    };
+    TreeTargets targets_{*this};
 
     PaneHost& host_;
     std::map<UINT, std::unique_ptr<CWnd>> slots_;

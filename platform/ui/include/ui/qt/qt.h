@@ -5,19 +5,35 @@
 // must exist first.
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
+#include <QString>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "ui/dc.h"
 #include "ui/surface.h"
 
 class QPainter;
+class QTreeWidget;
 class QWidget;
+class CImageList;
+class CTreeCtrl;
 class CWnd;
 
 namespace ui::qt {
 
 void Install();
+
+// Our texts are UTF-8; Qt's strings are UTF-16. The one conversion every view
+// uses.
+inline QString ToQ(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+inline std::string FromQ(const QString& s) {
+    return s.toStdString();
+}
 
 QColor ToQColor(COLORREF c);
 // The font a LOGFONT asks for: the face through the face table, heights at
@@ -29,6 +45,10 @@ TEXTMETRIC MetricsOf(const QFont& font);
 CSize ExtentOf(const QFont& font, std::string_view utf8, int charExtra);
 // The widget showing a window's client area; null for a window without one.
 QWidget* ClientWidget(const CWnd* wnd);
+// An image of a list as an icon; an empty one for no image.
+QIcon IconOf(const CImageList* images, int image);
+// The widget showing a tree control; null for a tree without a view.
+QTreeWidget* TreeWidgetOf(const CTreeCtrl& tree);
 // The virtual key (VK_...) of a Qt key; 0 for a key without one.
 UINT ToVirtualKey(int qtKey, Qt::KeyboardModifiers mods);
 

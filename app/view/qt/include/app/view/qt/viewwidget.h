@@ -1,13 +1,20 @@
 #pragma once
-// The main view's window on Qt: it fills the frame's pane, paints the
-// background picture while no document is shown, sizes the control's window
-// with itself, hands the focus to the control, and runs posted tasks from
-// Qt's event loop.
+// The main view's window on Qt: it fills the frame's pane, hosts the designer
+// control's widget as its child, paints the background picture while no
+// document is shown, sizes the control with itself, hands the focus to the
+// control, and runs posted tasks from Qt's event loop.
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
+#include <memory>
 
 #include "app/view/childview.h"
+
+namespace designerqt {
+class VantorCtlWidget;
+}
+namespace designer::qt {
+class ControlDialogs;
+}
 
 namespace app::qt {
 
@@ -17,13 +24,18 @@ class ViewWidget final : public QWidget, public ViewHost {
     ~ViewWidget() override;
 
     void SetView(CChildView* view) { view_ = view; }
-    // The control's window, a child of this widget; none until it exists.
-    void SetControlWidget(QWidget* control);
-    // The control whose fetch notices this window delivers on the
-    // user-interface thread.
-    void SetControl(designer::CVantorCtrl* control);
+    // The control's widget; null until it is created and after it is gone.
+    designerqt::VantorCtlWidget* ControlWidget() const;
+    // The control's window goes (it disconnects); the view keeps the control
+    // object and its properties.
+    void DestroyControl();
 
     CSize ClientSize() override;
+    // The control's widget over the given control, with the dialogs, the
+    // progress dialog, the busy state and the message pump of Qt as its
+    // neighbours besides those given.
+    HRESULT CreateControl(designer::CVantorCtrl& control, UINT id,
+                          designer::Neighbours neighbours) override;
     void MoveControl(const CRect& rect) override;
     void Invalidate() override { update(); }
     void Post(std::function<void()> task) override;
@@ -36,9 +48,8 @@ class ViewWidget final : public QWidget, public ViewHost {
 
   private:
     CChildView* view_ = nullptr;
-    designer::CVantorCtrl* ctrl_ = nullptr;
-    QTimer* notices_ = nullptr;
-    QPointer<QWidget> control_;
+    QPointer<designerqt::VantorCtlWidget> control_;
+    std::unique_ptr<designer::qt::ControlDialogs> dialogs_;
 };
 
 }  // namespace app::qt

@@ -1,0 +1,231 @@
+// The program's run where users wait: the program's windows made as `vantor`
+// makes them (offscreen), opened on a command file whose user-SQL command
+// reads a million rows of ten columns from a SQLite file, and the run
+// command as --run gives it. Measured from the command: the first rows
+// painted in the grid, the view's FetchEnd, and the longest stall of the
+// event loop meanwhile (the longest gap of a 1 ms timer). Beside it
+// `sqlite3 -csv` writes the same query to /dev/null as a process of its own.
+// The record limit of a run (999999) is raised so that both read every row.
+// Run by hand in a Release build:
+//
+//   build/release/app/view/qt/app_view_run_bench [rows] [runs]
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstring>
+#include <optional>
+
+#include "app/settings/records.h"
+#include "app/view/qt/programwindows.h"
+#include "bigtable.h"
+#include "com/classtable.h"
+#include "core/columninfo.h"
+#include "core/commandfile.h"
+#include "core/commandinfo.h"
+#include "core/tableinfo.h"
+#include "designerqt/ctlwidget.h"
+#include "dialogs/pictures.h"
+#include "dialogs/qtviews.h"
+#include "settings/registry.h"
+#include "sheet/sheetctrl.h"
+#include "testsupport/settingsfolders.h"
+#include "ui/msgbox.h"
+#include "ui/qt/qt.h"
+
+namespace {
+
+using namespace bigtable;
+
+// Nobody answers here: a message box ends the benchmark.
+class FailingMessageBoxes final : public ui::MessageBoxBackend {
+  public:
+    int Show(const ui::MessageBoxRequest& request) override {
+        std::fprintf(stderr, "a message box: %s\n", request.text.c_str());
+        std::exit(1);
+    }
+};
+
+struct Measured {
+    double firstPaint = 0;
+    double fetchEnd = 0;
+    double longestStall = 0;
+    long rows = 0;
+};
+
+// A command file holding one command over the table's ten columns.
+std::string MakeCommandFile(const std::filesystem::path& db) {
+    auto c = MakeComObject<designer::CVantorCtrl>();
+    c->put_DispMessage(FALSE);
+    if (FAILED(c->Initialize(designer::Neighbours{}))) Fail("no control");
+    c->put_DBKind(DB_ODBC);
+    c->put_AutoLoginServer(BSTR(Plain(db)));
+    LONG ok = FALSE;
+    c->Connect(FALSE, &ok);
+    if (!ok) Fail("connect failed");
+    c->NewCommandFile(&ok);
+    ComPtr<ICommandFile> file;
+    c->GetCommandFilePtr(&file);
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    auto command = made.As<ICommandInfo>();
+    command->put_CommandName(BSTR("big"));
+    ComPtr<IDispatch> t;
+    command->CreateTable(t.put());
+    auto table = t.As<ITableInfo>();
+    table->put_TableName(BSTR("big"));
+    table->put_TableOrgName(BSTR("big"));
+    const std::pair<const char*, DATA_TYPE> columns[] = {
+        {"id", TYPE_NUM},    {"code", TYPE_SBCS}, {"name", TYPE_SBCS}, {"qty", TYPE_NUM},
+        {"price", TYPE_NUM}, {"ratio", TYPE_NUM}, {"day", TYPE_DATE},  {"flag", TYPE_NUM},
+        {"note", TYPE_SBCS}, {"big", TYPE_NUM}};
+    auto describe = [](IColumnInfo* column, const char* name, DATA_TYPE type) {
+        column->put_TableName(BSTR("big"));
+        column->put_ColumnName(BSTR(name));
+        column->put_DataType(type);
+    };
+    LONG index = 0;
+    for (auto [name, type] : columns) {
+        ComPtr<IColumnInfo> column;
+        if (FAILED(CoCreateInstance(CLSID_ColumnInfo, &column))) Fail("no column");
+        describe(column.get(), name, type);
+        table->AddColumn(column.get(), &ok);
+    }
+    command->AddTable(0, table.get(), &index);
+    for (auto [name, type] : columns) {
+        ComPtr<IDispatch> m;
+        command->CreateColumn(m.put());
+        auto column = m.As<IColumnInfo>();
+        describe(column.get(), name, type);
+        column->put_ColumnItem(BSTR(name));
+        column->put_Display(1);
+        LONG count = 0;
+        command->GetColumnNum(0, &count);
+        command->AddColumn(count, column.get(), 1, &index);
+    }
+    file->AddCommand(command.get(), &ok);
+    BSTR first;
+    c->GetCommandName(0, &first);
+    if (first.str() != "big") c->DeleteCommand(first, &ok);
+    const std::string path = (db.parent_path() / "big.kqf").string();
+    c->SaveCommandFile(BSTR(path), &ok);
+    if (!ok) Fail("the command file was not saved");
+    c->Disconnect(&ok);
+    return path;
+}
+
+// Paints of the grid once it holds rows.
+class PaintWatch final : public QObject {
+  public:
+    PaintWatch(CVantorSheetCtrl& grid, Clock::time_point& start) : grid_(grid), start_(start) {}
+    std::optional<double> first;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !first && grid_.GetRowCount() > 0)
+            first = SecondsSince(start_);
+        return false;
+    }
+
+  private:
+    CVantorSheetCtrl& grid_;
+    Clock::time_point& start_;
+};
+
+Measured RunOnce(app::CVantorView& view, CVantorSheetCtrl& grid, PaintWatch& paints,
+                 Clock::time_point& start) {
+    QEventLoop loop;
+    QTimer ticks;
+    ticks.setInterval(1);
+    double longest = 0;
+    auto last = Clock::now();
+    std::optional<double> ended;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+        last = now;
+        if (!ended && !view.IsFetching()) ended = SecondsSince(start);
+        if (ended && paints.first) loop.quit();
+    });
+    paints.first.reset();
+    view.Execute(app::ID_HOME);
+    start = Clock::now();
+    last = start;
+    ticks.start();
+    if (!view.Execute(app::ID_RUN_QUERY)) Fail("the run was refused");
+    loop.exec();
+    return {*paints.first, *ended, longest, grid.GetRowCount()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("ODBCSYSINI", VANTOR_ODBC_SYSINI, 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    testsupport::SettingsFolders settings;
+    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                 std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+    const std::filesystem::path db = MakeDatabase("viewbench", rows);
+
+    QApplication application(argc, argv);
+    ui::qt::Install();
+    InstallQtDialogs();
+    AddProgramPictures();
+    // Nobody answers here: a message box or a dialog ends the benchmark.
+    ui::SetMessageBoxBackend(std::make_shared<FailingMessageBoxes>());
+    QTimer dialogs;
+    QObject::connect(&dialogs, &QTimer::timeout, [] {
+        if (QApplication::activeModalWidget()) Fail("a dialog came up");
+    });
+    dialogs.start(50);
+
+    const std::string file = MakeCommandFile(db);
+    app::CProfile profile;
+    app::CConnectData connect(profile);
+    connect.Load();
+    connect.connectDbIndex = DB_ODBC;
+    connect.memorySet = 1;
+    connect.memoryServer = Plain(db);
+    connect.Save();
+    if (!profile.Flush()) Fail("the settings were not written");
+
+    std::vector<double> paints, ends, stalls;
+    {
+        app::CVantorApp theApp(profile);
+        app::qt::ProgramWindows windows;
+        if (!theApp.InitInstance({file}, app::SW_SHOWNORMAL,
+                                 app::qt::ClassicWindowFactory(theApp, profile, windows)) ||
+            !windows.view || !windows.view->IsControlConnected()) {
+            Fail("the program did not start on the file");
+        }
+        app::CVantorView& view = *windows.view;
+        view.control()->fetchLoop().SetRecordLimit(rows + 1);
+        CVantorSheetCtrl& grid = *windows.pane->ControlWidget()->Window()->Grid();
+        Clock::time_point start;
+        PaintWatch watch(grid, start);
+        ui::qt::ClientWidget(&grid)->installEventFilter(&watch);
+        for (int i = 0; i < runs; ++i) {
+            const Measured m = RunOnce(view, grid, watch, start);
+            if (m.rows != rows) Fail("the run did not fetch every row");
+            paints.push_back(m.firstPaint);
+            ends.push_back(m.fetchEnd);
+            stalls.push_back(m.longestStall);
+        }
+        ui::qt::ClientWidget(&grid)->removeEventFilter(&watch);
+        app::qt::CloseProgramView(theApp, windows);
+        theApp.ExitInstance();
+    }
+    std::vector<double> shells;
+    for (int i = 0; i < runs; ++i) shells.push_back(Shell(db, "/dev/null").seconds);
+
+    std::printf("%ld rows x 10 columns from SQLite, medians of %d runs (load %s)\n", rows, runs,
+                LoadAverage().c_str());
+    std::printf(
+        "  the program's run: first rows painted %.3f s, FetchEnd %.3f s, "
+        "longest event-loop stall %.1f ms\n",
+        Median(paints), Median(ends), Median(stalls) * 1000);
+    std::printf("  sqlite3 -csv to /dev/null (whole process): %.3f s\n", Median(shells));
+    std::filesystem::remove_all(db.parent_path());
+    return 0;
+}

@@ -1,0 +1,416 @@
+// The program's windows made as `vantor` makes them, on the private
+// PostgreSQL cluster, whose data source needs a password: started on a
+// command file, the classic frame shows, the logon dialog comes up and the
+// test types into its widgets, the stored command runs into the grid (the
+// record screen), then home, the file destination and a second run write
+// the CSV the Output section names, replacing the old file. A session ended
+// before the run and a CSV the user may not write leave the old file. Pictures
+// of the logon dialog and of the grid are left in the build folder. The first
+// runs again under a virtual X server.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/fsuid.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "app/settings/output.h"
+#include "app/settings/records.h"
+#include "app/view/qt/programwindows.h"
+#include "com/classtable.h"
+#include "core/columninfo.h"
+#include "core/messages.h"
+#include "core/tableinfo.h"
+#include "datasource.h"
+#include "designer/logon/dialogs.h"
+#include "designerqt/ctlwidget.h"
+#include "dialogs/pictures.h"
+#include "dialogs/qtviews.h"
+#include "logontest.h"
+#include "settings/registry.h"
+#include "sheet/sheetctrl.h"
+#include "shell/spawn.h"
+#include "ui/msgbox.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kCommand = "一覧";
+
+// Acts on each modal dialog once, in the order they come up; a dialog
+// nobody scripted is cancelled, so that no test waits for ever.
+class ModalSteps {
+  public:
+    using Step = std::function<void(QWidget&)>;
+    ModalSteps() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start();
+    }
+    std::deque<Step> steps;
+    std::vector<std::string> seen;
+
+  private:
+    void Tick() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->property("handled").toBool() || !w->isVisible()) return;
+        w->setProperty("handled", true);
+        seen.push_back(w->objectName().toStdString());
+        if (steps.empty()) {
+            QTest::keyClick(w, Qt::Key_Escape);
+            return;
+        }
+        Step step = std::move(steps.front());
+        steps.pop_front();
+        step(*w);
+    }
+    QTimer timer_;
+};
+
+void TypeInto(QWidget& dialog, int id, const std::string& text) {
+    QWidget* w = dialog.findChild<QWidget*>(QString::number(id));
+    ASSERT_NE(w, nullptr) << id;
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) edit = combo->lineEdit();
+    ASSERT_NE(edit, nullptr) << id;
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+}
+
+// The name of a review picture: the offscreen run's, or the X server's.
+std::string Review(const std::string& what) {
+    const bool x = QGuiApplication::platformName() == "xcb";
+    return (std::filesystem::current_path() / ("view_" + what + (x ? "_xvfb" : "") + "_review.png"))
+        .string();
+}
+
+class ProgramWindow : public ::testing::Test {
+  protected:
+    ProgramWindow() {
+        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+        previous_ = SetMessageSink([this](const QorMessage& m) { messages_.push_back(m.text); });
+        ui::SetMessageBoxBackend(boxes_);
+        InstallQtDialogs();
+        AddProgramPictures();
+    }
+    ~ProgramWindow() override {
+        app::qt::CloseProgramView(theApp_, windows_);
+        theApp_.ExitInstance();
+        ui::SetMessageBoxBackend(nullptr);
+        SetMessageSink(previous_);
+    }
+
+    // A command file holding one command over the table, written through a
+    // control of its own.
+    std::string MakeCommandFile() {
+        auto c = MakeComObject<designer::CVantorCtrl>();
+        c->put_DispMessage(FALSE);
+        EXPECT_EQ(c->Initialize(designer::Neighbours{}), S_OK);
+        c->put_DBKind(DB_ODBC);
+        c->put_AutoLoginServer(BSTR(Server()));
+        c->put_AutoLoginUserID(BSTR(db_.logon().user));
+        c->put_AutoLoginPassword(BSTR(db_.logon().password));
+        LONG ok = FALSE;
+        c->Connect(FALSE, &ok);
+        EXPECT_TRUE(ok) << (messages_.empty() ? "" : messages_[0]);
+        c->NewCommandFile(&ok);
+        ComPtr<ICommandFile> file;
+        c->GetCommandFilePtr(&file);
+        ComPtr<IDispatch> made;
+        file->NewCommand(made.put());
+        auto command = made.As<ICommandInfo>();
+        command->put_CommandName(BSTR(kCommand));
+        ComPtr<IDispatch> t;
+        command->CreateTable(t.put());
+        auto table = t.As<ITableInfo>();
+        table->put_OwnerName(BSTR(db_.schema()));
+        table->put_TableName(BSTR("t"));
+        table->put_TableOrgName(BSTR("t"));
+        LONG index = 0;
+        const std::pair<const char*, DATA_TYPE> columns[] = {{"id", TYPE_NUM}, {"name", TYPE_SBCS}};
+        auto describe = [&](IColumnInfo* column, const char* name, DATA_TYPE type) {
+            column->put_OwnerName(BSTR(db_.schema()));
+            column->put_TableName(BSTR("t"));
+            column->put_ColumnName(BSTR(name));
+            column->put_DataType(type);
+        };
+        for (auto [name, type] : columns) {
+            ComPtr<IColumnInfo> column;
+            EXPECT_EQ(CoCreateInstance(CLSID_ColumnInfo, &column), S_OK);
+            describe(column.get(), name, type);
+            table->AddColumn(column.get(), &ok);
+        }
+        command->AddTable(0, table.get(), &index);
+        for (auto [name, type] : columns) {
+            ComPtr<IDispatch> m;
+            command->CreateColumn(m.put());
+            auto column = m.As<IColumnInfo>();
+            describe(column.get(), name, type);
+            column->put_ColumnItem(BSTR(name));
+            column->put_Display(1);
+            LONG count = 0;
+            command->GetColumnNum(0, &count);
+            command->AddColumn(count, column.get(), 1, &index);
+        }
+        file->AddCommand(command.get(), &ok);
+        // The new file's empty command goes: the stored one is the first.
+        BSTR first;
+        c->GetCommandName(0, &first);
+        if (first.str() != kCommand) c->DeleteCommand(first, &ok);
+        SHORT count = 0;
+        c->GetCommandNum(&count);
+        EXPECT_EQ(count, 1);
+        const std::string path = (databases_.path() / "demo.kqf").string();
+        c->SaveCommandFile(BSTR(path), &ok);
+        EXPECT_TRUE(ok);
+        c->Disconnect(&ok);
+        return path;
+    }
+
+    // The stored settings the program starts with: the ODBC kind, the
+    // remembered user without a password, and a CSV file as the Output
+    // section's file, append off.
+    void StoreSettings(const std::filesystem::path& csv) {
+        app::CConnectData connect(profile_);
+        connect.Load();
+        connect.connectDbIndex = DB_ODBC;
+        connect.memorySet = 1;
+        connect.memoryServer = Server();
+        connect.memoryUser = db_.logon().user;
+        connect.Save();
+        app::COutputData output(profile_);
+        output.Load();
+        output.file = 0;  // CSV
+        output.fileName = csv.string();
+        output.fileShowColumnName = TRUE;
+        output.fileAppend = FALSE;
+        output.Save();
+        ASSERT_TRUE(profile_.Flush());
+    }
+
+    bool Start(const std::string& file) {
+        std::string error;
+        const BOOL started = theApp_.InitInstance(
+            {file}, app::SW_SHOWNORMAL, app::qt::ClassicWindowFactory(theApp_, profile_, windows_),
+            &error);
+        EXPECT_TRUE(started) << error;
+        return started && windows_.view;
+    }
+
+    // Runs the current command and waits for its end on the event loop.
+    void Run() {
+        app::CVantorView& view = *windows_.view;
+        ASSERT_TRUE(view.CanRunQuery());
+        ASSERT_TRUE(view.Execute(app::ID_RUN_QUERY));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsFetching(); }, 60000));
+        QCoreApplication::processEvents();
+    }
+
+    int Screen() { return theApp_.GetFrameInterface()->GetScreen(); }
+
+    // The data source's connection text; its sessions carry a name of their
+    // own, so that the test can end them.
+    std::string Server() const {
+        std::string server = db_.logon().server;
+        server.insert(server.rfind('}'), "; SET application_name TO " + SessionName());
+        return server;
+    }
+    std::string SessionName() const { return "vantor_" + db_.schema(); }
+
+    // The table, the command file and the settings; the old CSV in place.
+    std::string Prepare() {
+        db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+        db_.Shell("INSERT INTO t VALUES (1, 'a'), (2, '日本'), (3, 'x,y')");
+        const std::string path = MakeCommandFile();
+        std::ofstream(csv_, std::ios::binary) << "old\r\n";
+        StoreSettings(csv_);
+        return path;
+    }
+
+    // The first attempt, without a password, is refused; the data-source
+    // dialog keeps the remembered source, the general dialog takes the
+    // logon typed into its widgets.
+    void LogOnWhenAsked(ModalSteps& modal) {
+        auto press = [](int id) {
+            return [id](QWidget& d) {
+                auto* button = d.findChild<QPushButton*>(QString::number(id));
+                ASSERT_NE(button, nullptr) << id;
+                QTest::mouseClick(button, Qt::LeftButton);
+            };
+        };
+        modal.steps = {press(IDOK), [this, press](QWidget& d) {
+                           TypeInto(d, designer::kIdcServer, Server());
+                           TypeInto(d, designer::kIdcUser, db_.logon().user);
+                           TypeInto(d, designer::kIdcPassword, db_.logon().password);
+                           QCoreApplication::processEvents();
+                           d.grab().save(QString::fromStdString(Review("logon")));
+                           press(IDOK)(d);
+                       }};
+    }
+
+    logontest::DataFolder folder_;
+    testsupport::TempFolder databases_;
+    db2test::Database db_{db2test::Kind::Postgres, databases_};
+    std::shared_ptr<ui::ScriptedMessageBoxes> boxes_ = std::make_shared<ui::ScriptedMessageBoxes>();
+    std::vector<std::string> messages_;
+    MessageSink previous_;
+    app::CProfile profile_;
+    app::CVantorApp theApp_{profile_};
+    app::qt::ProgramWindows windows_;
+    std::filesystem::path csv_ = databases_.path() / "out.csv";
+};
+
+TEST_F(ProgramWindow, LogsOnThroughTheDialogRunsIntoTheGridAndWritesTheCsv) {
+    ASSERT_TRUE(db_.ok());
+    const std::string path = Prepare();
+    ModalSteps modal;
+    LogOnWhenAsked(modal);
+    ASSERT_TRUE(Start(path));
+    EXPECT_TRUE(modal.steps.empty());
+    EXPECT_EQ(modal.seen, (std::vector<std::string>{"164", "161"}));
+    app::CVantorView& view = *windows_.view;
+    ASSERT_TRUE(view.IsControlConnected()) << (messages_.empty() ? "" : messages_.back());
+    EXPECT_EQ(view.GetCurrentCommandName(), kCommand);
+    QMainWindow* main = windows_.host->Window();
+    EXPECT_TRUE(main->isVisible());
+    designerqt::VantorCtlWidget* control = windows_.pane->ControlWidget();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isVisible());
+
+    Run();
+    EXPECT_EQ(Screen(), app::SCREEN_RECORD);
+    CVantorSheetCtrl* grid = control->Window()->Grid();
+    EXPECT_TRUE(grid->IsWindowVisible());
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    main->grab().save(QString::fromStdString(Review("grid")));
+
+    ASSERT_TRUE(view.Execute(app::ID_HOME));
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    ASSERT_TRUE(view.Execute(app::ID_OUTPUT_FILE));
+    Run();
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    const std::string byHand = "id,name\r\n1,a\r\n2,日本\r\n3,\"x,y\"\r\n";
+    EXPECT_EQ(logontest::ReadBytes(csv_), byHand);
+    // Only the refused first attempt was told, in the driver's words.
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("password"), std::string::npos) << messages_[0];
+    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+}
+
+// The sessions of the program end between the logon and the run, as when
+// the server stops: the run is refused in the driver's words, nothing waits
+// and the old CSV stays.
+TEST_F(ProgramWindow, ASessionEndedBeforeTheRunIsToldAndNothingWaits) {
+    ASSERT_TRUE(db_.ok());
+    const std::string path = Prepare();
+    ModalSteps modal;
+    LogOnWhenAsked(modal);
+    ASSERT_TRUE(Start(path));
+    app::CVantorView& view = *windows_.view;
+    ASSERT_TRUE(view.IsControlConnected());
+    ASSERT_TRUE(view.Execute(app::ID_OUTPUT_FILE));
+    messages_.clear();
+    EXPECT_EQ(db_.ShellQuery("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                             "WHERE application_name = '" +
+                             SessionName() + "'"),
+              "1\n");
+
+    view.Execute(app::ID_RUN_QUERY);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsFetching(); }, 60000));
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_NE(messages_.back().find("terminat"), std::string::npos) << messages_.back();
+    EXPECT_EQ(logontest::ReadBytes(csv_), "old\r\n");
+}
+
+// The Output section's CSV cannot be written (its folder is read-only for
+// the user running the program): the run says so and the old file stays as
+// it was, with nothing left beside it. Tests run as root, whom permissions
+// do not stop: the run goes as another user's file access.
+TEST_F(ProgramWindow, ACsvThatCannotBeWrittenKeepsTheOldFile) {
+    ASSERT_TRUE(db_.ok());
+    const auto folder = databases_.path() / "locked";
+    std::filesystem::create_directory(folder);
+    csv_ = folder / "out.csv";
+    const std::string path = Prepare();
+    ModalSteps modal;
+    LogOnWhenAsked(modal);
+    ASSERT_TRUE(Start(path));
+    app::CVantorView& view = *windows_.view;
+    ASSERT_TRUE(view.IsControlConnected());
+    ASSERT_TRUE(view.Execute(app::ID_OUTPUT_FILE));
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    boxes_->Clear();
+    messages_.clear();
+
+    const uid_t before = setfsuid(65534);
+    view.Execute(app::ID_RUN_QUERY);
+    const bool ended = QTest::qWaitFor([&] { return !view.IsFetching(); }, 60000);
+    setfsuid(before);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    EXPECT_FALSE(boxes_->Shown().empty() && messages_.empty());
+    EXPECT_EQ(logontest::ReadBytes(csv_), "old\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"out.csv"}));
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
+// The same under a virtual X server: this test program runs the test above
+// there on the xcb platform.
+TEST(ProgramWindowX, TheSameUnderAVirtualXServer) {
+    // Fails, not skips, where the virtual X server is missing.
+    const std::string xvfbRun = shell::FindProgramOnPath("xvfb-run");
+    ASSERT_FALSE(xvfbRun.empty()) << "xvfb-run is not installed (scripts/setup.sh installs it)";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string filter =
+        "--gtest_filter=ProgramWindow.LogsOnThroughTheDialogRunsIntoTheGridAndWritesTheCsv";
+    std::vector<std::string> args = {xvfbRun, "-a", "-s", "-screen 0 1280x1024x24", self, filter};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string_view(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
+    }
+    env.emplace_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the run under the X server did not end";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
