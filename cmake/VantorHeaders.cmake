@@ -39,6 +39,7 @@ endfunction()
 function(vantor_require_header_checks)
   file(GLOB folders LIST_DIRECTORIES true
     ${PROJECT_SOURCE_DIR}/platform/*/include ${PROJECT_SOURCE_DIR}/core/include
+    ${PROJECT_SOURCE_DIR}/dbcommon/include
     ${PROJECT_SOURCE_DIR}/drivers/*/include)
   get_property(checked GLOBAL PROPERTY VANTOR_CHECKED_INCLUDE_DIRS)
   foreach(folder IN LISTS folders)

@@ -5,9 +5,9 @@ Fails (exit 1, one line per fault) on:
   - a relative include ("../"): every folder names its headers through its
     include directories, so that moving a file never silently changes what
     an include finds;
-  - a driver's code including a header of core other than the plain,
-    object-free headers its flat-file parser library exports (QorApi2 is
-    built on core and may);
+  - a driver's code including a header of core (QorApi2 is built on core and
+    may); what the drivers share with core lives below both, in dbcommon/;
+  - dbcommon/ including anything but itself and the platform layer;
   - statement generation (core/src/sql) including the command model;
   - the platform layer including anything above it;
   - a cycle among the folders of core/src, or among the concern folders of
@@ -24,14 +24,6 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-
-# The object-free headers of core that the drivers' flat-file parser library
-# (core_flatfile) exports to them.
-DRIVER_CORE_HEADERS = {
-    "core/include/flatfile/flatfile.h",
-    "core/include/core/enums.h",
-    "core/include/core/kindlimits.h",
-}
 
 # Folders that hold tests, benchmarks, fuzzers and tools: they drive whole
 # stacks on purpose, so only the relative-include rule applies to them.
@@ -165,8 +157,10 @@ def main():
             if top == "platform" and dtop != "platform":
                 faults.append(f"{src}: the platform layer includes \"{inc}\" from {dtop}/")
             if (top == "drivers" and not src.startswith("drivers/qorapi2/") and
-                    not is_test(src) and dtop == "core" and dst not in DRIVER_CORE_HEADERS):
+                    not is_test(src) and dtop == "core"):
                 faults.append(f"{src}: a driver includes core's \"{inc}\"")
+            if top == "dbcommon" and dtop not in ("dbcommon", "platform"):
+                faults.append(f"{src}: dbcommon includes \"{inc}\" from {dtop}/")
             if src.startswith("core/src/sql/") and dst.startswith("core/src/command/"):
                 faults.append(f"{src}: statement generation includes the command model's \"{inc}\"")
             for unit, edges in ((core_unit, core_edges), (designer_unit, designer_edges)):

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "settings/paths.h"
 
 namespace designer {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "designer/regkeys.h"
 #include "testsupport/settingsfolders.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "ui/module.h"
 
 namespace itemdlg {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "ui/dc.h"
 
 namespace {

@@ -20,16 +20,16 @@ ComPtr<I> AsInterface(IDispatch* p) {
     return out;
 }
 
-ComPtr<ResultSet> CurrentResult(IVantorData* data) {
+ComPtr<IQueryData> CurrentResult(IVantorData* data) {
     if (!data) return nullptr;
     ComPtr<IDispatch> d;
     SHARED_CALL(IVantorData, data->GetQueryData(d.put()));
-    return AsInterface<ResultSet>(d.get());
+    return AsInterface<IQueryData>(d.get());
 }
 
-LONG ColumnCount(ResultSet* q) {
+LONG ColumnCount(IQueryData* q) {
     LONG n = 0;
-    SHARED_CALL(ResultSet, q->GetColumnNum(&n));
+    SHARED_CALL(IQueryData, q->GetColumnNum(&n));
     return std::max<LONG>(n, 0);
 }
 
@@ -71,41 +71,41 @@ void SetTypeOf(CItemInfo& item, IVantorData* data, SHORT type) {
     item.SetTypeName(name.str());
 }
 
-std::unique_ptr<CItemInfo> ItemFromResult(IVantorData* data, ResultSet* q, LONG i) {
+std::unique_ptr<CItemInfo> ItemFromResult(IVantorData* data, IQueryData* q, LONG i) {
     auto item = std::make_unique<CItemInfo>();
     ULONG id = 0;
     BSTR text;
     LONG value = 0, ok = 0;
     SHORT shortValue = 0;
-    SHARED_CALL(ResultSet, q->GetColumnID(i, &id));
+    SHARED_CALL(IQueryData, q->GetColumnID(i, &id));
     item->SetID(static_cast<LONG>(id));
-    SHARED_CALL(ResultSet, q->GetColumnItem(i, &text));
+    SHARED_CALL(IQueryData, q->GetColumnItem(i, &text));
     item->SetItemName(text.str());
-    SHARED_CALL(ResultSet, q->GetColumnType(i, &shortValue));
+    SHARED_CALL(IQueryData, q->GetColumnType(i, &shortValue));
     SetTypeOf(*item, data, shortValue);
-    SHARED_CALL(ResultSet, q->GetColumnDispLength(i, &value));
+    SHARED_CALL(IQueryData, q->GetColumnDispLength(i, &value));
     item->SetDispLength(value);
     // The result set counts the terminator in the length.
-    SHARED_CALL(ResultSet, q->GetColumnLength(i, &value));
+    SHARED_CALL(IQueryData, q->GetColumnLength(i, &value));
     item->SetLength(value - 1);
-    SHARED_CALL(ResultSet, q->GetColumnScale(i, &shortValue));
+    SHARED_CALL(IQueryData, q->GetColumnScale(i, &shortValue));
     item->SetScale(shortValue);
-    SHARED_CALL(ResultSet, q->GetColumnNull(i, &shortValue));
+    SHARED_CALL(IQueryData, q->GetColumnNull(i, &shortValue));
     item->SetNull(shortValue != 0);
-    SHARED_CALL(ResultSet, q->GetOwnerName(i, &text));
+    SHARED_CALL(IQueryData, q->GetOwnerName(i, &text));
     item->SetOwnerName(text.str());
-    SHARED_CALL(ResultSet, q->GetTableName(i, &text));
+    SHARED_CALL(IQueryData, q->GetTableName(i, &text));
     item->SetTableName(text.str());
-    SHARED_CALL(ResultSet, q->GetColumnItem(i, &text));
+    SHARED_CALL(IQueryData, q->GetColumnItem(i, &text));
     item->SetColumnName(text.str());
     ComPtr<IDispatch> key;
-    SHARED_CALL(ResultSet, q->GetColumnKey(i, key.put()));
+    SHARED_CALL(IQueryData, q->GetColumnKey(i, key.put()));
     item->SetKeyKind(KeyKindOf(key.get()));
-    SHARED_CALL(ResultSet, q->GetColumnUpdateKey(i, &value, &ok));
+    SHARED_CALL(IQueryData, q->GetColumnUpdateKey(i, &value, &ok));
     item->SetUpdateKey(value != 0);
-    SHARED_CALL(ResultSet, q->GetColumnIME(i, &shortValue));
+    SHARED_CALL(IQueryData, q->GetColumnIME(i, &shortValue));
     item->SetIMEMode(shortValue);
-    SHARED_CALL(ResultSet, q->GetColumnUpdateValue(i, &shortValue, &text, &ok));
+    SHARED_CALL(IQueryData, q->GetColumnUpdateValue(i, &shortValue, &text, &ok));
     item->SetUpdateValue(shortValue, text.str());
     return item;
 }
@@ -175,7 +175,7 @@ bool UsesUpdateKeys(int sqlMode) {
 
 void CItemInfoArray::LoadFromQuery(IVantorData* data, ICommandInfo* command) {
     const int first = GetSize();
-    if (ComPtr<ResultSet> q = CurrentResult(data)) {
+    if (ComPtr<IQueryData> q = CurrentResult(data)) {
         const LONG n = ColumnCount(q.get());
         for (LONG i = 0; i < n; ++i) Add(ItemFromResult(data, q.get(), i));
     }
@@ -256,7 +256,7 @@ void CItemInfoArray::SaveSelectValues(ICommandInfo* command) {
     }
 }
 
-void CItemInfoArray::LoadColumnSettings(ResultSet* q, int sqlMode) {
+void CItemInfoArray::LoadColumnSettings(IQueryData* q, int sqlMode) {
     if (!q) return;
     if (sqlMode == SQL_MODE_BULK_DELETE) ClearUpdateKeys();
     const LONG n = std::min<LONG>(ColumnCount(q), GetSize());
@@ -266,23 +266,23 @@ void CItemInfoArray::LoadColumnSettings(ResultSet* q, int sqlMode) {
         LONG ok = 0;
         if (UsesUpdateKeys(sqlMode)) {
             LONG key = 0;
-            SHARED_CALL(ResultSet, q->GetColumnUpdateKey(i, &key, &ok));
+            SHARED_CALL(IQueryData, q->GetColumnUpdateKey(i, &key, &ok));
             item->SetUpdateKey(key != 0);
         }
         if (sqlMode == SQL_MODE_BULK_UPDATE) {
             SHORT kind = 0;
             BSTR text;
-            SHARED_CALL(ResultSet, q->GetColumnUpdateValue(i, &kind, &text, &ok));
+            SHARED_CALL(IQueryData, q->GetColumnUpdateValue(i, &kind, &text, &ok));
             item->SetUpdateValue(kind, text.str());
         } else {
             SHORT mode = 0;
-            SHARED_CALL(ResultSet, q->GetColumnIME(i, &mode));
+            SHARED_CALL(IQueryData, q->GetColumnIME(i, &mode));
             item->SetIMEMode(mode);
         }
     }
 }
 
-void CItemInfoArray::SaveColumnSettings(ResultSet* q, int sqlMode) {
+void CItemInfoArray::SaveColumnSettings(IQueryData* q, int sqlMode) {
     if (!q) return;
     const LONG n = std::min<LONG>(ColumnCount(q), GetSize());
     for (LONG i = 0; i < n; ++i) {
@@ -290,14 +290,14 @@ void CItemInfoArray::SaveColumnSettings(ResultSet* q, int sqlMode) {
         if (!item) continue;
         LONG ok = 0;
         if (UsesUpdateKeys(sqlMode)) {
-            SHARED_CALL(ResultSet, q->SetColumnUpdateKey(i, item->GetUpdateKey(), &ok));
+            SHARED_CALL(IQueryData, q->SetColumnUpdateKey(i, item->GetUpdateKey(), &ok));
         }
         if (sqlMode == SQL_MODE_BULK_UPDATE) {
-            SHARED_CALL(ResultSet,
+            SHARED_CALL(IQueryData,
                         q->SetColumnUpdateValue(i, static_cast<SHORT>(item->GetUpdateValueKind()),
                                                 BSTR(item->GetUpdateValueText()), &ok));
         } else {
-            SHARED_CALL(ResultSet, q->SetColumnIME(i, static_cast<SHORT>(item->GetIMEMode())));
+            SHARED_CALL(IQueryData, q->SetColumnIME(i, static_cast<SHORT>(item->GetIMEMode())));
         }
     }
 }
@@ -305,17 +305,17 @@ void CItemInfoArray::SaveColumnSettings(ResultSet* q, int sqlMode) {
 #ifndef SHARED_SHEET_ITEMS
 int CItemInfo::LoadDynamicSelectValues(IVantorData* data, CSelectValueArray* target) const {
     if (m_strDynamicCommand.empty() || !data) return 0;
-    ComPtr<ResultSet> q = CurrentResult(data);
+    ComPtr<IQueryData> q = CurrentResult(data);
     if (!q) return 0;
     int count = 0;
     const LONG n = ColumnCount(q.get());
     for (LONG i = 0; i < n; ++i) {
         ULONG id = 0;
-        SHARED_CALL(ResultSet, q->GetColumnID(i, &id));
+        SHARED_CALL(IQueryData, q->GetColumnID(i, &id));
         if (id != static_cast<ULONG>(m_nID)) continue;
         ComPtr<IDispatch> d;
-        SHARED_CALL(ResultSet, q->GetColumn(i, d.put()));
-        ComPtr<ResultColumn> column = AsInterface<ResultColumn>(d.get());
+        SHARED_CALL(IQueryData, q->GetColumn(i, d.put()));
+        ComPtr<IQueryColumn> column = AsInterface<IQueryColumn>(d.get());
         if (!column) continue;
         count = static_cast<int>(AppendChoices(column.get(), target));
     }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "ui/dc.h"
 #include "ui/recording.h"
 

@@ -143,7 +143,7 @@ TEST_F(ItemLoaders, AFailingCallOfTheResultSetThrows) {
         FAIL() << "no error";
     } catch (const ComError& e) {
         EXPECT_EQ(e.Error(), E_FAIL);
-        EXPECT_EQ(e.Interface(), ResultSet::kIid);
+        EXPECT_EQ(e.Interface(), IQueryData::kIid);
     }
     EXPECT_EQ(items.GetSize(), 0);
 }

@@ -2,8 +2,8 @@
 // One condition line of a column: connective, parentheses, operator and its
 // parameter, a run-time variable with its number and select values, and the
 // condition kind.
-#include "core/enums.h"
 #include "core/guids.h"
+#include "dbcommon/enums.h"
 #include "frame/dual.h"
 
 // Stored data older than these versions lacks the field.

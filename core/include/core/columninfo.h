@@ -2,8 +2,8 @@
 // A column of a table, or a setting item of a command: its catalog identity
 // and type, display and input settings, update settings, its query setting,
 // condition lines and select values.
-#include "core/enums.h"
 #include "core/guids.h"
+#include "dbcommon/enums.h"
 #include "frame/dual.h"
 
 // Stored column records older than these versions lack the items.

@@ -2,8 +2,8 @@
 // A command file: its header (author, comment, password, database kind and
 // server description) and its ordered list of commands, each read in full
 // from the file the first time it is asked for.
-#include "core/enums.h"
 #include "core/guids.h"
+#include "dbcommon/enums.h"
 #include "frame/dual.h"
 
 // Version word this library writes; files with a later one are refused.

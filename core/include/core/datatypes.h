@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "com/types.h"
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 
 // One row of a kind's type table.
 struct DataTypeEntry {

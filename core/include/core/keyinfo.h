@@ -2,8 +2,8 @@
 // Indexes, keys and foreign keys of a table. The first versions describe one
 // column of one index or key each (with its position in it); the second
 // versions one index or key with its ordered column list.
-#include "core/enums.h"
 #include "core/guids.h"
+#include "dbcommon/enums.h"
 #include "frame/dual.h"
 
 #define IINDEXINFO_MEMBERS(X)   \

@@ -1,8 +1,8 @@
 #pragma once
 // The parameters of one database logon, carried from the logon dialog to the
 // data object that connects. Held in memory only.
-#include "core/enums.h"
 #include "core/guids.h"
+#include "dbcommon/enums.h"
 #include "frame/dual.h"
 
 #define ILOGONINFO_MEMBERS(X)      \

@@ -1,8 +1,8 @@
 #pragma once
 // Where the result of a command goes (screen, application, file, clipboard)
 // with what each destination needs.
-#include "core/enums.h"
 #include "core/guids.h"
+#include "dbcommon/enums.h"
 #include "frame/dual.h"
 
 // Stream-form fields added by later versions.

@@ -2,8 +2,8 @@
 // An owner (schema) of the database tree and its tables, read from the
 // catalog the first time they are asked for. The same class serves the
 // public-synonym owner and the owner of the commands used as tables.
-#include "core/enums.h"
 #include "core/guids.h"
+#include "dbcommon/enums.h"
 #include "frame/dual.h"
 
 #define IOWNERINFO_MEMBERS(X)                                                 \

@@ -7,8 +7,8 @@
 // the members named ...Sjis keep their names and hand out UTF-8 bytes.
 // Members that pass memory addresses take a pointer with its capacity and
 // are reached through the vtable only (VTBL in the lists below).
-#include "core/enums.h"
 #include "core/guids.h"
+#include "dbcommon/enums.h"
 #include "frame/dual.h"
 
 // Bits of a result-set record's kind.

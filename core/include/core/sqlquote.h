@@ -1,6 +1,6 @@
 #pragma once
 // Quoting of values that go inside SQL string literals, for callers that hold
-// BSTRs (the data object); the statement builders quote through sql/literals.h.
+// BSTRs (the data object); the statement builders quote through dbcommon/literals.h.
 #include <string_view>
 
 #include "com/bstr.h"

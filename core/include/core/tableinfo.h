@@ -2,8 +2,8 @@
 // A table of the database tree or of a command, with its columns, keys and
 // indexes. Tables of the tree read their columns, indexes, keys and foreign
 // keys from the catalog the first time they are asked for them.
-#include "core/enums.h"
 #include "core/guids.h"
+#include "dbcommon/enums.h"
 #include "frame/dual.h"
 
 // Stored table records older than these versions lack the items.

@@ -8,10 +8,10 @@
 // owns them without keeping it alive; a data object built on the model
 // object frame answers IParentLifetime for that (one that does not is held
 // by a counted reference instead).
-#include "core/enums.h"
 #include "core/guids.h"
 #include "core/logoninfo.h"
 #include "core/querydata.h"
+#include "dbcommon/enums.h"
 #include "frame/dual.h"
 #include "zan/zan.h"
 

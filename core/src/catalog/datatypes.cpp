@@ -1,6 +1,6 @@
 #include "core/datatypes.h"
 
-#include "core/kindlimits.h"
+#include "dbcommon/kindlimits.h"
 
 CProviderDataTypes::CProviderDataTypes(std::string_view name, std::span<const DataTypeEntry> table)
     : name_(name) {

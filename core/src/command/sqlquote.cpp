@@ -3,7 +3,7 @@
 // literals module.
 #include "core/sqlquote.h"
 
-#include "sql/literals.h"
+#include "dbcommon/literals.h"
 
 void DoubleSqlQuotes(BSTR& text) {
     // A text without quotes stays as it is, null included.

@@ -7,8 +7,8 @@
 
 #include "com/bstr.h"
 #include "core/commandinfo.h"
-#include "core/enums.h"
-#include "flatfile/flatfile.h"
+#include "dbcommon/enums.h"
+#include "dbcommon/flatfile.h"
 
 namespace legacy {
 

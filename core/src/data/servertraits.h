@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 
 namespace vdata {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "sql/literals.h"
+#include "dbcommon/literals.h"
 #include "text/encoding.h"
 
 namespace result {

@@ -62,7 +62,7 @@ bool UsesNationalLiteral(const Dialect& dialect, DATA_TYPE type);
 
 }  // namespace sql
 
-#include "sql/literals.h"
+#include "dbcommon/literals.h"
 
 inline void sql::AppendQuoted(const Dialect& dialect, std::string& out, std::string_view name) {
     AppendQuotedName(out, name, dialect.quote);

@@ -6,9 +6,9 @@
 #include <functional>
 #include <set>
 
+#include "dbcommon/literals.h"
 #include "sql/build.h"
 #include "sql/from.h"
-#include "sql/literals.h"
 #include "sql/texts.h"
 
 namespace sql {

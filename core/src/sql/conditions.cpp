@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "dbcommon/literals.h"
 #include "sql/build.h"
 #include "sql/clauses.h"
 #include "sql/datemarkers.h"
-#include "sql/literals.h"
 #include "sql/reference.h"
 #include "sql/variables.h"
 

@@ -4,10 +4,10 @@
 
 #include <optional>
 
+#include "dbcommon/literals.h"
 #include "sql/build.h"
 #include "sql/clauses.h"
 #include "sql/conditions.h"
-#include "sql/literals.h"
 #include "sql/texts.h"
 
 namespace sql {

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "dbcommon/literals.h"
 #include "sql/build.h"
-#include "sql/literals.h"
 #include "text/encoding.h"
 
 namespace sql {

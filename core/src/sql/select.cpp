@@ -5,12 +5,12 @@
 #include <functional>
 #include <set>
 
+#include "dbcommon/literals.h"
 #include "sql/build.h"
 #include "sql/clauses.h"
 #include "sql/conditions.h"
 #include "sql/datemarkers.h"
 #include "sql/from.h"
-#include "sql/literals.h"
 #include "sql/reference.h"
 #include "sql/texts.h"
 #include "sql/variables.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 
 namespace sql {
 

@@ -5,9 +5,9 @@
 
 #include <cctype>
 
+#include "dbcommon/literals.h"
 #include "sql/build.h"
 #include "sql/datemarkers.h"
-#include "sql/literals.h"
 
 namespace sql::variables {
 

@@ -2,12 +2,12 @@
 // operator words and literal checks.
 #include <gtest/gtest.h>
 
+#include "dbcommon/literals.h"
 #include "sql/build.h"
 #include "sql/clauses.h"
 #include "sql/conditions.h"
 #include "sql/dialect.h"
 #include "sql/dml.h"
-#include "sql/literals.h"
 
 namespace {
 

@@ -215,6 +215,9 @@ TEST(ItemConditions, EnteredValuesNeverAlterTheStatement) {
         {"like doubled", 12, "%'%", "q LIKE '%''%'"},
         {"number bare", 3, "42", "q>42"},
         {"signed decimal bare", 0, "-1.5", "q=-1.5"},
+        // Blanks around an entered number are taken, as the drivers take them.
+        {"blank-padded number bare", 3, " 1 ", "q> 1 "},
+        {"two numbers refused", 0, "1 2", nullptr},
         {"string literal bare", 0, "'ab'", "q='ab'"},
         {"in list of literals", 16, "1, 2, 'c,d'", "q IN(1, 2, 'c,d')"},
         {"or injection refused", 0, "1 OR 1=1", nullptr},

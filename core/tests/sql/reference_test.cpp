@@ -1,7 +1,7 @@
 // Rewriting of reference conditions to the names of the statement.
 #include <gtest/gtest.h>
 
-#include "sql/literals.h"
+#include "dbcommon/literals.h"
 #include "sql/reference.h"
 
 namespace {

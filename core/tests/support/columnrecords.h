@@ -3,7 +3,7 @@
 // columns and of the tables that hold them.
 #include <string>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "testsupport/testing.h"
 
 namespace coretest {

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "com/classtable.h"
+#include "dbcommon/flatfile.h"
 #include "designer/files/commandfiles.h"
-#include "flatfile/flatfile.h"
 #include "frame/persist.h"
 #include "storage/storage.h"
 #include "text/encoding.h"

@@ -1,7 +1,7 @@
 // The texts of an import's failed checks and of its report.
 #include "designer/import/errors.h"
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "designer/strings.h"
 
 namespace designer {

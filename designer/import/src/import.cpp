@@ -20,16 +20,16 @@ namespace {
 
 constexpr SHORT kImportXmlKind = 7;
 
-std::string FileProblemText(import::FileProblem problem, const std::string& path) {
+std::string FileProblemText(importing::FileProblem problem, const std::string& path) {
     UINT id = kIdpFailedToOpenDoc;
     switch (problem) {
-        case import::FileProblem::kNotFound:
+        case importing::FileProblem::kNotFound:
             id = kIdpFailedInvalidPath;
             break;
-        case import::FileProblem::kAccessDenied:
+        case importing::FileProblem::kAccessDenied:
             id = kIdpFailedAccessRead;
             break;
-        case import::FileProblem::kBadText:
+        case importing::FileProblem::kBadText:
             id = kIdsImportBadText;
             break;
         default:
@@ -252,8 +252,8 @@ BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
     if (!run.result) return FALSE;
     run.prompts = m_DispMessage != 0;
     CCsvFile file(kind);
-    const import::FileProblem problem = file.OpenToRead(path);
-    if (problem != import::FileProblem::kNone) {
+    const importing::FileProblem problem = file.OpenToRead(path);
+    if (problem != importing::FileProblem::kNone) {
         return RefuseImportFile(FileProblemText(problem, path));
     }
 

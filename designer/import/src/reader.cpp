@@ -7,7 +7,7 @@
 #include "settings/wholefile.h"
 #include "text/encoding.h"
 
-namespace designer::import {
+namespace designer::importing {
 
 namespace {
 
@@ -43,4 +43,4 @@ FileProblem ReadTextFile(const std::string& path, std::string* text) {
     return FileProblem::kNone;
 }
 
-}  // namespace designer::import
+}  // namespace designer::importing

@@ -6,7 +6,7 @@
 #include "designer/output/writers.h"
 #include "testsupport/tempfolder.h"
 
-namespace designer::import {
+namespace designer::importing {
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
@@ -76,4 +76,4 @@ TEST(ImportReader, WrittenCsvReadsBackEqual) {
 }
 
 }  // namespace
-}  // namespace designer::import
+}  // namespace designer::importing

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "designer/logon/records.h"
 #include "designer/strings.h"
 #include "text/ascii.h"

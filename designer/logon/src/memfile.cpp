@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "designer/regkeys.h"
 #include "settings/atomicfile.h"
 #include "text/connectiontext.h"

@@ -9,7 +9,7 @@
 #include "com/classtable.h"
 #include "com/safearray.h"
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "designer/logon/dialogs.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/password.h"

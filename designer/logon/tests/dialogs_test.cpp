@@ -2,7 +2,7 @@
 // OK checks and what they give back.
 #include <gtest/gtest.h>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "designer/logon/dialogs.h"
 #include "designer/logon/records.h"
 #include "ui/msgbox.h"

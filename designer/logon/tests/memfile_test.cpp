@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "designer/logon/memfile.h"
 #include "logontest.h"
 

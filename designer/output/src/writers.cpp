@@ -125,16 +125,17 @@ bool CVantorFile::Close() {
 
 // -- CSV --
 
-import::FileProblem CCsvFile::OpenToRead(const std::string& path){std::string text;
-const import::FileProblem problem = import::ReadTextFile(path, &text);
-reader_.reset();
-cut_ = false;
-if (problem == import::FileProblem::kNone) {
-    reader_ = std::make_unique<CsvReader>(std::move(text), CsvReadSeparator(kind));
-    SetFilePath(path);
+importing::FileProblem CCsvFile::OpenToRead(const std::string& path) {
+    std::string text;
+    const importing::FileProblem problem = importing::ReadTextFile(path, &text);
+    reader_.reset();
+    cut_ = false;
+    if (problem == importing::FileProblem::kNone) {
+        reader_ = std::make_unique<CsvReader>(std::move(text), CsvReadSeparator(kind));
+        SetFilePath(path);
+    }
+    return problem;
 }
-return problem;
-}  // namespace designer
 
 BOOL CCsvFile::ReadFields(std::vector<std::string>& fields) {
     if (!reader_ || cut_) return FALSE;

@@ -4,7 +4,7 @@
 
 #include "adonet/provider.h"
 #include "com/safearray.h"
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "frame/registry.h"
 #include "settings/registry.h"
 #include "sqlserver/odbcprovider.h"

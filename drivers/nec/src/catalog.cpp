@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "hostlayout.h"
 #include "necdriver.h"
 #include "settings/paths.h"

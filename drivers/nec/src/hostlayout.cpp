@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/enums.h"
 #include "dbclient/necrdb.h"
+#include "dbcommon/enums.h"
 
 namespace nec {
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <optional>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "hostlayout.h"
 #include "text/encoding.h"
 #include "zan/driver.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "hostlayout.h"
 #include "necdriver.h"
 #include "text/ascii.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/enums.h"
 #include "dbclient/necrdb.h"
+#include "dbcommon/enums.h"
 #include "necdriver.h"
 #include "testsupport/tempfolder.h"
 #include "zan/zan.h"

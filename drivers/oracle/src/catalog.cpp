@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbcommon/literals.h"
 #include "oracledriver.h"
 #include "text/ascii.h"
 #include "text/encoding.h"
@@ -22,18 +23,6 @@ constexpr std::uint32_t kCatalogColumns = 20;
 // than 258.
 constexpr std::size_t kMaxNamePart = 128;
 constexpr std::size_t kMaxQualified = 257;
-
-// A name between single quotes, its quotes doubled, so that a name never ends
-// the literal.
-std::string Quoted(std::string_view name) {
-    std::string out = "'";
-    for (char ch : name) {
-        out += ch;
-        if (ch == '\'') out += '\'';
-    }
-    out += '\'';
-    return out;
-}
 
 std::string WithLink(std::string_view text, const std::string& link) {
     std::string out;
@@ -136,20 +125,21 @@ std::string CatalogSql(std::int32_t kind, const std::string& owner, const std::s
         case ZAN_INFO_TABLE:
             return "SELECT OWNER, OBJECT_NAME, OBJECT_TYPE FROM ALL_OBJECTS WHERE  "
                    "(OBJECT_TYPE='TABLE' OR OBJECT_TYPE='VIEW') AND OWNER = " +
-                   Quoted(owner) + " ORDER BY OBJECT_NAME";
+                   sql::StringLiteral(owner) + " ORDER BY OBJECT_NAME";
         case ZAN_INFO_TABLE_EX:
             return "SELECT WOW01.OWNER, WOW01.OBJECT_NAME, WOW02.COMMENTS, WOW01.OBJECT_TYPE FROM "
                    "SYS.ALL_OBJECTS WOW01 ,SYS.ALL_TAB_COMMENTS WOW02 WHERE WOW01.OWNER = "
                    "WOW02.OWNER AND WOW01.OBJECT_NAME = WOW02.TABLE_NAME AND "
                    "(WOW01.OBJECT_TYPE='TABLE' OR WOW01.OBJECT_TYPE='VIEW') AND WOW01.OWNER = " +
-                   Quoted(owner) + " ORDER BY OBJECT_NAME";
+                   sql::StringLiteral(owner) + " ORDER BY OBJECT_NAME";
         case ZAN_INFO_COL:
             return WithLink(
                        "SELECT OWNER, TABLE_NAME, COLUMN_NAME, COLUMN_ID, NULLABLE, "
                        "DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM "
                        "ALL_TAB_COLUMNS%s WHERE OWNER = ",
                        link) +
-                   Quoted(owner) + " AND TABLE_NAME= " + Quoted(table) + " ORDER BY COLUMN_ID";
+                   sql::StringLiteral(owner) + " AND TABLE_NAME= " + sql::StringLiteral(table) +
+                   " ORDER BY COLUMN_ID";
         case ZAN_INFO_COL_EX:
             return WithLink(
                        "SELECT WOW01.OWNER, WOW01.TABLE_NAME, WOW01.COLUMN_NAME, WOW01.COLUMN_ID, "
@@ -159,8 +149,8 @@ std::string CatalogSql(std::int32_t kind, const std::string& owner, const std::s
                        "WOW01.TABLE_NAME = WOW02.TABLE_NAME AND WOW01.COLUMN_NAME = "
                        "WOW02.COLUMN_NAME AND WOW01.OWNER= ",
                        link) +
-                   Quoted(owner) + " AND WOW01.TABLE_NAME= " + Quoted(table) +
-                   " ORDER BY COLUMN_ID";
+                   sql::StringLiteral(owner) +
+                   " AND WOW01.TABLE_NAME= " + sql::StringLiteral(table) + " ORDER BY COLUMN_ID";
         case ZAN_INFO_OWNER:
             return "SELECT DISTINCT OWNER FROM ALL_CATALOG WHERE TABLE_TYPE<>'SYNONYM' AND "
                    "TABLE_TYPE<>'SEQUENCE'";
@@ -171,7 +161,7 @@ std::string CatalogSql(std::int32_t kind, const std::string& owner, const std::s
                        "ALL_IND_COLUMNS%s A, ALL_INDEXES%s B WHERE A.INDEX_OWNER = B.OWNER "
                        "AND A.INDEX_NAME = B.INDEX_NAME AND A.TABLE_OWNER = ",
                        link) +
-                   Quoted(owner) + " AND A.TABLE_NAME = " + Quoted(table) +
+                   sql::StringLiteral(owner) + " AND A.TABLE_NAME = " + sql::StringLiteral(table) +
                    " ORDER BY A.INDEX_NAME ASC";
         case ZAN_INFO_KEY:
             return WithLink(
@@ -181,7 +171,7 @@ std::string CatalogSql(std::int32_t kind, const std::string& owner, const std::s
                        "B.CONSTRAINT_NAME AND (A.CONSTRAINT_TYPE = 'P' OR A.CONSTRAINT_TYPE "
                        "= 'U') AND A.OWNER = ",
                        link) +
-                   Quoted(owner) + " AND A.TABLE_NAME = " + Quoted(table);
+                   sql::StringLiteral(owner) + " AND A.TABLE_NAME = " + sql::StringLiteral(table);
         case ZAN_INFO_FKEY:
             return WithLink(
                        "SELECT A.OWNER, A.TABLE_NAME, A.CONSTRAINT_NAME, B.COLUMN_NAME, "
@@ -192,12 +182,12 @@ std::string CatalogSql(std::int32_t kind, const std::string& owner, const std::s
                        "C.CONSTRAINT_NAME AND B.POSITION = C.POSITION AND A.CONSTRAINT_TYPE = "
                        "'R' AND A.OWNER = ",
                        link) +
-                   Quoted(owner) + " AND A.TABLE_NAME = " + Quoted(table);
+                   sql::StringLiteral(owner) + " AND A.TABLE_NAME = " + sql::StringLiteral(table);
         case ZAN_INFO_DBMS:
             return "SELECT * FROM V$VERSION";
         case ZAN_INFO_SYNONYM: {
-            std::string sql =
-                "SELECT OWNER, SYNONYM_NAME FROM ALL_SYNONYMS WHERE OWNER = " + Quoted(owner);
+            std::string sql = "SELECT OWNER, SYNONYM_NAME FROM ALL_SYNONYMS WHERE OWNER = " +
+                              sql::StringLiteral(owner);
             if (!optionZero) {
                 sql +=
                     " AND TABLE_OWNER <>'SYS' AND TABLE_OWNER <>'SYSTEM' AND TABLE_OWNER "
@@ -208,7 +198,7 @@ std::string CatalogSql(std::int32_t kind, const std::string& owner, const std::s
         default:  // the synonym a follow-up resolves
             return "SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM "
                    "ALL_SYNONYMS WHERE OWNER = " +
-                   Quoted(owner) + " AND SYNONYM_NAME= " + Quoted(table);
+                   sql::StringLiteral(owner) + " AND SYNONYM_NAME= " + sql::StringLiteral(table);
     }
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "flatfile/flatfile.h"
+#include "dbcommon/flatfile.h"
 #include "settings/atomicfile.h"
 #include "text/encoding.h"
 #include "zan/flatfiles.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "dbcommon/literals.h"
 #include "text/encoding.h"
 #include "zan/flatfiles.h"
 #include "zan/zan.h"
@@ -154,31 +155,6 @@ CommandModel CompoundModel(const DriverTraits& driver, const ZanStoredCommand& c
     return m;
 }
 
-bool IsNumericLiteral(std::string_view v) {
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    std::size_t i = 0;
-    auto digits = [&] {
-        const std::size_t start = i;
-        while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
-        return i - start;
-    };
-    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
-    const std::size_t whole = digits();
-    std::size_t fraction = 0;
-    if (i < v.size() && v[i] == '.') {
-        ++i;
-        fraction = digits();
-    }
-    if (whole + fraction == 0) return false;
-    if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
-        ++i;
-        if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
-        if (digits() == 0) return false;
-    }
-    return i == v.size();
-}
-
 bool ApplyConditionValues(const DriverTraits& driver, const char* values, CommandModel* model) {
     if (!values) return true;
     const std::string_view text(values);
@@ -196,7 +172,7 @@ bool ApplyConditionValues(const DriverTraits& driver, const char* values, Comman
                 pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos);
             if (!value.empty()) {
                 if (Cp932ByteCount(value) > lineBytes) return false;
-                if (line.op < kQuotedEqual && !IsNumericLiteral(value)) return false;
+                if (line.op < kQuotedEqual && !sql::IsBareNumber(value)) return false;
                 line.value = value;
             }
             if (tab == std::string_view::npos) return true;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbcommon/literals.h"
 #include "text/ascii.h"
 #include "text/encoding.h"
 #include "zan/zan.h"
@@ -283,14 +284,14 @@ class Builder {
                     conditions_ += replaced;
                 } else {
                     conditions_ += open;
-                    conditions_ += Doubled(line.value, '\'');
+                    conditions_ += sql::DoubledQuotes(line.value);
                     conditions_ += "'";
                 }
             } else if (line.op <= kNotLike) {
                 if (line.op == kNotLike) conditions_ += " NOT";
                 conditions_ += " LIKE ";
                 conditions_ += open;
-                conditions_ += Doubled(line.value, '\'');
+                conditions_ += sql::DoubledQuotes(line.value);
                 conditions_ += "'";
             } else if (line.op == kIsNull) {
                 conditions_ += " IS NULL";
@@ -439,23 +440,9 @@ class Builder {
 
     std::string Quoted(const std::string& name) const {
         if (o_.quote.empty()) return name;
-        return o_.quote + Doubled(name, o_.quote) + o_.quote;
-    }
-
-    static std::string Doubled(std::string_view text, std::string_view quote) {
         std::string out;
-        out.reserve(text.size() + 8);
-        std::size_t at = 0;
-        for (std::size_t q; (q = text.find(quote, at)) != std::string_view::npos;
-             at = q + quote.size()) {
-            out.append(text.substr(at, q + quote.size() - at));
-            out.append(quote);
-        }
-        out.append(text.substr(at));
+        sql::AppendQuotedName(out, name, o_.quote);
         return out;
-    }
-    static std::string Doubled(std::string_view text, char quote) {
-        return Doubled(text, std::string_view(&quote, 1));
     }
 
     std::size_t Limit() const { return d_.statementLimit; }

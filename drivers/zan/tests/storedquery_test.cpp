@@ -167,8 +167,9 @@ TEST_F(StoredQuery, RuntimeValues) {
 
     // Values that would change what the statement does are refused whole.
     const std::string longest(399, 'x');  // an Oracle line holds 399 bytes
-    const char* refused[] = {"A\tB\t1 OR 1=1", "A\tB\t3; DROP TABLE T", "A\tB\tx", "A\tB\t1e",
-                             "A\tB\t--1"};
+    const char* refused[] = {
+        "A\tB\t1 OR 1=1", "A\tB\t3; DROP TABLE T", "A\tB\tx", "A\tB\t1e", "A\tB\t--1", "A\tB\t1 2",
+        "A\tB\t'1'"};
     for (const char* values : refused) {
         zan::CommandModel m = stored;
         EXPECT_FALSE(zan::ApplyConditionValues(zan::kOracle, values, &m)) << values;
@@ -180,16 +181,6 @@ TEST_F(StoredQuery, RuntimeValues) {
     std::string kanji;
     for (int i = 0; i < 200; ++i) kanji += "表";
     EXPECT_FALSE(zan::ApplyConditionValues(zan::kOracle, kanji.c_str(), &m));
-}
-
-TEST(NumericLiteral, Grammar) {
-    for (const char* yes : {"0", "-12", "+3.5", ".5", "5.", "1e9", "1.5E-3", " 42 "}) {
-        EXPECT_TRUE(zan::IsNumericLiteral(yes)) << yes;
-    }
-    for (const char* no :
-         {"", " ", "-", ".", "1e", "1..2", "0x10", "1 2", "1,5", "1 OR 1=1", "１２"}) {
-        EXPECT_FALSE(zan::IsNumericLiteral(no)) << no;
-    }
 }
 
 // Which query kinds each driver makes of which commands.

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "base/types.h"
+#include "core/querydata.h"
 #include "shared/autoptr.h"
-#include "shared/resultset.h"
 #include "shared/selectvalue.h"
 
 class CDC;
@@ -212,8 +212,8 @@ class CItemInfoArray : public CAutoPtrArray<CItemInfo> {
     void LoadSelectValues(ICommandInfo* command);
     void SaveSelectValues(ICommandInfo* command);
     // The per-record settings of a SQL mode between items and result columns.
-    void LoadColumnSettings(ResultSet* result, int sqlMode);
-    void SaveColumnSettings(ResultSet* result, int sqlMode);
+    void LoadColumnSettings(IQueryData* result, int sqlMode);
+    void SaveColumnSettings(IQueryData* result, int sqlMode);
 
     // Clears every update key; answers the item count.
     int ClearUpdateKeys();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/querydata.h"
 #include "frame/object.h"
-#include "shared/resultset.h"
 
 namespace sharedtest {
 
@@ -36,10 +36,10 @@ struct ResultColumnShape {
 };
 
 // The members the items do not call answer E_NOTIMPL.
-struct ResultColumnStubs : ResultColumn {
+struct ResultColumnStubs : IQueryColumn {
     IQUERYCOLUMN_MEMBERS(FRAME_NOTIMPL_MEMBER)
 };
-struct ResultSetStubs : ResultSet {
+struct ResultSetStubs : IQueryData {
     IQUERYDATA_MEMBERS(FRAME_NOTIMPL_MEMBER)
 };
 
@@ -52,7 +52,7 @@ class FakeResultColumn final : public frame::Object<FakeResultColumn, ResultColu
 
 class FakeResultSet final : public frame::Object<FakeResultSet, ResultSetStubs> {
   public:
-    IDispatch* Dispatch() { return static_cast<ResultSet*>(this); }
+    IDispatch* Dispatch() { return static_cast<IQueryData*>(this); }
 
     std::vector<ResultColumnShape> m_Columns;
     // Each member called, with its column: "GetColumnIME 0".

@@ -2,8 +2,8 @@
 // Members of ICommandInfo: the command's own properties, SetDirty and Duplicate.
 // DISPIDs are the type library's; every list is implemented by the command class
 // in its own source file under core/src/command/.
-#include "core/enums.h"
 #include "core/outputinfo.h"
+#include "dbcommon/enums.h"
 
 #define ICOMMANDINFO_BASE_MEMBERS(X)                            \
     X(PROP, 1, New, LONG)                                       \

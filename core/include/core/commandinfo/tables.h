@@ -2,7 +2,7 @@
 // Members of ICommandInfo: Tables, setting items, joins, outer joins and the lists of a command.
 // DISPIDs are the type library's; every list is implemented by the command class
 // in its own source file under core/src/command/.
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 
 #define ICOMMANDINFO_TABLES_MEMBERS(X)                                                             \
     X(METHOD, 19, CreateTable, IDispatch** ppDispatch)                                             \

@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 #include "designer/qt/logonviews.h"
 #include "ui/msgbox.h"
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 
 namespace zan {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "flatfile/flatfile.h"
+#include "dbcommon/flatfile.h"
 #include "zan/compound.h"
 #include "zan/driver.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "flatfile/flatfile.h"
+#include "dbcommon/flatfile.h"
 #include "zan/compound.h"
 #include "zan/driver.h"
 #include "zan/output.h"
@@ -139,11 +139,6 @@ CommandModel CompoundModel(const DriverTraits& driver, const ZanStoredCommand& c
 // line less its terminator, in CP932 bytes). Such a value refuses the whole
 // command (false), and the model must then not be built.
 bool ApplyConditionValues(const DriverTraits& driver, const char* values, CommandModel* model);
-
-// Whether a value is one numeric literal: an optional sign, digits with an
-// optional fraction (or a fraction alone), an optional exponent; blanks
-// around it are allowed.
-bool IsNumericLiteral(std::string_view value);
 
 // Whether a query of that kind may be made of the command: a count is refused
 // for user SQL and for a COUNT(DISTINCT) group condition.

@@ -5,7 +5,7 @@
 // shared CSV reader (text/csv.h).
 #include <string>
 
-namespace designer::import {
+namespace designer::importing {
 
 // Why a file could not be read.
 enum class FileProblem { kNone, kNotFound, kAccessDenied, kBadText, kReadFault };
@@ -14,4 +14,4 @@ enum class FileProblem { kNone, kNotFound, kAccessDenied, kBadText, kReadFault }
 // kNone.
 FileProblem ReadTextFile(const std::string& path, std::string* text);
 
-}  // namespace designer::import
+}  // namespace designer::importing

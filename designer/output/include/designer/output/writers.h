@@ -112,7 +112,7 @@ class CCsvFile : public CVantorFile {
     // -- reading, for the import --
     // Reads the whole file as the import reads text (UTF-8 when valid, else
     // CP932; refused when neither); kNone when it can be read.
-    import::FileProblem OpenToRead(const std::string& path);
+    importing::FileProblem OpenToRead(const std::string& path);
     // Appends the fields of the next record, separated by commas in kind 0
     // and by tabs in any other; FALSE at the end of the file. A record the
     // file cut inside quotes is the last, with RecordCut() set.

@@ -3,7 +3,7 @@
 // every number by what it numbers, every size by the blocks it covers, every
 // text must end inside its field and be valid CP932, and every code must be
 // one the readers know. A file that breaks any of this is refused as a whole.
-#include "flatfile/flatfile.h"
+#include "dbcommon/flatfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/kindlimits.h"
+#include "dbcommon/kindlimits.h"
 #include "text/encoding.h"
 
 namespace legacy {

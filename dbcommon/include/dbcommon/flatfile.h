@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 
 namespace legacy {
 

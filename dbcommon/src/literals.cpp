@@ -1,4 +1,4 @@
-#include "sql/literals.h"
+#include "dbcommon/literals.h"
 
 namespace sql {
 
@@ -15,14 +15,22 @@ std::size_t SkipBlanks(std::string_view t, std::size_t i) {
 
 }  // namespace
 
-std::string DoubledChar(std::string_view text, char quote) {
+std::string Doubled(std::string_view text, std::string_view quote) {
+    if (quote.empty()) return std::string(text);
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        out += c;
-        if (c == quote) out += c;
+    out.reserve(text.size() + 8);
+    std::size_t at = 0;
+    for (std::size_t q; (q = text.find(quote, at)) != std::string_view::npos;
+         at = q + quote.size()) {
+        out.append(text.substr(at, q + quote.size() - at));
+        out.append(quote);
     }
+    out.append(text.substr(at));
     return out;
+}
+
+std::string StringLiteral(std::string_view text) {
+    return "'" + DoubledQuotes(text) + "'";
 }
 
 bool QuotesAreDoubled(std::string_view v) {
@@ -64,6 +72,12 @@ bool IsNumber(std::string_view text) {
     return !text.empty() && SignedNumberLength(text) == text.size();
 }
 
+bool IsBareNumber(std::string_view value) {
+    const std::size_t i = SkipBlanks(value, 0);
+    const std::size_t n = SignedNumberLength(value.substr(i));
+    return n && SkipBlanks(value, i + n) == value.size();
+}
+
 std::size_t LiteralLength(std::string_view t) {
     std::size_t j = 0;
     if (j < t.size() && (t[j] == 'N' || t[j] == 'n') && j + 1 < t.size() && t[j + 1] == '\'') ++j;
@@ -102,10 +116,7 @@ bool IsInListOfLiterals(std::string_view value) {
 
 void AppendQuotedName(std::string& out, std::string_view name, std::string_view quote) {
     out += quote;
-    if (quote.size() == 1)
-        out += DoubledChar(name, quote.front());
-    else
-        out += name;
+    out += Doubled(name, quote);
     out += quote;
 }
 

@@ -1,6 +1,6 @@
 // Flat command files built byte by byte from the documented layout, one set of
 // widths per database kind, and damaged copies of them.
-#include "flatfile/flatfile.h"
+#include "dbcommon/flatfile.h"
 
 #include <gtest/gtest.h>
 

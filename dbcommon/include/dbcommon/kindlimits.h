@@ -5,7 +5,7 @@
 // object model.
 #include <optional>
 
-#include "core/enums.h"
+#include "dbcommon/enums.h"
 
 struct DbKindLimits {
     int maxServerName;    // longest server name, in bytes

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "flatfile/flatfile.h"
+#include "dbcommon/flatfile.h"
 #include "text/encoding.h"
 
 namespace {
