@@ -379,6 +379,7 @@ void CVantorCtrlWnd::OnCommandTreeSelChanged(LONG itemData) {
             panes_.ShowJoinCommand(ctrl_->GetCommandInfoPtr().get());
             break;
         case kItemKindTable:
+            panes_.ShowConstraints(static_cast<int>(HIWORD(static_cast<std::uintptr_t>(itemData))));
             infoPane_ = infoTab_ == 1 ? kRestrictWndId : kCommandListId;
             break;
         case 1:  // the tables folder

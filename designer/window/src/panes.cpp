@@ -59,7 +59,7 @@ BOOL PaneSlots::Create(CWnd* parent) {
             auto setting = std::make_unique<CQueryWnd>(ctrl);
             setting->SetPaneFontSource([this] { return PaneFont(); });
             pane = std::move(setting);
-        } else {
+        } else if (!(pane = MakeTablePane(slot.id))) {
             pane = std::make_unique<BlankPane>();
         }
         if (!pane->CreateEx(slot.exStyle, slot.style | kTreeStyle(slot.id), CRect(0, 0, 0, 0),
@@ -70,6 +70,7 @@ BOOL PaneSlots::Create(CWnd* parent) {
     }
     // The setting window measures its texts in the panes' font.
     if (CQueryWnd* setting = Setting()) setting->SetFont(PaneFont(), FALSE);
+    if (CTableWnd* table = TableWindow()) table->SetFont(PaneFont(), FALSE);
     return TRUE;
 }
 

@@ -43,8 +43,10 @@ HTREEITEM CommandOwnerOf(const CTreeCtrl& tree) {
 
 }  // namespace
 
-int PaneSlots::TreeTargets::AddTable(CPoint, const TableDragRecord& record, BOOL fromDatabase) {
-    return slots_.AddTableBox(record, fromDatabase != FALSE);
+int PaneSlots::TreeTargets::AddTable(CPoint point, const TableDragRecord& record,
+                                     BOOL fromDatabase) {
+    CTableWnd* table = slots_.TableWindow();
+    return table ? table->AddTable(&point, &record, fromDatabase) : -1;
 }
 
 panes::CDbTreeCtrl* PaneSlots::DbTree() const {

@@ -538,6 +538,7 @@ CMenu& CMenu::operator=(const CMenu& other) {
         copy.text = it.text;
         copy.state = it.state;
         copy.separator = it.separator;
+        copy.image = it.image;
         if (it.popup) copy.popup = std::make_unique<CMenu>(*it.popup);
         items_.push_back(std::move(copy));
     }
@@ -653,6 +654,14 @@ BOOL CMenu::ModifyMenu(UINT item, UINT flags, UINT newId, std::string_view text)
     return TRUE;
 }
 
+BOOL CMenu::SetMenuItemImage(UINT item, UINT flags,
+                             std::shared_ptr<const ui::BitmapResource> image) {
+    Item* it = Find(item, flags);
+    if (!it) return FALSE;
+    it->image = std::move(image);
+    return TRUE;
+}
+
 UINT CMenu::EnableMenuItem(UINT item, UINT flags) {
     Item* it = Find(item, flags);
     if (!it) return static_cast<UINT>(-1);
@@ -692,6 +701,7 @@ std::vector<std::string> CMenu::Describe() const {
         std::string line = it.popup ? ">" + it.text : std::to_string(it.id) + " " + it.text;
         if (it.state & (MF_GRAYED | MF_DISABLED)) line += " [grayed]";
         if (it.state & MF_CHECKED) line += " [checked]";
+        if (it.image) line += " [image]";
         out.push_back(line);
         if (it.popup) {
             for (const std::string& sub : it.popup->Describe()) out.push_back("  " + sub);

@@ -3,6 +3,7 @@
 #include "designer/qt/fileviews.h"
 #include "designer/setting/qt/settingviews.h"
 #include "designer/strings.h"
+#include "designer/tablewnd/qt/tablewndviews.h"
 
 namespace designer::qt {
 
@@ -14,6 +15,7 @@ ControlDialogs::ControlDialogs(QWidget* control)
     : logon(control), progress(control), busy(control) {
     RegisterFileViews(ControlDialogRegistry(), control);
     RegisterSettingViews(ControlDialogRegistry(), control);
+    RegisterTableWndViews(ControlDialogRegistry(), control);
 }
 
 void ControlDialogs::Fill(Neighbours& neighbours) {

@@ -14,7 +14,8 @@
 class CWnd;
 namespace ui {
 class Module;
-}
+struct BitmapResource;
+}  // namespace ui
 
 class CMenu {
   public:
@@ -24,6 +25,9 @@ class CMenu {
         UINT state = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED
         bool separator = false;
         std::unique_ptr<CMenu> popup;
+        // A picture shown with the item (the owner-drawn items of a menu);
+        // none for a plain item.
+        std::shared_ptr<const ui::BitmapResource> image;
     };
 
     CMenu() = default;
@@ -46,6 +50,8 @@ class CMenu {
     BOOL ModifyMenu(UINT item, UINT flags, UINT newId, std::string_view text);
     // The previous state, or (UINT)-1 when the item does not exist.
     UINT EnableMenuItem(UINT item, UINT flags);
+    // Shows the picture with the item; FALSE when the item does not exist.
+    BOOL SetMenuItemImage(UINT item, UINT flags, std::shared_ptr<const ui::BitmapResource> image);
     UINT CheckMenuItem(UINT item, UINT flags);
     UINT GetMenuState(UINT item, UINT flags) const;
     int GetMenuString(UINT item, std::string& text, UINT flags) const;
@@ -58,7 +64,7 @@ class CMenu {
 
     const std::vector<Item>& Items() const { return items_; }
     // One line per item, nesting shown by indentation: "32778 レコード挿入(&I)",
-    // "---", "[grayed]", "[checked]"; for tests and logs.
+    // "---", "[grayed]", "[checked]", "[image]"; for tests and logs.
     std::vector<std::string> Describe() const;
 
   private:

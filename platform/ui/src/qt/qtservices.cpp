@@ -8,11 +8,14 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QInputMethod>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
@@ -22,6 +25,8 @@
 #include "ui/controls.h"
 #include "ui/help.h"
 #include "ui/ime.h"
+#include "ui/menu.h"
+#include "ui/module.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
 
@@ -118,6 +123,19 @@ class QtMessageBoxes final : public MessageBoxBackend {
     }
 };
 
+// An item's picture at its own size (0x00RRGGBB pixels, row by row).
+QIcon MenuIcon(const BitmapResource& bitmap) {
+    QImage img(bitmap.width, bitmap.height, QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * bitmap.width + x);
+            img.setPixel(x, y,
+                         i < bitmap.pixels.size() ? 0xFF000000u | bitmap.pixels[i] : 0xFF000000u);
+        }
+    }
+    return QIcon(QPixmap::fromImage(img));
+}
+
 void Fill(QMenu& q, const CMenu& menu) {
     for (const CMenu::Item& it : menu.Items()) {
         if (it.separator) {
@@ -130,6 +148,7 @@ void Fill(QMenu& q, const CMenu& menu) {
             QAction* a = q.addAction(QString::fromStdString(it.text));
             a->setData(static_cast<uint>(it.id));
             a->setEnabled(!(it.state & (MF_GRAYED | MF_DISABLED)));
+            if (it.image) a->setIcon(MenuIcon(*it.image));
             if (it.state & MF_CHECKED) {
                 a->setCheckable(true);
                 a->setChecked(true);

@@ -11,6 +11,8 @@
 #include "designer/panes/dbtree.h"
 #include "designer/services.h"
 #include "designer/setting/querywnd.h"
+#include "designer/tablewnd/restrictwnd.h"
+#include "designer/tablewnd/tablewnd.h"
 #include "designer/vantorctrl.h"
 #include "designer/window/ids.h"
 #include "ui/gdi.h"
@@ -65,6 +67,12 @@ class PaneSlots final : public DesignerPanes {
     CFont* PaneFont() const;
     // The setting window; null when its slot holds something else.
     CQueryWnd* Setting() const;
+    // The table window and the constraints pane; null when their slots hold
+    // something else.
+    CTableWnd* TableWindow() const;
+    CRestrictWnd* Constraints() const;
+    // The constraints pane shows the keys of the current command's table.
+    void ShowConstraints(int tableIndex);
 
     // -- DesignerPanes --
     void SetDBKind(SHORT kind) override;
@@ -78,7 +86,7 @@ class PaneSlots final : public DesignerPanes {
     void UpdateSettingItemLimit() override;
     void FillTreesUnderRoot(const std::string& rootText) override;
     void DeleteAllTreeItems() override;
-    void RemoveAllTables() override {}
+    void RemoveAllTables() override;
     void DeleteAllSettingItems() override;
     void RemoveAllJoinTables() override {}
     void ShowDesignerPanes() override { host_.ShowDesigner(); }
@@ -117,10 +125,10 @@ class PaneSlots final : public DesignerPanes {
     void RefreshColumnTree() override { host_.Ctrl().RefreshColumnTree(); }
     void ShowCommandTree() override {}
 
-    // An empty table window takes no table.
-    int AddTableBox(const TableDragRecord&, bool) override { return -1; }
-    bool IsTableAvailable(const std::string&, const std::string&) override { return true; }
-    BOOL DeleteSelectedTable() override { return FALSE; }
+    // The table window (designer/window/src/tableslots.cpp).
+    int AddTableBox(const TableDragRecord& record, bool newTable) override;
+    bool IsTableAvailable(const std::string& owner, const std::string& table) override;
+    BOOL DeleteSelectedTable() override;
     void SetTableRedraw(bool) override {}
     void RepaintTableWindow() override { Repaint(kTableWndId); }
 
@@ -148,11 +156,11 @@ class PaneSlots final : public DesignerPanes {
     void SettingEdit(designer::SettingEdit command) override;
     BOOL SettingCan(SettingItems command) override;
     BOOL SettingDo(SettingItems command) override;
-    BOOL TableWindowHasTables() override { return FALSE; }
-    BOOL TableWindowHasSelectedColumns() override { return FALSE; }
-    BOOL TableWindowAddSelectedColumns() override { return FALSE; }
-    BOOL TableWindowCanJoin(TableJoin) override { return FALSE; }
-    BOOL TableWindowJoin(TableJoin, SHORT) override { return FALSE; }
+    BOOL TableWindowHasTables() override;
+    BOOL TableWindowHasSelectedColumns() override;
+    BOOL TableWindowAddSelectedColumns() override;
+    BOOL TableWindowCanJoin(TableJoin command) override;
+    BOOL TableWindowJoin(TableJoin command, SHORT joinNumber) override;
     bool HasJoinDiagram() override { return Pane(kJoinWndId) != nullptr; }
     void ArrangeJoinTables() override {}
     void SaveJoinTablePositions() override {}
@@ -192,16 +200,19 @@ class PaneSlots final : public DesignerPanes {
 
   private:
     void Repaint(UINT id) const;
+    // The window of the table window's or the constraints pane's slot; null
+    // for any other slot.
+    std::unique_ptr<CWnd> MakeTablePane(UINT id);
     // The table window or join diagram as the trees reach them: the one
     // the view style shows takes a table through AddTableBox.
     class TreeTargets final : public panes::TablePaneTarget, public panes::SettingPaneTarget {
       public:
         explicit TreeTargets(PaneSlots& slots) : slots_(slots) {}
         int AddTable(CPoint, const TableDragRecord& record, BOOL fromDatabase) override;
-        void DeselectTable(int) override {}
-        void SelectTable(int, UINT, BOOL) override {}
-        void SelectColumn(int, int, UINT, BOOL) override {}
-        void StopScrollTimer() override {}
+        void DeselectTable(int index) override;
+        void SelectTable(int index, UINT flags, BOOL repaint) override;
+        void SelectColumn(int table, int column, UINT flags, BOOL repaint) override;
+        void StopScrollTimer() override;
 
       private:
         PaneSlots& slots_;
