@@ -217,9 +217,10 @@ TEST_F(Handlers, ContextMenuStates) {
               lines.end());
     // One table without indexes or keys: 30035, greyed.
     rig.Click(0, -1);
-    EXPECT_NE(std::find(Menu().begin(), Menu().end(),
+    const std::vector<std::string> one = Menu();
+    EXPECT_NE(std::find(one.begin(), one.end(),
                         "32772 インデックス／キー情報（ありません）(&I)... [grayed]"),
-              Menu().end());
+              one.end());
 }
 
 TEST(ContextMenu, AnEmptyWindowGreysAllButRefresh) {

@@ -104,7 +104,13 @@ std::string Rule(std::string_view text) {
 bool SplitQualified(std::string_view name, std::string& owner, std::string& table) {
     if (Cp932ByteCount(name) > kMaxQualifiedName) return false;
     const std::size_t point = name.find('.');
-    if (point == std::string_view::npos) return false;
+    if (point == std::string_view::npos) {
+        // A table of the empty owner: a data source without schemas (SQLite).
+        owner.clear();
+        table = std::string(name);
+        const std::size_t t = Cp932ByteCount(table);
+        return t >= 1 && t <= kMaxNamePart;
+    }
     owner = std::string(name.substr(0, point));
     table = std::string(name.substr(point + 1));
     const std::size_t o = Cp932ByteCount(owner);

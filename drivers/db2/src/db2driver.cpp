@@ -528,7 +528,8 @@ std::int32_t Driver::OpenResult(Db2Connection& c, const Source& source, const Za
 
     SQLRETURN r = SQL_ERROR;
     std::int32_t message = kMsgCatalog;
-    const char* owner = source.owner.c_str();
+    // The empty owner names no schema: the catalog functions take null for it.
+    const char* owner = source.owner.empty() ? nullptr : source.owner.c_str();
     const char* table = source.table.c_str();
     switch (source.state) {
         case StatementState::Idle:
@@ -542,8 +543,7 @@ std::int32_t Driver::OpenResult(Db2Connection& c, const Source& source, const Za
             r = cli_.Tables(c.stmt, "", SQL_ALL_SCHEMAS, "", "");
             break;
         case StatementState::Tables:
-            r = cli_.Tables(c.stmt, nullptr, source.owner.empty() ? nullptr : owner, nullptr,
-                            "'TABLE','VIEW'");
+            r = cli_.Tables(c.stmt, nullptr, owner, nullptr, "'TABLE','VIEW'");
             message = kMsgTables;
             break;
         case StatementState::Columns:

@@ -512,7 +512,8 @@ TEST_F(DoubleTest, CatalogRequestsCheckTheirNamesAndAnOpenQuery) {
         {ZAN_INFO_TABLE, o31, ZAN_INVALID_PARAM},
         // The owner of a data source without schemas.
         {ZAN_INFO_TABLE, "", ZAN_AREA_OVER},
-        {ZAN_INFO_COL, "NOPOINT", ZAN_INVALID_PARAM},
+        // A table of that owner, named without it.
+        {ZAN_INFO_COL, "NOPOINT", ZAN_AREA_OVER},
         {ZAN_INFO_COL, ".T", ZAN_INVALID_PARAM},
         {ZAN_INFO_COL, "S.", ZAN_INVALID_PARAM},
         {ZAN_INFO_COL, o31 + ".T", ZAN_INVALID_PARAM},

@@ -113,7 +113,9 @@ class QtListView final : public QObject, public ListView {
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched != viewport_ || !alive_) return false;
         UINT message = 0;
-        auto* m = static_cast<QMouseEvent*>(e);
+        // Only mouse events are mouse events: the cast waits for the type.
+        const auto* m = dynamic_cast<QMouseEvent*>(e);
+        if (!m) return false;
         switch (e->type()) {
             case QEvent::MouseButtonPress:
                 message = m->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
