@@ -253,9 +253,15 @@ BOOL CTableWnd::HitTestItem(int x, int y, int* table, int* column) const {
         // Only the top row of a box is live; the rows below lie under the
         // next boxes.
         if (!box.PtInRect(p) || y >= box.top + m_nRowHeight) continue;
-        for (int j = -1; j < m_tables[i]->m_columns.GetSize(); ++j) {
-            CRect cell;
-            GetItemRect(i, j, &cell);
+        // Cell by cell from the title, each starting where the last ended.
+        CRect cell;
+        GetItemRect(i, -1, &cell);
+        const CColumnDispInfoArray& columns = m_tables[i]->m_columns;
+        for (int j = -1; j < columns.GetSize(); ++j) {
+            if (j >= 0) {
+                cell.left = cell.right;
+                cell.right = cell.left + columns[j]->baseWidth + 1;
+            }
             if (cell.PtInRect(p)) {
                 if (table) *table = i;
                 if (column) *column = j;

@@ -246,9 +246,12 @@ void CTableWnd::DrawTable(CDC* dc, int i, BOOL detail, const CRect& clip) {
         }
     }
 
+    // Cell by cell from the title, each starting where the last ended.
+    CRect c;
+    GetItemRect(i, -1, &c);
     for (int k = 0; k < box.m_columns.GetSize(); ++k) {
-        CRect c;
-        GetItemRect(i, k, &c);
+        c.left = c.right;
+        c.right = c.left + box.m_columns[k]->baseWidth + 1;
         if (c.right < clip.left) continue;
         if (c.left > clip.right) break;
         const bool selected = box.m_columns[k]->selected != 0;
