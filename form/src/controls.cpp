@@ -1,5 +1,8 @@
 #include "form/controls.h"
 
+#include <map>
+#include <string>
+
 #include "form/units.h"
 #include "shared/comcall.h"
 #include "shared/graphic.h"
@@ -246,15 +249,29 @@ CFeListBox::~CFeListBox() = default;
 
 void CFeListBox::MeasureItemHeight() {
     const LOGFONT font = GetPixelFont();
-    int measured = 0;
+    // One hidden list per font for the life of the process: loading a form
+    // of many list boxes measures each font once.
+    static std::map<std::string, int> measuredByFont;
+    const std::string key = std::string(ui::FaceName(font)) + '/' + std::to_string(font.lfHeight) +
+                            '/' + std::to_string(font.lfWeight) + '/' +
+                            std::to_string(font.lfItalic);
     // Windows without a display (tests of the model) have no list to ask.
-    if (!dynamic_cast<ui::FakeHostFactory*>(&ui::Hosts())) {
+    const bool real = !dynamic_cast<ui::FakeHostFactory*>(&ui::Hosts());
+    if (real) {
+        if (auto it = measuredByFont.find(key); it != measuredByFont.end()) {
+            m_nItemHeight = it->second;
+            return;
+        }
+    }
+    int measured = 0;
+    if (real) {
         CQorListBoxEx probe;
         if (probe.Create(m_crTextColor, &font, WS_CHILD, TRUE, CRect(), nullptr, kMeasureListId)) {
             probe.AddString("");
             measured = probe.GetItemHeight(0);
             probe.DestroyWindow();
         }
+        if (measured > 0) measuredByFont[key] = measured;
     }
     m_nItemHeight = measured > 0 ? measured : font.lfHeight;
 }

@@ -3,6 +3,7 @@
 // the rubber band's test, and the inverted outlines they leave (none).
 #include <memory>
 
+#include "form/formrecords.h"
 #include "form/passive.h"
 #include "formtest.h"
 #include "shared/graphic.h"
@@ -260,6 +261,27 @@ TEST_F(DragTest, KeyMarkIsInvalidatedWithTheElement) {
     r.SetKey(1);
     r.Invalidate(&wnd);
     EXPECT_TRUE(host->Pending().Contains(CPoint(90, 105)));
+}
+
+TEST_F(DragTest, FormSettingsRepaintOnlyWhenChangedAndHeadingsFitTheirText) {
+    CFormInfo before, after;
+    wnd.ValidateRect(nullptr);
+    EXPECT_FALSE(InvalidateIfFormInfoChanged(before, after, &wnd));
+    EXPECT_TRUE(host->Pending().IsEmpty());
+    after.SetBackColor(RGB(0, 0, 0));
+    EXPECT_TRUE(InvalidateIfFormInfoChanged(before, after, &wnd));
+    EXPECT_TRUE(host->Pending().Contains(CPoint(799, 599)));
+
+    // A border of 5 tenths makes the fitted heading 10 tenths larger each way.
+    CFeStatic plain, bordered;
+    plain.SetText("氏名（全角）");
+    bordered.SetText("氏名（全角）");
+    bordered.SetBorderThick(5);
+    plain.FitToContent(&wnd);
+    bordered.FitToContent(&wnd);
+    EXPECT_GT(plain.GetRect().Width(), 0);
+    EXPECT_EQ(bordered.GetRect().Width(), plain.GetRect().Width() + 10);
+    EXPECT_EQ(bordered.GetRect().Height(), plain.GetRect().Height() + 10);
 }
 
 }  // namespace

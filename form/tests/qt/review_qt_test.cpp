@@ -12,7 +12,9 @@
 #include "form/passive.h"
 #include "formtest.h"
 #include "shared/graphic.h"
+#include "testsupport/tempfolder.h"
 #include "ui/qt/qt.h"
+#include "ui/recording.h"
 
 namespace {
 
@@ -92,8 +94,10 @@ TEST_F(FormReview, EveryKindInDesignAndRunPictures) {
     CFeBaseObject::SetRunMode(TRUE);
     UINT id = 1000;
     for (auto& e : f.elements) {
-        if (auto* c = dynamic_cast<CFeControl*>(e.get()))
+        auto* c = dynamic_cast<CFeControl*>(e.get());
+        if (c) {
             ASSERT_TRUE(c->CreateRunControl(&f, id++));
+        }
     }
     static_cast<CFeEdit*>(f.elements[1].get())->SetValue("山田 太郎");
     f.Invalidate(TRUE);
@@ -113,6 +117,59 @@ TEST_F(FormReview, EveryKindInDesignAndRunPictures) {
     for (auto& e : f.elements) {
         if (auto* c = dynamic_cast<CFeControl*>(e.get())) c->DestroyRunControl();
     }
+}
+
+// How a picture fills its element, on the recording context: the drawn
+// pieces of the picture for each ImageRatio.
+TEST_F(FormReview, ImageRatioFillsTheElement) {
+    testsupport::TempFolder folder;
+    const std::string path = (folder.path() / "pic.png").string();
+    QImage pic(80, 40, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    ASSERT_TRUE(pic.save(QString::fromStdString(path)));
+
+    CFeImage image;
+    ASSERT_TRUE(image.SetBitmapFileName(path));
+    ASSERT_TRUE(image.GetPicture().HasPicture());
+    auto drawn = [&](int ratio, CRect px) {
+        image.SetImageRatio(ratio);
+        image.SetRect(PixelToMilliRect(px));
+        CDC dc(std::make_unique<ui::RecordingSurface>());
+        {
+            CGraphic g(&dc);
+            image.Draw(&g);
+        }
+        std::vector<CRect> out;
+        for (const auto& op : static_cast<ui::RecordingSurface*>(dc.GetSurface())->Ops())
+            if (op.name == "DrawBitmap") out.push_back(op.rect);
+        return out;
+    };
+    CDC probe(std::make_unique<ui::RecordingSurface>());
+    ASSERT_EQ(image.GetPicture().GetImageSize(&probe), CSize(80, 40));
+
+    struct Case {
+        const char* what;
+        int ratio;
+        CRect element;
+        std::vector<CRect> pieces;
+    } const cases[] = {
+        {"own size, cut at the element", 0, CRect(10, 10, 60, 40), {CRect(10, 10, 60, 40)}},
+        {"tiled, the last column and row cut",
+         1,
+         CRect(0, 0, 120, 60),
+         {CRect(0, 0, 80, 40), CRect(0, 40, 80, 60), CRect(80, 0, 120, 40),
+          CRect(80, 40, 120, 60)}},
+        {"fit, grown by the smaller ratio", 2, CRect(0, 0, 200, 60), {CRect(0, 0, 120, 60)}},
+        {"fit, shrunk by the larger ratio", 2, CRect(0, 0, 40, 40), {CRect(0, 0, 40, 20)}},
+        {"stretched", 3, CRect(0, 0, 200, 60), {CRect(0, 0, 200, 60)}},
+        {"another value stretches", 9, CRect(0, 0, 30, 90), {CRect(0, 0, 30, 90)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(drawn(c.ratio, c.element), c.pieces) << c.what;
+
+    // Fitting takes the picture's size.
+    image.SetRect(CRect(100, 100, 101, 101));
+    image.FitToContent(nullptr);
+    EXPECT_EQ(image.GetDeviceRect().Size(), CSize(80, 40));
 }
 
 }  // namespace
