@@ -206,4 +206,38 @@ TEST_F(DrawTest, AFontRaisesTheMinimumHeight) {
     EXPECT_EQ(edit.GetRect().Height(), 95);
 }
 
+TEST_F(DrawTest, HeadingAlignmentAndSpreading) {
+    CFeStatic h;
+    h.SetRect(PixelToMilliRect(CRect(0, 0, 200, 60)));
+    h.SetBorderThick(0);
+    h.SetText("ABC");
+    struct Case {
+        int hAlign;
+        int vAlign;
+        UINT format;  // horizontal and vertical bits
+        bool spread;
+        bool margins;
+    } const cases[] = {
+        {1, 1, DT_LEFT | DT_TOP, false, false},
+        {2, 1, DT_RIGHT, false, false},
+        {3, 3, DT_CENTER | DT_VCENTER, false, false},
+        {0, 7, DT_LEFT | DT_BOTTOM, false, false},
+        {4, 1, DT_LEFT, true, false},
+        {5, 1, DT_LEFT, true, true},
+    };
+    for (const Case& c : cases) {
+        h.SetHAlign(c.hAlign);
+        h.SetVAlign(c.vAlign);
+        const auto texts = Named(Paint(h), "DrawText");
+        ASSERT_EQ(texts.size(), 1u) << c.hAlign;
+        const ui::DrawOp& op = texts[0];
+        EXPECT_EQ(op.flags & (DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM), c.format)
+            << c.hAlign << "/" << c.vAlign;
+        EXPECT_TRUE(op.flags & DT_SINGLELINE);
+        EXPECT_EQ(op.charExtra > 0, c.spread) << c.hAlign;
+        // Equal gaps also at both ends start the text one gap in.
+        EXPECT_EQ(op.rect.left > 0, c.margins) << c.hAlign;
+    }
+}
+
 }  // namespace
