@@ -179,4 +179,42 @@ TEST_F(RunControls, DefaultButtonAndTypeChange) {
     EXPECT_GT(list.GetItemHeight(), 0);
 }
 
+TEST_F(RunControls, RestylingAnEditKeepsItsTextLimitAndSelection) {
+    CFeEdit edit;
+    edit.SetRect(PixelToMilliRect(CRect(10, 10, 210, 70)));
+    ASSERT_TRUE(edit.CreateRunControl(&form, 1030));
+    edit.LimitText(20);
+    edit.SetValue("一行目");
+    auto* w = static_cast<CEdit*>(edit.GetRunControl());
+    w->SetSel(1, 2);
+
+    // Multi-line now: the window is made again with the same ID.
+    edit.SetMultiLine(TRUE);
+    edit.SetVScrollBar(TRUE);
+    edit.ApplyStyle(&form);
+    w = static_cast<CEdit*>(edit.GetRunControl());
+    EXPECT_TRUE(w->GetStyle() & ES_MULTILINE);
+    EXPECT_TRUE(w->GetStyle() & WS_VSCROLL);
+    EXPECT_EQ(edit.GetRunControlID(), 1030);
+    EXPECT_EQ(edit.GetValue(), "一行目");
+    EXPECT_EQ(w->GetLimitText(), 20);
+    int start = 0, end = 0;
+    w->GetSel(start, end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 2);
+
+    // Only the alignment changed: the same window takes the new style.
+    edit.SetHAlign(3);
+    edit.ApplyStyle(&form);
+    EXPECT_EQ(edit.GetRunControl(), w);
+    EXPECT_TRUE(w->GetStyle() & ES_CENTER);
+
+    // Focus: a control that has it keeps its selection.
+    edit.FocusRunControl();
+    w->SetSel(0, 1);
+    edit.FocusRunControl();
+    w->GetSel(start, end);
+    EXPECT_EQ(end, 1);
+}
+
 }  // namespace
