@@ -259,9 +259,12 @@ void CFeControl::TakeOverCommon(const CFeControl* o) {
 }
 
 void CFeControl::CopyFrom(const CFeBaseObject* pOther) {
-    TakeOverCommon(static_cast<const CFeControl*>(pOther));
-    // The font may have raised the bottom; the copy keeps the source's.
-    m_Rect = static_cast<const CFeControl*>(pOther)->m_Rect;
+    const auto* o = static_cast<const CFeControl*>(pOther);
+    TakeOverCommon(o);
+    // Setting the font may have raised the minimum height and the bottom;
+    // a copy is its source's equal, in the state record too.
+    m_Rect = o->m_Rect;
+    m_MinSize = o->m_MinSize;
 }
 
 void CFeControl::ReadFrom(IFormObject* p) {

@@ -121,6 +121,34 @@ TEST_F(FormTest, EveryKindRoundTripsThroughFormObjects) {
     }
 }
 
+TEST_F(FormTest, EveryKindCopiesAndReloadsItsStateRecord) {
+    auto source = Filled();
+    for (const Kind& k : Kinds()) {
+        SCOPED_TRACE(k.type);
+        auto e = k.make();
+        e->ReadFrom(source.get());
+        std::string record;
+        ASSERT_TRUE(e->SaveState(record));
+        EXPECT_EQ(e->GetStateSize(), static_cast<int>(record.size()));
+
+        auto loaded = k.make();
+        EXPECT_EQ(loaded->LoadState(record), record.size());
+        auto copied = k.make();
+        copied->CopyFrom(e.get());
+        for (CFeBaseObject* other : {loaded.get(), copied.get()}) {
+            std::string again;
+            ASSERT_TRUE(other->SaveState(again));
+            EXPECT_EQ(again, record);
+            EXPECT_FALSE(other->IsDifferent(e.get()));
+        }
+        // The record leaves out the name and the binding; a copy takes them.
+        EXPECT_EQ(loaded->GetName(), "");
+        EXPECT_EQ(loaded->GetItemIndex(), -1);
+        EXPECT_EQ(copied->GetName(), "項目1");
+        EXPECT_EQ(copied->GetItemIndex(), 8);
+    }
+}
+
 TEST_F(FormTest, ControlPropertiesConvertAsStored) {
     auto source = Filled();
     CFeEdit edit;
