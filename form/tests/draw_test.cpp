@@ -240,4 +240,34 @@ TEST_F(DrawTest, HeadingAlignmentAndSpreading) {
     }
 }
 
+TEST_F(DrawTest, HandleSquaresOfTheFocusAndTheOthers) {
+    CFeRectangle r;
+    r.SetRect(PixelToMilliRect(CRect(100, 100, 200, 150)));
+    for (BOOL focus : {TRUE, FALSE}) {
+        CDC dc(std::make_unique<ui::RecordingSurface>());
+        {
+            CGraphic g(&dc);
+            r.DrawHandles(&g, focus);
+        }
+        const auto squares =
+            Named(static_cast<ui::RecordingSurface*>(dc.GetSurface())->Ops(), "Rectangle");
+        ASSERT_EQ(squares.size(), 8u);
+        EXPECT_EQ(squares[0].rect, CRect(95, 95, 105, 105));
+        EXPECT_EQ(squares[5].rect, CRect(195, 120, 205, 130));
+        EXPECT_EQ(squares[0].pen.lopnColor, focus ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        EXPECT_EQ(squares[0].brush.lbColor, focus ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    }
+    CFeBaseLine line;
+    line.SetPoints(PixelToMilliPoint(CPoint(10, 10)), PixelToMilliPoint(CPoint(60, 10)));
+    CDC dc(std::make_unique<ui::RecordingSurface>());
+    {
+        CGraphic g(&dc);
+        line.DrawHandles(&g, FALSE);
+    }
+    const auto ends =
+        Named(static_cast<ui::RecordingSurface*>(dc.GetSurface())->Ops(), "Rectangle");
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[1].rect, CRect(55, 5, 65, 15));
+}
+
 }  // namespace
