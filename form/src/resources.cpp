@@ -13,22 +13,6 @@ Picture Blank() {
     return Picture(32, std::string(32, ' '));
 }
 
-// Black strokes with a white rim, so that the cursor shows on any colour.
-void Rim(Picture& pic) {
-    Picture out = pic;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            if (pic[y][x] != ' ') continue;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int yy = y + dy, xx = x + dx;
-                    if (yy >= 0 && yy < 32 && xx >= 0 && xx < 32 && pic[yy][xx] == '#')
-                        out[y][x] = '.';
-                }
-        }
-    pic = out;
-}
-
 // A two-headed arrow through (8, 8) along the direction (dx, dy).
 void Arrow(Picture& pic, int dx, int dy) {
     auto dot = [&](int x, int y) {
@@ -51,7 +35,8 @@ ui::CursorResource MakeCursor(int dx, int dy, bool both) {
     Picture pic = Blank();
     Arrow(pic, dx, dy);
     if (both) Arrow(pic, dy, dx);
-    Rim(pic);
+    // A white rim, so that the cursor shows on any colour.
+    ui::AddWhiteRim(pic);
     return ui::CursorFromPicture(pic, CPoint(8, 8));
 }
 
