@@ -32,20 +32,6 @@ using Picture = std::vector<std::string>;
 Picture Blank() {
     return Picture(32, std::string(32, ' '));
 }
-void Rim(Picture& pic) {
-    Picture out = pic;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            if (pic[y][x] != ' ') continue;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int yy = y + dy, xx = x + dx;
-                    if (yy >= 0 && yy < 32 && xx >= 0 && xx < 32 && pic[yy][xx] == '#')
-                        out[y][x] = '.';
-                }
-        }
-    pic = out;
-}
 // A two-way arrow across x = 1..17 on row 9 with bars at the given columns.
 Picture SizeArrow(std::initializer_list<int> bars, bool vertical) {
     Picture pic = Blank();
@@ -59,7 +45,7 @@ Picture SizeArrow(std::initializer_list<int> bars, bool vertical) {
     }
     for (int bar : bars)
         for (int y = 2; y <= 16; ++y) dot(bar, y);
-    Rim(pic);
+    ui::AddWhiteRim(pic);
     return pic;
 }
 Picture ThickCross() {

@@ -1,5 +1,7 @@
 #include "ui/dc.h"
 
+#include <algorithm>
+
 #include "text/encoding.h"
 #include "ui/system.h"
 #include "ui/wnd.h"
@@ -80,6 +82,34 @@ void Surface::DrawEdge(const DcState& s, const CRect& rect, UINT edge, UINT flag
 }
 
 void Surface::DrawFrameControl(const DcState& s, const CRect& r, UINT type, UINT state) {
+    if (type == DFC_SCROLL) {
+        // A raised button with a small triangle pointing the part's way (the
+        // combo box's button points down); the size grip is the face alone.
+        DrawEdge(s, r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+        const UINT part = state & 0xFF;
+        if (part == DFCS_SCROLLSIZEGRIP) return;
+        const int size = std::max(1, std::min(r.Width(), r.Height()) / 4);
+        const CPoint c = r.CenterPoint();
+        const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+        for (int k = 0; k < size; ++k) {
+            CRect row;
+            if (part == DFCS_SCROLLUP) {
+                const int y = c.y - size / 2 + k;
+                row = CRect(c.x - k, y, c.x + k + 1, y + 1);
+            } else if (part == DFCS_SCROLLLEFT) {
+                const int x = c.x - size / 2 + k;
+                row = CRect(x, c.y - k, x + 1, c.y + k + 1);
+            } else if (part == DFCS_SCROLLRIGHT) {
+                const int x = c.x + size / 2 - k;
+                row = CRect(x, c.y - k, x + 1, c.y + k + 1);
+            } else {
+                const int y = c.y + size / 2 - k;
+                row = CRect(c.x - k, y, c.x + k + 1, y + 1);
+            }
+            FillColor(s, row, ink);
+        }
+        return;
+    }
     if (type != DFC_BUTTON) return;
     UINT edge = (state & (DFCS_PUSHED | DFCS_CHECKED)) ? EDGE_SUNKEN : EDGE_RAISED;
     DrawEdge(s, r, edge, BF_RECT | BF_MIDDLE);

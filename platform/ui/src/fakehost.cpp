@@ -217,10 +217,26 @@ void FakeWindowHost::Scroll(int dx, int dy, const CRect* scroll, const CRect* cl
     }
 }
 
-void FakeWindowHost::ToggleOverlay(const DrawOp& op) {
+namespace {
+// Inverting copies come from a fresh memory surface each time: the same copy
+// to the same place is the same drawing, whichever memory surface held it.
+std::string OverlayKey(const DrawOp& op) {
     std::string key = op.ToString();
+    if (op.name != "BitBlt") return key;
+    const std::string from = "from mem";
+    const std::size_t at = key.find(from);
+    if (at == std::string::npos) return key;
+    const std::size_t end = key.find(' ', at + from.size());
+    key.erase(at + from.size(),
+              end == std::string::npos ? std::string::npos : end - (at + from.size()));
+    return key;
+}
+}  // namespace
+
+void FakeWindowHost::ToggleOverlay(const DrawOp& op) {
+    const std::string key = OverlayKey(op);
     auto it = std::find_if(overlay_.begin(), overlay_.end(),
-                           [&](const DrawOp& o) { return o.ToString() == key; });
+                           [&](const DrawOp& o) { return OverlayKey(o) == key; });
     if (it != overlay_.end()) {
         overlay_.erase(it);
     } else {

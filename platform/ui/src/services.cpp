@@ -81,6 +81,23 @@ int Module::MessageBox(UINT stringId, UINT type) const {
     return MessageBox(String(stringId), type);
 }
 
+void AddWhiteRim(std::vector<std::string>& rows) {
+    const std::vector<std::string> in = rows;
+    const int height = static_cast<int>(in.size());
+    auto black = [&](int x, int y) {
+        return y >= 0 && y < height && x >= 0 && x < static_cast<int>(in[y].size()) &&
+               in[y][x] == '#';
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < static_cast<int>(in[y].size()); ++x) {
+            if (in[y][x] != ' ') continue;
+            for (int dy = -1; dy <= 1 && rows[y][x] == ' '; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (black(x + dx, y + dy)) rows[y][x] = '.';
+        }
+    }
+}
+
 CursorResource CursorFromPicture(const std::vector<std::string>& rows, CPoint hotSpot) {
     CursorResource c;
     c.height = static_cast<int>(rows.size());
@@ -408,6 +425,10 @@ int GetSystemMetrics(int index) {
             return ui::GetDesktop().ScreenSize().cy;
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:
+        case SM_CYVSCROLL:
+        case SM_CXHSCROLL:
+        case SM_CYVTHUMB:
+        case SM_CXHTHUMB:
             return 17;
         case SM_CXBORDER:
         case SM_CYBORDER:

@@ -273,6 +273,14 @@ inline constexpr UINT DFCS_INACTIVE = 0x0100;
 inline constexpr UINT DFCS_PUSHED = 0x0200;
 inline constexpr UINT DFCS_CHECKED = 0x0400;
 inline constexpr UINT DFCS_FLAT = 0x4000;
+inline constexpr UINT DFC_SCROLL = 3;
+inline constexpr UINT DFCS_BUTTONCHECK = 0x0000;
+inline constexpr UINT DFCS_SCROLLUP = 0x0000;
+inline constexpr UINT DFCS_SCROLLDOWN = 0x0001;
+inline constexpr UINT DFCS_SCROLLLEFT = 0x0002;
+inline constexpr UINT DFCS_SCROLLRIGHT = 0x0003;
+inline constexpr UINT DFCS_SCROLLCOMBOBOX = 0x0005;
+inline constexpr UINT DFCS_SCROLLSIZEGRIP = 0x0008;
 
 // System colours and metrics.
 inline constexpr int COLOR_SCROLLBAR = 0;
@@ -300,6 +308,10 @@ inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CXVSCROLL = 2;
 inline constexpr int SM_CYHSCROLL = 3;
+inline constexpr int SM_CYVTHUMB = 9;
+inline constexpr int SM_CXHTHUMB = 10;
+inline constexpr int SM_CYVSCROLL = 20;
+inline constexpr int SM_CXHSCROLL = 21;
 inline constexpr int SM_CXBORDER = 5;
 inline constexpr int SM_CYBORDER = 6;
 inline constexpr int SM_CXDOUBLECLK = 36;

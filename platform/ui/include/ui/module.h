@@ -32,6 +32,9 @@ struct CursorResource {
 
 // A cursor from a picture: '#' black, '.' white, anything else transparent.
 CursorResource CursorFromPicture(const std::vector<std::string>& rows, CPoint hotSpot);
+// Rings every black stroke of such a picture with white ('.'), on the
+// transparent places next to it, so that the cursor shows on any colour.
+void AddWhiteRim(std::vector<std::string>& rows);
 
 struct MenuItemTemplate {
     UINT id = 0;

@@ -21,9 +21,9 @@
 //   COLOR_SCROLLBAR 200,200,200   COLOR_BACKGROUND 0,0,0, COLOR_WINDOWFRAME 100,100,100
 // Any other index gives 0.
 COLORREF GetSysColor(int index);
-// SM_CXVSCROLL and SM_CYHSCROLL 17, SM_CXBORDER and SM_CYBORDER 1, SM_CXEDGE
-// and SM_CYEDGE 2, SM_CXDOUBLECLK, SM_CYDOUBLECLK, SM_CXDRAG and SM_CYDRAG 4; the screen size from
-// the desktop backend; any other index 0.
+// SM_CXVSCROLL, SM_CYHSCROLL, SM_CYVSCROLL, SM_CXHSCROLL and the thumbs 17, SM_CXBORDER and
+// SM_CYBORDER 1, SM_CXEDGE and SM_CYEDGE 2, SM_CXDOUBLECLK, SM_CYDOUBLECLK, SM_CXDRAG and SM_CYDRAG
+// 4; the screen size from the desktop backend; any other index 0.
 int GetSystemMetrics(int index);
 
 // High bit set while the key is down, low bit while it is toggled.

@@ -1,0 +1,100 @@
+// The pictures of the element cursors (resources 400 to 404) and of the
+// element image list (bitmap 308), drawn here.
+#include <string>
+#include <vector>
+
+#include "form/element.h"
+#include "ui/module.h"
+
+namespace {
+using Picture = std::vector<std::string>;
+
+Picture Blank() {
+    return Picture(32, std::string(32, ' '));
+}
+
+// A two-headed arrow through (8, 8) along the direction (dx, dy).
+void Arrow(Picture& pic, int dx, int dy) {
+    auto dot = [&](int x, int y) {
+        if (x >= 0 && x < 32 && y >= 0 && y < 32) pic[y][x] = '#';
+    };
+    for (int k = -7; k <= 7; ++k) dot(8 + k * dx, 8 + k * dy);
+    // Heads: two strokes back from each end, turned by a right angle each way.
+    for (int end : {-7, 7}) {
+        const int sign = end < 0 ? 1 : -1;
+        for (int k = 1; k <= 3; ++k) {
+            const int bx = 8 + end * dx + sign * k * dx;
+            const int by = 8 + end * dy + sign * k * dy;
+            dot(bx - k * dy, by + k * dx);
+            dot(bx + k * dy, by - k * dx);
+        }
+    }
+}
+
+ui::CursorResource MakeCursor(int dx, int dy, bool both) {
+    Picture pic = Blank();
+    Arrow(pic, dx, dy);
+    if (both) Arrow(pic, dy, dx);
+    // A white rim, so that the cursor shows on any colour.
+    ui::AddWhiteRim(pic);
+    return ui::CursorFromPicture(pic, CPoint(8, 8));
+}
+
+// Five 16 x 16 images on the mask colour: 0 a line, 1 a box, 2 the key mark
+// (gold), 3 a picture, 4 the key mark of other keys (silver).
+ui::BitmapResource ElementImages() {
+    constexpr int n = 5;
+    constexpr int s = form::kElementImageSize;
+    ui::BitmapResource b;
+    b.width = n * s;
+    b.height = s;
+    b.pixels.assign(static_cast<std::size_t>(b.width * b.height), 0xFF00FF);
+    auto set = [&](int image, int x, int y, std::uint32_t c) {
+        if (x >= 0 && x < s && y >= 0 && y < s)
+            b.pixels[static_cast<std::size_t>(y * b.width + image * s + x)] = c;
+    };
+    for (int k = 2; k < 14; ++k) set(0, k, k, 0x000000);
+    for (int k = 2; k < 14; ++k) {
+        set(1, k, 2, 0x000000);
+        set(1, k, 13, 0x000000);
+        set(1, 2, k, 0x000000);
+        set(1, 13, k, 0x000000);
+    }
+    for (int y = 3; y < 13; ++y)
+        for (int x = 3; x < 13; ++x) set(3, x, y, y < 8 ? 0x87CEEB : 0x228B22);
+    for (int image : {form::kKeyImage, form::kOtherKeyImage}) {
+        const std::uint32_t fill = image == form::kKeyImage ? 0xDAA520 : 0xA9A9A9;
+        // The bow: a ring of radius 4 around (5, 5).
+        for (int y = 0; y < s; ++y)
+            for (int x = 0; x < s; ++x) {
+                const int d = (x - 5) * (x - 5) + (y - 5) * (y - 5);
+                if (d <= 16) set(image, x, y, d <= 4 ? 0xFF00FF : (d >= 12 ? 0x000000 : fill));
+            }
+        // The shank and two teeth.
+        for (int k = 8; k < 15; ++k) {
+            set(image, k, k, fill);
+            set(image, k + 1, k, 0x000000);
+        }
+        set(image, 11, 13, fill);
+        set(image, 12, 14, fill);
+        set(image, 13, 11, fill);
+        set(image, 14, 12, fill);
+    }
+    return b;
+}
+}  // namespace
+
+namespace form {
+
+void AddElementResources(ui::Module& m) {
+    // Indexes 0 to 4: falling diagonal, rising diagonal, vertical,
+    // horizontal, moving.
+    m.AddCursor(kCursorIds[kCursorFalling], MakeCursor(1, 1, false));
+    m.AddCursor(kCursorIds[kCursorRising], MakeCursor(1, -1, false));
+    m.AddCursor(kCursorIds[kCursorVertical], MakeCursor(0, 1, false));
+    m.AddCursor(kCursorIds[kCursorHorizontal], MakeCursor(1, 0, false));
+    m.AddCursor(kCursorIds[kCursorMove], MakeCursor(1, 0, true));
+    m.AddBitmap(kElementBitmapId, ElementImages());
+}
+
+}  // namespace form
