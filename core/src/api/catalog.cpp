@@ -51,15 +51,20 @@ LONG AskGrowingOnce(std::size_t* length, Buffer* buffer, Ask ask) {
     }
 }
 
-// Whether the data object lets the user see a line of the answer.
-bool Keep(IVantorData* data, LONG info, const BSTR& name, std::string_view line) {
+// Whether the data object lets the user see a line of the answer. The DB2
+// and ODBC kinds answer a table line as its name and type, for the owner
+// asked.
+bool Keep(IVantorData* data, DB_KIND kind, LONG info, const BSTR& name, std::string_view line) {
     LONG ok = 1;
     switch (info) {
         case ZAN_INFO_TABLE:
         case ZAN_INFO_SYNONYM: {
             const std::vector<std::string_view> fields = catalog::SplitTabs(line);
             std::string_view owner, table;
-            if (!line.empty() && line[0] == '\t') {
+            if (info == ZAN_INFO_TABLE && (kind == DB_DB2 || kind == DB_ODBC)) {
+                owner = name.view();
+                if (!fields.empty()) table = fields[0];
+            } else if (!line.empty() && line[0] == '\t') {
                 for (std::string_view f : fields) {
                     if (!f.empty()) {
                         table = f;
@@ -152,7 +157,7 @@ HRESULT CQorApi::DBInfo2(LONG Info, const BSTR& bstrName, IDispatch* pDispatch, 
     if (pDispatch) pDispatch->QueryInterface(IID_IVantorData, data.put_void());
     std::string kept;
     for (const std::string& line : TextsOf(answer).value_or(std::vector<std::string>())) {
-        if (data && !Keep(data.get(), Info, bstrName, line)) continue;
+        if (data && !Keep(data.get(), kind_, Info, bstrName, line)) continue;
         kept += line;
         kept += "\r\n";
     }

@@ -4,6 +4,7 @@
 #include "core/ownerinfo.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalog/datalink.h"
@@ -57,7 +58,12 @@ class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::Err
         return S_OK;
     }
     HRESULT GetTable(const BSTR& bstrTableName, IDispatch** ppDispatch) override {
-        return Find(bstrTableName, &ITableInfo::get_TableName, ppDispatch);
+        if (!ppDispatch) return E_POINTER;
+        *ppDispatch = nullptr;
+        EnsureTables();
+        ITableInfo* table = Named(bstrTableName);
+        return table ? table->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(ppDispatch))
+                     : S_OK;
     }
     HRESULT GetTableFromAlias(const BSTR& bstrTableName, IDispatch** ppDispatch) override {
         return Find(bstrTableName, &ITableInfo::get_Explanation, ppDispatch);
@@ -73,18 +79,20 @@ class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::Err
         }
         BSTR name;
         source->get_TableName(&name);
-        if (IndexOf(name) >= 0) return S_OK;
+        if (Named(name)) return S_OK;
         ComPtr<ITableInfo> table;
         if (FAILED(frame::CreateChild(CLSID_TableInfo, &table))) return S_OK;
         LONG result = 0;
         table->Duplicate(pDispatch, &result);
         if (pfRet) *pfRet = result;
         m_Tables.Add(table.get());
+        m_indexed = false;
         return S_OK;
     }
     HRESULT RemoveTable(const BSTR& bstrTableName, LONG* pfRet) override {
         LONG i = IndexOf(bstrTableName);
         if (i >= 0) m_Tables.RemoveAt(i);
+        m_indexed = false;
         if (pfRet) *pfRet = i >= 0 ? 1 : 0;
         return S_OK;
     }
@@ -133,6 +141,7 @@ class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::Err
             }
             table->SetVantorData(data.get());
             m_Tables.Add(table.get());
+            m_indexed = false;
         }
         return S_OK;
     }
@@ -149,6 +158,43 @@ class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::Err
 
   private:
     LONG m_storedCount = 0;  // tables the stored form announces
+    // The first position of each table name, so that a look-up by name does
+    // not walk a catalog of thousands of tables. Rebuilt after the list
+    // changes; a hit is checked against the table's name now (a caller may
+    // have renamed it), and a miss walks the list.
+    std::unordered_map<std::string, LONG> m_byName;
+    bool m_indexed = false;
+
+    void Reindex() {
+        m_byName.clear();
+        m_byName.reserve(static_cast<std::size_t>(m_Tables.GetSize()));
+        for (LONG i = 0; i < m_Tables.GetSize(); ++i) {
+            ITableInfo* table = m_Tables.Peek(i);
+            if (!table) continue;
+            BSTR name;
+            table->get_TableName(&name);
+            m_byName.emplace(name.str(), i);
+        }
+        m_indexed = true;
+    }
+
+    // The first table whose name equals name; null when none does.
+    ITableInfo* Named(const BSTR& name) {
+        for (int pass = 0; pass < 2; ++pass) {
+            if (!m_indexed) Reindex();
+            auto it = m_byName.find(name.str());
+            if (it == m_byName.end()) break;
+            ITableInfo* table = m_Tables.Peek(it->second);
+            BSTR value;
+            if (table) table->get_TableName(&value);
+            if (table && SameName(value, name)) return table;
+            m_indexed = false;
+        }
+        const LONG i = IndexOf(name);
+        // Found only by walking: a table was renamed behind the index.
+        if (i >= 0) m_indexed = false;
+        return m_Tables.Peek(i);
+    }
 
     LONG IndexOf(const BSTR& name) {
         for (LONG i = 0; i < m_Tables.GetSize(); ++i) {
@@ -291,6 +337,7 @@ class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::Err
             table->put_OwnerName(tableOwner);
             if (m_DBKind == DB_ORACLE && m_Synonym) table->put_Synonym(1);
             m_Tables.Add(table.get());
+            m_indexed = false;
         }
 
         SHORT synonymType = 0;
@@ -330,6 +377,7 @@ class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::Err
             table->put_TableOrgName(tableName);
             table->put_Synonym(1);
             m_Tables.Add(table.get());
+            m_indexed = false;
         }
     }
 };

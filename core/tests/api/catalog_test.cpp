@@ -104,6 +104,28 @@ TEST_F(Catalog, DBInfo2KeepsTheLinesTheDataObjectAllows) {
     EXPECT_TRUE(kept.empty());
 }
 
+// The DB2 and ODBC drivers answer a table as its name and type: the policy
+// is asked about the owner asked and the table, never about the type.
+TEST_F(Catalog, DBInfo2ChecksDb2TablesByOwnerAndName) {
+    AddLine(Db2(), ZAN_INFO_TABLE, {"EMP", "TABLE"});
+    AddLine(Db2(), ZAN_INFO_TABLE, {"DEPT", "VIEW"});
+    AddLine(Db2(), ZAN_INFO_TABLE, {"TABLE", "TABLE"});
+    auto data = coretest::FakeVantorData::Make();
+    data->m_HasUserPolicy = true;
+    // A check of (table, type) would refuse DEPT and keep EMP and TABLE.
+    data->m_RefusedTables = {{"SCOTT", "EMP"}, {"DEPT", "VIEW"}, {"TABLE", "TABLE"}};
+    for (DB_KIND kind : {DB_DB2, DB_ODBC}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto api = Bound(kind);
+        ConnectOk(api.get());
+        BSTR kept;
+        LONG ret = -99;
+        ASSERT_EQ(api->DBInfo2(ZAN_INFO_TABLE, BSTR("SCOTT"), data->Dispatch(), &kept, &ret), S_OK);
+        EXPECT_EQ(ret, ZAN_OK);
+        EXPECT_EQ(kept.str(), "DEPT\tVIEW\r\nTABLE\tTABLE\r\n");
+    }
+}
+
 // Value v of line i of the column table.
 VARIANT Cell(const VARIANT& table, LONG v, LONG i) {
     VARIANT cell;

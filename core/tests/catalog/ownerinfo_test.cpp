@@ -171,6 +171,45 @@ TEST(OwnerInfo, AddAndRemoveTables) {
     EXPECT_EQ(n, 1);
 }
 
+// Look-ups by name go through an index kept with the list: it follows
+// removals and additions, and a table renamed through the object a look-up
+// handed out is found under its new name only.
+TEST(OwnerInfo, LookUpsFollowTheListAndRenames) {
+    auto owner = NewOwner(nullptr, DB_DB2, "S");
+    for (const char* name : {"A", "B", "C"}) {
+        auto table = Create<ITableInfo>(CLSID_TableInfo);
+        table->put_TableName(BSTR(name));
+        LONG ok = 0;
+        owner->AddTable(table.get(), &ok);
+    }
+    auto lookUp = [&](const char* name) {
+        ComPtr<IDispatch> d;
+        owner->GetTable(BSTR(name), d.put());
+        BSTR found;
+        if (d) d.As<ITableInfo>()->get_TableName(&found);
+        return d ? found.str() : std::string("-");
+    };
+    EXPECT_EQ(lookUp("B"), "B");
+    LONG ok = 0;
+    owner->RemoveTable(BSTR("A"), &ok);
+    EXPECT_EQ(lookUp("A"), "-");
+    EXPECT_EQ(lookUp("C"), "C");
+    ComPtr<IDispatch> b;
+    owner->GetTable(BSTR("B"), b.put());
+    b.As<ITableInfo>()->put_TableName(BSTR("B2"));
+    EXPECT_EQ(lookUp("B"), "-");
+    EXPECT_EQ(lookUp("B2"), "B2");
+    // The renamed name is free again for a new table.
+    auto again = Create<ITableInfo>(CLSID_TableInfo);
+    again->put_TableName(BSTR("B"));
+    owner->AddTable(again.get(), &ok);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(lookUp("B"), "B");
+    LONG n = 0;
+    owner->GetTableNum(&n);
+    EXPECT_EQ(n, 3);
+}
+
 TEST(OwnerInfo, TheCommandOwnerListsTheCommands) {
     auto data = FakeVantorData::Make();
     auto file = Create<ICommandFile>(CLSID_CommandFile);
