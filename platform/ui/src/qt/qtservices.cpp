@@ -9,12 +9,15 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 
 #include "qtwindow.h"
@@ -224,6 +227,22 @@ void Install() {
                 app, [] { DispatchPostedMessages(); }, Qt::QueuedConnection);
         }
     }));
+}
+
+bool InstallJapaneseQtTexts() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return false;
+    static QPointer<QTranslator> installed;
+    if (installed) return true;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    app->installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 }  // namespace ui::qt
