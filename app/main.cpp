@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
     if (QGuiApplication::platformName() == "offscreen")
         previousMessageHandler = qInstallMessageHandler(DropSizeHintNotices);
     ui::qt::Install();
+    if (!ui::qt::InstallJapaneseQtTexts())
+        std::fprintf(stderr, "vantor: Qt's Japanese texts are not installed\n");
     ShowMessagesInBoxes();
     QuitOnSignals(&application);
 

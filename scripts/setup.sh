@@ -33,8 +33,9 @@ packages=(
   libssl-dev
   # results handed to "the associated program" open through xdg-open
   xdg-utils
-  # the window layer: Qt 6 Widgets, and the Japanese font the Windows faces map to
-  qt6-base-dev fonts-ipafont-gothic
+  # the window layer: Qt 6 Widgets with its own texts in Japanese, and the
+  # Japanese font the Windows faces map to
+  qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
   # the program's window under a virtual X server in tests (xvfb-run needs
   # xauth), and Qt's xcb and offscreen platform plugins
   xvfb xauth qt6-qpa-plugins

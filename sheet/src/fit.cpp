@@ -89,7 +89,8 @@ HRESULT FitColumnsToHeader(CSsCellSize& sizes, CDC& dc, IQueryData* result, SHOR
 }
 
 HRESULT FitColumnsToDefinition(CSsCellSize& sizes, CDC& dc, IVantorData* data, int first, int n,
-                               bool keepWider, int limit) {
+                               bool keepWider, int limit, bool* changed) {
+    if (changed) *changed = false;
     ComPtr<IQueryData> result = CurrentResult(data);
     if (!result) return S_FALSE;
     const int c = CharWidth(dc);
@@ -107,8 +108,10 @@ HRESULT FitColumnsToDefinition(CSsCellSize& sizes, CDC& dc, IVantorData* data, i
         if (length <= 0) continue;
         long long w = static_cast<long long>(length) * (kind == TYPE_NUM ? d : c);
         if (limit > 0 && w > limit) w = limit;
-        const long long w0 = keepWider ? sizes.GetSize(i) : 0;
+        const int before = sizes.GetSize(i);
+        const long long w0 = keepWider ? before : 0;
         sizes.SetSize(i, static_cast<int>(std::min<long long>(std::max(w0, w), kMaxCellSize)));
+        if (changed && sizes.GetSize(i) != before) *changed = true;
     }
     return S_OK;
 }

@@ -1,5 +1,7 @@
 #include "sheet/proppage.h"
 
+#include <string_view>
+
 #include "com/variant.h"
 
 namespace sheet {
@@ -21,26 +23,25 @@ HRESULT PutProperty(IDispatch* d, const char* name, VARIANT value) {
     DISPPARAMS p{&value, &named, 1, 1};
     return d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &p, nullptr, nullptr, nullptr);
 }
+
+// What a field shows before the properties are read.
+std::string_view FieldDefault(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Integer:
+        case FieldKind::Check:
+            return "0";
+        case FieldKind::ListIndex:
+            return "-1";
+        case FieldKind::Text:
+            break;
+    }
+    return {};
+}
 }  // namespace
 
 CVantorSheetPropPage::CVantorSheetPropPage() {
-    // The fields before the properties are read.
-    for (std::size_t i = 0; i < kPageFields.size(); ++i) {
-        switch (kPageFields[i].kind) {
-            case FieldKind::Integer:
-                values_[i] = "0";
-                break;
-            case FieldKind::Check:
-                values_[i] = "0";
-                break;
-            case FieldKind::Text:
-                values_[i] = "";
-                break;
-            case FieldKind::ListIndex:
-                values_[i] = "-1";
-                break;
-        }
-    }
+    for (std::size_t i = 0; i < kPageFields.size(); ++i)
+        values_[i] = std::string(FieldDefault(kPageFields[i].kind));
 }
 
 int CVantorSheetPropPage::IndexOf(UINT controlId) const {

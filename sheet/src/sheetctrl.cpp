@@ -532,11 +532,18 @@ void CVantorSheetCtrl::Grow(LONG n) {
         if (m_hWnd && n != 0) RedrawRecord(old, n - 1);
     }
     {
+        // A fetch grows the grid at every notice: widths that stay as they
+        // were repaint nothing, and what changed paints with the next pass
+        // of the event loop, once for all the notices it delivered, never
+        // holding the notice itself.
         Lock lock(lock_);
+        bool changed = false;
         if (sheet::FitPolicyOf(adjustType_) == sheet::FitPolicy::Definition) {
-            FitColumnsToDefinition(0, GetColumnCount(), TRUE, TRUE);
+            MeasureDefinitionWidths(0, GetColumnCount(), TRUE, &changed);
+            if (changed) ShowFit(0, GetColumnCount() - 1, false);
         } else if (!HasSavedWidths()) {
-            FitColumnsToData(old, n - old, TRUE, TRUE);
+            MeasureDataWidths(old, n - old, TRUE, &changed);
+            if (changed) ShowFit(colScroll_.GetFirst(), GetColumnCount() - 1, false);
         }
     }
     {

@@ -447,22 +447,29 @@ HRESULT CVantorSheetCtrl::FitColumnsToHeader(int first, int n, BOOL bRedraw) {
     return hr;
 }
 
+HRESULT CVantorSheetCtrl::MeasureDefinitionWidths(int first, int n, BOOL bKeepWider,
+                                                  bool* changed) {
+    *changed = false;
+    if (!GetQueryData()) return S_OK;
+    FontDC fdc(this, cellFont_.GetLogFont());
+    return sheet::FitColumnsToDefinition(colSizes_, *fdc.dc, dataSite_.get(), first, n, bKeepWider,
+                                         sheet::DefinitionLimit(client_.cx, GetRowGuideWidth()),
+                                         changed);
+}
+
 HRESULT CVantorSheetCtrl::FitColumnsToDefinition(int first, int n, BOOL bKeepWider, BOOL bRedraw) {
     if (!GetQueryData()) return S_OK;
-    HRESULT hr;
-    {
-        FontDC fdc(this, cellFont_.GetLogFont());
-        hr =
-            sheet::FitColumnsToDefinition(colSizes_, *fdc.dc, dataSite_.get(), first, n, bKeepWider,
-                                          sheet::DefinitionLimit(client_.cx, GetRowGuideWidth()));
-    }
-    if (bRedraw && GetRowCount() > 0) {
-        RecalcScrollBars(FALSE);
-        RedrawColumn(first, first + n - 1);
-        LayoutPopup();
-        if (m_hWnd) UpdateWindow();
-    }
+    bool changed = false;
+    const HRESULT hr = MeasureDefinitionWidths(first, n, bKeepWider, &changed);
+    if (bRedraw && GetRowCount() > 0) ShowFit(first, first + n - 1, true);
     return hr;
+}
+
+void CVantorSheetCtrl::ShowFit(int a, int b, bool paintNow) {
+    RecalcScrollBars(FALSE);
+    RedrawColumn(a, b);
+    LayoutPopup();
+    if (paintNow && m_hWnd) UpdateWindow();
 }
 
 // Measures without dispatching messages: a message handled in the middle
@@ -487,21 +494,20 @@ HRESULT CVantorSheetCtrl::FitColumnToData(int column, int firstRow, int n, BOOL 
     return hr;
 }
 
-HRESULT CVantorSheetCtrl::FitColumnsToData(int firstRow, int n, BOOL bKeepWider, BOOL bRedraw) {
+HRESULT CVantorSheetCtrl::MeasureDataWidths(int firstRow, int n, BOOL bKeepWider, bool* changed) {
+    *changed = false;
     ComPtr<IQueryData> q = GetQueryData();
     if (!q) return S_OK;
-    HRESULT hr;
-    {
-        FontDC fdc(this, cellFont_.GetLogFont());
-        hr = sheet::FitColumnsToData(colSizes_, *fdc.dc, q.get(), firstRow, n, bKeepWider,
-                                     sheet::ValueLimit(client_.cx, GetRowGuideWidth()));
-    }
-    if (bRedraw && GetRowCount() > 0) {
-        RecalcScrollBars(FALSE);
-        RedrawColumn(colScroll_.GetFirst(), GetColumnCount() - 1);
-        LayoutPopup();
-        if (m_hWnd) UpdateWindow();
-    }
+    FontDC fdc(this, cellFont_.GetLogFont());
+    return sheet::FitColumnsToData(colSizes_, *fdc.dc, q.get(), firstRow, n, bKeepWider,
+                                   sheet::ValueLimit(client_.cx, GetRowGuideWidth()), changed);
+}
+
+HRESULT CVantorSheetCtrl::FitColumnsToData(int firstRow, int n, BOOL bKeepWider, BOOL bRedraw) {
+    if (!GetQueryData()) return S_OK;
+    bool changed = false;
+    const HRESULT hr = MeasureDataWidths(firstRow, n, bKeepWider, &changed);
+    if (bRedraw && GetRowCount() > 0) ShowFit(colScroll_.GetFirst(), GetColumnCount() - 1, true);
     return hr;
 }
 

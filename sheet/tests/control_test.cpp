@@ -727,6 +727,50 @@ TEST(SheetUpdateFlag, FlagFlippedByAWorkerWhilePainting) {
     EXPECT_TRUE(Has(f.PaintedTexts(), "すずき"));
 }
 
+// A fetch grows the grid at every notice. Growing never paints before the
+// event loop's next pass (a paint forced at each notice held the
+// user-interface thread for the whole fetch); the new records on screen are
+// waiting to be painted, and the header band only when a width changed.
+TEST(SheetGrowth, GrowingLeavesThePaintToTheEventLoop) {
+    struct Case {
+        const char* what;
+        SHORT adjustType;
+        const char* name;  // the new records' NAME
+        bool widthChanges;
+    };
+    const Case cases[] = {
+        {"declared lengths", 0, "w", false},
+        {"values, same width", 1, "w", false},
+        {"values, a wider value", 1, "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetFixture f(CRect(0, 0, 600, 400));
+        f.Staff(1);
+        f.ctrl->SetAdjustColumnWidthType(c.adjustType);
+        f.ShowResult();
+        f.host->Validate(nullptr);
+        const int paints = f.host->PaintCount();
+        const int before = f.ctrl->GetColumnWidth(1);
+        for (int i = 0; i < 3; ++i) {
+            const std::string row =
+                std::to_string(i + 2) + '\0' + c.name + '\0' + "k" + '\0' + "1" + '\0';
+            LONG n = 0;
+            f.result->AddRecord(row.data(), static_cast<ULONG>(row.size()), &n);
+            f.ctrl->SendMessage(sheet::kGrowMessage, static_cast<WPARAM>(n), 0);
+            ASSERT_EQ(f.ctrl->GetRowCount(), n);
+        }
+        EXPECT_EQ(f.host->PaintCount(), paints);
+        EXPECT_TRUE(f.host->Pending().Covers(f.ctrl->CellArea().GetCellRect(CSsPos(0, 3))));
+        EXPECT_EQ(f.ctrl->GetColumnWidth(1) != before, c.widthChanges);
+        // A changed width repaints the first record's cells too.
+        EXPECT_EQ(f.host->Pending().Covers(f.ctrl->CellArea().GetCellRect(CSsPos(1, 0))),
+                  c.widthChanges);
+        f.ctrl->UpdateWindow();
+        EXPECT_EQ(f.host->PaintCount(), paints + 1);
+    }
+}
+
 TEST(SheetGrowth, AWorkerAppendsWhileTheGridGrowsAndPaints) {
     SheetFixture f;
     f.Staff(1);

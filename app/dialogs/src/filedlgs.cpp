@@ -99,8 +99,8 @@ void CQorFileDialog::ResetMemory() {
 }
 
 CQorFileDialog::CQorFileDialog(BOOL bOpenFileDialog, std::string_view title,
-                               std::string_view fileName, DWORD, CWnd* parent, BOOL editModeCheck,
-                               BOOL writeCommandFileCheck)
+                               std::string_view fileName, DWORD flags, CWnd* parent,
+                               BOOL editModeCheck, BOOL writeCommandFileCheck)
     : parent_(parent),
       editModeCheck_(editModeCheck),
       writeCommandFileCheck_(writeCommandFileCheck) {
@@ -132,6 +132,11 @@ CQorFileDialog::CQorFileDialog(BOOL bOpenFileDialog, std::string_view title,
     controls.push_back({IDC_FILE_DETAILS, "詳細情報(&D)...", true, false, true, false});
     controls.push_back(
         {IDC_FILE_EDITMODE, "編集モードでマクロファイルを開く(&M)", false, false, true, false});
+    if (open && !(flags & kHideReadOnly)) {
+        FileDialogControl& box = controls.emplace_back();
+        box.id = IDC_FILE_READONLY;
+        box.text = "読み取り専用ファイルとして開く(&R)";
+    }
 }
 
 void CQorFileDialog::OnInitDialog() {
@@ -174,6 +179,11 @@ void CQorFileDialog::OnTypeChanged(int index) {
 }
 
 void CQorFileDialog::OnCheckClicked(int id, bool checked) {
+    if (id == IDC_FILE_READONLY) {
+        FileDialogModel::OnCheckClicked(id, checked);
+        readOnly_ = checked;
+        return;
+    }
     if (id != IDC_FILE_EDITMODE) return;
     FileDialogModel::OnCheckClicked(id, checked);
     if (open) {

@@ -114,6 +114,43 @@ TEST_F(FileDialogs, TheFirstOpensInTheDefaultFolderTheNextWhereTheLastEnded) {
     EXPECT_EQ(CQorFileDialog::LastFolder(), (dir / "other").string());
 }
 
+// The open dialog offers opening read-only and gives back the box's state;
+// the flag hides it, and a save dialog never shows it.
+TEST_F(FileDialogs, TheOpenDialogsReadOnlyBoxIsReadBack) {
+    struct Case {
+        const char* what;
+        BOOL open;
+        DWORD flags;
+        bool tick;
+        bool shown;
+        BOOL readOnly;
+    };
+    const Case cases[] = {
+        {"open, ticked", TRUE, 0, true, true, TRUE},
+        {"open, left", TRUE, 0, false, true, FALSE},
+        {"open, hidden", TRUE, CQorFileDialog::kHideReadOnly, false, false, FALSE},
+        {"save", FALSE, 0, false, false, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQorFileDialog dialog(c.open, c.open ? "開く" : "保存", "", c.flags);
+        bool shown = false;
+        QString text;
+        WhenShown([&](QFileDialog& d) {
+            auto* box = d.findChild<QCheckBox*>("1040");
+            shown = box && !box->isHidden();
+            if (box) text = box->text();
+            if (shown && c.tick) box->click();
+            // A new name: saving over a file would ask first.
+            Choose(d, dir / "docs" / (c.open ? "a.kqf" : "new.kqf"));
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(shown, c.shown);
+        if (c.shown) EXPECT_EQ(text.toStdString(), "読み取り専用ファイルとして開く(&R)");
+        EXPECT_EQ(dialog.GetReadOnlyPref(), c.readOnly);
+    }
+}
+
 TEST_F(FileDialogs, SavingWithTheCommandFileForcedShowsTheBoxTickedAndDisabled) {
     struct Case {
         BOOL macro, write;

@@ -313,6 +313,9 @@ void CMainFrame::SelectNextCommand() {
 }
 
 void CMainFrame::EnableCommandList(BOOL enable) {
+    // Asked at every idle update: the bar is refreshed only for a change, so
+    // that an open list stays open.
+    if (commandBar_.Enabled() == (enable != FALSE)) return;
     commandBar_.EnableCommandList(enable);
     Refresh(BAR_COMMAND);
 }

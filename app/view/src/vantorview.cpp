@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/frame/frameinterface.h"
+#include "app/frame/notice.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/viewtexts.h"
 #include "com/classtable.h"
@@ -835,6 +836,9 @@ bool CVantorView::Execute(UINT id) {
         case ID_RUN_COUNT:
             return when(CanRunCountQuery(), [&] {
                 CFrameInterface* f = frame();
+                // The count waits for the database: the user sees why.
+                ui::WaitCursorScope wait(host_.Busy());
+                CdtcMessageBox notice(IDS_COUNTING, false);
                 if (f) {
                     f->SetRecordCount(RECORD_COUNT, -1);
                     f->EnableRecordInfo(RECORD_COUNT, TRUE);

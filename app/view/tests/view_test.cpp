@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/frame/notice.h"
 #include "app/settings/profile.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/vantorview.h"
@@ -92,8 +93,52 @@ class RecordingFrame final : public app::CFrameInterface {
     void SetQueryColor(COLORREF) override {}
 };
 
+// The wait cursor's calls, with what the notice showed at the time.
+class RecordingBusy final : public ui::BusyService {
+  public:
+    std::vector<std::string> log;
+    void BeginWaitCursor() override { log.push_back("BeginWaitCursor"); }
+    void EndWaitCursor() override { log.push_back("EndWaitCursor"); }
+    void BeginBusy() override { log.push_back("BeginBusy"); }
+    void EndBusy() override { log.push_back("EndBusy"); }
+};
+
+// A notice window that writes what it shows into a log.
+class RecordingNotice final : public app::NoticeView {
+  public:
+    explicit RecordingNotice(std::vector<std::string>* log) : log_(log) {}
+    ~RecordingNotice() override { log_->push_back("Gone"); }
+    bool Create(app::CdtcMessageWnd& notice) override {
+        notice_ = &notice;
+        return true;
+    }
+    CSize CharExtent() override { return CSize(12, 12); }
+    CSize TextExtent(const std::string& text) override {
+        return CSize(static_cast<int>(text.size()) * 6, 12);
+    }
+    void Show(CSize) override {
+        visible_ = true;
+        log_->push_back("Show " + notice_->Text());
+    }
+    void Hide() override {
+        visible_ = false;
+        log_->push_back("Hide");
+    }
+    bool IsVisible() override { return visible_; }
+    void RaiseMain() override {}
+    bool MainIsForeground() override { return true; }
+    void Focus() override {}
+
+  private:
+    std::vector<std::string>* log_;
+    app::CdtcMessageWnd* notice_ = nullptr;
+    bool visible_ = false;
+};
+
 class RecordingHost final : public app::ViewHost {
   public:
+    RecordingBusy busy;
+    ui::BusyService* Busy() override { return &busy; }
     CSize client{800, 600};
     std::vector<CRect> moves;
     std::deque<std::function<void()>> posted;
@@ -688,6 +733,28 @@ TEST_F(ViewTest, RowsStayOnTheRecordScreenAndTheRecordScreenRuleFollowsThem) {
     view().Execute(app::ID_RECORD_SCREEN);
     EXPECT_EQ(frame_.screen, app::SCREEN_RECORD);
     EXPECT_EQ(frame_.log.back(), "SetRecordCount(128,-1)");
+}
+
+// Counting waits for the database: the notice "件数検索中…" and the wait
+// cursor for as long as it takes, the count in its pane afterwards.
+TEST_F(ViewTest, CountingShowsTheNoticeAndTheWaitCursorUntilTheCountIsIn) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    db_.Shell("INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+    Create();
+    NewFileWithCommand("t", "c");
+    std::vector<std::string> notices;
+    app::SetNoticeViewFactory([&] { return std::make_unique<RecordingNotice>(&notices); });
+    ASSERT_TRUE(State(app::ID_RUN_COUNT).enabled);
+    frame_.log.clear();
+    ASSERT_TRUE(view().Execute(app::ID_RUN_COUNT));
+    app::SetNoticeViewFactory(nullptr);
+    EXPECT_EQ(notices, (std::vector<std::string>{"Show 件数検索中…", "Gone"}));
+    EXPECT_EQ(host_.busy.log, (std::vector<std::string>{"BeginWaitCursor", "EndWaitCursor"}));
+    EXPECT_EQ(frame_.log,
+              (std::vector<std::string>{"SetRecordCount(128,-1)", "EnableRecordInfo(128,1)",
+                                        "SetRecordCount(128,3)"}));
+    EXPECT_EQ(boxes_->Unexpected(), 0);
 }
 
 TEST_F(ViewTest, ToggleToAFormWithoutAFormControlKeepsTheSheet) {

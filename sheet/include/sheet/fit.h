@@ -58,9 +58,10 @@ HRESULT FitColumnsToHeader(CSsCellSize& sizes, CDC& dc, IQueryData* result, SHOR
                            int first, int n);
 // Columns to their declared lengths in the cell font: digits for numeric
 // columns, characters for the others, at most `limit` when it is above 0. A
-// length of 0 or less leaves the width.
+// length of 0 or less leaves the width. *changed tells whether a width
+// changed.
 HRESULT FitColumnsToDefinition(CSsCellSize& sizes, CDC& dc, IVantorData* data, int first, int n,
-                               bool keepWider, int limit);
+                               bool keepWider, int limit, bool* changed = nullptr);
 // One column to the first lines of the values of records firstRow..+n-1 in
 // the cell font, each at most `limit`; the heading when no value has text.
 // afterValue runs after each measured value. *changed tells whether the

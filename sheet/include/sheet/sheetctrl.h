@@ -412,6 +412,12 @@ class CVantorSheetCtrl : public CWnd {
     HRESULT FitColumnsToDefinition(int first, int n, BOOL bKeepWider, BOOL bRedraw);
     HRESULT FitColumnToData(int column, int firstRow, int n, BOOL bKeepWider, BOOL bRedraw);
     HRESULT FitColumnsToData(int firstRow, int n, BOOL bKeepWider, BOOL bRedraw);
+    // The fits without showing them; *changed tells whether a width changed.
+    HRESULT MeasureDefinitionWidths(int first, int n, BOOL bKeepWider, bool* changed);
+    HRESULT MeasureDataWidths(int firstRow, int n, BOOL bKeepWider, bool* changed);
+    // Columns a..b shown at their new widths; painted at once, or with the
+    // next pass of the event loop when paintNow is false.
+    void ShowFit(int a, int b, bool paintNow);
     HRESULT LoadSavedWidths();
     BOOL HasSavedWidths() const;
     HRESULT FitSelectedColumns();

@@ -17,6 +17,8 @@
 // Control ids below the standard controls.
 inline constexpr int IDC_FILE_DETAILS = 1342;
 inline constexpr int IDC_FILE_EDITMODE = 1348;
+// The open dialog's read-only box, unless the flags hide it.
+inline constexpr int IDC_FILE_READONLY = 1040;
 inline constexpr int IDC_MACRO_INCLUDE = 1349;
 
 // The general settings' DefaultFolder, the first folder of the file dialogs.
@@ -48,6 +50,10 @@ FileDetailsService* GetFileDetailsService();
 
 class CQorFileDialog : public FileDialogModel {
   public:
+    // The dialog flag that hides the open dialog's read-only box (the
+    // system's OFN_HIDEREADONLY).
+    static constexpr DWORD kHideReadOnly = 0x00000004;
+
     // editModeCheck: the edit-mode box's value; in a save dialog it also
     // offers the macro file types first. writeCommandFileCheck: the save
     // dialog's box; set, it is ticked and cannot be changed.
@@ -63,6 +69,8 @@ class CQorFileDialog : public FileDialogModel {
     const std::string& GetPathName() const { return chosenPath; }
     BOOL GetEditModeCheck() const { return editModeCheck_; }
     BOOL GetWriteCommandFileCheck() const { return writeCommandFileCheck_; }
+    // The open dialog's read-only box as the user left it.
+    BOOL GetReadOnlyPref() const { return readOnly_; }
 
     void OnSelectionChanged(const std::string& path) override;
     void OnTypeChanged(int index) override;
@@ -81,6 +89,7 @@ class CQorFileDialog : public FileDialogModel {
     bool optionShown_ = false;
     BOOL editModeCheck_;
     BOOL writeCommandFileCheck_;
+    BOOL readOnly_ = FALSE;
 };
 
 class CQorMacroFileDlg : public FileDialogModel {

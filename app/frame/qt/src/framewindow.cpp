@@ -93,7 +93,10 @@ class FrameWindow final : public QMainWindow {
         pane_->setPalette(palette);
         setCentralWidget(pane_);
         idle_ = new QTimer(this);
-        QObject::connect(idle_, &QTimer::timeout, this, [this] { UpdateButtons(); });
+        QObject::connect(idle_, &QTimer::timeout, this, [this] {
+            if (idleWork_) idleWork_();
+            UpdateButtons();
+        });
     }
 
     void Build(CMainFrame& frame) {
@@ -521,6 +524,7 @@ class FrameWindow final : public QMainWindow {
     CMainFrame* frame_ = nullptr;
     QWidget* pane_ = nullptr;
     QTimer* idle_ = nullptr;
+    std::function<void()> idleWork_;
     std::map<UINT, QToolBar*> bars_;
     std::map<UINT, std::vector<QAction*>> actions_;
     std::map<UINT, std::string> signatures_;
@@ -687,6 +691,10 @@ QLabel* QtFrameHost::Pane(int index) const {
 
 void QtFrameHost::UpdateButtons() {
     window_->UpdateButtons();
+}
+
+void QtFrameHost::SetIdleWork(std::function<void()> work) {
+    window_->idleWork_ = std::move(work);
 }
 
 }  // namespace app::qt

@@ -18,6 +18,7 @@ MainWindowFactory ClassicWindowFactory(CVantorApp& app, CProfile& profile,
         windows.pane->SetView(windows.view.get());
         if (windows.view->OnCreate(designer::Neighbours{}) == 0) {
             frame->SetClient(windows.view.get());
+            windows.host->SetIdleWork([view = windows.view.get()] { view->OnIdle(); });
         } else {
             std::fprintf(stderr, "vantor: the view could not be made\n");
             windows.pane->SetView(nullptr);
@@ -29,6 +30,7 @@ MainWindowFactory ClassicWindowFactory(CVantorApp& app, CProfile& profile,
 
 void CloseProgramView(CVantorApp& app, ProgramWindows& windows) {
     if (!windows.view) return;
+    if (windows.host) windows.host->SetIdleWork(nullptr);
     windows.view->OnDestroy();
     app.ReadSettingsFromControl(*windows.view->Control());
     windows.pane->DestroyControl();

@@ -78,6 +78,10 @@ void ViewWidget::CloseMainWindow() {
     if (QWidget* top = window()) top->close();
 }
 
+ui::BusyService* ViewWidget::Busy() {
+    return dialogs_ ? &dialogs_->busy : nullptr;
+}
+
 void ViewWidget::paintEvent(QPaintEvent*) {
     if (!view_) return;
     QPainter painter(this);

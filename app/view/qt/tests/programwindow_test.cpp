@@ -292,6 +292,10 @@ TEST_F(ProgramWindow, LogsOnThroughTheDialogRunsIntoTheGridAndWritesTheCsv) {
     designerqt::VantorCtlWidget* control = windows_.pane->ControlWidget();
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(control->isVisible());
+    // The idle work keeps the command list to the connection's state.
+    auto* list = main->findChild<QComboBox*>(QStringLiteral("combo%1").arg(app::ID_COMMAND_LIST));
+    ASSERT_NE(list, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(list->isEnabled(), 5000);
 
     Run();
     EXPECT_EQ(Screen(), app::SCREEN_RECORD);
@@ -311,6 +315,11 @@ TEST_F(ProgramWindow, LogsOnThroughTheDialogRunsIntoTheGridAndWritesTheCsv) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_NE(messages_[0].find("password"), std::string::npos) << messages_[0];
     for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+    // A connection ended behind the view's back: the idle work disables the
+    // command list.
+    LONG ended = FALSE;
+    view.control()->Disconnect(&ended);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->isEnabled(), 5000);
 }
 
 // The sessions of the program end between the logon and the run, as when

@@ -45,7 +45,9 @@ FileDialogModel FileDialogFor(const ui::DialogRequest& request) {
     model.overwritePrompt = false;
     // Shown when asked; what the user sets in it is not returned.
     if (!(flags & OFN_HIDEREADONLY)) {
-        model.controls.push_back({kIdcReadOnlyBox, kReadOnlyText, false, true, true, false});
+        FileDialogControl& box = model.controls.emplace_back();
+        box.id = kIdcReadOnlyBox;
+        box.text = kReadOnlyText;
     }
     return model;
 }

@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QInputMethod>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -18,6 +20,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 
 #include "qtwindow.h"
@@ -244,6 +247,22 @@ void Install() {
                 app, [] { DispatchPostedMessages(); }, Qt::QueuedConnection);
         }
     }));
+}
+
+bool InstallJapaneseQtTexts() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return false;
+    static QPointer<QTranslator> installed;
+    if (installed) return true;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    app->installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 }  // namespace ui::qt

@@ -2,11 +2,14 @@
 // character the system shows; a demo picture is left for review.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QTranslator>
+#include <algorithm>
 
 #include "ui/dc.h"
 #include "ui/qt/qt.h"
@@ -89,6 +92,23 @@ TEST(Fonts, DemoPictureAtNineAndTwelvePoints) {
         for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
     }
     EXPECT_GT(dark, 2000);
+}
+
+// Qt's own dialogs speak the program's language: the file dialog's labels and
+// buttons come from Qt's Japanese translation.
+TEST(QtTexts, QtsOwnDialogsSpeakJapanese) {
+    const QString english = QStringLiteral("File &name:");
+    ASSERT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), english);
+    ASSERT_TRUE(ui::qt::InstallJapaneseQtTexts());
+    EXPECT_TRUE(ui::qt::InstallJapaneseQtTexts());  // once
+    const QString japanese = QCoreApplication::translate("QFileDialog", "File &name:");
+    EXPECT_NE(japanese, english);
+    EXPECT_TRUE(std::any_of(japanese.begin(), japanese.end(), [](QChar c) {
+        return c.unicode() >= 0x3000;
+    })) << japanese.toStdString();
+    // Back to Qt's own texts for whatever runs next in this process.
+    delete QCoreApplication::instance()->findChild<QTranslator*>();
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), english);
 }
 
 }  // namespace

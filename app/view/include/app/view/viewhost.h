@@ -8,6 +8,7 @@
 
 #include "base/types.h"
 #include "designer/vantorctrl.h"
+#include "ui/dialogs.h"
 #include "ui/types.h"
 
 namespace app {
@@ -34,6 +35,8 @@ class ViewHost {
     virtual void Post(std::function<void()> task) = 0;
     // Asks the main window to close.
     virtual void CloseMainWindow() = 0;
+    // The wait cursor of work the view waits for; none without a display.
+    virtual ui::BusyService* Busy() { return nullptr; }
 };
 
 // The program's file dialog as the file commands use it.

@@ -26,6 +26,11 @@ class CWnd;
 namespace ui::qt {
 
 void Install();
+// Qt's own texts (the labels and buttons of its file dialog, its standard
+// buttons) in Japanese, as the rest of the program; false when the
+// translation files are not installed. For the program, not for tests,
+// which compare Qt's texts as they are.
+bool InstallJapaneseQtTexts();
 
 // Our texts are UTF-8; Qt's strings are UTF-16. The one conversion every view
 // uses.

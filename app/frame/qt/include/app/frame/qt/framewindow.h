@@ -3,6 +3,7 @@
 // bar, its ten toolbars (arranged and remembered by Qt's dock state), the
 // status bar and the pane that the view fills.
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,9 @@ class QtFrameHost final : public FrameHost {
     QLabel* Pane(int index) const;
     // Brings the enabled and checked states of the visible buttons up to date.
     void UpdateButtons();
+    // Runs at every idle update, before the buttons' states: the view's
+    // own idle work. Empty runs nothing.
+    void SetIdleWork(std::function<void()> work);
 
   private:
     std::unique_ptr<FrameWindow> window_;

@@ -40,6 +40,8 @@ class ViewWidget final : public QWidget, public ViewHost {
     void Invalidate() override { update(); }
     void Post(std::function<void()> task) override;
     void CloseMainWindow() override;
+    // The control's wait cursor, once the control's widget exists.
+    ui::BusyService* Busy() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
