@@ -4,6 +4,7 @@
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for
 // medians; bytes_per_second gives MB/s.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <string>
@@ -93,4 +94,13 @@ BENCHMARK(BM_SelectOptions)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The allocator keeps the memory it is given back, so that every run measures
+// the copying and filling, not the kernel's first touch of fresh pages.
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
