@@ -10,6 +10,7 @@
 #include "text/markup.h"
 #include "ui/system.h"
 #include "web/markup.h"
+#include "web/smartphone.h"
 #include "web/webstrings.h"
 
 namespace {
@@ -252,8 +253,18 @@ TEST(MarkupBuilders, FormElementStyles) {
 }
 
 TEST(MarkupBuilders, SmartphonePagesWithDefaultSettings) {
+    // No settings file in the user's data folder: the settings are read once
+    // per process, the first time here.
     testsupport::TempFolder data;
+    const char* before = getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
     setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    web::LoadSmartphoneSettings();
+    if (before) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
     Check({
         {"head and body", MakeSmartphoneHeadAndBody("一覧"),
          "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"shift_jis\">\n"
