@@ -135,7 +135,9 @@ std::string MakeMobilePageFooter();
 // ---- implementation of the template
 
 namespace detail {
-// The row's fields, false when the values hold no array of variants.
+// The rows to read: the count asked for, at most the array's rows; false
+// when there are none or the values hold no two-dimensional array of
+// variants.
 bool SelectArray(const VARIANT& values, long rows, long* available);
 void ReadSelectRow(const VARIANT& values, long row, SelectRow& r);
 }  // namespace detail
