@@ -7,6 +7,39 @@
 
 namespace designer {
 
+namespace {
+
+// The report page: an HTML 4.01 page in Shift_JIS that shows the report
+// viewer control with a report form and its CSV data. Its placeholders are
+// filled by the output to the report viewer.
+constexpr const char* kReportPageTemplate =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+    "\"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
+    "<html lang=\"ja\">\r\n"
+    "<head>\r\n"
+    "<style type=\"text/css\">\r\n"
+    "html,body { height: 100%; min-width: 100%; min-height: 100%; }\r\n"
+    "</style>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">\r\n"
+    "<meta http-equiv=\"x-ua-compatible\" content=\"IE=10\">\r\n"
+    "<meta name=\"GENERATOR\" content=\"TOLQ Vantor ActiveX Control\">\r\n"
+    "<title>{{Title}}</title>\r\n"
+    "</head>\r\n"
+    "<body>\r\n"
+    "<object id=\"SorelX\" height=\"100%\" width=\"100%\" classid=\"CLSID:{{CLSID}}\" "
+    "viewastext></object>\r\n"
+    "<script language=\"VBScript\">\r\n"
+    "<!--\r\n"
+    "SorelX.open(\"{{File}}\")\r\n"
+    "SorelX.setData(\"{{CSV}}\")\r\n"
+    "SorelX.PrintReport( {{PrintReport}} )\r\n"
+    "-->\r\n"
+    "</script>\r\n"
+    "</body>\r\n"
+    "</html>\r\n";
+
+}  // namespace
+
 void RegisterControlStrings() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -157,6 +190,7 @@ void RegisterControlStrings() {
         m.AddString(kIdpFailedInvalidPath,
                     "'%1' が見つかりません。\nファイル名とパスを確かめてください。");
         m.AddString(kIdpFailedAccessRead, "'%1' を読み込めません。アクセスが拒否されました。");
+        m.AddHtml(kIdrReportPage, kReportPageTemplate);
     });
 }
 

@@ -137,6 +137,9 @@ inline constexpr UINT kIdsImportBadText = 20971;
 // A table whose name a drag block cannot hold whole stays out of the drag.
 inline constexpr UINT kIdsDragNameRefused = 20972;
 
+// The report-viewer page: an HTML resource, filled by the template engine.
+inline constexpr UINT kIdrReportPage = 229;
+
 inline constexpr const char* kControlModuleName = "VantorCtl";
 
 // Fills the module's string table once per process.

@@ -10,77 +10,17 @@
 #include "settings/paths.h"
 #include "settings/profile.h"
 #include "steps.h"
-#include "text/encoding.h"
 #include "text/markup.h"
+#include "web/markup.h"
+#include "web/script.h"
+#include "web/srccode.h"
 
 namespace designer {
 
 namespace {
 
-// The report page: an HTML 4.01 page in Shift_JIS that shows the report
-// viewer control with a report form and its CSV data.
-constexpr std::string_view kReportPage =
-    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
-    "\"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
-    "<html lang=\"ja\">\r\n"
-    "<head>\r\n"
-    "<style type=\"text/css\">\r\n"
-    "html,body { height: 100%; min-width: 100%; min-height: 100%; }\r\n"
-    "</style>\r\n"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">\r\n"
-    "<meta http-equiv=\"x-ua-compatible\" content=\"IE=10\">\r\n"
-    "<meta name=\"GENERATOR\" content=\"TOLQ Vantor ActiveX Control\">\r\n"
-    "<title>{{Title}}</title>\r\n"
-    "</head>\r\n"
-    "<body>\r\n"
-    "<object id=\"SorelX\" height=\"100%\" width=\"100%\" classid=\"CLSID:{{CLSID}}\" "
-    "viewastext></object>\r\n"
-    "<script language=\"VBScript\">\r\n"
-    "<!--\r\n"
-    "SorelX.open(\"{{File}}\")\r\n"
-    "SorelX.setData(\"{{CSV}}\")\r\n"
-    "SorelX.PrintReport( {{PrintReport}} )\r\n"
-    "-->\r\n"
-    "</script>\r\n"
-    "</body>\r\n"
-    "</html>\r\n";
-
 // The viewer's class identifier when the settings name none.
 constexpr const char* kDefaultViewerClsid = "6F1C2B7A-3D4E-4A5B-9C8D-7E6F5A4B3C2D";
-
-// A value inside a VBScript string literal of the page: quotes doubled, and
-// what would end the script or cannot be written in CP932 joined in as
-// character codes.
-std::string VbStringValue(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t start = i;
-        char32_t cp = 0;
-        if (!NextUtf8(utf8, i, cp)) {
-            if (i == start) ++i;
-            continue;
-        }
-        if (cp == '"') {
-            out += "\"\"";
-        } else if (cp == '<' || cp == '>' || cp == '&' || cp < 0x20) {
-            out += "\" & Chr(" + std::to_string(static_cast<unsigned long>(cp)) + ") & \"";
-        } else if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (auto sjis = Utf8ToCp932(utf8.substr(start, i - start))) {
-            out += *sjis;
-        } else {
-            out += "\" & ChrW(" + std::to_string(static_cast<unsigned long>(cp)) + ") & \"";
-        }
-    }
-    return out;
-}
-
-void ReplaceAll(std::string& text, std::string_view key, const std::string& value) {
-    for (std::size_t at = text.find(key); at != std::string::npos;
-         at = text.find(key, at + value.size())) {
-        text.replace(at, key.size(), value);
-    }
-}
 
 // The values of a record in the range.
 void RecordValues(IQueryData* result, LONG record, const ResolvedRange& r, FieldList& values) {
@@ -273,19 +213,17 @@ BOOL CVantorCtrl::WriteXmlResult(const std::string* path, BOOL append, BOOL attr
 BOOL CVantorCtrl::WriteSorelPage(const std::string& page, const std::string& title,
                                  const std::string& formPath, const std::string& csvPath, int print,
                                  const std::string& viewerClsid) {
-    std::string text(kReportPage);
-    std::string escaped;
-    AppendMarkupEscaped(escaped, viewerClsid, MarkupEscape::kHtml);
-    ReplaceAll(text, "{{CLSID}}", Cp932Markup(escaped));
-    escaped.clear();
-    AppendMarkupEscaped(escaped, title, MarkupEscape::kHtml);
-    ReplaceAll(text, "{{Title}}", Cp932Markup(escaped));
-    ReplaceAll(text, "{{File}}", VbStringValue(formPath));
-    ReplaceAll(text, "{{CSV}}", VbStringValue(csvPath));
-    ReplaceAll(text, "{{PrintReport}}", std::to_string(print));
+    web::CSrcCode code;
+    if (!code.Load(kIdrReportPage, ControlModule())) return FALSE;
+    code.Replace("{{CLSID}}", web::EscapeHtmlAttribute(viewerClsid));
+    code.Replace("{{Title}}", web::EscapeHtmlAttribute(title));
+    code.Replace("{{File}}", web::EscapeVbString(formPath, web::VbLiteralPlace::kHtmlScript));
+    code.Replace("{{CSV}}", web::EscapeVbString(csvPath, web::VbLiteralPlace::kHtmlScript));
+    code.ReplaceNumber("{{PrintReport}}", print);
     CCsvFile file;
     if (!file.Open(page, kFileCreate | kFileReadWrite)) return FALSE;
-    file.WriteString(text);
+    // Shift_JIS, as the page declares.
+    file.WriteString(Cp932Markup(code.GetCode()));
     return file.Close() ? TRUE : FALSE;
 }
 

@@ -170,10 +170,47 @@ TEST_F(RealOutput, EachApplicationGetsItsFileAndProgram) {
         EXPECT_EQ(file.substr(file.size() - c.extension.size()), c.extension);
         if (!c.contents.empty()) EXPECT_EQ(ReadFileBytes(file), c.contents);
         if (c.detail == 5) {
-            // The page names the form and the CSV written beside it.
-            const std::string page = Cp932ToUtf8(ReadFileBytes(file)).value_or("");
-            EXPECT_NE(page.find("SorelX.open(\"" + form + "\")"), std::string::npos) << page;
-            EXPECT_NE(page.find("<title>ソレルレポート</title>"), std::string::npos) << page;
+            // The page, in Shift_JIS, names the form and the CSV just written.
+            const std::string bytes = ReadFileBytes(file);
+            const std::string page = Cp932ToUtf8(bytes).value_or("<not CP932>");
+            const std::string setData = "SorelX.setData(\"";
+            const std::size_t at = page.find(setData);
+            ASSERT_NE(at, std::string::npos) << page;
+            const std::string csv = page.substr(
+                at + setData.size(), page.find('"', at + setData.size()) - (at + setData.size()));
+            EXPECT_EQ(ReadFileBytes(csv), kCsv);
+            EXPECT_EQ(page,
+                      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                      "\"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
+                      "<html lang=\"ja\">\r\n"
+                      "<head>\r\n"
+                      "<style type=\"text/css\">\r\n"
+                      "html,body { height: 100%; min-width: 100%; min-height: 100%; }\r\n"
+                      "</style>\r\n"
+                      "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                      "charset=shift_jis\">\r\n"
+                      "<meta http-equiv=\"x-ua-compatible\" content=\"IE=10\">\r\n"
+                      "<meta name=\"GENERATOR\" content=\"TOLQ Vantor ActiveX Control\">\r\n"
+                      "<title>ソレルレポート</title>\r\n"
+                      "</head>\r\n"
+                      "<body>\r\n"
+                      "<object id=\"SorelX\" height=\"100%\" width=\"100%\" "
+                      "classid=\"CLSID:6F1C2B7A-3D4E-4A5B-9C8D-7E6F5A4B3C2D\" "
+                      "viewastext></object>\r\n"
+                      "<script language=\"VBScript\">\r\n"
+                      "<!--\r\n"
+                      "SorelX.open(\"" +
+                          form +
+                          "\")\r\n"
+                          "SorelX.setData(\"" +
+                          csv +
+                          "\")\r\n"
+                          "SorelX.PrintReport( 0 )\r\n"
+                          "-->\r\n"
+                          "</script>\r\n"
+                          "</body>\r\n"
+                          "</html>\r\n");
+            EXPECT_EQ(bytes, Utf8ToCp932(page).value_or(""));
         }
     }
 }

@@ -64,6 +64,11 @@ const std::vector<MenuItemTemplate>* Module::FindMenu(UINT id) const {
     return it == menus_.end() ? nullptr : &it->second;
 }
 
+const std::string* Module::FindHtml(UINT id) const {
+    auto it = htmls_.find(id);
+    return it == htmls_.end() ? nullptr : &it->second;
+}
+
 void Module::SetMainWnd(CWnd* wnd) {
     mainWnd_ = wnd ? wnd->m_hWnd : nullptr;
 }

@@ -1,8 +1,7 @@
 #pragma once
-// What belongs to one deliverable: its string table, its bitmap, cursor and
-// menu resources, the caption of its message boxes and its owner window (the
-// window that owns its message boxes). Modules are found by name, once per
-// process.
+// What belongs to one deliverable: its string table, its bitmap, cursor,
+// menu and HTML (page template) resources, the caption of its message boxes and its owner window
+// (the window that owns its message boxes). Modules are found by name, once per process.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -78,6 +77,9 @@ class Module {
     const Cursor* LoadCursor(UINT id) const;
     void AddMenu(UINT id, std::vector<MenuItemTemplate> items) { menus_[id] = std::move(items); }
     const std::vector<MenuItemTemplate>* FindMenu(UINT id) const;
+    // Page templates (resource type 23), UTF-8 text.
+    void AddHtml(UINT id, std::string text) { htmls_[id] = std::move(text); }
+    const std::string* FindHtml(UINT id) const;
 
     // The owner window; null again once that window is destroyed.
     void SetMainWnd(CWnd* wnd);
@@ -95,6 +97,7 @@ class Module {
     std::map<UINT, CursorResource> cursorResources_;
     std::map<UINT, Cursor> cursors_;
     std::map<UINT, std::vector<MenuItemTemplate>> menus_;
+    std::map<UINT, std::string> htmls_;
     HWND mainWnd_ = nullptr;
 };
 

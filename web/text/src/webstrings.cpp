@@ -1,0 +1,103 @@
+#include "web/webstrings.h"
+
+#include <mutex>
+
+namespace web {
+
+namespace {
+
+void RegisterWebStrings(ui::Module& m) {
+    m.SetTitle("QorWeb");
+    m.AddString(kIdsServletJobUrl, "qorweb?JOBBEANID=%s");
+    m.AddString(kIdsServletEncodedUrl, "response.encodeURL( \"qorweb\" )");
+    m.AddString(kIdsAspCodeBlock, "<%% %s %%>");
+    m.AddString(kIdsNumberedName, "%s%d");
+    m.AddString(kIdsResetCaption, "リセット");
+    m.AddString(kIdsResetCaptionMobile, "ﾘｾｯﾄ");
+    m.AddString(kIdsAspExpression, "<%%= %s %%>");
+    m.AddString(kIdsCrLf, "\r\n");
+    m.AddString(kIdsFileUrl, "file://%s");
+    m.AddString(kIdsNameNumberPair, "%s=%d");
+    m.AddString(kIdsNameValuePair, "%s=%s");
+    m.AddString(kIdsHeadEnd, "</head>");
+    m.AddString(kIdsLink, "<a href=\"%s\">%s</a>");
+    // Ordinary attribute quotes: doubled ones would end each value at once.
+    m.AddString(kIdsAccessKeyLink, "<a href=\"%s\" accesskey=\"%d\">&#%d;%s</a>");
+    m.AddString(kIdsLinkWithTarget, "<a href=\"%s\" target=\"%s\">%s</a>");
+    m.AddString(kIdsDirectKeyLink, "<a href=\"%s\" DIRECTKEY=\"%d\">%s</a>");
+    m.AddString(kIdsHtmlElement, "<%s>%s</%s>");
+    m.AddString(kIdsHtmlElementWithAttributes, "<%s %s>%s</%s>");
+    m.AddString(kIdsHtmlElementWithClass, "<%s class=\"%s\">%s</%s>");
+    m.AddString(kIdsAbsoluteSpanStart,
+                "<span style=\"left: %d; top: %d; width: %d; height: %d; position: absolute\">");
+    m.AddString(kIdsSelectStart, "<select size=\"%d\" name=\"%s\">");
+    m.AddString(kIdsSelectEnd, "</select>");
+    m.AddString(kIdsOption, "<option value=\"%s\">%s</option>");
+    m.AddString(kIdsOptionSelected, "<option selected value=\"%s\">%s</option>");
+    m.AddString(kIdsAbsoluteImage,
+                "<p><img alt=\"\" src=\"%s\" style=\"left: %dpx; position: absolute; top: %dpx; "
+                "width: %dpx; height : %dpx; z-index: 100\"></p>");
+    m.AddString(kIdsInput, "<input type=\"%s\" name=\"%s\" value=\"%s\" size=\"%d\">");
+    m.AddString(kIdsInputWithClass,
+                "<input class=\"%s\" type=\"%s\" name=\"%s\" value=\"%s\" size=\"%d\">");
+    m.AddString(kIdsTextArea,
+                "<textarea class=\"inputtext\" rows=\"%d\" cols=\"%d\" name=\"%s\" style=\"%s\" "
+                "tabindex=\"%d\"%s>%s</textarea>");
+    m.AddString(kIdsTextInput,
+                "<input class=\"inputtext\" type=\"text\" size=\"%d\" name=\"%s\" value=\"%s\" "
+                "style=\"%s\" tabindex=\"%d\"%s>");
+    m.AddString(kIdsBaseTarget, "<base target=\"%s\">");
+    m.AddString(kIdsResetButton,
+                "<input class=\"inputbutton\" type=\"reset\" name=\"qorRESET\" value=\"%s\">");
+    m.AddString(kIdsResetButtonMobile, "<input type=\"reset\" name=\"qorRESET\" value=\"%s\">\r\n");
+    m.AddString(kIdsSubmitButton,
+                "<input class=\"inputbutton\" type=\"submit\" name=\"%s\" value=\"%s\">");
+    m.AddString(kIdsSubmitButtonWithId,
+                "<input class=\"inputbutton\" type=\"submit\" name=\"%s\" value=\"%s\" id=\"%s\">");
+    m.AddString(kIdsSubmitButtonMobile, "<input type=\"submit\" name=\"%s\" value=\"%s\">");
+    m.AddString(kIdsHiddenInput, "<input type=\"hidden\" name=\"%s\" value=\"%s\">");
+    m.AddString(kIdsAbsoluteSpan,
+                "<span style=\"left:%d; top: %d; width: %d; height: %d; position: absolute; %s "
+                "\">%s</span>");
+    m.AddString(kIdsAbsoluteDiv,
+                "<div style=\"left: %d; top: %d; width: %d; height: %d; position: absolute; "
+                "%s\"></div>");
+    m.AddString(kIdsTransitionLink, "<a href=\"%s\" %s data-transition=\"%s\">%s</a>");
+    m.AddString(kIdsSelectWithIdStart, "<select id=\"%s\" name=\"%s\">");
+    m.AddString(kIdsOptionWithScript, "<option value=\"%s\"%s>%s</option>");
+    m.AddString(kIdsCssFontFamily, "font-family: %s;");
+    m.AddString(kIdsCssFontSize, "font-size: %dpt;");
+    m.AddString(kIdsCssBorderColor, "border-color: #%06x;");
+    m.AddString(kIdsCssTextAlign, "text-align: %s;");
+    m.AddString(kIdsCssBackgroundColor, "background-color: #%06x;");
+    m.AddString(kIdsCssColor, "color: #%06x;");
+    m.AddString(kIdsCssFontStyle, "font-style: %s;");
+    m.AddString(kIdsCssFontWeight, "font-weight: %s;");
+    m.AddString(kIdsCssBorderStyle, "border-style: %s;");
+    m.AddString(kIdsCssBorderWidth, "border-width: %dpx;");
+    m.AddString(kIdsJspConstant, "%s.%s");
+    m.AddString(kIdsJspPrintln, "out.println( \"%s\" );\r\n");
+    m.AddString(kIdsAspEndIf, "\nend if\n");
+    m.AddString(kIdsResponseWrite, "Response.Write( %s )");
+    m.AddString(kIdsResponseWriteLiteral, "Response.Write( \"%s\" )");
+    m.AddString(kIdsSmartphoneDocument,
+                "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"shift_jis\">\n");
+    // Set once jQuery Mobile is loaded: its links and forms read the flag
+    // when they are used.
+    m.AddString(kIdsSmartphoneNoAjax, "<script>$.mobile.ajaxEnabled = false;</script>");
+}
+
+}  // namespace
+
+ui::Module& WebModule() {
+    static std::once_flag once;
+    ui::Module& m = ui::Module::Get(kWebModuleName);
+    std::call_once(once, [&] { RegisterWebStrings(m); });
+    return m;
+}
+
+std::string WebString(UINT id) {
+    return WebModule().String(id);
+}
+
+}  // namespace web
