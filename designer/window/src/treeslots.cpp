@@ -47,6 +47,10 @@ int PaneSlots::TreeTargets::AddTable(CPoint, const TableDragRecord& record, BOOL
     return slots_.AddTableBox(record, fromDatabase != FALSE);
 }
 
+void PaneSlots::TreeTargets::StopScrollTimer() {
+    if (CQueryWnd* setting = slots_.Setting()) setting->StopScrollTimer();
+}
+
 panes::CDbTreeCtrl* PaneSlots::DbTree() const {
     return dynamic_cast<panes::CDbTreeCtrl*>(Pane(kDbTreeId));
 }
@@ -58,6 +62,7 @@ panes::CColumnTreeCtrl* PaneSlots::ColumnTree() const {
 void PaneSlots::SetTreeImages(const CImageList* images) {
     if (auto* tree = DbTree()) tree->SetImageList(images);
     if (auto* tree = ColumnTree()) tree->SetImageList(images);
+    if (auto* tree = CommandTree()) tree->SetImageList(images);
 }
 
 void PaneSlots::SetDBKind(SHORT kind) {

@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "designer/panes/columntree.h"
+#include "designer/panes/commandinfo.h"
+#include "designer/panes/commandlist.h"
+#include "designer/panes/commandtree.h"
 #include "designer/panes/dbtree.h"
 #include "designer/services.h"
 #include "designer/setting/querywnd.h"
@@ -115,7 +118,7 @@ class PaneSlots final : public DesignerPanes {
     void RemoveColumnTreeItem(const std::string& text) override;
     void ExpandColumnTreeRoot() override;
     void RefreshColumnTree() override { host_.Ctrl().RefreshColumnTree(); }
-    void ShowCommandTree() override {}
+    void ShowCommandTree() override;
 
     // An empty table window takes no table.
     int AddTableBox(const TableDragRecord&, bool) override { return -1; }
@@ -171,7 +174,7 @@ class PaneSlots final : public DesignerPanes {
     TreeItem TreeItemAtScreen(CPoint screen);
     bool IsTreeItemSelected(TreeItem item);
     void SelectTreeItem(TreeItem item);
-    LONG CommandTreeCaretData() { return 0; }
+    LONG CommandTreeCaretData();
 
     // -- the database and column trees' reads --
     TreeItem TreeParent(TreeItem item) override;
@@ -190,7 +193,22 @@ class PaneSlots final : public DesignerPanes {
     panes::CColumnTreeCtrl* ColumnTree() const;
     int InfoTabSelection() { return 0; }
 
+    // -- the command panes (view style 0) --
+    // The command tree (1010), the command list (1011) and the command
+    // information pane (227) in their slots; null once destroyed.
+    panes::CCommandTreeCtrl* CommandTree() const;
+    panes::CCommandListCtrl* CommandList() const;
+    panes::CCommandInfoWnd* CommandInfoPane() const;
+    // A command-tree node was selected: the command list or the
+    // information pane shows what it stands for (kind, table index).
+    void ShowCommandNode(int kind, int index);
+    std::string CommandListRowName(int row) override;
+
   private:
+    // The command panes' own windows for their slots (null for other ids),
+    // and their links to each other and to the setting window.
+    std::unique_ptr<CWnd> MakeCommandPane(UINT id);
+    void LinkCommandPanes();
     void Repaint(UINT id) const;
     // The table window or join diagram as the trees reach them: the one
     // the view style shows takes a table through AddTableBox.
@@ -201,7 +219,9 @@ class PaneSlots final : public DesignerPanes {
         void DeselectTable(int) override {}
         void SelectTable(int, UINT, BOOL) override {}
         void SelectColumn(int, int, UINT, BOOL) override {}
-        void StopScrollTimer() override {}
+        // Every drag of the trees ends here: the setting window's drop
+        // target may have left its scroll timer running.
+        void StopScrollTimer() override;
 
       private:
         PaneSlots& slots_;
