@@ -51,6 +51,29 @@ void RegisterControlStrings() {
         m.AddString(kIdHistoryDelete, "履歴の削除\n削除");
         m.AddString(kIdsCommandList, "コマンドリスト");
         m.AddString(kIdsPublicSynonym, "[PUBLIC:シノニム]");
+        m.AddString(kIdsCommandTables, "使用している表");
+        m.AddString(kIdsCommandForms, "フォーム");
+        m.AddString(kIdsCommandExcelForms, "Excelフォーム");
+        m.AddString(kIdsCommandProperties, "プロパティ");
+        m.AddString(kIdsTableName, "表名");
+        m.AddString(kIdsTableExplanation, "表説明");
+        m.AddString(kIdsColumnName, "列名");
+        m.AddString(kIdsColumnExplanation, "列説明");
+        m.AddString(kIdsDataType, "データ型");
+        m.AddString(kIdsSize, "サイズ");
+        m.AddString(kIdsScale, "スケール");
+        m.AddString(kIdsNull, "null");
+        m.AddString(kIdsFormName, "フォーム名");
+        m.AddString(kIdsFormKind, "種別");
+        m.AddString(kIdsRecordForm, "レコードフォーム");
+        m.AddString(kIdsVariableForm, "可変条件入力フォーム");
+        m.AddString(kIdsYes, "Yes");
+        m.AddString(kIdsNo, "No");
+        m.AddString(kIdsBook, "Book");
+        m.AddString(kIdsSheet, "Sheet");
+        m.AddString(kIdsTableNameTooLong, "表名の長さが制限を越えています。");
+        m.AddString(kIdsTableInUse, "表 '%1' は使用されています。削除してもよろしいてすか？");
+        m.AddString(kIdsDeleteForm, "フォーム「%1」を削除してもよろしいですか？");
         m.AddString(kIdsDragNameRefused,
                     "表 %s は名前に使えない文字を含むか長すぎるため、ドラッグできません。");
         m.AddString(kIdsSelectOnlyRun, "SELECT文以外は実行できません。");
@@ -212,6 +235,24 @@ std::string FormatControlString(UINT id, std::initializer_list<std::string_view>
         // Every marker in one pass: an argument that holds "%2" stays as it is.
         if (pattern[i] == '%' && next >= '1' && next <= '9' && n < args.size()) {
             text += *(args.begin() + n);
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
+}
+
+std::string NumberedName(std::string_view base, int number) {
+    const std::string pattern = ControlString(kIdsNameSuffix);
+    std::string text;
+    // Both markers in one pass over the pattern, never inside the name.
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern.compare(i, 2, "%s") == 0) {
+            text += base;
+            ++i;
+        } else if (pattern.compare(i, 2, "%d") == 0) {
+            text += std::to_string(number);
             ++i;
         } else {
             text += pattern[i];

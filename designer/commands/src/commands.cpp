@@ -699,8 +699,13 @@ HRESULT CVantorCtrl::GetCommandKind(const BSTR& pszCommandName, SHORT* pnRet) {
 
 HRESULT CVantorCtrl::CommandInfo() {
     if (neighbours_.dialogs) {
+        // The dialog is handed what it describes.
+        CommandInfoRequest model;
+        model.command = command_;
+        model.data = data_;
         DialogRequest request;
         request.templateId = kIddCommandInfo;
+        request.model = &model;
         neighbours_.dialogs->DoModal(request);
     }
     return S_OK;

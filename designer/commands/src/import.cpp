@@ -47,10 +47,8 @@ UINT OtherKindMessage(SHORT kind) {
 // one pass over its names rather than one per clash.
 std::string FreeName(const std::set<std::string>& names, const std::string& base) {
     if (!names.count(base)) return base;
-    const std::string format = ControlString(kIdsNameSuffix);
-    // The number goes in first: a "%d" in the name stays as it is.
     for (int counter = 1;; ++counter) {
-        std::string name = Replace(Replace(format, "%d", std::to_string(counter)), "%s", base);
+        std::string name = NumberedName(base, counter);
         if (!names.count(name)) return name;
     }
 }

@@ -139,6 +139,35 @@ inline constexpr UINT kIdsDragNameRefused = 20972;
 
 // The report-viewer page: an HTML resource, filled by the template engine.
 inline constexpr UINT kIdrReportPage = 229;
+// The command panes: the command tree's folders, the command list's
+// headings and cells, a table name too long, a table in use, deleting a
+// form.
+inline constexpr UINT kIdsCommandTables = 1014;
+inline constexpr UINT kIdsCommandForms = 1015;
+inline constexpr UINT kIdsCommandExcelForms = 1016;
+inline constexpr UINT kIdsCommandProperties = 1017;
+inline constexpr UINT kIdsTableName = 1004;
+inline constexpr UINT kIdsTableExplanation = 1005;
+inline constexpr UINT kIdsColumnName = 1006;
+inline constexpr UINT kIdsColumnExplanation = 1007;
+inline constexpr UINT kIdsDataType = 1018;
+inline constexpr UINT kIdsSize = 1019;
+inline constexpr UINT kIdsScale = 1020;
+inline constexpr UINT kIdsNull = 1021;
+inline constexpr UINT kIdsFormName = 1023;
+inline constexpr UINT kIdsFormKind = 1024;
+inline constexpr UINT kIdsRecordForm = 1031;
+inline constexpr UINT kIdsVariableForm = 1032;
+inline constexpr UINT kIdsYes = 1033;
+inline constexpr UINT kIdsNo = 1034;
+inline constexpr UINT kIdsBook = 1038;
+inline constexpr UINT kIdsSheet = 1039;
+inline constexpr UINT kIdsTableNameTooLong = 20076;
+inline constexpr UINT kIdsTableInUse = 30019;
+inline constexpr UINT kIdsDeleteForm = 30036;
+// A name made unique with a number: "%s_%d" (string 135) filled in; a "%d"
+// inside the name stays as it is.
+std::string NumberedName(std::string_view base, int number);
 
 inline constexpr const char* kControlModuleName = "VantorCtl";
 

@@ -224,6 +224,11 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // -- the host's editing, form, table and join commands (designer/routing) --
     // A current command that may take one more table (it holds fewer than 32).
     BOOL CanAddTable() const;
+    // The form and spreadsheet-form editors, opened from the command panes:
+    // EditForm fired and form editing started; a command-list row other
+    // than -1 with a name opens that form of the current command.
+    void OpenFormEditor(int listItem);
+    void OpenExcelFormEditor(int listItem);
 
     // -- the search history (designer/history) --
     // The window creation makes the history window: its own window and grid

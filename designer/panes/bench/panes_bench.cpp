@@ -2,7 +2,10 @@
 // tree) until the tree has painted, beside the data object's own loop over
 // the same tables (count, names, table objects and their explanations).
 // Each run connects afresh outside the timing, so both read the catalog.
-// Medians of five runs; the ratio is printed at the end.
+// Then a table of 2,000 columns shown in the command list (details, type
+// names from the data object) until it has painted, beside the column tree
+// filling the same table and painting it. Medians of five runs; the ratios
+// are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,11 +16,15 @@
 #include <memory>
 
 #include "com/classtable.h"
+#include "core/columninfo.h"
 #include "core/logoninfo.h"
 #include "core/ownerinfo.h"
 #include "core/tableinfo.h"
 #include "datasource.h"
+#include "designer/panes/columntree.h"
+#include "designer/panes/commandlist.h"
 #include "designer/panes/dbtree.h"
+#include "designer/strings.h"
 #include "designer/vantorctrl.h"
 #include "settings/registry.h"
 #include "testsupport/settingsfolders.h"
@@ -156,6 +163,129 @@ BENCHMARK(BM_TreeExpandPainted)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+constexpr int kColumns = 2000;
+double g_list = 0, g_columnTree = 0;
+
+// A table of the command with 2,000 columns of four types.
+ComPtr<ITableInfo> WideTable() {
+    static ComPtr<ITableInfo> table = [] {
+        ComPtr<ITableInfo> t;
+        CoCreateInstance(CLSID_TableInfo, &t);
+        t->put_OwnerName(BSTR(""));
+        t->put_TableName(BSTR("WIDE"));
+        const SHORT types[] = {4, 12, 3, 91};
+        const DATA_TYPE kinds[] = {TYPE_NUM, TYPE_SBCS, TYPE_NUM, TYPE_DATE};
+        char name[32];
+        for (int i = 0; i < kColumns; ++i) {
+            ComPtr<IColumnInfo> c;
+            CoCreateInstance(CLSID_ColumnInfo, &c);
+            std::snprintf(name, sizeof name, "c%04d", i);
+            c->put_ColumnName(BSTR(name));
+            c->put_Explanation(BSTR(std::string("列") + name));
+            c->put_TableName(BSTR("WIDE"));
+            c->put_Type(types[i % 4]);
+            c->put_DataType(kinds[i % 4]);
+            c->put_Length(10 + i % 7);
+            c->put_Scale(static_cast<SHORT>(i % 3 - 1));
+            LONG ok = 0;
+            t->AddColumn(c.get(), &ok);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The control's two image strips, blank: the list needs them to be made.
+void AddStrips() {
+    ui::Module& m = designer::ControlModule();
+    for (auto [id, size] :
+         {std::pair<UINT, int>{133, 16}, {designer::panes::kLargeImageBitmap, 32}}) {
+        if (m.FindBitmap(id)) continue;
+        ui::BitmapResource b;
+        b.width = size * 30;
+        b.height = size;
+        b.pixels.assign(static_cast<std::size_t>(b.width * b.height), 0xFF00FF);
+        m.AddBitmap(id, b);
+    }
+}
+
+void BM_CommandListShowsWideTable(benchmark::State& state) {
+    Rig& rig = TheRig();
+    rig.Connect();
+    AddStrips();
+    ComPtr<ITableInfo> table = WideTable();
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CWnd host;
+        host.Create(WS_VISIBLE, CRect(0, 0, 600, 600), nullptr, 0);
+        designer::panes::CCommandListCtrl list(rig.control.get());
+        list.CreateEx(0, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 600), &host, 1011);
+        ui::qt::ClientWidget(&host)->window()->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        list.ShowTable(0, table.get(), rig.data.get());
+        ui::qt::ListWidgetOf(list)->viewport()->repaint();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(s);
+        g_list = s;
+        state.PauseTiming();
+        shown = ui::qt::ListWidgetOf(list)->topLevelItemCount();
+        list.DestroyWindow();
+        host.DestroyWindow();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = shown;
+}
+BENCHMARK(BM_CommandListShowsWideTable)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ColumnTreeFillsWideTable(benchmark::State& state) {
+    Rig& rig = TheRig();
+    ComPtr<ITableInfo> table = WideTable();
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CWnd host;
+        host.Create(WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0);
+        designer::panes::CColumnTreeCtrl tree(rig.control.get());
+        tree.Create(WS_VISIBLE | TVS_HASBUTTONS, 0, CRect(0, 0, 300, 600), &host, 1008);
+        ui::qt::ClientWidget(&host)->window()->show();
+        HTREEITEM root = tree.InsertRootItem("command");
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        tree.AddTable(table.get(), "WIDE");
+        HTREEITEM item = tree.GetChildItem(root);
+        tree.Expand(root, TVE_EXPAND);
+        tree.Expand(item, TVE_EXPAND);
+        ui::qt::TreeWidgetOf(tree)->viewport()->repaint();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(s);
+        g_columnTree = s;
+        state.PauseTiming();
+        shown = 0;
+        for (HTREEITEM i = tree.GetChildItem(item); i; i = tree.GetNextSiblingItem(i)) ++shown;
+        tree.DestroyWindow();
+        host.DestroyWindow();
+        state.ResumeTiming();
+    }
+    state.counters["columns"] = shown;
+}
+BENCHMARK(BM_ColumnTreeFillsWideTable)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +299,12 @@ int main(int argc, char** argv) {
             "last runs: data object loop %.1f ms, tree expanded and painted %.1f ms, "
             "ratio %.2f\n",
             g_loop * 1000, g_tree * 1000, g_tree / g_loop);
+    }
+    if (g_columnTree > 0) {
+        std::printf(
+            "last runs: command list of %d columns %.1f ms, column tree of the same table "
+            "%.1f ms, ratio %.2f\n",
+            kColumns, g_list * 1000, g_columnTree * 1000, g_list / g_columnTree);
     }
     benchmark::Shutdown();
     // Gone before the application.

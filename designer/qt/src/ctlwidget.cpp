@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "designer/output/outside.h"
+#include "designer/panes/qt/paneviews.h"
 #include "sheetqt/editor.h"
 #include "sheetqt/itemdialogs.h"
 #include "ui/qt/qt.h"
@@ -32,6 +33,7 @@ bool VantorCtlWidget::CreateControl() {
     if (wnd_) return true;
     sheet::InstallEditor();
     sheet::InstallItemDialogs();
+    designer::panes::qt::InstallPaneViews();
     auto wnd = std::make_unique<designer::window::CVantorCtrlWnd>(*ctrl_);
     wnd->SetNeighbours(given_);
     if (!wnd->Create(WS_VISIBLE, CRect(0, 0, std::max(width(), 1), std::max(height(), 1)), nullptr,

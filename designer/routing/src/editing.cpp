@@ -678,4 +678,23 @@ HRESULT CVantorCtrl::EditExcelForm() {
     return S_OK;
 }
 
+// The form of a command-list row, opened by name in the current command.
+void CVantorCtrl::OpenFormEditor(int listItem) {
+    FireEditForm();
+    if (FAILED(EditForm()) || listItem == -1 || !neighbours_.panes) return;
+    const std::string name = neighbours_.panes->CommandListRowName(listItem);
+    BSTR command;
+    if (name.empty() || FAILED(command_->get_CommandName(&command))) return;
+    if (auto& form = neighbours_.form) form.FormOpen(command, BSTR(name));
+}
+
+void CVantorCtrl::OpenExcelFormEditor(int listItem) {
+    FireEditExcelForm();
+    if (FAILED(EditExcelForm()) || listItem == -1 || !neighbours_.panes) return;
+    const std::string name = neighbours_.panes->CommandListRowName(listItem);
+    BSTR command;
+    if (name.empty() || FAILED(command_->get_CommandName(&command))) return;
+    if (auto& excel = neighbours_.excel) excel.FormOpen(command, BSTR(name));
+}
+
 }  // namespace designer

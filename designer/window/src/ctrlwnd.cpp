@@ -373,6 +373,7 @@ void CVantorCtrlWnd::OnCommandTreeSelChanged(LONG itemData) {
     const int kind = static_cast<int>(LOWORD(static_cast<std::uintptr_t>(itemData)));
     itemKind_ = kind;
     Show(infoPane_, false);
+    panes_.ShowCommandNode(kind, HIWORD(static_cast<std::uintptr_t>(itemData)));
     switch (kind) {
         case kItemKindCommand:
             infoPane_ = kJoinWndId;

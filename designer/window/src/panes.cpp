@@ -15,8 +15,13 @@ struct SlotStyle {
     DWORD exStyle;
 };
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
-// The trees show buttons and lines from the root.
+// The trees show buttons and lines from the root; the command tree keeps
+// its selection shown.
 constexpr DWORD kTreeStyle(UINT id) {
+    if (id == kCommandTreeId) {
+        return WS_CLIPSIBLINGS | TVS_SHOWSELALWAYS | TVS_HASBUTTONS | TVS_HASLINES |
+               TVS_LINESATROOT;
+    }
     return id == kDbTreeId || id == kColumnTreeId ? TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT
                                                   : 0;
 }
@@ -59,6 +64,8 @@ BOOL PaneSlots::Create(CWnd* parent) {
             auto setting = std::make_unique<CQueryWnd>(ctrl);
             setting->SetPaneFontSource([this] { return PaneFont(); });
             pane = std::move(setting);
+        } else if (auto command = MakeCommandPane(slot.id)) {
+            pane = std::move(command);
         } else if (!(pane = MakeTablePane(slot.id))) {
             pane = std::make_unique<BlankPane>();
         }
@@ -68,6 +75,7 @@ BOOL PaneSlots::Create(CWnd* parent) {
         }
         slots_[slot.id] = std::move(pane);
     }
+    LinkCommandPanes();
     // The setting window measures its texts in the panes' font.
     if (CQueryWnd* setting = Setting()) setting->SetFont(PaneFont(), FALSE);
     if (CTableWnd* table = TableWindow()) table->SetFont(PaneFont(), FALSE);

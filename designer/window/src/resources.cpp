@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "designer/panes/commandlist.h"
+#include "designer/panes/resources.h"
 #include "designer/window/ids.h"
 
 namespace designer::window {
@@ -88,6 +90,15 @@ void Document(Canvas c, bool marked) {
     if (marked) c.Tick();
 }
 
+// A spreadsheet: a green-headed grid.
+void Sheet(Canvas c) {
+    c.Fill(2, 3, 14, 13, 0xFFFFFF);
+    c.Frame(2, 3, 14, 13, 0x274E13);
+    c.Fill(2, 3, 14, 5, 0x6AA84F);
+    for (int x : {5, 8, 11}) c.Fill(x, 5, x + 1, 13, 0xB7B7B7);
+    for (int y : {7, 9, 11}) c.Fill(2, y, 14, y + 1, 0xB7B7B7);
+}
+
 ui::BitmapResource ImageStrip() {
     ui::BitmapResource bitmap;
     bitmap.width = kStride;
@@ -116,10 +127,27 @@ ui::BitmapResource ImageStrip() {
     // The command owner and its commands.
     Folder(at(24), 0x6FA8DC, false);
     Folder(at(25), 0x6FA8DC, true);
-    Document(at(26), false);
-    Document(at(27), true);
-    Owner(at(28), false);
-    Document(at(29), false);
+    // The command tree's folders, a form and a spreadsheet form.
+    Folder(at(26), 0xE69138, false);
+    Folder(at(27), 0xE69138, true);
+    Document(at(28), false);
+    Sheet(at(29));
+    return bitmap;
+}
+
+// The same pictures twice as large (bitmap 218), for the command list's
+// icon view.
+ui::BitmapResource LargeImageStrip(const ui::BitmapResource& small) {
+    ui::BitmapResource bitmap;
+    bitmap.width = small.width * 2;
+    bitmap.height = small.height * 2;
+    bitmap.pixels.resize(static_cast<std::size_t>(bitmap.width * bitmap.height));
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            bitmap.pixels[static_cast<std::size_t>(y * bitmap.width + x)] =
+                small.pixels[static_cast<std::size_t>((y / 2) * small.width + x / 2)];
+        }
+    }
     return bitmap;
 }
 
@@ -144,7 +172,10 @@ std::vector<std::string> SplitArrow(bool vertical) {
 
 void AddWindowResources(ui::Module& m) {
     if (m.FindBitmap(kImageListBitmap)) return;
-    m.AddBitmap(kImageListBitmap, ImageStrip());
+    const ui::BitmapResource strip = ImageStrip();
+    m.AddBitmap(kImageListBitmap, strip);
+    m.AddBitmap(panes::kLargeImageBitmap, LargeImageStrip(strip));
+    panes::AddCommandPaneMenus(m);
     m.AddCursor(kCursorVerticalBar, ui::CursorFromPicture(SplitArrow(true), CPoint(9, 9)));
     m.AddCursor(kCursorHorizontalBar, ui::CursorFromPicture(SplitArrow(false), CPoint(9, 9)));
     using T = ui::MenuItemTemplate;

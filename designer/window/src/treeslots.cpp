@@ -49,6 +49,10 @@ int PaneSlots::TreeTargets::AddTable(CPoint point, const TableDragRecord& record
     return table ? table->AddTable(&point, &record, fromDatabase) : -1;
 }
 
+void PaneSlots::TreeTargets::StopScrollTimer() {
+    if (CQueryWnd* setting = slots_.Setting()) setting->StopScrollTimer();
+}
+
 panes::CDbTreeCtrl* PaneSlots::DbTree() const {
     return dynamic_cast<panes::CDbTreeCtrl*>(Pane(kDbTreeId));
 }
@@ -60,6 +64,7 @@ panes::CColumnTreeCtrl* PaneSlots::ColumnTree() const {
 void PaneSlots::SetTreeImages(const CImageList* images) {
     if (auto* tree = DbTree()) tree->SetImageList(images);
     if (auto* tree = ColumnTree()) tree->SetImageList(images);
+    if (auto* tree = CommandTree()) tree->SetImageList(images);
 }
 
 void PaneSlots::SetDBKind(SHORT kind) {

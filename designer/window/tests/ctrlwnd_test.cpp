@@ -518,3 +518,31 @@ TEST_F(CtrlWindow, SettingCallsReachTheSettingWindow) {
 
 }  // namespace
 }  // namespace designer::window
+
+namespace designer::window {
+namespace {
+
+// A drag from the database tree, dropped nowhere, still stops the scroll
+// timer the setting window's drop target may have left running.
+TEST_F(CtrlWindow, ATreeDragEndsTheSettingWindowsScrollTimer) {
+    Create(800, 600);
+    CQueryWnd* setting = wnd_->Panes().Setting();
+    panes::CDbTreeCtrl* tree = wnd_->Panes().DbTree();
+    ASSERT_NE(setting, nullptr);
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM owner = tree->InsertOwnerItem(tree->InsertRootItem("DB"), "SCOTT");
+    HTREEITEM table = tree->InsertTableItem(owner, "EMP", FALSE);
+    ctrl().SetTreeItemName(reinterpret_cast<TreeItem>(table), "EMP", "EMP");
+    tree->SelectItem(table);
+    auto session = std::make_shared<ui::FakeDragSession>();
+    session->cancel = true;
+    ui::SetDragSession(session);
+    setting->StartScrollTimer(0xFF00, 100);
+    EXPECT_EQ(tree->DragSelection(), DROPEFFECT_NONE);
+    ui::SetDragSession(nullptr);
+    EXPECT_EQ(session->runs, 1);
+    EXPECT_NE(setting->ScrollTimerId(), 0xFF00u);
+}
+
+}  // namespace
+}  // namespace designer::window

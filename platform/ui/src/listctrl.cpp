@@ -185,7 +185,7 @@ int CListCtrl::GetSelectedCount() const {
 }
 
 int CListCtrl::HitTest(CPoint point) const {
-    if (view_) return view_->ItemAtY(point.y);
+    if (view_) return view_->ItemAt(point);
     const int top = (GetStyle() & LVS_TYPEMASK) == LVS_REPORT ? kListHeaderHeight : 0;
     if (point.y < top) return -1;
     const int row = (point.y - top) / kListRowHeight;

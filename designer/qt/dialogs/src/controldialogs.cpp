@@ -1,5 +1,6 @@
 #include "designer/qt/controldialogs.h"
 
+#include "designer/panes/qt/paneviews.h"
 #include "designer/qt/fileviews.h"
 #include "designer/setting/qt/settingviews.h"
 #include "designer/strings.h"
@@ -16,6 +17,7 @@ ControlDialogs::ControlDialogs(QWidget* control)
     RegisterFileViews(ControlDialogRegistry(), control);
     RegisterSettingViews(ControlDialogRegistry(), control);
     RegisterTableWndViews(ControlDialogRegistry(), control);
+    panes::qt::RegisterPaneViews(ControlDialogRegistry(), control);
 }
 
 void ControlDialogs::Fill(Neighbours& neighbours) {

@@ -195,6 +195,11 @@ class RecordingPanes final : public designer::DesignerPanes {
         return unusedTables.count(owner + "." + table) == 0;
     }
     void SetSettingRedraw(bool redraw) override;
+    // The command list's first-column texts by row.
+    std::vector<std::string> listRows;
+    std::string CommandListRowName(int row) override {
+        return row >= 0 && row < static_cast<int>(listRows.size()) ? listRows[row] : std::string();
+    }
     void ScrollSettingHome() override { Log("ScrollSettingHome()"); }
     void RepaintSetting() override { Log("RepaintSetting()"); }
 

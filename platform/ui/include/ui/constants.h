@@ -369,6 +369,7 @@ inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
 inline constexpr DWORD TVS_HASLINES = 0x0002;
 inline constexpr DWORD TVS_LINESATROOT = 0x0004;
 inline constexpr DWORD TVS_EDITLABELS = 0x0008;
+inline constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
 inline constexpr DWORD TVS_TRACKSELECT = 0x0200;
 
 // Answers of WM_GETDLGCODE.

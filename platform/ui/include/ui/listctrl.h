@@ -4,8 +4,8 @@
 // (selected, focused). The window is the model and handles its own clicks
 // and arrow keys as the system's list does; what changes is told to the
 // parent as WM_NOTIFY. On the screen a view made by the installed backend
-// shows it; without one the rows lie 18 pixels apart below a 20-pixel
-// header.
+// shows it, as rows under headings or as large icons by the view style;
+// without one the rows lie 18 pixels apart below a 20-pixel header.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,8 +70,9 @@ class ListView {
     virtual ~ListView() = default;
     virtual void Refresh() = 0;
     virtual void Resize(int cx, int cy) = 0;
-    // The row under a client y; -1 for none.
-    virtual int ItemAtY(int y) = 0;
+    // The row under a client point (in the icon view the icons lie side by
+    // side); -1 for none.
+    virtual int ItemAt(CPoint point) = 0;
 };
 
 using ListViewFactory = std::function<std::unique_ptr<ListView>(CListCtrl& list)>;

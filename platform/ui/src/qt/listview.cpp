@@ -1,7 +1,10 @@
-// The Qt view of a list control: a QTreeWidget without a tree that only
-// shows the model (its own selection off, the selected flags painted from
-// the model); the mouse over it is the list's, as its messages.
+// The Qt view of a list control: a QTreeWidget without a tree for the report
+// view and a QListWidget of large icons for the icon view, one of them shown
+// by the view style. Both only show the model (their own selection off, the
+// selected flags painted from the model); the mouse over them is the list's,
+// as its messages.
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -38,25 +41,40 @@ class QtListView final : public QObject, public ListView {
   public:
     QtListView(CListCtrl& list, QWidget* client) : list_(list), client_(client) {
         view_ = new QTreeWidget(client);
+        icons_ = new QListWidget(client);
         alive_ = view_;
+        iconsAlive_ = icons_;
         viewport_ = view_->viewport();
         view_->setRootIsDecorated(false);
-        view_->setSelectionMode(QAbstractItemView::NoSelection);
-        view_->setFocusPolicy(Qt::NoFocus);
-        view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view_->setItemDelegate(new ListDelegate(list, view_));
-        viewport_->installEventFilter(this);
-        view_->setGeometry(client->rect());
+        for (QAbstractItemView* v :
+             {static_cast<QAbstractItemView*>(view_), static_cast<QAbstractItemView*>(icons_)}) {
+            v->setSelectionMode(QAbstractItemView::NoSelection);
+            v->setFocusPolicy(Qt::NoFocus);
+            v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            v->setItemDelegate(new ListDelegate(list, v));
+            v->viewport()->installEventFilter(this);
+            v->setGeometry(client->rect());
+        }
+        icons_->setViewMode(QListView::IconMode);
+        icons_->setMovement(QListView::Static);
+        icons_->setResizeMode(QListView::Adjust);
+        icons_->setWordWrap(true);
         view_->show();
+        icons_->hide();
         dirty_ = true;
         Rebuild();
     }
     ~QtListView() override {
         if (alive_) delete view_;
+        if (iconsAlive_) delete icons_;
     }
     QTreeWidget* Widget() {
         Rebuild();
         return view_;
+    }
+    QListWidget* Icons() {
+        Rebuild();
+        return icons_;
     }
 
     // Changes come one by one while a list fills: the rows are made again
@@ -68,9 +86,16 @@ class QtListView final : public QObject, public ListView {
             this, [this] { Rebuild(); }, Qt::QueuedConnection);
     }
     void Rebuild() {
-        if (!alive_ || !dirty_) return;
+        if (!alive_ || !iconsAlive_ || !dirty_) return;
         dirty_ = false;
         const bool report = (list_.GetStyle() & LVS_TYPEMASK) == LVS_REPORT;
+        view_->setVisible(report);
+        icons_->setVisible(!report);
+        viewport_ = report ? view_->viewport() : icons_->viewport();
+        if (!report) {
+            RebuildIcons();
+            return;
+        }
         const int columns = report ? std::max(1, list_.GetColumnCount()) : 1;
         view_->setHeaderHidden(!report);
         view_->setColumnCount(columns);
@@ -97,13 +122,35 @@ class QtListView final : public QObject, public ListView {
             }
         }
     }
+    // The large icons: the first column's text under its image.
+    void RebuildIcons() {
+        const CImageList* images = list_.GetImageList(LVSIL_NORMAL);
+        if (images) {
+            const CSize size = images->GetImageSize();
+            icons_->setIconSize(QSize(size.cx, size.cy));
+            icons_->setGridSize(QSize(size.cx * 3, size.cy * 2 + 8));
+        }
+        icons_->clear();
+        for (int i = 0; i < list_.GetItemCount(); ++i) {
+            auto* item = new QListWidgetItem(ListQ(list_.GetItemText(i, 0)), icons_);
+            const int image = list_.GetItemImage(i, 0);
+            if (image >= 0) item->setIcon(IconOf(images, image));
+            item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        }
+    }
     void Resize(int cx, int cy) override {
         if (alive_) view_->setGeometry(0, 0, cx, cy);
+        if (iconsAlive_) icons_->setGeometry(0, 0, cx, cy);
     }
-    int ItemAtY(int y) override {
-        if (!alive_) return -1;
+    int ItemAt(CPoint point) override {
+        if (!alive_ || !iconsAlive_) return -1;
         Rebuild();
-        const QPoint at = viewport_->mapFrom(client_, QPoint(1, y));
+        if ((list_.GetStyle() & LVS_TYPEMASK) != LVS_REPORT) {
+            const QPoint at = icons_->viewport()->mapFrom(client_, QPoint(point.x, point.y));
+            QListWidgetItem* item = icons_->itemAt(at);
+            return item ? icons_->row(item) : -1;
+        }
+        const QPoint at = view_->viewport()->mapFrom(client_, QPoint(1, point.y));
         if (at.y() < 0) return -1;
         QTreeWidgetItem* item = view_->itemAt(QPoint(1, at.y()));
         return item ? view_->indexOfTopLevelItem(item) : -1;
@@ -111,11 +158,19 @@ class QtListView final : public QObject, public ListView {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched != viewport_ || !alive_) return false;
+        if (watched != viewport_ || !alive_ || !iconsAlive_) return false;
         UINT message = 0;
-        // Only mouse events are mouse events: the cast waits for the type.
-        const auto* m = dynamic_cast<QMouseEvent*>(e);
-        if (!m) return false;
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove:
+                break;
+            default:
+                return false;
+        }
+        // Only mouse events from here on.
+        auto* m = static_cast<QMouseEvent*>(e);
         switch (e->type()) {
             case QEvent::MouseButtonPress:
                 message = m->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
@@ -126,11 +181,9 @@ class QtListView final : public QObject, public ListView {
             case QEvent::MouseButtonRelease:
                 message = m->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP;
                 break;
-            case QEvent::MouseMove:
+            default:
                 message = WM_MOUSEMOVE;
                 break;
-            default:
-                return false;
         }
         const QPoint at = viewport_->mapTo(client_, m->position().toPoint());
         UINT flags = 0;
@@ -146,7 +199,9 @@ class QtListView final : public QObject, public ListView {
     CListCtrl& list_;
     QWidget* client_;
     QTreeWidget* view_ = nullptr;
+    QListWidget* icons_ = nullptr;
     QPointer<QObject> alive_;
+    QPointer<QObject> iconsAlive_;
     QWidget* viewport_ = nullptr;
     bool dirty_ = false;
 };
@@ -156,6 +211,11 @@ class QtListView final : public QObject, public ListView {
 QTreeWidget* ListWidgetOf(const CListCtrl& list) {
     auto* v = dynamic_cast<QtListView*>(list.View());
     return v ? v->Widget() : nullptr;
+}
+
+QListWidget* IconWidgetOf(const CListCtrl& list) {
+    auto* v = dynamic_cast<QtListView*>(list.View());
+    return v ? v->Icons() : nullptr;
 }
 
 void InstallListViews() {

@@ -84,7 +84,12 @@ class CImportCommandDlg final : public DialogModel {
     void OnOK();
 };
 
-// The command information dialog, shown without a parent.
+// The command information dialog, shown without a parent: it describes
+// the current command with the data object's type names.
 inline constexpr UINT kIddCommandInfo = 216;
+struct CommandInfoRequest final : DialogModel {
+    ComPtr<ICommandInfo> command;
+    ComPtr<IVantorData> data;
+};
 
 }  // namespace designer

@@ -87,6 +87,8 @@ class CBaseTreeCtrl : public CTreeCtrlEx {
     BOOL IsColumnItem(HTREEITEM item) const;
 
     CVantorCtrl* Ctrl() const { return ctrl_; }
+    // Says which names a drag block could not hold, one message each.
+    static void ReportRefusedNames(const std::vector<std::string>& names);
 
   protected:
     // The pane the control shows tables in: the table window unless the
@@ -96,8 +98,6 @@ class CBaseTreeCtrl : public CTreeCtrlEx {
     SettingPaneTarget* SettingWindow() const { return queryWnd_; }
     // The mouse cursor in client coordinates.
     CPoint CursorPoint() const;
-    // Says which names a drag block could not hold, one message each.
-    static void ReportRefusedNames(const std::vector<std::string>& names);
     HTREEITEM Append(HTREEITEM parent, std::string_view text, int image, int selectedImage,
                      std::uintptr_t data, bool hasChildren);
 

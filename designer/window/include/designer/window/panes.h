@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "designer/panes/columntree.h"
+#include "designer/panes/commandinfo.h"
+#include "designer/panes/commandlist.h"
+#include "designer/panes/commandtree.h"
 #include "designer/panes/dbtree.h"
 #include "designer/services.h"
 #include "designer/setting/querywnd.h"
@@ -123,7 +126,7 @@ class PaneSlots final : public DesignerPanes {
     void RemoveColumnTreeItem(const std::string& text) override;
     void ExpandColumnTreeRoot() override;
     void RefreshColumnTree() override { host_.Ctrl().RefreshColumnTree(); }
-    void ShowCommandTree() override {}
+    void ShowCommandTree() override;
 
     // The table window (designer/window/src/tableslots.cpp).
     int AddTableBox(const TableDragRecord& record, bool newTable) override;
@@ -179,7 +182,7 @@ class PaneSlots final : public DesignerPanes {
     TreeItem TreeItemAtScreen(CPoint screen);
     bool IsTreeItemSelected(TreeItem item);
     void SelectTreeItem(TreeItem item);
-    LONG CommandTreeCaretData() { return 0; }
+    LONG CommandTreeCaretData();
 
     // -- the database and column trees' reads --
     TreeItem TreeParent(TreeItem item) override;
@@ -198,7 +201,22 @@ class PaneSlots final : public DesignerPanes {
     panes::CColumnTreeCtrl* ColumnTree() const;
     int InfoTabSelection() { return 0; }
 
+    // -- the command panes (view style 0) --
+    // The command tree (1010), the command list (1011) and the command
+    // information pane (227) in their slots; null once destroyed.
+    panes::CCommandTreeCtrl* CommandTree() const;
+    panes::CCommandListCtrl* CommandList() const;
+    panes::CCommandInfoWnd* CommandInfoPane() const;
+    // A command-tree node was selected: the command list or the
+    // information pane shows what it stands for (kind, table index).
+    void ShowCommandNode(int kind, int index);
+    std::string CommandListRowName(int row) override;
+
   private:
+    // The command panes' own windows for their slots (null for other ids),
+    // and their links to each other and to the setting window.
+    std::unique_ptr<CWnd> MakeCommandPane(UINT id);
+    void LinkCommandPanes();
     void Repaint(UINT id) const;
     // The window of the table window's or the constraints pane's slot; null
     // for any other slot.
@@ -212,6 +230,8 @@ class PaneSlots final : public DesignerPanes {
         void DeselectTable(int index) override;
         void SelectTable(int index, UINT flags, BOOL repaint) override;
         void SelectColumn(int table, int column, UINT flags, BOOL repaint) override;
+        // Every drag of the trees ends here: the setting window's drop
+        // target may have left its scroll timer running.
         void StopScrollTimer() override;
 
       private:

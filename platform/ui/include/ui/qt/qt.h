@@ -16,6 +16,7 @@
 #include "ui/surface.h"
 
 class QPainter;
+class QListWidget;
 class QTreeWidget;
 class QWidget;
 class CImageList;
@@ -55,8 +56,10 @@ QWidget* ClientWidget(const CWnd* wnd);
 QIcon IconOf(const CImageList* images, int image);
 // The widget showing a tree control; null for a tree without a view.
 QTreeWidget* TreeWidgetOf(const CTreeCtrl& tree);
-// The widget showing a list control; null for a list without a view.
+// The widget showing a list control in report view, and the one showing it
+// as large icons; null for a list without a view.
 QTreeWidget* ListWidgetOf(const CListCtrl& list);
+QListWidget* IconWidgetOf(const CListCtrl& list);
 // The virtual key (VK_...) of a Qt key; 0 for a key without one.
 UINT ToVirtualKey(int qtKey, Qt::KeyboardModifiers mods);
 
