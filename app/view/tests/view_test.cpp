@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/frame/notice.h"
+#include "app/frame/resources.h"
 #include "app/settings/profile.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/vantorview.h"
@@ -21,6 +22,7 @@
 #include "core/tableinfo.h"
 #include "datasource.h"
 #include "designertest/recording.h"
+#include "dialogs/qordialog2.h"
 #include "logontest.h"
 #include "settings/registry.h"
 #include "testsupport/testing.h"
@@ -743,6 +745,8 @@ TEST_F(ViewTest, CountingShowsTheNoticeAndTheWaitCursorUntilTheCountIsIn) {
     db_.Shell("INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c')");
     Create();
     NewFileWithCommand("t", "c");
+    // The notice's text is the frame's string, as the program's frame adds it.
+    app::AddFrameResources(ProgramModule());
     std::vector<std::string> notices;
     app::SetNoticeViewFactory([&] { return std::make_unique<RecordingNotice>(&notices); });
     ASSERT_TRUE(State(app::ID_RUN_COUNT).enabled);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/frame/mainframe.h"
+#include "app/frame/resources.h"
 #include "app/settings/output.h"
 #include "app/view/childview.h"
 #include "app/view/viewchange.h"
@@ -37,9 +38,6 @@ inline constexpr UINT ID_DELETE_ITEM = 30051;
 inline constexpr UINT ID_DELETE_ALL_ITEMS = 30151;
 inline constexpr UINT ID_DELETE_ITEM_SETTING = 30153;
 inline constexpr UINT ID_DELETE_ALL_SETTINGS = 30152;
-inline constexpr UINT ID_JOIN_FIRST = 31000;
-inline constexpr UINT ID_JOIN_LAST = 31013;
-inline constexpr UINT ID_JOIN_CANCEL = 31014;
 inline constexpr UINT ID_JOIN_CANCEL_ALL = 30156;
 inline constexpr UINT ID_JOIN_INFO = 30214;
 inline constexpr UINT ID_COMMENT = 30216;
@@ -52,7 +50,6 @@ inline constexpr UINT ID_MODE_KEY_DELETE = 30089;
 inline constexpr UINT ID_MODE_BULK_DELETE = 30090;
 inline constexpr UINT ID_MODE_KEY_UPDATE = 30095;
 inline constexpr UINT ID_MODE_BULK_UPDATE = 30096;
-inline constexpr UINT ID_OUTPUT_SCREEN = 30024;
 inline constexpr UINT ID_OUTPUT_APPLICATION = 30025;
 inline constexpr UINT ID_OUTPUT_FILE = 30027;
 inline constexpr UINT ID_OUTPUT_CLIPBOARD = 30026;
