@@ -116,8 +116,4 @@ void PaneSlots::TreeTargets::SelectColumn(int tableIndex, int column, UINT flags
     }
 }
 
-void PaneSlots::TreeTargets::StopScrollTimer() {
-    if (CQueryWnd* setting = slots_.Setting()) setting->StopScrollTimer();
-}
-
 }  // namespace designer::window
