@@ -1,14 +1,14 @@
 #pragma once
 // The table window's, the constraints pane's and the table definition
-// dialog's messages and texts in the control's string table.
+// dialog's messages and texts in the control's string table (those the
+// command panes share are in designer/strings.h).
+#include "designer/strings.h"
 #include "ui/types.h"
 
 namespace designer {
 
 inline constexpr UINT kIdsDifferentJoinTypes = 20016;
-inline constexpr UINT kIdsTableNameTooLong = 20076;
 inline constexpr UINT kIdsTooManyJoins = 20100;
-inline constexpr UINT kIdsTableInUse = 30019;
 inline constexpr UINT kIdsCancelAllJoins = 30034;
 inline constexpr UINT kIdsNoIndexKeyInfo = 30035;
 inline constexpr UINT kIdsTableNameLabel = 1004;
