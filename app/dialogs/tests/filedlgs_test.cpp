@@ -146,7 +146,9 @@ TEST_F(FileDialogs, TheOpenDialogsReadOnlyBoxIsReadBack) {
         });
         ASSERT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(shown, c.shown);
-        if (c.shown) EXPECT_EQ(text.toStdString(), "読み取り専用ファイルとして開く(&R)");
+        if (c.shown) {
+            EXPECT_EQ(text.toStdString(), "読み取り専用ファイルとして開く(&R)");
+        }
         EXPECT_EQ(dialog.GetReadOnlyPref(), c.readOnly);
     }
 }

@@ -214,8 +214,12 @@ TEST_F(CommandPanesOnQt, EachNodeShowsItsPaneAndAColumnDragsOut) {
         QApplication::processEvents();
         EXPECT_EQ(wnd->InfoPane(), wnd->Pane(n.pane));
         EXPECT_TRUE(wnd->Pane(n.pane)->IsWindowVisible());
-        if (n.mode > 0) EXPECT_EQ(list->Mode(), n.mode);
-        if (n.pane != window::kCommandListId) EXPECT_FALSE(list->IsWindowVisible());
+        if (n.mode > 0) {
+            EXPECT_EQ(list->Mode(), n.mode);
+        }
+        if (n.pane != window::kCommandListId) {
+            EXPECT_FALSE(list->IsWindowVisible());
+        }
         if (n.picture) Save(&widget, n.picture);
     }
     // The information pane shows the comment in its edit.
