@@ -30,7 +30,13 @@ std::string Doubled(std::string_view text, std::string_view quote) {
 }
 
 std::string StringLiteral(std::string_view text) {
-    return "'" + DoubledQuotes(text) + "'";
+    // Appended piece by piece: GCC 12 misreads "'" + string as an overflow.
+    std::string out;
+    out.reserve(text.size() + 8);
+    out += '\'';
+    out += DoubledQuotes(text);
+    out += '\'';
+    return out;
 }
 
 bool QuotesAreDoubled(std::string_view v) {
