@@ -93,8 +93,8 @@ void RegisterTableWndResources() {
         m.AddString(kIdsTableInUse, "表 '%1' は使用されています。削除してもよろしいてすか？");
         m.AddString(kIdsCancelAllJoins, "全ての結合を解除します。よろしいですか？");
         m.AddString(kIdsNoIndexKeyInfo, "インデックス／キー情報（ありません）(&I)...");
-        m.AddString(kIdsTableNameLabel, "表名");
-        m.AddString(kIdsColumnNameLabel, "列名");
+        m.AddString(kIdsTableName, "表名");
+        m.AddString(kIdsColumnName, "列名");
         m.AddString(kIdsKeyPrimary, "PRIMARY");
         m.AddString(kIdsKeyUnique, "UNIQUE");
         m.AddString(kIdsKeyForeign, "FOREIGN");

@@ -225,10 +225,9 @@ void CTableWnd::DrawTable(CDC* dc, int i, BOOL detail, const CRect& clip) {
                 } else {
                     dc->SetTextColor(kRed);
                     if (k < 3) {
-                        label =
-                            labels.rows[k] ? labels.rows[k] : ControlString(kIdsColumnNameLabel);
+                        label = labels.rows[k] ? labels.rows[k] : ControlString(kIdsColumnName);
                     } else if (kind == DB_NEC && rdb == 2) {
-                        label = ControlString(kIdsTableNameLabel);
+                        label = ControlString(kIdsTableName);
                         CRect name(row.right, row.top, clip.right, row.bottom);
                         dc->DrawText(tableName.view(), &name, kLeft);
                     } else if (!ownerName.empty()) {

@@ -11,8 +11,6 @@ inline constexpr UINT kIdsDifferentJoinTypes = 20016;
 inline constexpr UINT kIdsTooManyJoins = 20100;
 inline constexpr UINT kIdsCancelAllJoins = 30034;
 inline constexpr UINT kIdsNoIndexKeyInfo = 30035;
-inline constexpr UINT kIdsTableNameLabel = 1004;
-inline constexpr UINT kIdsColumnNameLabel = 1006;
 // The constraints pane: kinds of keys and the lists' headings.
 inline constexpr UINT kIdsKeyPrimary = 1010;
 inline constexpr UINT kIdsKeyUnique = 1011;
