@@ -11,6 +11,7 @@
 // The string member `bstrVal` lives outside the union (it is a value type);
 // it is null whenever vt is not VT_BSTR.
 #include <cstdint>
+#include <string_view>
 
 #include "com/bstr.h"
 #include "com/hresult.h"
@@ -138,6 +139,17 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
 // not fit vt, DISP_E_TYPEMISMATCH when it has no form in vt (unreadable text,
 // VT_NULL, arrays, errors), DISP_E_BADVARTYPE for a type code not supported.
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt);
+
+// Same type and same value: two empty variants are equal, texts compare
+// exactly (a null text differs from an empty one), numbers by value of their
+// own type (1 as VT_I4 differs from 1 as VT_I2). Interfaces, arrays and
+// values held by reference are equal when they are the same object.
+bool VariantEqual(const VARIANT& a, const VARIANT& b);
+
+// Variants of one value, for setting properties.
+VARIANT LongVariant(LONG value);
+VARIANT DoubleVariant(double value);
+VARIANT TextVariant(std::string_view text);
 
 // Bytes a value of a fixed-size scalar type occupies (1 for VT_I1, 8 for
 // VT_DATE...); 0 for every other type: strings, variants, interfaces, VT_EMPTY,
