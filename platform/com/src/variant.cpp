@@ -722,7 +722,21 @@ VARIANT::~VARIANT() {
     ClearImpl(*this, true);
 }
 
+namespace {
+// A value the union holds alone (no text, object, array or reference):
+// copying it is copying its bits. Styles copy dozens of these at a time.
+bool IsPlainValue(VARTYPE vt) {
+    return vt == VT_EMPTY || vt == VT_NULL ||
+           (vt != VT_BSTR && vt != VT_UNKNOWN && vt != VT_DISPATCH && VarTypeScalarSize(vt) != 0);
+}
+}  // namespace
+
 VARIANT::VARIANT(const VARIANT& other) : llVal(0) {
+    if (IsPlainValue(other.vt)) {
+        vt = other.vt;
+        CopyUnion(*this, other);
+        return;
+    }
     VariantCopy(this, &other);
 }
 
@@ -734,6 +748,11 @@ VARIANT::VARIANT(VARIANT&& other) noexcept : vt(other.vt), bstrVal(std::move(oth
 }
 
 VARIANT& VARIANT::operator=(const VARIANT& other) {
+    if (IsPlainValue(vt) && IsPlainValue(other.vt)) {
+        vt = other.vt;
+        CopyUnion(*this, other);
+        return *this;
+    }
     VariantCopy(this, &other);
     return *this;
 }

@@ -1,9 +1,13 @@
 // The form model where the designer's user waits, on forms of 100 to 5,000
 // items (record cells with a sum under every fourth): the column map the
 // output and the designer build, a deep copy of the form, one drag step
-// (every item moved one unit under the history, as a drop of the whole
-// selection) and its undo. The time per item should not grow with the form.
+// under the history (a selection of 20 items moved one unit, and every item
+// of the form moved) and the undo of moving every item. The time per item
+// should not grow with the form; a drag step should not grow with it at all.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "spreadsheet/undoreplay.h"
 #include "spreadsheet/worksheet.h"
@@ -46,12 +50,21 @@ class NullSink : public IUndoReplaySink {
     void InvalidateAll() override {}
 };
 
-// Moves every record cell one unit right as one step.
-void DragStep(CWorkSheet& ws, int dx) {
-    ws.BeginUndo(UNDO_MOVE);
+// The copies the sheet window holds of its selection: every step-th cell.
+std::vector<CSheetCell> Selection(const CWorkSheet& ws, int step) {
+    std::vector<CSheetCell> selection;
     CSheetCell cell;
-    for (int i = 0; i < ws.GetCellCount(); ++i) {
+    for (int i = 0; i < ws.GetCellCount(); i += step) {
         ws.GetCellAt(i, cell);
+        selection.push_back(cell);
+    }
+    return selection;
+}
+
+// Moves the selected cells one unit as one step, as a drop does.
+void DragStep(CWorkSheet& ws, std::vector<CSheetCell>& selection, int dx) {
+    ws.BeginUndo(UNDO_MOVE);
+    for (CSheetCell& cell : selection) {
         cell.m_rect.OffsetRect(dx, 0);
         ws.SetCell(cell.m_dwItem, cell);
     }
@@ -85,11 +98,13 @@ void BM_DeepCopy(benchmark::State& state) {
     SetItems(state);
 }
 
-void BM_DragStep(benchmark::State& state) {
-    CWorkSheet ws = MakeForm(static_cast<int>(state.range(0)));
+void DragBench(benchmark::State& state, int selected) {
+    const int items = static_cast<int>(state.range(0));
+    CWorkSheet ws = MakeForm(items);
+    std::vector<CSheetCell> selection = Selection(ws, std::max(1, items / selected));
     int dx = 1;
     for (auto _ : state) {
-        DragStep(ws, dx);
+        DragStep(ws, selection, dx);
         dx = -dx;
         state.PauseTiming();
         ws.ClearUndo();
@@ -98,13 +113,24 @@ void BM_DragStep(benchmark::State& state) {
     SetItems(state);
 }
 
-void BM_UndoDragStep(benchmark::State& state) {
+void BM_DragSelection(benchmark::State& state) {
+    DragBench(state, 20);
+}
+
+void BM_DragEveryItem(benchmark::State& state) {
+    DragBench(state, static_cast<int>(state.range(0)));
+}
+
+void BM_UndoDragEveryItem(benchmark::State& state) {
     CWorkSheet ws = MakeForm(static_cast<int>(state.range(0)));
+    std::vector<CSheetCell> selection = Selection(ws, 1);
     NullSink sink;
+    int dx = 1;
     for (auto _ : state) {
         state.PauseTiming();
         ws.ClearUndo();
-        DragStep(ws, 1);
+        DragStep(ws, selection, dx);
+        dx = -dx;
         state.ResumeTiming();
         UndoFormStep(&ws, sink);
     }
@@ -113,33 +139,11 @@ void BM_UndoDragStep(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BuildColumnMap)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Complexity()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DeepCopy)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Complexity()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DragStep)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Complexity()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoDragStep)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Complexity()
-    ->Unit(benchmark::kMicrosecond);
+#define FORM_SIZES Arg(100)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_BuildColumnMap)->FORM_SIZES->Complexity();
+BENCHMARK(BM_DeepCopy)->FORM_SIZES->Complexity();
+BENCHMARK(BM_DragSelection)->FORM_SIZES;
+BENCHMARK(BM_DragEveryItem)->FORM_SIZES->Complexity();
+BENCHMARK(BM_UndoDragEveryItem)->FORM_SIZES->Complexity();
 
 BENCHMARK_MAIN();

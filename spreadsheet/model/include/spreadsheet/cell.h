@@ -21,7 +21,9 @@ class CSheetCell {
   public:
     CSheetCell() = default;
     CSheetCell(const CSheetCell&) = default;
+    CSheetCell(CSheetCell&&) = default;
     CSheetCell& operator=(const CSheetCell&) = default;
+    CSheetCell& operator=(CSheetCell&&) = default;
     virtual ~CSheetCell() = default;
 
     // The position and m_bSum are working state: they do not count.

@@ -4,7 +4,6 @@
 // A designer command opens a step; while it is open every setter of the form
 // records into it; undo and redo write the copies back through the setters.
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "base/types.h"
@@ -47,9 +46,10 @@ inline constexpr int kUndoFormKey = -1;
 // the whole form) and a copy the item owns.
 class CUndoItem {
   public:
+    // The item keeps its own copy of data.
     template <class T>
-    CUndoItem(int nType, int nKey, T data)
-        : m_nType(nType), m_nKey(nKey), m_pData(std::make_unique<Holder<T>>(std::move(data))) {}
+    CUndoItem(int nType, int nKey, const T& data)
+        : m_nType(nType), m_nKey(nKey), m_pData(std::make_unique<Holder<T>>(data)) {}
 
     // The copy when it is a T, else null.
     template <class T>
@@ -67,7 +67,7 @@ class CUndoItem {
     };
     template <class T>
     struct Holder final : HolderBase {
-        explicit Holder(T v) : value(std::move(v)) {}
+        explicit Holder(const T& v) : value(v) {}
         T value;
     };
     std::unique_ptr<HolderBase> m_pData;
@@ -79,12 +79,12 @@ class CUndoItemArray {
     explicit CUndoItemArray(int nKind) : m_nKind(nKind) {}
 
     template <class T>
-    void AddBefore(int nType, int nKey, T data) {
-        m_arBefore.emplace_back(nType, nKey, std::move(data));
+    void AddBefore(int nType, int nKey, const T& data) {
+        m_arBefore.emplace_back(nType, nKey, data);
     }
     template <class T>
-    void AddAfter(int nType, int nKey, T data) {
-        m_arAfter.emplace_back(nType, nKey, std::move(data));
+    void AddAfter(int nType, int nKey, const T& data) {
+        m_arAfter.emplace_back(nType, nKey, data);
     }
     int GetBeforeCount() const { return static_cast<int>(m_arBefore.size()); }
 
@@ -110,15 +110,15 @@ class CUndoArray {
     // Record into the step at the position - 1; FALSE, with nothing
     // recorded, when there is none.
     template <class T>
-    BOOL AddBefore(int nType, int nKey, T data) {
+    BOOL AddBefore(int nType, int nKey, const T& data) {
         if (m_nPos == 0) return FALSE;
-        m_arSteps[static_cast<std::size_t>(m_nPos - 1)]->AddBefore(nType, nKey, std::move(data));
+        m_arSteps[static_cast<std::size_t>(m_nPos - 1)]->AddBefore(nType, nKey, data);
         return TRUE;
     }
     template <class T>
-    BOOL AddAfter(int nType, int nKey, T data) {
+    BOOL AddAfter(int nType, int nKey, const T& data) {
         if (m_nPos == 0) return FALSE;
-        m_arSteps[static_cast<std::size_t>(m_nPos - 1)]->AddAfter(nType, nKey, std::move(data));
+        m_arSteps[static_cast<std::size_t>(m_nPos - 1)]->AddAfter(nType, nKey, data);
         return TRUE;
     }
 
