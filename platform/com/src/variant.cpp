@@ -718,25 +718,11 @@ HRESULT Convert(const VARIANT& s, USHORT flags, VARTYPE vt, VARIANT* out, int de
 
 }  // namespace
 
-VARIANT::~VARIANT() {
+void VARIANT::ReleaseHeld() {
     ClearImpl(*this, true);
 }
 
-namespace {
-// A value the union holds alone (no text, object, array or reference):
-// copying it is copying its bits. Styles copy dozens of these at a time.
-bool IsPlainValue(VARTYPE vt) {
-    return vt == VT_EMPTY || vt == VT_NULL ||
-           (vt != VT_BSTR && vt != VT_UNKNOWN && vt != VT_DISPATCH && VarTypeScalarSize(vt) != 0);
-}
-}  // namespace
-
-VARIANT::VARIANT(const VARIANT& other) : llVal(0) {
-    if (IsPlainValue(other.vt)) {
-        vt = other.vt;
-        CopyUnion(*this, other);
-        return;
-    }
+void VARIANT::CopyHeld(const VARIANT& other) {
     VariantCopy(this, &other);
 }
 
@@ -745,16 +731,6 @@ VARIANT::VARIANT(VARIANT&& other) noexcept : vt(other.vt), bstrVal(std::move(oth
     other.bstrVal.reset();
     other.vt = VT_EMPTY;
     other.llVal = 0;
-}
-
-VARIANT& VARIANT::operator=(const VARIANT& other) {
-    if (IsPlainValue(vt) && IsPlainValue(other.vt)) {
-        vt = other.vt;
-        CopyUnion(*this, other);
-        return *this;
-    }
-    VariantCopy(this, &other);
-    return *this;
 }
 
 VARIANT& VARIANT::operator=(VARIANT&& other) noexcept {

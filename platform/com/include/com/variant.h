@@ -11,6 +11,7 @@
 // The string member `bstrVal` lives outside the union (it is a value type);
 // it is null whenever vt is not VT_BSTR.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "com/bstr.h"
@@ -112,12 +113,61 @@ struct VARIANT {
     BSTR bstrVal;
 
     VARIANT() : llVal(0) {}
-    ~VARIANT();
+    ~VARIANT() {
+        if ((vt & VT_ARRAY) || vt == VT_UNKNOWN || vt == VT_DISPATCH) ReleaseHeld();
+    }
     // A copy that cannot be made leaves VT_ERROR holding the failure.
-    VARIANT(const VARIANT& other);
+    VARIANT(const VARIANT& other) : llVal(0) {
+        if (IsPlainType(other.vt)) {
+            vt = other.vt;
+            std::memcpy(&llVal, &other.llVal, sizeof llVal);
+        } else {
+            CopyHeld(other);
+        }
+    }
     VARIANT(VARIANT&& other) noexcept;
-    VARIANT& operator=(const VARIANT& other);
+    VARIANT& operator=(const VARIANT& other) {
+        if (IsPlainType(vt) && IsPlainType(other.vt)) {
+            vt = other.vt;
+            std::memcpy(&llVal, &other.llVal, sizeof llVal);
+        } else {
+            CopyHeld(other);
+        }
+        return *this;
+    }
     VARIANT& operator=(VARIANT&& other) noexcept;
+
+  private:
+    // A value the union holds alone (no text, object, array or reference):
+    // copying it copies its bits and nothing is released with it. Styles
+    // copy dozens of these at a time, so these paths stay inline.
+    static constexpr bool IsPlainType(VARTYPE t) {
+        switch (t) {
+            case VT_EMPTY:
+            case VT_NULL:
+            case VT_I1:
+            case VT_UI1:
+            case VT_I2:
+            case VT_UI2:
+            case VT_I4:
+            case VT_UI4:
+            case VT_I8:
+            case VT_UI8:
+            case VT_INT:
+            case VT_UINT:
+            case VT_R4:
+            case VT_R8:
+            case VT_CY:
+            case VT_DATE:
+            case VT_BOOL:
+            case VT_ERROR:
+                return true;
+            default:
+                return false;
+        }
+    }
+    void ReleaseHeld();
+    void CopyHeld(const VARIANT& other);
 };
 using VARIANTARG = VARIANT;
 
