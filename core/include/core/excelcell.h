@@ -1,6 +1,7 @@
 #pragma once
 // The placed items of a spreadsheet form: cells (a result column or a label
 // in a block of worksheet cells, with its own style) and sums (totals).
+#include "core/excelitems.h"
 #include "core/guids.h"
 #include "frame/dual.h"
 
@@ -35,6 +36,3 @@ FRAME_DUAL_INTERFACE(IExcelCell, IEXCELCELL_MEMBERS);
 FRAME_DISPATCH_TABLE(IExcelCell, IEXCELCELL_MEMBERS)
 FRAME_DUAL_INTERFACE(IExcelSum, IEXCELSUM_MEMBERS);
 FRAME_DISPATCH_TABLE(IExcelSum, IEXCELSUM_MEMBERS)
-
-// An identifier that names no item: the Item of a new cell or sum.
-inline constexpr ULONG kExcelNoItem = 0xFFFFFFFF;

@@ -58,10 +58,6 @@
 FRAME_DUAL_INTERFACE(IExcelFormInfo, IEXCELFORMINFO_MEMBERS);
 FRAME_DISPATCH_TABLE(IExcelFormInfo, IEXCELFORMINFO_MEMBERS)
 
-// Item identifiers up to this value name result columns; higher ones are
-// free identifiers of items tied to no column.
-inline constexpr ULONG kExcelLastColumnItem = 0xFFFFF;
-
 namespace excel {
 
 struct CellRect {

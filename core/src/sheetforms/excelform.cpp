@@ -462,21 +462,8 @@ class CExcelFormInfo final
         for (LONG i = 0; i < headers_.GetSize(); ++i) f(ItemOf(headers_.Peek(i)));
     }
 
-    // One above the largest identifier in use, at least one above the
-    // column range. Unassigned items (kExcelNoItem) are not identifiers: were
-    // they counted, the next identifier would wrap to 0, a column's.
     ULONG NextFreeItem() const {
-        ULONG largest = kExcelLastColumnItem;
-        ForEachItem([&](ULONG id) {
-            if (id != kExcelNoItem) largest = std::max(largest, id);
-        });
-        if (largest + 1 != kExcelNoItem) return largest + 1;
-        // The top is taken: the smallest free identifier above the columns.
-        std::set<ULONG> used;
-        ForEachItem([&](ULONG id) { used.insert(id); });
-        ULONG id = kExcelLastColumnItem + 1;
-        while (used.count(id)) ++id;
-        return id;
+        return excel::NextCustomItem([&](auto f) { ForEachItem(f); });
     }
 
     template <class I>

@@ -718,11 +718,11 @@ HRESULT Convert(const VARIANT& s, USHORT flags, VARTYPE vt, VARIANT* out, int de
 
 }  // namespace
 
-VARIANT::~VARIANT() {
+void VARIANT::ReleaseHeld() {
     ClearImpl(*this, true);
 }
 
-VARIANT::VARIANT(const VARIANT& other) : llVal(0) {
+void VARIANT::CopyHeld(const VARIANT& other) {
     VariantCopy(this, &other);
 }
 
@@ -731,11 +731,6 @@ VARIANT::VARIANT(VARIANT&& other) noexcept : vt(other.vt), bstrVal(std::move(oth
     other.bstrVal.reset();
     other.vt = VT_EMPTY;
     other.llVal = 0;
-}
-
-VARIANT& VARIANT::operator=(const VARIANT& other) {
-    VariantCopy(this, &other);
-    return *this;
 }
 
 VARIANT& VARIANT::operator=(VARIANT&& other) noexcept {
@@ -749,6 +744,52 @@ VARIANT& VARIANT::operator=(VARIANT&& other) noexcept {
         other.llVal = 0;
     }
     return *this;
+}
+
+bool VariantEqual(const VARIANT& a, const VARIANT& b) {
+    if (a.vt != b.vt) return false;
+    if (a.vt & (VT_ARRAY | VT_BYREF)) return a.byref == b.byref;
+    switch (a.vt) {
+        case VT_EMPTY:
+        case VT_NULL:
+            return true;
+        case VT_BSTR:
+            return a.bstrVal == b.bstrVal;
+        case VT_UNKNOWN:
+        case VT_DISPATCH:
+            return a.punkVal == b.punkVal;
+        case VT_R4:
+            return a.fltVal == b.fltVal;
+        case VT_R8:
+        case VT_DATE:
+            return a.dblVal == b.dblVal;
+        default: {
+            const ULONG size = VarTypeScalarSize(a.vt);
+            if (size == 0) return a.llVal == b.llVal;
+            return std::memcmp(&a.llVal, &b.llVal, size) == 0;
+        }
+    }
+}
+
+VARIANT LongVariant(LONG value) {
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+
+VARIANT DoubleVariant(double value) {
+    VARIANT v;
+    v.vt = VT_R8;
+    v.dblVal = value;
+    return v;
+}
+
+VARIANT TextVariant(std::string_view text) {
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = BSTR(text);
+    return v;
 }
 
 void VariantInit(VARIANT* v) {

@@ -450,4 +450,31 @@ TEST(Variant, ArraysAreCopiedDeeplyAndLockedArraysAreNotCleared) {
     EXPECT_EQ(VariantChangeType(&out, &b, 0, VT_BSTR), kMismatch);
 }
 
+TEST(Variant, EqualityWantsTheSameTypeAndValue) {
+    VARIANT i2 = Num(VT_I2, 1);
+    VARIANT nullText;
+    nullText.vt = VT_BSTR;
+    VARIANT minusZero = DoubleVariant(-0.0);
+    struct Case {
+        const char* name;
+        VARIANT a, b;
+        bool equal;
+    } cases[] = {
+        {"two empty", VARIANT(), VARIANT(), true},
+        {"empty and 0", VARIANT(), LongVariant(0), false},
+        {"same long", LongVariant(-4142), LongVariant(-4142), true},
+        {"other long", LongVariant(-4142), LongVariant(-4105), false},
+        {"same number, other type", LongVariant(1), i2, false},
+        {"doubles by value", DoubleVariant(0.0), minusZero, true},
+        {"close doubles", DoubleVariant(0.5), DoubleVariant(0.50001), false},
+        {"same text", TextVariant("ＭＳ Ｐゴシック"), TextVariant("ＭＳ Ｐゴシック"), true},
+        {"case of a text", TextVariant("Arial"), TextVariant("arial"), false},
+        {"null and empty text", nullText, TextVariant(""), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VariantEqual(c.a, c.b), c.equal) << c.name;
+        EXPECT_EQ(VariantEqual(c.b, c.a), c.equal) << c.name;
+    }
+}
+
 }  // namespace

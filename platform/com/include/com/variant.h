@@ -11,6 +11,8 @@
 // The string member `bstrVal` lives outside the union (it is a value type);
 // it is null whenever vt is not VT_BSTR.
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "com/bstr.h"
 #include "com/hresult.h"
@@ -111,12 +113,61 @@ struct VARIANT {
     BSTR bstrVal;
 
     VARIANT() : llVal(0) {}
-    ~VARIANT();
+    ~VARIANT() {
+        if ((vt & VT_ARRAY) || vt == VT_UNKNOWN || vt == VT_DISPATCH) ReleaseHeld();
+    }
     // A copy that cannot be made leaves VT_ERROR holding the failure.
-    VARIANT(const VARIANT& other);
+    VARIANT(const VARIANT& other) : llVal(0) {
+        if (IsPlainType(other.vt)) {
+            vt = other.vt;
+            std::memcpy(&llVal, &other.llVal, sizeof llVal);
+        } else {
+            CopyHeld(other);
+        }
+    }
     VARIANT(VARIANT&& other) noexcept;
-    VARIANT& operator=(const VARIANT& other);
+    VARIANT& operator=(const VARIANT& other) {
+        if (IsPlainType(vt) && IsPlainType(other.vt)) {
+            vt = other.vt;
+            std::memcpy(&llVal, &other.llVal, sizeof llVal);
+        } else {
+            CopyHeld(other);
+        }
+        return *this;
+    }
     VARIANT& operator=(VARIANT&& other) noexcept;
+
+  private:
+    // A value the union holds alone (no text, object, array or reference):
+    // copying it copies its bits and nothing is released with it. Styles
+    // copy dozens of these at a time, so these paths stay inline.
+    static constexpr bool IsPlainType(VARTYPE t) {
+        switch (t) {
+            case VT_EMPTY:
+            case VT_NULL:
+            case VT_I1:
+            case VT_UI1:
+            case VT_I2:
+            case VT_UI2:
+            case VT_I4:
+            case VT_UI4:
+            case VT_I8:
+            case VT_UI8:
+            case VT_INT:
+            case VT_UINT:
+            case VT_R4:
+            case VT_R8:
+            case VT_CY:
+            case VT_DATE:
+            case VT_BOOL:
+            case VT_ERROR:
+                return true;
+            default:
+                return false;
+        }
+    }
+    void ReleaseHeld();
+    void CopyHeld(const VARIANT& other);
 };
 using VARIANTARG = VARIANT;
 
@@ -138,6 +189,17 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
 // not fit vt, DISP_E_TYPEMISMATCH when it has no form in vt (unreadable text,
 // VT_NULL, arrays, errors), DISP_E_BADVARTYPE for a type code not supported.
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt);
+
+// Same type and same value: two empty variants are equal, texts compare
+// exactly (a null text differs from an empty one), numbers by value of their
+// own type (1 as VT_I4 differs from 1 as VT_I2). Interfaces, arrays and
+// values held by reference are equal when they are the same object.
+bool VariantEqual(const VARIANT& a, const VARIANT& b);
+
+// Variants of one value, for setting properties.
+VARIANT LongVariant(LONG value);
+VARIANT DoubleVariant(double value);
+VARIANT TextVariant(std::string_view text);
 
 // Bytes a value of a fixed-size scalar type occupies (1 for VT_I1, 8 for
 // VT_DATE...); 0 for every other type: strings, variants, interfaces, VT_EMPTY,
