@@ -21,6 +21,7 @@
 #include "app/frame/resources.h"
 #include "dialogs/qtviews.h"
 #include "testsupport/settingsfolders.h"
+#include "ui/menu.h"
 
 namespace app {
 namespace {
@@ -179,6 +180,25 @@ TEST_F(Window, MenusShowPicturesAccelerators) {
         file->close();
     });
     file->exec(host->Window()->mapToGlobal(QPoint(0, 20)));
+}
+
+// The search bar's join drop-down is built from a menu resource, not the
+// menu bar: its joins and the cancel still show their pictures.
+TEST_F(Window, TheJoinDropDownShowsThePicturesOfTheMenuBar) {
+    auto menus = std::make_shared<ui::ScriptedMenus>();
+    ui::SetMenuBackend(menus);
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    frame->ShowAtStart(SW_SHOWNORMAL, {});
+    frame->OnDropDown(BAR_SEARCH, 0);
+    ASSERT_EQ(menus->ShownMenus().size(), 1u);
+    const std::vector<std::string>& items = menus->ShownMenus()[0].items;
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(ID_JOIN_LAST - ID_JOIN_FIRST + 3));
+    for (const std::string& line : items) {
+        if (line == "---") continue;
+        EXPECT_NE(line.find("[image]"), std::string::npos) << line;
+    }
+    ui::SetMenuBackend(nullptr);
 }
 
 TEST_F(Window, NoticesEndByTheirKeysOrWithTheMainWindow) {

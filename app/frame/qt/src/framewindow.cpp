@@ -25,6 +25,7 @@
 #include "app/frame/qt/noticewindow.h"
 #include "app/frame/resources.h"
 #include "ui/menu.h"
+#include "ui/module.h"
 #include "ui/qt/qt.h"
 
 namespace app::qt {
@@ -69,6 +70,29 @@ QIcon CommandIcon(UINT id, int size) {
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
     return QIcon(pixmap);
 }
+
+namespace {
+
+// A popup made from a menu resource carries opaque pictures: the command's
+// tile is laid on the menu's own background so its round corners blend in.
+std::shared_ptr<const ui::BitmapResource> CommandPicture(UINT id, const QColor& background) {
+    if (!FindCommandImage(id)) return nullptr;
+    constexpr int size = 16;
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter p(&image);
+    p.drawPixmap(0, 0, CommandIcon(id, size).pixmap(size, size));
+    p.end();
+    auto bitmap = std::make_shared<ui::BitmapResource>();
+    bitmap->width = size;
+    bitmap->height = size;
+    bitmap->pixels.reserve(size * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) bitmap->pixels.push_back(image.pixel(x, y) & 0xFFFFFFu);
+    return bitmap;
+}
+
+}  // namespace
 
 QKeySequence AcceleratorKeys(const std::string& accelerator) {
     QString text = ui::qt::ToQ(accelerator);
@@ -654,7 +678,14 @@ void QtFrameHost::TrackBelowButton(CMenu& popup, UINT barId, UINT buttonId) {
                 at = button->mapToGlobal(QPoint(0, button->height()));
         }
     }
-    // The commands' states show in the popup as in the menu bar.
+    // The commands' pictures and states show in the popup as in the menu bar.
+    std::vector<UINT> pictured;
+    for (const auto& item : popup.Items())
+        if (!item.separator && !item.popup && !item.image) pictured.push_back(item.id);
+    const QColor background = QMenu().palette().color(QPalette::Window);
+    for (UINT id : pictured)
+        if (auto picture = CommandPicture(id, background))
+            popup.SetMenuItemImage(id, MF_BYCOMMAND, std::move(picture));
     for (const auto& item : popup.Items()) {
         if (item.separator || item.popup) continue;
         const UINT checked = item.state & MF_CHECKED;
