@@ -14,6 +14,9 @@ function(vantor_add_test name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    # Listing a sanitized Qt test program can take longer than the default
+    # five seconds on a busy machine.
+    DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABEL}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

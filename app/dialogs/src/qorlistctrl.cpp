@@ -1,5 +1,7 @@
 #include "dialogs/qorlistctrl.h"
 
+#include <algorithm>
+
 #include "ui/system.h"
 
 CQorListCtrl::~CQorListCtrl() = default;
@@ -18,6 +20,16 @@ void CQorListCtrl::SetColumnWidth(int column, int width) {
 
 void CQorListCtrl::SetItemCount(int count) {
     states_.resize(static_cast<std::size_t>(std::max(0, count)), 0);
+}
+
+void CQorListCtrl::InsertItem(int item) {
+    item = std::clamp(item, 0, GetItemCount());
+    states_.insert(states_.begin() + item, 0u);
+}
+
+void CQorListCtrl::DeleteItem(int item) {
+    if (item < 0 || item >= GetItemCount()) return;
+    states_.erase(states_.begin() + item);
 }
 
 UINT CQorListCtrl::GetItemState(int item, UINT mask) const {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dialogs/dbparamlist.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/filedlgs.h"
 #include "dialogs/passworddlg.h"
@@ -184,6 +185,47 @@ TEST(ListBase, CellsAndTheRuleOfSelectedRows) {
         }
         EXPECT_EQ(focusRect, c.focusRect) << c.state << " " << c.focus;
     }
+}
+
+// The database-name dialog's list: rows and their states move together, and
+// a row's two texts sit in the columns' cells with '&' drawn as itself.
+TEST(ListBase, TheDatabaseListKeepsRowsAndStatesTogether) {
+    CDbParamListCtrl list;
+    list.InsertColumns();
+    ASSERT_EQ(list.Columns().size(), 2u);
+    EXPECT_EQ(list.Columns()[0].text, "データベース名");
+    EXPECT_EQ(list.Columns()[1].width, 80);
+    EXPECT_EQ(list.AddRow("売上", "scott"), 0);
+    EXPECT_EQ(list.AddRow("在庫", "tiger"), 1);
+    list.SelectItem(1);
+    EXPECT_EQ(list.InsertRow(0, "R&D", "admin"), 0);
+    EXPECT_EQ(list.InsertRow(4, "x", "y"), -1);
+    EXPECT_EQ(list.GetItemCount(), 3);
+    // The selection stays on 在庫, now the third row.
+    EXPECT_EQ(list.GetSelectedIndex(), 2);
+    EXPECT_TRUE(list.DeleteRow(0));
+    EXPECT_FALSE(list.DeleteRow(2));
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetSelectedIndex(), 1);
+    std::string name, user;
+    ASSERT_TRUE(list.GetRow(1, name, user));
+    EXPECT_EQ(name + "/" + user, "在庫/tiger");
+
+    ASSERT_TRUE(list.SetRow(0, "R&D", "admin"));
+    list.SetColumnWidth(0, 140);
+    auto rec = std::make_unique<ui::RecordingSurface>();
+    ui::RecordingSurface* log = rec.get();
+    CDC dc(std::move(rec));
+    list.DrawItem(&dc, 0, CRect(0, 0, 300, 18));
+    std::vector<std::pair<std::string, CRect>> texts;
+    for (const auto& op : log->Ops()) {
+        if (op.name != "DrawText") continue;
+        texts.emplace_back(op.text, op.rect);
+        EXPECT_EQ(op.flags, UINT(DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX));
+    }
+    const std::vector<std::pair<std::string, CRect>> expected = {{"R&D", CRect(0, 0, 140, 18)},
+                                                                 {"admin", CRect(140, 0, 220, 18)}};
+    EXPECT_EQ(texts, expected);
 }
 
 TEST(ListBase, OwnerDrawnListsOnScreen) {

@@ -278,7 +278,10 @@ bool CTableInfo::ReadKeyRows(const BSTR& name) {
 }
 
 // Owner, table, key name, column, position (from 1), referenced owner, table,
-// key and column, update and delete rules; runs of tabs separate the fields.
+// key and column, update and delete rules; runs of tabs separate the fields,
+// except in a row of exactly eleven tab-separated fields: a database without
+// owners leaves the owner fields empty, and runs would move the referenced
+// table into the owner's place.
 bool CTableInfo::ReadForeignKeyRows(const BSTR& name) {
     ComPtr<IVantorData> data = m_VantorData.Get();
     if (!data) return false;
@@ -287,7 +290,8 @@ bool CTableInfo::ReadForeignKeyRows(const BSTR& name) {
     if (!rows) return false;
     LONG rejected = 0;
     for (const std::string& text : *rows) {
-        std::vector<std::string_view> f = catalog::SplitTabRuns(text);
+        std::vector<std::string_view> f = catalog::SplitTabs(text);
+        if (f.size() != 11) f = catalog::SplitTabRuns(text);
         if (f.size() < 11) {
             ++rejected;
             continue;

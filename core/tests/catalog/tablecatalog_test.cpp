@@ -338,6 +338,36 @@ TEST(TableCatalog, KeyAndForeignKeyRowsAreMerged) {
     EXPECT_EQ(name, BSTR("RA"));
 }
 
+// A database without owners answers rows whose owner fields are empty: each
+// tab ends a field there, so the referenced table and columns keep their
+// places.
+TEST(TableCatalog, ForeignKeyRowsWithEmptyOwners) {
+    auto data = FakeVantorData::Make();
+    data->SetRows(ZAN_INFO_COL, "T", {"T\tA\t1\t5\t0\t0", "T\tB\t1\t5\t0\t0"});
+    data->SetRows(
+        ZAN_INFO_FKEY, "T",
+        {"\tT\tPK_T\tA\t1\t\tR\tFK_R_0\tRA\t1\t0", "\tT\tPK_T\tB\t2\t\tR\tFK_R_0\tRB\t1\t0"});
+    auto table = TreeTable(data.get(), DB_DB2, "", "T");
+    LONG n = 0;
+    table->GetColumnNum(&n);
+    table->GetForeignKeyInfoNum(&n);
+    ASSERT_EQ(n, 1);
+    table->get_ForeignKeyNum(&n);
+    EXPECT_EQ(n, 2);
+    auto fk = Entry<IForeignKeyInfo2>(table.get(), &ITableInfo::GetForeignKeyInfo, 0);
+    BSTR list, foreign, name, owner, referenced;
+    fk->get_ColumnList(&list);
+    fk->get_ForeignColumnList(&foreign);
+    fk->get_ForeignName(&name);
+    fk->get_OwnerName(&owner);
+    fk->get_TableName(&referenced);
+    EXPECT_EQ(list, BSTR("A,B"));
+    EXPECT_EQ(foreign, BSTR("RA,RB"));
+    EXPECT_EQ(name, BSTR("FK_R_0"));
+    EXPECT_EQ(owner, BSTR(""));
+    EXPECT_EQ(referenced, BSTR("R"));
+}
+
 TEST(TableCatalog, KeysAreReadOnceUntilForgotten) {
     auto data = FakeVantorData::Make();
     data->SetRows(ZAN_INFO_COL, "T", {"T\tA\t1\t5\t0\t0"});

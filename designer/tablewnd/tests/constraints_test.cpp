@@ -185,9 +185,35 @@ TEST_P(Constraints, DialogShowsOnlyTheKindsTheTableHas) {
     EXPECT_TRUE(none.Headings().empty());
 }
 
-// The SQLite ODBC catalog gives this data object no indexes or keys of a
-// table without an owner, so the keys are read on PostgreSQL only.
+// SQLite keeps no names of its constraints, so the names above are read on
+// PostgreSQL only.
 INSTANTIATE_TEST_SUITE_P(Kinds, Constraints, ::testing::Values(Kind::Postgres),
+                         [](const auto& info) { return db2test::KindName(info.param); });
+
+// SQLite's tables have no owner: the foreign key's rows come with empty owner
+// fields and still name the referenced table and its columns.
+using OwnerlessConstraints = Constraints;
+
+TEST_P(OwnerlessConstraints, TheForeignKeyReachesThePane) {
+    ComPtr<ITableInfo> emp = Table("emp");
+    ASSERT_TRUE(emp);
+    pane_.ShowTable(emp.get());
+    int foreign = -1;
+    for (int i = 0; i < pane_.Keys().GetItemCount(); ++i) {
+        const std::vector<std::string> row = Row(pane_.Keys(), i);
+        if (row[1] == "FOREIGN") {
+            foreign = i;
+            EXPECT_EQ(row[3], "dept");
+        }
+    }
+    ASSERT_GE(foreign, 0);
+    SelectKey(foreign);
+    ASSERT_EQ(pane_.Columns().GetItemCount(), 2);
+    EXPECT_EQ(Row(pane_.Columns(), 0), (std::vector<std::string>{"deptno", "deptno"}));
+    EXPECT_EQ(Row(pane_.Columns(), 1), (std::vector<std::string>{"code", "code"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OwnerlessConstraints, ::testing::Values(Kind::Sqlite),
                          [](const auto& info) { return db2test::KindName(info.param); });
 
 }  // namespace

@@ -35,6 +35,10 @@ class CQorListCtrl {
     void SetColumnWidth(int column, int width);
     void SetItemCount(int count);
     int GetItemCount() const { return static_cast<int>(states_.size()); }
+    // Rows inserted or deleted in the list: the states of the rows after
+    // them move with them, as the list view's own rows do.
+    void InsertItem(int item);
+    void DeleteItem(int item);
     UINT GetItemState(int item, UINT mask = ~0u) const;
     void SetItemState(int item, UINT state, UINT mask);
 

@@ -1,18 +1,15 @@
 #pragma once
-// The rows of the two-column list of registered databases (database name,
-// user name) and the drawing of one row. The list widget hosting it comes
-// with the dialog bases.
+// The two-column list of registered databases (database name, user name) of
+// the database-name dialog: the rows it shows and the drawing of one row.
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ui/dc.h"
-
-namespace app {
+#include "dialogs/qorlistctrl.h"
 
 inline constexpr int LVCFMT_LEFT = 0;
 
-class CDbParamListCtrl {
+class CDbParamListCtrl : public CQorListCtrl {
   public:
     struct Column {
         const char* title;
@@ -21,6 +18,11 @@ class CDbParamListCtrl {
     };
     static constexpr Column kColumns[] = {{"データベース名", LVCFMT_LEFT, 100},
                                           {"ユーザー名", LVCFMT_LEFT, 80}};
+
+    void InsertColumns() override;
+    // Draws the texts of a row whose background the base has painted.
+    void DrawItemContents(CDC* dc, int item, const CRect& row, bool selected) override;
+    void OnColumnClick(int) override {}
 
     int GetRowCount() const { return static_cast<int>(rows_.size()); }
     // The index of the new row.
@@ -31,13 +33,6 @@ class CDbParamListCtrl {
     BOOL GetRow(int index, std::string& name, std::string& user) const;
     BOOL DeleteRow(int index);
 
-    // Draws the texts of a row whose background is painted: each in its
-    // cell (the row rectangle from the widths of the columns before it, as
-    // wide as its column), one line, vertically centred, '&' drawn as itself.
-    void DrawRow(CDC& dc, int index, const CRect& rowRect) const;
-
   private:
     std::vector<std::pair<std::string, std::string>> rows_;
 };
-
-}  // namespace app
