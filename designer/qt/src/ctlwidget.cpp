@@ -46,11 +46,6 @@ bool VantorCtlWidget::CreateControl() {
         frame->setParent(this);
         frame->show();
     }
-    if (designer::CQueryWnd* setting = wnd->Panes().Setting()) {
-        settingDrag_ =
-            std::make_unique<designer::qt::QtColumnDragSource>(ui::qt::ClientWidget(setting));
-        setting->SetDragSource(settingDrag_.get());
-    }
     wnd_ = std::move(wnd);
     qApp->installEventFilter(this);
     return true;

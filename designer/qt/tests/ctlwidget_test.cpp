@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QImage>
 #include <QTest>
 #include <filesystem>
@@ -21,11 +22,13 @@
 #include "core/querydata.h"
 #include "core/tableinfo.h"
 #include "datasource.h"
+#include "designer/panes/columntree.h"
 #include "designertest/recording.h"
 #include "logontest.h"
 #include "settings/registry.h"
 #include "sheet/sheetctrl.h"
 #include "ui/msgbox.h"
+#include "ui/qt/qt.h"
 
 namespace {
 
@@ -34,7 +37,6 @@ using designertest::CallLog;
 
 constexpr LONG kRows = 2500;
 constexpr const char* kCommand = "在庫一覧";
-constexpr LONG kOdbcInteger = 4;
 
 class DesignerWidget : public ::testing::TestWithParam<Kind> {
   protected:
@@ -94,19 +96,26 @@ class DesignerWidget : public ::testing::TestWithParam<Kind> {
         table->put_TableName(BSTR("在庫"));
         table->put_TableOrgName(BSTR("在庫"));
         LONG index = 0;
-        const std::pair<const char*, DATA_TYPE> columns[] = {
-            {"id", TYPE_NUM}, {"品名", TYPE_SBCS}, {"数量", TYPE_NUM}};
-        for (auto [name, type] : columns) {
+        // The types as the ODBC catalog gives them (integer 4, varchar 12).
+        struct Column {
+            const char* name;
+            DATA_TYPE type;
+            SHORT odbcType;
+        };
+        const Column columns[] = {
+            {"id", TYPE_NUM, 4}, {"品名", TYPE_SBCS, 12}, {"数量", TYPE_NUM, 4}};
+        for (auto [name, type, odbcType] : columns) {
             ComPtr<IColumnInfo> column;
             EXPECT_EQ(CoCreateInstance(CLSID_ColumnInfo, &column), S_OK);
             column->put_OwnerName(BSTR(db.schema()));
             column->put_TableName(BSTR("在庫"));
             column->put_ColumnName(BSTR(name));
             column->put_DataType(type);
+            column->put_Type(odbcType);
             table->AddColumn(column.get(), &ok);
         }
         command->AddTable(0, table.get(), &index);
-        for (auto [name, type] : columns) {
+        for (auto [name, type, odbcType] : columns) {
             ComPtr<IDispatch> m;
             command->CreateColumn(m.put());
             auto column = m.As<IColumnInfo>();
@@ -115,6 +124,7 @@ class DesignerWidget : public ::testing::TestWithParam<Kind> {
             column->put_ColumnName(BSTR(name));
             column->put_ColumnItem(BSTR(name));
             column->put_DataType(type);
+            column->put_Type(odbcType);
             column->put_Display(1);
             LONG count = 0;
             command->GetColumnNum(0, &count);
@@ -227,25 +237,38 @@ TEST_P(DesignerWidget, SettingWindowShowsAndBuildsTheCommand) {
     EXPECT_EQ(setting->ItemCount(), 3);
     EXPECT_EQ(setting->ItemLimit(), 1000);
 
-    // 数量 and id of the command's table, as the column tree hands them
-    // over (an integer of the ODBC kind).
+    // 数量 and id of the command's table, double-clicked in the column tree
+    // as a user adds them: the tree hands each one to the control.
     ComPtr<IVantorData> data;
     c.GetVantorDataPtr(&data);
-    ComPtr<IDispatch> tableMade;
-    command->GetTable(BSTR(db.schema()), BSTR("在庫"), tableMade.put());
-    ASSERT_TRUE(tableMade);
-    auto table = tableMade.As<ITableInfo>();
-    designer::ColumnDragBlock block;
+    designer::panes::CColumnTreeCtrl* tree = widget.Window()->Panes().ColumnTree();
+    ASSERT_NE(tree, nullptr);
+    widget.Window()->SelectColumnTreeTab(designer::window::kTreeTabColumns);
+    QCoreApplication::processEvents();
+    auto columnItem = [&](const std::string& column) -> HTREEITEM {
+        for (HTREEITEM t = tree->GetChildItem(tree->GetRootItem()); t;
+             t = tree->GetNextSiblingItem(t)) {
+            tree->Expand(t, TVE_EXPAND);
+            for (HTREEITEM i = tree->GetChildItem(t); i; i = tree->GetNextSiblingItem(i)) {
+                if (tree->GetItemText(i).rfind(column, 0) == 0) return i;
+            }
+        }
+        return nullptr;
+    };
+    QWidget* treeClient = ui::qt::ClientWidget(tree);
+    ASSERT_NE(treeClient, nullptr);
     for (const char* name : {"数量", "id"}) {
-        ComPtr<IDispatch> made;
-        table->GetColumn(BSTR(name), made.put());
-        ASSERT_TRUE(made) << name;
-        designer::ColumnDragEntry e = designer::ColumnEntryOf(made.As<IColumnInfo>().get());
-        e.type = kOdbcInteger;
-        e.color = c.GetTableColorByName(db.schema(), "在庫");
-        block.columns.push_back(e);
+        HTREEITEM item = columnItem(name);
+        ASSERT_TRUE(item) << name;
+        const CRect label = tree->GetItemRect(item, TRUE);
+        ASSERT_FALSE(label.IsRectEmpty()) << name;
+        const QPoint at(label.CenterPoint().x, label.CenterPoint().y);
+        QCursor::setPos(treeClient->mapToGlobal(at));
+        // The view inside the tree's window takes the mouse.
+        QWidget* view = treeClient->childAt(at);
+        ASSERT_NE(view, nullptr);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, view->mapFrom(treeClient, at));
     }
-    c.AddColumns(block);
     EXPECT_TRUE(boxes_->Shown().empty()) << boxes_->Shown()[0].text;
     ASSERT_EQ(setting->ItemCount(), 5);
     std::vector<std::string> names;

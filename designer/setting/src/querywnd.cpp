@@ -11,6 +11,8 @@
 #include "core/excelform.h"
 #include "core/ownerinfo.h"
 #include "core/tableinfo.h"
+#include "designer/dragdrop/blocks.h"
+#include "designer/dragdrop/dropsources.h"
 #include "designer/setting/messagedlg.h"
 #include "designer/setting/strings.h"
 #include "designer/strings.h"
@@ -798,24 +800,25 @@ void CQueryWnd::StopScrollTimer() {
 void CQueryWnd::DragSelectedItems() {
     ComPtr<ICommandInfo> command = Command();
     if (!command || GetSelectedCount() == 0) return;
-    ColumnDragBlock block;
-    block.window = static_cast<LONG>(reinterpret_cast<std::intptr_t>(GetSafeHwnd()) & 0x7FFFFFFF);
+    dragdrop::BlockWriter columns(ui::DragWindowId(this), dragdrop::kColumnRecordSize);
     for (int i = 0; i < items_.GetSize(); ++i) {
         if (!items_[i] || !items_[i]->selected) continue;
         ComPtr<IColumnInfo> c = CommandColumn(command.get(), i, FALSE);
         if (!c) continue;
         ColumnDragEntry e = ColumnEntryOf(c.get());
         e.color = 0;
-        block.columns.push_back(std::move(e));
+        if (auto bytes = dragdrop::ColumnRecordBytes(e)) columns.Append(*bytes);
     }
-    if (block.columns.empty()) return;
-    const DWORD effect = dragSource_
-                             ? dragSource_->DragColumns(block, kDragEffectCopy | kDragEffectMove)
-                             : kDragEffectNone;
+    if (columns.Count() == 0) return;
+    COleDataSource source;
+    source.CacheGlobalData(dragdrop::ColumnFormat(), columns.Bytes());
+    dragdrop::CColumnDropSource dropSource(columns.Count());
+    const DROPEFFECT effect =
+        source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, &dropSource, this);
     StopScrollTimer();
     // The items leave here and only here: a target that takes them never
     // removes them as well.
-    if (effect == kDragEffectMove) DeleteSelectedItems();
+    if (effect == DROPEFFECT_MOVE) DeleteSelectedItems();
 }
 
 }  // namespace designer

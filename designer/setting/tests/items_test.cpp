@@ -6,12 +6,15 @@
 #include "core/columnsetting.h"
 #include "core/forminfo.h"
 #include "core/formobject.h"
+#include "designer/dragdrop/blocks.h"
 #include "designer/setting/messagedlg.h"
 #include "designer/setting/strings.h"
 #include "designer/strings.h"
 #include "fixture.h"
 #include "testsupport/testing.h"
+#include "ui/dragdrop.h"
 #include "ui/fakehost.h"
+#include "ui/system.h"
 
 namespace {
 
@@ -397,28 +400,55 @@ TEST(RemoveItems, TableColumnsAndTableUse) {
 
 // -- dragging out --
 
-// A target that leaves the window to the left while the drag runs (the drop
-// target starts the 10 ms timer), lets time pass, and drops with an effect.
-class LeavingTarget final : public designer::ColumnDragSource {
+// A drop target on another window: as the pointer reaches it, the setting
+// window's drop target has started the 10 ms timer on the way out (left) and
+// time passes; the drop takes the block with the given effect.
+class LeavingTarget final : public COleDropTarget {
   public:
-    LeavingTarget(CQueryWnd& wnd, DWORD effect) : wnd_(wnd), effect_(effect) {}
-    DWORD DragColumns(const ColumnDragBlock& block, DWORD allowed) override {
-        blocks.push_back(block);
-        allowedSeen = allowed;
+    LeavingTarget(CQueryWnd& wnd, DROPEFFECT effect) : wnd_(wnd), effect_(effect) {}
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) override {
         wnd_.StartScrollTimer(CQueryWnd::kTimerLeft, 10);
         positionBefore = wnd_.GetScrollPos(SB_HORZ);
         ui::Clock().Advance(10);
         positionAfter = wnd_.GetScrollPos(SB_HORZ);
         return effect_;
     }
-    std::vector<ColumnDragBlock> blocks;
-    DWORD allowedSeen = 0;
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) override { return effect_; }
+    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint) override {
+        if (auto bytes = data->GetGlobalData(designer::dragdrop::ColumnFormat()))
+            blocks.push_back(designer::dragdrop::ReadColumnBlock(*bytes));
+        return TRUE;
+    }
+    std::vector<std::optional<ColumnDragBlock>> blocks;
     int positionBefore = -1;
     int positionAfter = -1;
 
   private:
     CQueryWnd& wnd_;
-    DWORD effect_;
+    DROPEFFECT effect_;
+};
+
+// Another window of the process with the target on it, and the scripted
+// drag session taking the pointer there, the left button held, and dropping.
+struct DropElsewhere {
+    DropElsewhere(CQueryWnd& wnd, DROPEFFECT effect) : target(wnd, effect) {
+        desktop->SetKeyDown(VK_LBUTTON, true);
+        ui::SetDesktop(desktop);
+        other.Create(WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 9);
+        target.Register(&other);
+        session->path = {{&other, CPoint(10, 10)}};
+        ui::SetDragSession(session);
+    }
+    ~DropElsewhere() {
+        ui::SetDragSession(nullptr);
+        target.Revoke();
+        other.DestroyWindow();
+        ui::SetDesktop(nullptr);
+    }
+    std::shared_ptr<ui::FakeDesktop> desktop = std::make_shared<ui::FakeDesktop>();
+    CWnd other;
+    LeavingTarget target;
+    std::shared_ptr<ui::FakeDragSession> session = std::make_shared<ui::FakeDragSession>();
 };
 
 TEST(DragSelectedItems, MoveOutRemovesOnceAndStopsTheTimer) {
@@ -434,18 +464,20 @@ TEST(DragSelectedItems, MoveOutRemovesOnceAndStopsTheTimer) {
     rig.wnd->OnHScroll(SB_THUMBPOSITION, 5, nullptr);
     rig.wnd->SetItemSelected(6, 0, TRUE);
     rig.wnd->SetItemSelected(8, 0, TRUE);
-    LeavingTarget target(*rig.wnd, designer::kDragEffectMove);
-    rig.wnd->SetDragSource(&target);
+    DropElsewhere drop(*rig.wnd, DROPEFFECT_MOVE);
     rig.wnd->DragSelectedItems();
-    ASSERT_EQ(target.blocks.size(), 1u);
-    const auto& records = target.blocks[0].columns;
+    ASSERT_EQ(drop.session->runs, 1);
+    ASSERT_EQ(drop.target.blocks.size(), 1u);
+    ASSERT_TRUE(drop.target.blocks[0]);
+    const ColumnDragBlock& block = *drop.target.blocks[0];
+    EXPECT_EQ(block.window, ui::DragWindowId(rig.wnd.get()));
+    const auto& records = block.columns;
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].column, "C6");
     EXPECT_EQ(records[0].item, "説明6");  // the item name, from ColumnItem
     EXPECT_EQ(records[1].item, "説明8");
     EXPECT_EQ(records[0].color, 0u);
-    EXPECT_EQ(target.allowedSeen, designer::kDragEffectCopy | designer::kDragEffectMove);
-    EXPECT_EQ(target.positionAfter, target.positionBefore - 1);
+    EXPECT_EQ(drop.target.positionAfter, drop.target.positionBefore - 1);
     // Removed once: ten items stay, and the timer no longer scrolls.
     EXPECT_EQ(rig.wnd->ItemCount(), 10);
     ExpectInStep(rig);
@@ -455,14 +487,17 @@ TEST(DragSelectedItems, MoveOutRemovesOnceAndStopsTheTimer) {
     EXPECT_EQ(rig.wnd->GetScrollPos(SB_HORZ), pos);
 }
 
-TEST(DragSelectedItems, CopyKeepsTheItems) {
+TEST(DragSelectedItems, CopyKeepsTheItemsAndNothingSelectedDragsNothing) {
     SettingRig rig;
     rig.AddTable("T", {{"A"}, {"B"}});
     ASSERT_TRUE(rig.Add("T", {"A", "B"}));
-    rig.wnd->SetItemSelected(0, 0, TRUE);
-    LeavingTarget target(*rig.wnd, designer::kDragEffectCopy);
-    rig.wnd->SetDragSource(&target);
+    DropElsewhere drop(*rig.wnd, DROPEFFECT_COPY);
     rig.wnd->DragSelectedItems();
+    EXPECT_EQ(drop.session->runs, 0);
+    rig.wnd->SetItemSelected(0, 0, TRUE);
+    rig.wnd->DragSelectedItems();
+    EXPECT_EQ(drop.session->runs, 1);
+    EXPECT_EQ(drop.target.blocks.size(), 1u);
     EXPECT_EQ(rig.CommandNames(), (Names{"A", "B"}));
 }
 

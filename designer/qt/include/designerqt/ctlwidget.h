@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "designer/setting/qt/settingviews.h"
 #include "designer/vantorctrl.h"
 #include "designer/window/ctrlwnd.h"
 
@@ -43,7 +42,6 @@ class VantorCtlWidget : public QWidget {
     designer::Neighbours given_;
     // Items dragged out of the setting window travel as a Qt drag; it
     // outlives the window.
-    std::unique_ptr<designer::qt::QtColumnDragSource> settingDrag_;
     std::unique_ptr<designer::window::CVantorCtrlWnd> wnd_;
 };
 

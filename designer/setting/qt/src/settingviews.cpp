@@ -1,10 +1,8 @@
 #include "designer/setting/qt/settingviews.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -83,22 +81,6 @@ void RegisterSettingViews(ui::DialogRegistry& registry, QWidget* owner) {
         answer.result = view.Run();
         return answer;
     });
-}
-
-DWORD QtColumnDragSource::DragColumns(const ColumnDragBlock& block, DWORD allowed) {
-    const auto mime = ui::ClipboardMimeType(ui::RegisterClipboardFormat("VANTOR.COLUMN"));
-    if (!source_ || !mime) return kDragEffectNone;
-    auto* data = new QMimeData;
-    const std::string bytes = block.Bytes();
-    data->setData(FromUtf8(*mime), QByteArray(bytes.data(), static_cast<int>(bytes.size())));
-    auto* drag = new QDrag(source_);
-    drag->setMimeData(data);
-    Qt::DropActions actions;
-    if (allowed & kDragEffectCopy) actions |= Qt::CopyAction;
-    if (allowed & kDragEffectMove) actions |= Qt::MoveAction;
-    const Qt::DropAction done = drag->exec(actions, Qt::CopyAction);
-    if (done == Qt::MoveAction) return kDragEffectMove;
-    return done == Qt::CopyAction ? kDragEffectCopy : kDragEffectNone;
 }
 
 }  // namespace designer::qt

@@ -38,20 +38,6 @@ struct CDelColumnInfo {
 };
 class CDelColumnInfoArray : public CAutoPtrArray<CDelColumnInfo> {};
 
-// Drag effects the drag of items out of the window allows and ends with.
-inline constexpr DWORD kDragEffectNone = 0;
-inline constexpr DWORD kDragEffectCopy = 1;
-inline constexpr DWORD kDragEffectMove = 2;
-
-// Drags columns out of the setting window: offers the block in the
-// "VANTOR.COLUMN" format with a column drop source and answers the effect
-// the drag ended with.
-class ColumnDragSource {
-  public:
-    virtual ~ColumnDragSource() = default;
-    virtual DWORD DragColumns(const ColumnDragBlock& block, DWORD allowed) = 0;
-};
-
 // The item-name edit in progress, as the window's edit commands use it: a
 // window taking the edit messages, with its selection and text length.
 class CellEditControl {
@@ -147,10 +133,9 @@ class CQueryWnd : public CWnd {
     void KillScrollTimer(UINT id);
     void StopScrollTimer();
     UINT ScrollTimerId() const { return scrollTimer_; }
-    // Drags the selected items out through the drag source; after a move
-    // they are removed here, once.
+    // Drags the selected items out in the "VANTOR.COLUMN" format through the
+    // window layer's drag session; after a move they are removed here, once.
     void DragSelectedItems();
-    void SetDragSource(ColumnDragSource* source) { dragSource_ = source; }
 
     // -- layout --
     int CharWidth() const { return charWidth_; }
@@ -229,7 +214,6 @@ class CQueryWnd : public CWnd {
     BOOL deferredToggle_ = FALSE;
     CFont* font_ = nullptr;
     UINT scrollTimer_ = kNoTimer;
-    ColumnDragSource* dragSource_ = nullptr;
     std::function<CFont*()> paneFont_;
     // A context that measures texts in the window font.
     std::unique_ptr<CDC> measure_;

@@ -1,7 +1,6 @@
 #pragma once
-// The setting window's pieces on Qt: the view of the question box with a
-// delete-all answer, registered for its template, and the drag of items out
-// of the window as a Qt drag carrying the "VANTOR.COLUMN" block.
+// The setting window's piece on Qt: the view of the question box with a
+// delete-all answer, registered for its template.
 #include <QDialog>
 #include <QWidget>
 #include <string>
@@ -20,16 +19,5 @@ class MessageDlgView : public QDialog {
 
 // Registers the question box's view for template 178.
 void RegisterSettingViews(ui::DialogRegistry& registry, QWidget* owner);
-
-// Drags the block from the widget under the mouse; the effect the drop
-// target chose.
-class QtColumnDragSource final : public ColumnDragSource {
-  public:
-    explicit QtColumnDragSource(QWidget* source) : source_(source) {}
-    DWORD DragColumns(const ColumnDragBlock& block, DWORD allowed) override;
-
-  private:
-    QWidget* source_;
-};
 
 }  // namespace designer::qt
