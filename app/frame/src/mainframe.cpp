@@ -354,6 +354,25 @@ void CMainFrame::SetPaneText(int pane, const std::string& text, BOOL update) {
     host_->RefreshStatusBar(update != 0);
 }
 
+bool CMainFrame::UpdateStatusPanes() {
+    bool changed = false;
+    for (int i = 1; i < statusBar_.PaneCount(); ++i) {
+        const UINT id = statusBar_.GetPane(i).id;
+        CMenu scratch;
+        scratch.AppendMenu(MF_STRING, id, "");
+        CCmdUI cmd;
+        cmd.m_nID = id;
+        cmd.m_pMenu = &scratch;
+        if (!Client().OnUpdateCommand(cmd)) continue;
+        const std::string& text = scratch.Items().front().text;
+        if (text == statusBar_.GetPane(i).text) continue;
+        statusBar_.SetPaneText(i, text);
+        changed = true;
+    }
+    if (changed && created_) host_->RefreshStatusBar(false);
+    return changed;
+}
+
 void CMainFrame::SetPaneLock(BOOL locked, BOOL update) {
     statusBar_.SetModeIndicator(locked != 0, update != 0);
     if (created_) host_->RefreshStatusBar(update != 0);

@@ -96,6 +96,7 @@ class FrameWindow final : public QMainWindow {
         QObject::connect(idle_, &QTimer::timeout, this, [this] {
             if (idleWork_) idleWork_();
             UpdateButtons();
+            if (frame_) frame_->UpdateStatusPanes();
         });
     }
 

@@ -74,6 +74,8 @@ class FrameClient {
     virtual void OnFontSize(int tenths) { (void)tenths; }
     // Help with no context reaches the control.
     virtual void ShowHelp() {}
+    // The record bar's slider stopped at a record index.
+    virtual void MoveToRecord(LONG index) { (void)index; }
 };
 
 // The window of the frame.
@@ -191,6 +193,9 @@ class CMainFrame final : public CMainWindow, public CFrameInterface {
     // Before a popup of the menu bar opens: adjustments, then the records
     // follow the items.
     void OnInitMenuPopup(BCMenu& popup);
+    // The indicator panes take the texts of the view's update handlers; the
+    // window asks at idle time. True when a text changed.
+    bool UpdateStatusPanes();
     // The close request; true when the window may go.
     bool OnClose();
     // Files dropped on the window.
