@@ -5,7 +5,9 @@
 
 #include "app/view/finddlgs.h"
 #include "core/columncondition.h"
+#include "designer/import/dialogs.h"
 #include "designer/strings.h"
+#include "text/encoding.h"
 #include "ui/dialogs.h"
 #include "ui/fakehost.h"
 #include "ui/system.h"
@@ -404,6 +406,103 @@ TEST_F(RecordScreen, JumpTakesOneToTheCountAndRefusesZeroAndCountPlusOne) {
                 EXPECT_EQ(call, "SetRecordPosition(64," + std::to_string(c.position) + ")");
         }
     }
+}
+
+// ---- import
+
+// Finds an item of the XML wizard's tree by its text.
+int FindItem(const designer::XmlTree& tree, const std::string& text) {
+    for (std::size_t i = 0; i < tree.items.size(); ++i)
+        if (tree.items[i].text == text) return static_cast<int>(i);
+    return -1;
+}
+
+// A hand-written Shift_JIS CSV with a header row and an XML file go into an
+// insert result; executing writes them to the table.
+TEST_F(RecordScreen, CsvAndXmlImportIntoAnInsertResultAndReachTheTable) {
+    ShowRows();
+    view().OnHome();
+    // The columns' lengths as the database describes them.
+    for (LONG column : {0, 1}) {
+        ComPtr<IDispatch> d;
+        view().control()->GetCommandInfoPtr()->GetColumn(column, FALSE, d.put());
+        ASSERT_TRUE(d);
+        d.As<IColumnInfo>()->put_Length(20);
+    }
+    view().OnInsertMode();
+    ASSERT_EQ(frame_.screen, app::SCREEN_RECORD);
+    // The import asks for the control's column matching and XML wizard:
+    // without their views the commands stay disabled.
+    ui::DialogRegistry& registry = ui::DialogRegistry::Of(designer::kControlModuleName);
+    EXPECT_FALSE(State(app::ID_IMPORT_CSV).enabled);
+    EXPECT_FALSE(State(app::ID_IMPORT_XML).enabled);
+    std::vector<std::string> matched;
+    registry.Register(designer::kIddMatchingColumn, [&](const ui::DialogRequest& r) {
+        auto& dialog = dynamic_cast<designer::CMatchingColumnDlg&>(*r.model);
+        matched = dialog.samples;
+        ui::DialogAnswer answer;
+        answer.result = IDOK;
+        return answer;
+    });
+    registry.Register(designer::kIddXmlImport, [](const ui::DialogRequest& r) {
+        auto& sheet = dynamic_cast<designer::CXmlImportSheet&>(*r.model);
+        sheet.recordPage.selection = FindItem(sheet.recordPage.tree, "row");
+        ui::DialogAnswer answer;
+        if (!sheet.Next()) return answer;
+        sheet.columnPage.AssignAll();
+        answer.result = sheet.Finish();
+        return answer;
+    });
+    registry.Register(designer::kIddMessage2, [](const ui::DialogRequest& r) {
+        ADD_FAILURE() << dynamic_cast<designer::CMessage2Dlg&>(*r.model).message;
+        return ui::DialogAnswer{};
+    });
+    std::vector<std::string> reports;
+    registry.Register(designer::kIddEndImport, [&](const ui::DialogRequest& r) {
+        reports.push_back(dynamic_cast<designer::CEndImportDlg&>(*r.model).message);
+        ui::DialogAnswer answer;
+        answer.result = IDOK;
+        return answer;
+    });
+    EXPECT_TRUE(State(app::ID_IMPORT_CSV).enabled);
+    EXPECT_TRUE(State(app::ID_IMPORT_XML).enabled);
+
+    const auto csv = databases_.path() / "rows.csv";
+    {
+        std::ofstream out(csv, std::ios::binary);
+        out << *Utf8ToCp932("id,name\r\n10,漢字の名前\r\n11,\"カナ,読点\"\r\n");
+    }
+    import_.csv = app::CsvImportChoice{csv.string(), false, true};
+    ASSERT_TRUE(view().Execute(app::ID_IMPORT_CSV));
+    // The header row was the matching's sample, read as Shift_JIS.
+    EXPECT_EQ(matched, (std::vector<std::string>{"id", "name"}));
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(Cell(0, 1), "漢字の名前");
+    EXPECT_EQ(Cell(1, 1), "カナ,読点");
+
+    const auto xml = databases_.path() / "rows.xml";
+    {
+        std::ofstream out(xml, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rows>\n"
+               " <row><id>12</id><name>XMLの行</name></row>\n</rows>\n";
+    }
+    import_.xml = xml.string();
+    ASSERT_TRUE(view().Execute(app::ID_IMPORT_XML));
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(Cell(2, 1), "XMLの行");
+    EXPECT_EQ(reports, (std::vector<std::string>{"2 件のレコードをインポートしました。",
+                                                 "1 件のレコードをインポートしました。"}));
+    for (UINT id : {designer::kIddMatchingColumn, designer::kIddXmlImport, designer::kIddEndImport,
+                    designer::kIddMessage2})
+        registry.Register(id, {});
+
+    // Executing asks to insert and to commit.
+    boxes_->Clear();
+    for (int i = 0; i < 4; ++i) boxes_->Answer(IDYES);
+    ASSERT_TRUE(view().Execute(app::ID_RECORD_EXECUTE));
+    EXPECT_EQ(frame_.screen, app::SCREEN_MAIN);
+    EXPECT_EQ(db_.ShellQuery("SELECT id || ':' || name FROM t WHERE id >= 10 ORDER BY id"),
+              "10:漢字の名前\n11:カナ,読点\n12:XMLの行\n");
 }
 
 }  // namespace

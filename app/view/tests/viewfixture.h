@@ -22,12 +22,14 @@
 #include "core/outputinfo.h"
 #include "core/tableinfo.h"
 #include "datasource.h"
+#include "designer/strings.h"
 #include "designer/window/ctrlwnd.h"
 #include "designertest/recording.h"
 #include "dialogs/qordialog2.h"
 #include "logontest.h"
 #include "settings/registry.h"
 #include "testsupport/testing.h"
+#include "ui/dialogs.h"
 #include "ui/msgbox.h"
 
 namespace viewtest {
@@ -221,8 +223,12 @@ class ViewTest : public ::testing::Test {
         view_->SetFrame(&frame_);
         view_->SetFileChooser(&chooser_);
         designer::Neighbours n;
-        if (!host_.realWindow)
+        if (!host_.realWindow) {
             n.grid = designer::SheetControl(ComPtr<IDispatch>(grid_.get()), grid_.get());
+        } else {
+            // The control's dialogs come from its registry, as in the program.
+            n.dialogs = &ui::DialogRegistry::Of(designer::kControlModuleName);
+        }
         n.panes = &panes_;
         n.logonDialogs = &dialogs_;
         ASSERT_EQ(view_->OnCreate(std::move(n)), 0);
