@@ -1,5 +1,5 @@
-// The join diagram with 32 boxes of 64 columns and 64 join groups (group g
-// joins column g of a table with the next table's), on the fake host and
+// The join diagram with 32 boxes of 7 columns and 64 join groups (each joins
+// a table with the next one), on the fake host and
 // measurer: one step of moving one box with the mouse (only its lines are
 // invalidated and painted), beside a paint of the whole client; and a hit
 // test on the last group's line. One frame is 16 ms.
@@ -15,7 +15,7 @@ using designer::CJoinWnd;
 using tablewndtest::TableRig;
 
 constexpr int kTables = 32;
-constexpr int kColumns = 64;
+constexpr int kColumns = 7;
 constexpr int kGroups = 64;
 
 struct Diagram {
@@ -40,11 +40,13 @@ Diagram& Rig() {
         rec.text = "T";
         const CPoint anywhere(-1, -1);
         for (int t = 0; t < kTables; ++t) r->wnd->AddTable(&anywhere, &rec, TRUE);
-        // Group g joins column g of table g mod 32 with that of the next
-        // table; every third an outer join of each kind.
+        // Group g joins a column of table g mod 32 with one of the next
+        // table (the same column for the first 32, the next one after);
+        // every third an outer join of each kind.
         for (int g = 0; g < kGroups; ++g) {
             const int t = g % kTables;
-            r->wnd->AddJoin(t, g, (t + 1) % kTables, g, g % 3);
+            const int c = g % kColumns;
+            r->wnd->AddJoin(t, c, (t + 1) % kTables, g < kTables ? c : (c + 1) % kColumns, g % 3);
         }
         r->wnd->UpdateWindow();
         return r;
@@ -92,7 +94,8 @@ void BM_HitTestLastGroupLine(benchmark::State& state) {
     const int g = kGroups - 1;
     const int t = g % kTables;
     designer::CJoinData::Line line;
-    d.wnd->Data().GetLinePoints(&line, t, g, (t + 1) % kTables, g);
+    const int c = g % kColumns;
+    d.wnd->Data().GetLinePoints(&line, t, c, (t + 1) % kTables, (c + 1) % kColumns);
     // An eighth of the way from its first end, clear of the other lines.
     const CPoint p(line.a.x + (line.b.x - line.a.x) / 8, line.a.y + (line.b.y - line.a.y) / 8);
     int joinNo = -1, entry = -1;

@@ -126,6 +126,11 @@ void CJoinData::Draw(CDC* dc) const {
 }
 
 void CJoinData::DrawLine(CDC* dc, const Line& line, int kind) const {
+    // A line wholly outside the area being painted is left alone, so that
+    // moving one box paints only its own lines.
+    CRect bounds;
+    for (const CRect& r : LineAreas(line)) bounds.UnionRect(bounds, r);
+    if (!dc->RectVisible(&bounds)) return;
     // Read at every paint, so that a change of the palette shows at once.
     const COLORREF colour = GetSysColor(COLOR_WINDOWTEXT);
     CPen pen(kind == 0 ? PS_SOLID : PS_DOT, 1, colour);
@@ -149,31 +154,48 @@ void CJoinData::DrawLine(CDC* dc, const Line& line, int kind) const {
     dc->SelectObject(oldBrush);
 }
 
-std::vector<CPoint> CJoinData::Walk(CPoint a, CPoint b) {
+namespace {
+
+// Visits the points of the walk from a to b (a in, b out), each rounded to
+// the nearest pixel with halves away from the start, until visit answers
+// true; whether it did.
+template <class F>
+bool WalkUntil(CPoint a, CPoint b, F&& visit) {
     const int dx = b.x - a.x;
     const int dy = b.y - a.y;
     const int steps = std::max(std::abs(dx), std::abs(dy));
-    std::vector<CPoint> points;
-    points.reserve(static_cast<std::size_t>(steps));
-    // Rounded to the nearest pixel, halves away from the start.
     auto along = [steps](int from, int d, int i) {
         const long long num = 2LL * i * d;
         const long long den = 2LL * steps;
         const long long q = num >= 0 ? (num + steps) / den : -((-num + steps) / den);
         return from + static_cast<int>(q);
     };
-    for (int i = 0; i < steps; ++i) points.emplace_back(along(a.x, dx, i), along(a.y, dy, i));
+    for (int i = 0; i < steps; ++i) {
+        if (visit(CPoint(along(a.x, dx, i), along(a.y, dy, i)))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<CPoint> CJoinData::Walk(CPoint a, CPoint b) {
+    std::vector<CPoint> points;
+    WalkUntil(a, b, [&points](CPoint q) {
+        points.push_back(q);
+        return false;
+    });
     return points;
 }
 
 bool CJoinData::Passes(CPoint a, CPoint b, CPoint p) {
-    for (const CPoint& q : Walk(a, b)) {
-        if (p.x >= q.x - kHitReach && p.x < q.x + kHitReach && p.y >= q.y - kHitReach &&
-            p.y < q.y + kHitReach) {
-            return true;
-        }
-    }
-    return false;
+    // Nothing of the segment comes near a point outside its grown span.
+    CRect near = Span(a, b);
+    near.InflateRect(kHitReach, kHitReach);
+    if (!near.PtInRect(p)) return false;
+    return WalkUntil(a, b, [p](CPoint q) {
+        return p.x >= q.x - kHitReach && p.x < q.x + kHitReach && p.y >= q.y - kHitReach &&
+               p.y < q.y + kHitReach;
+    });
 }
 
 BOOL CJoinData::HitTest(int* joinNo, int* entry, short* outer, int x, int y) const {

@@ -80,13 +80,18 @@ void CColumnListBox::ResetContent() {
 }
 
 int CColumnListBox::RowHeight() const {
+    // Measured once per font: every line's anchor asks for it.
+    CFont* font = const_cast<CColumnListBox*>(this)->GetFont();
+    if (!font) font = GuiFont();
+    if (font == measuredFont_ && rowHeight_ > 0) return rowHeight_;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    CFont* font = const_cast<CColumnListBox*>(this)->GetFont();
-    dc.SelectObject(font ? font : GuiFont());
+    dc.SelectObject(font);
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
-    return std::max<int>(tm.tmHeight, kJoinMinListRow) * 5 / 4;
+    measuredFont_ = font;
+    rowHeight_ = std::max<int>(tm.tmHeight, kJoinMinListRow) * 5 / 4;
+    return rowHeight_;
 }
 
 int CColumnListBox::VisibleRows() const {

@@ -186,6 +186,9 @@ TEST_F(JoinDiagramInControl, TablesJoinedFromTheListSavedReopenedAndRun) {
         ASSERT_TRUE(ok);
         ASSERT_EQ(c.SaveCommandFile(BSTR(path), &ok), S_OK);
         ASSERT_TRUE(ok);
+        // Registered under a name of its own, the command is a copy: the
+        // diagram shows the control's command again.
+        diagram->ShowCommand(c.GetCommandInfoPtr().get());
 
         // The picture: an outer join over the names (dotted, arrow at
         // goods), and goods' caption etched as for a table the tree hides.

@@ -91,6 +91,8 @@ class CColumnListBox final : public CWnd {
     CVantorCtrl* ctrl_;
     const CImageList* images_ = nullptr;
     std::vector<ColumnRow> rows_;
+    mutable CFont* measuredFont_ = nullptr;
+    mutable int rowHeight_ = 0;
     int top_ = 0;
     int anchor_ = -1;
     // A press on a selected row that may still become a plain click.
