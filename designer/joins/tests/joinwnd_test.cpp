@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "designer/joins/dialogs.h"
 #include "designer/joins/joinwnd.h"
 #include "fixture.h"
 #include "ui/dragdrop.h"
@@ -377,6 +378,51 @@ TEST(JoinLines, RowOutOfViewEndsAtTheListEdgeAndInvalidationCoversTheLine) {
     ui::Region expected;
     for (const CRect& r : CJoinData::LineAreas(now)) expected.Union(r);
     EXPECT_EQ(host->Pending().Bounds(), expected.Bounds());
+}
+
+TEST(JoinLines, EditedAndCancelledFromTheLineUnderTheMouse) {
+    LineRig j(CPoint(200, 20));
+    ASSERT_TRUE(j.Join(0, 0, 1, 0));
+    const CJoinData::Line line = j.Line(0, 0, 1, 0);
+    const CPoint mid((line.a.x + line.b.x) / 2, line.a.y);
+    // A double click opens the join dialog on that join; left as it was,
+    // nothing is rewritten.
+    designer::JoinSpec loaded;
+    j.rig.dialogs.modelSteps.push_back([&](designer::DialogModel& m) -> INT_PTR {
+        auto& dlg = dynamic_cast<designer::CJoinDlg&>(m);
+        EXPECT_FALSE(dlg.CheckExisting());
+        loaded = dlg.GetJoin();
+        return IDOK;
+    });
+    j.wnd->OnLButtonDblClk(0, mid);
+    EXPECT_EQ((std::vector<int>{loaded.table1, loaded.column1, loaded.table2, loaded.column2,
+                                loaded.kind}),
+              (std::vector<int>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(j.wnd->LastHit().joinNo, 0);
+    EXPECT_EQ(j.wnd->LastHit().entry, 1);
+    LONG outers = -1;
+    j.rig.command->GetOuterJoinNum(&outers);
+    EXPECT_EQ(outers, 0);
+    // Made an outer join from the menu: the command holds it.
+    j.rig.dialogs.modelSteps.push_back([](designer::DialogModel& m) -> INT_PTR {
+        auto& dlg = dynamic_cast<designer::CJoinDlg&>(m);
+        dlg.OnInitDialog();
+        dlg.CheckRadio(designer::CJoinDlg::kIdcKeepFirst);
+        return dlg.OnOK() ? IDOK : IDCANCEL;
+    });
+    j.wnd->OnCmdMsg(CJoinWnd::kCmdEditJoin);
+    j.rig.command->GetOuterJoinNum(&outers);
+    EXPECT_EQ(outers, 1);
+    // A click beside the lines keeps the line hit last; cancelling it
+    // removes the join.
+    j.wnd->OnLButtonDblClk(0, CPoint(600, 500));
+    EXPECT_EQ(j.rig.dialogs.shown.size(), 2u);
+    j.wnd->OnCmdMsg(CJoinWnd::kCmdCancelJoin);
+    LONG groups = -1;
+    j.rig.command->GetJoinKindNum(&groups);
+    j.rig.command->GetOuterJoinNum(&outers);
+    EXPECT_EQ(groups, 0);
+    EXPECT_EQ(outers, 0);
 }
 
 // -- boxes --
