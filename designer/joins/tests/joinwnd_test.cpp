@@ -425,6 +425,39 @@ TEST(JoinLines, EditedAndCancelledFromTheLineUnderTheMouse) {
     EXPECT_EQ(outers, 0);
 }
 
+TEST(JoinMenus, OnALineItsJoinElsewhereTheDiagramsAndArranging) {
+    LineRig j(CPoint(200, 300));
+    ASSERT_TRUE(j.Join(0, 0, 1, 0));
+    const CJoinData::Line line = j.Line(0, 0, 1, 0);
+    CPoint onLine((line.a.x + line.b.x) / 2, (line.a.y + line.b.y) / 2);
+    j.wnd->ClientToScreen(&onLine);
+    j.wnd->OnContextMenu(j.wnd.get(), onLine);
+    CPoint beside(700, 550);
+    j.wnd->ClientToScreen(&beside);
+    // Arranging: every box at its fitting size, one beside the other, and
+    // nothing stored until saved.
+    j.rig.menus->Choose(CJoinWnd::kCmdArrange);
+    j.wnd->OnContextMenu(j.wnd.get(), beside);
+    const auto& shown = j.rig.menus->ShownMenus();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].items.size(), 2u);
+    EXPECT_EQ(shown[1].items.size(), 4u);
+    EXPECT_EQ(j.BoxRect(0),
+              CRect(20, 20, 120, 20 + 3 * 20 + designer::kJoinCaption + 2 * designer::kJoinFrame));
+    EXPECT_EQ(j.BoxRect(1).TopLeft(), CPoint(140, 20));
+    EXPECT_EQ(j.Stored(1).TopLeft(), CPoint(200, 300));
+}
+
+TEST(JoinMenus, TheJoinListNeedsTwoTables) {
+    JoinRig single;
+    ASSERT_EQ(single.Add("EMP"), 0);
+    single.rig.menus->Choose(CJoinWnd::kCmdJoinInfo);
+    CPoint beside(700, 550);
+    single.wnd->ClientToScreen(&beside);
+    single.wnd->OnContextMenu(single.wnd.get(), beside);
+    EXPECT_EQ(single.rig.menus->Refused(), 1);
+}
+
 // -- boxes --
 
 TEST(JoinBoxes, SizingSnapsTheRightAndBottomEdgesDown) {
