@@ -7,6 +7,7 @@
 
 #include "designer/joins/dialogs.h"
 #include "designer/joins/joinwnd.h"
+#include "designer/panes/commandtree.h"
 #include "fixture.h"
 #include "ui/dragdrop.h"
 #include "ui/fakehost.h"
@@ -133,8 +134,16 @@ TEST(JoinPlacement, StoredRectanglesUsedAndEmptyOnesPlacedAutomatically) {
 
 TEST(JoinTables, CopiesNamedOnceForTheCommandTheTreeAndTheBox) {
     JoinRig j;
+    designer::panes::CCommandTreeCtrl tree(j.rig.ctrl.get());
+    ASSERT_TRUE(tree.Create(j.rig.parent.get(), 1010));
+    tree.ShowCommand();
+    j.wnd->SetCommandTree(&tree);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(j.Add("EMP"), i);
     EXPECT_EQ(j.rig.CommandTables(), (std::vector<std::string>{"EMP", "EMP_2", "EMP_3"}));
+    std::vector<std::string> nodes;
+    for (HTREEITEM node : tree.TableNodes()) nodes.push_back(tree.GetItemText(node));
+    EXPECT_EQ(nodes, j.rig.CommandTables());
+    j.wnd->SetCommandTree(nullptr);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(j.Box(i).DisplayName(), j.rig.CommandTables()[static_cast<std::size_t>(i)]);
         EXPECT_EQ(j.Box(i).GetTableIndex(), i);
