@@ -15,9 +15,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "designer/strings.h"
+#include "ui/gdi.h"
+#include "ui/qt/qt.h"
+
 namespace designer::qt {
 
 namespace {
+
+constexpr int kJoinImageWidth = 16;
 
 QString JoinText(const std::string& s) {
     return QString::fromStdString(s);
@@ -47,11 +53,20 @@ QTableWidget* ReportList(QWidget* parent, UINT id) {
 
 }  // namespace
 
+void LoadColumnImages(CImageList& images) {
+    CBitmap strip;
+    if (!strip.LoadBitmap(ControlModule(), CJoinDlg::kBitmapColumnImages)) return;
+    if (images.Create(kJoinImageWidth, kJoinImageWidth, ILC_COLOR24 | ILC_MASK, 0, 0)) {
+        images.Add(&strip, CJoinDlg::kColumnImageMask);
+    }
+}
+
 // -- the join dialog (220) --
 
 JoinDlgView::JoinDlgView(CJoinDlg& model, QWidget* owner) : QDialog(owner), model_(model) {
     setObjectName(QString::number(kIddJoin));
     setWindowTitle(QString::fromUtf8(CJoinDlg::kCaption));
+    LoadColumnImages(images_);
     model_.OnInitDialog();
     auto* grid = new QGridLayout;
     const UINT tableIds[2] = {CJoinDlg::kIdcTable1, CJoinDlg::kIdcTable2};
@@ -115,7 +130,9 @@ JoinDlgView::JoinDlgView(CJoinDlg& model, QWidget* owner) : QDialog(owner), mode
 
 void JoinDlgView::FillColumns(int side) {
     columns_[side]->clear();
-    for (const JoinListItem& c : model_.Columns(side)) columns_[side]->addItem(JoinText(c.text));
+    for (const JoinListItem& c : model_.Columns(side)) {
+        columns_[side]->addItem(ui::qt::IconOf(&images_, c.image), JoinText(c.text));
+    }
     columns_[side]->setCurrentIndex(model_.ColumnSelection(side));
 }
 
@@ -131,6 +148,7 @@ JoinInfoDlgView::JoinInfoDlgView(CJoinInfoDlg& model, QWidget* owner)
     : QDialog(owner), model_(model) {
     setObjectName(QString::number(kIddJoinInfo));
     setWindowTitle(QString::fromUtf8(CJoinInfoDlg::kCaption));
+    LoadColumnImages(images_);
     model_.OnInitDialog();
     list_ = ReportList(this, CJoinInfoDlg::kIdcList);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -178,8 +196,12 @@ void JoinInfoDlgView::ShowRows() {
     list_->setRowCount(static_cast<int>(model_.Rows().size()));
     for (int r = 0; r < static_cast<int>(model_.Rows().size()); ++r) {
         const auto& row = model_.Rows()[static_cast<std::size_t>(r)];
-        list_->setItem(r, 0, new QTableWidgetItem(JoinText(row.first.text)));
-        list_->setItem(r, 1, new QTableWidgetItem(JoinText(row.second.text)));
+        list_->setItem(r, 0,
+                       new QTableWidgetItem(ui::qt::IconOf(&images_, row.first.image),
+                                            JoinText(row.first.text)));
+        list_->setItem(r, 1,
+                       new QTableWidgetItem(ui::qt::IconOf(&images_, row.second.image),
+                                            JoinText(row.second.text)));
         list_->setItem(r, 2, new QTableWidgetItem(JoinText(row.kind)));
     }
     list_->clearSelection();

@@ -42,6 +42,9 @@ class CJoinDlg final : public DialogModel {
     static constexpr UINT kIdcEqual = 1186;
     static constexpr UINT kIdcKeepFirst = 1187;   // kind 2
     static constexpr UINT kIdcKeepSecond = 1188;  // kind 1
+    // The column images (shared with the trees): 16 wide, magenta clear.
+    static constexpr UINT kBitmapColumnImages = 133;
+    static constexpr COLORREF kColumnImageMask = 0xFF00FF;
 
     CJoinDlg(ComPtr<ICommandInfo> command, bool checkExisting, bool useExplanations);
 

@@ -6,6 +6,7 @@
 
 #include "designer/joins/dialogs.h"
 #include "ui/dialogs.h"
+#include "ui/imagelist.h"
 
 class QComboBox;
 class QListWidget;
@@ -14,6 +15,9 @@ class QRadioButton;
 class QTableWidget;
 
 namespace designer::qt {
+
+// The column images of the control's module (bitmap 133), or none.
+void LoadColumnImages(CImageList& images);
 
 class JoinDlgView : public QDialog {
   public:
@@ -24,6 +28,7 @@ class JoinDlgView : public QDialog {
     void ShowRadioTexts();
 
     CJoinDlg& model_;
+    CImageList images_;
     QComboBox* tables_[2];
     QComboBox* columns_[2];
     QRadioButton* radios_[3];
@@ -38,6 +43,7 @@ class JoinInfoDlgView : public QDialog {
     void ShowButtons();
 
     CJoinInfoDlg& model_;
+    CImageList images_;
     QTableWidget* list_;
     QPushButton* edit_;
     QPushButton* delete_;
