@@ -478,6 +478,42 @@ TEST(JoinBoxes, SizingSnapsTheRightAndBottomEdgesDown) {
     EXPECT_EQ(CRect(exact), CRect(0, 0, 440, 260));
 }
 
+TEST(JoinBoxes, CaptionInTheTablesColourEtchedWhenTheTreeHidesTheTable) {
+    JoinRig j;
+    ASSERT_EQ(j.Add("EMP"), 0);
+    ASSERT_EQ(j.Add("DEPT"), 1);
+    auto paint = [&](int box) {
+        j.Box(box).Invalidate();
+        j.Box(box).UpdateWindow();
+        return ui::FakeWindowHost::Of(j.Box(box))->LastPaint();
+    };
+    auto texts = [](const std::vector<ui::DrawOp>& ops) {
+        std::vector<const ui::DrawOp*> out;
+        for (const ui::DrawOp& op : ops) {
+            if (op.name == "DrawText") out.push_back(&op);
+        }
+        return out;
+    };
+    const std::vector<ui::DrawOp> plain = paint(1);
+    const auto band = std::find_if(plain.begin(), plain.end(), [](const ui::DrawOp& op) {
+        return op.name == "FillRect" && op.rect.top == 0 && op.rect.Height() < 30;
+    });
+    ASSERT_NE(band, plain.end());
+    EXPECT_EQ(band->color, j.rig.ctrl->GetTableColor(1));
+    auto drawn = texts(plain);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->text, "DEPT");
+    EXPECT_EQ(drawn[0]->textColor, GetSysColor(COLOR_BTNTEXT));
+    j.Box(1).SetInTree(FALSE);
+    const std::vector<ui::DrawOp> etched = paint(1);
+    drawn = texts(etched);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0]->textColor, RGB(255, 255, 255));
+    EXPECT_EQ(drawn[1]->textColor, GetSysColor(COLOR_GRAYTEXT));
+    EXPECT_EQ(drawn[0]->rect.left, drawn[1]->rect.left + 2);
+    EXPECT_EQ(drawn[0]->rect.top, drawn[1]->rect.top + 1);
+}
+
 TEST(JoinBoxes, FitSizeShowsEveryRow) {
     JoinRig j;
     ASSERT_EQ(j.Add("EMP"), 0);
