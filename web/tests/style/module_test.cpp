@@ -27,6 +27,15 @@ struct Class {
 const Class kWebClasses[] = {
     {"QorFont", &CLSID_QorFont, &IID_IQorFont},
     {"Html", &CLSID_Html, &IID_IHtml},
+    {"CssArrangeSetting", &CLSID_CssArrangeSetting, &IID_ICssArrangeSetting},
+    {"CssCharspaceSetting", &CLSID_CssCharspaceSetting, &IID_ICssCharspaceSetting},
+    {"CssFontSetting", &CLSID_CssFontSetting, &IID_ICssFontSetting},
+    {"CssLineSetting", &CLSID_CssLineSetting, &IID_ICssLineSetting},
+    {"CssListmarkSetting", &CLSID_CssListmarkSetting, &IID_ICssListmarkSetting},
+    {"CssParagraphSetting", &CLSID_CssParagraphSetting, &IID_ICssParagraphSetting},
+    {"CssPatternSetting", &CLSID_CssPatternSetting, &IID_ICssPatternSetting},
+    {"CssStyle", &CLSID_CssStyle, &IID_ICssStyle},
+    {"CssFile", &CLSID_CssFile, &IID_ICssFile},
 };
 
 using Entry = HRESULT (*)();

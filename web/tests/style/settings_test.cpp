@@ -35,62 +35,6 @@ std::string Declarations(IUnknown* obj, const BSTR& subFolder = BSTR()) {
     return text.str();
 }
 
-// Each class's "Contents" at 0x0400, every field away from its default
-// (null and empty texts both among them), and the values it holds.
-struct Layout {
-    const char* name;
-    const CLSID* clsid;
-    std::string bytes;
-    std::vector<Prop> values;
-};
-
-std::vector<Layout> NewestLayouts() {
-    return {
-        {"arrangement",
-         &CLSID_CssArrangeSetting,
-         I16(0x0400) + I16(2) + I16(1) + Str("10px") + Str("20px") + Str("") + Str(nullptr) +
-             Str("5"),
-         {S("Version", 0x0400), S("Float", 2), S("Position", 1), Tx("Left", "10px"),
-          Tx("Top", "20px"), Tx("Width", ""), Tx("Height", nullptr), Tx("Zindex", "5")}},
-        {"character spacing",
-         &CLSID_CssCharspaceSetting,
-         I16(0x0400) + I16(2) + Str("0.5em") + I16(3) + I16(2),
-         {S("Space", 2), Tx("SpaceUnit", "0.5em"), S("Position", 3), S("WhiteSpace", 2)}},
-        {"font",
-         &CLSID_CssFontSetting,
-         I16(0x0400) + Str("ＭＳ 明朝") + Str("bold") + Str("italic") + Str("12pt") + I16(-1) +
-             I16(0) + I16(1) + I16(-1) + I16(0) + I16(-1) + I16(-1),
-         {Tx("FontFamily", "ＭＳ 明朝"), Tx("Weight", "bold"), Tx("Style", "italic"),
-          Tx("FontSize", "12pt"), S("Underline", -1), S("LineThrough", 0), S("Overline", 1),
-          S("SmallCaps", -1), S("Uppercase", 0), S("Capitalize", -1), S("Hidden", -1)}},
-        {"line",
-         &CLSID_CssLineSetting,
-         I16(0x0400) + I16(2) + Str("1px") + I32(0x0000FF) + I16(-1) + I16(0) + I16(-1) + I16(0) +
-             Str("1em") + Str(nullptr) + Str("2em") + Str(""),
-         {S("Style", 2), Tx("Width", "1px"), C("Color", 0xFF), S("BorderTop", -1),
-          S("BorderRight", 0), S("BorderBottom", -1), S("BorderLeft", 0), Tx("PaddingTop", "1em"),
-          Tx("PaddingRight", nullptr), Tx("PaddingBottom", "2em"), Tx("PaddingLeft", "")}},
-        {"list mark",
-         &CLSID_CssListmarkSetting,
-         I16(0x0400) + I16(3) + Str("dot.gif") + Str("Images\\marks"),
-         {S("MarkType", 3), Tx("MarkImage", "dot.gif"), Tx("MarkImageFolder", "Images\\marks")}},
-        {"paragraph",
-         &CLSID_CssParagraphSetting,
-         I16(0x0400) + I32(3) + Str("1em") + Str("2em") + Str("3em") + Str("4em") + Str("5em") +
-             Str("normal") + Str("150%"),
-         {S("TextAlign", 3), Tx("MarginLeft", "1em"), Tx("MarginRight", "2em"), Tx("Indent", "3em"),
-          Tx("MarginTop", "4em"), Tx("MarginBottom", "5em"), Tx("WordSpacing", "normal"),
-          Tx("LineHeight", "150%")}},
-        {"pattern",
-         &CLSID_CssPatternSetting,
-         I16(0x0400) + I32(0) + I32(0x00336699) + Str("bg.png") + Str("Images\\bg") + Str("top") +
-             Str("left") + Str("no-repeat") + Str("fixed"),
-         {C("BackColor", 0), C("TextColor", 0x00336699), Tx("BgImage", "bg.png"),
-          Tx("BgImageFolder", "Images\\bg"), Tx("VertPos", "top"), Tx("HorzPos", "left"),
-          Tx("Repeat", "no-repeat"), Tx("Paste", "fixed")}},
-    };
-}
-
 TEST(CssSettings, EachLoadsItsNewestLayoutFieldByFieldAndSavesTheSameBytes) {
     for (const Layout& l : NewestLayouts()) {
         SCOPED_TRACE(l.name);

@@ -19,6 +19,7 @@ namespace styletest {
 using coretest::I16;
 using coretest::I32;
 using coretest::Str;
+using namespace std::string_literals;
 
 template <class I>
 ComPtr<I> New(REFCLSID clsid) {
