@@ -174,14 +174,7 @@ class CCssFile final : public frame::Object<CCssFile, ICssFile, frame::PersistSt
     }
 
     bool ChildrenDirty() {
-        for (const ComPtr<ICssStyle>& style : styles_) {
-            ComPtr<IPersistStorage> persist;
-            if (SUCCEEDED(style->QueryInterface(IPersistStorage::kIid, persist.put_void())) &&
-                persist->IsDirty() == S_OK) {
-                return true;
-            }
-        }
-        return false;
+        return AnyStorageDirty(styles_);
     }
 
     // The styles stand between the style count and the imports: one

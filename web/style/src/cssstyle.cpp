@@ -216,14 +216,7 @@ class CCssStyle final
         return S_OK;
     }
     bool ChildrenDirty() {
-        for (const ComPtr<IDispatch>& s : settings_) {
-            ComPtr<IPersistStorage> persist;
-            if (SUCCEEDED(s->QueryInterface(IPersistStorage::kIid, persist.put_void())) &&
-                persist->IsDirty() == S_OK) {
-                return true;
-            }
-        }
-        return false;
+        return AnyStorageDirty(settings_);
     }
     // An existing "Contents" gives the style's own fields; the settings and
     // the dirty flag stay as they are, and a missing or short stream is no

@@ -35,6 +35,20 @@ HRESULT LoadStorage(D& obj, IStorage* stg) {
     return S_OK;
 }
 
+// Any of the objects answers IsDirty of its storage form with S_OK.
+template <class Range>
+bool AnyStorageDirty(const Range& objects) {
+    for (const auto& object : objects) {
+        ComPtr<IPersistStorage> persist;
+        if (object &&
+            SUCCEEDED(object->QueryInterface(IPersistStorage::kIid, persist.put_void())) &&
+            persist->IsDirty() == S_OK) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A copy goes to an object of the same interface only.
 template <class I>
 HRESULT CopyTarget(IDispatch* pDispatch, ComPtr<I>* target) {
