@@ -318,6 +318,17 @@ TEST(CssFile, ListsAnswerOutsideIndexesAndEveryChangeMarksTheFile) {
     LONG count = 0;
     file->get_CssStyleCount(&count);
     EXPECT_EQ(count, 1);
+    // Late-bound callers reach the indexed items too.
+    LateBound late(coretest::QueryAs<IDispatch>(file.get()));
+    VARIANT index, item;
+    index.vt = VT_I4;
+    index.lVal = 0;
+    ASSERT_EQ(late.Call("ImportFile", {index}, &item), S_OK);
+    EXPECT_EQ(item.bstrVal, "a.css");
+    ASSERT_EQ(late.Call("CssStyle", {index}, &item), S_OK);
+    EXPECT_EQ(item.vt, VT_DISPATCH);
+    index.lVal = 5;
+    EXPECT_EQ(late.Call("CssStyle", {index}, &item), E_INVALIDARG);
     EXPECT_EQ(file->AddCssStyle(New<ICssFile>(CLSID_CssFile).get()), E_NOINTERFACE);
     EXPECT_EQ(file->AddCssStyle(nullptr), E_POINTER);
     file->get_CssStyleCount(&count);
