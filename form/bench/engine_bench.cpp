@@ -69,6 +69,24 @@ void BM_GroupDragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupDragStep)->Unit(benchmark::kMillisecond);
 
+// The same without a window: the engine's own share of the step.
+void BM_GroupDragStepEngineOnly(benchmark::State& state) {
+    CFeObjectList list;
+    Fill(list);
+    list.SelectAll(nullptr);
+    const CPoint at = list.GetSelection().GetFocus()->GetDeviceRect().CenterPoint();
+    CFeObjDrag::SetLimit(CSize(1800, 1200));
+    list.OnLButtonDown(nullptr, at.x, at.y, FALSE, FALSE);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        list.OnMouseMove(nullptr, nullptr, at.x + 10 + step % 7, at.y + 5 + step % 5, FALSE);
+    }
+    list.OnKeyDown(nullptr, nullptr, VK_ESCAPE);
+    state.counters["frame_ms"] = 16;
+}
+BENCHMARK(BM_GroupDragStepEngineOnly)->Unit(benchmark::kMillisecond);
+
 void BM_UndoSnapshot(benchmark::State& state) {
     Canvas c;
     c.list.SelectAll(&c.wnd);
@@ -109,6 +127,22 @@ void BM_BandOverAll(benchmark::State& state) {
     state.counters["frame_ms"] = 16;
 }
 BENCHMARK(BM_BandOverAll)->Unit(benchmark::kMillisecond);
+
+void BM_BandOverAllEngineOnly(benchmark::State& state) {
+    CFeObjectList list;
+    Fill(list);
+    for (auto _ : state) {
+        CFeDragSelect band;
+        band.Begin(nullptr, 1, 1);
+        band.MoveTo(nullptr, 900, 600);
+        band.End(nullptr, nullptr, 1790, 1190, list);
+        state.PauseTiming();
+        list.GetSelection().RemoveAll();
+        state.ResumeTiming();
+    }
+    state.counters["frame_ms"] = 16;
+}
+BENCHMARK(BM_BandOverAllEngineOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
