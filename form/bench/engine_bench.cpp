@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "benchmain.h"
 #include "form/dragselect.h"
 #include "form/formrecords.h"
 #include "form/objectlist.h"
@@ -147,12 +148,5 @@ BENCHMARK(BM_BandOverAllEngineOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::qt::Install();
-    form::SetScreenResolution(96);
-    CFeBaseObject::InitResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return formbench::Run(argc, argv);
 }
