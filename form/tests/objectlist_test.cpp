@@ -44,9 +44,18 @@ TEST_F(ObjectListTest, LookupsByNameIdLinkAndPoint) {
     EXPECT_EQ(list.GetBoundingRect(), CRect(0, 0, 200, 200));
     EXPECT_EQ(CFeObjectList().GetBoundingRect(), CRect(0, 0, 1, 1));
 
+    // A replacement takes the old one's place in the drawing order.
+    std::unique_ptr<CFeBaseObject> old = list.ReplaceObject(std::make_unique<CFeComboBox>(), edit);
+    ASSERT_EQ(old.get(), edit);
+    EXPECT_EQ(list.GetAt(2)->GetType(), Type_Combo);
+    EXPECT_EQ(list.ReplaceObject(std::make_unique<CFeEdit>(), edit), nullptr);
+    EXPECT_EQ(list.GetCount(), 4);
+    CFeBaseObject* replacement = list.GetAt(2);
+    replacement->SetName("Combo1");
+
     // Removing a selected element drops it from the selection too.
-    list.SelectObject(edit, &wnd, TRUE, FALSE);
-    list.RemoveObject(edit, &wnd, TRUE);
+    list.SelectObject(replacement, &wnd, TRUE, FALSE);
+    list.RemoveObject(replacement, &wnd, TRUE);
     EXPECT_FALSE(list.HasSelection());
     EXPECT_EQ(list.GetCount(), 3);
 }
