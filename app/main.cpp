@@ -29,6 +29,7 @@
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
 #include "app/startup/vantorapp.h"
+#include "app/view/qt/finddlgviews.h"
 #include "app/view/qt/programwindows.h"
 #include "core/messages.h"
 #include "dialogs/filedlgs.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     // The dialogs' views and pictures, the help pages next to the program and
     // the file dialogs' default folder from the general settings.
     InstallQtDialogs();
+    app::qt::RegisterFindDialogViews();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmain.h"
 #include "core/formobject.h"
 #include "core/guids.h"
 #include "form/controls.h"
@@ -106,12 +107,5 @@ BENCHMARK(BM_DesignPaint)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::qt::Install();
-    form::SetScreenResolution(96);
-    CFeBaseObject::InitResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return formbench::Run(argc, argv);
 }

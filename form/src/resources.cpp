@@ -1,9 +1,11 @@
 // The pictures of the element cursors (resources 400 to 404) and of the
-// element image list (bitmap 308), drawn here.
+// element image list (bitmap 308), drawn here, and the designer's texts.
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "form/element.h"
+#include "form/undo.h"
 #include "ui/module.h"
 
 namespace {
@@ -95,6 +97,47 @@ void AddElementResources(ui::Module& m) {
     m.AddCursor(kCursorIds[kCursorHorizontal], MakeCursor(1, 0, false));
     m.AddCursor(kCursorIds[kCursorMove], MakeCursor(1, 0, true));
     m.AddBitmap(kElementBitmapId, ElementImages());
+}
+
+void AddDesignerStrings(ui::Module& m) {
+    static constexpr const char* kUndoNames[] = {
+        "オブジェクトの追加",
+        "オブジェクトの削除",
+        "タブオーダーの設定",
+        "項目の設定",
+        "オブジェクトの切り替え",
+        "オブジェクトの移動",
+        "コピー",
+        "切り取り",
+        "貼り付け",
+        "オブジェクトのロック",
+        "キー設定",
+        "キー解除",
+        "フォームの設定",
+        "オブジェクトのプロパティ",
+        "オブジェクトのサイズ合わせ",
+        "オブジェクトの揃え",
+        "オブジェクトの整列",
+        "重なり合い",
+        "文字サイズ合わせ",
+        "文字揃え",
+        "フォント太さ",
+        "フォントスタイル",
+        "フォント名",
+        "フォントサイズ",
+        "グリッドサイズ",
+        "オブジェクトのドラッグ",
+    };
+    static_assert(std::size(kUndoNames) == kUndoDrag - kUndoAdd + 1);
+    for (UINT i = 0; i < std::size(kUndoNames); ++i) m.AddString(kUndoAdd + i, kUndoNames[i]);
+    m.AddString(kIdsUndo, "元に戻す");
+    m.AddString(kIdsCannotUndo, "元に戻せません");
+    m.AddString(kIdsRedo, "やり直す");
+    m.AddString(kIdsCannotRedo, "やり直しできません");
+    m.AddString(kIdsUndoMenu, "%1(&U)");
+    m.AddString(kIdsRedoMenu, "%1(&R)");
+    m.AddString(kIdsUndoFormat, "%1を元に戻す");
+    m.AddString(kIdsRedoFormat, "%1をやり直す");
 }
 
 }  // namespace form

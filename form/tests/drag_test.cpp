@@ -3,39 +3,19 @@
 // the rubber band's test, and the inverted outlines they leave (none).
 #include <memory>
 
+#include "canvastest.h"
 #include "form/formrecords.h"
 #include "form/passive.h"
-#include "formtest.h"
 #include "shared/graphic.h"
 #include "ui/fakehost.h"
 #include "ui/wnd.h"
 
 namespace {
 
-class DragTest : public formtest::FormTest {
+class DragTest : public formtest::CanvasTest {
   protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        ui::SetHostFactory(std::make_shared<ui::FakeHostFactory>());
-        ASSERT_TRUE(wnd.Create(WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0));
-        host = ui::FakeWindowHost::Of(wnd);
-        dc = std::make_unique<CClientDC>(&wnd);
-        xorG = std::make_unique<CGraphic>(dc.get());
-    }
-    void TearDown() override {
-        xorG.reset();
-        dc.reset();
-        if (CWnd::GetCapture()) ReleaseCapture();
-        CFeBaseObject::SetScrollOrigin(CPoint());
-    }
-    bool NoOverlay() const { return host->Overlay().empty(); }
     // A rectangle at a pixel rectangle of the form.
     static void PlacePixels(CFeBaseRect& e, CRect px) { e.SetDeviceRect(px); }
-
-    CWnd wnd;
-    ui::FakeWindowHost* host = nullptr;
-    std::unique_ptr<CClientDC> dc;
-    std::unique_ptr<CGraphic> xorG;
 };
 
 TEST_F(DragTest, CreatingSnapsToTheFormGridAndClicksGiveTheDefaultSize) {

@@ -28,13 +28,6 @@ const char* const kScreenSuffix[SCREEN_COUNT] = {"MAIN", "FORM", "EXCELFORM", "R
 const UINT kBarMenus[SCREEN_COUNT] = {IDR_BARMENU_MAIN, IDR_BARMENU_FORM, IDR_BARMENU_SHEET_FORM,
                                       IDR_BARMENU_RECORD, IDR_BARMENU_MACRO};
 
-// The record processing bar's buttons that the search-only module lacks,
-// each after the button it follows.
-constexpr UINT ID_PROCESS_RUN = 30117;
-constexpr UINT ID_RESEARCH = 30118;
-constexpr UINT ID_MARK_DELETE = 30110;
-constexpr UINT ID_PROCESS_SQL = 30119;
-
 }  // namespace
 
 std::string DockStateSection(int screen) {
@@ -92,20 +85,20 @@ bool CMainFrame::LoadFrame(UINT) {
         menus_[s].LoadToolbars(ToolBarBitmaps());
     }
 
-    const std::pair<CQorToolBar*, UINT> plain[] = {
-        {&standardBar_, BAR_STANDARD}, {&layoutBar_, BAR_LAYOUT},         {&recordBar_, BAR_RECORD},
-        {&searchBar_, BAR_SEARCH},     {&objectBar_, BAR_OBJECT},         {&editBar_, BAR_EDIT},
-        {&moveBar_, BAR_MOVE},         {&processBar_, BAR_RECORD_PROCESS}};
+    const std::pair<CQorToolBar*, UINT> plain[] = {{&standardBar_, BAR_STANDARD},
+                                                   {&layoutBar_, BAR_LAYOUT},
+                                                   {&objectBar_, BAR_OBJECT},
+                                                   {&editBar_, BAR_EDIT},
+                                                   {&moveBar_, BAR_MOVE}};
     for (auto [bar, id] : plain)
         if (!bar->CreateBar(id)) return false;
     if (!commandBar_.Create() || !formBar_.Create()) return false;
-    // The search-only module has no processing to run or records to mark.
-    if (searchOnly) ApplyModule(TRUE);
-    // The search bar shows one join button, a drop-down with the chosen join.
-    for (ToolButton& b : searchBar_.Buttons()) {
-        if (b.id == ID_JOIN_FIRST) b.style = TBSTYLE_DROPDOWN;
-        if (b.id > ID_JOIN_FIRST && b.id <= ID_JOIN_LAST) b.state |= TBSTATE_HIDDEN;
-    }
+    if (!recordBar_.CreateBar() || !searchBar_.CreateBar(host_->SystemAverageCharWidth()) ||
+        !processBar_.CreateBar(searchOnly))
+        return false;
+    recordBar_.SetNumberColor(queryColor_);
+    // The slider's record goes straight to the view.
+    recordBar_.SetRecordMoved([this](LONG index) { Client().MoveToRecord(index); });
     commandBar_.SetChosenHandler(
         [this](int index, const std::string& name) { Client().OnCommandChosen(index, name); });
     formBar_.SetHandlers([this](const std::string& face) { Client().OnFontFace(face); },
@@ -187,63 +180,42 @@ void CMainFrame::SetScreen(int screen) {
 }
 
 void CMainFrame::ApplyModule(BOOL searchOnly) {
-    auto& buttons = processBar_.Buttons();
-    if (searchOnly) {
-        for (UINT id : {ID_PROCESS_RUN, ID_MARK_DELETE}) {
-            const int index = processBar_.CommandToIndex(id);
-            if (index >= 0) processBar_.DeleteButton(index);
-        }
-    } else {
-        for (auto [id, after] :
-             {std::pair{ID_PROCESS_RUN, ID_RESEARCH}, std::pair{ID_MARK_DELETE, ID_PROCESS_SQL}}) {
-            if (processBar_.CommandToIndex(id) >= 0) continue;
-            const int at = processBar_.CommandToIndex(after);
-            if (at < 0) continue;
-            ToolButton b;
-            b.id = id;
-            b.image = at + 1;
-            processBar_.InsertButton(at + 1, b);
-            // The new button gets its label.
-            processBar_.SetTextMode(processBar_.TextMode());
-        }
-    }
-    (void)buttons;
+    processBar_.ApplyModule(searchOnly);
     Refresh(BAR_RECORD_PROCESS);
 }
 
 // ---- record displays
 
 void CMainFrame::SetRecordPosition(int, int position) {
-    record_.position = position;
+    recordBar_.SetRecordPosition(position);
     Refresh(BAR_RECORD);
 }
 
 void CMainFrame::SetRecordCount(int targets, int count) {
     if (targets & RECORD_POSITION) {
-        record_.count = count;
-        record_.position = 0;
+        recordBar_.SetRecordCount(count);
         Refresh(BAR_RECORD);
     }
     if (targets & RECORD_COUNT) {
-        count_.count = count;
+        searchBar_.SetRecordCount(count);
         Refresh(BAR_SEARCH);
     }
 }
 
 void CMainFrame::EnableRecordInfo(int targets, BOOL enable) {
     if (targets & RECORD_POSITION) {
-        record_.enabled = enable != 0;
+        recordBar_.SetNumberEnabled(enable);
         Refresh(BAR_RECORD);
     }
     if (targets & RECORD_COUNT) {
-        count_.enabled = enable != 0;
+        searchBar_.SetNumberEnabled(enable);
         Refresh(BAR_SEARCH);
     }
 }
 
 BOOL CMainFrame::IsRecordInfoEnabled(int target) {
-    if (target & RECORD_POSITION) return record_.enabled;
-    if (target & RECORD_COUNT) return count_.enabled;
+    if (target & RECORD_POSITION) return recordBar_.IsNumberEnabled();
+    if (target & RECORD_COUNT) return searchBar_.IsNumberEnabled();
     return TRUE;
 }
 
@@ -254,11 +226,13 @@ void CMainFrame::UpdateRecordInfo(int targets) {
 
 void CMainFrame::SetQueryRunning(BOOL running) {
     queryRunning_ = running != 0;
+    recordBar_.SetFetchLook(running);
     Refresh(BAR_RECORD);
 }
 
 void CMainFrame::SetQueryColor(COLORREF color) {
     queryColor_ = color;
+    recordBar_.SetNumberColor(color);
     Refresh(BAR_RECORD);
 }
 
@@ -338,11 +312,12 @@ void CMainFrame::SetButtonImage(int commandId, int image) {
 }
 
 void CMainFrame::SetJoinImage(int joinId, int image) {
-    for (ToolButton& b : searchBar_.Buttons()) {
-        if (b.style != TBSTYLE_DROPDOWN) continue;
+    const int index = searchBar_.GetJoinButtonIndex();
+    if (index >= 0) {
+        ToolButton& b = searchBar_.Buttons()[static_cast<std::size_t>(index)];
         b.id = static_cast<UINT>(joinId);
         b.image = image;
-        break;
+        searchBar_.SetJoinButtonId(b.id);
     }
     Refresh(BAR_SEARCH);
 }
@@ -352,6 +327,25 @@ void CMainFrame::SetJoinImage(int joinId, int image) {
 void CMainFrame::SetPaneText(int pane, const std::string& text, BOOL update) {
     if (!statusBar_.SetPaneText(pane, text) || !created_) return;
     host_->RefreshStatusBar(update != 0);
+}
+
+bool CMainFrame::UpdateStatusPanes() {
+    bool changed = false;
+    for (int i = 1; i < statusBar_.PaneCount(); ++i) {
+        const UINT id = statusBar_.GetPane(i).id;
+        CMenu scratch;
+        scratch.AppendMenu(MF_STRING, id, "");
+        CCmdUI cmd;
+        cmd.m_nID = id;
+        cmd.m_pMenu = &scratch;
+        if (!Client().OnUpdateCommand(cmd)) continue;
+        const std::string& text = scratch.Items().front().text;
+        if (text == statusBar_.GetPane(i).text) continue;
+        statusBar_.SetPaneText(i, text);
+        changed = true;
+    }
+    if (changed && created_) host_->RefreshStatusBar(false);
+    return changed;
 }
 
 void CMainFrame::SetPaneLock(BOOL locked, BOOL update) {

@@ -82,6 +82,8 @@ class ScriptedView : public FrameClient {
     std::string file;
     std::set<UINT> handled;
     std::vector<UINT> commands;
+    std::vector<LONG> moved;
+    void MoveToRecord(LONG index) override { moved.push_back(index); }
 
     int ViewStyle() override { return viewStyle; }
     int Mode() override { return mode; }
@@ -242,21 +244,35 @@ TEST_F(Frame, TheFrameFollowsAModuleChangeOfTheApplication) {
     EXPECT_EQ(frame->Bar(BAR_RECORD_PROCESS)->CommandToIndex(30117), 1);
 }
 
-TEST_F(Frame, RecordDisplaysFollowTheirTargets) {
+TEST_F(Frame, RecordDisplaysFollowTheirTargetsAndTheSliderMovesTheView) {
     auto frame = Make();
     ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    const CNumButton& number = frame->RecordBar().Number();
+    const CNumButton& count = frame->SearchBar().Number();
     frame->SetRecordCount(RECORD_POSITION | RECORD_COUNT, 40);
-    EXPECT_EQ(frame->RecordDisplay().count, 40);
-    EXPECT_EQ(frame->CountDisplay().count, 40);
+    EXPECT_EQ(number.Count(), 40);
+    EXPECT_EQ(count.Text(), "40");
+    EXPECT_EQ(frame->RecordBar().Slider().max, 39);
     // The position moves whatever the targets say.
     frame->SetRecordPosition(RECORD_COUNT, 7);
-    EXPECT_EQ(frame->RecordDisplay().position, 7);
+    EXPECT_EQ(number.Text(), "8/40");
+    EXPECT_EQ(frame->RecordBar().Slider().pos, 7);
     frame->SetRecordCount(RECORD_COUNT, -1);
-    EXPECT_EQ(frame->CountDisplay().count, -1);
-    EXPECT_EQ(frame->RecordDisplay().count, 40);
+    EXPECT_FALSE(count.Text());
+    EXPECT_EQ(number.Count(), 40);
     frame->EnableRecordInfo(RECORD_COUNT, FALSE);
     EXPECT_FALSE(frame->IsRecordInfoEnabled(RECORD_COUNT));
     EXPECT_TRUE(frame->IsRecordInfoEnabled(RECORD_POSITION));
+    // A fetch shows the query colour behind the number.
+    frame->SetQueryColor(RGB(0, 0, 200));
+    frame->SetQueryRunning(TRUE);
+    EXPECT_EQ(number.BackColor(), RGB(0, 0, 200));
+    frame->SetQueryRunning(FALSE);
+    EXPECT_NE(number.BackColor(), RGB(0, 0, 200));
+    // The slider's end is the last record, straight to the view.
+    frame->RecordBar().OnHScroll(SB_BOTTOM, 0);
+    frame->RecordBar().OnHScroll(SB_ENDSCROLL, 0);
+    EXPECT_EQ(view_.moved, (std::vector<LONG>{39}));
 }
 
 TEST_F(Frame, TheOutputAndJoinButtonsShowTheChoice) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -93,6 +94,40 @@ TEST_F(Window, SwitchingScreensSwapsTheMenuBarAndTheBars) {
         frame->SetScreen(screen);
         Picture(host->Window(), ("frame_screen" + std::to_string(screen) + ".png").c_str());
     }
+}
+
+// The record bar's slider and number, the search bar's count: painted by
+// their models, the slider's moves going to the view.
+TEST_F(Window, TheRecordBarsShowTheNumbersAndTheSliderMovesTheView) {
+    struct SliderView : FrameClient {
+        std::vector<LONG> moved;
+        void MoveToRecord(LONG index) override { moved.push_back(index); }
+    } view;
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    frame->SetClient(&view);
+    frame->ShowAtStart(SW_SHOWNORMAL, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+    frame->SetScreen(SCREEN_RECORD);
+    // The search bar beside them, for the picture.
+    host->ShowBar(BAR_SEARCH, true);
+    frame->SetRecordCount(RECORD_POSITION | RECORD_COUNT, 250);
+    frame->SetRecordPosition(RECORD_POSITION, 41);
+    auto* slider = host->Window()->findChild<QSlider*>(QStringLiteral("slider30116"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->maximum(), 249);
+    EXPECT_EQ(slider->value(), 41);
+    ASSERT_NE(host->Window()->findChild<QWidget*>(QStringLiteral("number30115")), nullptr);
+    ASSERT_NE(host->Window()->findChild<QWidget*>(QStringLiteral("number30122")), nullptr);
+    for (BOOL running : {TRUE, FALSE}) {
+        frame->SetQueryRunning(running);
+        QApplication::processEvents();
+        Picture(host->Window(),
+                running ? "frame_record_bars_fetching.png" : "frame_record_bars.png");
+    }
+    slider->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(view.moved, (std::vector<LONG>{249}));
+    frame->SetClient(nullptr);
 }
 
 TEST_F(Window, TheArrangementSurvivesARestartButNotAMinimizedClose) {

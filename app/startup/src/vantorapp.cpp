@@ -34,6 +34,7 @@ CFrameInterface* GetFrameInterface() {
 CVantorApp::CVantorApp(CProfile& profile)
     : connect(profile),
       form(profile),
+      replace(profile),
       resultScreen(profile),
       general(profile),
       oracle(profile),
@@ -105,6 +106,7 @@ void CVantorApp::LoadSettings() {
     general.Load();
     connect.Load();
     form.Load();
+    replace.Load();
     resultScreen.Load();
     oracle.Load();
     odbc.Load();
@@ -120,6 +122,7 @@ bool CVantorApp::SaveSettings() {
     connect.Save();
     databases.Save();
     form.Save();
+    replace.Save();
     resultScreen.Save();
     general.Save();
     oracle.Save();

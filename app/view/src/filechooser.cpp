@@ -2,6 +2,7 @@
 
 #include "app/view/viewhost.h"
 #include "dialogs/filedlgs.h"
+#include "shared/importdlg.h"
 
 namespace app {
 
@@ -26,7 +27,36 @@ class ProgramChooser final : public FileChooser {
     }
 };
 
+class ProgramImport final : public ImportChooser {
+  public:
+    std::optional<CsvImportChoice> ChooseCsv() override {
+        CQorImportDlg dialog(0, nullptr, DefaultFolder());
+        if (dialog.DoModal() != IDOK) return std::nullopt;
+        CsvImportChoice choice;
+        choice.path = dialog.GetPathName();
+        choice.tabSeparated = dialog.IsTabDelimited() != FALSE;
+        choice.firstRowHeader = dialog.IsFirstRowHeader() != FALSE;
+        return choice;
+    }
+    std::optional<std::string> ChooseXml() override {
+        // The open dialog has no read-only box here.
+        FileDialogModel dialog;
+        dialog.title = kXmlImportTitle;
+        dialog.open = true;
+        dialog.folder = DefaultFolder();
+        dialog.filters = QtFileFilters(kXmlImportFilter);
+        dialog.defaultSuffix = "XML";
+        if (RunFileDialog(dialog, nullptr) != IDOK) return std::nullopt;
+        return dialog.chosenPath;
+    }
+};
+
 }  // namespace
+
+ImportChooser& ProgramImportChooser() {
+    static ProgramImport chooser;
+    return chooser;
+}
 
 FileChooser& ProgramFileChooser() {
     static ProgramChooser chooser;

@@ -737,6 +737,7 @@ bool CVantorView::OnUpdateCommand(CCmdUI& cmd) {
 }
 
 bool CVantorView::Execute(UINT id) {
+    if (ExecuteRecordCommand(id)) return true;
     const bool connected = IsControlConnected();
     const bool main = OnMainScreen();
     LONG ok = FALSE;
@@ -930,9 +931,10 @@ bool CVantorView::Execute(UINT id) {
 }
 
 bool CVantorView::Update(UINT id, CommandState& state) {
+    state = CommandState{};
+    if (UpdateRecordCommand(id, state)) return true;
     const bool connected = IsControlConnected();
     const bool main = OnMainScreen();
-    state = CommandState{};
     if (id >= ID_JOIN_FIRST && id <= ID_JOIN_LAST) {
         state.enabled = CanJoinTables();
         return true;

@@ -36,13 +36,14 @@ enum class SettingItems { DeleteAllItems, DeleteAllSettings, DeleteItem, DeleteI
 // The table window's join commands: join the selected columns, cancel the
 // selected join, cancel every join.
 enum class TableJoin { Set, Cancel, CancelAll };
-// One join: first table and column, second table and column, join kind.
+// One join: first table and column, second table and column (positions in
+// the command and in the table), join kind.
 struct JoinSpec {
-    std::string table1;
-    std::string column1;
-    std::string table2;
-    std::string column2;
-    SHORT kind = 0;
+    int table1 = -1;
+    int column1 = -1;
+    int table2 = -1;
+    int column2 = -1;
+    int kind = 0;
 };
 
 // The designer panes, as the control's own members call them.
@@ -151,6 +152,10 @@ class DesignerPanes {
     // database.
     virtual bool IsTableAvailable(const std::string& owner, const std::string& table) = 0;
     virtual BOOL DeleteSelectedTable() = 0;
+    // Removes the command's table of that owner and name through the table
+    // window (its items leave the setting window, the join diagram follows);
+    // FALSE when the command has no such table.
+    virtual BOOL RemoveTable(const std::string& owner, const std::string& table) = 0;
     virtual void SetTableRedraw(bool redraw) = 0;
     virtual void RepaintTableWindow() = 0;
 

@@ -288,15 +288,15 @@ TEST_F(Tables, DialogsOfTablesJoinsAndComments) {
     rig.Take();
     rig.dialogs.modelSteps.push_back([](designer::DialogModel& m) -> INT_PTR {
         auto& dlg = dynamic_cast<designer::CJoinDlg&>(m);
-        EXPECT_TRUE(dlg.flag);
-        EXPECT_TRUE(dlg.nameMap);
-        dlg.join = {"T0", "ID", "T1", "T0_ID", 2};
+        EXPECT_TRUE(dlg.CheckExisting());
+        EXPECT_TRUE(dlg.UseExplanations());
+        dlg.SetJoin(0, 0, 1, 1, 2);
         return IDOK;
     });
     rig.dialogs.modelSteps.push_back([](designer::DialogModel&) -> INT_PTR { return IDCANCEL; });
     ASSERT_EQ(ctrl().ShowTableJoin(), S_OK);
     ASSERT_EQ(ctrl().ShowTableJoin(), S_OK);
-    EXPECT_EQ(rig.Take(), CallLog{"panes.AddJoin(T0.ID,T1.T0_ID,2)"});
+    EXPECT_EQ(rig.Take(), CallLog{"panes.AddJoin(0.0,1.1,2)"});
 
     // The join list repaints the table window and the join diagram after.
     ASSERT_EQ(ctrl().ShowTableJoinInfo(), S_OK);

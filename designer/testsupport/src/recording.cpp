@@ -969,9 +969,28 @@ BOOL RecordingPanes::TableWindowJoin(designer::TableJoin command, SHORT joinNumb
                   std::to_string(joinNumber) + ")");
 }
 
+BOOL RecordingPanes::RemoveTable(const std::string& owner, const std::string& table) {
+    Log("RemoveTable(" + owner + "." + table + ")");
+    ICommandInfo* command = currentCommand ? currentCommand() : nullptr;
+    if (!command) return FALSE;
+    LONG n = 0;
+    command->GetTableNum(&n);
+    for (LONG i = 0; i < n; ++i) {
+        BSTR o, t;
+        command->GetOwnerName(i, &o);
+        command->GetTableName(i, &t);
+        if (o.str() != owner || t.str() != table) continue;
+        LONG ok = 0;
+        command->DeleteTable(i, &ok);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 BOOL RecordingPanes::AddJoin(const designer::JoinSpec& join) {
-    return Answer("AddJoin(" + join.table1 + "." + join.column1 + "," + join.table2 + "." +
-                  join.column2 + "," + std::to_string(join.kind) + ")");
+    return Answer("AddJoin(" + std::to_string(join.table1) + "." + std::to_string(join.column1) +
+                  "," + std::to_string(join.table2) + "." + std::to_string(join.column2) + "," +
+                  std::to_string(join.kind) + ")");
 }
 
 // -- the command --

@@ -76,6 +76,7 @@ BOOL PaneSlots::Create(CWnd* parent) {
         slots_[slot.id] = std::move(pane);
     }
     LinkCommandPanes();
+    LinkJoinDiagram();
     // The setting window measures its texts in the panes' font.
     if (CQueryWnd* setting = Setting()) setting->SetFont(PaneFont(), FALSE);
     if (CTableWnd* table = TableWindow()) table->SetFont(PaneFont(), FALSE);

@@ -15,7 +15,67 @@ std::unique_ptr<CWnd> PaneSlots::MakeTablePane(UINT id) {
         return table;
     }
     if (id == kRestrictWndId) return std::make_unique<CRestrictWnd>();
+    if (id == kJoinWndId) return std::make_unique<CJoinWnd>(&host_.Ctrl());
     return nullptr;
+}
+
+CJoinWnd* PaneSlots::JoinDiagram() const {
+    return dynamic_cast<CJoinWnd*>(Pane(kJoinWndId));
+}
+
+bool PaneSlots::JoinDiagramShowsTables() const {
+    SHORT style = 1;
+    host_.Ctrl().get_ViewStyle(&style);
+    return style == 0 && JoinDiagram() != nullptr;
+}
+
+void PaneSlots::LinkJoinDiagram() {
+    if (CJoinWnd* join = JoinDiagram()) {
+        join->SetTableWindow(TableWindow());
+        join->SetCommandTree(CommandTree());
+    }
+}
+
+void PaneSlots::ShowJoinCommand(ICommandInfo* command) {
+    if (CJoinWnd* join = JoinDiagram()) join->ShowCommand(command);
+}
+
+void PaneSlots::RemoveAllJoinTables() {
+    if (CJoinWnd* join = JoinDiagram()) join->RemoveAllTables();
+}
+
+void PaneSlots::ArrangeJoinTables() {
+    if (CJoinWnd* join = JoinDiagram()) join->ArrangeTables();
+}
+
+void PaneSlots::SaveJoinTablePositions() {
+    if (CJoinWnd* join = JoinDiagram()) join->SaveTablePositions();
+}
+
+BOOL PaneSlots::JoinDiagramHasSelectedColumns() {
+    CJoinWnd* join = JoinDiagram();
+    return join ? join->HasSelectedColumns() : FALSE;
+}
+
+BOOL PaneSlots::JoinDiagramAddSelectedColumns() {
+    CJoinWnd* join = JoinDiagram();
+    return join ? join->AddSelectedColumns() : FALSE;
+}
+
+BOOL PaneSlots::AddJoin(const JoinSpec& j) {
+    CJoinWnd* join = JoinDiagram();
+    return join ? join->AddJoin(j.table1, j.column1, j.table2, j.column2, j.kind) : FALSE;
+}
+
+BOOL PaneSlots::RemoveTable(const std::string& owner, const std::string& table) {
+    CTableWnd* tables = TableWindow();
+    if (!tables || !tables->RemoveTable(owner, table)) return FALSE;
+    // The diagram's boxes follow the command's tables again, so that box i
+    // keeps showing table i.
+    if (JoinDiagramShowsTables()) {
+        JoinDiagram()->ShowCommand(host_.Ctrl().GetCommandInfoPtr().get());
+    }
+    return TRUE;
 }
 
 CTableWnd* PaneSlots::TableWindow() const {
@@ -42,10 +102,12 @@ void PaneSlots::RemoveAllTables() {
 }
 
 int PaneSlots::AddTableBox(const TableDragRecord& record, bool newTable) {
+    // Each pane places the table itself.
+    const CPoint anywhere(-1, -1);
+    if (newTable && JoinDiagramShowsTables())
+        return JoinDiagram()->AddTable(&anywhere, &record, TRUE);
     CTableWnd* table = TableWindow();
     if (!table) return -1;
-    // The table window places it itself.
-    const CPoint anywhere(-1, -1);
     return table->AddTable(&anywhere, &record, newTable ? TRUE : FALSE);
 }
 

@@ -45,6 +45,9 @@ HTREEITEM CommandOwnerOf(const CTreeCtrl& tree) {
 
 int PaneSlots::TreeTargets::AddTable(CPoint point, const TableDragRecord& record,
                                      BOOL fromDatabase) {
+    if (fromDatabase && slots_.JoinDiagramShowsTables()) {
+        return slots_.JoinDiagram()->AddTable(&point, &record, fromDatabase);
+    }
     CTableWnd* table = slots_.TableWindow();
     return table ? table->AddTable(&point, &record, fromDatabase) : -1;
 }
@@ -65,6 +68,7 @@ void PaneSlots::SetTreeImages(const CImageList* images) {
     if (auto* tree = DbTree()) tree->SetImageList(images);
     if (auto* tree = ColumnTree()) tree->SetImageList(images);
     if (auto* tree = CommandTree()) tree->SetImageList(images);
+    if (CJoinWnd* join = JoinDiagram()) join->SetImageList(images);
 }
 
 void PaneSlots::SetDBKind(SHORT kind) {

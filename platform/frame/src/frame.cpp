@@ -45,6 +45,12 @@ HRESULT ToVariant(double v, VARIANT* out) {
     out->dblVal = v;
     return S_OK;
 }
+HRESULT ToVariant(CY v, VARIANT* out) {
+    VariantClear(out);
+    out->vt = VT_CY;
+    out->cyVal = v;
+    return S_OK;
+}
 HRESULT ToVariant(BSTR v, VARIANT* out) {
     VariantClear(out);
     out->vt = VT_BSTR;

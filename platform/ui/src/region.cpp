@@ -1,5 +1,7 @@
 #include "ui/region.h"
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 // The parts of a that lie outside b: at most four rectangles.
@@ -28,9 +30,19 @@ void Region::Union(const Region& other) {
 
 void Region::Subtract(const CRect& r) {
     if (r.IsRectEmpty()) return;
+    // Nothing to cut while no rectangle meets r, the usual case of an area
+    // apart from the rest: no copy is made then, which keeps many small
+    // invalidations (handles, outlines) from growing quadratic in allocations.
+    auto meets = [&r](const CRect& a) {
+        CRect i;
+        return i.IntersectRect(a, r);
+    };
+    auto first = std::find_if(rects_.begin(), rects_.end(), meets);
+    if (first == rects_.end()) return;
     std::vector<CRect> out;
     out.reserve(rects_.size() + 4);
-    for (const CRect& a : rects_) AppendDifference(a, r, out);
+    out.assign(rects_.begin(), first);
+    for (auto it = first; it != rects_.end(); ++it) AppendDifference(*it, r, out);
     rects_ = std::move(out);
 }
 
@@ -60,7 +72,10 @@ bool Region::Contains(POINT p) const {
 
 bool Region::Covers(const CRect& r) const {
     Region rest(r);
-    rest.Subtract(*this);
+    for (const CRect& a : rects_) {
+        if (rest.IsEmpty()) break;
+        rest.Subtract(a);
+    }
     return rest.IsEmpty();
 }
 

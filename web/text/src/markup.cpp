@@ -25,12 +25,6 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-// The file name and extension of a path of either separator.
-std::string_view FileNameOf(std::string_view path) {
-    const std::size_t at = path.find_last_of("\\/");
-    return at == std::string_view::npos ? path : path.substr(at + 1);
-}
-
 std::uint32_t RgbOf(OLE_COLOR colour) {
     return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
@@ -350,6 +344,11 @@ std::string MakeImagesRelativePath(std::string_view path) {
 
 std::string MakeImagePathInFolder(std::string_view folder, std::string_view path) {
     return JoinSiteFolder(folder, MakeImagesRelativePath(path));
+}
+
+std::string_view FileNameOf(std::string_view path) {
+    const std::size_t at = path.find_last_of("\\/");
+    return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 
 std::string MakeRelativeFolder(std::string_view target, std::string_view base) {

@@ -14,7 +14,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QShortcut>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -24,6 +26,7 @@
 
 #include "app/frame/qt/noticewindow.h"
 #include "app/frame/resources.h"
+#include "ui/dc.h"
 #include "ui/menu.h"
 #include "ui/module.h"
 #include "ui/qt/qt.h"
@@ -48,6 +51,27 @@ UINT PictureCommand(const ToolButton& b) {
     if (b.id == ID_OUTPUT_DETAIL && b.image >= 6 && b.image <= 9) return outputs[b.image - 6];
     return b.id;
 }
+
+// The number display of the record and search bars: painted by its model.
+class NumberWidget final : public QWidget {
+  public:
+    NumberWidget(const CNumButton& number, int width, int height) : number_(number) {
+        setFixedSize(width, height);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        CDC dc(std::make_unique<ui::qt::PainterSurface>(&painter, rect()));
+        const CRect client(0, 0, width(), height());
+        number_.EraseBackground(dc, client);
+        number_.DrawItem(dc, client);
+    }
+
+  private:
+    const CNumButton& number_;
+};
 
 }  // namespace
 
@@ -120,6 +144,7 @@ class FrameWindow final : public QMainWindow {
         QObject::connect(idle_, &QTimer::timeout, this, [this] {
             if (idleWork_) idleWork_();
             UpdateButtons();
+            if (frame_) frame_->UpdateStatusPanes();
         });
     }
 
@@ -178,19 +203,31 @@ class FrameWindow final : public QMainWindow {
                 bar->addWidget(MakeFontBox(b.id, b.width));
                 continue;
             }
+            if (b.id == ID_RECORD_SLIDER && b.IsSeparator()) {
+                bar->addWidget(MakeSlider(b.width));
+                continue;
+            }
+            if ((b.id == ID_RECORD_NUMBER || b.id == ID_RECORD_COUNT) && b.IsSeparator()) {
+                const CNumButton& number = b.id == ID_RECORD_NUMBER ? frame_->RecordBar().Number()
+                                                                    : frame_->SearchBar().Number();
+                auto* widget = new NumberWidget(number, b.width, CRecordBar::kNumberHeight);
+                widget->setObjectName(QStringLiteral("number%1").arg(b.id));
+                numbers_[b.id] = widget;
+                bar->addWidget(widget);
+                continue;
+            }
             const CommandText* text = FindCommandText(b.id);
             QAction* action = bar->addAction(CommandIcon(PictureCommand(b)), ui::qt::ToQ(b.label));
             action->setToolTip(text ? ui::qt::ToQ(TipOf(text->prompt)) : QString());
             action->setStatusTip(text ? ui::qt::ToQ(StatusOf(text->prompt)) : QString());
             action->setData(b.id);
-            if (b.id == ID_RECORD_NUMBER) action->setText(RecordText());
-            if (b.id == ID_RECORD_COUNT) action->setText(CountText());
             const UINT id = b.id;
             QObject::connect(action, &QAction::triggered, this, [this, id] {
                 frame_->OnCommand(id);
                 UpdateButtons();
             });
             actions.push_back(action);
+            if (b.style & TBSTYLE_CHECK) action->setCheckable(true);
             if (b.style == TBSTYLE_DROPDOWN) {
                 auto* arrow = new QToolButton(bar);
                 arrow->setArrowType(Qt::DownArrow);
@@ -271,15 +308,37 @@ class FrameWindow final : public QMainWindow {
         }
     }
 
-    QString RecordText() const {
-        const auto& r = frame_->RecordDisplay();
-        if (r.count < 0) return QString::number(r.position + 1);
-        return QStringLiteral("%1/%2").arg(r.position + 1).arg(r.count);
+    QWidget* MakeSlider(int width) {
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(QStringLiteral("slider%1").arg(ID_RECORD_SLIDER));
+        slider->setFixedSize(width, CRecordBar::kSliderHeight);
+        slider->setToolTip(ui::qt::ToQ(TipOf(
+            FindCommandText(ID_RECORD_SLIDER) ? FindCommandText(ID_RECORD_SLIDER)->prompt : "")));
+        slider_ = slider;
+        SyncSlider();
+        // The slider's actions in the track bar's scroll codes.
+        QObject::connect(slider, &QSlider::actionTriggered, this, [this](int action) {
+            static const std::map<int, UINT> codes = {
+                {QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN},
+                {QAbstractSlider::SliderSingleStepSub, SB_LINEUP},
+                {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN},
+                {QAbstractSlider::SliderPageStepSub, SB_PAGEUP},
+                {QAbstractSlider::SliderToMinimum, SB_TOP},
+                {QAbstractSlider::SliderToMaximum, SB_BOTTOM},
+                {QAbstractSlider::SliderMove, SB_THUMBTRACK}};
+            auto code = codes.find(action);
+            if (code == codes.end() || !slider_) return;
+            frame_->RecordBar().OnHScroll(code->second, slider_->sliderPosition());
+        });
+        return slider;
     }
 
-    QString CountText() const {
-        const auto& c = frame_->CountDisplay();
-        return c.count < 0 ? QString() : QString::number(c.count);
+    void SyncSlider() {
+        if (!slider_) return;
+        const RecordSlider& s = frame_->RecordBar().Slider();
+        QSignalBlocker quiet(slider_);
+        slider_->setRange(s.min, s.max);
+        slider_->setValue(s.pos);
     }
 
     // What the bar's buttons look like; the bar is built again only when it
@@ -299,6 +358,7 @@ class FrameWindow final : public QMainWindow {
         if (signature != signatures_[barId]) {
             signatures_[barId] = signature;
             if (barId == BAR_COMMAND) commandList_ = nullptr;
+            if (barId == BAR_RECORD) slider_ = nullptr;
             if (barId == BAR_FORMAT) faceBox_ = sizeBox_ = nullptr;
             const bool visible = model->visible;
             FillBar(barId);
@@ -307,10 +367,9 @@ class FrameWindow final : public QMainWindow {
         }
         if (barId == BAR_COMMAND) SyncCommandList();
         if (barId == BAR_FORMAT) SyncFontBoxes();
-        for (QAction* action : actions_[barId]) {
-            if (action->data().toUInt() == ID_RECORD_NUMBER) action->setText(RecordText());
-            if (action->data().toUInt() == ID_RECORD_COUNT) action->setText(CountText());
-        }
+        if (barId == BAR_RECORD) SyncSlider();
+        for (auto& [id, number] : numbers_)
+            if (number) number->update();
     }
 
     void UpdateButtons() {
@@ -554,6 +613,8 @@ class FrameWindow final : public QMainWindow {
     std::map<UINT, std::string> signatures_;
     std::set<Qt::ToolBarArea> used_;
     QComboBox* commandList_ = nullptr;
+    QSlider* slider_ = nullptr;
+    std::map<UINT, QPointer<QWidget>> numbers_;
     QComboBox* faceBox_ = nullptr;
     QComboBox* sizeBox_ = nullptr;
     std::vector<QLabel*> panes_;
@@ -702,6 +763,10 @@ void QtFrameHost::TrackBelowButton(CMenu& popup, UINT barId, UINT buttonId) {
 
 void QtFrameHost::Destroy() {
     window_->close();
+}
+
+int QtFrameHost::SystemAverageCharWidth() {
+    return QFontMetrics(QApplication::font()).averageCharWidth();
 }
 
 void QtFrameHost::SetPane(QWidget* widget) {

@@ -1,5 +1,6 @@
 #include "app/view/qt/viewwidget.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPainter>
 #include <QResizeEvent>
@@ -72,6 +73,11 @@ void ViewWidget::MoveControl(const CRect& rect) {
 
 void ViewWidget::Post(std::function<void()> task) {
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+bool ViewWidget::IsAltKeyDown() {
+    // The keyboard now, as the command's handler sees it.
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
 }
 
 void ViewWidget::CloseMainWindow() {

@@ -1,5 +1,6 @@
 #include "designer/qt/controldialogs.h"
 
+#include "designer/joins/qt/joinviews.h"
 #include "designer/panes/qt/paneviews.h"
 #include "designer/qt/fileviews.h"
 #include "designer/setting/qt/settingviews.h"
@@ -17,6 +18,7 @@ ControlDialogs::ControlDialogs(QWidget* control)
     RegisterFileViews(ControlDialogRegistry(), control);
     RegisterSettingViews(ControlDialogRegistry(), control);
     RegisterTableWndViews(ControlDialogRegistry(), control);
+    RegisterJoinViews(ControlDialogRegistry(), control);
     panes::qt::RegisterPaneViews(ControlDialogRegistry(), control);
 }
 

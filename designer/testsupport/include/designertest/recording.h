@@ -184,6 +184,8 @@ class RecordingPanes final : public designer::DesignerPanes {
         Log("DeleteSelectedTable()");
         return TRUE;
     }
+    // Logged; the current command's table of that name goes.
+    BOOL RemoveTable(const std::string& owner, const std::string& table) override;
     void SetTableRedraw(bool redraw) override;
     void RepaintTableWindow() override { Log("RepaintTableWindow()"); }
 

@@ -9,6 +9,7 @@
 //       X(PROPPUT, 3, FileVersion, SHORT) /* put_FileVersion only */
 //       X(METHOD, 4, Duplicate, IDispatch* pDispatch, LONG* pfRet)
 //       X(VTBL, 5, GetBytes, BYTE* pb, LONG cb) /* early-bound callers only */
+//       X(PROPGETARG, 6, Item, LONG lIndex, IDispatch** pVal) /* get_Item(lIndex, pVal) */
 //   FRAME_DUAL_INTERFACE(IFoo, IFOO_MEMBERS);   // needs IID_IFoo
 //   FRAME_DISPATCH_TABLE(IFoo, IFOO_MEMBERS)
 //
@@ -54,6 +55,7 @@ using In = typename InParam<T>::type;
 #define FRAME_DECLARE_PROPPUT(name, T) virtual HRESULT put_##name(::frame::In<T> newVal) = 0;
 #define FRAME_DECLARE_METHOD(name, ...) virtual HRESULT name(__VA_ARGS__) = 0;
 #define FRAME_DECLARE_VTBL(name, ...) virtual HRESULT name(__VA_ARGS__) = 0;
+#define FRAME_DECLARE_PROPGETARG(name, ...) virtual HRESULT get_##name(__VA_ARGS__) = 0;
 
 // Declarations of a member list's members inside an implementing class, for
 // classes whose interface is assembled from several lists implemented in
@@ -66,6 +68,7 @@ using In = typename InParam<T>::type;
 #define FRAME_OVERRIDE_PROPPUT(name, T) HRESULT put_##name(::frame::In<T> newVal) override;
 #define FRAME_OVERRIDE_METHOD(name, ...) HRESULT name(__VA_ARGS__) override;
 #define FRAME_OVERRIDE_VTBL(name, ...) HRESULT name(__VA_ARGS__) override;
+#define FRAME_OVERRIDE_PROPGETARG(name, ...) HRESULT get_##name(__VA_ARGS__) override;
 #define FRAME_OVERRIDES(LIST) LIST(FRAME_OVERRIDE_MEMBER)
 // The same for the methods only, for a class whose properties come from
 // FRAME_FIELDS (frame/object.h):  FRAME_OVERRIDE_METHODS(IFOO_MEMBERS)
@@ -76,6 +79,7 @@ using In = typename InParam<T>::type;
 #define FRAME_OVERRIDE_ONLY_PROPPUT(name, T)
 #define FRAME_OVERRIDE_ONLY_METHOD(name, ...) FRAME_OVERRIDE_METHOD(name, __VA_ARGS__)
 #define FRAME_OVERRIDE_ONLY_VTBL(name, ...) FRAME_OVERRIDE_VTBL(name, __VA_ARGS__)
+#define FRAME_OVERRIDE_ONLY_PROPGETARG(name, ...) FRAME_OVERRIDE_PROPGETARG(name, __VA_ARGS__)
 #define FRAME_OVERRIDE_METHODS(LIST) LIST(FRAME_OVERRIDE_METHOD_ONLY)
 
 // Members answering E_NOTIMPL, for a class that implements only part of a
@@ -101,6 +105,7 @@ using In = typename InParam<T>::type;
         return E_NOTIMPL;                \
     }
 #define FRAME_NOTIMPL_VTBL(name, ...) FRAME_NOTIMPL_METHOD(name, __VA_ARGS__)
+#define FRAME_NOTIMPL_PROPGETARG(name, ...) FRAME_NOTIMPL_METHOD(get_##name, __VA_ARGS__)
 
 #define FRAME_DUAL_INTERFACE(Name, LIST)        \
     struct Name : IDispatch {                   \
@@ -121,6 +126,7 @@ HRESULT ToVariant(SHORT v, VARIANT* out);
 HRESULT ToVariant(LONG v, VARIANT* out);
 HRESULT ToVariant(ULONG v, VARIANT* out);
 HRESULT ToVariant(double v, VARIANT* out);
+HRESULT ToVariant(CY v, VARIANT* out);
 HRESULT ToVariant(BSTR v, VARIANT* out);
 HRESULT ToVariant(const VARIANT& v, VARIANT* out);
 HRESULT ToVariantOwned(IDispatch* p, VARIANT* out);  // takes over the reference
@@ -151,6 +157,11 @@ template <>
 struct ArgType<double> {
     static constexpr VARTYPE vt = VT_R8;
     static double From(VARIANT& v) { return v.dblVal; }
+};
+template <>
+struct ArgType<CY> {
+    static constexpr VARTYPE vt = VT_CY;
+    static CY From(VARIANT& v) { return v.cyVal; }
 };
 template <>
 struct ArgType<BSTR> {
@@ -319,6 +330,8 @@ struct Thunk<M, kPut> {
 #define FRAME_DISPATCH_PROPPUT(dispid, name) \
     {dispid, #name, DISPATCH_PROPERTYPUT, &::frame::detail::Thunk<&Itf::put_##name, true>::Call},
 #define FRAME_DISPATCH_VTBL(dispid, name)
+// A property get that takes arguments before its value (an indexed item).
+#define FRAME_DISPATCH_PROPGETARG(dispid, name) FRAME_DISPATCH_PROPGET(dispid, name)
 #define FRAME_DISPATCH_METHOD(dispid, name)                 \
     {dispid, #name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, \
      &::frame::detail::Thunk<&Itf::name>::Call},

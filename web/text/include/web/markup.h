@@ -111,6 +111,8 @@ std::string MakeImagePathInFolder(std::string_view folder, std::string_view path
 // The folder and the name with a backslash between them, unless the folder
 // is empty or already ends in a backslash or slash.
 std::string JoinSiteFolder(std::string_view folder, std::string_view name);
+// The file name and extension of a path of either separator.
+std::string_view FileNameOf(std::string_view path);
 // The folder by which a page in `base` reaches `target`; both are folders of
 // the site, names separated by backslashes, the empty text the top folder.
 std::string MakeRelativeFolder(std::string_view target, std::string_view base);

@@ -13,6 +13,7 @@
 #include "app/frame/bcmenu.h"
 #include "app/frame/frameinterface.h"
 #include "app/frame/placement.h"
+#include "app/frame/recordbars.h"
 #include "app/frame/statusbar.h"
 #include "app/frame/toolbar.h"
 #include "app/settings/profile.h"
@@ -74,6 +75,8 @@ class FrameClient {
     virtual void OnFontSize(int tenths) { (void)tenths; }
     // Help with no context reaches the control.
     virtual void ShowHelp() {}
+    // The record bar's slider stopped at a record index.
+    virtual void MoveToRecord(LONG index) { (void)index; }
 };
 
 // The window of the frame.
@@ -104,6 +107,9 @@ class FrameHost {
     virtual void TrackBelowButton(CMenu& popup, UINT barId, UINT buttonId) = 0;
     // Ends the window (the close was accepted).
     virtual void Destroy() = 0;
+    // The average character width of the font a new device context of a bar
+    // holds (the system font).
+    virtual int SystemAverageCharWidth() { return 8; }
 };
 
 // Settings keys of the frame.
@@ -191,6 +197,9 @@ class CMainFrame final : public CMainWindow, public CFrameInterface {
     // Before a popup of the menu bar opens: adjustments, then the records
     // follow the items.
     void OnInitMenuPopup(BCMenu& popup);
+    // The indicator panes take the texts of the view's update handlers; the
+    // window asks at idle time. True when a text changed.
+    bool UpdateStatusPanes();
     // The close request; true when the window may go.
     bool OnClose();
     // Files dropped on the window.
@@ -215,14 +224,10 @@ class CMainFrame final : public CMainWindow, public CFrameInterface {
     const std::string& DockState(int screen) const { return dockStates_.at(screen); }
     COLORREF QueryColor() const { return queryColor_; }
     bool IsQueryRunning() const { return queryRunning_; }
-    // The record display of the record and search bars.
-    struct RecordInfo {
-        int position = 0;
-        int count = -1;
-        bool enabled = true;
-    };
-    const RecordInfo& RecordDisplay() const { return record_; }
-    const RecordInfo& CountDisplay() const { return count_; }
+    // The bars that carry the record operations.
+    CRecordBar& RecordBar() { return recordBar_; }
+    CSearchBar& SearchBar() { return searchBar_; }
+    CSearchRecordBar& ProcessBar() { return processBar_; }
     FrameHost& Host() { return *host_; }
 
   private:
@@ -247,8 +252,10 @@ class CMainFrame final : public CMainWindow, public CFrameInterface {
 
     std::array<BCMenu, SCREEN_COUNT> menus_;
     std::array<std::string, SCREEN_COUNT> dockStates_;
-    CQorToolBar standardBar_, layoutBar_, recordBar_, searchBar_, objectBar_, editBar_, moveBar_,
-        processBar_;
+    CQorToolBar standardBar_, layoutBar_, objectBar_, editBar_, moveBar_;
+    CRecordBar recordBar_;
+    CSearchBar searchBar_;
+    CSearchRecordBar processBar_;
     CCommandBar commandBar_;
     CFormBar formBar_;
     std::vector<CQorToolBar*> bars_;
@@ -257,8 +264,6 @@ class CMainFrame final : public CMainWindow, public CFrameInterface {
     int screen_ = SCREEN_MAIN;
     bool created_ = false;
     bool closing_ = false;
-    RecordInfo record_;
-    RecordInfo count_;
     bool queryRunning_ = false;
     COLORREF queryColor_ = 0x0000FF;
 };

@@ -15,6 +15,7 @@ namespace app {
 // Button styles and states, as the common toolbar keeps them.
 inline constexpr BYTE TBSTYLE_BUTTON = 0x00;
 inline constexpr BYTE TBSTYLE_SEP = 0x01;
+inline constexpr BYTE TBSTYLE_CHECK = 0x02;
 inline constexpr BYTE TBSTYLE_DROPDOWN = 0x08;
 inline constexpr BYTE TBSTATE_CHECKED = 0x01;
 inline constexpr BYTE TBSTATE_ENABLED = 0x04;

@@ -13,6 +13,7 @@
 #include "app/settings/options.h"
 #include "app/settings/output.h"
 #include "app/settings/records.h"
+#include "app/settings/replacedata.h"
 #include "app/startup/commandline.h"
 #include "designer/services.h"
 
@@ -120,6 +121,7 @@ class CVantorApp {
     // The settings records, one per profile section.
     CConnectData connect;
     CFormData form;
+    CReplaceData replace;
     CResultScreenData resultScreen;
     CGeneralData general;
     COracleData oracle;

@@ -10,6 +10,7 @@
 #include "app/frame/mainframe.h"
 #include "app/frame/resources.h"
 #include "app/settings/output.h"
+#include "app/settings/replacedata.h"
 #include "app/view/childview.h"
 #include "app/view/viewchange.h"
 
@@ -59,9 +60,69 @@ inline constexpr UINT ID_TOGGLE_DISPLAY = 30108;
 inline constexpr UINT ID_PANE_MODE = 35039;
 inline constexpr UINT ID_PANE_COMMAND = 35019;
 inline constexpr UINT ID_PANE_DESTINATION = 35046;
+// The record screen's commands.
+inline constexpr UINT ID_RECORD_FIRST = 30120;
+inline constexpr UINT ID_RECORD_PREVIOUS = 30106;
+inline constexpr UINT ID_RECORD_NEXT = 30112;
+inline constexpr UINT ID_RECORD_LAST = 30107;
+inline constexpr UINT ID_RECORD_JUMP = 30114;
+inline constexpr UINT ID_RECORD_ADD = 30105;
+inline constexpr UINT ID_RECORD_MARK_DELETE = 30110;
+inline constexpr UINT ID_RECORD_HIDE = 30142;
+inline constexpr UINT ID_RECORD_EXECUTE = 30117;
+inline constexpr UINT ID_RECORD_IN_PLACE = 30143;
+inline constexpr UINT ID_RECORD_PROPERTIES = 30145;
+inline constexpr UINT ID_PANE_INSERTED = 35033;
+inline constexpr UINT ID_PANE_UPDATED = 35041;
+inline constexpr UINT ID_PANE_DELETED = 35027;
+inline constexpr UINT ID_RESEARCH = 30118;
+inline constexpr UINT ID_NARROW_SEARCH = 30212;
+inline constexpr UINT ID_RECORD_SQL = 30119;
+inline constexpr UINT ID_SORT_ASCENDING = 30199;
+inline constexpr UINT ID_SORT_DESCENDING = 30204;
+inline constexpr UINT ID_ADD_HISTORY = 30203;
+inline constexpr UINT ID_SEARCH_HISTORY = 30202;
+inline constexpr UINT ID_FIND_CURRENT_TEXT = 30157;
+inline constexpr UINT ID_FIND_AGAIN = 30158;
+inline constexpr UINT ID_EDIT_FIND = 57636;
+inline constexpr UINT ID_EDIT_REPLACE = 57641;
+inline constexpr UINT ID_IMPORT_CSV = 30113;
+inline constexpr UINT ID_IMPORT_XML = 30206;
+inline constexpr UINT ID_EXPORT_FILE = 33112;
+inline constexpr UINT ID_EXPORT_APPLICATION = 33111;
+inline constexpr UINT ID_FORM_LAST = 30014;
+// Moves of the control's MoveRecord other than to an index.
+inline constexpr LONG MOVE_FIRST = -1;
+inline constexpr LONG MOVE_PREVIOUS = -2;
+inline constexpr LONG MOVE_NEXT = -3;
+inline constexpr LONG MOVE_LAST = -4;
+// The control's dialogs the record commands need views for: the SQL dialog,
+// the history entry, the column matching and the XML wizard of an import.
+inline constexpr UINT kSqlDialogTemplate = 183;
+inline constexpr UINT kAddHistoryTemplate = 194;
+inline constexpr UINT kImportMatchingTemplate = 210;
+inline constexpr UINT kImportXmlTemplate = 0x7000;
+// The control's Import kinds.
+inline constexpr SHORT IMPORT_COMMA = 0;
+inline constexpr SHORT IMPORT_TAB = 1;
+inline constexpr SHORT IMPORT_XML = 7;
+
+// What the record screen's enabling rules read, taken once per update.
+struct RecordState {
+    bool connected = false;
+    bool recordScreen = false;
+    bool fetching = false;
+    bool macro = false;
+    // The sheet, not a form, shows the result.
+    bool sheetShown = false;
+    SHORT mode = 0;
+    LONG position = -1;
+    LONG count = -1;
+};
+
 // Commands whose dialogs come later: disabled.
-inline constexpr UINT kLaterCommands[] = {30016, 30062, 30109, 30127, 30129,
-                                          30150, 30159, 30019, 30020};
+inline constexpr UINT kLaterCommands[] = {30016, 30062, 30109, 30127, 30129, 30150,
+                                          30159, 30019, 30020, 33111, 33112};
 
 // The control's modes.
 inline constexpr SHORT MODE_SEARCH = 0;
@@ -130,6 +191,23 @@ class CVantorView : public CChildView, public FrameClient {
     std::string ModeText() const;
     void UpdateJoinMenu(CMenu& popup);
 
+    // ---- the record screen
+    RecordState GetRecordState() const;
+    // The record bar's slider stopped at a record.
+    void OnRecordSlider(LONG index);
+    void OnExecutePending();
+    // Search again; narrowed for 30212, and for 30118 with the Alt key.
+    void OnReSearch(bool narrow);
+    void OnRecordEditSql();
+    void OnFindCurrentText();
+    void OnFindAgain();
+    void OnFindReplace(bool replace);
+    void OnRecordJump();
+    void OnImport(bool xml);
+    // The settings the find commands and dialog use.
+    CReplaceData& FindSettings() const;
+    void SetImportChooser(ImportChooser* chooser) { importChooser_ = chooser; }
+
     // ---- commands
     // Runs a command; false when the view has no handler for it.
     bool Execute(UINT id);
@@ -170,6 +248,7 @@ class CVantorView : public CChildView, public FrameClient {
     bool OnUpdateCommand(CCmdUI& cmd) override;
     void AdjustPopup(CMenu& popup) override { UpdateJoinMenu(popup); }
     void OnCommandChosen(int index, const std::string& name) override;
+    void MoveToRecord(LONG index) override { OnRecordSlider(index); }
 
     // Registering asks for the name; until the register dialog exists the
     // proposed name is taken as it is. False: cancelled.
@@ -197,6 +276,13 @@ class CVantorView : public CChildView, public FrameClient {
     void MakeCurrent(const std::string& name);
     void ShowScreenOutput();
     bool ModeAllowed(SHORT mode, bool* marked) const;
+    friend struct RecordCommands;
+    bool ExecuteRecordCommand(UINT id);
+    bool UpdateRecordCommand(UINT id, CommandState& state);
+    bool SheetShown() const;
+    bool ControlHasView(UINT templateId) const;
+    LONG RecordCount() const;
+    void FindText(const std::string& text);
 
     std::string currentCommand_;
     bool fetching_ = false;
@@ -208,6 +294,7 @@ class CVantorView : public CChildView, public FrameClient {
     CViewChange viewChange_;
     RegisterNameSeam askName_;
     CFrameInterface* frame_ = nullptr;
+    ImportChooser* importChooser_ = nullptr;
 };
 
 }  // namespace app

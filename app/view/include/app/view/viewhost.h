@@ -37,6 +37,9 @@ class ViewHost {
     virtual void CloseMainWindow() = 0;
     // The wait cursor of work the view waits for; none without a display.
     virtual ui::BusyService* Busy() { return nullptr; }
+    // Whether the Alt key is held down now (the keyboard's state, not a
+    // message's).
+    virtual bool IsAltKeyDown() { return false; }
 };
 
 // The program's file dialog as the file commands use it.
@@ -61,6 +64,26 @@ class FileChooser {
 };
 // The program's file dialog (CQorFileDialog).
 FileChooser& ProgramFileChooser();
+
+// The files of the record screen's import: a CSV file with its separator
+// and header choice, or an XML file.
+struct CsvImportChoice {
+    std::string path;
+    bool tabSeparated = false;
+    bool firstRowHeader = false;
+};
+class ImportChooser {
+  public:
+    virtual ~ImportChooser() = default;
+    // Nothing when the user cancels.
+    virtual std::optional<CsvImportChoice> ChooseCsv() = 0;
+    virtual std::optional<std::string> ChooseXml() = 0;
+};
+// The import dialog (CQorImportDlg) and the open dialog of XML files.
+ImportChooser& ProgramImportChooser();
+// The XML open dialog's filter (string 37015) and title.
+inline constexpr char kXmlImportFilter[] = "XMLファイル(*.xml)|*.xml|すべてのファイル (*.*)|*.*||";
+inline constexpr char kXmlImportTitle[] = "インポート";
 
 // The enabled state, the mark and the text an update handler gives a
 // command.

@@ -21,6 +21,11 @@ inline constexpr char kUsedByOthers[] =
     "%sは他のコマンドで使用されていますがよろしいですか？";                     // 36074
 inline constexpr char kImportTitle[] = "コマンドのインポート";                  // 35018
 inline constexpr char kNotDone[] = "処理は行われていません。よろしいですか？";  // 36029
+inline constexpr char kNothingToDo[] = "処理対象がありません。";                // 36030
+// The pending counts of the status bar's panes 4 to 6.
+inline constexpr char kInsertedCount[] = "挿入 %ld件";  // 37003
+inline constexpr char kUpdatedCount[] = "更新 %ld件";   // 37004
+inline constexpr char kDeletedCount[] = "削除 %ld件";   // 37005
 // Menu-macro files open once the macro runner exists; until then the view
 // says so and keeps what is open.
 inline constexpr char kMacroFilesLater[] =

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "designer/joins/joinwnd.h"
 #include "designer/panes/columntree.h"
 #include "designer/panes/commandinfo.h"
 #include "designer/panes/commandlist.h"
@@ -74,6 +75,8 @@ class PaneSlots final : public DesignerPanes {
     // something else.
     CTableWnd* TableWindow() const;
     CRestrictWnd* Constraints() const;
+    // The join diagram; null when its slot holds something else.
+    CJoinWnd* JoinDiagram() const;
     // The constraints pane shows the keys of the current command's table.
     void ShowConstraints(int tableIndex);
 
@@ -91,7 +94,7 @@ class PaneSlots final : public DesignerPanes {
     void DeleteAllTreeItems() override;
     void RemoveAllTables() override;
     void DeleteAllSettingItems() override;
-    void RemoveAllJoinTables() override {}
+    void RemoveAllJoinTables() override;
     void ShowDesignerPanes() override { host_.ShowDesigner(); }
     void ClearCommandMarks() override;
     void ResetColumnTree(const std::string& commandName) override;
@@ -132,6 +135,7 @@ class PaneSlots final : public DesignerPanes {
     int AddTableBox(const TableDragRecord& record, bool newTable) override;
     bool IsTableAvailable(const std::string& owner, const std::string& table) override;
     BOOL DeleteSelectedTable() override;
+    BOOL RemoveTable(const std::string& owner, const std::string& table) override;
     void SetTableRedraw(bool) override {}
     void RepaintTableWindow() override { Repaint(kTableWndId); }
 
@@ -144,7 +148,7 @@ class PaneSlots final : public DesignerPanes {
     void ScrollSettingHome() override;
     void RepaintSetting() override { Repaint(kSettingWndId); }
 
-    void ShowJoinCommand(ICommandInfo*) override {}
+    void ShowJoinCommand(ICommandInfo* command) override;
     void SetJoinRedraw(bool) override {}
 
     bool IsSqlEditorModified() override { return false; }
@@ -165,11 +169,11 @@ class PaneSlots final : public DesignerPanes {
     BOOL TableWindowCanJoin(TableJoin command) override;
     BOOL TableWindowJoin(TableJoin command, SHORT joinNumber) override;
     bool HasJoinDiagram() override { return Pane(kJoinWndId) != nullptr; }
-    void ArrangeJoinTables() override {}
-    void SaveJoinTablePositions() override {}
-    BOOL JoinDiagramHasSelectedColumns() override { return FALSE; }
-    BOOL JoinDiagramAddSelectedColumns() override { return FALSE; }
-    BOOL AddJoin(const JoinSpec&) override { return FALSE; }
+    void ArrangeJoinTables() override;
+    void SaveJoinTablePositions() override;
+    BOOL JoinDiagramHasSelectedColumns() override;
+    BOOL JoinDiagramAddSelectedColumns() override;
+    BOOL AddJoin(const JoinSpec& join) override;
     void RepaintJoinDiagram() override { Repaint(kJoinWndId); }
     bool IsDatabaseWindowOpen() override { return false; }
     void CloseDatabaseWindow() override {}
@@ -218,8 +222,12 @@ class PaneSlots final : public DesignerPanes {
     std::unique_ptr<CWnd> MakeCommandPane(UINT id);
     void LinkCommandPanes();
     void Repaint(UINT id) const;
-    // The window of the table window's or the constraints pane's slot; null
-    // for any other slot.
+    // The view style 0 shows its tables in the join diagram.
+    bool JoinDiagramShowsTables() const;
+    // The join diagram's links to the table window and the command tree.
+    void LinkJoinDiagram();
+    // The window of the table window's, the join diagram's or the
+    // constraints pane's slot; null for any other slot.
     std::unique_ptr<CWnd> MakeTablePane(UINT id);
     // The table window or join diagram as the trees reach them: the one
     // the view style shows takes a table through AddTableBox.

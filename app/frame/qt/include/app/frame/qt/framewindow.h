@@ -49,6 +49,7 @@ class QtFrameHost final : public FrameHost {
     bool IsEnabled() override;
     void TrackBelowButton(CMenu& popup, UINT barId, UINT buttonId) override;
     void Destroy() override;
+    int SystemAverageCharWidth() override;
 
     QMainWindow* Window() const;
     // The view's widget fills the pane; null leaves it empty.

@@ -42,6 +42,7 @@ class ViewWidget final : public QWidget, public ViewHost {
     void CloseMainWindow() override;
     // The control's wait cursor, once the control's widget exists.
     ui::BusyService* Busy() override;
+    bool IsAltKeyDown() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
