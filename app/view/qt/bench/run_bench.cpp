@@ -5,8 +5,11 @@
 // painted in the grid, the view's FetchEnd, and the longest stall of the
 // event loop meanwhile (the longest gap of a 1 ms timer). Beside it
 // `sqlite3 -csv` writes the same query to /dev/null as a process of its own.
-// The record limit of a run (999999) is raised so that both read every row.
-// Run by hand in a Release build:
+// Then, on the record screen of those rows, the last record, the jump to
+// record 999,999, a find that misses every cell and replace all in one
+// column, each through the view's command and its dialog, beside the result
+// set's own find and replace over the same rows. The record limit of a run (999999) is raised so
+// that both read every row. Run by hand in a Release build:
 //
 //   build/release/app/view/qt/app_view_run_bench [rows] [runs]
 #include <QApplication>
@@ -16,13 +19,16 @@
 #include <optional>
 
 #include "app/settings/records.h"
+#include "app/view/finddlgs.h"
 #include "app/view/qt/programwindows.h"
 #include "bigtable.h"
 #include "com/classtable.h"
 #include "core/columninfo.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
+#include "core/querydata.h"
 #include "core/tableinfo.h"
+#include "core/vantordata.h"
 #include "designerqt/ctlwidget.h"
 #include "dialogs/pictures.h"
 #include "dialogs/qtviews.h"
@@ -156,6 +162,91 @@ Measured RunOnce(app::CVantorView& view, CVantorSheetCtrl& grid, PaintWatch& pai
     return {*paints.first, *ended, longest, grid.GetRowCount()};
 }
 
+// The record screen over the fetched rows, each step through the view's
+// command as the user gives it, the dialogs answered by script; beside them
+// the result set's own find and replace over the same rows.
+struct RecordTimes {
+    double last = 0;
+    double jump = 0;
+    double findMiss = 0;
+    double replaceAll = 0;
+    double resultFindMiss = 0;
+    double resultReplaceAll = 0;
+};
+
+constexpr char kMissing[] = "該当なしの文字列";
+
+RecordTimes RecordScreen(app::CVantorView& view, long rows) {
+    RecordTimes t;
+    auto boxes = std::make_shared<ui::ScriptedMessageBoxes>();
+    ui::SetMessageBoxBackend(boxes);
+    auto script = std::make_shared<ScriptedDialogRunner>();
+    SetDialogRunner(script);
+    auto timed = [](auto step) {
+        const auto start = Clock::now();
+        step();
+        return SecondsSince(start);
+    };
+    LONG position = -1;
+    t.last = timed([&] { view.Execute(app::ID_RECORD_LAST); });
+    view.control()->GetRecordPos(&position);
+    if (position != rows - 1) Fail("the last record was not reached");
+    // Record number 999,999 of a million.
+    const std::string number = std::to_string(rows - 1);
+    script->Script([&](CQorModal& m) {
+        m.OnItemText(app::CRecordJumpDlg::IDC_NUMBER, number);
+        t.jump = timed([&] { m.OnItemClicked(app::CRecordJumpDlg::IDC_JUMP); });
+        m.OnItemClicked(IDCANCEL);
+    });
+    view.Execute(app::ID_RECORD_JUMP);
+    view.control()->GetRecordPos(&position);
+    if (position != rows - 2) Fail("the jump missed its record");
+    script->Script([&](CQorModal& m) {
+        m.OnItemText(app::CReplaceDlg::IDC_SEARCH, kMissing);
+        t.findMiss = timed([&] { m.OnItemClicked(app::CReplaceDlg::IDC_FIND_NEXT); });
+        m.OnItemClicked(IDCANCEL);
+    });
+    view.Execute(app::ID_EDIT_FIND);
+    script->Script([&](CQorModal& m) {
+        m.OnItemText(app::CReplaceDlg::IDC_SEARCH, "メモ");
+        m.OnItemText(app::CReplaceDlg::IDC_REPLACE, "メ干");
+        t.replaceAll = timed([&] { m.OnItemClicked(app::CReplaceDlg::IDC_REPLACE_ALL); });
+        m.OnItemClicked(IDCANCEL);
+    });
+    view.Execute(app::ID_EDIT_REPLACE);
+    if (boxes->Shown().size() != 2 || boxes->Shown().back().text != app::findtexts::kAllReplaced)
+        Fail("find and replace did not end as they should");
+
+    // The same over the result set alone, along columns from the first cell.
+    ComPtr<IVantorData> data;
+    view.control()->GetVantorDataPtr(&data);
+    ComPtr<IDispatch> d;
+    if (!data || FAILED(data->GetQueryData(d.put())) || !d) Fail("no result set");
+    auto q = d.As<IQueryData>();
+    LONG record = 0, column = 0, found = 0;
+    t.resultFindMiss = timed([&] {
+        q->FindString(BSTR(kMissing), 0, 0, 1, 0, rows - 1, 0, 9, &record, &column, &found);
+    });
+    if (found) Fail("the missing text was found");
+    long replaced = 0;
+    record = column = 0;
+    t.resultReplaceAll = timed([&] {
+        std::string text = "メ干";
+        for (SHORT code = 1; code > 0;) {
+            code = 0;
+            q->ReplaceString(BSTR(text), BSTR("メモ"), 0, 0, 1, 0, rows - 1, 0, 9, &record, &column,
+                             &code);
+            if (code > 0) ++replaced;
+            text.clear();
+        }
+    });
+    if (replaced != rows) Fail("the result set did not replace every note");
+    SetDialogRunner(nullptr);
+    InstallQtDialogs();
+    ui::SetMessageBoxBackend(std::make_shared<FailingMessageBoxes>());
+    return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +282,7 @@ int main(int argc, char** argv) {
     if (!profile.Flush()) Fail("the settings were not written");
 
     std::vector<double> paints, ends, stalls;
+    RecordTimes record;
     {
         app::CVantorApp theApp(profile);
         app::qt::ProgramWindows windows;
@@ -213,6 +305,7 @@ int main(int argc, char** argv) {
             stalls.push_back(m.longestStall);
         }
         ui::qt::ClientWidget(&grid)->removeEventFilter(&watch);
+        record = RecordScreen(view, rows);
         app::qt::CloseProgramView(theApp, windows);
         theApp.ExitInstance();
     }
@@ -226,6 +319,12 @@ int main(int argc, char** argv) {
         "longest event-loop stall %.1f ms\n",
         Median(paints), Median(ends), Median(stalls) * 1000);
     std::printf("  sqlite3 -csv to /dev/null (whole process): %.3f s\n", Median(shells));
+    std::printf(
+        "  the record screen: last record %.3f s, jump to %ld %.3f s, a find missing every "
+        "cell %.3f s, replace all (%ld cells) %.3f s\n",
+        record.last, rows - 1, record.jump, record.findMiss, rows, record.replaceAll);
+    std::printf("  the result set alone: the missing find %.3f s, replace all %.3f s\n",
+                record.resultFindMiss, record.resultReplaceAll);
     std::filesystem::remove_all(db.parent_path());
     return 0;
 }
