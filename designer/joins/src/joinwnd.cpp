@@ -331,7 +331,7 @@ BOOL CJoinWnd::StartColumnDrag(int table, const std::vector<int>& rows) {
     dragdrop::CColumnDropSource dropSource(columns.Count());
     dropSource.m_bSqlEdit = ctrl_ && ctrl_->IsEditingSql() ? TRUE : FALSE;
     source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_SCROLL, &dropSource, this);
-    if (ctrl_ && ctrl_->neighbours().panes) ctrl_->neighbours().panes->RepaintSetting();
+    if (stopScrollTimer_) stopScrollTimer_();
     return TRUE;
 }
 

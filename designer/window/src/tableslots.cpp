@@ -15,7 +15,13 @@ std::unique_ptr<CWnd> PaneSlots::MakeTablePane(UINT id) {
         return table;
     }
     if (id == kRestrictWndId) return std::make_unique<CRestrictWnd>();
-    if (id == kJoinWndId) return std::make_unique<CJoinWnd>(&host_.Ctrl());
+    if (id == kJoinWndId) {
+        auto join = std::make_unique<CJoinWnd>(&host_.Ctrl());
+        join->SetStopScrollTimer([this] {
+            if (CQueryWnd* setting = Setting()) setting->StopScrollTimer();
+        });
+        return join;
+    }
     return nullptr;
 }
 

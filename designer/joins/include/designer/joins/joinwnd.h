@@ -5,6 +5,7 @@
 // Everything here runs without a display: the boxes and their column lists
 // are child windows painting themselves, and the diagram reads and changes
 // the control's command through the command model.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,6 +254,8 @@ class CJoinWnd final : public CWnd {
     void SetCommandTree(panes::CCommandTreeCtrl* tree) { tree_ = tree; }
     // The table window takes every table into the command first.
     void SetTableWindow(CTableWnd* tables) { tables_ = tables; }
+    // Stops the setting window's drag-scroll timer after a column drag.
+    void SetStopScrollTimer(std::function<void()> stop) { stopScrollTimer_ = std::move(stop); }
 
     void ShowCommand(ICommandInfo* command);
     int AddTable(const CPoint* point, const TableDragRecord* record, BOOL fromDatabase);
@@ -330,6 +333,7 @@ class CJoinWnd final : public CWnd {
     const CImageList* images_ = nullptr;
     panes::CCommandTreeCtrl* tree_ = nullptr;
     CTableWnd* tables_ = nullptr;
+    std::function<void()> stopScrollTimer_;
     HitLine hit_;
     bool suppressed_ = false;
     bool arranging_ = false;
