@@ -129,9 +129,17 @@ CQorFileDialog::CQorFileDialog(BOOL bOpenFileDialog, std::string_view title,
     }
     if (filterIndex < 0 || filterIndex >= static_cast<int>(filters.size())) filterIndex = 0;
     defaultSuffix = "kqf";
-    controls.push_back({IDC_FILE_DETAILS, "詳細情報(&D)...", true, false, true, false});
-    controls.push_back(
-        {IDC_FILE_EDITMODE, "編集モードでマクロファイルを開く(&M)", false, false, true, false});
+    // Each control is made in place and filled: GCC 12 misreads copying a
+    // braced one in (a false -Warray-bounds in a Release build).
+    FileDialogControl& details = controls.emplace_back();
+    details.id = IDC_FILE_DETAILS;
+    details.text = "詳細情報(&D)...";
+    details.button = true;
+    details.visible = false;
+    FileDialogControl& editMode = controls.emplace_back();
+    editMode.id = IDC_FILE_EDITMODE;
+    editMode.text = "編集モードでマクロファイルを開く(&M)";
+    editMode.visible = false;
     if (open && !(flags & kHideReadOnly)) {
         FileDialogControl& box = controls.emplace_back();
         box.id = IDC_FILE_READONLY;
@@ -210,7 +218,11 @@ CQorMacroFileDlg::CQorMacroFileDlg(BOOL bOpenFileDialog, std::string_view fileNa
     folder = DefaultFolder();
     filters = Filters(kMacroFilter);
     defaultSuffix = "vmq";
-    if (!open) controls.push_back({IDC_MACRO_INCLUDE, "コマンドファイルを含める(&I)"});
+    if (!open) {
+        FileDialogControl& include = controls.emplace_back();
+        include.id = IDC_MACRO_INCLUDE;
+        include.text = "コマンドファイルを含める(&I)";
+    }
 }
 
 INT_PTR CQorMacroFileDlg::DoModal() {

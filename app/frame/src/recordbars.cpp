@@ -175,7 +175,7 @@ bool CSearchBar::CreateBar(int averageCharWidth) {
     const int first = CommandToIndex(ID_JOIN_FIRST);
     if (first >= 0) {
         buttons_[static_cast<std::size_t>(first)].style = TBSTYLE_DROPDOWN;
-        for (int i = 0; i < ID_JOIN_LAST - ID_JOIN_FIRST; ++i) DeleteButton(first + 1);
+        for (UINT i = 0; i < ID_JOIN_LAST - ID_JOIN_FIRST; ++i) DeleteButton(first + 1);
     }
     joinButton_ = ID_JOIN_FIRST;
     const int sql = CommandToIndex(ID_SQL_BUTTON);
