@@ -18,7 +18,13 @@ TableRig& Rig() {
     static TableRig* rig = [] {
         auto* r = new TableRig(DB_ORACLE, CSize(16000, 1200));
         std::vector<tablewndtest::CatalogColumn> catalog;
-        for (int i = 0; i < kColumns; ++i) catalog.push_back({"C" + std::to_string(i), TYPE_NUM});
+        for (int i = 0; i < kColumns; ++i) {
+            // Appended, not concatenated: GCC 12 misreads the concatenation
+            // in a Release build (a false -Wstringop-overflow).
+            std::string name = "C";
+            name += std::to_string(i);
+            catalog.push_back({name, TYPE_NUM});
+        }
         r->Catalog("T", catalog);
         for (int t = 0; t < kTables; ++t) r->Add("T");
         // Number k joins column k of table k mod 32 with that of the next.
