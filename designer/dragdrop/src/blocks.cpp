@@ -96,6 +96,21 @@ std::optional<std::string> ColumnRecordBytes(const ColumnDragEntry& c) {
     return out;
 }
 
+ColumnBlockBytes WriteColumnBlock(LONG window, const std::vector<ColumnDragEntry>& columns) {
+    ColumnBlockBytes out;
+    BlockWriter writer(window, kColumnRecordSize);
+    for (const ColumnDragEntry& e : columns) {
+        if (std::optional<std::string> bytes = ColumnRecordBytes(e)) {
+            writer.Append(*bytes);
+        } else {
+            out.refused.push_back(e.table + "." + e.column);
+        }
+    }
+    out.count = writer.Count();
+    out.bytes = writer.Bytes();
+    return out;
+}
+
 BlockWriter::BlockWriter(LONG window, std::size_t recordSize)
     : window_(window), recordSize_(recordSize) {}
 

@@ -157,4 +157,12 @@ SCODE CColumnDropSource::GiveFeedback(DROPEFFECT effect) {
     return S_OK;
 }
 
+DROPEFFECT DragColumnBlock(CWnd* from, ColumnBlockBytes block, DROPEFFECT allowed, BOOL sqlEdit,
+                           COleDataSource source) {
+    source.CacheGlobalData(ColumnFormat(), std::move(block.bytes));
+    CColumnDropSource dropSource(block.count);
+    dropSource.m_bSqlEdit = sqlEdit;
+    return source.DoDragDrop(allowed, &dropSource, from);
+}
+
 }  // namespace designer::dragdrop

@@ -322,15 +322,9 @@ BOOL CJoinWnd::StartColumnDrag(int table, const std::vector<int>& rows) {
     const LONG self = ui::DragWindowId(this);
     const ColumnDragBlock block = DiagramColumns(command_.get(), table, rows, self);
     if (block.columns.empty()) return FALSE;
-    dragdrop::BlockWriter columns(self, dragdrop::kColumnRecordSize);
-    for (const ColumnDragEntry& e : block.columns) {
-        if (auto bytes = dragdrop::ColumnRecordBytes(e)) columns.Append(*bytes);
-    }
-    COleDataSource source;
-    source.CacheGlobalData(dragdrop::ColumnFormat(), columns.Bytes());
-    dragdrop::CColumnDropSource dropSource(columns.Count());
-    dropSource.m_bSqlEdit = ctrl_ && ctrl_->IsEditingSql() ? TRUE : FALSE;
-    source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_SCROLL, &dropSource, this);
+    dragdrop::DragColumnBlock(this, dragdrop::WriteColumnBlock(self, block.columns),
+                              DROPEFFECT_COPY | DROPEFFECT_SCROLL,
+                              ctrl_ && ctrl_->IsEditingSql() ? TRUE : FALSE);
     if (stopScrollTimer_) stopScrollTimer_();
     return TRUE;
 }

@@ -117,19 +117,8 @@ std::vector<ColumnDragEntry> CColumnTreeCtrl::SelectedColumns() const {
 }
 
 CColumnTreeCtrl::DragColumns CColumnTreeCtrl::CollectDragColumns() const {
-    DragColumns out;
-    dragdrop::BlockWriter writer(ui::DragWindowId(const_cast<CColumnTreeCtrl*>(this)),
-                                 dragdrop::kColumnRecordSize);
-    for (const ColumnDragEntry& e : SelectedColumns()) {
-        if (std::optional<std::string> bytes = dragdrop::ColumnRecordBytes(e)) {
-            writer.Append(*bytes);
-        } else {
-            out.refused.push_back(e.table + "." + e.column);
-        }
-    }
-    out.count = writer.Count();
-    out.bytes = writer.Bytes();
-    return out;
+    return dragdrop::WriteColumnBlock(ui::DragWindowId(const_cast<CColumnTreeCtrl*>(this)),
+                                      SelectedColumns());
 }
 
 DROPEFFECT CColumnTreeCtrl::DragSelection() {
@@ -139,12 +128,9 @@ DROPEFFECT CColumnTreeCtrl::DragSelection() {
     if (selected <= 0) return DROPEFFECT_NONE;
     DragColumns columns = CollectDragColumns();
     ReportRefusedNames(columns.refused);
-    COleDataSource source;
-    source.CacheGlobalData(dragdrop::ColumnFormat(), std::move(columns.bytes));
-    dragdrop::CColumnDropSource dropSource(columns.count);
-    dropSource.m_bSqlEdit = Ctrl()->IsEditingSql() ? TRUE : FALSE;
     const DROPEFFECT effect =
-        source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_SCROLL, &dropSource, this);
+        dragdrop::DragColumnBlock(this, std::move(columns), DROPEFFECT_COPY | DROPEFFECT_SCROLL,
+                                  Ctrl()->IsEditingSql() ? TRUE : FALSE);
     if (SettingWindow()) SettingWindow()->StopScrollTimer();
     return effect;
 }

@@ -315,22 +315,11 @@ DROPEFFECT CCommandListCtrl::DragColumns() {
     if (mode_ != kListColumns || !ctrl_) return DROPEFFECT_NONE;
     const std::vector<ColumnDragEntry> columns = SelectedColumns();
     if (columns.empty()) return DROPEFFECT_NONE;
-    dragdrop::BlockWriter writer(ui::DragWindowId(this), dragdrop::kColumnRecordSize);
-    std::vector<std::string> refused;
-    for (const ColumnDragEntry& e : columns) {
-        if (std::optional<std::string> bytes = dragdrop::ColumnRecordBytes(e)) {
-            writer.Append(*bytes);
-        } else {
-            refused.push_back(e.table + "." + e.column);
-        }
-    }
-    CBaseTreeCtrl::ReportRefusedNames(refused);
-    COleDataSource source;
-    source.CacheGlobalData(dragdrop::ColumnFormat(), writer.Bytes());
-    dragdrop::CColumnDropSource dropSource(writer.Count());
-    dropSource.m_bSqlEdit = ctrl_->IsEditingSql() ? TRUE : FALSE;
+    dragdrop::ColumnBlockBytes block = dragdrop::WriteColumnBlock(ui::DragWindowId(this), columns);
+    CBaseTreeCtrl::ReportRefusedNames(block.refused);
     const DROPEFFECT effect =
-        source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_SCROLL, &dropSource, this);
+        dragdrop::DragColumnBlock(this, std::move(block), DROPEFFECT_COPY | DROPEFFECT_SCROLL,
+                                  ctrl_->IsEditingSql() ? TRUE : FALSE);
     if (queryWnd_) queryWnd_->StopScrollTimer();
     return effect;
 }

@@ -800,21 +800,19 @@ void CQueryWnd::StopScrollTimer() {
 void CQueryWnd::DragSelectedItems() {
     ComPtr<ICommandInfo> command = Command();
     if (!command || GetSelectedCount() == 0) return;
-    dragdrop::BlockWriter columns(ui::DragWindowId(this), dragdrop::kColumnRecordSize);
+    std::vector<ColumnDragEntry> selected;
     for (int i = 0; i < items_.GetSize(); ++i) {
         if (!items_[i] || !items_[i]->selected) continue;
         ComPtr<IColumnInfo> c = CommandColumn(command.get(), i, FALSE);
         if (!c) continue;
         ColumnDragEntry e = ColumnEntryOf(c.get());
         e.color = 0;
-        if (auto bytes = dragdrop::ColumnRecordBytes(e)) columns.Append(*bytes);
+        selected.push_back(std::move(e));
     }
-    if (columns.Count() == 0) return;
-    COleDataSource source;
-    source.CacheGlobalData(dragdrop::ColumnFormat(), columns.Bytes());
-    dragdrop::CColumnDropSource dropSource(columns.Count());
+    dragdrop::ColumnBlockBytes block = dragdrop::WriteColumnBlock(ui::DragWindowId(this), selected);
+    if (block.count == 0) return;
     const DROPEFFECT effect =
-        source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, &dropSource, this);
+        dragdrop::DragColumnBlock(this, std::move(block), DROPEFFECT_COPY | DROPEFFECT_MOVE, FALSE);
     StopScrollTimer();
     // The items leave here and only here: a target that takes them never
     // removes them as well.

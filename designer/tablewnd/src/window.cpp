@@ -454,13 +454,9 @@ void CTableWnd::RunDrag() {
     ColumnDragBlock block;
     if (!BuildBlock(TransferItems(), false, &block) || block.columns.empty()) return;
     const LONG self = ui::DragWindowId(this);
-    dragdrop::BlockWriter columns(self, dragdrop::kColumnRecordSize);
-    for (const ColumnDragEntry& e : block.columns) {
-        if (auto bytes = dragdrop::ColumnRecordBytes(e)) columns.Append(*bytes);
-    }
-    if (columns.Count() == 0) return;
+    dragdrop::ColumnBlockBytes columns = dragdrop::WriteColumnBlock(self, block.columns);
+    if (columns.count == 0) return;
     COleDataSource source;
-    source.CacheGlobalData(dragdrop::ColumnFormat(), columns.Bytes());
     ComPtr<ICommandInfo> command = Command();
     dragdrop::BlockWriter tables(self, dragdrop::kTableRecordSize);
     for (int i = 0; i < m_tables.GetSize() && command; ++i) {
@@ -479,11 +475,10 @@ void CTableWnd::RunDrag() {
     // The drag loop takes the mouse; the release it ends with never comes here.
     ReleaseCapture();
     m_bClickPending = 0;
-    dragdrop::CColumnDropSource dropSource(columns.Count());
-    dropSource.m_bSqlEdit = m_pCtrl->IsEditingSql() ? TRUE : FALSE;
     // Move too, so that a column dropped on another table's column joins them.
-    const DROPEFFECT effect =
-        source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_SCROLL, &dropSource, this);
+    const DROPEFFECT effect = dragdrop::DragColumnBlock(
+        this, std::move(columns), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_SCROLL,
+        m_pCtrl->IsEditingSql() ? TRUE : FALSE, std::move(source));
     if (stopScrollTimer_) stopScrollTimer_();
     if (effect != DROPEFFECT_NONE) ClearSelection();
 }

@@ -55,6 +55,15 @@ class BlockWriter {
     std::vector<std::string> records_;
 };
 
+// Columns written as one "VANTOR.COLUMN" block: each that a record can hold,
+// and the "table.column" names of the others.
+struct ColumnBlockBytes {
+    std::string bytes;
+    int count = 0;
+    std::vector<std::string> refused;
+};
+ColumnBlockBytes WriteColumnBlock(LONG window, const std::vector<ColumnDragEntry>& columns);
+
 struct TableBlock {
     LONG window = 0;
     std::vector<TableDragRecord> records;

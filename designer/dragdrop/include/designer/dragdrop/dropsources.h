@@ -3,6 +3,7 @@
 // the cursor it shows over each target.
 #include <optional>
 
+#include "designer/dragdrop/blocks.h"
 #include "ui/dragdrop.h"
 #include "ui/module.h"
 
@@ -66,5 +67,11 @@ class CColumnDropSource final : public DesignerDropSource {
     // TRUE while the control shows the SQL editor; the builder copies it in.
     BOOL m_bSqlEdit = FALSE;
 };
+
+// Drags a column block out of the window with the column drop source (the
+// SQL editor's flag given), beside whatever source already holds; the effect
+// of the drop.
+DROPEFFECT DragColumnBlock(CWnd* from, ColumnBlockBytes block, DROPEFFECT allowed, BOOL sqlEdit,
+                           COleDataSource source = {});
 
 }  // namespace designer::dragdrop

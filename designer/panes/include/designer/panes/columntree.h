@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "designer/commands/records.h"
+#include "designer/dragdrop/blocks.h"
 #include "designer/panes/basetree.h"
 #include "ui/dragdrop.h"
 
@@ -36,11 +37,7 @@ class CColumnTreeCtrl : public CBaseTreeCtrl {
     // The columns a drag of the selection carries (as records), and the
     // block with the names it cannot hold left out.
     std::vector<ColumnDragEntry> SelectedColumns() const;
-    struct DragColumns {
-        std::string bytes;
-        int count = 0;
-        std::vector<std::string> refused;
-    };
+    using DragColumns = dragdrop::ColumnBlockBytes;
     DragColumns CollectDragColumns() const;
     DROPEFFECT DragSelection();
     // The selection shown in the table window.
