@@ -743,7 +743,7 @@ void QtFrameHost::TrackBelowButton(CMenu& popup, UINT barId, UINT buttonId) {
     std::vector<UINT> pictured;
     for (const auto& item : popup.Items())
         if (!item.separator && !item.popup && !item.image) pictured.push_back(item.id);
-    const QColor background = QMenu().palette().color(QPalette::Window);
+    const QColor background = QApplication::palette("QMenu").color(QPalette::Window);
     for (UINT id : pictured)
         if (auto picture = CommandPicture(id, background))
             popup.SetMenuItemImage(id, MF_BYCOMMAND, std::move(picture));
