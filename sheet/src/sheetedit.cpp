@@ -3,6 +3,7 @@
 // and committing the editor's text. Every change goes to the result set
 // inside one edit bracket, so that it undoes as one step.
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "sheet/clipboard.h"
@@ -12,7 +13,18 @@
 
 namespace sheet {
 ui::Module& SheetModule();
+
+namespace {
+ProgressDialog*& Progress() {
+    static ProgressDialog* dialog = nullptr;
+    return dialog;
 }
+}  // namespace
+
+void SetProgressDialog(ProgressDialog* dialog) {
+    Progress() = dialog;
+}
+}  // namespace sheet
 
 namespace {
 
@@ -475,6 +487,26 @@ BOOL CVantorSheetCtrl::FindString(const std::string& find, BOOL fCase, BOOL fWid
     return TRUE;
 }
 
+namespace {
+
+// How far a search that started at (startCol, startRow) and now stands at
+// (col, row) has come through the searched block, in its order, 0 to 1.
+double SearchedFraction(const LONG limits[4], BOOL fDirection, LONG startCol, LONG startRow,
+                        LONG col, LONG row) {
+    const double rows = limits[1] - limits[0] + 1, cols = limits[3] - limits[2] + 1;
+    if (rows <= 0 || cols <= 0) return 0;
+    auto index = [&](LONG c, LONG r) {
+        const double dr = r - limits[0], dc = c - limits[2];
+        return fDirection ? dr * cols + dc : dc * rows + dr;
+    };
+    const double total = rows * cols;
+    double done = index(col, row) - index(startCol, startRow);
+    if (done < 0) done += total;
+    return std::clamp(done / total, 0.0, 1.0);
+}
+
+}  // namespace
+
 SHORT CVantorSheetCtrl::ReplaceString(const std::string& find, const std::string& replace,
                                       BOOL fCase, BOOL fWidth, BOOL fDirection, BOOL fSelect,
                                       BOOL fAll) {
@@ -491,29 +523,65 @@ SHORT CVantorSheetCtrl::ReplaceString(const std::string& find, const std::string
         low = low < 0 ? r : std::min(low, r);
         high = std::max(high, r);
     };
+    bool cancelled = false;
     q->BeginUndoRecord();
     if (fAll) {
-        bool replaced = false;
+        using Clock = std::chrono::steady_clock;
+        bool replaced = false, finished = false;
         std::string text = find;
-        for (;;) {
-            code = 0;
-            if (FAILED(q->ReplaceString(BSTR(text), replacement, fCase, fWidth, fDirection,
-                                        limits[0], limits[1], limits[2], limits[3], &row, &col,
-                                        &code)) ||
-                code <= 0)
-                break;
-            replaced = true;
-            replacedAt(row);
-            // An empty text goes on with the same search.
-            text.clear();
+        const LONG startCol = col, startRow = row;
+        // Replaces until the end of the search, the time is up or most
+        // replacements are made; true at the end.
+        auto runFor = [&](Clock::duration budget, unsigned most) {
+            const Clock::time_point until = Clock::now() + budget;
+            for (unsigned n = 1; !finished; ++n) {
+                code = 0;
+                if (FAILED(q->ReplaceString(BSTR(text), replacement, fCase, fWidth, fDirection,
+                                            limits[0], limits[1], limits[2], limits[3], &row, &col,
+                                            &code)) ||
+                    code <= 0) {
+                    finished = true;
+                    break;
+                }
+                replaced = true;
+                replacedAt(row);
+                // An empty text goes on with the same search.
+                text.clear();
+                if (n >= most || (n % 64 == 0 && Clock::now() >= until)) break;
+            }
+            return finished;
+        };
+        constexpr unsigned kNoLimit = ~0u;
+        // Long enough for any search, short enough not to overflow the clock.
+        constexpr auto kForever = std::chrono::hours(24 * 365);
+        // Short work runs under the caller's wait cursor alone; longer work
+        // goes on under the progress dialog, in slices short enough for the
+        // dialog to answer Cancel at once.
+        sheet::ProgressDialog* dialog = sheet::Progress();
+        if (!runFor(dialog ? Clock::duration(dialog->Delay()) : Clock::duration(kForever),
+                    kNoLimit) &&
+            dialog) {
+            cancelled = !dialog->Run(
+                sheet::kReplaceProgressCaption, sheet::kReplaceProgressText, [&](double& fraction) {
+                    const bool end = runFor(std::chrono::milliseconds(50), 1024);
+                    fraction = SearchedFraction(limits, fDirection, startCol, startRow, col, row);
+                    return end;
+                });
+            while (!cancelled && !runFor(kForever, kNoLimit)) {
+            }
         }
-        if (code == 0 && replaced) code = 1;
+        if (cancelled) {
+            code = 0;
+        } else if (code == 0 && replaced) {
+            code = 1;
+        }
     } else {
         if (FAILED(q->ReplaceString(BSTR(find), replacement, fCase, fWidth, fDirection, limits[0],
                                     limits[1], limits[2], limits[3], &row, &col, &code)))
             code = 0;
         if (code > 0) replacedAt(row);
     }
+    // What a cancelled replace all changed undoes as one step with the rest.
     q->EndUndoRecord();
     if (fAll || code >= 0) SetCurrentPos(col, row);
     // After the caret's move, whose repaint leaves out the cells selected
@@ -525,6 +593,7 @@ SHORT CVantorSheetCtrl::ReplaceString(const std::string& find, const std::string
     }
     UpdateCaretCell(selection_.GetCaret());
     InvalidatePopupChange(popup_, oldPopup);
+    if (cancelled) return sheet::kReplaceCancelled;
     return code > 0 ? 1 : 0;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -414,6 +416,71 @@ TEST(SheetEdit, FindStartsAfterTheCaretAndReplaceAllEndsOnTheLastCell) {
     f.ctrl->SetCurrentPos(kId, 0);
     EXPECT_EQ(f.ctrl->ReplaceString("1", "x", FALSE, FALSE, TRUE, FALSE, FALSE), INPUT_WRONG_TYPE);
     EXPECT_EQ(f.Messages(), std::vector<std::string>{kMsgNumeric});
+}
+
+// A progress dialog that shows at once and presses Cancel before the step
+// numbered cancelAt (never when 0).
+struct ScriptedProgress final : sheet::ProgressDialog {
+    int cancelAt = 0;
+    int steps = 0;
+    std::vector<double> fractions;
+    std::string caption, text;
+    bool Run(const std::string& c, const std::string& t,
+             const std::function<bool(double&)>& step) override {
+        caption = c;
+        text = t;
+        for (;;) {
+            if (cancelAt && steps + 1 == cancelAt) return false;
+            ++steps;
+            double fraction = -1;
+            const bool done = step(fraction);
+            fractions.push_back(fraction);
+            if (done) return true;
+        }
+    }
+    std::chrono::milliseconds Delay() const override { return std::chrono::milliseconds(0); }
+};
+
+TEST(SheetEdit, ReplaceAllUnderTheProgressDialogRunsToTheEndOrStopsAtCancelAsOneUndoStep) {
+    constexpr int kRows = 3000;
+    auto replacedRows = [](EditFixture& f) {
+        int n = 0;
+        for (int r = 0; r < kRows; ++r) n += f.Cell(kKana, r).rfind("かな", 0) == 0;
+        return n;
+    };
+    for (const int cancelAt : {0, 2}) {
+        SCOPED_TRACE(cancelAt);
+        ScriptedProgress progress;
+        progress.cancelAt = cancelAt;
+        sheet::SetProgressDialog(&progress);
+        EditFixture f(kRows, 1);
+        f.ctrl->SetCurrentPos(kKana, 0);
+        const SHORT result = f.ctrl->ReplaceString("ｶﾅ", "かな", FALSE, FALSE, TRUE, FALSE, TRUE);
+        sheet::SetProgressDialog(nullptr);
+        EXPECT_EQ(progress.caption, "置換");
+        EXPECT_EQ(progress.text, "データを置換中です...");
+        if (cancelAt == 0) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(replacedRows(f), kRows);
+            ASSERT_FALSE(progress.fractions.empty());
+            EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
+            EXPECT_GE(progress.fractions.front(), 0.0);
+            EXPECT_LE(progress.fractions.back(), 1.0);
+        } else {
+            // Stopped between two slices: what was replaced stays, nothing
+            // is reported and the rest is untouched.
+            EXPECT_EQ(result, sheet::kReplaceCancelled);
+            EXPECT_EQ(progress.steps, 1);
+            const int n = replacedRows(f);
+            EXPECT_GT(n, 0);
+            EXPECT_LT(n, kRows);
+            EXPECT_EQ(f.Cell(kKana, kRows - 1), "ｶﾅ" + std::to_string(kRows - 1));
+            EXPECT_TRUE(f.Messages().empty());
+        }
+        // Either way one undo step takes every replacement back.
+        f.ctrl->Undo();
+        EXPECT_EQ(replacedRows(f), 0);
+    }
 }
 
 TEST(SheetEdit, TheOpenEditorTakesTheClipboardCommandsAndARefusedValueReopensIt) {

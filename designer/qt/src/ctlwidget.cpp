@@ -7,6 +7,7 @@
 #include "designer/panes/qt/paneviews.h"
 #include "sheetqt/editor.h"
 #include "sheetqt/itemdialogs.h"
+#include "sheetqt/progress.h"
 #include "ui/qt/qt.h"
 
 namespace designerqt {
@@ -33,6 +34,7 @@ bool VantorCtlWidget::CreateControl() {
     if (wnd_) return true;
     sheet::InstallEditor();
     sheet::InstallItemDialogs();
+    sheet::InstallProgressDialog();
     designer::panes::qt::InstallPaneViews();
     auto wnd = std::make_unique<designer::window::CVantorCtrlWnd>(*ctrl_);
     wnd->SetNeighbours(given_);

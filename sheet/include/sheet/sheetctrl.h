@@ -9,6 +9,7 @@
 // of sheet/sheetdisp.h. The in-place editor and the item dialogs are reached
 // through the seams below.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -165,10 +166,31 @@ class ItemDialogs {
     virtual int RunItem(SHORT sqlMode, CItemInfo& item, CWnd* parent) = 0;
 };
 
+// Long work of the grid on the user-interface thread (replace all), shown
+// under a progress dialog with Cancel once it has run a while.
+class ProgressDialog {
+  public:
+    virtual ~ProgressDialog() = default;
+    // Shows the dialog and calls step, the thread answering input between
+    // two calls, until step answers true (the work is done): then true.
+    // Cancel ends it between two calls: false. step sets the fraction of
+    // the work done, 0 to 1.
+    virtual bool Run(const std::string& caption, const std::string& text,
+                     const std::function<bool(double& fraction)>& step) = 0;
+    // How long the work runs before the dialog is worth showing.
+    virtual std::chrono::milliseconds Delay() const { return std::chrono::seconds(1); }
+};
+// What ReplaceString answers for a replace all that the user cancelled:
+// what it replaced stays, as one undo step, and nothing is reported.
+inline constexpr SHORT kReplaceCancelled = -10;
+inline constexpr const char* kReplaceProgressCaption = "置換";
+inline constexpr const char* kReplaceProgressText = "データを置換中です...";
+
 // The seams' factories (null: no editor opens, every dialog answers
-// IDCANCEL).
+// IDCANCEL, long work runs to its end with the wait cursor only).
 void SetEditorFactory(std::function<std::unique_ptr<InPlaceEditor>()> factory);
 void SetItemDialogs(ItemDialogs* dialogs);
+void SetProgressDialog(ProgressDialog* dialog);
 
 // The events of the control, fired in this order to this sink (the host's)
 // and to the late-bound sinks of the automation object.

@@ -10,6 +10,7 @@
 
 #include "sheetqt/editor.h"
 #include "sheetqt/itemdialogs.h"
+#include "sheetqt/progress.h"
 #include "ui/qt/qt.h"
 
 namespace sheetqt {
@@ -17,6 +18,7 @@ namespace sheetqt {
 SheetWidget::SheetWidget(QWidget* parent) : QWidget(parent) {
     sheet::InstallEditor();
     sheet::InstallItemDialogs();
+    sheet::InstallProgressDialog();
     ctrl_ = std::make_unique<CVantorSheetCtrl>();
     ctrl_->Create(WS_VISIBLE, CRect(0, 0, std::max(width(), 1), std::max(height(), 1)), nullptr, 0);
     // The control's window becomes a child of this widget.

@@ -14,6 +14,7 @@
 //   build/release/app/view/qt/app_view_run_bench [rows] [runs]
 #include <QApplication>
 #include <QEventLoop>
+#include <QProgressDialog>
 #include <QTimer>
 #include <cstring>
 #include <optional>
@@ -34,6 +35,7 @@
 #include "dialogs/qtviews.h"
 #include "settings/registry.h"
 #include "sheet/sheetctrl.h"
+#include "sheetqt/progress.h"
 #include "testsupport/settingsfolders.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
@@ -170,6 +172,9 @@ struct RecordTimes {
     double jump = 0;
     double findMiss = 0;
     double replaceAll = 0;
+    // When the replace's progress dialog came up, and how often Qt drew it.
+    double progressShown = -1;
+    int progressPaints = 0;
     double resultFindMiss = 0;
     double resultReplaceAll = 0;
 };
@@ -207,13 +212,28 @@ RecordTimes RecordScreen(app::CVantorView& view, long rows) {
         m.OnItemClicked(IDCANCEL);
     });
     view.Execute(app::ID_EDIT_FIND);
+    Clock::time_point replaceStart;
+    struct PaintCount : QObject {
+        int* paints;
+        explicit PaintCount(int* p) : paints(p) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*paints;
+            return false;
+        }
+    } paintCount(&t.progressPaints);
+    sheet::SetProgressDialogProbe([&](QProgressDialog& d) {
+        t.progressShown = SecondsSince(replaceStart);
+        d.installEventFilter(&paintCount);
+    });
     script->Script([&](CQorModal& m) {
         m.OnItemText(app::CReplaceDlg::IDC_SEARCH, "メモ");
         m.OnItemText(app::CReplaceDlg::IDC_REPLACE, "メ干");
+        replaceStart = Clock::now();
         t.replaceAll = timed([&] { m.OnItemClicked(app::CReplaceDlg::IDC_REPLACE_ALL); });
         m.OnItemClicked(IDCANCEL);
     });
     view.Execute(app::ID_EDIT_REPLACE);
+    sheet::SetProgressDialogProbe(nullptr);
     if (boxes->Shown().size() != 2 || boxes->Shown().back().text != app::findtexts::kAllReplaced)
         Fail("find and replace did not end as they should");
 
@@ -267,7 +287,9 @@ int main(int argc, char** argv) {
     ui::SetMessageBoxBackend(std::make_shared<FailingMessageBoxes>());
     QTimer dialogs;
     QObject::connect(&dialogs, &QTimer::timeout, [] {
-        if (QApplication::activeModalWidget()) Fail("a dialog came up");
+        // Only the progress dialog of a long replace may come up.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !qobject_cast<QProgressDialog*>(modal)) Fail("a dialog came up");
     });
     dialogs.start(50);
 
@@ -323,6 +345,8 @@ int main(int argc, char** argv) {
         "  the record screen: last record %.3f s, jump to %ld %.3f s, a find missing every "
         "cell %.3f s, replace all (%ld cells) %.3f s\n",
         record.last, rows - 1, record.jump, record.findMiss, rows, record.replaceAll);
+    std::printf("  replace all's progress dialog: shown after %.3f s, painted %d times\n",
+                record.progressShown, record.progressPaints);
     std::printf("  the result set alone: the missing find %.3f s, replace all %.3f s\n",
                 record.resultFindMiss, record.resultReplaceAll);
     std::filesystem::remove_all(db.parent_path());
