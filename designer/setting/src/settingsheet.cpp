@@ -30,16 +30,6 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-bool PageControls::IsEnabled(UINT id) const {
-    auto it = enabled_.find(id);
-    return it == enabled_.end() || it->second;
-}
-
-bool PageControls::IsShown(UINT id) const {
-    auto it = shown_.find(id);
-    return it == shown_.end() || it->second;
-}
-
 BOOL CSettingSheetPage::OnHelpInfo(HELPINFO* info) {
     if (!info) return FALSE;
     info->dwContextId = helpContext_;

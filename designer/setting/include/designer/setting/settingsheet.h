@@ -4,30 +4,17 @@
 // holder of the item's values with the state of its controls (what is
 // enabled, shown, listed and chosen) and the checks made when it is left;
 // the setting window fills the values in and reads them back after OK.
-#include <map>
 #include <string>
 #include <vector>
 
 #include "core/vantordata.h"
+#include "designer/setting/dlgstate.h"
 #include "ui/propsheet.h"
 #include "ui/types.h"
 
 class CWnd;
 
 namespace designer {
-
-// What the pages' controls show, by control id.
-class PageControls {
-  public:
-    bool IsEnabled(UINT id) const;
-    bool IsShown(UINT id) const;
-    void Enable(UINT id, bool on) { enabled_[id] = on; }
-    void Show(UINT id, bool on) { shown_[id] = on; }
-
-  private:
-    std::map<UINT, bool> enabled_;
-    std::map<UINT, bool> shown_;
-};
 
 // A page whose help request goes to its owner (the control's window) with
 // the page's help context.
