@@ -148,6 +148,15 @@ HRESULT FakeVantorData::GetOwner(const BSTR& bstrOwnerName, IDispatch** ppDispat
     return S_OK;
 }
 
+HRESULT FakeVantorData::IsNestedSubquery(IDispatch* pDispatch, const BSTR& bstrCommandName,
+                                         const BSTR& bstrSubQuery, LONG* pfRet) {
+    ComPtr<IVantorData> real;
+    HRESULT hr = CoCreateInstance(CLSID_VantorData, &real);
+    if (FAILED(hr)) return hr;
+    real->put_CommandFilePtr(m_CommandFile.get());
+    return real->IsNestedSubquery(pDispatch, bstrCommandName, bstrSubQuery, pfRet);
+}
+
 HRESULT FakeVantorData::GetDataType(SHORT nType, DATA_TYPE* pDataType) {
     if (!pDataType) return E_POINTER;
     *pDataType = GetDBTypeDataType(m_DBKind, nType);

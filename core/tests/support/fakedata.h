@@ -146,6 +146,9 @@ class FakeVantorData final : public frame::Object<FakeVantorData, VantorDataStub
         return GetCommandFile(pVal);
     }
     HRESULT GetQueryData(IDispatch** ppDispatch) override;
+    // The real data object's walk over this object's command file.
+    HRESULT IsNestedSubquery(IDispatch* pDispatch, const BSTR& bstrCommandName,
+                             const BSTR& bstrSubQuery, LONG* pfRet) override;
     HRESULT QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, LONG* pfRet) override;
     HRESULT QueryCount(IDispatch* pDispatch, LONG* plRet) override;
     HRESULT DBInfo(INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet) override;

@@ -728,12 +728,6 @@ void CQueryWnd::SetCellEdit(std::unique_ptr<CellEditControl> edit, int item) {
     editedItem_ = cellEdit_ ? item : -1;
 }
 
-void CQueryWnd::CancelCellEdit() {
-    if (cellEdit_ && cellEdit_->Window().GetSafeHwnd()) cellEdit_->Window().DestroyWindow();
-    cellEdit_.reset();
-    editedItem_ = -1;
-}
-
 void CQueryWnd::EditCut() {
     if (cellEdit_) cellEdit_->Window().SendMessage(WM_CUT);
 }

@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "designer/setting/querywnd.h"
 #include "designer/strings.h"
+#include "ui/module.h"
 
 namespace designer {
 
@@ -32,6 +34,27 @@ void RegisterSettingStrings() {
         m.AddString(kIdsDeleteAllItems, "項目を全て削除します。よろしいですか？");
         m.AddString(kIdsPlaceForm, "フォーム");
         m.AddString(kIdsPlaceVariableForm, "検索条件入力フォーム");
+        m.AddString(kIdsHiddenItemName, "検索しない項目の項目名は変更できません。");
+        m.AddString(kIdsGroupOthers, "集計指定されていない他の項目に、グループ指定を行いますか？");
+        m.AddString(kIdsUngroupOthers, "他の項目のグループ指定を解除してもよろしいですか？");
+        m.AddString(kIdsSettingSheet, "設定");
+        m.AddString(kIdsEnterValue, "値を入力してください。");
+        m.AddString(kIdsParenthesesUnbalanced, "括弧の数が合っていません。");
+        m.AddString(kIdsChooseFromList, "リストから選択してください。");
+        m.AddString(kIdsSubqueryNotFound, "指定されたコマンドが見つかりません。");
+        m.AddString(kIdsSubqueryNestsCurrent,
+                    "現在のコマンドが副問い合わせの中で指定されているため、設定できません。");
+        m.AddString(kIdsDefaultBreaksRule, "デフォルト値が入力規則に違反しています。");
+        using T = ui::MenuItemTemplate;
+        m.AddMenu(
+            CQueryWnd::kContextMenu,
+            {T::Popup("QueryWnd",
+                      {T::Command(CQueryWnd::kCmdDeleteAllItems, "全項目を削除(&A)"),
+                       T::Command(CQueryWnd::kCmdDeleteAllSettings, "全項目の設定・条件を削除(&L)"),
+                       T::Separator(),
+                       T::Command(CQueryWnd::kCmdDeleteSelectedItems, "選択項目を削除(&S)"),
+                       T::Command(CQueryWnd::kCmdDeleteSelectedSettings,
+                                  "選択項目の設定・条件を削除(&C)")})});
         m.AddString(kIdsColumnNotInCatalog,
                     "列 '%1' がデータベースに見つからないため、設定ウィンドウに設定できません。");
     });

@@ -80,6 +80,17 @@ void SettingRig::AddTable(const std::string& name, const std::vector<CatalogColu
     ct->put_OwnerName(BSTR("SCOTT"));
     ct->put_TableName(BSTR(name));
     ct->put_TableOrgName(BSTR(name));
+    // The command's table knows its columns as the catalog's does.
+    for (const CatalogColumn& c : columns) {
+        auto column = coretest::Create<IColumnInfo>(CLSID_ColumnInfo);
+        column->put_OwnerName(BSTR("SCOTT"));
+        column->put_TableName(BSTR(name));
+        column->put_ColumnName(BSTR(c.name));
+        column->put_Explanation(BSTR(c.explanation.empty() ? c.name : c.explanation));
+        column->put_DataType(c.type == kNumber ? TYPE_NUM : TYPE_SBCS);
+        LONG added = 0;
+        ct->AddColumn(column.get(), &added);
+    }
     LONG index = -1;
     command->AddTable(-1, ct.get(), &index);
 }

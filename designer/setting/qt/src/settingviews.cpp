@@ -73,7 +73,17 @@ INT_PTR MessageDlgView::Run() {
     return result == QDialog::Rejected ? IDCANCEL : result;
 }
 
+CCellEdit::~CCellEdit() {
+    if (GetSafeHwnd()) DestroyWindow();
+}
+
+LRESULT CCellEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) NotifyCellEditKey(*this, static_cast<UINT>(wParam));
+    return CEdit::WindowProc(message, wParam, lParam);
+}
+
 void RegisterSettingViews(ui::DialogRegistry& registry, QWidget* owner) {
+    SetCellEditFactory([] { return std::make_unique<CCellEdit>(); });
     QPointer<QWidget> parent(owner);
     registry.Register(CMessageDlg::kTemplateId, [parent](const ui::DialogRequest& r) {
         MessageDlgView view(r.in.empty() ? std::string() : r.in[0], parent);

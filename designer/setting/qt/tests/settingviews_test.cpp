@@ -75,3 +75,44 @@ TEST(MessageDlgView, ButtonsAndEscape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parent that keeps the notifications of its children.
+class NotifiedParent : public CWnd {
+  public:
+    BOOL OnControlCommand(UINT id, UINT code, CWnd*) override {
+        got.emplace_back(id, code);
+        return TRUE;
+    }
+    std::vector<std::pair<UINT, UINT>> got;
+};
+
+TEST(CellEdit, EnterAndEscapeTellTheParentAfterTheirOwnHandling) {
+    designer::qt::RegisterSettingViews(ui::DialogRegistry::Of("setting-view-test"), nullptr);
+    NotifiedParent parent;
+    ASSERT_TRUE(parent.Create(WS_VISIBLE, CRect(0, 0, 200, 60), nullptr, 1));
+    designer::qt::CCellEdit edit;
+    ASSERT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL,
+                              CRect(4, 4, 150, 28), &parent, 1000));
+    edit.SetWindowText("売上");
+    edit.SelectAll();
+    int start = -1, end = -1;
+    edit.GetSel(start, end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 2));
+    QTest::keyClick(edit.Widget(), Qt::Key_Return);
+    QTest::keyClick(edit.Widget(), Qt::Key_A);
+    QTest::keyClick(edit.Widget(), Qt::Key_Escape);
+    // Posted: nothing arrives while the edit still handles its key.
+    for (const auto& [id, code] : parent.got) EXPECT_TRUE(code != 1000 && code != 1001);
+    ui::DispatchPostedMessages();
+    std::vector<UINT> codes;
+    for (const auto& [id, code] : parent.got) {
+        if (code == 1000 || code == 1001) codes.push_back(code);
+        EXPECT_EQ(id, 1000u);
+    }
+    EXPECT_EQ(codes, (std::vector<UINT>{1000, 1001}));
+    EXPECT_EQ(edit.Text(), "a");
+}
+
+}  // namespace

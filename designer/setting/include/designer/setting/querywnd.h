@@ -4,6 +4,7 @@
 // the window keeps only one small display record per item and reads texts
 // from the command whenever it paints or measures. It runs without a
 // display: on the fake hosts as in the program.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,7 +47,19 @@ class CellEditControl {
     virtual CWnd& Window() = 0;
     virtual void GetSel(int& start, int& end) = 0;
     virtual int GetTextLength() = 0;
+    virtual std::string Text() = 0;
+    virtual void SelectAll() = 0;
 };
+
+// Makes the item-name edits (an edit control on the screen); the program's
+// view installs it, tests a fake.
+using CellEditFactory = std::function<std::unique_ptr<CellEditControl>()>;
+void SetCellEditFactory(CellEditFactory factory);
+
+// What the item-name edit does with a key before its default processing:
+// Enter and Esc tell the parent window, as WM_COMMAND from control 1000
+// with the notification 1000 or 1001.
+void NotifyCellEditKey(CWnd& edit, UINT vk);
 
 class CQueryWnd : public CWnd {
   public:
@@ -66,6 +79,18 @@ class CQueryWnd : public CWnd {
     // Empty positions after the last item.
     static constexpr int kEmptyPositions = 16;
     static constexpr int kMaxPaintedRows = 11;
+    // The item-name edit and its notifications.
+    static constexpr UINT kCellEditId = 1000;
+    static constexpr UINT kCellEditEnter = 1000;
+    static constexpr UINT kCellEditEscape = 1001;
+    // Item names are stored in at most so many CP932 bytes.
+    static constexpr std::size_t kItemNameBytes = 126;
+    // The context menu and its commands.
+    static constexpr UINT kContextMenu = 130;
+    static constexpr UINT kCmdDeleteAllItems = 32790;
+    static constexpr UINT kCmdDeleteAllSettings = 32791;
+    static constexpr UINT kCmdDeleteSelectedItems = 32792;
+    static constexpr UINT kCmdDeleteSelectedSettings = 32793;
 
     explicit CQueryWnd(CVantorCtrl* ctrl);
     ~CQueryWnd() override;
@@ -126,6 +151,10 @@ class CQueryWnd : public CWnd {
     void SetCellEdit(std::unique_ptr<CellEditControl> edit, int item);
     // Ends the item-name edit without saving.
     void CancelCellEdit();
+    // Stores the edit's text as the edited item's name and ends the edit.
+    void CommitCellEdit();
+    int EditedItem() const { return editedItem_; }
+    int PressedItem() const { return pressedItem_; }
 
     // -- dragging --
     BOOL CanDropAt(const POINT* point) const { return point && point->x > titleWidth_; }
@@ -170,6 +199,16 @@ class CQueryWnd : public CWnd {
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnPaint() override;
     void OnTimer(UINT_PTR id) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    void OnContextMenu(CWnd* wnd, CPoint point) override;
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+    BOOL OnControlCommand(UINT id, UINT code, CWnd* control) override;
+    BOOL OnCmdMsg(UINT id) override;
+    BOOL OnUpdateCmdUI(CCmdUI* cmd) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
@@ -196,9 +235,26 @@ class CQueryWnd : public CWnd {
     void PaintCell(CDC& dc, int row, int item, CRect cell, ICommandInfo* command);
     // Whether a stored item is numeric (data type class 3).
     bool IsNumeric(IColumnInfo* column) const;
+    // The horizontal page and range after an item changed width.
+    void SetHorzPage();
+    void InvalidateNameCell(int item);
+    // The selection of a press in the item-name or column-name row.
+    void SelectOnPress(int item, UINT flags, bool columnRow);
+    // The selection of a press that opens an editor.
+    void SelectForEditor(int item, UINT flags);
+    void SelectRange(int from, int to, UINT flags);
+    void OpenCellEdit(int item, IColumnInfo* column);
+    void RetireCellEdit(std::unique_ptr<CellEditControl> edit);
+    // The item-name cell less the edit's margins.
+    CRect CellEditRect(int item);
+    // The setting sheet and the condition editor of an item; both write
+    // into the command only after OK.
+    void OpenSettingSheet(int item);
+    void OpenConditionEditor(int item, int initialRow);
 
     CVantorCtrl* ctrl_;
     std::unique_ptr<CellEditControl> cellEdit_;
+    std::unique_ptr<CellEditControl> retiredEdit_;
     CColumnDispInfoArray items_;
     int charWidth_ = 0;
     int textHeight_ = 0;

@@ -14,6 +14,16 @@ inline constexpr UINT kIdsDeleteAllItemsForms = 30027;
 inline constexpr UINT kIdsVariableInUse = 30028;
 inline constexpr UINT kIdsDeleteAllSettings = 30029;
 inline constexpr UINT kIdsDeleteAllItems = 30030;
+inline constexpr UINT kIdsHiddenItemName = 20058;
+inline constexpr UINT kIdsGroupOthers = 30032;
+inline constexpr UINT kIdsUngroupOthers = 30033;
+inline constexpr UINT kIdsSettingSheet = 1000;
+inline constexpr UINT kIdsEnterValue = 20000;
+inline constexpr UINT kIdsParenthesesUnbalanced = 20001;
+inline constexpr UINT kIdsChooseFromList = 20062;
+inline constexpr UINT kIdsSubqueryNotFound = 20082;
+inline constexpr UINT kIdsSubqueryNestsCurrent = 20081;
+inline constexpr UINT kIdsDefaultBreaksRule = 20083;
 inline constexpr UINT kIdsPlaceForm = 10008;
 inline constexpr UINT kIdsPlaceVariableForm = 10009;
 // Our own: a column that the catalog no longer has cannot join the command.

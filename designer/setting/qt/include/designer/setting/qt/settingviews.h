@@ -7,8 +7,11 @@
 
 #include "designer/setting/querywnd.h"
 #include "ui/dialogs.h"
+#include "ui/stdctrl.h"
 
 namespace designer::qt {
+
+using designer::CellEditControl;
 
 class MessageDlgView : public QDialog {
   public:
@@ -17,7 +20,23 @@ class MessageDlgView : public QDialog {
     INT_PTR Run();
 };
 
-// Registers the question box's view for template 178.
+// The item-name edit: an edit control that tells the setting window of
+// Enter and Esc.
+class CCellEdit : public CEdit, public CellEditControl {
+  public:
+    ~CCellEdit() override;
+    CWnd& Window() override { return *this; }
+    void GetSel(int& start, int& end) override { CEdit::GetSel(start, end); }
+    int GetTextLength() override { return CEdit::GetTextLength(); }
+    std::string Text() override { return GetWindowText(); }
+    void SelectAll() override { SetSel(0, -1); }
+
+  protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Registers the question box's view for template 178, and makes the
+// setting window's item-name edits CCellEdit.
 void RegisterSettingViews(ui::DialogRegistry& registry, QWidget* owner);
 
 }  // namespace designer::qt

@@ -1,0 +1,76 @@
+#pragma once
+// A property sheet: pages of one dialog shown one at a time, as tabs or, in
+// wizard mode, in order with Back and Next. The pages are models without a
+// display; a view registered for CPropertySheet::kTemplateId shows the
+// sheet and, in it, each page by the page's template id.
+#include <string>
+#include <vector>
+
+#include "ui/dialogs.h"
+#include "ui/types.h"
+
+struct HELPINFO;
+
+class CPropertyPage {
+  public:
+    CPropertyPage(UINT templateId, std::string caption)
+        : templateId_(templateId), caption_(std::move(caption)) {}
+    virtual ~CPropertyPage() = default;
+
+    UINT GetTemplateId() const { return templateId_; }
+    const std::string& GetCaption() const { return caption_; }
+
+    // The page is about to show; it fills its controls the first time.
+    virtual BOOL OnSetActive() { return TRUE; }
+    // The page is about to be left (another page, OK, Next); FALSE keeps it.
+    virtual BOOL OnKillActive() { return TRUE; }
+    // The sheet ended with OK, after every page allowed it.
+    virtual void OnOK() {}
+    // F1 on the page; TRUE when answered.
+    virtual BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
+
+  private:
+    UINT templateId_;
+    std::string caption_;
+};
+
+class CPropertySheet : public ui::DialogModel {
+  public:
+    // Our own: a sheet is built from its pages, not from a template.
+    static constexpr UINT kTemplateId = 0x7F01;
+
+    CPropertySheet(std::string caption, ui::DialogProvider* provider)
+        : caption_(std::move(caption)), provider_(provider) {}
+
+    const std::string& GetCaption() const { return caption_; }
+    void AddPage(CPropertyPage* page);
+    int GetPageCount() const { return static_cast<int>(pages_.size()); }
+    CPropertyPage* GetPage(int index) const;
+    int GetActiveIndex() const { return active_; }
+    CPropertyPage* GetActivePage() const { return GetPage(active_); }
+
+    // Without the Apply button (the sheet writes only on OK).
+    void SetNoApply(bool on = true) { noApply_ = on; }
+    bool HasApply() const { return !noApply_ && !wizard_; }
+    // Pages in order with Back, Next and Finish instead of tabs.
+    void SetWizardMode() { wizard_ = true; }
+    bool IsWizard() const { return wizard_; }
+
+    // The view's calls. Showing another page asks the active one first;
+    // FALSE when it stays.
+    BOOL SetActivePage(int index);
+    // OK (Finish): the active page may veto; then every page hears OnOK.
+    // FALSE when the sheet stays open.
+    BOOL PressOk();
+
+    // Starts on the first page; IDOK or IDCANCEL (also without a view).
+    INT_PTR DoModal();
+
+  private:
+    std::string caption_;
+    ui::DialogProvider* provider_;
+    std::vector<CPropertyPage*> pages_;
+    int active_ = -1;
+    bool noApply_ = false;
+    bool wizard_ = false;
+};

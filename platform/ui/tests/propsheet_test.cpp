@@ -1,0 +1,83 @@
+// The property sheet's pages: the leave-page veto on a page change and on
+// OK, OnOK for every page, and the request its view gets.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ui/propsheet.h"
+
+namespace {
+
+class VetoPage : public CPropertyPage {
+  public:
+    VetoPage(UINT id, std::vector<std::string>* log) : CPropertyPage(id, "p"), log_(log) {}
+    BOOL OnSetActive() override {
+        log_->push_back("set " + std::to_string(GetTemplateId()));
+        return TRUE;
+    }
+    BOOL OnKillActive() override {
+        log_->push_back("kill " + std::to_string(GetTemplateId()));
+        return leave ? TRUE : FALSE;
+    }
+    void OnOK() override { log_->push_back("ok " + std::to_string(GetTemplateId())); }
+    bool leave = true;
+
+  private:
+    std::vector<std::string>* log_;
+};
+
+class Provider : public ui::DialogProvider {
+  public:
+    ui::DialogAnswer DoModal(const ui::DialogRequest& r) override {
+        requests.push_back(r);
+        auto& sheet = dynamic_cast<CPropertySheet&>(*r.model);
+        return {step(sheet), {}};
+    }
+    std::function<INT_PTR(CPropertySheet&)> step;
+    std::vector<ui::DialogRequest> requests;
+};
+
+TEST(PropertySheet, PagesVetoLeavingAndOk) {
+    std::vector<std::string> log;
+    VetoPage first(166, &log), second(167, &log);
+    Provider provider;
+    CPropertySheet sheet("設定", &provider);
+    sheet.SetNoApply();
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    EXPECT_FALSE(sheet.HasApply());
+    provider.step = [&](CPropertySheet& s) {
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        first.leave = false;
+        EXPECT_FALSE(s.SetActivePage(1));
+        EXPECT_FALSE(s.PressOk());
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        first.leave = true;
+        EXPECT_TRUE(s.SetActivePage(1));
+        EXPECT_TRUE(s.PressOk());
+        return static_cast<INT_PTR>(IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(log, (std::vector<std::string>{"set 166", "kill 166", "kill 166", "kill 166",
+                                             "set 167", "kill 167", "ok 166", "ok 167"}));
+    ASSERT_EQ(provider.requests.size(), 1u);
+    EXPECT_EQ(provider.requests[0].templateId, CPropertySheet::kTemplateId);
+    EXPECT_EQ(provider.requests[0].in, std::vector<std::string>{"設定"});
+}
+
+TEST(PropertySheet, WithoutPagesOrProviderCancels) {
+    std::vector<std::string> log;
+    VetoPage page(1, &log);
+    CPropertySheet none("x", nullptr);
+    none.AddPage(&page);
+    EXPECT_EQ(none.DoModal(), IDCANCEL);
+    Provider provider;
+    CPropertySheet empty("x", &provider);
+    EXPECT_EQ(empty.DoModal(), IDCANCEL);
+    EXPECT_TRUE(provider.requests.empty());
+    CPropertySheet wizard("x", &provider);
+    wizard.SetWizardMode();
+    EXPECT_FALSE(wizard.HasApply());
+}
+
+}  // namespace
