@@ -417,6 +417,8 @@ COLORREF GetSysColor(int index) {
             return RGB(227, 227, 227);
         case COLOR_INFOBK:
             return RGB(255, 255, 225);
+        case COLOR_APPWORKSPACE:
+            return RGB(171, 171, 171);
         default:
             return 0;
     }
