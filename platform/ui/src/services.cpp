@@ -440,6 +440,11 @@ int GetSystemMetrics(int index) {
         case SM_CXBORDER:
         case SM_CYBORDER:
             return 1;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME:
+            return 3;
+        case SM_CYCAPTION:
+            return 23;
         case SM_CXEDGE:
         case SM_CYEDGE:
             return 2;
