@@ -610,7 +610,7 @@ BOOL CBaseFormWnd::OnControlCommand(UINT id, UINT code, CWnd* control) {
 void CBaseFormWnd::RefillDynamicCombo(CFeControl* pControl) {
     auto* combo = static_cast<CFeComboBox*>(pControl);
     // The typed text, then a TAB: what the dynamic command searches for.
-    std::string search = pControl->GetRunControl()->GetWindowText();
+    std::string search = pControl->GetDisplayText();
     search = Cp932Truncate(search, 127) + '\t';
     combo->ResetChoices();
     if (!m_pHost) return;
