@@ -39,6 +39,8 @@ inline constexpr int kModeTest = 3;
 // Form types.
 inline constexpr int kFormData = 0;
 inline constexpr int kFormVariable = 1;
+// The canvas's window ID in the form control.
+inline constexpr UINT kCanvasWndId = 1002;
 // The window ID of the first run-time control.
 inline constexpr UINT kFirstRunControlId = 1000;
 // Commands the canvas sends its control on Esc.

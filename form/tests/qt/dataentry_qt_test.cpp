@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "entryform.h"
 #include "form/controls.h"
 #include "form/formwnd.h"
-#include "formhost.h"
-#include "formtest.h"
-#include "resultsets.h"
 #include "shared/runctl.h"
 
 namespace {
@@ -21,9 +19,7 @@ class DataEntry : public formtest::FormTest {
     void SetUp() override {
         FormTest::SetUp();
         FreshResult();
-        host.AddItem(11, TYPE_DBCS, "NAME");
-        host.AddItem(12, TYPE_NUM, "QTY");
-        host.AddItem(13, TYPE_DBCS, "NOTE");
+        formtest::AddEntryItems(host);
         wnd = std::make_unique<CFormWnd>(&host);
         host.canvas = wnd.get();
         ASSERT_TRUE(
@@ -35,34 +31,12 @@ class DataEntry : public formtest::FormTest {
         CFeBaseObject::SetScrollOrigin(CPoint());
     }
 
-    // Three records of a name, a number and a note.
-    void FreshResult() {
-        host.result = coretest::MakeResultSet(DB_NONE, {{"", "T", "NAME", TYPE_DBCS},
-                                                        {"", "T", "QTY", TYPE_NUM},
-                                                        {"", "T", "NOTE", TYPE_DBCS}});
-        for (const char* name : {"一", "二", "三"})
-            coretest::AddEditedRecord(host.result.get(), RECORD_NORMAL, {name, "1", "x"});
-    }
-    // Three edits bound to the three columns, in tab order; the form in run
-    // mode on the first record, the first control focused.
+    void FreshResult() { host.result = formtest::EntryResult(); }
+    // The entry form in run mode on the first record, the first control
+    // focused.
     void Start(int sqlMode, std::vector<bool> readOnly = {}) {
         host.sqlMode = sqlMode;
-        auto form = formtest::NewFormInfo();
-        form->put_Name(BSTR(std::string("F")));
-        for (LONG i = 0; i < 3; ++i) {
-            auto o = formtest::NewFormObject();
-            o->put_Type(2);
-            o->put_Name(BSTR("Edit" + std::to_string(i + 1)));
-            o->put_ID(static_cast<ULONG>(11 + i));
-            o->put_ItemIndex(i);
-            o->put_x(100);
-            o->put_y(100 + 80 * i);
-            o->put_Width(400);
-            o->put_Height(60);
-            o->put_ReadOnly(i < static_cast<LONG>(readOnly.size()) && readOnly[i] ? 1 : 0);
-            LONG index = 0;
-            form->AddObject(o.get(), &index);
-        }
+        auto form = formtest::EntryForm(readOnly);
         ASSERT_TRUE(wnd->LoadForm(form.get()));
         wnd->SetMode(form::kModeRun);
         wnd->CreateRunControls();
