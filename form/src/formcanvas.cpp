@@ -89,7 +89,7 @@ void CFormWnd::SetRunControlsBackColor(COLORREF color) {
 
 // ---- commits
 
-CFormWnd::Commit CFormWnd::CommitOne(CFeControl* c) {
+CFormWnd::Commit CFormWnd::CommitOne(CFeControl* c, bool recolour) {
     std::string value;
     if (!c->GetValue(value) || !m_pHost) return Commit::Nothing;
     const int column = m_pHost->IndexOfItem(c->GetID());
@@ -109,7 +109,7 @@ CFormWnd::Commit CFormWnd::CommitOne(CFeControl* c) {
     if (GetSQLMode() == form::kSqlSearch) code = 0;
     if (code < 0) m_pHost->ShowInputError(code);
     SHARED_CALL(IQueryData, q->EndUndoRecord());
-    RecolourAfterCommit(q);
+    if (recolour || code < 0) RecolourAfterCommit(q);
     return code < 0 ? Commit::Refused : Commit::Written;
 }
 
@@ -125,7 +125,7 @@ void CFormWnd::RecolourAfterCommit(IQueryData* q) {
 BOOL CFormWnd::CommitControl(int nCtrlID) {
     CFeControl* c = FindControlByID(nCtrlID);
     if (!c) return TRUE;
-    return CommitOne(c) != Commit::Refused;
+    return CommitOne(c, true) != Commit::Refused;
 }
 
 BOOL CFormWnd::CommitCurrent() {
@@ -133,16 +133,24 @@ BOOL CFormWnd::CommitCurrent() {
 }
 
 BOOL CFormWnd::CommitAll() {
+    // The colour of the record is set once, after the last write: per
+    // control it would repaint every control as often as there are controls.
+    bool written = false;
     for (CFeControl* c : m_RunControls) {
-        switch (CommitOne(c)) {
+        switch (CommitOne(c, false)) {
             case Commit::Refused:
                 return FALSE;
             case Commit::Deleted:
                 return TRUE;
+            case Commit::Written:
+                written = true;
+                break;
             default:
                 break;
         }
     }
+    if (written && m_pHost)
+        if (IQueryData* q = m_pHost->GetQueryData()) RecolourAfterCommit(q);
     return TRUE;
 }
 

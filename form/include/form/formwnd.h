@@ -274,9 +274,11 @@ class CFormWnd : public CBaseFormWnd {
     LRESULT OnRunCtlEscape(WPARAM wParam, LPARAM lParam) override;
 
   private:
-    // Commits one control's value to the current record: FALSE when refused.
+    // Commits one control's value to the current record; recolour: the
+    // controls take the record's colour after the write (always after a
+    // refusal).
     enum class Commit { Nothing, Written, Refused, Deleted };
-    Commit CommitOne(CFeControl* pControl);
+    Commit CommitOne(CFeControl* pControl, bool recolour);
     void RecolourAfterCommit(IQueryData* q);
 
     std::unique_ptr<CTabOrder> m_pTabOrder;
