@@ -141,3 +141,88 @@ void AddDesignerStrings(ui::Module& m) {
 }
 
 }  // namespace form
+
+namespace form {
+
+namespace {
+// An I-beam with the mark of a data type class: 0 none, 1 and 2 one and two
+// bars (texts), 3 a hash (numbers), 4 to 6 one to three dots (date, time,
+// timestamp), 7 a ring.
+ui::CursorResource RunCursor(int type) {
+    Picture pic = Blank();
+    for (int y = 2; y <= 14; ++y) pic[y][8] = '#';
+    for (int x = 6; x <= 10; ++x) {
+        if (x == 8) continue;
+        pic[2][x] = '#';
+        pic[14][x] = '#';
+    }
+    auto bar = [&](int y) {
+        for (int x = 12; x <= 17; ++x) pic[y][x] = '#';
+    };
+    switch (type) {
+        case 1:
+            bar(10);
+            break;
+        case 2:
+            bar(9);
+            bar(12);
+            break;
+        case 3:
+            bar(9);
+            bar(12);
+            for (int y = 7; y <= 14; ++y) pic[y][13] = pic[y][16] = '#';
+            break;
+        case 4:
+        case 5:
+        case 6:
+            for (int k = 0; k <= type - 4; ++k) pic[12][12 + 3 * k] = pic[13][12 + 3 * k] = '#';
+            break;
+        case 7:
+            for (int k = 12; k <= 16; ++k) pic[8][k] = pic[13][k] = '#';
+            for (int k = 9; k <= 12; ++k) pic[k][12] = pic[k][16] = '#';
+            break;
+        default:
+            break;
+    }
+    ui::AddWhiteRim(pic);
+    return ui::CursorFromPicture(pic, CPoint(8, 8));
+}
+
+std::vector<ui::MenuItemTemplate> InputModePopup() {
+    using T = ui::MenuItemTemplate;
+    static constexpr UINT kIds[] = {32819, 32818, 32825, 32820, 32821, 32822, 32823, 32824};
+    static constexpr const char* kTexts[] = {
+        "制御しない(&N)", "オフにする(&O)",   "初期入力モードに従う(&I)",
+        "ひらがな(&C)",   "半角カタカナ(&K)", "全角カタカナ(&Z)",
+        "半角英数(&A)",   "全角英数(&F)",
+    };
+    std::vector<T> items;
+    for (std::size_t i = 0; i < std::size(kIds); ++i)
+        items.push_back(T::Command(kIds[i], kTexts[i]));
+    return items;
+}
+}  // namespace
+
+void AddRunResources(ui::Module& m) {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    for (int type = 0; type <= 7; ++type)
+        m.AddCursor(407 + static_cast<UINT>(type), RunCursor(type));
+    m.AddString(10121, "キー指定(&K)");
+    m.AddString(10122, "キー解除(&K)");
+    using T = ui::MenuItemTemplate;
+    m.AddMenu(380, {T::Popup("実行時", {T::Command(34018, "キー指定(&K)"),
+                                        T::Command(32805, "プロパティ(&I)..."),
+                                        T::Popup("日本語入力(&J)", InputModePopup())})});
+    m.AddMenu(381,
+              {T::Popup("実行時（検索条件）", {T::Command(32805, "プロパティ(&I)..."),
+                                               T::Popup("日本語入力(&J)", InputModePopup())})});
+    m.AddMenu(382, {T::Popup("実行時",
+                             {T::Command(57643, "元に戻す(&U)"), T::Command(57644, "やり直し(&R)"),
+                              T::Command(32802, "レコード挿入(&I)"),
+                              T::Command(32801, "削除レコード指定(&M)"),
+                              T::Command(34020, "レコードを画面から削除(&E)")})});
+}
+
+}  // namespace form

@@ -214,14 +214,13 @@ void DrawPictureTiled(CDC* pDC, CPictureEx* pPicture, const RECT* pClient, int x
     const int w = size.cx, h = size.cy;
     if (w <= 0 || h <= 0) return;
     const int cw = pClient->right - pClient->left, ch = pClient->bottom - pClient->top;
-    auto count = [](int tile, int client, int scroll) {
-        if (tile < client) return (client + tile - 1) / tile;
-        return tile - scroll < client ? 2 : 1;
-    };
-    const int cols = count(w, cw, xScroll), rows = count(h, ch, yScroll);
+    // The tiling repeats every picture: only the origin's place within one
+    // tile matters, and the tiles run from there past the far edge.
+    const int dx = ((xScroll % w) + w) % w, dy = ((yScroll % h) + h) % h;
+    const int cols = (dx + cw + w - 1) / w, rows = (dy + ch + h - 1) / h;
     for (int i = 0; i < cols; ++i) {
         for (int j = 0; j < rows; ++j) {
-            CRect tile(i * w - xScroll, j * h - yScroll, i * w - xScroll + w, j * h - yScroll + h);
+            CRect tile(i * w - dx, j * h - dy, i * w - dx + w, j * h - dy + h);
             if (pDC->RectVisible(&tile)) pPicture->Render(pDC, &tile);
         }
     }

@@ -417,6 +417,8 @@ COLORREF GetSysColor(int index) {
             return RGB(227, 227, 227);
         case COLOR_INFOBK:
             return RGB(255, 255, 225);
+        case COLOR_APPWORKSPACE:
+            return RGB(171, 171, 171);
         default:
             return 0;
     }
@@ -438,6 +440,11 @@ int GetSystemMetrics(int index) {
         case SM_CXBORDER:
         case SM_CYBORDER:
             return 1;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME:
+            return 3;
+        case SM_CYCAPTION:
+            return 23;
         case SM_CXEDGE:
         case SM_CYEDGE:
             return 2;

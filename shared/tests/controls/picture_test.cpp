@@ -202,7 +202,13 @@ TEST(Picture, TilesCoverTheClientFromTheScrollOrigin) {
         {100, CRect(0, 0, 250, 80), 0, 0, {{0, 0}, {100, 0}, {200, 0}}},
         {300, CRect(0, 0, 250, 250), 100, 0, {{-100, 0}, {200, 0}}},
         {300, CRect(0, 0, 250, 250), 0, 0, {{0, 0}}},
-        {100, CRect(0, 0, 150, 150), 30, 60, {{-30, -60}, {-30, 40}, {70, -60}, {70, 40}}},
+        {100,
+         CRect(0, 0, 150, 150),
+         30,
+         60,
+         {{-30, -60}, {-30, 40}, {-30, 140}, {70, -60}, {70, 40}, {70, 140}}},
+        // An origin past the first tile: the same tiling as within it.
+        {100, CRect(0, 0, 150, 80), 230, 0, {{-30, 0}, {70, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);

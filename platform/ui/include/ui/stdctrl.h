@@ -57,6 +57,8 @@ inline constexpr UINT LBN_SELCHANGE = 1;
 inline constexpr UINT LBN_SETFOCUS = 4;
 inline constexpr UINT CBN_SELCHANGE = 1;
 inline constexpr UINT CBN_EDITCHANGE = 5;
+// Sent before the list drops down.
+inline constexpr UINT CBN_DROPDOWN = 7;
 
 inline constexpr int CB_ERR = -1;
 inline constexpr int LB_ERR = -1;

@@ -17,13 +17,14 @@
 //   COLOR_3DDKSHADOW 105,105,105  COLOR_3DLIGHT 227,227,227
 //   COLOR_HIGHLIGHT 0,120,215     COLOR_HIGHLIGHTTEXT 255,255,255
 //   COLOR_GRAYTEXT 109,109,109    COLOR_MENU 240,240,240, COLOR_MENUTEXT 0,0,0
-//   COLOR_INFOBK 255,255,225      COLOR_INFOTEXT 0,0,0
+//   COLOR_INFOBK 255,255,225      COLOR_INFOTEXT 0,0,0          COLOR_APPWORKSPACE 171,171,171
 //   COLOR_SCROLLBAR 200,200,200   COLOR_BACKGROUND 0,0,0, COLOR_WINDOWFRAME 100,100,100
 // Any other index gives 0.
 COLORREF GetSysColor(int index);
-// SM_CXVSCROLL, SM_CYHSCROLL, SM_CYVSCROLL, SM_CXHSCROLL and the thumbs 17, SM_CXBORDER and
-// SM_CYBORDER 1, SM_CXEDGE and SM_CYEDGE 2, SM_CXDOUBLECLK, SM_CYDOUBLECLK, SM_CXDRAG and SM_CYDRAG
-// 4; the screen size from the desktop backend; any other index 0.
+// SM_CXDLGFRAME and SM_CYDLGFRAME 3, SM_CYCAPTION 23; SM_CXVSCROLL, SM_CYHSCROLL, SM_CYVSCROLL,
+// SM_CXHSCROLL and the thumbs 17, SM_CXBORDER and SM_CYBORDER 1, SM_CXEDGE and SM_CYEDGE 2,
+// SM_CXDOUBLECLK, SM_CYDOUBLECLK, SM_CXDRAG and SM_CYDRAG 4; the screen size from the desktop
+// backend; any other index 0.
 int GetSystemMetrics(int index);
 
 // High bit set while the key is down, low bit while it is toggled.
@@ -53,6 +54,8 @@ class Desktop {
   public:
     virtual ~Desktop() = default;
     virtual CSize ScreenSize() = 0;
+    // The screen less the task bars and docks (SPI_GETWORKAREA).
+    virtual CRect WorkArea() { return CRect(CPoint(), ScreenSize()); }
     virtual CPoint CursorPos() = 0;
     virtual bool IsKeyDown(int vk) = 0;
     virtual void SetCursor(HCURSOR cursor) { current_ = cursor; }
@@ -66,6 +69,8 @@ class Desktop {
 class FakeDesktop : public Desktop {
   public:
     CSize ScreenSize() override { return screen_; }
+    CRect WorkArea() override { return workArea_.IsRectEmpty() ? Desktop::WorkArea() : workArea_; }
+    void SetWorkArea(const CRect& r) { workArea_ = r; }
     CPoint CursorPos() override { return cursor_; }
     bool IsKeyDown(int vk) override { return down_.count(vk) != 0; }
     void SetScreenSize(CSize s) { screen_ = s; }
@@ -74,6 +79,7 @@ class FakeDesktop : public Desktop {
 
   private:
     CSize screen_{1920, 1080};
+    CRect workArea_;
     CPoint cursor_;
     std::set<int> down_;
 };

@@ -159,6 +159,13 @@ CSize QtDesktop::ScreenSize() {
     return {z.width(), z.height()};
 }
 
+CRect QtDesktop::WorkArea() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return Desktop::WorkArea();
+    const QRect r = s->availableGeometry();
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
 CPoint QtDesktop::CursorPos() {
     QPoint p = QCursor::pos();
     return {p.x(), p.y()};

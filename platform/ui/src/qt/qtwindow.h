@@ -147,6 +147,7 @@ namespace ui::qt {
 class QtDesktop final : public Desktop {
   public:
     CSize ScreenSize() override;
+    CRect WorkArea() override;
     CPoint CursorPos() override;
     bool IsKeyDown(int vk) override;
     void SetCursor(HCURSOR cursor) override;

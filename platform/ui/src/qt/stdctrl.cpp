@@ -32,6 +32,20 @@ bool g_defaulted = false;
 // meanwhile lets Qt delete its widget once they have returned.
 int g_delivering = 0;
 
+// A combo box that tells its window before its list drops down.
+class DropDownCombo final : public QComboBox {
+  public:
+    DropDownCombo(QWidget* parent, std::function<void()> onDrop)
+        : QComboBox(parent), onDrop_(std::move(onDrop)) {}
+    void showPopup() override {
+        onDrop_();
+        QComboBox::showPopup();
+    }
+
+  private:
+    std::function<void()> onDrop_;
+};
+
 struct Delivering {
     Delivering() { ++g_delivering; }
     ~Delivering() { --g_delivering; }
@@ -272,7 +286,15 @@ NativeHost::NativeHost(CWnd& wnd, CWnd* parent, const CREATESTRUCT& cs, Kind kin
             Watch(text_->viewport());
             break;
         case Kind::Combo:
-            combo_ = new QComboBox(parentWidget);
+            combo_ = new DropDownCombo(parentWidget, [this] {
+                // The parent fills the list before it drops down.
+                Delivering delivering;
+                CWnd* w = Wnd();
+                CWnd* p = w ? w->GetParent() : nullptr;
+                if (p)
+                    p->SendMessage(WM_COMMAND, MAKEWPARAM(w->GetDlgCtrlID(), CBN_DROPDOWN),
+                                   reinterpret_cast<LPARAM>(hwnd_));
+            });
             outer_ = combo_;
             combo_->setEditable((cs.style & 3) == CBS_DROPDOWN);
             combo_->setInsertPolicy(QComboBox::NoInsert);

@@ -1,0 +1,290 @@
+#pragma once
+// The form canvas: the scrolling window that shows one form. It reads a
+// stored form into its element list, keeps the form settings and the scroll
+// origin, paints the background, the grid and the elements, and, while the
+// form is used for input, keeps the run-time controls that the control
+// elements make. CFormWnd is the form control's canvas (design, run, tab
+// order and test); the condition entry form derives from the same base.
+//
+// The canvas reaches the form control only through CFormHost, so that it is
+// tested over real command-model objects without the control.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/commandinfo.h"
+#include "core/forminfo.h"
+#include "core/querydata.h"
+#include "core/vantordata.h"
+#include "form/formrecords.h"
+#include "form/objectlist.h"
+#include "shared/picture.h"
+#include "ui/wnd.h"
+
+class CFeControl;
+class CGraphic;
+class CItemInfo;
+class CItemInfoArray;
+class CSelectValueArray;
+class CTabOrder;
+class CVariableInfo;
+class ComError;
+
+namespace form {
+// Canvas modes.
+inline constexpr int kModeDesign = 0;
+inline constexpr int kModeRun = 1;
+inline constexpr int kModeTabOrder = 2;
+inline constexpr int kModeTest = 3;
+// Form types.
+inline constexpr int kFormData = 0;
+inline constexpr int kFormVariable = 1;
+// The canvas's window ID in the form control.
+inline constexpr UINT kCanvasWndId = 1002;
+// The window ID of the first run-time control.
+inline constexpr UINT kFirstRunControlId = 1000;
+// Commands the canvas sends its control on Esc.
+inline constexpr UINT kCmdEndTabOrder = 32776;
+inline constexpr UINT kCmdEndTest = 34003;
+// A private message nobody sends; accepted and ignored.
+inline constexpr UINT WM_RUNCTL_RESERVED = 0x7FC0;
+// The wheel: one notch is 120, and scrolls this many grid lines.
+inline constexpr int kWheelNotch = 120;
+inline constexpr int kWheelLinesPerNotch = 24;
+// Run cursors: 407 plus the data type class of the item (0 to 7).
+inline constexpr UINT kRunCursorFirst = 407;
+inline constexpr UINT kRunCursorLast = 414;
+// Menus of run mode.
+inline constexpr UINT kMenuRun = 380;
+inline constexpr UINT kMenuRunVariable = 381;
+inline constexpr UINT kMenuRunRecord = 382;
+inline constexpr UINT kCmdRunKey = 34018;
+inline constexpr UINT kStrKeySet = 10121;
+inline constexpr UINT kStrKeyClear = 10122;
+// SQL modes.
+inline constexpr int kSqlSearch = 0;
+inline constexpr int kSqlInsert = 1;
+inline constexpr int kSqlKeyDelete = 2;
+inline constexpr int kSqlBulkDelete = 3;
+inline constexpr int kSqlKeyUpdate = 4;
+inline constexpr int kSqlBulkUpdate = 5;
+
+// What the canvas asks of the form control that owns it.
+class CFormHost {
+  public:
+    virtual ~CFormHost() = default;
+    // The item of a data-entry form's element ID; null for none.
+    virtual const CItemInfo* FindItemByID(int id) = 0;
+    // The result column of an item ID; -1 for none.
+    virtual int IndexOfItem(int id) = 0;
+    // The condition variable of an ID; null for none.
+    virtual const CVariableInfo* FindVariableByID(int id) = 0;
+    // Null when there is none.
+    virtual IVantorData* GetVantorData() = 0;
+    virtual ICommandInfo* GetCommandInfo() = 0;
+    virtual IQueryData* GetQueryData() = 0;
+    virtual int GetSQLMode() = 0;
+    // The colour of a record kind.
+    virtual COLORREF GetRecordColor(LONG kind) = 0;
+    // Shows the message of a refused value.
+    virtual void ShowInputError(int code) = 0;
+    virtual LONG GetCurrentRecord() = 0;
+    virtual LONG GetRecordCount() = 0;
+    // Appends a record at the end of the result set.
+    virtual void InsertNewRecord() = 0;
+    // Each commits the canvas first and shows the new record.
+    virtual void MoveNextRecord() = 0;
+    virtual void MovePrevRecord() = 0;
+    // A command (WM_COMMAND) to the control's window.
+    virtual void SendCommand(UINT id) = 0;
+    virtual void Beep() = 0;
+    // A form could not be read: the error for the user.
+    virtual void ReportError(const ComError& error) = 0;
+    // The window menus are tracked for; the canvas when null.
+    virtual CWnd* GetCommandWindow() { return nullptr; }
+};
+}  // namespace form
+
+class CBaseFormWnd : public CWnd {
+  public:
+    explicit CBaseFormWnd(form::CFormHost* pHost);
+    ~CBaseFormWnd() override;
+
+    virtual void Clear(BOOL bRedraw);
+    virtual void TabNext(int nCtrlID) = 0;
+    virtual void TabPrev(int nCtrlID) = 0;
+    virtual BOOL CommitCurrent() = 0;
+    virtual BOOL CommitControl(int nCtrlID) = 0;
+    virtual BOOL CommitAll() = 0;
+
+    // Reads a stored form. A failing call of the form clears the canvas,
+    // is reported through the host and leaves no form open: FALSE.
+    BOOL LoadForm(IFormInfo* pForm);
+    // Copies the elements and settings of another canvas.
+    void CopyForm(const CBaseFormWnd* pSrc);
+    void CopyObjects(const CBaseFormWnd* pSrc);
+
+    CFeObjectList& GetObjectList() { return m_ObjectList; }
+    const CFeObjectList& GetObjectList() const { return m_ObjectList; }
+    int GetObjectCount() const { return m_ObjectList.GetCount(); }
+    CLayoutData& GetLayoutData() { return m_LayoutData; }
+    const CLayoutData& GetLayoutData() const { return m_LayoutData; }
+    CSize GetFormSize() const { return m_szCanvas; }
+    CSize GetClientSize() const { return m_szClient; }
+    int GetFormType() const { return m_nFormType; }
+    BOOL IsDataForm() const { return m_nFormType == form::kFormData; }
+    void SetDataForm(BOOL bData) { m_nFormType = bData ? form::kFormData : form::kFormVariable; }
+    BOOL HasPicture() const { return m_Picture.HasPicture(); }
+    int GetSQLMode() const;
+    const std::string& GetFormName() const { return m_strFormName; }
+    int GetMode() const { return m_nMode; }
+    // The default-name counter of an element type (1 to 9).
+    CObjectIndex& GetObjectIndex(int type) { return m_ObjectIndex[type]; }
+    form::CFormHost* GetHost() const { return m_pHost; }
+
+    // -- canvas size and scrolling
+    BOOL RecalcScrollSize(BOOL bClamp);
+    BOOL RecalcScrollX(BOOL bClamp);
+    BOOL RecalcScrollY(BOOL bClamp);
+    void SetScrollRanges(int cxCanvas, int cyCanvas, int cxPage, int cyPage);
+    void ScrollIntoView(CFeControl* pControl);
+    void DrawBackground(CGraphic* pGraphic);
+
+    // -- the run-time controls (positions are the tab indexes 1..n)
+    void CreateRunControls();
+    void DestroyRunControls();
+    const std::vector<CFeControl*>& GetRunControls() const { return m_RunControls; }
+    CFeControl* FindControlByID(int nCtrlID) const;
+    CFeControl* FindControlByTabIndex(int nTabIndex) const;
+    CFeControl* FindControlByElementID(int nID) const;
+    CFeControl* FindControlByItemIndex(int nItemIndex) const;
+    void FocusControlByID(int nCtrlID);
+    void FocusControlByElementID(int nID);
+    void FocusControlByItemIndex(int nItemIndex);
+    void FocusFirstControl();
+    void FocusLastControl();
+    void TabToControl(BOOL bPrevious);
+    void SetCurrentControl(int nCtrlID, int nElementID);
+    int GetCurrentControlID() const { return m_nCurrentCtrlID; }
+    int GetCurrentElementID() const { return m_nCurrentElementID; }
+
+    // The choices of a result of GetResultRows: a two-dimensional array of
+    // VARIANTs (columns by rows), indexed from 0; with one column the text is
+    // also the value. S_OK, or the error of reading the array.
+    static HRESULT FillChoicesFromRows(const VARIANT& rows, CSelectValueArray* pOut);
+
+    // -- handlers
+    void OnSize(UINT type, int cx, int cy) override;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    BOOL OnEraseBkgnd(CDC* dc) override { return FALSE; }
+    void OnSetFocus(CWnd* oldWnd) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnControlCommand(UINT id, UINT code, CWnd* control) override;
+
+  protected:
+    // The run-time control messages.
+    virtual LRESULT OnRunCtlSetFocus(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnRunCtlTab(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnRunCtlEscape(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnRunCtlMouseActivate(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnRunCtlAction(WPARAM wParam, LPARAM lParam) { return 0; }
+    // The static and dynamic choices of one control element.
+    void FillControlChoices(CFeControl* pControl);
+    // Drops a condition-form combo's list and fills it again with the
+    // variable's static and dynamic choices, for the typed text.
+    void RefillDynamicCombo(CFeControl* pControl);
+    void MoveRunControls();
+    // The area of the elements in form pixels, at least (0, 0, 1, 1).
+    CRect GetElementExtent() const;
+
+    form::CFormHost* m_pHost;
+    std::string m_strFormName;
+    CFeObjectList m_ObjectList;
+    CPictureEx m_Picture;
+    CLayoutData m_LayoutData;
+    std::vector<CFeControl*> m_RunControls;
+    int m_nMode = form::kModeDesign;
+    int m_nFormType = form::kFormData;
+    CSize m_szClient{1, 1};
+    CSize m_szCanvas{1, 1};
+    int m_nCurrentCtrlID = 0;
+    int m_nCurrentElementID = 0;
+    CObjectIndex m_ObjectIndex[10];
+    // Wheel deltas not yet making a notch.
+    int m_nWheelRest = 0;
+
+  private:
+    void LoadElements(IFormInfo* pForm);
+    // Reads one stored element of a type; the tab key for controls.
+    void LoadElement(IFormObject* pObject, short type, int tabKey);
+    void ScrollTo(int bar, int newPos);
+};
+
+class CFormWnd : public CBaseFormWnd {
+  public:
+    explicit CFormWnd(form::CFormHost* pHost);
+    ~CFormWnd() override;
+
+    void SetMode(int nMode);
+    void SetTestMode(BOOL bOn);
+    void SetTabOrderMode(BOOL bOn);
+    CTabOrder* GetTabOrder() const { return m_pTabOrder.get(); }
+    void Clear(BOOL bRedraw) override;
+    BOOL HasForm() const { return !m_strFormName.empty(); }
+    int GetMenuItemID() const { return m_nMenuItemID; }
+    BOOL IsModified() const { return m_bModified; }
+    void SetModified(BOOL b) { m_bModified = b ? TRUE : FALSE; }
+
+    // Shows one record: each value in the control of its item ID.
+    void SetRunControlValues(const CColumnDataArray& values);
+    void SetRunControlsBackColor(COLORREF color);
+
+    void TabNext(int nCtrlID) override;
+    void TabPrev(int nCtrlID) override;
+    BOOL CommitCurrent() override;
+    BOOL CommitControl(int nCtrlID) override;
+    BOOL CommitAll() override;
+
+    // The heading under a canvas point that a control links to; null
+    // otherwise.
+    CFeBaseObject* HitLinkedHeading(int x, int y) const;
+    // The cursor of a linked heading's item type in run mode; TRUE when set.
+    BOOL SetRunCursor(int x, int y);
+    // The menu of run mode for a point on the canvas (client coordinates):
+    // its resource ID, with the right-clicked item noted.
+    UINT PrepareRunMenu(int x, int y, CMenu* pMenu);
+    void ShowRunMenu(int xScreen, int yScreen);
+    void ToggleRunKey(CItemInfoArray* pItems, IQueryData* pQuery);
+    BOOL GetRunKeyText(std::string* pText) const;
+
+    // Paints the whole canvas on a context (the paint order of the form).
+    void Paint(CGraphic* pGraphic);
+    void DrawGrid(CGraphic* pGraphic);
+
+    void OnPaint() override;
+    void OnDestroy() override;
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+    void OnContextMenu(CWnd* wnd, CPoint point) override;
+
+  protected:
+    LRESULT OnRunCtlTab(WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnRunCtlEscape(WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    // Commits one control's value to the current record; recolour: the
+    // controls take the record's colour after the write (always after a
+    // refusal).
+    enum class Commit { Nothing, Written, Refused, Deleted };
+    Commit CommitOne(CFeControl* pControl, bool recolour);
+    void RecolourAfterCommit(IQueryData* q);
+
+    std::unique_ptr<CTabOrder> m_pTabOrder;
+    BOOL m_bModified = FALSE;
+    int m_nReadyObjectType = 0;
+    UINT_PTR m_nTimerID = 0;
+    int m_nMenuItemID = 0;
+    BOOL m_bSimpleForm = FALSE;
+};
