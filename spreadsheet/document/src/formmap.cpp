@@ -333,6 +333,19 @@ void AddLiteralColumn(CSheetCmd* cmd, const CSheetCell& cell) {
     cmd->AddColumn(column);
 }
 
+// Copies a part of the source form into the same part of the target; a
+// part either lacks is left alone (the save then stops at it).
+template <class I>
+void CopyPart(IExcelFormInfo* target, IExcelFormInfo* source,
+              HRESULT (IExcelFormInfo::*get)(IDispatch**)) {
+    ComPtr<I> to = ObjectOf<I>(target, get);
+    ComPtr<IDispatch> from;
+    Check((source->*get)(from.put()));
+    if (!to || !from) return;
+    LONG ok = 0;
+    Check(to->Duplicate(from.get(), &ok));
+}
+
 // Puts the sheet's header mode back however the operation ends.
 class HeaderModeRestore {
   public:
@@ -531,10 +544,12 @@ BOOL CSheetDoc::SaveWorkSheet(IExcelFormInfo* pForm, CWorkSheet& sheet) {
     ComPtr<IExcelFormInfo> fresh = CreateFormObject();
     if (!fresh) return FALSE;
     LONG ok = 0;
-    // Starts as the stored form, so that what this control does not write
-    // (theme values, versions) stays as it was.
-    Check(fresh->Duplicate(pForm, &ok));
-    if (!ok) return FALSE;
+    // Its parts start as the stored form's, so that what this control does
+    // not write (theme values, versions) stays as it was; the items are all
+    // written anew.
+    CopyPart<IExcelBookinfo>(fresh.get(), pForm, &IExcelFormInfo::GetBookinfoItem);
+    CopyPart<IExcelStyle>(fresh.get(), pForm, &IExcelFormInfo::GetStyleItem);
+    CopyPart<IExcelFmt>(fresh.get(), pForm, &IExcelFormInfo::GetFmtItem);
     {
         HeaderModeRestore restore(sheet);
         if (!WriteWorkSheet(fresh.get(), sheet)) return FALSE;
