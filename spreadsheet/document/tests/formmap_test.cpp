@@ -276,3 +276,34 @@ TEST_F(FormMap, FormCopyChecksWhatItCopies) {
     untouched.GetName(s);
     EXPECT_EQ(s, "untouched");
 }
+
+// What the control does not write (theme values of the form's parts) stays
+// as the stored form had it; the items are written anew.
+TEST_F(FormMap, SavingKeepsWhatTheControlDoesNotWrite) {
+    CWorkSheet sheet = FullForm("月次");
+    ASSERT_TRUE(doc_.AddForm(cmd_, &sheet));
+    ComPtr<IDispatch> d;
+    info_->GetExcelFormFromName(BSTR("月次"), d.put());
+    auto stored = QueryAs<IExcelFormInfo>(d.get());
+    ComPtr<IDispatch> s, f;
+    stored->GetStyleItem(s.put());
+    QueryAs<IExcelStyle>(s.get())->GetFont(f.put());
+    auto font = QueryAs<IExcelFont>(f.get());
+    font->put_ThemeColor(LongVariant(4));
+    font->put_ThemeFont(2);
+
+    sheet.SetSheetname("二回目");
+    ASSERT_TRUE(doc_.SaveForm(cmd_, &sheet));
+    VARIANT theme;
+    font->get_ThemeColor(&theme);
+    EXPECT_TRUE(VariantEqual(theme, LongVariant(4)));
+    LONG themeFont = 0;
+    font->get_ThemeFont(&themeFont);
+    EXPECT_EQ(themeFont, 2);
+    LONG modified = 0;
+    stored->IsModified(&modified);
+    EXPECT_EQ(modified, 1);
+    CWorkSheet read;
+    ASSERT_TRUE(doc_.LoadWorkSheet(stored.get(), read, cmd_));
+    ExpectSameForm(sheet, read);
+}
