@@ -8,6 +8,7 @@
 #include "com/errorinfo.h"
 #include "comcalls.h"
 #include "core/columninfo.h"
+#include "storage/storage.h"
 
 using sheetdoc::Check;
 using sheetdoc::Get;
@@ -18,6 +19,27 @@ std::string SheetComErrorText(HRESULT hr) {
     if (GetErrorInfo(0, info.put()) == S_OK && info) {
         BSTR text;
         if (SUCCEEDED(info->GetDescription(&text)) && !text.empty()) return text.str();
+    }
+    // The failures a file from elsewhere gives.
+    switch (hr) {
+        case STG_E_FILENOTFOUND:
+        case STG_E_PATHNOTFOUND:
+            return "ファイルが見つかりません。";
+        case STG_E_ACCESSDENIED:
+        case E_ACCESSDENIED:
+            return "ファイルにアクセスできません。";
+        case STG_E_SHAREVIOLATION:
+        case STG_E_LOCKVIOLATION:
+            return "ファイルは他のプログラムが使用中です。";
+        case STG_E_DOCFILECORRUPT:
+        case STG_E_INVALIDHEADER:
+        case STG_E_READFAULT:
+            return "ファイルが壊れているため、読み込めません。";
+        case E_OUTOFMEMORY:
+        case STG_E_INSUFFICIENTMEMORY:
+            return "メモリが不足しています。";
+        default:
+            break;
     }
     char buf[64];
     std::snprintf(buf, sizeof buf, "エラーが発生しました (0x%08X)。", static_cast<unsigned>(hr));

@@ -161,10 +161,13 @@ TEST_F(Import, RefusalsChangeNothing) {
         EXPECT_EQ(name, "unchanged") << c.name;
         EXPECT_EQ(chooser_->asked, c.asked) << c.name;
         EXPECT_EQ(static_cast<int>(boxes_->Shown().size()), c.messages) << c.name;
+        if (std::string(c.name) == "damaged" && !boxes_->Shown().empty()) {
+            EXPECT_EQ(boxes_->Shown()[0].text, "ファイルが壊れているため、読み込めません。");
+        }
         EXPECT_EQ(full->GetFormCount(), before) << c.name;
         EXPECT_EQ(StoredCount(), 0) << c.name;
     }
-    ASSERT_FALSE(boxes_->Shown().empty());
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
     EXPECT_NE(boxes_->Shown().back().text.find("月次_インポート49"), std::string::npos);
     EXPECT_EQ(boxes_->Shown().back().caption, "[TOLQ] Vantor");
 }
