@@ -122,8 +122,10 @@ class CSheetDoc {
     int SetDirectFetch(BOOL bDirect);
     BOOL IsDirectFetch() const { return m_bDirectFetch; }
     int GetFetchedCount() const { return m_nFetchedCount; }
-    // 0x7FFFFFFF in direct fetch, where the count is open.
+    // 0x7FFFFFFF in direct fetch, where the count is open; 0 without a
+    // result set.
     LONG GetRecordCount() const;
+    // The columns' items and data types; FALSE without a result set.
     BOOL GetColumnItems(std::vector<std::string>& items) const;
     BOOL GetColumnTypes(LONG& nColumns, LONG& nRecords, std::vector<LONG>& types) const;
     // The record's values in column order; FALSE past the last.
