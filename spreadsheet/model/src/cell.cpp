@@ -29,3 +29,12 @@ BOOL CSheetSum::GetFormula(std::string& s) const {
     }
     return TRUE;
 }
+
+BOOL CSheetSum::GetTotalFormula(std::string& s) const {
+    // A total over counts adds them up.
+    if (m_nSumType == SUM_COUNT) {
+        s = "=SUM";
+        return TRUE;
+    }
+    return GetFormula(s);
+}

@@ -130,7 +130,49 @@ BOOL CWorkSheet::SetBookInfo(const CBookInfo& info) {
     return TRUE;
 }
 
+// The whole book information is recorded, as a property page changes
+// several of its values in one step.
+BOOL CWorkSheet::SetBookText(std::string CBookInfo::*text, std::string_view value) {
+    RecordBefore(UNDO_ITEM_BOOKINFO, kUndoFormKey, m_bookInfo);
+    m_bookInfo.*text = std::string(value);
+    RecordAfter(UNDO_ITEM_BOOKINFO, kUndoFormKey, m_bookInfo);
+    m_bModified = TRUE;
+    return TRUE;
+}
+
+BOOL CWorkSheet::SetBookname(std::string_view name) {
+    return SetBookText(&CBookInfo::Bookname, name);
+}
+
+BOOL CWorkSheet::SetSheetname(std::string_view name) {
+    return SetBookText(&CBookInfo::Sheetname, name);
+}
+
+void CWorkSheet::SetSubtotalString(std::string_view s) {
+    m_bookInfo.m_option.SubTotal = std::string(s);
+    m_bModified = TRUE;
+}
+
+void CWorkSheet::SetGrandtotalString(std::string_view s) {
+    m_bookInfo.m_option.GrandTotal = std::string(s);
+    m_bModified = TRUE;
+}
+
+void CWorkSheet::SetSaveBookFilename(std::string_view s) {
+    m_bookInfo.m_option.SaveBookFilename = std::string(s);
+    m_bModified = TRUE;
+}
+
 // ---- areas ------------------------------------------------------------------
+
+void CWorkSheet::SetHeaderMode(BOOL bHeaderMode) {
+    m_bHeaderMode = bHeaderMode;
+    if (bHeaderMode) {
+        if (m_sizeHeaderArea.cy == 0) m_sizeHeaderArea = CSize(100, 1);
+    } else if (m_arrHeaderCells.GetCount() == 0 && m_sizeHeaderArea.cy == 1) {
+        m_sizeHeaderArea = CSize(0, 0);
+    }
+}
 
 void CWorkSheet::GetRecordArea(CSize& size) const {
     size = m_bHeaderMode ? m_sizeHeaderArea : m_sizeRecordArea;
@@ -191,6 +233,12 @@ BOOL CWorkSheet::AddCell(const CSheetCell& cell, BOOL bDefaultStyle) {
     Current().Append(std::move(copy));
     m_bModified = TRUE;
     return TRUE;
+}
+
+void CWorkSheet::RemoveAllItems() {
+    m_arrCells.RemoveAll();
+    m_arrSums.RemoveAll();
+    m_arrHeaderCells.RemoveAll();
 }
 
 BOOL CWorkSheet::AddHeaderCell(const CSheetCell& cell, BOOL bDefaultStyle) {
@@ -401,6 +449,14 @@ BOOL CWorkSheet::SetSumPattern(DWORD item, const CPattern& pattern) {
 BOOL CWorkSheet::GetSumsRect(CRect& rect) const {
     rect = UnionOf(m_arrSums);
     return TRUE;
+}
+
+void CWorkSheet::GetCellExtent(CSize& size) const {
+    size = CSize(0, 0);
+    for (const auto& p : m_arrCells) {
+        size.cx = std::max<LONG>(size.cx, p->m_rect.right);
+        size.cy = std::max<LONG>(size.cy, p->m_rect.bottom);
+    }
 }
 
 // ---- layout and ids ---------------------------------------------------------

@@ -200,13 +200,16 @@ TEST(SheetRecords, CellEqualityLeavesOutPositionAndSumFlag) {
     }
 }
 
+// A total over sums adds counts up, where the sum itself counts.
 TEST(SheetRecords, SumFormulaPrefixes) {
     struct Case {
         int type;
         const char* prefix;
+        const char* total;
     } cases[] = {
-        {10, "=SUM"},   {11, "=AVERAGE"}, {12, "=MAX"}, {13, "=MIN"},
-        {14, "=COUNT"}, {-1, ""},         {15, ""},
+        {10, "=SUM", "=SUM"}, {11, "=AVERAGE", "=AVERAGE"}, {12, "=MAX", "=MAX"},
+        {13, "=MIN", "=MIN"}, {14, "=COUNT", "=SUM"},       {-1, "", ""},
+        {15, "", ""},
     };
     for (const Case& c : cases) {
         CSheetSum sum;
@@ -214,6 +217,9 @@ TEST(SheetRecords, SumFormulaPrefixes) {
         std::string s = "old";
         EXPECT_TRUE(sum.GetFormula(s));
         EXPECT_EQ(s, c.prefix) << c.type;
+        s = "old";
+        EXPECT_TRUE(sum.GetTotalFormula(s));
+        EXPECT_EQ(s, c.total) << c.type;
     }
 }
 

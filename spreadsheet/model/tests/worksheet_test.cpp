@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formfixture.h"
+#include "spreadsheet/undoreplay.h"
 #include "spreadsheet/worksheet.h"
 
 namespace {
@@ -487,3 +488,112 @@ TEST(WorkSheet, AssignmentCopiesEverythingButTheHistory) {
 }
 
 }  // namespace
+
+namespace {
+
+class QuietSink : public IUndoReplaySink {
+  public:
+    void InvalidateSelection(BOOL) override {}
+    void SelectItem(DWORD, BOOL) override {}
+    void InvalidateItem(DWORD, BOOL) override {}
+    void CountColumnUse(DWORD, BOOL) override {}
+    void FitRecordArea() override {}
+    void UpdateScrollRanges() override {}
+    void InvalidateAll() override {}
+};
+
+}  // namespace
+
+// The book and sheet names record the whole book information, so an undo
+// puts back everything changed beside them; captions and the save file
+// only mark the form modified.
+TEST(WorkSheet, BookTextsAndTheirHistory) {
+    CWorkSheet ws = SmallForm();
+    CBookInfo before;
+    ws.GetBookInfo(before);
+    ws.BeginUndo(UNDO_PROPERTY);
+    ws.SetSheetname("集計");
+    ws.AccessBookInfo().StartRow = 9;  // changed in place in the same step
+    ws.AccessBookInfo().m_option.m_arrMacros = {"Macro1"};
+    ws.EndUndo();
+    EXPECT_TRUE(ws.IsModified());
+    std::string s;
+    ws.CopySheetname(s);
+    EXPECT_EQ(s, "集計");
+    QuietSink sink;
+    ASSERT_TRUE(UndoFormStep(&ws, sink));
+    CBookInfo after;
+    ws.GetBookInfo(after);
+    EXPECT_TRUE(after == before);
+
+    // Outside a step nothing is recorded.
+    ws.ClearUndo();
+    ws.SetBookname("b.xlsx");
+    EXPECT_FALSE(ws.CanUndo());
+    ws.CopyBookname(s);
+    EXPECT_EQ(s, "b.xlsx");
+
+    struct Case {
+        void (CWorkSheet::*set)(std::string_view);
+        void (CWorkSheet::*get)(std::string&) const;
+    } cases[] = {
+        {&CWorkSheet::SetSubtotalString, &CWorkSheet::GetSubtotalString},
+        {&CWorkSheet::SetGrandtotalString, &CWorkSheet::GetGrandtotalString},
+        {&CWorkSheet::SetSaveBookFilename, &CWorkSheet::GetSaveBookFilename},
+    };
+    for (const Case& c : cases) {
+        ws.SetModified(FALSE);
+        ws.BeginUndo(UNDO_PROPERTY);
+        (ws.*c.set)("値");
+        ws.EndUndo();
+        EXPECT_TRUE(ws.IsModified());
+        EXPECT_FALSE(ws.CanUndo());
+        (ws.*c.get)(s);
+        EXPECT_EQ(s, "値");
+    }
+}
+
+// Switching into header mode gives a header without rows one row; leaving
+// it without header cells drops a one-row header.
+TEST(WorkSheet, HeaderModeSwitchesSetTheHeaderAreaDefaults) {
+    struct Case {
+        const char* name;
+        bool headerCell;
+        CSize area;
+        BOOL mode;
+        CSize expected;
+    } cases[] = {
+        {"on, no rows", false, CSize(40, 0), TRUE, CSize(100, 1)},
+        {"on, rows", false, CSize(40, 2), TRUE, CSize(40, 2)},
+        {"off, one row, no cells", false, CSize(40, 1), FALSE, CSize(0, 0)},
+        {"off, one row, cells", true, CSize(40, 1), FALSE, CSize(40, 1)},
+        {"off, two rows", false, CSize(40, 2), FALSE, CSize(40, 2)},
+    };
+    for (const Case& c : cases) {
+        CWorkSheet ws("f");
+        if (c.headerCell) ws.AddHeaderCell(Cell(5, CRect(0, 0, 1, 1)), FALSE);
+        ws.SetHeaderArea(c.area);
+        ws.SetHeaderMode(c.mode);
+        CSize area;
+        ws.GetHeaderArea(area);
+        EXPECT_EQ(area, c.expected) << c.name;
+    }
+}
+
+TEST(WorkSheet, CellExtentAndRemovingEveryItem) {
+    CWorkSheet ws = SmallForm();
+    ws.AddCell(Cell(3, CRect(5, 1, 25, 4)), FALSE);
+    CSize extent;
+    ws.GetCellExtent(extent);
+    EXPECT_EQ(extent, CSize(25, 4));  // header cell 2 reaches 20 only: not counted
+    ws.SetHeaderMode(TRUE);
+    ws.GetCellExtent(extent);
+    EXPECT_EQ(extent, CSize(25, 4));
+    ws.RemoveAllItems();
+    EXPECT_EQ(ws.GetHeaderCellCount(), 0);
+    EXPECT_EQ(ws.GetSumCount(), 0);
+    ws.SetHeaderMode(FALSE);
+    EXPECT_EQ(ws.GetCellCount(), 0);
+    ws.GetCellExtent(extent);
+    EXPECT_EQ(extent, CSize(0, 0));
+}

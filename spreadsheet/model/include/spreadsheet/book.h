@@ -21,6 +21,8 @@ inline constexpr const char* kDefaultGrandTotal = "総合計";
 
 class CSheetOption {
   public:
+    friend bool operator==(const CSheetOption& a, const CSheetOption& b) = default;
+
     BOOL PageBreak = FALSE;
     int RowsOfPage = 0;
     int Action = ACTION_SHOW;
@@ -40,6 +42,8 @@ class CSheetOption {
 
 class CBookInfo {
   public:
+    friend bool operator==(const CBookInfo& a, const CBookInfo& b) = default;
+
     BOOL PageHeader = FALSE;
     BOOL SetFormat = FALSE;
     std::string Bookname;

@@ -45,6 +45,9 @@ class CSheetSum : public CSheetCell {
     // The formula's prefix for the sum type ("=SUM"...), empty for any other
     // type; always TRUE.
     BOOL GetFormula(std::string& s) const;
+    // The prefix of a total over the sums of a column: as the formula, but
+    // counts are added up ("=SUM").
+    BOOL GetTotalFormula(std::string& s) const;
 
     int m_nSumType = SUM_NONE;
     DWORD m_dwParent = kExcelNoItem;  // the record cell whose change ends a group

@@ -55,8 +55,10 @@ class CWorkSheet {
     BOOL SetName(std::string_view name);
     BOOL IsModified() const { return m_bModified; }
     BOOL SetModified(BOOL bModified);
+    // Whether the content was read from the command file (a form of a form
+    // list holds only its name and areas until then).
     BOOL IsLoaded() const { return m_bLoaded; }
-    void SetLoaded(BOOL bLoaded) { m_bLoaded = bLoaded; }
+    BOOL SetLoaded(BOOL bLoaded) { return m_bLoaded = bLoaded; }
     BOOL GetDefaultStyle(CCellStyle& style) const;
     // Recorded, but the modified flag stays.
     BOOL SetDefaultStyle(const CCellStyle& style);
@@ -68,9 +70,25 @@ class CWorkSheet {
     // modified flag.
     CBookInfo& AccessBookInfo() { return m_bookInfo; }
     void GetBookname(std::string& s) const { s = m_bookInfo.Bookname; }
+    void CopyBookname(std::string& s) const { s = m_bookInfo.Bookname; }
+    void GetSheetname(std::string& s) const { s = m_bookInfo.Sheetname; }
+    void CopySheetname(std::string& s) const { s = m_bookInfo.Sheetname; }
+    // Recorded as a copy of the whole book information; marks the form
+    // modified.
+    BOOL SetBookname(std::string_view name);
+    BOOL SetSheetname(std::string_view name);
+    // Captions and the save file: not recorded, but the form is modified.
+    void GetSubtotalString(std::string& s) const { s = m_bookInfo.m_option.SubTotal; }
+    void SetSubtotalString(std::string_view s);
+    void GetGrandtotalString(std::string& s) const { s = m_bookInfo.m_option.GrandTotal; }
+    void SetGrandtotalString(std::string_view s);
+    void GetSaveBookFilename(std::string& s) const { s = m_bookInfo.m_option.SaveBookFilename; }
+    void SetSaveBookFilename(std::string_view s);
 
     // Header mode points the cell list and area accessors at the header.
-    void SetHeaderMode(BOOL bHeaderMode) { m_bHeaderMode = bHeaderMode; }
+    // Entering it gives a header area without rows one row 100 wide;
+    // leaving it with no header cells drops a one-row header area.
+    void SetHeaderMode(BOOL bHeaderMode);
     BOOL GetHeaderMode() const { return m_bHeaderMode; }
 
     // Areas: (width in form units, rows). In header mode the record area
@@ -88,6 +106,8 @@ class CWorkSheet {
     int GetCellCount() const { return Current().GetCount(); }
     BOOL GetCellAt(int i, CSheetCell& cell) const;
     BOOL GetCellsRect(CRect& rect) const;
+    // Deletes every record cell, sum and header cell, without history.
+    void RemoveAllItems();
     // Header cells whatever the mode, without history.
     BOOL AddHeaderCell(const CSheetCell& cell, BOOL bDefaultStyle);
     int GetHeaderCellCount() const { return m_arrHeaderCells.GetCount(); }
@@ -122,6 +142,9 @@ class CWorkSheet {
     BOOL SetSumBorders(DWORD item, const CBorderSet& borders);
     BOOL SetSumPattern(DWORD item, const CPattern& pattern);
     BOOL GetSumsRect(CRect& rect) const;
+    // The largest right and bottom edges of the record cells (whatever the
+    // mode), from (0, 0).
+    void GetCellExtent(CSize& size) const;
 
     // The spreadsheet columns: the ascending distinct edges of every item,
     // each item's position and span, and the bottom of the record cells.
@@ -159,6 +182,7 @@ class CWorkSheet {
     template <class Part>
     BOOL SetCellPart(DWORD item, int nType, Part CCellStyle::*part, const Part& value,
                      bool recordHeader);
+    BOOL SetBookText(std::string CBookInfo::*text, std::string_view value);
     template <class Part>
     BOOL SetSumPart(DWORD item, int nType, Part CCellStyle::*part, const Part& value);
 
