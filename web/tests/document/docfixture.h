@@ -61,6 +61,16 @@ inline NodePtr DefaultHtml() {
     return Saved(New<IHtml>(CLSID_Html).get());
 }
 
+// An Html object stored before 0x0107 has neither the version nor the
+// image folder.
+inline NodePtr OldHtml() {
+    NodePtr html = DefaultHtml();
+    std::string& bytes = html->kids["Contents"]->data;
+    const std::size_t image = Str(nullptr).size(), folder = Str("Images").size();
+    bytes = bytes.substr(2, image) + bytes.substr(2 + image + folder);
+    return html;
+}
+
 inline std::string ContentsOf(const NodePtr& node) {
     auto it = node->kids.find("Contents");
     return it == node->kids.end() ? std::string("<none>") : it->second->data;

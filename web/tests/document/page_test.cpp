@@ -63,16 +63,6 @@ std::string Page0100Saved() {
            Str("Images") + I32(0) + I32(0) + I32(0) + I16(0) + Str("");
 }
 
-// An Html object stored before 0x0107 has neither the version nor the
-// image folder.
-NodePtr OldHtml() {
-    NodePtr html = DefaultHtml();
-    std::string& bytes = html->kids["Contents"]->data;
-    const std::size_t image = Str(nullptr).size(), folder = Str("Images").size();
-    bytes = bytes.substr(2, image) + bytes.substr(2 + image + folder);
-    return html;
-}
-
 NodePtr PageNode(const std::string& contents, bool withHtml = true, bool oldHtml = false) {
     NodePtr node = Folder();
     node->kids["Contents"] = Stream(contents);
