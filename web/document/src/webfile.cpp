@@ -10,6 +10,7 @@
 #include "text/ascii.h"
 #include "web/counters.h"
 #include "web/css.h"
+#include "web/documenthooks.h"
 #include "web/html.h"
 #include "web/page.h"
 #include "web/webfile.h"
@@ -49,6 +50,16 @@ std::string CanonicalPath(const std::string& path) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
     return ec ? path : p.string();
+}
+
+web::StorageFilter& Filter() {
+    static web::StorageFilter filter;
+    return filter;
+}
+
+// The storage a save writes into.
+ComPtr<IStorage> Writable(IStorage* stg) {
+    return Filter() ? Filter()(stg) : ComPtr<IStorage>(stg);
 }
 
 template <class I>
@@ -92,12 +103,15 @@ HRESULT CompoundFile(const BSTR& path) {
     return hr;
 }
 
+// A file another open writes to or keeps from writers answers the lock
+// error, which callers tell apart from a missing or broken file.
 HRESULT OpenRoot(const BSTR& path, bool readOnly, ComPtr<IStorage>* root) {
     HRESULT hr = CompoundFile(path);
     if (FAILED(hr)) return hr;
-    return StgOpenStorage(path.c_str(), nullptr,
-                          kOpenShared | (readOnly ? STGM_READ : STGM_READWRITE), nullptr, 0,
-                          root->put());
+    hr =
+        StgOpenStorage(path.c_str(), nullptr, kOpenShared | (readOnly ? STGM_READ : STGM_READWRITE),
+                       nullptr, 0, root->put());
+    return hr == STG_E_SHAREVIOLATION ? STG_E_LOCKVIOLATION : hr;
 }
 
 // The signature and file type a file carries, and whether its first page
@@ -1026,15 +1040,17 @@ HRESULT CQorWebFile::SaveDocument(const BSTR& bstrFileName, LONG* plRet) {
     *plRet = 0;
     HRESULT hr;
     if (SameFile(bstrFileName)) {
-        hr = SaveInto(root_.get());
-        if (SUCCEEDED(hr)) hr = root_->Commit(STGC_ONLYIFCURRENT);
+        ComPtr<IStorage> target = Writable(root_.get());
+        hr = SaveInto(target.get());
+        if (SUCCEEDED(hr)) hr = target->Commit(STGC_ONLYIFCURRENT);
         if (FAILED(hr)) root_->Revert();
         *plRet = hr;
         return S_OK;
     }
     root_.reset();
     fileName_.clear();
-    hr = StgSaveToPath(bstrFileName.c_str(), [this](IStorage* stg) { return SaveInto(stg); });
+    hr = StgSaveToPath(bstrFileName.c_str(),
+                       [this](IStorage* stg) { return SaveInto(Writable(stg).get()); });
     if (FAILED(hr)) {
         *plRet = hr;
         return S_OK;
@@ -1091,6 +1107,7 @@ HRESULT CQorWebFile::SaveInnerCommandFile(const BSTR& bstrFileName, IDispatch* p
     }
     const bool same = SameFile(bstrFileName);
     HRESULT hr = S_OK;
+    ComPtr<IStorage> target;
     if (!same) {
         innerCommandFile_ = 1;
         LONG saved = 0;
@@ -1131,3 +1148,7 @@ HRESULT CQorWebFile::SaveInnerCommandFile(const BSTR& bstrFileName, IDispatch* p
 FRAME_REGISTER_CLASS(CQorWebFile, "QorWebFile");
 
 }  // namespace web::document
+
+void web::SetDocumentStorageFilter(StorageFilter filter) {
+    web::document::Filter() = std::move(filter);
+}
