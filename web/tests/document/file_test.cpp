@@ -14,6 +14,7 @@
 #include "core/formobject.h"
 #include "docfixture.h"
 #include "faultystorage.h"
+#include "testsupport/seeds.h"
 #include "testsupport/tempfolder.h"
 #include "web/css.h"
 #include "web/documenthooks.h"
@@ -66,19 +67,48 @@ std::string DocTitle(IQorWebFile* doc) {
     return title.str();
 }
 
-TEST(DocumentStorage, AMacroDocumentOf0400LoadsAndSavesTheSameBytes) {
-    PageCounter counter(1);
-    const std::string contents = Header(0x0400, "VantorMacro") + Settings(2) + I16(1) + I16(1) +
-                                 I32(1) /*pages*/ + I32(1) + I32(1) + I32(2) + Str("a.css") +
-                                 Str("");
+std::string Contents0400() {
+    return Header(0x0400, "VantorMacro") + Settings(2) + I16(1) + I16(1) + I32(1) /*pages*/ +
+           I32(1) + I32(1) + I32(2) + Str("a.css") + Str("");
+}
+
+NodePtr Document0400() {
     NodePtr node = Folder();
-    node->kids["Contents"] = Stream(contents);
+    node->kids["Contents"] = Stream(Contents0400());
     node->kids["Format"] = FormatNode(false);
     ComPtr<IPage> page = NewPage("メニュー1");
     page->put_ID(5);
     node->kids["QorWebPage1"] = Saved(page.get());
     node->kids["CssFile1"] = Saved(New<IDispatch>(CLSID_CssFile).get());
     node->kids["CssStyle1"] = Saved(New<IDispatch>(CLSID_CssStyle).get());
+    return node;
+}
+
+const std::string kTail0102 = I32(0) /*pages*/ + I32(0) + I32(0) + I32(0);
+
+NodePtr Document0102() {
+    NodePtr node = Folder();
+    node->kids["Contents"] = Stream(Header(0x0102, "QorWeb") + Settings(1) + kTail0102);
+    node->kids["Format"] = FormatNode(true);
+    node->kids["Format"]->kids["Html"] = OldHtml();
+    return node;
+}
+
+const std::string kContents0107 = Header(0x0107, "VantorMacro") + Settings(2) + I32(0) + I32(0) +
+                                  I32(0) + I32(1) + Str("old.css");
+
+NodePtr Document0107(bool withOldCss) {
+    NodePtr node = Folder();
+    node->kids["Contents"] = Stream(kContents0107);
+    node->kids["Format"] = FormatNode(true);
+    if (withOldCss) node->kids["CssFile0"] = Saved(New<IDispatch>(CLSID_CssFile).get());
+    return node;
+}
+
+TEST(DocumentStorage, AMacroDocumentOf0400LoadsAndSavesTheSameBytes) {
+    PageCounter counter(1);
+    const std::string contents = Contents0400();
+    NodePtr node = Document0400();
 
     ComPtr<IQorWebFile> doc = LoadDocument(node);
     EXPECT_EQ(DocTitle(doc.get()), "売上メニュー");
@@ -110,12 +140,8 @@ TEST(DocumentStorage, AMacroDocumentOf0400LoadsAndSavesTheSameBytes) {
 }
 
 TEST(DocumentStorage, AProjectOf0102KeepsItsVersionAndSavesThe0400Layout) {
-    const std::string tail = I32(0) /*pages*/ + I32(0) + I32(0) + I32(0);
-    NodePtr node = Folder();
-    node->kids["Contents"] = Stream(Header(0x0102, "QorWeb") + Settings(1) + tail);
-    node->kids["Format"] = FormatNode(true);
-    node->kids["Format"]->kids["Html"] = OldHtml();
-    ComPtr<IQorWebFile> doc = LoadDocument(node);
+    const std::string tail = kTail0102;
+    ComPtr<IQorWebFile> doc = LoadDocument(Document0102());
     SHORT version = 0;
     doc->get_Version(&version);
     EXPECT_EQ(version, 0x0102);
@@ -126,14 +152,9 @@ TEST(DocumentStorage, AProjectOf0102KeepsItsVersionAndSavesThe0400Layout) {
 }
 
 TEST(DocumentStorage, A0107DocumentReadsItsOlderCssFileAndStopsWithoutIt) {
-    const std::string contents = Header(0x0107, "VantorMacro") + Settings(2) + I32(0) + I32(0) +
-                                 I32(0) + I32(1) + Str("old.css");
     for (bool withOldCss : {true, false}) {
         SCOPED_TRACE(withOldCss);
-        NodePtr node = Folder();
-        node->kids["Contents"] = Stream(contents);
-        node->kids["Format"] = FormatNode(true);
-        if (withOldCss) node->kids["CssFile0"] = Saved(New<IDispatch>(CLSID_CssFile).get());
+        NodePtr node = Document0107(withOldCss);
         ComPtr<IQorWebFile> doc = NewDocument();
         doc->put_ExecMode(9);  // marks
         EXPECT_EQ(Persist(doc.get())->Load(memstg::NewStorage(node).get()),
@@ -484,6 +505,90 @@ TEST(DocumentFiles, FormNameTakesTheFormsPictures) {
             EXPECT_EQ(folder, "Images");
         }
     }
+}
+
+// -- the fuzzer's seeds --
+
+void CopyNode(const memstg::Node& node, IStorage* stg) {
+    for (const auto& [name, kid] : node.kids) {
+        if (kid->isStorage) {
+            ComPtr<IStorage> child;
+            ASSERT_EQ(stg->CreateStorage(name.c_str(),
+                                         STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                         child.put()),
+                      S_OK);
+            CopyNode(*kid, child.get());
+        } else {
+            ComPtr<IStream> stream;
+            ASSERT_EQ(
+                stg->CreateStream(name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                  0, 0, stream.put()),
+                S_OK);
+            ULONG written = 0;
+            stream->Write(kid->data.data(), static_cast<ULONG>(kid->data.size()), &written);
+        }
+    }
+}
+
+// A storage tree as one text: each element's path and a stream's bytes.
+void Describe(const memstg::Node& node, const std::string& prefix, std::string* out) {
+    for (const auto& [name, kid] : node.kids) {
+        *out += prefix + "/" + name + (kid->isStorage ? "\n" : " " + kid->data + "\n");
+        if (kid->isStorage) Describe(*kid, prefix + "/" + name, out);
+    }
+}
+
+struct SeedFiles {
+    TempFolder folder;
+    int next = 0;
+    std::string Bytes(const NodePtr& node) {
+        const std::string path = (folder / ("seed" + std::to_string(++next))).string();
+        EXPECT_EQ(StgSaveToPath(path.c_str(),
+                                [&](IStorage* stg) {
+                                    CopyNode(*node, stg);
+                                    return S_OK;
+                                }),
+                  S_OK);
+        return ReadFileBytes(path);
+    }
+    // What a document opened from the bytes saves: the same for files that
+    // differ only in how the compound file lays them out.
+    std::string Loaded(const std::string& bytes) {
+        const std::string path = (folder / ("load" + std::to_string(++next))).string();
+        WriteFileBytes(path, bytes);
+        ComPtr<IQorWebFile> doc = NewDocument();
+        LONG result = -1;
+        doc->OpenDocument(BSTR(path), TRUE, &result);
+        std::string out = std::to_string(result);
+        Describe(*Saved(doc.get()), "", &out);
+        return out;
+    }
+};
+
+TEST(DocumentSeeds, TheFuzzersSeedsAreTheFixtures) {
+    PageCounter counter(1);
+    SeedFiles files;
+    testseeds::Seeds seeds;
+    seeds["doc-0400.vmq"] = files.Bytes(Document0400());
+    seeds["doc-0102.qwb"] = files.Bytes(Document0102());
+    seeds["doc-0107.vmq"] = files.Bytes(Document0107(true));
+    // A tree of pages with conditions and images, written by the document.
+    ComPtr<IQorWebFile> doc = NewDocument();
+    LONG id = 0, child = 0, ok = 0;
+    doc->NewDocument(2, &ok);
+    doc->InsertItem(-1, NewPage("top", 3).get(), &id);
+    ComPtr<IPage> result = NewPage("result", 3);
+    result->put_ImageFiles(0, BSTR("a.gif"));
+    result->put_ImageFolders(0, BSTR("img"));
+    doc->AddItem(id, result.get(), &child);
+    doc->AddMapCondition(child, 4, 2, &ok);
+    doc->AddItem(child, NewPage("deeper").get(), &child);
+    doc->InsertItem(-1, NewPage("second").get(), &id);
+    seeds["tree.vmq"] = files.Bytes(Saved(doc.get()));
+    testseeds::CheckSeeds(SEEDS_DIR "/document", seeds,
+                          [&](const std::string& kept, const std::string& made) {
+                              return files.Loaded(kept) == files.Loaded(made);
+                          });
 }
 
 }  // namespace
