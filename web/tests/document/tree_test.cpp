@@ -534,4 +534,69 @@ TEST(DocumentTree, ColoursComeFromTheFormat) {
     EXPECT_EQ(position, -1);
 }
 
+// -- the scripting objects of an ASP page --
+
+// An object that says when it goes.
+class Scripted final : public ComImpl<IDispatch> {
+  public:
+    explicit Scripted(int* alive) : alive_(alive) { ++*alive_; }
+    ~Scripted() override { --*alive_; }
+    HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+
+  private:
+    int* alive_;
+};
+
+// Hands out its five objects; the one at failAt (1 to 5) fails.
+class Context final : public ComImpl<IScriptingContext> {
+  public:
+    Context(int* alive, int failAt) : failAt_(failAt) {
+        for (auto& o : objects_) o = MakeComObject<Scripted>(alive);
+    }
+    HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT get_Request(IDispatch** pp) override { return Give(1, pp); }
+    HRESULT get_Response(IDispatch** pp) override { return Give(2, pp); }
+    HRESULT get_Server(IDispatch** pp) override { return Give(3, pp); }
+    HRESULT get_Session(IDispatch** pp) override { return Give(4, pp); }
+    HRESULT get_Application(IDispatch** pp) override { return Give(5, pp); }
+
+  private:
+    HRESULT Give(int n, IDispatch** pp) {
+        if (n == failAt_) return E_FAIL;
+        return ComPtr<IDispatch>(objects_[n - 1].get()).CopyTo(pp);
+    }
+    int failAt_;
+    ComPtr<Scripted> objects_[5];
+};
+
+TEST(DocumentScripting, OnStartPageKeepsTheContextsObjectsUntilOnEndPage) {
+    ComPtr<IQorWebFile> doc = New<IQorWebFile>(CLSID_QorWebFile);
+    EXPECT_EQ(doc->OnStartPage(nullptr), E_POINTER);
+    int alive = 0;
+    {
+        auto context = MakeComObject<Context>(&alive, 0);
+        EXPECT_EQ(doc->OnStartPage(context.get()), S_OK);
+    }
+    EXPECT_EQ(alive, 5);
+    doc->OnEndPage();
+    EXPECT_EQ(alive, 0);
+
+    // A failure keeps none of them.
+    {
+        auto context = MakeComObject<Context>(&alive, 4);
+        EXPECT_EQ(doc->OnStartPage(context.get()), E_FAIL);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
 }  // namespace
