@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/startup/servers.h"
 #include "com/classtable.h"
 #include "designer/output/outside.h"
 #include "settings/paths.h"
@@ -175,6 +176,8 @@ BOOL CVantorApp::InitInstance(const std::vector<std::string>& args, int showComm
     CopyServerSettingsToMachine();
     LoadSettings();
     if (!commandLine_.Parse(args, error)) return FALSE;
+    // The control opens menu-macro files by the class's name.
+    RegisterWebDocumentClass();
     helpFile_ = GetModuleFolder() / kHelpFile;
 
     m_bUseRibbonBar = profile_.GetInt(kVantorExeSection, "UseRibbonBar", m_bUseRibbonBar) != 0;

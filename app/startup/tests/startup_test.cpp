@@ -10,7 +10,9 @@
 #include <chrono>
 #include <thread>
 
+#include "app/startup/servers.h"
 #include "app/startup/vantorapp.h"
+#include "com/classtable.h"
 #include "designer/vantorctrl.h"
 #include "settings/profile.h"
 #include "testsupport/settingsfolders.h"
@@ -364,6 +366,22 @@ TEST_F(Startup, WebSiteAndManualOpenOnlyWhatIsThere) {
     EXPECT_EQ(launcher.opened, std::vector<std::string>{"open " + manual.string()});
     EXPECT_EQ(boxes->Shown().size(), 1u);
     ui::SetMessageBoxBackend(nullptr);
+}
+
+// The web document's class is written into a store that lacks it, and the
+// control's name for it then makes a document.
+TEST(WebDocumentClass, IsRegisteredWhenTheStoreLacksIt) {
+    testsupport::SettingsFolders folders;
+    CLSID clsid;
+    EXPECT_EQ(CLSIDFromProgID("QorWeb.QorWebFile", &clsid), CO_E_CLASSSTRING);
+    ASSERT_TRUE(app::RegisterWebDocumentClass());
+    ASSERT_EQ(CLSIDFromProgID("QorWeb.QorWebFile", &clsid), S_OK);
+    ComPtr<IDispatch> doc;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IDispatch::kIid, doc.put_void()), S_OK);
+    DISPID id = 0;
+    const char* name = "OpenDocument";
+    EXPECT_EQ(doc->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+    EXPECT_TRUE(app::RegisterWebDocumentClass());
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ struct Neighbours {
     CancelDlgView* progressView = nullptr;
     // Downloads command files given as an http URL; libcurl when missing.
     std::shared_ptr<UrlFetcher> fetcher;
-    // Makes the macro-file object; the class "QorWebFile.QorWebFile" when
+    // Makes the macro-file object; the class "QorWeb.QorWebFile" when
     // empty.
     std::function<HRESULT(ComPtr<IDispatch>*)> createWebFile;
     // The control's own window, as SetWindowSize moves it.

@@ -461,6 +461,8 @@ HRESULT CVantorCtrl::Disconnect(LONG* pfRet) {
     commandFilePath_.clear();
     command_.reset();
     if (data_) data_->ClearQueryData();
+    // The menu-macro file goes with the connection it was opened for.
+    macro_.Drop();
 
     if (!m_FixConnect) std::memset(passwordBlock_, 0, sizeof passwordBlock_);
     connect2_ = false;

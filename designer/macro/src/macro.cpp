@@ -19,7 +19,7 @@ namespace {
 // ExecMode 1 runs a chain of pages.
 constexpr LONG kExecChain = 1;
 
-constexpr const char* kWebFileProgId = "QorWebFile.QorWebFile";
+constexpr const char* kWebFileProgId = "QorWeb.QorWebFile";
 
 std::string TrimTrailingBlanks(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);

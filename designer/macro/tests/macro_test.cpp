@@ -15,6 +15,9 @@
 #include "filestest.h"
 #include "logontest.h"
 #include "runtest.h"
+#include "web/guids.h"
+#include "web/page.h"
+#include "web/webfile.h"
 
 namespace {
 
@@ -275,10 +278,46 @@ TEST(MacroFileQuestions, DBKindClosesTheOpenFileAndTheMenuCountsEveryPage) {
     EXPECT_TRUE(yes);
 }
 
+// A page of the document in memory as the web document stores it, under
+// the page parent (-1: the top level), with its subtree.
+void AddRealPage(IQorWebFile* doc, LONG parent, const FakePage& f, SHORT dbKind) {
+    ComPtr<IPage> p;
+    ASSERT_EQ(CoCreateInstance(CLSID_Page, &p), S_OK);
+    p->put_Title(BSTR(f.title));
+    p->put_CommandName(BSTR(f.commandName));
+    p->put_CommandFile(BSTR(f.commandFile));
+    p->put_CommandType(f.commandType);
+    p->put_NewWindow(f.newWindow ? 1 : 0);
+    p->put_Cookie(f.cookie ? 1 : 0);
+    p->put_DBKind(dbKind);
+    p->put_Server(BSTR(f.server));
+    p->put_UserID(BSTR(f.user));
+    p->put_Schema(BSTR(f.schema));
+    if (!f.password.empty()) {
+        VARIANT block;
+        LONG code = 0;
+        ASSERT_EQ(designer::ScramblePassword(f.password, &block, &code), S_OK);
+        p->put_EncodePassword(block);
+        p->put_DecodeKey(code);
+    }
+    LONG id = 0, ok = 0;
+    if (parent == -1) {
+        doc->InsertItem(-1, p.get(), &id);
+    } else {
+        doc->AddItem(parent, p.get(), &id);
+    }
+    for (const auto& [variable, column] : f.conditions) {
+        doc->AddMapCondition(id, variable, column, &ok);
+    }
+    for (const auto& child : f.children) AddRealPage(doc, id, *child, dbKind);
+}
+
 // Three levels: 受注 (top, with child 明細, which has child 明細更新) and
 // 単独 (top, no children). The child pages take the order number of the
-// parent's current record.
-class MacroForward : public ::testing::Test {
+// parent's current record. With the parameter set, the document is a file
+// the web document wrote, with the control's command file in it, read
+// through the class the settings store names.
+class MacroForward : public ::testing::TestWithParam<bool> {
   protected:
     static constexpr LONG kOrderNoColumn = 101;
     static constexpr ULONG kOrderVariable = 11;
@@ -305,8 +344,16 @@ class MacroForward : public ::testing::Test {
         file.topLevel = {orders, Page(4, "単独", "単独")};
     }
     void OpenAndChoose(const char* title) {
-        (*m.files)["M"] = file;
-        ASSERT_EQ(m.Open("M"), TRUE);
+        std::string path = "M";
+        if (GetParam()) {
+            // A new file each time: the open one stays shared deny-write.
+            path = m.Path("M" + std::to_string(++written) + ".vmq");
+            WriteReal(path);
+            m.ctrl().neighbours().createWebFile = nullptr;
+        } else {
+            (*m.files)["M"] = file;
+        }
+        ASSERT_EQ(m.Open(path), TRUE);
         LONG chosen = FALSE;
         ASSERT_EQ(m.ctrl().SetMacro(BSTR(title), &chosen), S_OK);
         ASSERT_TRUE(chosen);
@@ -344,13 +391,31 @@ class MacroForward : public ::testing::Test {
         return done;
     }
 
+    void WriteReal(const std::string& path) {
+        ASSERT_EQ(RegisterServerClass(CLSID_QorWebFile, "QorWeb.QorWebFile", QORWEB_LIBRARY), S_OK);
+        ComPtr<IQorWebFile> doc;
+        ASSERT_EQ(CoCreateInstance(CLSID_QorWebFile, &doc), S_OK);
+        LONG ok = 0;
+        doc->NewDocument(kWebFileMacro, &ok);
+        doc->put_ExecMode(file.execMode);
+        doc->put_AutoLogon(static_cast<VARIANT_BOOL>(file.autoLogon));
+        for (const auto& top : file.topLevel) AddRealPage(doc.get(), -1, *top, file.dbKind);
+        LONG result = -1;
+        doc->SaveInnerCommandFile(BSTR(path), m.control.file.get(), &result);
+        ASSERT_EQ(result, 0);
+        // The command file lets go of the file it was saved into; opening
+        // the macro file loads it again.
+        ComPtr<ICommandFile>(m.control.file).As<IPersistStorage>()->InitNew(nullptr);
+    }
+
     MacroRig m;
     MacroFile file;
     FakePage* lines = nullptr;
     FakePage* update = nullptr;
+    int written = 0;
 };
 
-TEST_F(MacroForward, ATopLevelPageWithoutChildrenGoesNowhere) {
+TEST_P(MacroForward, ATopLevelPageWithoutChildrenGoesNowhere) {
     OpenAndChoose("単独");
     EXPECT_EQ(Forward(), FALSE);
     EXPECT_EQ(m.CurrentCommand(), "単独");
@@ -368,7 +433,7 @@ TEST_F(MacroForward, ATopLevelPageWithoutChildrenGoesNowhere) {
     EXPECT_FALSE(chosen);
 }
 
-TEST_F(MacroForward, ForwardTakesTheCurrentRecordAndBackRestoresTheResult) {
+TEST_P(MacroForward, ForwardTakesTheCurrentRecordAndBackRestoresTheResult) {
     OpenAndChoose("受注照会");
     auto orders = Orders(1);
     EXPECT_EQ(Forward(), TRUE);
@@ -401,7 +466,7 @@ TEST_F(MacroForward, ForwardTakesTheCurrentRecordAndBackRestoresTheResult) {
     EXPECT_EQ(m.CurrentCommand(), "受注");
 }
 
-TEST_F(MacroForward, AnEditPageTakesItsModeFromTheRightsOrTheFlag) {
+TEST_P(MacroForward, AnEditPageTakesItsModeFromTheRightsOrTheFlag) {
     struct Case {
         const char* what;
         SHORT type;
@@ -439,7 +504,7 @@ TEST_F(MacroForward, AnEditPageTakesItsModeFromTheRightsOrTheFlag) {
     }
 }
 
-TEST_F(MacroForward, ACookiePageInANewWindowTakesTheSavedVariableItems) {
+TEST_P(MacroForward, ACookiePageInANewWindowTakesTheSavedVariableItems) {
     lines->cookie = true;
     lines->newWindow = true;
     OpenAndChoose("受注照会");
@@ -463,12 +528,13 @@ TEST_F(MacroForward, ACookiePageInANewWindowTakesTheSavedVariableItems) {
     // A new window without the cookie asks for the values.
     Back();
     lines->cookie = false;
+    OpenAndChoose("受注照会");
     Orders(0);
     EXPECT_EQ(Forward(), TRUE);
     EXPECT_EQ(m.Prop<LONG>(&designer::CVantorCtrl::get_DispVariableItemDialog), TRUE);
 }
 
-TEST_F(MacroForward, AChainRunsEachPageOnceAndComesBackToWhereItStarted) {
+TEST_P(MacroForward, AChainRunsEachPageOnceAndComesBackToWhereItStarted) {
     file.execMode = 1;
     // 受注 -> 明細 -> 明細更新, then the next top-level page 単独 itself.
     OpenAndChoose("受注照会");
@@ -489,6 +555,9 @@ TEST_F(MacroForward, AChainRunsEachPageOnceAndComesBackToWhereItStarted) {
     m.ctrl().MacroHasChildren(BSTR(), &has);
     EXPECT_TRUE(has);
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents, MacroForward, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WrittenFile" : "InMemory"; });
 
 }  // namespace
 

@@ -12,3 +12,12 @@ namespace web {
 [[gnu::visibility("default")]] extern std::atomic<LONG> g_lNextCssFileID;
 
 }  // namespace web
+
+namespace web {
+
+// The ID that the next page given a new one receives (initially 1). Loading
+// a page raises it above that page's ID; a document adding its first
+// top-level page sets it back to 1.
+[[gnu::visibility("default")]] extern std::atomic<LONG> g_lNextPageID;
+
+}  // namespace web

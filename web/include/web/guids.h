@@ -19,6 +19,9 @@ inline constexpr CLSID CLSID_CssParagraphSetting = MakeGuid("B7ABACD8-34CC-4B5E-
 inline constexpr CLSID CLSID_CssPatternSetting = MakeGuid("6617B347-B0EE-4411-AC89-94CF11F05F88");
 inline constexpr CLSID CLSID_CssStyle = MakeGuid("B4F22014-F8EA-4A95-A329-CC6A8DD0DA02");
 inline constexpr CLSID CLSID_CssFile = MakeGuid("563784DA-F831-46F5-AD93-755FE44F2048");
+inline constexpr CLSID CLSID_Page = MakeGuid("55DA1557-C2DA-441A-AA0C-4D84904D37FD");
+inline constexpr CLSID CLSID_Format = MakeGuid("2250EB50-A614-456F-8CD0-EA7E6F949AAE");
+inline constexpr CLSID CLSID_QorWebFile = MakeGuid("F9727D9B-3531-4C39-BE36-E0D54D52833D");
 
 // Dual interfaces.
 inline constexpr IID IID_IQorFont = MakeGuid("0EEFB51F-4633-4383-B04E-88E1B98690A5");
@@ -32,3 +35,7 @@ inline constexpr IID IID_ICssParagraphSetting = MakeGuid("87013CE5-B27E-4F16-BFE
 inline constexpr IID IID_ICssPatternSetting = MakeGuid("FF169242-B2DD-44D1-A3E5-F8B705240102");
 inline constexpr IID IID_ICssStyle = MakeGuid("9948B4D6-53CA-4EA4-A180-265C75665369");
 inline constexpr IID IID_ICssFile = MakeGuid("551ED066-1EF6-48BF-A5B8-794889ABED6B");
+inline constexpr IID IID_IPage = MakeGuid("6240F29F-2FD7-4EEC-A8A7-B832E63CC99A");
+inline constexpr IID IID_IFormat = MakeGuid("63007315-7E74-419D-B2CF-9FB0EC41C7B7");
+inline constexpr IID IID_IQorWebFile = MakeGuid("235C696B-B065-4B0A-8E4F-1C0FBCF84569");
+inline constexpr IID IID_IScriptingContext = MakeGuid("D22778A7-F353-4CA6-AE68-FE89D49AB66B");

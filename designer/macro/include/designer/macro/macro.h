@@ -68,7 +68,7 @@ class MenuMacro {
     explicit MenuMacro(MacroContext* context) : context_(context) {}
 
     // -- the web-document object --
-    // A new one (the neighbours' maker, else the class "QorWebFile.QorWebFile"),
+    // A new one (the neighbours' maker, else the class "QorWeb.QorWebFile"),
     // or none.
     ComPtr<IDispatch> MakeDocument();
     // The object kept, made when first needed; false when it cannot be made.

@@ -1,0 +1,16 @@
+#pragma once
+// What the web document writes its compound files through: by default the
+// storages themselves. Tests put a filter there that fails a chosen call, to
+// show that a failed save leaves the file as it was.
+#include <functional>
+
+#include "com/unknown.h"
+#include "storage/storage.h"
+
+namespace web {
+
+using StorageFilter = std::function<ComPtr<IStorage>(IStorage*)>;
+// An empty filter restores the storages themselves.
+[[gnu::visibility("default")]] void SetDocumentStorageFilter(StorageFilter filter);
+
+}  // namespace web
