@@ -207,6 +207,7 @@ void RegisterControlStrings() {
         m.AddString(kIdsImportFailed, "%1 件のレコードでエラーが発生しました。");
         m.AddString(kIdsImportCutRecord,
                     "ファイルが引用符の中で終わっているため、レコードが途中までしかありません。");
+        m.AddString(kIdsImportNulValue, "列のデータに NUL 文字（文字コード 0）が含まれています。");
         m.AddString(kIdsImportBadText,
                     "'%1' を読み込めません。\nUTF-8 でも Shift_JIS でもない文字が含まれています。");
         m.AddString(kIdpFailedToOpenDoc, "'%1' を開けません。");

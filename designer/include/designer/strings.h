@@ -123,7 +123,8 @@ inline constexpr UINT kIdsNameSuffix = 135;
 
 // Importing records: the failed checks, the question about a failing
 // record, the report, the record element of an XML file; and our own texts
-// for a record cut inside quotes and a file in neither UTF-8 nor CP932.
+// for a record cut inside quotes, a file in neither UTF-8 nor CP932 and a
+// value holding a NUL.
 inline constexpr UINT kIdsImportWrongType = 20067;
 inline constexpr UINT kIdsImportNotNull = 20068;
 inline constexpr UINT kIdsImportOverLength = 20069;
@@ -134,6 +135,8 @@ inline constexpr UINT kIdsImported = 10002;
 inline constexpr UINT kIdsImportFailed = 10003;
 inline constexpr UINT kIdsImportCutRecord = 20970;
 inline constexpr UINT kIdsImportBadText = 20971;
+// A value holding a NUL character, refused by the result set.
+inline constexpr UINT kIdsImportNulValue = 20973;
 // A table whose name a drag block cannot hold whole stays out of the drag.
 inline constexpr UINT kIdsDragNameRefused = 20972;
 
