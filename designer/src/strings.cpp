@@ -83,6 +83,11 @@ void RegisterControlStrings() {
         m.AddString(kIdsProgramIExplore, "IExplore.exe");
         m.AddString(kIdsProgram123, "123w.exe");
         m.AddString(kIdsProgramChrome, "chrome.exe");
+        m.AddString(kIdsProgramRefused, "出力先のプログラム %s を起動しません。");
+        m.AddString(kIdsProgramNotAbsolute, "プログラムは絶対パスで指定してください。");
+        m.AddString(kIdsProgramMissing, "プログラムのファイルが見つかりません。");
+        m.AddString(kIdsProgramNotFile, "プログラムが通常のファイルではありません。");
+        m.AddString(kIdsProgramNotExecutable, "プログラムを実行する権限がありません。");
         m.AddString(kIdsSameColumnTwice,
                     "同一列が複数あるので、検索モード以外での検索はできません。");
         m.AddString(kIdsRecordLimit,

@@ -94,6 +94,12 @@ inline constexpr UINT kIdsOutputFileError = 20949;
 inline constexpr UINT kIdsProgramIExplore = 129;
 inline constexpr UINT kIdsProgram123 = 134;
 inline constexpr UINT kIdsProgramChrome = 136;
+// A program the output settings name that is not started, and why.
+inline constexpr UINT kIdsProgramRefused = 20974;
+inline constexpr UINT kIdsProgramNotAbsolute = 20975;
+inline constexpr UINT kIdsProgramMissing = 20976;
+inline constexpr UINT kIdsProgramNotFile = 20977;
+inline constexpr UINT kIdsProgramNotExecutable = 20978;
 inline constexpr const char* kSorelTitle = "ソレルレポート";
 // Applying result edits: refusals, the questions and the report, and what
 // stands after a failure on a driver that commits each statement (our own).
