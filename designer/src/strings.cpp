@@ -83,6 +83,11 @@ void RegisterControlStrings() {
         m.AddString(kIdsProgramIExplore, "IExplore.exe");
         m.AddString(kIdsProgram123, "123w.exe");
         m.AddString(kIdsProgramChrome, "chrome.exe");
+        m.AddString(kIdsProgramRefused, "出力先のプログラム %s を起動しません。");
+        m.AddString(kIdsProgramNotAbsolute, "プログラムは絶対パスで指定してください。");
+        m.AddString(kIdsProgramMissing, "プログラムのファイルが見つかりません。");
+        m.AddString(kIdsProgramNotFile, "プログラムが通常のファイルではありません。");
+        m.AddString(kIdsProgramNotExecutable, "プログラムを実行する権限がありません。");
         m.AddString(kIdsSameColumnTwice,
                     "同一列が複数あるので、検索モード以外での検索はできません。");
         m.AddString(kIdsRecordLimit,
@@ -207,6 +212,7 @@ void RegisterControlStrings() {
         m.AddString(kIdsImportFailed, "%1 件のレコードでエラーが発生しました。");
         m.AddString(kIdsImportCutRecord,
                     "ファイルが引用符の中で終わっているため、レコードが途中までしかありません。");
+        m.AddString(kIdsImportNulValue, "列のデータに NUL 文字（文字コード 0）が含まれています。");
         m.AddString(kIdsImportBadText,
                     "'%1' を読み込めません。\nUTF-8 でも Shift_JIS でもない文字が含まれています。");
         m.AddString(kIdpFailedToOpenDoc, "'%1' を開けません。");

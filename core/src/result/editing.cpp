@@ -73,6 +73,12 @@ SHORT CQueryData::StoreValue(LONG physical, LONG lColumn, std::string_view text,
         UpdateWarning(record);
         return INPUT_NOT_EDITRECORD;
     }
+    // Refused before any other check, so that the message names the NUL.
+    if (std::optional<std::string> message = result::NulMessage(text)) {
+        m_LastInputError = std::move(*message);
+        info->put_LastError(INPUT_INCORRECT_DATA);
+        return INPUT_INCORRECT_DATA;
+    }
     DATA_TYPE dataType = TYPE_UNKNOWN;
     info->get_DataType(&dataType);
     if (dataType == TYPE_NUM && !text.empty() && !result::IsDecimalNumber(text))

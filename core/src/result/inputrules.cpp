@@ -23,6 +23,9 @@ constexpr const char kMsgOver[] = "%d%s以上でなくてはいけません。";
 constexpr const char kMsgUnder[] = "%d%s未満でなくてはいけません。";                     // 20010
 constexpr const char kMsgNotNumeric[] = "半角数値以外の文字が入力されいます。";          // 20011
 constexpr const char kMsgNotInList[] = "指定された値 %s が選択肢にありません。";         // 20012
+// Our own: every reader of a cell takes it as a C string, so such a value
+// would be kept cut at its NUL.
+constexpr const char kMsgNulCharacter[] = "NUL 文字（文字コード 0）を含む値は設定できません。";
 
 constexpr const char kUnitCharacters[] = "文字";
 
@@ -163,6 +166,11 @@ std::string NotInListMessage(std::string_view value) {
     const std::string pattern = kMsgNotInList;
     const std::size_t at = pattern.find("%s");
     return pattern.substr(0, at) + std::string(value) + pattern.substr(at + 2);
+}
+
+std::optional<std::string> NulMessage(std::string_view text) {
+    if (text.find('\0') == std::string_view::npos) return std::nullopt;
+    return std::string(kMsgNulCharacter);
 }
 
 }  // namespace result

@@ -24,6 +24,10 @@ double LeadingNumber(std::string_view text);
 std::optional<std::string> RuleMessage(INPUT_DATA_KIND kind, INPUT_DATA_RULE rule, LONG min,
                                        LONG max, std::string_view text);
 
+// The message refusing a value that holds a NUL character, or nothing when
+// it holds none.
+std::optional<std::string> NulMessage(std::string_view text);
+
 // The message of a select-list value that is not in the list.
 std::string NotInListMessage(std::string_view value);
 

@@ -66,6 +66,7 @@ TEST(QueryDataInput, ChecksOfAValue) {
         std::string message;
     };
     const std::string x75(75, 'x');
+    const std::string kNulRefused = "NUL 文字（文字コード 0）を含む値は設定できません。";
     const Case cases[] = {
         {text, DB_ORACLE, 0, "", "abcde", 0, ""},
         {text, DB_ORACLE, 0, "", "abcdef", -5, ""},
@@ -107,6 +108,12 @@ TEST(QueryDataInput, ChecksOfAValue) {
         {rule(INPUT_RULE_BELOW, 5, 0), DB_ORACLE, 0, "", "6", -300, "5以下でなくてはいけません。"},
         {rule(INPUT_RULE_UNDER, 5, 0), DB_ORACLE, 0, "", "5", -300, "5未満でなくてはいけません。"},
         {rule(INPUT_RULE_UNDER, 5, 0), DB_ORACLE, 0, "", "4", 0, ""},
+        // A NUL inside a value, typed, pasted, imported or set by a caller,
+        // is refused whole rather than kept cut at it, before any other check.
+        {text, DB_ORACLE, 0, "", std::string("ab\0cd", 5), -300, kNulRefused},
+        {text, DB_ORACLE, 0, "", std::string("\0", 1), -300, kNulRefused},
+        {number, DB_ORACLE, 0, "", std::string("12\0x", 4), -300, kNulRefused},
+        {length2to4, DB_ORACLE, 0, "", std::string("abc\0", 4), -300, kNulRefused},
         // The limit plus one is formatted without overflow.
         {rule(INPUT_RULE_OVER, 2147483647, 0), DB_ORACLE, 0, "", "7", -300,
          "2147483648以上でなくてはいけません。"},

@@ -348,7 +348,15 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
     };
 
     if (!ok) {
-        transact(ZAN_TRANSACT_ROLLBACK);
+        if (edits_.failed) {
+            // The failure has been told; a rollback failing after it (the
+            // data source undid the work itself on a full disk and has none
+            // left, or the connection is gone) would hide its cause.
+            LONG ignored = 0;
+            if (api) api->Transact(ZAN_TRANSACT_ROLLBACK, &ignored);
+        } else {
+            transact(ZAN_TRANSACT_ROLLBACK);
+        }
         // On a driver that commits each statement, what ran before the
         // failure stands: the report says what, and the result set, which
         // no longer matches the table, goes.

@@ -375,6 +375,72 @@ TEST_P(RealEdits, LiteralTextComesBackAsEntered) {
     EXPECT_EQ(Table(kRead), expected);
 }
 
+// A write that fails because the database is full (SQLite held to a few
+// pages, which then undoes the whole transaction itself) or because the
+// connection is gone (the server ends the PostgreSQL session) is told by its
+// cause in the data source's words: the rollback failing after it does not
+// bury it, and the SQL is not blamed.
+TEST_P(RealEdits, AFullDatabaseOrALostConnectionIsToldByItsCause) {
+    ASSERT_TRUE(db_.ok());
+    const bool sqlite = GetParam() == Kind::Sqlite;
+    db_.Shell("CREATE TABLE big (id INTEGER, body VARCHAR(4000))");
+    // The session carries a name of its own, so that only it is ended.
+    const std::string session = "vantor_" + db_.schema();
+    std::string server = db_.logon().server;
+    if (!sqlite) server.insert(server.rfind('}'), "; SET application_name TO " + session);
+    auto logon = coretest::Create<ILogonInfo>(CLSID_LogonInfo);
+    logon->put_Server(BSTR(server));
+    logon->put_UserID(BSTR(db_.logon().user));
+    logon->put_Password(BSTR(db_.logon().password));
+    LONG connected = 0, ok = 0;
+    data_->Connect(logon.get(), &connected, &ok);
+    ASSERT_EQ(ok, 1);
+    UseTable("big", {{"id", TYPE_NUM, 4, 10}, {"body", TYPE_SBCS, 12, 4000}});
+    ComPtr<IQueryData> result = Run(1);
+    ASSERT_TRUE(result);
+    const std::string body(3000, 'x');
+    Set(result.get(), 0, 0, "1");
+    Set(result.get(), 0, 1, body.c_str());
+    for (int i = 2; i <= 8; ++i) Append(result.get(), {std::to_string(i).c_str(), body.c_str()});
+
+    auto api = ComPtr<IVantorData>(data_).As<IQorApi>();
+    ASSERT_TRUE(api);
+    if (sqlite) {
+        LONG ret = -1, processed = 0;
+        api->SetOption(ZAN_OPTION_ANY_STATEMENT, nullptr, 1, &ret);
+        ASSERT_EQ(ret, ZAN_OK);
+        VARIANT sizes, names, types, scales;
+        ASSERT_EQ(api->QuerySQL(ZAN_TRCTL_AUTO, BSTR("PRAGMA max_page_count = 3"), &sizes, &names,
+                                &types, &scales, &processed, &ret),
+                  S_OK);
+        ASSERT_EQ(ret, ZAN_OK);
+    } else {
+        ASSERT_EQ(db_.ShellQuery("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                 "WHERE application_name = '" +
+                                 session + "'"),
+                  "1\n");
+    }
+
+    boxes_->Clear();
+    boxes_->Answer(IDYES);
+    boxes_->Answer(IDYES);
+    EXPECT_EQ(Update(), FALSE);
+    const std::string told = ctrl().lastErrorText();
+    if (sqlite) {
+        EXPECT_NE(told.find("database or disk is full"), std::string::npos) << told;
+    } else {
+        EXPECT_EQ(told.rfind("データベースとの接続が切れました。", 0), 0u) << told;
+        EXPECT_NE(told.find("connection has been lost"), std::string::npos) << told;
+    }
+    ASSERT_FALSE(boxes_->Shown().empty());
+    EXPECT_EQ(boxes_->Shown().back().text, told);
+    for (const ui::MessageBoxRequest& box : boxes_->Shown()) {
+        EXPECT_EQ(box.text.find("rollback"), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find("SQL文を確認"), std::string::npos) << box.text;
+    }
+    EXPECT_EQ(Table("SELECT count(*) FROM big"), "0\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, RealEdits, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const auto& info) { return db2test::KindName(info.param); });
 

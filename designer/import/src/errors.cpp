@@ -26,7 +26,7 @@ int CImportErrorArray::FailedRecordCount() const {
     return count;
 }
 
-std::string ImportErrorMessage(int code) {
+std::string ImportErrorMessage(int code, std::string_view value) {
     switch (code) {
         case INPUT_WRONG_TYPE:
             return ControlString(kIdsImportWrongType);
@@ -35,7 +35,8 @@ std::string ImportErrorMessage(int code) {
         case INPUT_OVER_LENGTH:
             return ControlString(kIdsImportOverLength);
         case INPUT_INCORRECT_DATA:
-            return ControlString(kIdsImportRuleBroken);
+            return ControlString(value.find('\0') == std::string_view::npos ? kIdsImportRuleBroken
+                                                                            : kIdsImportNulValue);
         case kImportCutRecord:
             return ControlString(kIdsImportCutRecord);
         default:

@@ -302,7 +302,8 @@ BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
             SHORT code = 0;
             run.result->SetRecordColumnIndex(r, static_cast<LONG>(c), BSTR(fields[field]), &code);
             if (code < 0) {
-                run.errors.Add({code, line, static_cast<int>(c) + 1, ImportErrorMessage(code)});
+                run.errors.Add(
+                    {code, line, static_cast<int>(c) + 1, ImportErrorMessage(code, fields[field])});
             }
         }
         if (file.RecordCut()) {
@@ -382,10 +383,11 @@ BOOL CVantorCtrl::ImportXml(SHORT, BOOL, const std::string& path) {
             VARIANT value;
             SafeArrayGetElement(values.parray, &i, &value);
             SHORT code = 0;
-            run.result->SetRecordColumnIndex(r, column, BSTR(TextOf(value)), &code);
+            const std::string text = TextOf(value);
+            run.result->SetRecordColumnIndex(r, column, BSTR(text), &code);
             if (code < 0) {
                 run.errors.Add({code, static_cast<int>(k) + 1, static_cast<int>(column) + 1,
-                                ImportErrorMessage(code)});
+                                ImportErrorMessage(code, text)});
                 failed = true;
             }
         }

@@ -236,3 +236,20 @@ TEST_F(TextImport, Cp932FileReadsAsUtf8) {
 }
 
 }  // namespace
+
+// A field holding a NUL is refused whole, with a text that says so, never
+// kept cut at the NUL; the other fields of the file come in as usual.
+TEST_F(TextImport, FieldHoldingANulIsRefusedNotCut) {
+    AcceptMatching();
+    Answer(IDYES);
+    KeepReport();
+    const std::string file = std::string("1,a\0b,5,C1\n2,b,5,C2\n", 20);
+    EXPECT_EQ(Import(0, FALSE, File(file)), TRUE);
+    EXPECT_EQ(Records(result.get()), (std::vector<std::string>{"2|b|5|C2"}));
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0],
+              "1 番目のレコードにエラーがあります。2 番目の列のデータに NUL 文字（文字コード "
+              "0）が含まれています。\nエラーをスキップしますか？");
+    EXPECT_EQ(report,
+              "1 件のレコードをインポートしました。\n1 件のレコードでエラーが発生しました。");
+}

@@ -94,6 +94,12 @@ inline constexpr UINT kIdsOutputFileError = 20949;
 inline constexpr UINT kIdsProgramIExplore = 129;
 inline constexpr UINT kIdsProgram123 = 134;
 inline constexpr UINT kIdsProgramChrome = 136;
+// A program the output settings name that is not started, and why.
+inline constexpr UINT kIdsProgramRefused = 20974;
+inline constexpr UINT kIdsProgramNotAbsolute = 20975;
+inline constexpr UINT kIdsProgramMissing = 20976;
+inline constexpr UINT kIdsProgramNotFile = 20977;
+inline constexpr UINT kIdsProgramNotExecutable = 20978;
 inline constexpr const char* kSorelTitle = "ソレルレポート";
 // Applying result edits: refusals, the questions and the report, and what
 // stands after a failure on a driver that commits each statement (our own).
@@ -123,7 +129,8 @@ inline constexpr UINT kIdsNameSuffix = 135;
 
 // Importing records: the failed checks, the question about a failing
 // record, the report, the record element of an XML file; and our own texts
-// for a record cut inside quotes and a file in neither UTF-8 nor CP932.
+// for a record cut inside quotes, a file in neither UTF-8 nor CP932 and a
+// value holding a NUL.
 inline constexpr UINT kIdsImportWrongType = 20067;
 inline constexpr UINT kIdsImportNotNull = 20068;
 inline constexpr UINT kIdsImportOverLength = 20069;
@@ -134,6 +141,8 @@ inline constexpr UINT kIdsImported = 10002;
 inline constexpr UINT kIdsImportFailed = 10003;
 inline constexpr UINT kIdsImportCutRecord = 20970;
 inline constexpr UINT kIdsImportBadText = 20971;
+// A value holding a NUL character, refused by the result set.
+inline constexpr UINT kIdsImportNulValue = 20973;
 // A table whose name a drag block cannot hold whole stays out of the drag.
 inline constexpr UINT kIdsDragNameRefused = 20972;
 

@@ -159,6 +159,28 @@ bool CVantorCtrl::OutputSteps::ProgramFor(CVantorCtrl& c, const OutputSettings& 
     }
 }
 
+void CVantorCtrl::OutputSteps::RefuseProgram(CVantorCtrl& c, const std::string& program) {
+    UINT reason = kIdsProgramNotExecutable;
+    switch (shell::ProgramProblem(program)) {
+        case EINVAL:
+            reason = kIdsProgramNotAbsolute;
+            break;
+        case ENOENT:
+            reason = kIdsProgramMissing;
+            break;
+        case EISDIR:
+        case ENOEXEC:
+            reason = kIdsProgramNotFile;
+            break;
+        default:
+            break;
+    }
+    std::string text = ControlString(kIdsProgramRefused);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, program);
+    Fail(c, text + "\n" + ControlString(reason));
+}
+
 void CVantorCtrl::OutputSteps::Start(CVantorCtrl& c, const std::string& program,
                                      const std::string& file, bool passFile) {
     ProgramLauncher* launcher = c.neighbours_.launcher;
@@ -565,6 +587,8 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
         } else if (startable) {
             OutputSteps::Start(*this, program, file,
                                s.detail != kApplicationSorelLookup || program.empty());
+        } else {
+            OutputSteps::RefuseProgram(*this, program);
         }
     }
     return finish(TRUE, true);
@@ -708,7 +732,11 @@ BOOL CVantorCtrl::OutputResultSet(CFetchParam& param) {
             }
             file = page;
         }
-        if (startable) OutputSteps::Start(*this, program, file, true);
+        if (startable) {
+            OutputSteps::Start(*this, program, file, true);
+        } else {
+            OutputSteps::RefuseProgram(*this, program);
+        }
         return TRUE;
     }
     if (s.kind == kOutputFile) {

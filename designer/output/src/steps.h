@@ -60,6 +60,9 @@ struct CVantorCtrl::OutputSteps {
     // the associated program; false when the settings name a program that
     // may not start.
     static bool ProgramFor(CVantorCtrl& c, const OutputSettings& s, std::string* program);
+    // Tells why a program the settings name is not started; the output
+    // itself stands.
+    static void RefuseProgram(CVantorCtrl& c, const std::string& program);
     // Starts the program with the file, or the associated program of the
     // file when none is named.
     static void Start(CVantorCtrl& c, const std::string& program, const std::string& file,

@@ -10,6 +10,7 @@
 #include "designer/output/outside.h"
 #include "outputtest.h"
 #include "text/encoding.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -213,6 +214,61 @@ TEST_F(RealOutput, EachApplicationGetsItsFileAndProgram) {
             EXPECT_EQ(bytes, Utf8ToCp932(page).value_or(""));
         }
     }
+}
+
+// A program the settings name that may not start is not started, and the
+// user is told which and why; the file is written all the same.
+TEST_F(RealOutput, ARefusedProgramIsNamedWithItsReason) {
+    auto boxes = std::make_shared<ui::ScriptedMessageBoxes>();
+    ui::SetMessageBoxBackend(boxes);
+    const std::string plain = Path("plain");
+    WriteFileBytes(plain, "#!/bin/sh\n");
+    ::chmod(plain.c_str(), 0644);
+    const std::string folder = Path("folder");
+    std::filesystem::create_directory(folder);
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0700), 0);
+    const std::string missing = Path("missing/app");
+    struct Case {
+        const char* name;
+        short detail;
+        std::string program;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"relative", 3, "bin/app", "プログラムは絶対パスで指定してください。"},
+        {"missing", 3, missing, "プログラムのファイルが見つかりません。"},
+        {"a folder", 3, folder, "プログラムが通常のファイルではありません。"},
+        {"a FIFO", 3, fifo, "プログラムが通常のファイルではありません。"},
+        {"not executable", 3, plain, "プログラムを実行する権限がありません。"},
+        {"lookup program", 6, "lookup.exe", "プログラムは絶対パスで指定してください。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->Clear();
+        launcher_.started.clear();
+        launcher_.opened.clear();
+        Output(1, c.detail);
+        if (c.detail == 3) output_->put_UserApp(BSTR(c.program));
+        if (c.detail == 6) {
+            WriteFileBytes(folder_.module() / "SorelApp.ini",
+                           "[Lookup]\r\nModulePath=" + c.program + "\r\n");
+            output_->put_FormPathName(BSTR(Path("form.rpt")));
+        }
+        Apply();
+        EXPECT_EQ(Run(), TRUE);
+        EXPECT_TRUE(launcher_.started.empty());
+        EXPECT_TRUE(launcher_.opened.empty());
+        const std::string text =
+            "出力先のプログラム " + c.program + " を起動しません。\n" + c.reason;
+        ASSERT_EQ(boxes->Shown().size(), 1u);
+        EXPECT_EQ(boxes->Shown()[0].text, text);
+        EXPECT_EQ(ctrl().lastErrorText(), text);
+        if (c.detail == 6) {
+            EXPECT_EQ(ReadFileBytes(Path("form.csv")), kCsv);
+        }
+    }
+    ui::SetMessageBoxBackend(nullptr);
 }
 
 TEST_F(RealOutput, TheLookupProgramOfTheSettingsFileStartsWithoutArguments) {

@@ -21,6 +21,9 @@ constexpr SQLUSMALLINT kStmtTxnIsolation = 1261;
 constexpr SQLUSMALLINT kMaxConnections = 1262;
 constexpr SQLULEN kMaxConnectionsValue = 254;
 constexpr SQLUSMALLINT kIdentifierQuoteChar = 29;
+// Whether the connection is known to be lost (ODBC 3.5's connection-dead
+// attribute; 1: lost); a data source without it answers an error.
+constexpr SQLUSMALLINT kConnectionDead = 1209;
 
 // The piece a long value grows by.
 constexpr std::size_t kLongStep = 10240;
@@ -128,11 +131,20 @@ void Driver::Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt,
                      const std::vector<std::string>& secrets) {
     c.error.SetMessage(id);
     if (!c.env) return;
+    struct Record {
+        std::string state;
+        long native = 0;
+        std::string text;
+    };
+    // The records are read before the connection is asked anything, which
+    // would clear them; no more than the text can hold.
+    std::vector<Record> records;
+    std::size_t bytes = 0;
     // The state and message buffers are this call's own, so that connections
     // composing at once never share them.
     SQLCHAR state[6];
     SQLCHAR message[1024];
-    for (;;) {
+    while (bytes <= c.error.Room()) {
         std::memset(state, 0, sizeof state);
         SQLINTEGER native = 0;
         SQLSMALLINT length = 0;
@@ -142,22 +154,56 @@ void Driver::Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt,
         }
         const auto capped = static_cast<std::size_t>(
             std::clamp<SQLSMALLINT>(length, 0, static_cast<SQLSMALLINT>(sizeof message - 1)));
-        const std::string text =
-            Masked(std::string(reinterpret_cast<const char*>(message),
-                               strnlen(reinterpret_cast<const char*>(message), capped)),
-                   secrets);
+        Record r{std::string(reinterpret_cast<const char*>(state),
+                             strnlen(reinterpret_cast<const char*>(state), 5)),
+                 static_cast<long>(native),
+                 Masked(std::string(reinterpret_cast<const char*>(message),
+                                    strnlen(reinterpret_cast<const char*>(message), capped)),
+                        secrets)};
+        bytes += Cp932ByteCount(r.text) + 17;
+        records.push_back(std::move(r));
+    }
+    if (const std::int32_t cause = Cause(c, id, records.empty() ? "" : records[0].state);
+        cause != id) {
+        c.error.SetMessage(cause);
+    }
+    for (const Record& r : records) {
         // A record is added only while it leaves room for the next one's head.
-        if (Cp932ByteCount(text) + 17 > c.error.Room()) break;
+        if (Cp932ByteCount(r.text) + 17 > c.error.Room()) break;
         c.error.Append("\r\n");
-        c.error.Append(std::string_view(reinterpret_cast<const char*>(state),
-                                        strnlen(reinterpret_cast<const char*>(state), 5)));
+        c.error.Append(r.state);
         c.error.Append(",");
-        c.error.Append(std::to_string(static_cast<long>(native)));
-        if (!text.empty()) {
+        c.error.Append(std::to_string(r.native));
+        if (!r.text.empty()) {
             c.error.Append("\r\n");
-            c.error.Append(text);
+            c.error.Append(r.text);
         }
     }
+}
+
+std::int32_t Driver::Cause(Db2Connection& c, std::int32_t step, std::string_view state) {
+    switch (step) {
+        case kMsgAllocEnv:
+        case kMsgAllocConnect:
+        case kMsgConnect:
+        case kMsgDisconnect:
+        case kMsgFreeConnect:
+        case kMsgFreeEnv:
+            return step;
+        default:
+            break;
+    }
+    if (state.substr(0, 2) == "08" || state == "57P01" || state == "57P02" || state == "57P03") {
+        return kMsgConnectionLost;
+    }
+    if (state == "53100") return kMsgDiskFull;
+    // A data source may give a general state for a lost connection (psqlODBC
+    // under ODBC 2 calls: S1000): the connection itself is asked.
+    SQLULEN dead = 0;
+    if (c.dbc && Ok(cli_.GetConnectOption(c.dbc, kConnectionDead, &dead)) && dead == 1) {
+        return kMsgConnectionLost;
+    }
+    return step;
 }
 
 // Connecting --------------------------------------------------------------

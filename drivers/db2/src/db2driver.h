@@ -71,6 +71,10 @@ enum MessageId : std::int32_t {
     kMsgCatalog = 220,
     kMsgOption = 230,
     kMsgLoadsLibrary = 231,
+    // Said in place of the failing step's message when the data source's
+    // first diagnostic names the cause: the statement was not at fault.
+    kMsgConnectionLost = 232,
+    kMsgDiskFull = 233,
     kMsgPrepare = 503,
     kMsgBindParameter = 504,
     kMsgRowCount = 505,
@@ -269,6 +273,10 @@ class Driver {
                       const char* password);
     void Compose(Db2Connection& c, std::int32_t id, SQLHSTMT stmt,
                  const std::vector<std::string>& secrets = {});
+    // The message of a failed step: the step's own, or the cause when the
+    // first state or the connection tells it (a lost connection, a full
+    // database) and the step is part of the work, not the connect or its end.
+    std::int32_t Cause(Db2Connection& c, std::int32_t step, std::string_view state);
     // Whether every DRIVER of the text names a driver the driver manager's
     // configuration registers.
     bool RegisteredDriverNamed(Db2Connection& c, std::string_view text);

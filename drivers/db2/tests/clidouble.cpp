@@ -38,9 +38,9 @@ SQLRETURN CliDouble::SetConnectOption(SQLHDBC, SQLUSMALLINT option, SQLULEN valu
     if (option == SQL_AUTOCOMMIT) autoCommitChanges.push_back(value);
     return SQL_SUCCESS;
 }
-SQLRETURN CliDouble::GetConnectOption(SQLHDBC, SQLUSMALLINT, SQLPOINTER value) {
+SQLRETURN CliDouble::GetConnectOption(SQLHDBC, SQLUSMALLINT option, SQLPOINTER value) {
     if (Fails("GetConnectOption")) return SQL_ERROR;
-    *static_cast<SQLULEN*>(value) = autoCommit;
+    *static_cast<SQLULEN*>(value) = option == kConnectionDeadOption ? connectionDead : autoCommit;
     return SQL_SUCCESS;
 }
 SQLRETURN CliDouble::Connect(SQLHDBC, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,

@@ -34,6 +34,9 @@ class CliDouble : public db2::Cli {
     // Long values answer SQL_NO_TOTAL while more remains.
     bool noTotal = false;
     SQLULEN autoCommit = 0;
+    // What the connection-dead option answers (1: the connection is lost).
+    static constexpr SQLUSMALLINT kConnectionDeadOption = 1209;
+    SQLULEN connectionDead = 0;
     std::string dbms = "DB2/LINUX";
     // A connection text holding this is refused (empty: none is).
     std::string refusedKey;

@@ -226,6 +226,72 @@ TEST_F(DoubleTest, FailingCommitsAndDropsEndTheQueryWithTheirMessages) {
     }
 }
 
+// A step that fails because the connection went or the database has no
+// room left says so, ahead of the data source's own words; a statement
+// the database refuses still asks for the SQL to be checked, and a connect
+// that cannot be made keeps its own message.
+TEST_F(DoubleTest, ALostConnectionOrAFullDatabaseIsToldAsTheCause) {
+    struct Case {
+        const char* failing;
+        const char* state;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ExecDirect", "57P01", "データベースとの接続が切れました。"},
+        {"ExecDirect", "08S01", "データベースとの接続が切れました。"},
+        {"Execute", "08003", "データベースとの接続が切れました。"},
+        {"Commit", "57P02", "データベースとの接続が切れました。"},
+        {"Execute", "53100", "データベースの領域が足りないため、書き込めませんでした。"},
+        {"ExecDirect", "42601", "SQLExecDirect でエラーになりました。SQL文を確認してください。"},
+        {"Execute", "HY000", "SQLExecute でエラーになりました。"},
+        {"Connect", "08001", "SQLConnect でエラーになりました。"},
+        // A general state from a connection that says it is lost.
+        {"ExecDirect", "S1000 dead", "データベースとの接続が切れました。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + " " + c.state);
+        const std::string state = std::string(c.state).substr(0, 5);
+        cli_.connectionDead = std::string(c.state).size() > 5 ? 1 : 0;
+        cli_.failureRecords = {{state, 7, "the data source's own words"}};
+        const std::string failing = c.failing;
+        std::int32_t h = 0;
+        std::int32_t rows = 0;
+        if (failing == "Connect") {
+            cli_.failures["Connect"] = 1;
+            char server[16] = "SAMPLE";
+            ASSERT_EQ(driver_.Connect(server, sizeof server, "u", "p", &h), ZAN_ERROR);
+        } else {
+            h = Connect();
+            if (failing == "ExecDirect") {
+                cli_.failures["ExecDirect"] = 1;
+                EXPECT_EQ(driver_.QuerySql(h, ZAN_TRCTL_USER, "UPDATE T SET A = 1", nullptr,
+                                           nullptr, &rows),
+                          ZAN_ERROR);
+            } else if (failing == "Execute") {
+                ASSERT_EQ(driver_.PrepareExecute(h, ZAN_SQL_PREPARE, ZAN_TRCTL_USER,
+                                                 "UPDATE T SET A = ?", nullptr, 0, nullptr),
+                          ZAN_OK);
+                const std::int32_t types[] = {db2::kInteger};
+                const std::int32_t lengths[] = {10};
+                const std::int32_t scales[] = {0};
+                ASSERT_EQ(driver_.SetParam(h, 1, types, lengths, scales), ZAN_OK);
+                std::string one = "1";
+                ZanValue v{one.data(), 0, one.size()};
+                cli_.failures["Execute"] = 1;
+                EXPECT_EQ(driver_.PrepareExecute(h, ZAN_SQL_EXECUTE, 0, nullptr, &v, 1, &rows),
+                          ZAN_ERROR);
+            } else {
+                cli_.failures["Commit"] = 1;
+                EXPECT_EQ(driver_.Transact(h, ZAN_TRANSACT_COMMIT), ZAN_ERROR);
+            }
+        }
+        EXPECT_EQ(Error(h),
+                  std::string(c.message) + "\r\n" + state + ",7\r\nthe data source's own words");
+        cli_.failures.clear();
+        driver_.Disconnect(h);
+    }
+}
+
 TEST_F(DoubleTest, DiagnosticsStopBeforeTheTextOutgrowsItsSize) {
     cli_.failureRecords.clear();
     for (int i = 0; i < 20; ++i) {

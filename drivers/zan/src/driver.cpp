@@ -82,6 +82,8 @@ constexpr Message kDb2Messages[] = {
     {220, "SQLGetTypeInfo でエラーになりました。"},
     {230, "オプションの設定でエラーになりました。"},
     {231, "接続文字列がライブラリを読み込む指定を含むため、接続しません。"},
+    {232, "データベースとの接続が切れました。"},
+    {233, "データベースの領域が足りないため、書き込めませんでした。"},
     {501, "SQLDataSources でエラーになりました。"},
     {503, "SQLPrepare でエラーになりました。"},
     // A failing parameter binding reports 504; the table had no text for it.

@@ -14,11 +14,17 @@ extern char** environ;
 
 namespace shell {
 
-bool IsStartableProgram(const std::string& path) {
-    if (path.empty() || path.front() != '/') return false;
+int ProgramProblem(const std::string& path) {
+    if (path.empty() || path.front() != '/') return EINVAL;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return ::access(path.c_str(), X_OK) == 0;
+    if (::stat(path.c_str(), &st) != 0) return errno == EACCES ? EACCES : ENOENT;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return ENOEXEC;
+    return ::access(path.c_str(), X_OK) == 0 ? 0 : EACCES;
+}
+
+bool IsStartableProgram(const std::string& path) {
+    return ProgramProblem(path) == 0;
 }
 
 std::string FindProgramOnPath(std::string_view name) {

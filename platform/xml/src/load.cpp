@@ -105,6 +105,41 @@ std::size_t OffsetOf(pugi::xml_node n) {
     return at < 0 ? std::string_view::npos : static_cast<std::size_t>(at);
 }
 
+// The offset of the first character reference to code 0 ("&#0;", "&#x00;")
+// outside comments, CDATA sections and processing instructions, where a
+// reference is plain text; npos when there is none. XML allows no such
+// character, and pugixml would keep it in a value that every reader then
+// takes as ending there.
+std::size_t NulReferenceAt(std::string_view text) {
+    std::size_t i = 0;
+    while ((i = text.find_first_of("<&", i)) != std::string_view::npos) {
+        if (text[i] == '<') {
+            std::string_view close;
+            if (text.substr(i, 4) == "<!--") close = "-->";
+            if (text.substr(i, 9) == "<![CDATA[") close = "]]>";
+            if (text.substr(i, 2) == "<?") close = "?>";
+            if (close.empty()) {
+                ++i;
+                continue;
+            }
+            i = text.find(close, i + 2);
+            if (i == std::string_view::npos) return i;
+            i += close.size();
+            continue;
+        }
+        std::size_t j = i + 1;
+        if (j < text.size() && text[j] == '#') {
+            ++j;
+            if (j < text.size() && text[j] == 'x') ++j;
+            const std::size_t digits = j;
+            while (j < text.size() && text[j] == '0') ++j;
+            if (j > digits && j < text.size() && text[j] == ';') return i;
+        }
+        i = j;
+    }
+    return std::string_view::npos;
+}
+
 // Walks the parsed tree without recursion and checks what pugixml does not.
 std::optional<Failure> Check(const pugi::xml_document& doc, std::string_view text) {
     std::size_t roots = 0;
@@ -238,6 +273,9 @@ bool Document::LoadXml(std::string_view text, ParseError* error) {
         std::string before;
         Failure f = BadBytes(text, false, &before);
         return refuse(f);
+    }
+    if (const std::size_t at = NulReferenceAt(text); at != std::string_view::npos) {
+        return refuse(Failure{XML_E_CHARACTER, "文字コード 0 の文字参照は XML で使えません。", at});
     }
     pugi::xml_document& doc = state_->doc;
     const pugi::xml_parse_result result =

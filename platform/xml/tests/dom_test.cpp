@@ -60,6 +60,16 @@ TEST(XmlLoad, EachEncodingReadsTheSameText) {
     }
 }
 
+// Where "&#0;" is plain text (a comment, CDATA) it is kept as written, and
+// references to other codes are read as their characters.
+TEST(XmlLoad, OnlyAReferenceToCodeZeroIsRefused) {
+    xml::Document doc;
+    xml::ParseError error;
+    ASSERT_TRUE(doc.LoadBytes("<!-- &#0; --><a><![CDATA[&#0;]]>&#10;&#x30;<?p &#x0;?></a>", &error))
+        << error.reason;
+    EXPECT_EQ(doc.DocumentElement().Text(), "&#0;\n0");
+}
+
 // What a load refuses: the reason ends with a line break, and the place is
 // the line and the position in characters of the fault.
 TEST(XmlLoad, BrokenInputs) {
@@ -98,6 +108,9 @@ TEST(XmlLoad, BrokenInputs) {
         {"two roots", "<a/>\n<b/>", xml::XML_E_SYNTAX, 2, 2},
         {"repeated attribute", "<a x=\"1\" x=\"2\"/>", xml::XML_E_SYNTAX, 1, 2},
         {"control character", "<a>\x01</a>", xml::XML_E_CHARACTER, 1, 4},
+        // A reference to code 0 would be kept as a value cut at it.
+        {"reference to code 0", "<a>\n x&#0;y</a>", xml::XML_E_CHARACTER, 2, 3},
+        {"hexadecimal reference to code 0", "<a b=\"&#x000;\"/>", xml::XML_E_CHARACTER, 1, 7},
         {"bad name", "<a><1b/></a>", xml::XML_E_SYNTAX, 1, 5},
     };
     for (const Case& c : cases) {

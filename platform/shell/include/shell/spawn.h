@@ -8,6 +8,12 @@
 
 namespace shell {
 
+// Why the path may not be started as a program: 0 when it may; EINVAL when
+// it is not absolute, ENOENT when nothing is there, EISDIR for a folder,
+// ENOEXEC for another file that is not a regular one, EACCES when this user
+// may not execute it.
+int ProgramProblem(const std::string& path);
+
 // Whether the path names a program that may be started: absolute, an
 // existing regular file (after links), executable by this user.
 bool IsStartableProgram(const std::string& path);

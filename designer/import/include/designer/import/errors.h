@@ -2,6 +2,7 @@
 // The failed input checks of an import, the texts built from them and the
 // import's report.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/types.h"
@@ -37,9 +38,11 @@ class CImportErrorArray {
     std::vector<CImportError> errors_;
 };
 
-// The text of a failed check's code: the messages of the type, not-null,
-// length and input-rule checks, of a cut record; "" for any other code.
-std::string ImportErrorMessage(int code);
+// The text of a failed check's code for the value refused: the messages of
+// the type, not-null, length and input-rule checks (a value holding a NUL
+// being refused by the input rule of every column, with its own text), of a
+// cut record; "" for any other code.
+std::string ImportErrorMessage(int code, std::string_view value = {});
 
 // The question asked about a failing record, from its last error.
 std::string ImportPromptText(const CImportError& error);
