@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+inline namespace SHARED_ITEMS_NS {
+
 namespace {
 
 std::string Describe(HRESULT hr) {
@@ -14,3 +16,5 @@ std::string Describe(HRESULT hr) {
 
 ComError::ComError(HRESULT hr, const IID& iid)
     : std::runtime_error(Describe(hr)), hr_(hr), iid_(iid) {}
+
+}  // namespace SHARED_ITEMS_NS

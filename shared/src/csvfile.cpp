@@ -7,6 +7,8 @@
 #include "text/csv.h"
 #include "text/encoding.h"
 
+inline namespace SHARED_ITEMS_NS {
+
 namespace {
 
 constexpr const char kLineEnd[] = "\r\n";
@@ -145,3 +147,5 @@ BOOL CCsvFile::WriteRecord(const std::vector<std::string>& fields, bool typed) {
     WriteBytes(*bytes);
     return TRUE;
 }
+
+}  // namespace SHARED_ITEMS_NS

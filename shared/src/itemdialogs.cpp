@@ -9,6 +9,8 @@
 #include "dbcommon/enums.h"
 #include "ui/module.h"
 
+inline namespace SHARED_ITEMS_NS {
+
 namespace itemdlg {
 
 namespace {
@@ -335,3 +337,5 @@ BOOL CCommandInfoDlg::OnInitDialog() {
     }
     return TRUE;
 }
+
+}  // namespace SHARED_ITEMS_NS

@@ -6,6 +6,8 @@
 #include "dbcommon/enums.h"
 #include "ui/dc.h"
 
+inline namespace SHARED_ITEMS_NS {
+
 namespace {
 
 constexpr const char* kIMEModeNames[IME_MODE_COUNT] = {
@@ -227,3 +229,5 @@ CItemInfoArray& CItemInfoArray::Assign(const CItemInfoArray& other) {
     AssignCopies(other);
     return *this;
 }
+
+}  // namespace SHARED_ITEMS_NS

@@ -10,6 +10,8 @@
 #include "shared/comcall.h"
 #include "shared/iteminfo.h"
 
+inline namespace SHARED_ITEMS_NS {
+
 namespace {
 
 // The interface I of an object, or null when it has none.
@@ -322,3 +324,5 @@ int CItemInfo::LoadDynamicSelectValues(IVantorData* data, CSelectValueArray* tar
     return count;
 }
 #endif
+
+}  // namespace SHARED_ITEMS_NS

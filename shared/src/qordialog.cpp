@@ -3,6 +3,8 @@
 
 #include "ui/module.h"
 
+inline namespace SHARED_ITEMS_NS {
+
 CQorDialog::CQorDialog(UINT templateId, UINT helpId, CWnd* parent, const ui::Module& module)
     : CDialog(templateId, parent), helpId_(helpId), module_(module) {}
 
@@ -21,3 +23,5 @@ LRESULT CQorDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HELP) return OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));
     return CDialog::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace SHARED_ITEMS_NS

@@ -2,6 +2,8 @@
 #include "shared/csvfile.h"
 #include "shared/selectvalue.h"
 
+inline namespace SHARED_ITEMS_NS {
+
 namespace {
 
 constexpr int kDefaultImportLimit = 100;
@@ -39,3 +41,5 @@ int ImportSelectValuesFromFile(CSelectValueArray* values, const char* path, BOOL
     }
     return appended;
 }
+
+}  // namespace SHARED_ITEMS_NS

@@ -3,6 +3,8 @@
 #include "core/selectvalue.h"
 #include "shared/comcall.h"
 
+inline namespace SHARED_ITEMS_NS {
+
 namespace {
 constexpr const char kYes[] = "はい";
 constexpr const char kNo[] = "いいえ";
@@ -61,3 +63,5 @@ CSelectValue* CSelectValueArray::AddNew(std::string text, std::string value, BOO
     Add(std::move(v));
     return p;
 }
+
+}  // namespace SHARED_ITEMS_NS

@@ -9,13 +9,16 @@
 
 #include "com/unknown.h"
 #include "shared/autoptr.h"
+#include "shared/itemsbuild.h"
 #include "ui/types.h"
 
 struct IFormInfo;
 class CFont;
 class CWnd;
+inline namespace SHARED_ITEMS_NS {
 class CItemInfo;
 class CItemInfoArray;
+}  // namespace SHARED_ITEMS_NS
 
 namespace form {
 // The longest picture path, in CP932 bytes (MAX_PATH less the terminator).

@@ -7,6 +7,9 @@
 
 #include "com/guid.h"
 #include "com/hresult.h"
+#include "shared/itemsbuild.h"
+
+inline namespace SHARED_ITEMS_NS {
 
 class ComError : public std::runtime_error {
   public:
@@ -27,3 +30,5 @@ inline HRESULT CheckCall(HRESULT hr, const IID& iid) {
 
 // CheckCall for a member of interface I: SHARED_CALL(IQueryData, q->GetColumnNum(&n)).
 #define SHARED_CALL(I, call) CheckCall((call), I::kIid)
+
+}  // namespace SHARED_ITEMS_NS

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "base/types.h"
+#include "shared/itemsbuild.h"
+
+inline namespace SHARED_ITEMS_NS {
 
 class CSelectValueArray;
 
@@ -121,3 +124,5 @@ int GetSelectValueImportLimit();
 // CFileException, appending nothing, when the file cannot be read.
 int ImportSelectValuesFromFile(CSelectValueArray* values, const char* path, BOOL tabSeparated,
                                BOOL skipFirstLine);
+
+}  // namespace SHARED_ITEMS_NS

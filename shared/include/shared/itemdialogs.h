@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "shared/iteminfo.h"
+#include "shared/itemsbuild.h"
 #include "shared/qordialog.h"
 
 namespace ui {
 class Module;
 }
+
+inline namespace SHARED_ITEMS_NS {
 
 namespace itemdlg {
 
@@ -211,3 +214,5 @@ class CCommandInfoDlg : public CQorDialog {
     std::vector<std::string> columns_;
     std::vector<itemdlg::ListRow> rows_;
 };
+
+}  // namespace SHARED_ITEMS_NS

@@ -7,17 +7,21 @@
 // The grid's build (SHARED_SHEET_ITEMS defined) keeps a digit-grouping flag
 // per item and no dynamic command, and loads choices from built commands
 // only; the form control's build keeps the dynamic command. Each library
-// compiles one build; the two never meet in one program.
+// compiles one build; a program may link both, each in its own namespace
+// (shared/itemsbuild.h).
 #include <string>
 
 #include "base/types.h"
 #include "core/querydata.h"
 #include "shared/autoptr.h"
+#include "shared/itemsbuild.h"
 #include "shared/selectvalue.h"
 
 class CDC;
 struct ICommandInfo;
 struct IVantorData;
+
+inline namespace SHARED_ITEMS_NS {
 
 // Key kinds of an item.
 inline constexpr int ITEM_KEY_NONE = -1;
@@ -222,3 +226,5 @@ class CItemInfoArray : public CAutoPtrArray<CItemInfo> {
     // Deletes the own items and appends copies of the other's, in order.
     CItemInfoArray& Assign(const CItemInfoArray& other);
 };
+
+}  // namespace SHARED_ITEMS_NS

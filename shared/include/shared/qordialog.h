@@ -3,11 +3,14 @@
 // of them is sent, with the dialog's help context id, to the main window of
 // the deliverable's module, so that the control hosting the dialogs answers
 // every help request.
+#include "shared/itemsbuild.h"
 #include "ui/controls.h"
 
 namespace ui {
 class Module;
 }
+
+inline namespace SHARED_ITEMS_NS {
 
 // What WM_HELP carries.
 struct HELPINFO {
@@ -38,3 +41,5 @@ class CQorDialog : public CDialog {
     UINT helpId_;
     const ui::Module& module_;
 };
+
+}  // namespace SHARED_ITEMS_NS

@@ -7,8 +7,11 @@
 
 #include "base/types.h"
 #include "shared/autoptr.h"
+#include "shared/itemsbuild.h"
 
 struct ISelectValue;
+
+inline namespace SHARED_ITEMS_NS {
 
 // "はい" for TRUE and "いいえ" for FALSE.
 const char* GetYesNoText(BOOL flag);
@@ -58,3 +61,5 @@ class CSelectValueArray : public CAutoPtrArray<CSelectValue> {
     // Appends a new choice and answers it.
     CSelectValue* AddNew(std::string text, std::string value, BOOL state = FALSE);
 };
+
+}  // namespace SHARED_ITEMS_NS

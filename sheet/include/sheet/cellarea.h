@@ -10,10 +10,13 @@
 #include "com/unknown.h"
 #include "core/querydata.h"
 #include "core/vantordata.h"
+#include "shared/itemsbuild.h"
 #include "sheet/selection.h"
 #include "ui/types.h"
 
+inline namespace SHARED_ITEMS_NS {
 class CItemInfoArray;
+}  // namespace SHARED_ITEMS_NS
 class CGraphic;
 
 namespace sheet {

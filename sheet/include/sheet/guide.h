@@ -5,10 +5,13 @@
 // here they are measured and hit-tested.
 #include "com/unknown.h"
 #include "core/vantordata.h"
+#include "shared/itemsbuild.h"
 #include "sheet/selection.h"
 #include "ui/types.h"
 
+inline namespace SHARED_ITEMS_NS {
 class CItemInfoArray;
+}  // namespace SHARED_ITEMS_NS
 class CGraphic;
 class CImageList;
 
