@@ -10,9 +10,7 @@ namespace ui {
 class Module;
 }
 
-inline namespace SHARED_ITEMS_NS {
-
-// What WM_HELP carries.
+// What WM_HELP carries; one type for both builds, as the window layer knows it.
 struct HELPINFO {
     UINT cbSize = sizeof(HELPINFO);
     int iContextType = 1;  // HELPINFO_WINDOW
@@ -21,6 +19,8 @@ struct HELPINFO {
     UINT_PTR dwContextId = 0;
     POINT MousePos;
 };
+
+inline namespace SHARED_ITEMS_NS {
 
 class CQorDialog : public CDialog {
   public:
