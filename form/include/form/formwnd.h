@@ -18,17 +18,20 @@
 #include "core/vantordata.h"
 #include "form/formrecords.h"
 #include "form/objectlist.h"
+#include "shared/itemsbuild.h"
 #include "shared/picture.h"
 #include "ui/wnd.h"
 
 class CFeControl;
 class CGraphic;
+class CTabOrder;
+class CVariableInfo;
+inline namespace SHARED_ITEMS_NS {
 class CItemInfo;
 class CItemInfoArray;
 class CSelectValueArray;
-class CTabOrder;
-class CVariableInfo;
 class ComError;
+}  // namespace SHARED_ITEMS_NS
 
 namespace form {
 // Canvas modes.
