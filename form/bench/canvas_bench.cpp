@@ -62,10 +62,15 @@ struct Rig {
         std::vector<coretest::ResultColumn> columns;
         std::vector<BSTR> first, second;
         for (int i = 0; i < kControls; ++i) {
-            columns.push_back({"", "T", "C" + std::to_string(i), TYPE_DBCS});
-            host.AddItem(100 + i, TYPE_DBCS, "C" + std::to_string(i));
-            first.push_back(BSTR("値" + std::to_string(i)));
-            second.push_back(BSTR("次" + std::to_string(i)));
+            const std::string n = std::to_string(i);
+            coretest::ResultColumn column;
+            column.table = "T";
+            column.name = std::string("C").append(n);
+            column.dataType = TYPE_DBCS;
+            columns.push_back(column);
+            host.AddItem(100 + i, TYPE_DBCS, column.name);
+            first.push_back(BSTR(std::string("値").append(n)));
+            second.push_back(BSTR(std::string("次").append(n)));
         }
         host.result = coretest::MakeResultSet(DB_NONE, columns);
         coretest::AddEditedRecord(host.result.get(), RECORD_NORMAL, first);

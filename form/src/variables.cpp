@@ -1,5 +1,7 @@
 #include "form/variables.h"
 
+#include <vector>
+
 #include "com/safearray.h"
 #include "core/selectvalue.h"
 #include "shared/comcall.h"
@@ -96,22 +98,38 @@ long CVariableInfo::LoadDynamicChoices(IVantorData* pData, CSelectValueArray* pC
     return count;
 }
 
+namespace {
+// The IDs of GetVariableIDs: a vector of 4-byte integers (or of variants),
+// as many as both the count and the array hold.
+std::vector<LONG> VariableIds(const VARIANT& ids, LONG count) {
+    std::vector<LONG> out;
+    if (!(ids.vt & VT_ARRAY) || !ids.parray || SafeArrayGetDim(ids.parray) != 1) return out;
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(ids.parray, 1, &lo);
+    SafeArrayGetUBound(ids.parray, 1, &hi);
+    VARTYPE vt = VT_EMPTY;
+    SafeArrayGetVartype(ids.parray, &vt);
+    for (LONG i = lo; i <= hi && static_cast<LONG>(out.size()) < count; ++i) {
+        if (vt == VT_UI4 || vt == VT_I4) {
+            LONG id = 0;
+            if (SUCCEEDED(SafeArrayGetElement(ids.parray, &i, &id))) out.push_back(id);
+        } else if (vt == VT_VARIANT) {
+            VARIANT v;
+            VARIANT asLong;
+            if (SUCCEEDED(SafeArrayGetElement(ids.parray, &i, &v)) &&
+                SUCCEEDED(VariantChangeType(&asLong, &v, 0, VT_I4)))
+                out.push_back(asLong.lVal);
+        }
+    }
+    return out;
+}
+}  // namespace
+
 void CVariableInfoArray::Load(IVantorData* pData, ICommandInfo* pCommand) {
     VARIANT ids;
     LONG n = 0;
     SHARED_CALL(ICommandInfo, pCommand->GetVariableIDs(&ids, &n));
-    for (LONG i = 0; i < n; ++i) {
-        VARIANT idv;
-        if (ids.vt & VT_ARRAY) {
-            LONG index = i;
-            LONG lo = 0;
-            SafeArrayGetLBound(ids.parray, 1, &lo);
-            index += lo;
-            SafeArrayGetElement(ids.parray, &index, &idv);
-        }
-        VARIANT asLong;
-        if (FAILED(VariantChangeType(&asLong, &idv, 0, VT_I4))) continue;
-        const LONG id = asLong.lVal;
+    for (const LONG id : VariableIds(ids, n)) {
         SHORT type = 0, op = 0;
         BSTR item, def;
         LONG ok = 0;

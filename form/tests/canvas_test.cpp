@@ -351,3 +351,79 @@ TEST_F(CanvasTest, TiledBackgroundScrollsWithTheFormAndStretchedStays) {
 }
 
 }  // namespace
+
+namespace {
+
+class RunMenus : public CanvasTest {
+  protected:
+    void Load(SHORT formType = 0) {
+        auto form = NewForm(formType);
+        auto heading = Put(form.get(), 1, "Static1", CRect(10, 10, 80, 30), 0);
+        heading->put_Text(BSTR(std::string("数量")));
+        auto edit = Put(form.get(), 2, "Edit1", CRect(100, 10, 200, 30), 12);
+        edit->put_LinkObjectName(BSTR(std::string("Static1")));
+        Put(form.get(), 1, "Static2", CRect(10, 50, 80, 70), 0);
+        ASSERT_TRUE(wnd->LoadForm(form.get()));
+        wnd->SetMode(form::kModeRun);
+    }
+    std::vector<UINT> Commands(UINT menuId, CMenu& menu) {
+        std::vector<UINT> ids;
+        CMenu* popup = menu.GetSubMenu(0);
+        for (int i = 0; popup && i < popup->GetMenuItemCount(); ++i)
+            ids.push_back(popup->GetMenuItemID(i));
+        return ids;
+    }
+};
+
+TEST_F(RunMenus, LinkedHeadingsGiveTheItemsCursorMenuAndKey) {
+    host.AddItem(12, TYPE_NUM, "数量");
+    Load();
+    EXPECT_NE(wnd->HitLinkedHeading(20, 20), nullptr);
+    EXPECT_EQ(wnd->HitLinkedHeading(20, 60), nullptr);   // a heading nothing links to
+    EXPECT_EQ(wnd->HitLinkedHeading(150, 20), nullptr);  // the edit itself
+    ui::GetDesktop().SetCursor(nullptr);
+    EXPECT_TRUE(wnd->SetRunCursor(20, 20));
+    EXPECT_EQ(ui::GetDesktop().Current(), form::FormModule().LoadCursor(form::kRunCursorFirst + 3));
+    EXPECT_FALSE(wnd->SetRunCursor(20, 60));
+
+    // The menu over it: the key command only where keys are chosen.
+    struct Case {
+        int sqlMode;
+        bool key;
+    } const cases[] = {{0, false}, {1, true}, {2, true}, {3, false}, {4, true}, {5, false}};
+    for (const Case& c : cases) {
+        host.sqlMode = c.sqlMode;
+        CMenu menu;
+        EXPECT_EQ(wnd->PrepareRunMenu(20, 20, &menu), form::kMenuRun);
+        const auto ids = Commands(form::kMenuRun, menu);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), form::kCmdRunKey), c.key ? 1 : 0) << c.sqlMode;
+    }
+    EXPECT_EQ(wnd->GetMenuItemID(), 12);
+    CMenu other;
+    EXPECT_EQ(wnd->PrepareRunMenu(300, 200, &other), form::kMenuRunRecord);
+    EXPECT_EQ(Commands(form::kMenuRunRecord, other),
+              (std::vector<UINT>{57643, 57644, 32802, 32801, 34020}));
+
+    // The text of the key command.
+    host.sqlMode = form::kSqlKeyUpdate;
+    std::string text;
+    EXPECT_TRUE(wnd->GetRunKeyText(&text));
+    EXPECT_EQ(text, "キー指定(&K)");
+    host.items.FindByID(12)->SetUpdateKey(TRUE);
+    EXPECT_TRUE(wnd->GetRunKeyText(&text));
+    EXPECT_EQ(text, "キー解除(&K)");
+    host.sqlMode = form::kSqlSearch;
+    EXPECT_FALSE(wnd->GetRunKeyText(&text));
+    EXPECT_EQ(text, "キー解除(&K)");
+}
+
+TEST_F(RunMenus, ConditionFormOffersItsOwnMenu) {
+    host.AddVariable(12, "数量", 3);
+    Load(form::kFormVariable);
+    CMenu menu;
+    EXPECT_EQ(wnd->PrepareRunMenu(20, 20, &menu), form::kMenuRunVariable);
+    const auto ids = Commands(form::kMenuRunVariable, menu);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), form::kCmdRunKey), 0);
+}
+
+}  // namespace

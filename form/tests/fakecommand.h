@@ -63,6 +63,24 @@ class VariableCommand final : public ComImpl<CommandStubs> {
         *ok = 1;
         return S_OK;
     }
+    // The IDs as the command model gives them: a vector of VT_UI4.
+    HRESULT GetVariableIDs(VARIANT* out, LONG* count) override {
+        SAFEARRAY* a = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(variables.size()));
+        LONG i = 0;
+        for (const auto& entry : variables) {
+            ULONG id = static_cast<ULONG>(entry.first);
+            SafeArrayPutElement(a, &i, &id);
+            ++i;
+        }
+        out->vt = VT_ARRAY | VT_UI4;
+        out->parray = a;
+        *count = i;
+        return S_OK;
+    }
+    HRESULT GetVariableSelectValueNum(LONG, LONG* n) override {
+        *n = 0;
+        return S_OK;
+    }
     HRESULT GetVariableDynamicCommand(LONG id, BSTR* name, LONG* ok) override {
         auto it = variables.find(id);
         *name = BSTR(it == variables.end() ? std::string() : it->second.dynamic);
@@ -89,6 +107,15 @@ class RowsData final : public ComImpl<DataStubs> {
     // "command|search text" of each run.
     std::vector<std::string> runs;
 
+    // Type codes are their own classes, named "型<code>".
+    HRESULT GetDataType(SHORT code, DATA_TYPE* out) override {
+        *out = static_cast<DATA_TYPE>(code);
+        return S_OK;
+    }
+    HRESULT GetTypeName(SHORT code, BSTR* out) override {
+        *out = BSTR("型" + std::to_string(code));
+        return S_OK;
+    }
     HRESULT GetResultRows(const BSTR& name, const BSTR& search, LONG, VARIANT*, VARIANT* out,
                           LONG* count) override {
         runs.push_back(name.str() + "|" + search.str());

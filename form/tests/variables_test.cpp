@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "com/safearray.h"
+#include "fakecommand.h"
 #include "form/controls.h"
 #include "form/passive.h"
 #include "form/variableform.h"
@@ -40,6 +41,27 @@ TEST(VariableInfo, OperatorsOutsideTheTableKeepNoText) {
     EXPECT_EQ(a.GetSelectValues()->GetAt(0)->GetText(), "東京");
     b.SetDefault("1");
     EXPECT_TRUE(b.IsDifferent(a));
+}
+
+TEST(VariableInfo, LoadedFromTheCommandWithTypesAndDynamicCommands) {
+    auto command = MakeComObject<formtest::VariableCommand>();
+    command->variables[4] = {3, "価格", 15, "100", "価格表"};
+    command->variables[2] = {2, "社員名", 6, "", ""};
+    auto data = MakeComObject<formtest::RowsData>();
+    CVariableInfoArray vars;
+    vars.Load(data.get(), command.get());
+    ASSERT_EQ(vars.GetSize(), 2);
+    EXPECT_EQ(vars.IndexOfID(4), 1);
+    const CVariableInfo* price = vars.FindByID(4);
+    // An operator beyond the table is kept as 12, with no text.
+    EXPECT_EQ(price->GetOperator(), form::kOperatorNone);
+    EXPECT_EQ(price->GetHeadingText(), "価格 ");
+    EXPECT_EQ(price->GetDataType(), form::kTypeNumeric);
+    EXPECT_EQ(price->GetTypeName(), "型3");
+    EXPECT_EQ(price->GetDefault(), "100");
+    EXPECT_EQ(price->GetDynamicCommand(), "価格表");
+    EXPECT_EQ(vars.FindByID(2)->GetOperatorText(), "=%");
+    EXPECT_EQ(vars.IndexOfID(3), -1);
 }
 
 // A columns x rows array of texts with the given lower bounds.

@@ -216,4 +216,22 @@ TEST_F(DataEntry, TestModeWrapsWithoutBeepingAndEscEndsIt) {
     EXPECT_TRUE(host.commands.empty());
 }
 
+TEST_F(DataEntry, RunKeyToggleMarksTheItemTheControlAndItsHeading) {
+    Start(form::kSqlKeyUpdate);
+    CFeBaseObject* heading = wnd->GetObjectList().FindByName("Static2");
+    const CPoint at = heading->GetDeviceRect().CenterPoint();
+    CMenu menu;
+    EXPECT_EQ(wnd->PrepareRunMenu(at.x, at.y, &menu), form::kMenuRun);
+    EXPECT_EQ(wnd->GetMenuItemID(), 12);
+    for (BOOL key : {TRUE, FALSE}) {
+        wnd->ToggleRunKey(&host.items, host.result.get());
+        EXPECT_EQ(host.items.FindByID(12)->GetUpdateKey(), key);
+        EXPECT_EQ(wnd->FindControlByElementID(12)->GetKey(), key ? 1 : 0);
+        EXPECT_EQ(heading->GetKey(), key ? 1 : 0);
+        LONG updateKey = -1, ok = 0;
+        host.result->GetColumnUpdateKey(1, &updateKey, &ok);
+        EXPECT_EQ(updateKey != 0, key != 0);
+    }
+}
+
 }  // namespace
