@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "designer/setting/conditiondlg.h"
 #include "designer/setting/qt/settingviews.h"
 #include "designer/setting/settingsheet.h"
+#include "shared/qordialog.h"
 
 namespace designer::qt {
 
@@ -452,6 +454,11 @@ INT_PTR RunConditionEditor(CConditionDlg& m, QWidget* owner) {
     column->addLayout(kinds);
     column->addLayout(edits);
     column->addWidget(buttons);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
+    QObject::connect(help, &QShortcut::activated, &dialog, [&] {
+        HELPINFO info;
+        m.OnHelpInfo(&info);
+    });
     show();
     const int result = dialog.exec();
     m.OnDestroy();
