@@ -10,6 +10,7 @@
 #include "designer/strings.h"
 #include "designer/vantorctrl.h"
 #include "shared/imestate.h"
+#include "shared/qordialog.h"
 #include "ui/module.h"
 
 namespace designer {
@@ -167,6 +168,14 @@ void CConditionDlg::OnInitDialog() {
 void CConditionDlg::OnDestroy() {
     if (imeRestore_ != 2) CIMEState().SetOpen(parent_, imeRestore_ == 0 ? TRUE : FALSE);
     imeRestore_ = 2;
+}
+
+BOOL CConditionDlg::OnHelpInfo(HELPINFO* info) {
+    CWnd* owner = parent_ ? parent_->GetParent() : nullptr;
+    if (!info || !owner) return FALSE;
+    info->dwContextId = kHelpContext;
+    owner->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(info));
+    return TRUE;
 }
 
 bool CConditionDlg::AddLineSelected() const {

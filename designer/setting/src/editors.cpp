@@ -95,10 +95,10 @@ std::vector<std::string> References(ICommandInfo* command, const DATA_TYPE* same
         table->GetColumnNum(&columns);
         for (LONG j = 0; j < columns; ++j) {
             if (sameType) {
-                BSTR columnName;
-                table->GetColumnName(j, &columnName);
+                // The catalog column by its place: a look-up by name for
+                // each column would make the list quadratic in wide tables.
                 ComPtr<IDispatch> made;
-                table->GetColumn(columnName, made.put());
+                table->GetColumnIndex(j, made.put());
                 ComPtr<IColumnInfo> catalog = made ? made.As<IColumnInfo>() : nullptr;
                 DATA_TYPE type = TYPE_UNKNOWN;
                 if (catalog) catalog->get_DataType(&type);

@@ -7,6 +7,7 @@
 #include "core/commandfile.h"
 #include "designer/setting/conditiondlg.h"
 #include "fixture.h"
+#include "shared/qordialog.h"
 #include "testsupport/testing.h"
 #include "ui/ime.h"
 
@@ -250,6 +251,24 @@ TEST_F(Editor, InputMethodFollowsTheItemAndIsRestored) {
     text.OnDestroy();
     EXPECT_FALSE(ime->IsOpen(rig.wnd->m_hWnd));
     ui::SetImeBackend(nullptr);
+}
+
+TEST_F(Editor, HelpGoesToTheControlWindow) {
+    class Owner : public CWnd {
+      public:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_HELP) context = reinterpret_cast<HELPINFO*>(lParam)->dwContextId;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+        UINT_PTR context = 0;
+    } owner;
+    ASSERT_TRUE(owner.Create(WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 1));
+    CWnd setting;
+    ASSERT_TRUE(setting.Create(WS_CHILD, CRect(0, 0, 50, 50), &owner, 1002));
+    CConditionDlg over(rig.ctrl.get(), &setting);
+    HELPINFO info;
+    EXPECT_TRUE(over.OnHelpInfo(&info));
+    EXPECT_EQ(owner.context, 66056u);
 }
 
 }  // namespace

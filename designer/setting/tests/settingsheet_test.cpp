@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/columnsetting.h"
+#include "designer/setting/conditiondlg.h"
 #include "designer/setting/settingsheet.h"
 #include "designer/setting/strings.h"
 #include "designer/strings.h"
@@ -140,6 +141,18 @@ TEST_F(Sheet, ReferenceListHoldsColumnsAndItemExpressions) {
         return static_cast<INT_PTR>(IDCANCEL);
     });
     EXPECT_EQ(run.pages, 2);
+    // The condition editor offers only the columns of the item's type.
+    Names offered;
+    rig.dialogs.modelSteps.push_back([&offered](designer::DialogModel& m) {
+        offered = dynamic_cast<designer::CConditionDlg&>(m).m_References;
+        return static_cast<INT_PTR>(IDCANCEL);
+    });
+    CRect cell;
+    rig.wnd->GetCellRect(3, 0, &cell);
+    const CPoint p = cell.CenterPoint();
+    rig.wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(offered,
+              (Names{"SCOTT.T.A", "SCOTT.T.B", "SCOTT.T.C", "SCOTT.T.N*'2'", "SCOTT.T.B"}));
 }
 
 TEST_F(Sheet, GroupingAsksToGroupTheOthers) {

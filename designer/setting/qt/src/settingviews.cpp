@@ -84,6 +84,7 @@ LRESULT CCellEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void RegisterSettingViews(ui::DialogRegistry& registry, QWidget* owner) {
     SetCellEditFactory([] { return std::make_unique<CCellEdit>(); });
+    RegisterEditorViews(registry, owner);
     QPointer<QWidget> parent(owner);
     registry.Register(CMessageDlg::kTemplateId, [parent](const ui::DialogRequest& r) {
         MessageDlgView view(r.in.empty() ? std::string() : r.in[0], parent);

@@ -2,13 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "designer/setting/messagedlg.h"
 #include "designer/setting/qt/settingviews.h"
+#include "designer/setting/settingsheet.h"
+#include "designer/setting/strings.h"
+#include "ui/ime.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -113,6 +120,112 @@ TEST(CellEdit, EnterAndEscapeTellTheParentAfterTheirOwnHandling) {
     }
     EXPECT_EQ(codes, (std::vector<UINT>{1000, 1001}));
     EXPECT_EQ(edit.Text(), "a");
+}
+
+}  // namespace
+
+namespace {
+
+using designer::CConditionDlg;
+
+// The modal view on top, once the event loop runs.
+QWidget* OpenView() {
+    return QApplication::activeModalWidget();
+}
+
+TEST(ConditionView, DateShortcutReplacesTheChosenEntryAndTheInputMethodIsRestored) {
+    auto ime = std::make_shared<ui::FakeIme>();
+    ui::SetImeBackend(ime);
+    CWnd setting;
+    ASSERT_TRUE(setting.Create(WS_VISIBLE, CRect(0, 0, 100, 60), nullptr, 1002));
+    ime->SetOpen(setting.m_hWnd, true);
+    CConditionDlg dlg(nullptr, &setting);
+    dlg.m_nDataType = TYPE_DATE;
+    auto row = std::make_unique<designer::CConditionInfo>(TYPE_DATE);
+    row->Condition()->put_Operator(6);
+    row->Condition()->put_OperatorParam(BSTR("2024/01/01"));
+    dlg.m_Rows.Add(std::move(row));
+    dlg.m_nInitialRow = 1;
+    std::string shown;
+    bool closedWhileOpen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* view = OpenView();
+        ASSERT_NE(view, nullptr);
+        closedWhileOpen = !ime->IsOpen(setting.m_hWnd);
+        view->resize(520, 300);
+        view->grab().save("designer_setting_condition_review.png");
+        auto* value = view->findChild<QComboBox*>(QString::number(CConditionDlg::kIdValue));
+        ASSERT_NE(value, nullptr);
+        const int entry = value->findText("YYYY-MM-DD");
+        ASSERT_GE(entry, 0);
+        value->setCurrentIndex(entry);
+        Q_EMIT value->activated(entry);
+        QTimer::singleShot(0, [&, view, value] {
+            shown = value->currentText().toStdString();
+            auto* list = view->findChild<QListWidget*>(QString::number(CConditionDlg::kIdList));
+            EXPECT_EQ(list->count(), 2);
+            EXPECT_EQ(list->item(1)->text().toStdString(), "追加");
+            static_cast<QDialog*>(view)->reject();
+        });
+    });
+    EXPECT_EQ(designer::qt::RunConditionEditor(dlg, nullptr), IDCANCEL);
+    EXPECT_EQ(shown, "[!%Y-%m-%d]");
+    EXPECT_TRUE(closedWhileOpen);
+    EXPECT_TRUE(ime->IsOpen(setting.m_hWnd));
+    ui::SetImeBackend(nullptr);
+}
+
+TEST(SheetView, ThreePagesAndTheVetoOfALeftPage) {
+    designer::CSettingPage page;
+    page.m_OperatorList = {"なし", "="};
+    page.m_FunctionList = {"なし", "件数(*)", "件数(D)", "最大", "最小"};
+    page.m_OperandList = {"SCOTT.T.A", "SCOTT.T.B"};
+    page.m_nOperator = 1;
+    page.m_nSort = 0;
+    page.m_nItem = 1;
+    designer::CGroupPage group;
+    group.m_ItemList = page.m_OperandList;
+    designer::CInputRulePage rules;
+    rules.m_nKind = 3;
+    rules.m_nRule = 0;
+    CPropertySheet sheet("設定", nullptr);
+    sheet.SetNoApply();
+    sheet.AddPage(&page);
+    sheet.AddPage(&group);
+    sheet.AddPage(&rules);
+    sheet.SetActivePage(0);
+    designer::RegisterSettingStrings();
+    auto boxes = std::make_shared<ui::ScriptedMessageBoxes>();
+    ui::SetMessageBoxBackend(boxes);
+    std::vector<std::string> tabs;
+    int afterVeto = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* view = OpenView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->windowTitle().toStdString(), "設定");
+        auto* tab = view->findChild<QTabWidget*>();
+        ASSERT_NE(tab, nullptr);
+        view->resize(420, 460);
+        const char* names[3] = {"setting", "group", "inputrule"};
+        for (int i = 0; i < tab->count(); ++i) tabs.push_back(tab->tabText(i).toStdString());
+        view->grab().save("designer_setting_page_setting_review.png");
+        // "=" with an empty operand: the page stays.
+        tab->setCurrentIndex(1);
+        afterVeto = tab->currentIndex();
+        auto* operand = view->findChild<QComboBox*>(QString::number(1023));
+        operand->setEditText("'X'");
+        for (int i = 1; i < 3; ++i) {
+            tab->setCurrentIndex(i);
+            view->grab().save(QString("designer_setting_page_%1_review.png").arg(names[i]));
+        }
+        static_cast<QDialog*>(view)->reject();
+    });
+    EXPECT_EQ(designer::qt::RunSheet(sheet, nullptr), IDCANCEL);
+    EXPECT_EQ(tabs, (std::vector<std::string>{"全体", "グループ", "入力規則"}));
+    EXPECT_EQ(afterVeto, 0);
+    ASSERT_FALSE(boxes->Shown().empty());
+    EXPECT_EQ(boxes->Shown()[0].text, "値を入力してください。");
+    ui::SetMessageBoxBackend(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ui/types.h"
 
 class CWnd;
+struct HELPINFO;
 
 namespace designer {
 
@@ -115,6 +116,9 @@ class CConditionDlg : public ui::DialogModel {
     BOOL OnOK();
     // The dialog window is gone: the input method as it was.
     void OnDestroy();
+    // F1: the help context goes to the control's window (the setting
+    // window's parent); TRUE when answered.
+    BOOL OnHelpInfo(HELPINFO* info);
 
   private:
     bool AddLineSelected() const;

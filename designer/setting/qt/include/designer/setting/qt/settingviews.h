@@ -5,8 +5,10 @@
 #include <QWidget>
 #include <string>
 
+#include "designer/setting/conditiondlg.h"
 #include "designer/setting/querywnd.h"
 #include "ui/dialogs.h"
+#include "ui/propsheet.h"
 #include "ui/stdctrl.h"
 
 namespace designer::qt {
@@ -38,5 +40,12 @@ class CCellEdit : public CEdit, public CellEditControl {
 // Registers the question box's view for template 178, and makes the
 // setting window's item-name edits CCellEdit.
 void RegisterSettingViews(ui::DialogRegistry& registry, QWidget* owner);
+
+// The sheet "設定" with its pages and the condition editor, shown modally
+// over their models; IDOK or IDCANCEL.
+INT_PTR RunSheet(CPropertySheet& sheet, QWidget* owner);
+INT_PTR RunConditionEditor(CConditionDlg& dialog, QWidget* owner);
+// Registers both for their templates.
+void RegisterEditorViews(ui::DialogRegistry& registry, QWidget* owner);
 
 }  // namespace designer::qt
