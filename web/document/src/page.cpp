@@ -943,9 +943,13 @@ HRESULT CPage::LoadFields(IStream* s) {
     num(m_OutputType);
     num(m_PageType);
     num(m_DecodeKey);
+    // Older pages lack these switches: they read as off.
     if (SUCCEEDED(hr) && !From(m_Version, kCookieFrom)) m_Cookie = 0;
     if (SUCCEEDED(hr) && !From(m_Version, kLinkBackFrom)) m_LinkBackPage = 0;
-    if (SUCCEEDED(hr) && !From(m_Version, kCsvFrom)) m_OutputCharData = m_UseCss = 0, m_CsvType = 0;
+    if (SUCCEEDED(hr) && !From(m_Version, kCsvFrom)) {
+        m_OutputCharData = m_UseCss = 0;
+        m_CsvType = 0;
+    }
     num(m_Cookie, kCookieFrom);
     num(m_LinkBackPage, kLinkBackFrom);
     num(m_OutputCharData, kCsvFrom);
