@@ -379,7 +379,7 @@ TEST_P(RealEdits, LiteralTextComesBackAsEntered) {
 // pages, which then undoes the whole transaction itself) or because the
 // connection is gone (the server ends the PostgreSQL session) is told by its
 // cause in the data source's words: the rollback failing after it does not
-// bury it, and the SQL is not blamed.
+// bury it, and neither the write nor a run after it blames the SQL.
 TEST_P(RealEdits, AFullDatabaseOrALostConnectionIsToldByItsCause) {
     ASSERT_TRUE(db_.ok());
     const bool sqlite = GetParam() == Kind::Sqlite;
@@ -439,6 +439,15 @@ TEST_P(RealEdits, AFullDatabaseOrALostConnectionIsToldByItsCause) {
         EXPECT_EQ(box.text.find("SQL文を確認"), std::string::npos) << box.text;
     }
     EXPECT_EQ(Table("SELECT count(*) FROM big"), "0\n");
+    if (sqlite) return;
+
+    // The run on the lost connection is not blamed on the SQL either.
+    LONG ran = TRUE;
+    EXPECT_EQ(ctrl().put_Mode(2), S_OK);
+    EXPECT_EQ(ctrl().QuerySQL(TRUE, &ran), S_OK);
+    EXPECT_EQ(ran, FALSE);
+    EXPECT_EQ(ctrl().lastErrorText().rfind("データベースとの接続が切れました。", 0), 0u)
+        << ctrl().lastErrorText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, RealEdits, ::testing::Values(Kind::Sqlite, Kind::Postgres),
