@@ -530,6 +530,14 @@ SHORT CVantorSheetCtrl::ReplaceString(const std::string& find, const std::string
         bool replaced = false, finished = false;
         std::string text = find;
         const LONG startCol = col, startRow = row;
+        // The block searched, for the progress: the selection's or the
+        // whole grid (limits of -1).
+        LONG block[4] = {limits[0], limits[1], limits[2], limits[3]};
+        if (!fSelect) {
+            block[0] = block[2] = 0;
+            block[1] = GetRowCount() - 1;
+            block[3] = GetColumnCount() - 1;
+        }
         // Replaces until the end of the search, the time is up or most
         // replacements are made; true at the end.
         auto runFor = [&](Clock::duration budget, unsigned most) {
@@ -564,7 +572,7 @@ SHORT CVantorSheetCtrl::ReplaceString(const std::string& find, const std::string
             cancelled = !dialog->Run(
                 sheet::kReplaceProgressCaption, sheet::kReplaceProgressText, [&](double& fraction) {
                     const bool end = runFor(std::chrono::milliseconds(50), 1024);
-                    fraction = SearchedFraction(limits, fDirection, startCol, startRow, col, row);
+                    fraction = SearchedFraction(block, fDirection, startCol, startRow, col, row);
                     return end;
                 });
             while (!cancelled && !runFor(kForever, kNoLimit)) {

@@ -464,7 +464,9 @@ TEST(SheetEdit, ReplaceAllUnderTheProgressDialogRunsToTheEndOrStopsAtCancelAsOne
             EXPECT_EQ(replacedRows(f), kRows);
             ASSERT_FALSE(progress.fractions.empty());
             EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
-            EXPECT_GE(progress.fractions.front(), 0.0);
+            // Down the rows of the whole grid the bar moves with the work.
+            EXPECT_GT(progress.fractions.front(), 0.0);
+            EXPECT_LT(progress.fractions.front(), 0.9);
             EXPECT_LE(progress.fractions.back(), 1.0);
         } else {
             // Stopped between two slices: what was replaced stays, nothing

@@ -14,6 +14,7 @@
 //   build/release/app/view/qt/app_view_run_bench [rows] [runs]
 #include <QApplication>
 #include <QEventLoop>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTimer>
 #include <cstring>
@@ -172,9 +173,10 @@ struct RecordTimes {
     double jump = 0;
     double findMiss = 0;
     double replaceAll = 0;
-    // When the replace's progress dialog came up, and how often Qt drew it.
+    // When the replace's progress dialog came up, and how its bar moved.
     double progressShown = -1;
-    int progressPaints = 0;
+    int progressMoves = 0;
+    double progressLongestGap = 0;
     double resultFindMiss = 0;
     double resultReplaceAll = 0;
 };
@@ -212,18 +214,19 @@ RecordTimes RecordScreen(app::CVantorView& view, long rows) {
         m.OnItemClicked(IDCANCEL);
     });
     view.Execute(app::ID_EDIT_FIND);
-    Clock::time_point replaceStart;
-    struct PaintCount : QObject {
-        int* paints;
-        explicit PaintCount(int* p) : paints(p) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++*paints;
-            return false;
-        }
-    } paintCount(&t.progressPaints);
+    Clock::time_point replaceStart, lastMove;
     sheet::SetProgressDialogProbe([&](QProgressDialog& d) {
         t.progressShown = SecondsSince(replaceStart);
-        d.installEventFilter(&paintCount);
+        lastMove = Clock::now();
+        // The bar moves after a slice: how often, and the longest wait for
+        // a move, which bounds how long Cancel waits.
+        if (auto* bar = d.findChild<QProgressBar*>()) {
+            QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+                ++t.progressMoves;
+                t.progressLongestGap = std::max(t.progressLongestGap, SecondsSince(lastMove));
+                lastMove = Clock::now();
+            });
+        }
     });
     script->Script([&](CQorModal& m) {
         m.OnItemText(app::CReplaceDlg::IDC_SEARCH, "メモ");
@@ -345,8 +348,10 @@ int main(int argc, char** argv) {
         "  the record screen: last record %.3f s, jump to %ld %.3f s, a find missing every "
         "cell %.3f s, replace all (%ld cells) %.3f s\n",
         record.last, rows - 1, record.jump, record.findMiss, rows, record.replaceAll);
-    std::printf("  replace all's progress dialog: shown after %.3f s, painted %d times\n",
-                record.progressShown, record.progressPaints);
+    std::printf(
+        "  replace all's progress dialog: shown after %.3f s, its bar moved %d times, "
+        "longest wait between moves %.0f ms\n",
+        record.progressShown, record.progressMoves, record.progressLongestGap * 1000);
     std::printf("  the result set alone: the missing find %.3f s, replace all %.3f s\n",
                 record.resultFindMiss, record.resultReplaceAll);
     std::filesystem::remove_all(db.parent_path());
