@@ -5,6 +5,7 @@
 
 #include "core/columncondition.h"
 #include "core/commandfile.h"
+#include "core/forminfo.h"
 #include "designer/setting/conditiondlg.h"
 #include "fixture.h"
 #include "shared/qordialog.h"
@@ -196,6 +197,66 @@ TEST_F(Editor, SubqueriesOverTheCommandFile) {
     // OK refuses it too: a nesting sub-query is never stored.
     EXPECT_FALSE(dlg.OnOK());
     EXPECT_EQ(dlg.m_Rows.GetSize(), 0);
+}
+
+// A variable row whose variable an input form of the command uses: taking
+// the variable away, by the set button or by deletion, asks first; No keeps
+// the row as it was.
+TEST_F(Editor, VariableUsedByAFormAsksBeforeItGoes) {
+    constexpr ULONG kVariable = 77;
+    auto form = coretest::Create<IFormInfo>(CLSID_FormInfo);
+    form->put_Type(1);
+    form->put_Name(BSTR("条件"));
+    ComPtr<IDispatch> element;
+    form->CreateObject(element.put());
+    element.As<IFormObject>()->put_ID(kVariable);
+    LONG index = -1;
+    form->AddObject(element.As<IFormObject>().get(), &index);
+    rig.command->AddForm(form.get(), &index);
+    struct Case {
+        const char* label;
+        bool remove;  // deletion, else the set button without the variable
+        INT_PTR answer;
+        int rows;
+        Names lines;
+    } cases[] = {
+        {"setNo", false, IDNO, 1, {"='?'"}},
+        {"setYes", false, IDYES, 1, {"='x'"}},
+        {"deleteNo", true, IDNO, 1, {"='?'"}},
+        {"deleteYes", true, IDYES, 0, {}},
+    };
+    for (const Case& c : cases) {
+        CConditionDlg d(rig.ctrl.get(), rig.wnd.get());
+        d.m_nDataType = TYPE_SBCS;
+        auto row = std::make_unique<CConditionInfo>(TYPE_SBCS);
+        row->Condition()->put_Variable(1);
+        row->Condition()->put_VariableID(kVariable);
+        d.m_Rows.Add(std::move(row));
+        d.m_nInitialRow = 0;
+        d.OnInitDialog();
+        ASSERT_TRUE(d.variable) << c.label;
+        rig.TakeBoxes();
+        rig.boxes->Answer(c.answer);
+        if (c.remove) {
+            d.OnDelete();
+        } else {
+            d.variable = FALSE;
+            d.value = "x";
+            d.OnSet();
+        }
+        EXPECT_EQ(rig.TakeBoxes(),
+                  Names{"可変条件はフォームで使用されています。\n削除してもよろしいですか？"})
+            << c.label;
+        ASSERT_EQ(d.m_Rows.GetSize(), c.rows) << c.label;
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(d.lines[i], c.lines[i]) << c.label;
+        if (c.rows == 1) {
+            ULONG id = 0;
+            d.m_Rows[0]->Condition()->get_VariableID(&id);
+            // A kept variable keeps its id; one given up loses it.
+            EXPECT_EQ(id == kVariable, c.answer == IDNO) << c.label;
+        }
+    }
 }
 
 TEST_F(Editor, OkAppliesAndBalancesParentheses) {
