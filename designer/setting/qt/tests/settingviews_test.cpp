@@ -14,8 +14,10 @@
 #include "designer/setting/qt/settingviews.h"
 #include "designer/setting/settingsheet.h"
 #include "designer/setting/strings.h"
+#include "fixture.h"
 #include "ui/ime.h"
 #include "ui/msgbox.h"
+#include "ui/qt/qt.h"
 
 namespace {
 
@@ -120,6 +122,23 @@ TEST(CellEdit, EnterAndEscapeTellTheParentAfterTheirOwnHandling) {
     }
     EXPECT_EQ(codes, (std::vector<UINT>{1000, 1001}));
     EXPECT_EQ(edit.Text(), "a");
+}
+
+TEST(CellEdit, OpensOnAnItemNameInTheSettingWindow) {
+    designer::qt::RegisterSettingViews(ui::DialogRegistry::Of("setting-view-test"), nullptr);
+    settingtest::SettingRig rig;
+    rig.AddTable("T", {{"売上", settingtest::kChar, ""}, {"数量", settingtest::kChar, ""}});
+    ASSERT_TRUE(rig.Add("T", {"売上", "数量"}));
+    CRect cell;
+    rig.wnd->GetCellRect(0, 1, &cell);
+    rig.wnd->OnLButtonDown(0, cell.CenterPoint());
+    ASSERT_NE(rig.wnd->CellEdit(), nullptr);
+    EXPECT_EQ(rig.wnd->EditedItem(), 1);
+    EXPECT_EQ(rig.wnd->CellEdit()->Text(), "数量");
+    QWidget* window = ui::qt::ClientWidget(rig.wnd.get());
+    ASSERT_NE(window, nullptr);
+    window->grab().save("designer_setting_celledit_review.png");
+    rig.wnd->CancelCellEdit();
 }
 
 }  // namespace
