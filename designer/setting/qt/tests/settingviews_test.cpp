@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -139,6 +140,26 @@ TEST(CellEdit, OpensOnAnItemNameInTheSettingWindow) {
     ASSERT_NE(window, nullptr);
     window->grab().save("designer_setting_celledit_review.png");
     rig.wnd->CancelCellEdit();
+}
+
+TEST(ContextMenu, SelectedCommandsGrayWithoutASelection) {
+    settingtest::SettingRig rig;
+    rig.AddTable("T", {{"売上", settingtest::kChar, ""}});
+    ASSERT_TRUE(rig.Add("T", {"売上"}));
+    std::vector<std::pair<std::string, bool>> shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) shown.emplace_back(a->text().toStdString(), a->isEnabled());
+        menu->grab().save("designer_setting_menu_review.png");
+        menu->close();
+    });
+    rig.wnd->OnContextMenu(rig.wnd.get(), CPoint(100, 30));
+    // The whole-window commands stay; the two on the selection are grayed.
+    std::vector<bool> enabled;
+    for (const auto& entry : shown) enabled.push_back(entry.second);
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, false}));
 }
 
 }  // namespace
