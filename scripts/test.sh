@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks that every C++ file follows the root
 # .clang-format and that includes keep to the layers' directions, builds
-# every target with AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer (every public header also on its own), builds
 # and runs the tests whose threads share data with ThreadSanitizer
-# (scripts/tsan.sh), starts a private PostgreSQL cluster, and runs all tests
-# through ctest.
+# (scripts/tsan.sh), builds every target with AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer (every public header also on
+# its own), starts a private PostgreSQL cluster, and runs all tests through
+# ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +36,29 @@ check_format
 # line between layers, no cycle among the folders of core/src and designer/.
 /usr/bin/python3 scripts/includes.py
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON "${launcher[@]}"
+# The tests of data shared between threads, in a ThreadSanitizer build of
+# their targets beside the main one (the two sanitizers exclude each other),
+# built and run first. A quick check of some folders (TARGETS) leaves it out
+# unless TARGETS names tsan_tests. Run in a subshell, traced as this script
+# is, with no arguments: those given here are for the main run of ctest.
+# VANTOR_DROP_TSAN_BUILD=1 (CI) removes its folder once its tests pass, so
+# that the two builds never take the disk at once.
+if [ -z "${TARGETS:-}" ] || [[ " $TARGETS " == *" tsan_tests "* ]]; then
+  (
+    set --
+    BUILD_DIR="${build}-tsan"
+    source scripts/tsan.sh
+  )
+  if [ "${VANTOR_DROP_TSAN_BUILD:-}" = 1 ]; then
+    rm -rf "${build}-tsan"
+  fi
+fi
+
+# Line tables only (-g1): enough for the sanitizers' stack traces, at a
+# fraction of the disk that full debug information takes in every object
+# and precompiled header.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 "${launcher[@]}"
 # Files that share unity units must not define the same internal names,
 # whichever batch each falls in today (cmake lists them when configuring).
 /usr/bin/python3 scripts/unity.py "$build/vantor_unity_sources.txt"
@@ -49,19 +71,6 @@ else
   # The header checks first, on their own, so that their time shows apart.
   cmake --build "$build" -j "$jobs" --target header_checks
   cmake --build "$build" -j "$jobs"
-fi
-
-# The tests of data shared between threads, in a ThreadSanitizer build of
-# their targets beside this one (the two sanitizers exclude each other). A
-# quick check of some folders (TARGETS) leaves it out unless TARGETS names
-# tsan_tests. Run in a subshell, traced as this script is, with no
-# arguments: those given here are for the main run of ctest.
-if [ -z "${TARGETS:-}" ] || [[ " $TARGETS " == *" tsan_tests "* ]]; then
-  (
-    set --
-    BUILD_DIR="${build}-tsan"
-    source scripts/tsan.sh
-  )
 fi
 
 # A private PostgreSQL cluster for the tests of the DB2 driver that reach a

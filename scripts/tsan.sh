@@ -6,7 +6,7 @@
 # from many threads, the providers' type tables, the driver modules' slots,
 # error information per thread, the text conversions). One build of just
 # those targets; ctest runs each pattern as tsan:<pattern>. scripts/test.sh
-# runs this too (after its own build, sourced in a subshell); extra arguments
+# runs this too (before its own build, sourced in a subshell); extra arguments
 # go to ctest.
 set -euo pipefail
 # (test.sh sources this file: its own path, not $0, finds the top.)
@@ -14,7 +14,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 source scripts/prepare.sh build/tsan
 
+# Line tables only (-g1), as in scripts/test.sh.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE_THREAD=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DVANTOR_BENCHMARKS=OFF -DVANTOR_FUZZ=OFF "${launcher[@]}"
 cmake --build "$build" -j "$jobs" --target tsan_tests
 
