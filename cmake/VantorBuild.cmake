@@ -97,6 +97,13 @@ if(VANTOR_LLD)
   endif()
 endif()
 
+# The sanitizer build's programs at a fixed address: a position-independent
+# one carries a relocation for each pointer in its redzone-padded data, a
+# third of its size, and the build links some 150 of them.
+if(VANTOR_SANITIZE)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
+
 # Debug information in .dwo files beside the objects: the linker no longer
 # copies it into every library and test program.
 option(VANTOR_SPLIT_DWARF "Keep debug information out of the link (-gsplit-dwarf)" ON)
