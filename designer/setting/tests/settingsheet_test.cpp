@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "com/connection.h"
@@ -236,33 +237,18 @@ std::vector<std::pair<std::string, std::string>> FieldsOf(IColumnSetting* s) {
 
 // Listens to the setting's Modify event, as any client of the model may,
 // and logs the fields each event finds changed: the order of the writes.
-class WriteOrder final : public ComImpl<IDispatch> {
-  public:
-    WriteOrder(IColumnSetting* s, Names* log) : s_(s), log_(log), last_(FieldsOf(s)) {}
-    HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        auto now = FieldsOf(s_);
-        for (std::size_t i = 0; i < now.size(); ++i) {
-            if (now[i] != last_[i]) log_->push_back(now[i].first);
-        }
-        last_ = std::move(now);
-        return S_OK;
-    }
-
-  protected:
-    bool QueryExtraInterface(REFIID riid, void** ppv) override {
-        if (riid != DIID__IColumnSettingEvents) return false;
-        *ppv = static_cast<IDispatch*>(this);
-        return true;
-    }
-
-  private:
-    IColumnSetting* s_;
-    Names* log_;
-    std::vector<std::pair<std::string, std::string>> last_;
-};
+ComPtr<coretest::Listener> WriteOrder(IColumnSetting* s, Names* log) {
+    auto last = std::make_shared<std::vector<std::pair<std::string, std::string>>>(FieldsOf(s));
+    return MakeComObject<coretest::Listener>(
+        DIID__IColumnSettingEvents, [s, log, last](DISPID, LCID, WORD, DISPPARAMS*, VARIANT*) {
+            auto now = FieldsOf(s);
+            for (std::size_t i = 0; i < now.size(); ++i) {
+                if (now[i] != (*last)[i]) log->push_back(now[i].first);
+            }
+            *last = std::move(now);
+            return S_OK;
+        });
+}
 
 // Logs the question with what the item shows while it is asked, and
 // answers No.
@@ -287,7 +273,7 @@ class QuestionLog final : public ui::MessageBoxBackend {
 TEST_F(Sheet, WritesTheSettingBackInItsOrderBeforeTheQuestionAndTheDisplay) {
     auto s = SettingOf(rig, 1);
     Names log;
-    auto order = MakeComObject<WriteOrder>(s.get(), &log);
+    auto order = WriteOrder(s.get(), &log);
     const DWORD cookie = coretest::Advise(s.get(), DIID__IColumnSettingEvents, order.get());
     ui::SetMessageBoxBackend(std::make_shared<QuestionLog>(rig.Column(1).get(), &log));
     Open(1, [](SheetRun& r) {
