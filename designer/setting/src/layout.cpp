@@ -390,12 +390,16 @@ BOOL CQueryWnd::OnEraseBkgnd(CDC* dc) {
 
 void CQueryWnd::OnPaint() {
     CPaintDC dc(this);
+    const CRect update = dc.m_ps.rcPaint;
+    // Without the erase (a host that repaints from nothing, such as Qt's)
+    // what the grid does not cover would keep no colour at all: the window
+    // colour goes under the grid here, as the erase puts it.
+    if (!dc.m_ps.fErase) dc.FillSolidRect(&update, GetSysColor(COLOR_WINDOW));
     ComPtr<ICommandInfo> command = Command();
     if (!command) return;
     CFont* font = paneFont_ ? paneFont_() : nullptr;
     dc.SelectObject(font ? font : static_cast<CFont*>(ui::GetStockObject(DEFAULT_GUI_FONT)));
     dc.SetBkMode(TRANSPARENT);
-    const CRect update = dc.m_ps.rcPaint;
     if (ShowsColumnNumbers() && update.top < rowHeight_) PaintNumbers(dc, update);
     if (update.left < titleWidth_) PaintTitles(dc, update);
     PaintCells(dc, update, command.get());

@@ -192,6 +192,42 @@ TEST(Painting, NothingWithoutACommand) {
     for (const ui::DrawOp& op : Paint(rig)) EXPECT_EQ(op.name, "FillRect") << op.ToString();
 }
 
+// A host that repaints without the erase (Qt's does) still gets the window
+// colour under the grid, once, before anything else: the client below the
+// last row is never left unpainted. With the erase it is not filled twice.
+TEST(Painting, UpdateRectangleTakesTheWindowColourOnceWithOrWithoutTheErase) {
+    struct Case {
+        const char* name;
+        BOOL erase;
+        bool command;
+    } cases[] = {
+        {"erased", TRUE, true},
+        {"not erased", FALSE, true},
+        {"not erased, no command", FALSE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingRig rig(CSize(600, 300));
+        AddItems(rig, 2);
+        if (!c.command) rig.ctrl->SetCommandInfoPtr(nullptr);
+        rig.wnd->Invalidate(c.erase);
+        rig.wnd->UpdateWindow();
+        CRect client;
+        rig.wnd->GetClientRect(&client);
+        // A fill in the window colour over the whole client.
+        const auto coversClient = [&](const ui::DrawOp& op) {
+            CRect covered;
+            covered.IntersectRect(op.rect, client);
+            return op.name == "FillRect" && op.color == GetSysColor(COLOR_WINDOW) &&
+                   covered == client;
+        };
+        const auto& ops = ui::FakeWindowHost::Of(*rig.wnd)->LastPaint();
+        ASSERT_FALSE(ops.empty());
+        EXPECT_TRUE(coversClient(ops[0])) << ops[0].ToString();
+        EXPECT_EQ(std::count_if(ops.begin(), ops.end(), coversClient), 1);
+    }
+}
+
 struct HitCase {
     const char* name;
     POINT point;

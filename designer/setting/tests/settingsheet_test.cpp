@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
+#include "com/connection.h"
 #include "core/columnsetting.h"
 #include "designer/setting/conditiondlg.h"
 #include "designer/setting/settingsheet.h"
@@ -185,6 +188,126 @@ TEST_F(Sheet, GroupingAsksToGroupTheOthers) {
     });
     EXPECT_TRUE(rig.TakeBoxes().empty());
     EXPECT_EQ(GroupOf(1), 0);
+}
+
+// The setting's fields as strings, in the record's order.
+std::vector<std::pair<std::string, std::string>> FieldsOf(IColumnSetting* s) {
+    using Short = HRESULT (IColumnSetting::*)(SHORT*);
+    using Long = HRESULT (IColumnSetting::*)(LONG*);
+    using Text = HRESULT (IColumnSetting::*)(BSTR*);
+    struct Field {
+        const char* name;
+        Short s = nullptr;
+        Long l = nullptr;
+        Text t = nullptr;
+    };
+    using I = IColumnSetting;
+    const Field fields[] = {{"AndOr", &I::get_AndOr},
+                            {"Sort", &I::get_Sort},
+                            {"Parenthesis1", &I::get_Parenthesis1},
+                            {"Parenthesis2", &I::get_Parenthesis2},
+                            {"Operator", &I::get_Operator},
+                            {"OperatorParam", nullptr, nullptr, &I::get_OperatorParam},
+                            {"Reference", nullptr, &I::get_Reference},
+                            {"Function", &I::get_Function},
+                            {"Distinct", nullptr, &I::get_Distinct},
+                            {"Group", nullptr, &I::get_Group},
+                            {"GroupItem", nullptr, nullptr, &I::get_GroupItem},
+                            {"GroupFunction", &I::get_GroupFunction},
+                            {"GroupOperator", &I::get_GroupOperator},
+                            {"GroupOperatorParam", nullptr, nullptr, &I::get_GroupOperatorParam}};
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Field& f : fields) {
+        SHORT v = 0;
+        LONG l = 0;
+        BSTR t;
+        if (f.s) {
+            (s->*f.s)(&v);
+            out.emplace_back(f.name, std::to_string(v));
+        } else if (f.l) {
+            (s->*f.l)(&l);
+            out.emplace_back(f.name, std::to_string(l));
+        } else {
+            (s->*f.t)(&t);
+            out.emplace_back(f.name, t.str());
+        }
+    }
+    return out;
+}
+
+// Listens to the setting's Modify event, as any client of the model may,
+// and logs the fields each event finds changed: the order of the writes.
+ComPtr<coretest::Listener> WriteOrder(IColumnSetting* s, Names* log) {
+    auto last = std::make_shared<std::vector<std::pair<std::string, std::string>>>(FieldsOf(s));
+    return MakeComObject<coretest::Listener>(
+        DIID__IColumnSettingEvents, [s, log, last](DISPID, LCID, WORD, DISPPARAMS*, VARIANT*) {
+            auto now = FieldsOf(s);
+            for (std::size_t i = 0; i < now.size(); ++i) {
+                if (now[i] != (*last)[i]) log->push_back(now[i].first);
+            }
+            *last = std::move(now);
+            return S_OK;
+        });
+}
+
+// Logs the question with what the item shows while it is asked, and
+// answers No.
+class QuestionLog final : public ui::MessageBoxBackend {
+  public:
+    QuestionLog(IColumnInfo* column, Names* log) : column_(column), log_(log) {}
+    int Show(const ui::MessageBoxRequest& request) override {
+        LONG display = -1;
+        column_->get_Display(&display);
+        log_->push_back(request.text + " (Display " + std::to_string(display) + ")");
+        return IDNO;
+    }
+
+  private:
+    IColumnInfo* column_;
+    Names* log_;
+};
+
+// After OK every field of the setting is written once, in the order later
+// readers of the setting rely on; the grouping question comes after the
+// group fields are in place and before the display flag is written.
+TEST_F(Sheet, WritesTheSettingBackInItsOrderBeforeTheQuestionAndTheDisplay) {
+    auto s = SettingOf(rig, 1);
+    Names log;
+    auto order = WriteOrder(s.get(), &log);
+    const DWORD cookie = coretest::Advise(s.get(), DIID__IColumnSettingEvents, order.get());
+    ui::SetMessageBoxBackend(std::make_shared<QuestionLog>(rig.Column(1).get(), &log));
+    Open(1, [](SheetRun& r) {
+        CSettingPage& p = *r.page;
+        p.m_nAndOr = 1;
+        p.m_nSort = 2;
+        p.OnOperatorChanged(1);
+        p.m_strOperand = "2";
+        p.m_nFunction = 6;
+        p.m_nParenthesis1 = 1;
+        p.m_nParenthesis2 = 1;
+        // Disabled on any item but the first; the model writes it all the same.
+        p.m_bDistinct = TRUE;
+        p.m_bNoExtract = TRUE;
+        r.group->OnSetActive();
+        r.group->OnGroupClicked(TRUE);
+        r.group->m_strItem = "SCOTT.T.A";
+        r.group->m_nFunction = 2;
+        r.group->m_nOperator = 3;
+        r.group->m_strValue = "5";
+        return static_cast<INT_PTR>(IDOK);
+    });
+    ui::SetMessageBoxBackend(rig.boxes);
+    ComPtr<IConnectionPoint> point;
+    s.As<IConnectionPointContainer>()->FindConnectionPoint(DIID__IColumnSettingEvents, point.put());
+    point->Unadvise(cookie);
+    EXPECT_EQ(log,
+              (Names{"AndOr", "Sort", "Operator", "OperatorParam", "Reference", "Function",
+                     "Parenthesis1", "Parenthesis2", "Distinct", "Group", "GroupItem",
+                     "GroupFunction", "GroupOperator", "GroupOperatorParam",
+                     "集計指定されていない他の項目に、グループ指定を行いますか？ (Display 1)"}));
+    LONG display = 1;
+    rig.Column(1)->get_Display(&display);
+    EXPECT_EQ(display, 0);
 }
 
 TEST_F(Sheet, InputRulePageOnlyOutsideSearchMode) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "ui/ime.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
+#include "ui/system.h"
 
 namespace {
 
@@ -138,7 +140,14 @@ TEST(CellEdit, OpensOnAnItemNameInTheSettingWindow) {
     EXPECT_EQ(rig.wnd->CellEdit()->Text(), "数量");
     QWidget* window = ui::qt::ClientWidget(rig.wnd.get());
     ASSERT_NE(window, nullptr);
-    window->grab().save("designer_setting_celledit_review.png");
+    const QImage picture = window->grab().toImage();
+    picture.save("designer_setting_celledit_review.png");
+    // Below the last row, in the titles' column and under the items, the
+    // window colour: nothing is left unpainted.
+    const COLORREF colour = GetSysColor(COLOR_WINDOW);
+    const QColor expected(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    for (const QPoint at : {QPoint(10, picture.height() - 4), QPoint(200, picture.height() - 4)})
+        EXPECT_EQ(picture.pixelColor(at), expected) << at.x() << "," << at.y();
     rig.wnd->CancelCellEdit();
 }
 

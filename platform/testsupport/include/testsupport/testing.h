@@ -2,7 +2,9 @@
 // Helpers shared by the tests of the command model.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/classtable.h"
@@ -34,20 +36,18 @@ inline ComPtr<IPersistStorage> Persist(IUnknown* p) {
     return ps;
 }
 
-// A sink of an event interface that notes each call in a shared log.
-class Sink final : public ComImpl<IDispatch> {
+// A sink of an event interface that hands each call to a function: for
+// tests that look at the source while it fires.
+class Listener : public ComImpl<IDispatch> {
   public:
-    Sink(const IID& events, std::vector<std::string>* log, std::string name)
-        : events_(events), log_(log), name_(std::move(name)) {}
+    using Call = std::function<HRESULT(DISPID, LCID, WORD, DISPPARAMS*, VARIANT*)>;
+    Listener(const IID& events, Call call) : events_(events), call_(std::move(call)) {}
     HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
         return E_NOTIMPL;
     }
     HRESULT Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO*, UINT*) override {
-        log_->push_back(name_ + ":" + std::to_string(id) + ":" + std::to_string(flags) + ":" +
-                        std::to_string(params ? params->cArgs : 99) + ":" + std::to_string(lcid) +
-                        (result ? ":result" : ""));
-        return E_FAIL;  // ignored by the source
+        return call_(id, lcid, flags, params, result);
     }
 
   protected:
@@ -59,8 +59,20 @@ class Sink final : public ComImpl<IDispatch> {
 
   private:
     IID events_;
-    std::vector<std::string>* log_;
-    std::string name_;
+    Call call_;
+};
+
+// A sink of an event interface that notes each call in a shared log.
+class Sink final : public Listener {
+  public:
+    Sink(const IID& events, std::vector<std::string>* log, std::string name)
+        : Listener(events, [log, name = std::move(name)](DISPID id, LCID lcid, WORD flags,
+                                                         DISPPARAMS* params, VARIANT* result) {
+              log->push_back(name + ":" + std::to_string(id) + ":" + std::to_string(flags) + ":" +
+                             std::to_string(params ? params->cArgs : 99) + ":" +
+                             std::to_string(lcid) + (result ? ":result" : ""));
+              return E_FAIL;  // ignored by the source
+          }) {}
 };
 
 // Connects a sink to obj's connection point for events; answers the cookie.
