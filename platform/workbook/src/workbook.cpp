@@ -98,11 +98,59 @@ char FoldAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+bool ParseColumn(std::string_view& t, int& col) {
+    if (!t.empty() && t.front() == '$') t.remove_prefix(1);
+    int value = 0;
+    std::size_t n = 0;
+    while (n < t.size() && n < 3 && std::isalpha(static_cast<unsigned char>(t[n]))) {
+        value = value * 26 + (std::toupper(static_cast<unsigned char>(t[n])) - 'A' + 1);
+        ++n;
+    }
+    if (n == 0 || value > kMaxColumns) return false;
+    col = value - 1;
+    t.remove_prefix(n);
+    return true;
+}
+
+bool ParseRow(std::string_view& t, int& row) {
+    if (!t.empty() && t.front() == '$') t.remove_prefix(1);
+    long value = 0;
+    std::size_t n = 0;
+    while (n < t.size() && n < 7 && std::isdigit(static_cast<unsigned char>(t[n]))) {
+        value = value * 10 + (t[n] - '0');
+        ++n;
+    }
+    if (n == 0 || value < 1 || value > kMaxRows) return false;
+    row = static_cast<int>(value - 1);
+    t.remove_prefix(n);
+    return true;
+}
+
+bool ParseRangeImpl(std::string_view t, CellRect& rc) {
+    const std::size_t colon = t.find(':');
+    std::string_view a = t.substr(0, colon);
+    std::string_view b = colon == std::string_view::npos ? a : t.substr(colon + 1);
+    return ParseColumn(a, rc.left) && ParseRow(a, rc.top) && a.empty() &&
+           ParseColumn(b, rc.right) && ParseRow(b, rc.bottom) && b.empty() && IsValidRect(rc);
+}
+
 }  // namespace
 
 bool IsValidRect(const CellRect& rc) {
     return rc.left >= 0 && rc.top >= 0 && rc.left <= rc.right && rc.top <= rc.bottom &&
            rc.right < kMaxColumns && rc.bottom < kMaxRows;
+}
+
+bool ParseRange(std::string_view text, CellRect& rc) {
+    return ParseRangeImpl(text, rc);
+}
+
+bool ParseColumnName(std::string_view& text, int& col) {
+    return ParseColumn(text, col);
+}
+
+bool ParseRowNumber(std::string_view& text, int& row) {
+    return ParseRow(text, row);
 }
 
 std::string CellName(int col, int row) {
@@ -417,6 +465,95 @@ int Workbook::IndexOf(const Worksheet& sheet) const {
         if (sheets_[i].get() == &sheet) return static_cast<int>(i);
     }
     return -1;
+}
+
+Workbook& WorkbookSet::Add() {
+    std::string name;
+    do {
+        name = "Book" + std::to_string(next_++);
+    } while (Find(name) >= 0);
+    books_.push_back(std::make_unique<Workbook>(name));
+    active_ = Count() - 1;
+    return *books_.back();
+}
+
+int WorkbookSet::Find(std::string_view name) const {
+    for (std::size_t i = 0; i < books_.size(); ++i) {
+        if (books_[i]->Name() == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void WorkbookSet::Remove(int index) {
+    if (index < 0 || index >= Count()) return;
+    books_.erase(books_.begin() + index);
+    if (active_ >= Count() || active_ == index)
+        active_ = Count() - 1;
+    else if (active_ > index)
+        --active_;
+}
+
+std::optional<double> EvaluateFormula(const Worksheet& sheet, std::string_view formula) {
+    enum Fn { kSum, kAverage, kMax, kMin, kCount };
+    static constexpr struct {
+        std::string_view head;
+        Fn fn;
+    } kFunctions[] = {{"=SUM(", kSum},
+                      {"=AVERAGE(", kAverage},
+                      {"=MAX(", kMax},
+                      {"=MIN(", kMin},
+                      {"=COUNT(", kCount}};
+    Fn fn = kSum;
+    std::string_view args;
+    bool known = false;
+    for (const auto& f : kFunctions) {
+        if (formula.size() > f.head.size() && formula.substr(0, f.head.size()) == f.head &&
+            formula.back() == ')') {
+            fn = f.fn;
+            args = formula.substr(f.head.size(), formula.size() - f.head.size() - 1);
+            known = true;
+            break;
+        }
+    }
+    if (!known) return std::nullopt;
+    double sum = 0;
+    double best = 0;
+    std::size_t count = 0;
+    while (!args.empty()) {
+        const std::size_t comma = args.find(',');
+        CellRect rc;
+        if (!ParseRange(args.substr(0, comma), rc)) return std::nullopt;
+        args = comma == std::string_view::npos ? std::string_view() : args.substr(comma + 1);
+        for (int r = rc.top; r <= std::min(rc.bottom, sheet.RowCount() - 1); ++r) {
+            for (int c = rc.left; c <= rc.right; ++c) {
+                const Cell* cell = sheet.Find(c, r);
+                if (!cell ||
+                    (cell->type != CellType::kNumber && cell->type != CellType::kFormula)) {
+                    continue;
+                }
+                best = count == 0   ? cell->number
+                       : fn == kMax ? std::max(best, cell->number)
+                       : fn == kMin ? std::min(best, cell->number)
+                                    : best;
+                sum += cell->number;
+                ++count;
+            }
+        }
+    }
+    switch (fn) {
+        case kSum:
+            return sum;
+        case kAverage:
+            // The application shows #DIV/0! here; no number stands for it.
+            if (count == 0) return std::nullopt;
+            return sum / static_cast<double>(count);
+        case kMax:
+        case kMin:
+            return count == 0 ? 0 : best;
+        case kCount:
+            return static_cast<double>(count);
+    }
+    return std::nullopt;
 }
 
 RangeCopy CopyRange(const Worksheet& sheet, const CellRect& rc) {

@@ -303,56 +303,20 @@ std::string EscapeLiteralEscapes(std::string_view text) {
     return out;
 }
 
-// A1 or $A$1 references of a print area ("A1:H20"), title rows ("$1:$3") and
-// title columns ("$A:$B").
-bool ParseColumn(std::string_view& t, int& col) {
-    if (!t.empty() && t.front() == '$') t.remove_prefix(1);
-    int value = 0;
-    std::size_t n = 0;
-    while (n < t.size() && n < 3 && std::isalpha(static_cast<unsigned char>(t[n]))) {
-        value = value * 26 + (std::toupper(static_cast<unsigned char>(t[n])) - 'A' + 1);
-        ++n;
-    }
-    if (n == 0 || value > kMaxColumns) return false;
-    col = value - 1;
-    t.remove_prefix(n);
-    return true;
-}
-
-bool ParseRow(std::string_view& t, int& row) {
-    if (!t.empty() && t.front() == '$') t.remove_prefix(1);
-    long value = 0;
-    std::size_t n = 0;
-    while (n < t.size() && n < 7 && std::isdigit(static_cast<unsigned char>(t[n]))) {
-        value = value * 10 + (t[n] - '0');
-        ++n;
-    }
-    if (n == 0 || value < 1 || value > kMaxRows) return false;
-    row = static_cast<int>(value - 1);
-    t.remove_prefix(n);
-    return true;
-}
-
-bool ParseArea(std::string_view t, CellRect& rc) {
-    const std::size_t colon = t.find(':');
-    std::string_view a = t.substr(0, colon);
-    std::string_view b = colon == std::string_view::npos ? a : t.substr(colon + 1);
-    return ParseColumn(a, rc.left) && ParseRow(a, rc.top) && a.empty() &&
-           ParseColumn(b, rc.right) && ParseRow(b, rc.bottom) && b.empty() && IsValidRect(rc);
-}
-
 bool ParseRows(std::string_view t, int& first, int& last) {
     const std::size_t colon = t.find(':');
     std::string_view a = t.substr(0, colon);
     std::string_view b = colon == std::string_view::npos ? a : t.substr(colon + 1);
-    return ParseRow(a, first) && a.empty() && ParseRow(b, last) && b.empty() && first <= last;
+    return ParseRowNumber(a, first) && a.empty() && ParseRowNumber(b, last) && b.empty() &&
+           first <= last;
 }
 
 bool ParseColumns(std::string_view t, int& first, int& last) {
     const std::size_t colon = t.find(':');
     std::string_view a = t.substr(0, colon);
     std::string_view b = colon == std::string_view::npos ? a : t.substr(colon + 1);
-    return ParseColumn(a, first) && a.empty() && ParseColumn(b, last) && b.empty() && first <= last;
+    return ParseColumnName(a, first) && a.empty() && ParseColumnName(b, last) && b.empty() &&
+           first <= last;
 }
 
 std::string HeaderText(const std::string& l, const std::string& c, const std::string& r) {
@@ -396,7 +360,7 @@ void WriteSetup(lxw_worksheet* ws, const PageSetup& p) {
         worksheet_set_print_scale(ws, static_cast<std::uint16_t>(*p.zoom));
     }
     CellRect area;
-    if (!p.printArea.empty() && ParseArea(p.printArea, area)) {
+    if (!p.printArea.empty() && ParseRange(p.printArea, area)) {
         worksheet_print_area(ws, area.top, area.left, area.bottom, area.right);
     }
     int first = 0;

@@ -170,3 +170,45 @@ TEST(RangeCopy, PasteAllAndFormatsRepeatedOverWholeMultiples) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EvaluateFormula, TheEnginesFormulasCarryTheirResults) {
+    wb::Workbook book("Book1");
+    wb::Worksheet& s = book.AddSheet("S");
+    s.SetNumber(1, 2, 4);                   // B3
+    s.SetNumber(1, 3, 10);                  // B4
+    s.SetText(1, 4, "x");                   // B5: text does not count
+    s.SetFormula(1, 5, "=SUM(B3:B4)", 14);  // B6
+    const struct {
+        const char* formula;
+        std::optional<double> result;
+    } cases[] = {
+        {"=SUM(B3:B9)", 28},
+        {"=AVERAGE(B3,B4)", 7},
+        {"=MAX($B$3:$B$5)", 10},
+        {"=MIN(B3:B6)", 4},
+        {"=COUNT(B3:B9)", 3},
+        {"=SUM(A1)", 0},
+        {"=AVERAGE(A1:A3)", std::nullopt},
+        {"=NOW()", std::nullopt},
+        {"=SUM(B3:ZZZZ9)", std::nullopt},
+        {"SUM(B3)", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wb::EvaluateFormula(s, c.formula), c.result) << c.formula;
+}
+
+TEST(WorkbookSet, NamesNewBooksAndKeepsTheActiveOne) {
+    wb::WorkbookSet set;
+    EXPECT_EQ(set.Add().Name(), "Book1");
+    EXPECT_EQ(set.Add().Name(), "Book2");
+    EXPECT_EQ(set.Active(), 1);
+    set.Remove(0);
+    EXPECT_EQ(set.ActiveBook()->Name(), "Book2");
+    EXPECT_EQ(set.Add().Name(), "Book3");  // a name is never given twice
+    set.Remove(1);
+    set.Remove(0);
+    EXPECT_EQ(set.ActiveBook(), nullptr);
+}
+
+}  // namespace

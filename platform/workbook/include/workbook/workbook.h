@@ -47,6 +47,14 @@ struct CellRect {
 // Inside the sheet and not upside down.
 bool IsValidRect(const CellRect& rc);
 
+// A cell or a range in A1 form, "$" allowed ("B2", "$A$1:$H$20"); false
+// for anything else or a range outside the sheet.
+bool ParseRange(std::string_view text, CellRect& rc);
+// Column letters and row digits at the start of text ("$" allowed), taken
+// off the text; false when none or beyond the sheet.
+bool ParseColumnName(std::string_view& text, int& col);
+bool ParseRowNumber(std::string_view& text, int& row);
+
 // The A1 name of a cell (column letters A to XFD, row from 1); empty when
 // the cell lies outside the sheet.
 std::string CellName(int col, int row);
@@ -321,6 +329,33 @@ class Workbook {
     int active_ = 0;
     StylePool styles_;
 };
+
+// The books of one user of the spreadsheet (the output control): new books
+// are named "Book1", "Book2"... and the last one added or activated is the
+// active one.
+class WorkbookSet {
+  public:
+    Workbook& Add();
+    int Count() const { return static_cast<int>(books_.size()); }
+    Workbook& Book(int index) const { return *books_[index]; }
+    // Index of the book with this exact name, -1 when none.
+    int Find(std::string_view name) const;
+    void Remove(int index);
+    int Active() const { return active_; }
+    void SetActive(int index) { active_ = index; }
+    Workbook* ActiveBook() const { return active_ >= 0 ? books_[active_].get() : nullptr; }
+
+  private:
+    std::vector<std::unique_ptr<Workbook>> books_;
+    int active_ = -1;
+    int next_ = 1;
+};
+
+// The result of the formulas the output engine writes: SUM, AVERAGE, MAX,
+// MIN and COUNT over cells and ranges of the sheet ("=SUM(B3:B9)",
+// "=AVERAGE(C4,C7)"), numbers and formula results counting. Unset for any
+// other formula.
+std::optional<double> EvaluateFormula(const Worksheet& sheet, std::string_view formula);
 
 // A copied rectangle: values, styles (held by value, so it pastes into any
 // book) and the merges inside it, relative to its top left.
