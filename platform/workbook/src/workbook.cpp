@@ -299,6 +299,9 @@ bool Worksheet::Merge(const CellRect& rc) {
         if (m.Intersects(rc)) return false;
     }
     merges_.push_back(rc);
+    // The merge's cells belong to the used range, as the sheet's extent
+    // and whole-row copies see it.
+    Touch(rc.right, rc.bottom);
     return true;
 }
 

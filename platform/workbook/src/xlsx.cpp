@@ -567,6 +567,11 @@ bool SaveXlsx(const Workbook& book, const std::string& path, std::string& error,
     PrivateFolder temp;
     if (temp.Path().empty()) return fail(std::string("一時フォルダー: ") + std::strerror(errno));
     const std::string work = WorkFileName(target);
+    // The work file is made here first, so that a folder that refuses it is
+    // reported with the system's own reason.
+    const int made = ::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (made < 0) return fail(std::strerror(errno));
+    ::close(made);
 
     // The library writes tables only from a sheet it holds whole.
     bool tables = false;
@@ -577,7 +582,10 @@ bool SaveXlsx(const Workbook& book, const std::string& path, std::string& error,
     opt.tmpdir = tmpdir.data();
     opt.use_zip64 = LXW_TRUE;
     lxw_workbook* out = workbook_new_opt(work.c_str(), &opt);
-    if (!out) return fail(std::strerror(errno ? errno : ENOMEM));
+    if (!out) {
+        ::unlink(work.c_str());
+        return fail(std::strerror(ENOMEM));
+    }
     std::string reason;
     try {
         FormatCache formats(out, book.Styles());
