@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/ascii.h"
+
 namespace wb {
 
 namespace {
@@ -92,10 +94,6 @@ void MergeBorder(Border& into, const Border& given) {
     if (given.colorIndex) into.colorIndex = given.colorIndex;
     if (given.color) into.color = given.color;
     if (given.themeColor) into.themeColor = given.themeColor;
-}
-
-char FoldAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool ParseColumn(std::string_view& t, int& col) {
@@ -405,11 +403,7 @@ std::string ValidSheetName(std::string_view name) {
 }
 
 bool SameSheetName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    }
-    return true;
+    return EqualsAsciiNoCase(a, b);
 }
 
 Workbook::Workbook(std::string name) : name_(std::move(name)) {}

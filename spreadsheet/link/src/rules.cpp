@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dbcommon/literals.h"
+#include "text/ascii.h"
 #include "workbook/workbook.h"
 
 namespace sslink {
@@ -419,17 +420,7 @@ void DefaultPageSetup(CSheetFmt& fmt, int version) {
 
 bool BookPathMatches(std::string_view path, std::string_view fullName, bool ignoreCase) {
     auto equal = [ignoreCase](std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            char x = a[i];
-            char y = b[i];
-            if (ignoreCase) {
-                x = static_cast<char>(std::tolower(static_cast<unsigned char>(x)));
-                y = static_cast<char>(std::tolower(static_cast<unsigned char>(y)));
-            }
-            if (x != y) return false;
-        }
-        return true;
+        return ignoreCase ? EqualsAsciiNoCase(a, b) : a == b;
     };
     if (path.find('/') != std::string_view::npos) return equal(path, fullName);
     // A bare name: the file name of the full name without folder and

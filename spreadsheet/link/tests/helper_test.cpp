@@ -12,19 +12,9 @@
 
 #include "testsupport/tempfolder.h"
 #include "text/encoding.h"
+#include "workbooktest/package.h"
 
 namespace {
-
-std::string Unzip(const std::filesystem::path& file, const std::string& entry) {
-    const std::string cmd = "unzip -p '" + file.string() + "' '" + entry + "' 2>/dev/null";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    if (!p) return out;
-    char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
 
 void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
@@ -149,32 +139,18 @@ TEST(ExcelHelper, AnOutputIsWrittenAndSavedAsXlsx) {
     ASSERT_TRUE(x.SaveAs(file.string())) << x.m_strError;
     const auto saved = folder / "result.xlsx";  // no extension: .xlsx
     ASSERT_TRUE(std::filesystem::exists(saved));
-    pugi::xml_document sheet;
-    ASSERT_TRUE(sheet.load_string(Unzip(saved, "xl/worksheets/sheet1.xml").c_str()));
-    std::map<std::string, pugi::xml_node> cells;
-    for (auto row : sheet.child("worksheet").child("sheetData").children("row")) {
-        for (auto c : row.children("c")) cells[c.attribute("r").value()] = c;
-    }
-    pugi::xml_document strings;
-    strings.load_string(Unzip(saved, "xl/sharedStrings.xml").c_str());
-    std::vector<std::string> shared;
-    for (auto si : strings.child("sst").children("si"))
-        shared.push_back(si.child("t").text().get());
-    auto text = [&](const char* ref) {
-        auto c = cells.at(ref);
-        return std::string(c.attribute("t").value()) == "s"
-                   ? shared.at(c.child("v").text().as_uint())
-                   : std::string(c.child("v").text().get());
-    };
+    const workbooktest::SheetXml sheet(saved, 1);
+    auto text = [&](const char* ref) { return sheet.Text(ref); };
+    const auto& cells = sheet.cells;
     EXPECT_EQ(text("B1"), "001");
     EXPECT_EQ(text("A3"), "=1+1");  // data never becomes a formula
     EXPECT_EQ(text("A4"), "a\tb");
     EXPECT_EQ(text("B4"), "45293");
     EXPECT_EQ(std::string(cells.at("B5").child("f").text().get()), "SUM(B2:B4)");
     EXPECT_EQ(text("B5"), "45300.5");
-    EXPECT_STREQ(sheet.child("worksheet").child("pageSetup").attribute("orientation").value(),
-                 "landscape");
-    EXPECT_TRUE(Unzip(saved, "xl/tables/table1.xml").find("テーブル") != std::string::npos);
+    EXPECT_STREQ(sheet.Root().child("pageSetup").attribute("orientation").value(), "landscape");
+    EXPECT_TRUE(workbooktest::Unzip(saved, "xl/tables/table1.xml").find("テーブル") !=
+                std::string::npos);
 
     // Other formats are Calc's.
     EXPECT_FALSE(x.SaveAs((folder / "result.ods").string()));

@@ -287,8 +287,7 @@ class Worksheet {
 // A sheet name the format accepts: `[]:*?/\` become "_", cut to 31
 // characters, never empty ("Sheet").
 std::string ValidSheetName(std::string_view name);
-// Case-insensitive equality of sheet names (ASCII and full-width letters as
-// the application folds them: ASCII here).
+// Equality of sheet names: ASCII letters without regard to case.
 bool SameSheetName(std::string_view a, std::string_view b);
 
 class Workbook {
