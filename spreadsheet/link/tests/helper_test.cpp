@@ -119,6 +119,10 @@ TEST(ExcelHelper, AnOutputIsWrittenAndSavedAsXlsx) {
     x.SetDataRange(data);
     x.CreateTable();
     EXPECT_EQ(x.m_strError, "");
+    RECT merged{0, 4, 1, 5};  // over the merge of row 6: refused, said why
+    x.SetDataRange(merged);
+    x.CreateTable();
+    EXPECT_EQ(x.m_strError, "結合されたセルにテーブルは作成できません。");
     ASSERT_TRUE(x.SelectCell(1, 1));
 
     // Reads of the current cell see what was written.
