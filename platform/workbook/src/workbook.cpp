@@ -292,9 +292,19 @@ void Worksheet::SetRangeBorder(const CellRect& rc, int entry, const Border& bord
 bool Worksheet::Merge(const CellRect& rc) {
     if (!IsValidRect(rc)) return false;
     if (rc.left == rc.right && rc.top == rc.bottom) return true;  // one cell: nothing to merge
-    for (const CellRect& m : merges_) {
-        if (m == rc) return true;
-        if (m.Intersects(rc)) return false;
+    // Only the merges on the new one's rows can meet it: an output with a
+    // merge per record stays linear.
+    for (int r = rc.top; r <= rc.bottom && r < static_cast<int>(mergeRows_.size()); ++r) {
+        for (const std::uint32_t i : mergeRows_[r]) {
+            if (merges_[i] == rc) return true;
+            if (merges_[i].Intersects(rc)) return false;
+        }
+    }
+    if (rc.bottom >= static_cast<int>(mergeRows_.size())) {
+        mergeRows_.resize(static_cast<std::size_t>(rc.bottom) + 1);
+    }
+    for (int r = rc.top; r <= rc.bottom; ++r) {
+        mergeRows_[r].push_back(static_cast<std::uint32_t>(merges_.size()));
     }
     merges_.push_back(rc);
     // The merge's cells belong to the used range, as the sheet's extent
@@ -381,6 +391,7 @@ void Worksheet::ClearFormats() {
         for (Cell& cell : cells) cell.style = 0;
     }
     merges_.clear();
+    mergeRows_.clear();
 }
 
 std::string ValidSheetName(std::string_view name) {

@@ -274,6 +274,7 @@ class Worksheet {
     std::vector<std::vector<Cell>> rows_;
     int columns_ = 0;
     std::vector<CellRect> merges_;
+    std::vector<std::vector<std::uint32_t>> mergeRows_;  // per row, the merges on it
     std::unordered_map<int, double> widths_;
     std::vector<bool> hidden_;
     std::vector<int> breaks_;
