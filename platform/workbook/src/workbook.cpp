@@ -401,7 +401,8 @@ std::string ValidSheetName(std::string_view name) {
         const auto lead = static_cast<unsigned char>(name[i]);
         std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         len = std::min(len, name.size() - i);
-        if (len == 1 && std::strchr("[]:*?/\\", name[i]) && name[i] != '\0') {
+        // Control characters cannot stand in the package's XML.
+        if (len == 1 && (std::strchr("[]:*?/\\", name[i]) || lead < 0x20)) {
             out += '_';
         } else {
             out.append(name.substr(i, len));
@@ -410,6 +411,9 @@ std::string ValidSheetName(std::string_view name) {
         ++chars;
     }
     if (out.empty()) out = "Sheet";
+    // A name may neither begin nor end with an apostrophe.
+    if (out.front() == '\'') out.front() = '_';
+    if (out.back() == '\'') out.back() = '_';
     return out;
 }
 

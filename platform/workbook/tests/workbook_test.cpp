@@ -40,6 +40,9 @@ TEST(SheetNames, ValidUniqueIgnoringCaseAndCutWhole) {
         {"Data", "Data"},
         {"a[b]c:d*e?f/g\\h", "a_b_c_d_e_f_g_h"},
         {"", "Sheet"},
+        {"'quoted'", "_quoted_"},
+        {"it's", "it's"},
+        {"tab\there", "tab_here"},
         {"0123456789012345678901234567890123", "0123456789012345678901234567890"},
         // Characters, not bytes: 31 kanji stay whole.
         {"売上売上売上売上売上売上売上売上売上売上売上売上売上売上売上売上",

@@ -285,8 +285,9 @@ class Worksheet {
     bool breaksDropped_ = false;
 };
 
-// A sheet name the format accepts: `[]:*?/\` become "_", cut to 31
-// characters, never empty ("Sheet").
+// A sheet name the format accepts: `[]:*?/\`, control characters and an
+// apostrophe at either end become "_", cut to 31 characters, never empty
+// ("Sheet").
 std::string ValidSheetName(std::string_view name);
 // Equality of sheet names: ASCII letters without regard to case.
 bool SameSheetName(std::string_view a, std::string_view b);
