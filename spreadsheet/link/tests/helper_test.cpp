@@ -141,6 +141,10 @@ TEST(ExcelHelper, AnOutputIsWrittenAndSavedAsXlsx) {
 
     const auto file = folder / "result";
     ASSERT_TRUE(x.SaveAs(file.string())) << x.m_strError;
+    EXPECT_EQ(x.GetSaveNotice(), "");
+    ASSERT_TRUE(x.SetCellValue(5, 5, std::string(40000, 'x').c_str()));
+    ASSERT_TRUE(x.SaveAs(file.string())) << x.m_strError;
+    EXPECT_EQ(x.GetSaveNotice(), "32,767文字を超えるセルの値は切り詰められました。");
     const auto saved = folder / "result.xlsx";  // no extension: .xlsx
     ASSERT_TRUE(std::filesystem::exists(saved));
     const workbooktest::SheetXml sheet(saved, 1);
