@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+// WRITER_BENCH_ROWS gives a smaller output for a quick look.
+const int kRows = std::getenv("WRITER_BENCH_ROWS") ? std::atoi(std::getenv("WRITER_BENCH_ROWS"))
+                                                   : 1000000;
 constexpr int kColumns = 10;
 constexpr int kBlockRows = 500;  // rows per poke, as the output's text blocks
 
