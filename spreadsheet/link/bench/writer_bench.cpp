@@ -23,8 +23,8 @@
 namespace {
 
 // WRITER_BENCH_ROWS gives a smaller output for a quick look.
-const int kRows = std::getenv("WRITER_BENCH_ROWS") ? std::atoi(std::getenv("WRITER_BENCH_ROWS"))
-                                                   : 1000000;
+const int kRows =
+    std::getenv("WRITER_BENCH_ROWS") ? std::atoi(std::getenv("WRITER_BENCH_ROWS")) : 1000000;
 constexpr int kColumns = 10;
 constexpr int kBlockRows = 500;  // rows per poke, as the output's text blocks
 
