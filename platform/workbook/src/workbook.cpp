@@ -187,6 +187,10 @@ Cell* Worksheet::Touch(int col, int row) {
     return &cells[col];
 }
 
+void Worksheet::ReserveRow(int row, int columns) {
+    if (columns > 0) Touch(std::min(columns, kMaxColumns) - 1, row);
+}
+
 const Cell* Worksheet::Find(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0) return nullptr;
     const auto& cells = rows_[row];

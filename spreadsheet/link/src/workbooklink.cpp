@@ -365,6 +365,7 @@ bool WorkbookLink::PokeBlock(int sheet, int col, int row,
     if (!s) return false;
     bool all = true;
     for (std::size_t r = 0; r < rows.size(); ++r) {
+        s->ReserveRow(row + static_cast<int>(r), col + static_cast<int>(rows[r].size()));
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const int x = col + static_cast<int>(c);
             const int y = row + static_cast<int>(r);

@@ -206,6 +206,9 @@ class Worksheet {
     bool SetFormula(int col, int row, std::string_view formula, double result);
     bool SetBoolean(int col, int row, bool value);
     void ClearValue(int col, int row);
+    // Room for the first `columns` cells of a row about to be filled, taken
+    // once rather than grown cell by cell.
+    void ReserveRow(int row, int columns);
     // The cell, or null where nothing was ever written or styled.
     const Cell* Find(int col, int row) const;
 
