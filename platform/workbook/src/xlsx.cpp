@@ -1,16 +1,20 @@
 #include "workbook/xlsx.h"
 
 #include <fcntl.h>
+#include <minizip/unzip.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "settings/atomicfile.h"
 
@@ -529,6 +533,73 @@ class PrivateFolder {
     std::string path_;
 };
 
+// Where the root element of an XML text's head starts; npos when none.
+std::size_t RootStart(std::string_view head) {
+    for (std::size_t i = head.find('<'); i != std::string_view::npos; i = head.find('<', i + 1)) {
+        if (i + 1 < head.size() && head[i + 1] != '?' && head[i + 1] != '!') return i;
+    }
+    return std::string_view::npos;
+}
+
+// Every part of the package at path reads back with its checksum and, where
+// it is XML, ends with its root element. The library does not notice when
+// its temporaries cannot be written (a full disk): it packs the part as far
+// as it got and reports success.
+bool PackageIsWhole(const std::string& path) {
+    unzFile zip = unzOpen64(path.c_str());
+    if (!zip) return false;
+    constexpr std::size_t kHead = 4096;
+    constexpr std::size_t kTail = 512;
+    std::vector<char> buf(1 << 16);
+    int more = unzGoToFirstFile(zip);
+    bool whole = more == UNZ_OK;
+    for (; whole && more == UNZ_OK; more = unzGoToNextFile(zip)) {
+        char name[512];
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK) {
+            whole = false;
+            break;
+        }
+        std::string head;
+        std::string tail;
+        int n = 0;
+        while ((n = unzReadCurrentFile(zip, buf.data(), static_cast<unsigned>(buf.size()))) > 0) {
+            const std::string_view got(buf.data(), static_cast<std::size_t>(n));
+            if (head.size() < kHead) head.append(got.substr(0, kHead - head.size()));
+            if (got.size() >= kTail) {
+                tail.assign(got.substr(got.size() - kTail));
+            } else {
+                tail.append(got);
+                if (tail.size() > kTail) tail.erase(0, tail.size() - kTail);
+            }
+        }
+        // Closing checks the part's checksum once all of it was read.
+        if (unzCloseCurrentFile(zip) != UNZ_OK || n < 0) whole = false;
+        const std::string_view entry(name);
+        const bool xml = entry.ends_with(".xml") || entry.ends_with(".rels");
+        if (whole && xml) {
+            std::string_view rest(tail);
+            while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) {
+                rest.remove_suffix(1);
+            }
+            const std::size_t start = RootStart(head);
+            const std::size_t nameEnd = head.find_first_of(" \t\r\n/>", start);
+            if (start == std::string::npos || nameEnd == std::string::npos) {
+                whole = false;
+            } else {
+                const std::string close = "</" + head.substr(start + 1, nameEnd - start - 1) + ">";
+                // A root without content closes itself and ends the text.
+                const bool alone = head.find('<', start + 1) == std::string::npos;
+                whole = rest.ends_with(close) || (alone && rest.ends_with("/>"));
+            }
+        }
+    }
+    unzClose(zip);
+    return whole && more == UNZ_END_OF_LIST_OF_FILE;
+}
+
 std::string WorkFileName(const std::filesystem::path& target) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     std::filesystem::path work = target;
@@ -595,6 +666,7 @@ bool SaveXlsx(const Workbook& book, const std::string& path, std::string& error,
     }
     const lxw_error closed = workbook_close(out);  // frees the workbook either way
     if (reason.empty() && closed != LXW_NO_ERROR) reason = lxw_strerror(closed);
+    if (reason.empty() && !PackageIsWhole(work)) reason = "一時ファイルを書き終えられません";
     if (reason.empty()) {
         // The package reaches the disk before it takes the book's name.
         const int fd = ::open(work.c_str(), O_RDONLY | O_CLOEXEC);

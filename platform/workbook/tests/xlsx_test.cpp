@@ -223,21 +223,29 @@ TEST(SaveXlsx, AFailedSaveLeavesTheOldFileAndSaysWhy) {
         return n;
     };
     std::string error;
-    // A write that fails part way: files may not grow past 4 KB.
-    {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        const bool saved = SaveXlsx(book, file.string(), error);
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        EXPECT_FALSE(saved);
+    // Writes that fail part way: no file may grow past the limit. At 4 KB
+    // the package itself cannot be written; at 32 KB it could, but the
+    // library's temporaries (the sheet's XML) cannot, which the library
+    // does not notice.
+    ::signal(SIGXFSZ, SIG_IGN);
+    for (const rlim_t limit : {rlim_t{4096}, rlim_t{32768}}) {
+        for (const bool streamed : {true, false}) {
+            rlimit old{};
+            ::getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = limit;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            error.clear();
+            const bool saved = SaveXlsx(book, file.string(), error, nullptr, {streamed});
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            SCOPED_TRACE(testing::Message() << "limit " << limit << " streamed " << streamed);
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(error.rfind("ブックを保存できません: " + file.string() + " (", 0), 0u)
+                << error;
+            EXPECT_EQ(oldBytes(), "old");
+            EXPECT_EQ(entries(), 1);  // no work file left
+        }
     }
-    EXPECT_EQ(error.rfind("ブックを保存できません: " + file.string() + " (", 0), 0u) << error;
-    EXPECT_EQ(oldBytes(), "old");
-    EXPECT_EQ(entries(), 1);  // no work file left
 
     // A folder that is gone, and a path that is a folder.
     error.clear();
