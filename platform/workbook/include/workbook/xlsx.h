@@ -2,8 +2,9 @@
 // Saving a workbook as an .xlsx package (libxlsxwriter): the application's
 // values mapped to the format's through one table per enumeration, each
 // distinct style written as one format, rows streamed in constant memory,
-// temporaries in a private folder, and the file replaced atomically: a
-// failed save leaves what was at the path as it was.
+// temporaries in a private folder, the package read back whole, and the
+// file replaced atomically: a failed save leaves what was at the path as it
+// was.
 #include <string>
 
 #include "workbook/workbook.h"
