@@ -29,6 +29,9 @@ packages=(
   tdsodbc
   # command files given as an http URL are downloaded with libcurl
   libcurl4-openssl-dev
+  # new workbooks of the spreadsheet output, written as .xlsx, and read back
+  # whole before they replace a file
+  libxlsxwriter-dev libminizip-dev
   # the keyed seal of the policy file (HMAC-SHA-256)
   libssl-dev
   # results handed to "the associated program" open through xdg-open

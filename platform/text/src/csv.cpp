@@ -36,8 +36,8 @@ bool NextCsvLine(std::string_view text, std::size_t& pos, std::string_view& line
 }
 
 // Outer quotes go and doubled quotes inside them become one.
-std::string FinishCsvField(std::string_view raw) {
-    if (raw.size() < 2 || raw.front() != kCsvQuote || raw.back() != kCsvQuote) {
+std::string FinishCsvField(std::string_view raw, char quote) {
+    if (quote == '\0' || raw.size() < 2 || raw.front() != quote || raw.back() != quote) {
         return std::string(raw);
     }
     const std::string_view inner = raw.substr(1, raw.size() - 2);
@@ -45,7 +45,7 @@ std::string FinishCsvField(std::string_view raw) {
     field.reserve(inner.size());
     for (std::size_t i = 0; i < inner.size(); ++i) {
         field += inner[i];
-        if (inner[i] == kCsvQuote && i + 1 < inner.size() && inner[i + 1] == kCsvQuote) ++i;
+        if (inner[i] == quote && i + 1 < inner.size() && inner[i + 1] == quote) ++i;
     }
     return field;
 }
@@ -81,7 +81,7 @@ void AppendCsvField(std::string& out, std::string_view text, int kind, bool deco
 }
 
 CsvRead ReadCsvRecord(std::string_view text, std::size_t& pos, char separator,
-                      std::vector<std::string>& fields) {
+                      std::vector<std::string>& fields, char quote) {
     std::string_view line;
     if (!NextCsvLine(text, pos, line)) return CsvRead::kEnd;
     std::string field;
@@ -89,11 +89,11 @@ CsvRead ReadCsvRecord(std::string_view text, std::size_t& pos, char separator,
     for (;;) {
         std::size_t start = 0;
         for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == kCsvQuote) {
+            if (quote != '\0' && line[i] == quote) {
                 quoted = !quoted;
             } else if (line[i] == separator && !quoted) {
                 field.append(line.substr(start, i - start));
-                fields.push_back(FinishCsvField(field));
+                fields.push_back(FinishCsvField(field, quote));
                 field.clear();
                 start = i + 1;
             }
@@ -101,11 +101,11 @@ CsvRead ReadCsvRecord(std::string_view text, std::size_t& pos, char separator,
         field.append(line.substr(start));
         if (!quoted) break;
         if (!NextCsvLine(text, pos, line)) {
-            fields.push_back(FinishCsvField(field));
+            fields.push_back(FinishCsvField(field, quote));
             return CsvRead::kCut;
         }
         field += '\n';
     }
-    fields.push_back(FinishCsvField(field));
+    fields.push_back(FinishCsvField(field, quote));
     return CsvRead::kRecord;
 }

@@ -70,6 +70,29 @@ TEST(CsvReader, RecordsAsTheFileHoldsThem) {
     }
 }
 
+TEST(CsvReader, TheQualifierIsChosen) {
+    const struct {
+        const char* name;
+        char quote;
+        Records records;
+    } cases[] = {
+        {"double quotes", '"', {{"a,b", "'c", "d'"}, {"x\ny"}}},
+        {"single quotes", '\'', {{"\"a", "b\"", "c,d"}, {"\"x"}, {"y\""}}},
+        {"none", '\0', {{"\"a", "b\"", "'c", "d'"}, {"\"x"}, {"y\""}}},
+    };
+    const std::string text = "\"a,b\",'c,d'\n\"x\ny\"\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t pos = 0;
+        Records read;
+        for (std::vector<std::string> fields;
+             ReadCsvRecord(text, pos, ',', fields, c.quote) == CsvRead::kRecord; fields.clear()) {
+            read.push_back(fields);
+        }
+        EXPECT_EQ(read, c.records);
+    }
+}
+
 TEST(CsvField, EachKindWritesWhatReadsBack) {
     struct Case {
         std::string text;

@@ -36,9 +36,10 @@ enum class CsvRead {
 // next, joined by a line feed. A field that starts and ends with a quote
 // loses those two and has its doubled quotes made single. Text from a file
 // is decoded first (DecodeTextFile), so no byte of a character is taken for
-// a separator or a quote.
+// a separator or a quote. `quote` is the qualifier: the double quote, another
+// character, or '\0' for none (quotes are then ordinary characters).
 CsvRead ReadCsvRecord(std::string_view text, std::size_t& pos, char separator,
-                      std::vector<std::string>& fields);
+                      std::vector<std::string>& fields, char quote = '"');
 
 // The records of a whole text, one after another.
 class CsvReader {
