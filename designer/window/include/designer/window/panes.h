@@ -4,6 +4,7 @@
 // answers as an empty pane: no tree items, no tables, no columns, no text,
 // FALSE for every question. Laying out, showing and hiding act on the slots'
 // windows for real.
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -38,6 +39,24 @@ class PaneHost {
     // The SQL edit over the setting window (shown), or the setting window.
     virtual void LayoutSettingArea(bool sqlMode) = 0;
 };
+
+// The SQL edit as the slots ask it (its window is the Qt layer's).
+class SqlEditorPane {
+  public:
+    virtual ~SqlEditorPane() = default;
+    // Text set by the program: the command stays unchanged.
+    virtual void SetStatement(const std::string& quote, const std::string& sql) = 0;
+    virtual std::string Statement() const = 0;
+    // The user changed the text since it was set.
+    virtual bool IsStatementModified() const = 0;
+    // The columns go in at the caret.
+    virtual void InsertColumnBlock(const ColumnDragBlock& block) = 0;
+    virtual BOOL HasSelectedText() const = 0;
+};
+// Makes the SQL edit's window (a CWnd that is a SqlEditorPane); without one
+// the slot holds a blank pane.
+using SqlEditorFactory = std::function<std::unique_ptr<CWnd>(CVantorCtrl* ctrl)>;
+void SetSqlEditorFactory(SqlEditorFactory factory);
 
 // A pane that has no window of its own yet: a blank client area.
 class BlankPane final : public CWnd {
@@ -151,14 +170,17 @@ class PaneSlots final : public DesignerPanes {
     void ShowJoinCommand(ICommandInfo* command) override;
     void SetJoinRedraw(bool) override {}
 
-    bool IsSqlEditorModified() override { return false; }
-    std::string SqlEditorText() override { return {}; }
-    void SetSqlEditorText(const std::string&, const std::string&) override {}
+    bool IsSqlEditorModified() override;
+    std::string SqlEditorText() override;
+    void SetSqlEditorText(const std::string& quote, const std::string& sql) override;
     void ShowSqlEditor(bool show) override { host_.LayoutSettingArea(show); }
+    void InsertSqlColumns(const ColumnDragBlock& block) override;
 
     bool HasSqlEditor() override { return Pane(kSqlEditId) != nullptr; }
-    LRESULT SendToSqlEditor(UINT, WPARAM, LPARAM) override { return 0; }
-    BOOL SqlEditorHasSelection() override { return FALSE; }
+    LRESULT SendToSqlEditor(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL SqlEditorHasSelection() override;
+    // The SQL edit; null when its slot holds a blank pane.
+    SqlEditorPane* SqlEditor() const;
     BOOL SettingCanEdit(designer::SettingEdit command) override;
     void SettingEdit(designer::SettingEdit command) override;
     BOOL SettingCan(SettingItems command) override;
