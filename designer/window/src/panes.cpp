@@ -90,6 +90,7 @@ BOOL PaneSlots::Create(CWnd* parent) {
     }
     LinkCommandPanes();
     LinkJoinDiagram();
+    RegisterDropTargets(parent);
     // The setting window measures its texts in the panes' font.
     if (CQueryWnd* setting = Setting()) setting->SetFont(PaneFont(), FALSE);
     if (CTableWnd* table = TableWindow()) table->SetFont(PaneFont(), FALSE);
@@ -104,12 +105,17 @@ void PaneSlots::Install(UINT id, std::unique_ptr<CWnd> pane) {
 void PaneSlots::Destroy(UINT id) {
     auto it = slots_.find(id);
     if (it == slots_.end()) return;
+    RevokeDropTargets(it->second.get());
+    if (id == kJoinWndId) {
+        if (CJoinWnd* join = JoinDiagram()) join->SetDropHost(nullptr);
+    }
     std::unique_ptr<CWnd> pane = std::move(it->second);
     slots_.erase(it);
     if (pane->GetSafeHwnd()) pane->DestroyWindow();
 }
 
 void PaneSlots::DestroyAll() {
+    RevokeDropTargets(nullptr);
     while (!slots_.empty()) Destroy(slots_.begin()->first);
 }
 

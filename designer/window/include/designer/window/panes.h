@@ -7,7 +7,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "designer/dragdrop/targets.h"
 #include "designer/joins/joinwnd.h"
 #include "designer/panes/columntree.h"
 #include "designer/panes/commandinfo.h"
@@ -69,6 +72,8 @@ class BlankPane final : public CWnd {
 class PaneSlots final : public DesignerPanes {
   public:
     explicit PaneSlots(PaneHost& host) : host_(host) {}
+    // The drop target of a pane's window (or the control's), when it has one.
+    COleDropTarget* DropTargetOf(CWnd* wnd) const;
     ~PaneSlots() override;
 
     // Makes every slot's window as a child of parent, each with the style
@@ -268,6 +273,50 @@ class PaneSlots final : public DesignerPanes {
         PaneSlots& slots_;
     };
     TreeTargets targets_{*this};
+
+    // What the panes' drop targets ask (designer/window/src/dropslots.cpp).
+    class DropPanes final : public dragdrop::DropHost {
+      public:
+        explicit DropPanes(PaneSlots& slots) : slots_(slots) {}
+        void SetControl(CWnd* control) { control_ = control; }
+        CWnd* ControlWindow() override;
+        CWnd* SettingWindow() override;
+        CWnd* TableWindow() override;
+        CWnd* JoinWindow() override;
+        CWnd* CommandTreeWindow() override;
+        CWnd* CommandListWindow() override;
+        SHORT ViewStyle() override;
+        void DeleteSelectedTableBoxes() override;
+        int JoinAddTable(CPoint point, const TableDragRecord& record) override;
+        int TableAddTable(CPoint point, const TableDragRecord& record) override;
+        int CommandTreeAddTable(const TableDragRecord& record) override;
+        int CommandListAddTable(CPoint point, const TableDragRecord& record) override;
+        std::optional<ColumnDragBlock> TableColumns(const TableDragRecord& record) override;
+        BOOL SettingCanDropAt(CPoint point) override;
+        void SettingAddColumnsAt(CPoint point, ColumnDragBlock& block) override;
+        void SettingMoveColumns(CPoint point, const ColumnDragBlock& block) override;
+        void SettingDeleteSelectedItems() override;
+        void SettingStartScrollTimer(UINT id, UINT ms) override;
+        void SettingKillScrollTimer(UINT id) override;
+        CRect SettingClientRect() override;
+        CRect SettingWindowRect() override;
+        CPoint CursorPos() override;
+        LONG JoinGroupCount() override;
+        short ColumnDataType(const std::string& owner, const std::string& table,
+                             const std::string& column) override;
+        bool FindCommandColumn(const ColumnDragEntry& column, LONG* table, LONG* position) override;
+        BOOL AddJoin(int table1, int column1, int table2, int column2) override;
+        void ReportTooManyJoins() override;
+
+      private:
+        PaneSlots& slots_;
+        CWnd* control_ = nullptr;
+    };
+    void RegisterDropTargets(CWnd* control);
+    // The targets of the window (all of them for null), revoked and gone.
+    void RevokeDropTargets(CWnd* wnd);
+    DropPanes drops_{*this};
+    std::vector<std::unique_ptr<COleDropTarget>> dropTargets_;
 
     PaneHost& host_;
     std::map<UINT, std::unique_ptr<CWnd>> slots_;
