@@ -66,10 +66,13 @@ struct Edit {
 };
 
 void SetSql(benchmark::State& state) {
-    const std::string sql = Statement();
+    // Two statements in turn: the edit skips a text it already shows.
+    const std::string sqls[2] = {Statement(), Statement() + " "};
+    const std::string& sql = sqls[0];
     Edit e;
+    int turn = 0;
     for (auto _ : state) {
-        e.edit.SetSQL(sql, "\"");
+        e.edit.SetSQL(sqls[turn ^= 1], "\"");
         benchmark::DoNotOptimize(e.edit.Correlations().size());
     }
     state.counters["bytes"] = static_cast<double>(sql.size());

@@ -62,6 +62,12 @@ int CEditSQL::OnCreate(CREATESTRUCT* cs) {
         text->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(text, &QWidget::customContextMenuRequested, text,
                          [this, text](const QPoint& at) {
+                             // Without a selection the caret first goes where
+                             // the right button was pressed.
+                             if (!CanCopy()) {
+                                 const int caret = CharFromPos(CPoint(at.x(), at.y()));
+                                 SetSel(caret, caret);
+                             }
                              QPoint global = text->mapToGlobal(at);
                              OnContextMenu(this, CPoint(global.x(), global.y()));
                          });
