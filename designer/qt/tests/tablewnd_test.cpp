@@ -69,6 +69,22 @@ class TableWindowInControl : public ::testing::TestWithParam<Kind> {
     static QPoint ClientPoint(const CRect& cell) {
         return QPoint(cell.CenterPoint().x, cell.CenterPoint().y);
     }
+    // The widget showing the table window (view style 1), logged on to the
+    // database.
+    void Open(designerqt::VantorCtlWidget& widget, const db2test::Database& db) {
+        widget.resize(1100, 700);
+        designer::CVantorCtrl& c = widget.Control();
+        c.put_ViewStyle(1);
+        ASSERT_TRUE(widget.CreateControl());
+        widget.show();
+        c.put_DBKind(DB_ODBC);
+        c.put_AutoLoginServer(BSTR(db.logon().server));
+        c.put_AutoLoginUserID(BSTR(db.logon().user));
+        c.put_AutoLoginPassword(BSTR(db.logon().password));
+        LONG connected = FALSE;
+        c.Connect(FALSE, &connected);
+        ASSERT_TRUE(c.IsConnected()) << (messages_.empty() ? "" : messages_[0]);
+    }
 
     logontest::DataFolder folder_;
     testsupport::TempFolder databases_;
@@ -83,19 +99,10 @@ TEST_P(TableWindowInControl, TablesFromTheTreeJoinedByDragRunTheirJoinedRows) {
     Fill(db);
 
     designerqt::VantorCtlWidget widget;
-    widget.resize(1100, 700);
-    designer::CVantorCtrl& c = widget.Control();
     // The table window shows the command's tables.
-    c.put_ViewStyle(1);
-    ASSERT_TRUE(widget.CreateControl());
-    widget.show();
-    c.put_DBKind(DB_ODBC);
-    c.put_AutoLoginServer(BSTR(db.logon().server));
-    c.put_AutoLoginUserID(BSTR(db.logon().user));
-    c.put_AutoLoginPassword(BSTR(db.logon().password));
-    LONG connected = FALSE;
-    c.Connect(FALSE, &connected);
-    ASSERT_TRUE(c.IsConnected()) << (messages_.empty() ? "" : messages_[0]);
+    Open(widget, db);
+    if (HasFatalFailure()) return;
+    designer::CVantorCtrl& c = widget.Control();
     LONG ok = FALSE;
     BSTR name;
     c.NewCommand(&name, &ok);
@@ -224,25 +231,16 @@ TEST_P(TableWindowInControl, TablesFromTheTreeJoinedByDragRunTheirJoinedRows) {
 // Tables dragged out of the table window and let go over the database
 // tree leave the command; a table dragged from the tree and let go over it
 // again deletes nothing. In SQL-edit mode the columns of the command go into
-// the SQL text at the caret, qualified by their correlation names.
+// the SQL text at the caret.
 TEST_P(TableWindowInControl, DropsOnTheControlWindowAndIntoTheSqlText) {
     if (GetParam() != Kind::Sqlite) return;
     db2test::Database db(GetParam(), databases_);
     ASSERT_TRUE(db.ok());
     Fill(db);
     designerqt::VantorCtlWidget widget;
-    widget.resize(1100, 700);
+    Open(widget, db);
+    if (HasFatalFailure()) return;
     designer::CVantorCtrl& c = widget.Control();
-    c.put_ViewStyle(1);
-    ASSERT_TRUE(widget.CreateControl());
-    widget.show();
-    c.put_DBKind(DB_ODBC);
-    c.put_AutoLoginServer(BSTR(db.logon().server));
-    c.put_AutoLoginUserID(BSTR(db.logon().user));
-    c.put_AutoLoginPassword(BSTR(db.logon().password));
-    LONG connected = FALSE;
-    c.Connect(FALSE, &connected);
-    ASSERT_TRUE(c.IsConnected());
     LONG ok = FALSE;
     BSTR name;
     c.NewCommand(&name, &ok);
