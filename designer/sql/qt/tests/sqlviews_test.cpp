@@ -12,8 +12,11 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "core/ownerinfo.h"
 #include "designer/sql/qt/sqlviews.h"
+#include "fakedata.h"
 #include "testsupport/tempfolder.h"
+#include "testsupport/testing.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -171,6 +174,49 @@ TEST(FunctionUsageView, ChoosingAndInsertingBuildTheExpression) {
     Click(&view, IDOK);
     EXPECT_EQ(view.result(), QDialog::Accepted);
     EXPECT_EQ(model.m_strExpression, "XUPPER列A");
+}
+
+// The SQL dialog's view: the statement selected at opening, a double click
+// on a table replacing it with the quoted name, a second statement refused.
+TEST(SqlDlgView, DoubleClickInsertsAndRunChecksTheStatement) {
+    auto data = coretest::FakeVantorData::Make();
+    data->m_DBKind = DB_SQLSERVER;
+    auto owner = coretest::Create<IOwnerInfo>(CLSID_OwnerInfo);
+    owner->put_OwnerName(BSTR("SCOTT"));
+    auto table = coretest::Create<ITableInfo>(CLSID_TableInfo);
+    table->put_OwnerName(BSTR("SCOTT"));
+    table->put_TableName(BSTR("EMP"));
+    table->put_Explanation(BSTR("社員"));
+    LONG added = 0;
+    owner->AddTable(table.get(), &added);
+    data->m_Owners.Add(owner.get());
+    designer::CSqlDlg model;
+    model.data = ComPtr<IVantorData>(static_cast<IVantorData*>(data.get()));
+    model.tables = {"SCOTT.EMP"};
+    model.dbKind = DB_SQLSERVER;
+    model.sql = "SELECT 1";
+    model.commandName = "売上";
+    model.canEdit = model.canRun = model.canRegister = true;
+    designer::sql::qt::SqlDlgView view(model, nullptr);
+    EXPECT_EQ(view.windowTitle().toStdString(), "SQL");
+    auto* tables = Child<QListWidget>(&view, designer::CSqlDlg::kIdTables);
+    ASSERT_EQ(tables->count(), 1);
+    EXPECT_EQ(tables->item(0)->text().toStdString(), "SCOTT.社員");
+    auto* sql = Child<QPlainTextEdit>(&view, designer::CSqlDlg::kIdSql);
+    EXPECT_EQ(sql->textCursor().selectedText().toStdString(), "SELECT 1");
+    tables->itemDoubleClicked(tables->item(0));
+    EXPECT_EQ(sql->toPlainText().toStdString(), "\"SCOTT\".\"EMP\"");
+    EXPECT_EQ(Child<QLineEdit>(&view, designer::CSqlDlg::kIdName)->text().toStdString(), "売上");
+    Review(&view, "sqldialog_review.png");
+    Boxes boxes;
+    sql->setPlainText("select 1; drop table emp");
+    Click(&view, designer::CSqlDlg::kIdRun);
+    EXPECT_NE(view.result(), QDialog::Accepted);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"SELECT文以外は実行できません。"});
+    sql->setPlainText("select *\nfrom emp");
+    Click(&view, designer::CSqlDlg::kIdRun);
+    EXPECT_EQ(view.result(), QDialog::Accepted);
+    EXPECT_EQ(model.sql, "select *\r\nfrom emp");
 }
 
 }  // namespace
