@@ -440,19 +440,32 @@ void CVantorCtrl::AddSelectedTableColumns() {
     }
     std::string physical;
     LookupTreeItemName(item, &physical);
+    std::optional<ColumnDragBlock> found =
+        TableColumnsBlock(owner, physical, panes->TreeItemText(item));
+    if (!found) return;
+    ColumnDragBlock& block = *found;
+    panes->SetSettingRedraw(false);
+    panes->AddColumns(block, true);
+    panes->SetSettingRedraw(true);
+    panes->RepaintSetting();
+}
+
+std::optional<ColumnDragBlock> CVantorCtrl::TableColumnsBlock(const std::string& owner,
+                                                              const std::string& physical,
+                                                              const std::string& text) const {
+    if (!data_) return std::nullopt;
     ComPtr<IDispatch> madeOwner;
     data_->GetOwner(BSTR(owner), madeOwner.put());
     auto ownerInfo = As<IOwnerInfo>(madeOwner);
-    if (!ownerInfo) return;
+    if (!ownerInfo) return std::nullopt;
     ComPtr<IDispatch> madeTable;
     ownerInfo->GetTable(BSTR(physical), madeTable.put());
     auto table = As<ITableInfo>(madeTable);
-    if (!table) return;
+    if (!table) return std::nullopt;
     ColumnDragBlock block;
     block.window = ownerWindow_;
     LONG columns = 0;
     table->GetColumnNum(&columns);
-    const std::string itemText = panes->TreeItemText(item);
     for (LONG i = 0; i < columns; ++i) {
         ComPtr<IDispatch> made;
         table->GetColumnIndex(i, made.put());
@@ -460,15 +473,12 @@ void CVantorCtrl::AddSelectedTableColumns() {
         if (!column) continue;
         ColumnDragEntry e = ColumnEntryOf(column.get());
         const std::string columnTable = e.table;
-        e.table = itemText;
+        e.table = text;
         e.item = e.column;
         e.color = GetTableColorByName(e.owner, columnTable);
         block.columns.push_back(std::move(e));
     }
-    panes->SetSettingRedraw(false);
-    panes->AddColumns(block, true);
-    panes->SetSettingRedraw(true);
-    panes->RepaintSetting();
+    return block;
 }
 
 void CVantorCtrl::AddSelectedColumnItems() {

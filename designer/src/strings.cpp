@@ -77,6 +77,11 @@ void RegisterControlStrings() {
         m.AddString(kIdsDragNameRefused,
                     "表 %s は名前に使えない文字を含むか長すぎるため、ドラッグできません。");
         m.AddString(kIdsSelectOnlyRun, "SELECT文以外は実行できません。");
+        m.AddString(kIdsInsertOnlyRun, "INSERT文以外は実行できません。");
+        m.AddString(kIdsDeleteOnlyRun, "DELETE文以外は実行できません。");
+        m.AddString(kIdsUpdateOnlyRun, "UPDATE文以外は実行できません。");
+        m.AddString(kIdsEnterCommandName, "コマンド名を入力してください。");
+        m.AddString(kIdsOverwriteCommand, "指定したコマンドはすでに存在します。\n上書きしますか？");
         m.AddString(kIdsEnterOutputFile, "出力先ファイル名を入力してください。");
         m.AddString(kIdsNoWorkFile, "作業ファイルを作成できません。");
         m.AddString(kIdsOutputFileError, "%s に書き込めません。");

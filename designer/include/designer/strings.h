@@ -78,6 +78,13 @@ inline constexpr UINT kIdsSqlEdited = 30031;
 // outside the search mode, the record limit of a fetch.
 inline constexpr UINT kIdsEnterOutputFile = 20002;
 inline constexpr UINT kIdsSelectOnlyRun = 20046;
+// The SQL dialog: the statement of another mode than the search, and the
+// register button's name checks.
+inline constexpr UINT kIdsInsertOnlyRun = 20070;
+inline constexpr UINT kIdsDeleteOnlyRun = 20071;
+inline constexpr UINT kIdsUpdateOnlyRun = 20072;
+inline constexpr UINT kIdsEnterCommandName = 20032;
+inline constexpr UINT kIdsOverwriteCommand = 30002;
 inline constexpr UINT kIdsSameColumnTwice = 20063;
 inline constexpr UINT kIdsRecordLimit = 20080;
 // The designer's tables: no further table may be added to the command.

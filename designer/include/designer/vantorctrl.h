@@ -346,6 +346,11 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     int AddTableFromTree(TreeItem item, const std::string& owner, LONG kind);
     void AddSelectedTables();
     void AddSelectedTableColumns();
+    // Every column of the owner's table as the setting window takes them,
+    // under the table's display text; nothing when the table is not found.
+    std::optional<ColumnDragBlock> TableColumnsBlock(const std::string& owner,
+                                                     const std::string& physical,
+                                                     const std::string& text) const;
     void AddSelectedColumnItems();
     // The setting window (or the SQL editor pane) takes the columns after
     // the last shown one.

@@ -317,6 +317,24 @@ void CColumnListBox::OnSize(UINT, int, int) {
     UpdateScrollBar();
 }
 
+void CColumnListBox::EnableDrops(dragdrop::DropHost& host) {
+    dropTarget_ = std::make_unique<dragdrop::CColumnListDropTarget>(host, dropRows_);
+    dropTarget_->Register(this);
+}
+
+void CColumnListBox::OnDestroy() {
+    if (dropTarget_) {
+        dropTarget_->Revoke();
+        dropTarget_.reset();
+    }
+    CWnd::OnDestroy();
+}
+
+int CColumnListBox::DropRows::TableIndex() {
+    CJoinTableWnd* box = list_.Box();
+    return box ? box->GetTableIndex() : -1;
+}
+
 // -- CJoinTableWnd --
 
 CJoinTableWnd::CJoinTableWnd(CVantorCtrl* ctrl) : ctrl_(ctrl), list_(ctrl) {
@@ -349,7 +367,10 @@ int CJoinTableWnd::OnCreate(CREATESTRUCT*) {
         return -1;
     }
     list_.SetFont(font_, FALSE);
-    if (CJoinWnd* diagram = Diagram()) list_.SetImageList(diagram->GetImageList());
+    if (CJoinWnd* diagram = Diagram()) {
+        list_.SetImageList(diagram->GetImageList());
+        if (dragdrop::DropHost* host = diagram->GetDropHost()) list_.EnableDrops(*host);
+    }
     return 0;
 }
 

@@ -5,12 +5,33 @@
 
 #include "designer/output/outside.h"
 #include "designer/panes/qt/paneviews.h"
+#include "designer/sql/qt/editsql.h"
+#include "designer/window/panes.h"
 #include "sheetqt/editor.h"
 #include "sheetqt/itemdialogs.h"
 #include "sheetqt/progress.h"
 #include "ui/qt/qt.h"
 
 namespace designerqt {
+
+namespace {
+
+// The SQL edit in the control's slot for it.
+class SqlEditorSlot final : public designer::sql::CEditSQL, public designer::window::SqlEditorPane {
+  public:
+    using CEditSQL::CEditSQL;
+    void SetStatement(const std::string& quote, const std::string& sql) override {
+        SetSQL(sql, quote);
+    }
+    std::string Statement() const override { return GetWindowText(); }
+    bool IsStatementModified() const override { return IsModified(); }
+    void InsertColumnBlock(const designer::ColumnDragBlock& block) override {
+        InsertColumns(CPoint(-1, -1), block);
+    }
+    BOOL HasSelectedText() const override { return CanCopy(); }
+};
+
+}  // namespace
 
 VantorCtlWidget::VantorCtlWidget(QWidget* parent)
     : VantorCtlWidget(MakeComObject<designer::CVantorCtrl>(), parent) {
@@ -36,6 +57,8 @@ bool VantorCtlWidget::CreateControl() {
     sheet::InstallItemDialogs();
     sheet::InstallProgressDialog();
     designer::panes::qt::InstallPaneViews();
+    designer::window::SetSqlEditorFactory(
+        [](designer::CVantorCtrl* ctrl) { return std::make_unique<SqlEditorSlot>(ctrl); });
     auto wnd = std::make_unique<designer::window::CVantorCtrlWnd>(*ctrl_);
     wnd->SetNeighbours(given_);
     if (!wnd->Create(WS_VISIBLE, CRect(0, 0, std::max(width(), 1), std::max(height(), 1)), nullptr,

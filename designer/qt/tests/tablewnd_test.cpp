@@ -16,6 +16,8 @@
 #include "core/messages.h"
 #include "core/ownerinfo.h"
 #include "datasource.h"
+#include "designer/dragdrop/blocks.h"
+#include "designer/sql/qt/editsql.h"
 #include "designer/tablewnd/qt/tablewndviews.h"
 #include "designer/tablewnd/restrictwnd.h"
 #include "designer/tablewnd/tablewnd.h"
@@ -67,6 +69,22 @@ class TableWindowInControl : public ::testing::TestWithParam<Kind> {
     static QPoint ClientPoint(const CRect& cell) {
         return QPoint(cell.CenterPoint().x, cell.CenterPoint().y);
     }
+    // The widget showing the table window (view style 1), logged on to the
+    // database.
+    void Open(designerqt::VantorCtlWidget& widget, const db2test::Database& db) {
+        widget.resize(1100, 700);
+        designer::CVantorCtrl& c = widget.Control();
+        c.put_ViewStyle(1);
+        ASSERT_TRUE(widget.CreateControl());
+        widget.show();
+        c.put_DBKind(DB_ODBC);
+        c.put_AutoLoginServer(BSTR(db.logon().server));
+        c.put_AutoLoginUserID(BSTR(db.logon().user));
+        c.put_AutoLoginPassword(BSTR(db.logon().password));
+        LONG connected = FALSE;
+        c.Connect(FALSE, &connected);
+        ASSERT_TRUE(c.IsConnected()) << (messages_.empty() ? "" : messages_[0]);
+    }
 
     logontest::DataFolder folder_;
     testsupport::TempFolder databases_;
@@ -81,19 +99,10 @@ TEST_P(TableWindowInControl, TablesFromTheTreeJoinedByDragRunTheirJoinedRows) {
     Fill(db);
 
     designerqt::VantorCtlWidget widget;
-    widget.resize(1100, 700);
-    designer::CVantorCtrl& c = widget.Control();
     // The table window shows the command's tables.
-    c.put_ViewStyle(1);
-    ASSERT_TRUE(widget.CreateControl());
-    widget.show();
-    c.put_DBKind(DB_ODBC);
-    c.put_AutoLoginServer(BSTR(db.logon().server));
-    c.put_AutoLoginUserID(BSTR(db.logon().user));
-    c.put_AutoLoginPassword(BSTR(db.logon().password));
-    LONG connected = FALSE;
-    c.Connect(FALSE, &connected);
-    ASSERT_TRUE(c.IsConnected()) << (messages_.empty() ? "" : messages_[0]);
+    Open(widget, db);
+    if (HasFatalFailure()) return;
+    designer::CVantorCtrl& c = widget.Control();
     LONG ok = FALSE;
     BSTR name;
     c.NewCommand(&name, &ok);
@@ -217,6 +226,81 @@ TEST_P(TableWindowInControl, TablesFromTheTreeJoinedByDragRunTheirJoinedRows) {
     QApplication::processEvents();
     EXPECT_EQ(view.List()->horizontalHeaderItem(0)->text(), QString::fromUtf8("キー名"));
     SaveReview(view.grab().toImage(), "designer_tableinfo_review.png");
+}
+
+// Tables dragged out of the table window and let go over the database
+// tree leave the command; a table dragged from the tree and let go over it
+// again deletes nothing. In SQL-edit mode the columns of the command go into
+// the SQL text at the caret.
+TEST_P(TableWindowInControl, DropsOnTheControlWindowAndIntoTheSqlText) {
+    if (GetParam() != Kind::Sqlite) return;
+    db2test::Database db(GetParam(), databases_);
+    ASSERT_TRUE(db.ok());
+    Fill(db);
+    designerqt::VantorCtlWidget widget;
+    Open(widget, db);
+    if (HasFatalFailure()) return;
+    designer::CVantorCtrl& c = widget.Control();
+    LONG ok = FALSE;
+    BSTR name;
+    c.NewCommand(&name, &ok);
+    designer::CTableWnd* tables = widget.Window()->Panes().TableWindow();
+    ASSERT_EQ(c.AddTableToCommand(db.schema(), "goods"), 0);
+    ASSERT_EQ(c.AddTableToCommand(db.schema(), "orders"), 1);
+    tables->SelectTable(1, 0, TRUE);
+    CWnd* tree = widget.Window()->Panes().DbTree();
+    ASSERT_NE(tree, nullptr);
+    auto drag = [&](CWnd* from) {
+        designer::TableDragRecord record;
+        record.owner = db.schema();
+        record.table = "goods";
+        record.text = "goods";
+        designer::dragdrop::BlockWriter block(ui::DragWindowId(from),
+                                              designer::dragdrop::kTableRecordSize);
+        block.Append(*designer::dragdrop::TableRecordBytes(record));
+        COleDataSource source;
+        source.CacheGlobalData(designer::dragdrop::TableFormat(), block.Bytes());
+        auto session = std::make_shared<ui::FakeDragSession>();
+        session->path = {{tree, CPoint(20, 20)}};
+        ui::SetDragSession(session);
+        const DROPEFFECT effect = source.DoDragDrop(DROPEFFECT_COPY, nullptr, from);
+        ui::SetDragSession(nullptr);
+        return effect;
+    };
+    EXPECT_EQ(drag(tree), DROPEFFECT_NONE);
+    EXPECT_EQ(tables->Tables().GetSize(), 2);
+    EXPECT_EQ(drag(tables), DROPEFFECT_NONE);
+    ASSERT_EQ(tables->Tables().GetSize(), 1);
+
+    // SQL-edit mode: the statement with its correlation name, the command
+    // unchanged by it; the command's columns added go in at the caret.
+    tables->SelectTable(0, 0, TRUE);
+    ASSERT_TRUE(tables->AddSelectedColumns());
+    LONG edited = FALSE;
+    ASSERT_EQ(c.EditSQL2(&edited), S_OK);
+    ASSERT_TRUE(c.IsEditingSql());
+    auto* edit = dynamic_cast<designer::sql::CEditSQL*>(widget.Window()->Pane(1009));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_NE(edit->GetWindowText().find("FROM"), std::string::npos) << edit->GetWindowText();
+    EXPECT_EQ(edit->Correlations().size(),
+              edit->GetWindowText().find("WOW01") == std::string::npos ? 0u : 1u);
+    LONG modified = TRUE;
+    c.GetCommandInfoPtr()->SetDirty(FALSE);
+    EXPECT_FALSE(edit->IsModified());
+    edit->SetSel(0, 0);
+    const std::string before = edit->GetWindowText();
+    tables->SelectTable(0, 0, TRUE);
+    ASSERT_TRUE(tables->AddSelectedColumns());
+    // The tables' names are in lower case here: their columns find no
+    // correlation name and go in unqualified, before the statement.
+    const std::string text = edit->GetWindowText();
+    EXPECT_GT(text.size(), before.size());
+    EXPECT_LT(text.find("id"), text.find("SELECT")) << text;
+    EXPECT_TRUE(edit->IsModified());
+    c.IsCommandModified(&modified);
+    EXPECT_TRUE(modified);
+    QApplication::processEvents();
+    SaveReview(widget.grab().toImage(), "designer_sqledit_review.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TableWindowInControl,

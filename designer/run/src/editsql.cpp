@@ -120,6 +120,8 @@ BOOL CVantorCtrl::ShowSqlDialog() {
     model.rdbKind = m_RDBKind;
     model.designView = displayMode_ == kDisplayDesigner;
     model.canRun = !unusableItems_;
+    model.canRegister = displayMode_ != kDisplayGrid && displayMode_ != kDisplayForm;
+    model.maxCommandName = m_MaxCommandName;
     LONG select = FALSE;
     if (data_) data_->CanUseSelect(&select);
     model.canEdit = select != FALSE;

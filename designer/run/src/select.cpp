@@ -38,8 +38,13 @@ std::size_t SkipQuotedOrComment(std::string_view sql, std::size_t i) {
 }  // namespace
 
 bool IsSingleSelect(std::string_view sql) {
+    return IsSingleStatement(sql, "select");
+}
+
+bool IsSingleStatement(std::string_view sql, std::string_view keyword) {
     const std::size_t start = sql.find_first_not_of(kSpace);
-    if (start == std::string_view::npos || !::EqualsAsciiNoCase(sql.substr(start, 6), "select")) {
+    if (start == std::string_view::npos ||
+        !::EqualsAsciiNoCase(sql.substr(start, keyword.size()), keyword)) {
         return false;
     }
     bool ended = false;  // a ";" was seen: only white space, comments and ";" may follow

@@ -1,6 +1,7 @@
 #include "designer/window/panes.h"
 
 #include "ui/constants.h"
+#include "ui/stdctrl.h"
 
 namespace designer::window {
 
@@ -37,10 +38,20 @@ constexpr SlotStyle kSlots[] = {
     {kInfoTabId, kShown, 0},
     {kTableWndId, kHidden | WS_HSCROLL | WS_VSCROLL, 0},
     {kSettingWndId, kShown | WS_HSCROLL | WS_VSCROLL, 0},
-    {kSqlEditId, kShown | WS_VSCROLL, WS_EX_CLIENTEDGE},
+    {kSqlEditId, kShown | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+     WS_EX_CLIENTEDGE},
 };
 
+SqlEditorFactory& SqlEditorMaker() {
+    static SqlEditorFactory factory;
+    return factory;
+}
+
 }  // namespace
+
+void SetSqlEditorFactory(SqlEditorFactory factory) {
+    SqlEditorMaker() = std::move(factory);
+}
 
 PaneSlots::~PaneSlots() {
     DestroyAll();
@@ -64,6 +75,8 @@ BOOL PaneSlots::Create(CWnd* parent) {
             auto setting = std::make_unique<CQueryWnd>(ctrl);
             setting->SetPaneFontSource([this] { return PaneFont(); });
             pane = std::move(setting);
+        } else if (slot.id == kSqlEditId && SqlEditorMaker()) {
+            pane = SqlEditorMaker()(ctrl);
         } else if (auto command = MakeCommandPane(slot.id)) {
             pane = std::move(command);
         } else if (!(pane = MakeTablePane(slot.id))) {
@@ -77,6 +90,7 @@ BOOL PaneSlots::Create(CWnd* parent) {
     }
     LinkCommandPanes();
     LinkJoinDiagram();
+    RegisterDropTargets(parent);
     // The setting window measures its texts in the panes' font.
     if (CQueryWnd* setting = Setting()) setting->SetFont(PaneFont(), FALSE);
     if (CTableWnd* table = TableWindow()) table->SetFont(PaneFont(), FALSE);
@@ -91,12 +105,17 @@ void PaneSlots::Install(UINT id, std::unique_ptr<CWnd> pane) {
 void PaneSlots::Destroy(UINT id) {
     auto it = slots_.find(id);
     if (it == slots_.end()) return;
+    RevokeDropTargets(it->second.get());
+    if (id == kJoinWndId) {
+        if (CJoinWnd* join = JoinDiagram()) join->SetDropHost(nullptr);
+    }
     std::unique_ptr<CWnd> pane = std::move(it->second);
     slots_.erase(it);
     if (pane->GetSafeHwnd()) pane->DestroyWindow();
 }
 
 void PaneSlots::DestroyAll() {
+    RevokeDropTargets(nullptr);
     while (!slots_.empty()) Destroy(slots_.begin()->first);
 }
 
@@ -126,6 +145,38 @@ void PaneSlots::RenameTreeItem(TreeItem item, const std::string&, const std::str
     CVantorCtrl& c = host_.Ctrl();
     c.RemoveTreeItemName(item);
     c.SetTreeItemName(item, newName, newName);
+}
+
+SqlEditorPane* PaneSlots::SqlEditor() const {
+    return dynamic_cast<SqlEditorPane*>(Pane(kSqlEditId));
+}
+
+bool PaneSlots::IsSqlEditorModified() {
+    SqlEditorPane* edit = SqlEditor();
+    return edit && edit->IsStatementModified();
+}
+
+std::string PaneSlots::SqlEditorText() {
+    SqlEditorPane* edit = SqlEditor();
+    return edit ? edit->Statement() : std::string();
+}
+
+void PaneSlots::SetSqlEditorText(const std::string& quote, const std::string& sql) {
+    if (SqlEditorPane* edit = SqlEditor()) edit->SetStatement(quote, sql);
+}
+
+void PaneSlots::InsertSqlColumns(const ColumnDragBlock& block) {
+    if (SqlEditorPane* edit = SqlEditor()) edit->InsertColumnBlock(block);
+}
+
+LRESULT PaneSlots::SendToSqlEditor(UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* edit = SqlEditor() ? Pane(kSqlEditId) : nullptr;
+    return edit ? edit->SendMessage(message, wParam, lParam) : 0;
+}
+
+BOOL PaneSlots::SqlEditorHasSelection() {
+    SqlEditorPane* edit = SqlEditor();
+    return edit ? edit->HasSelectedText() : FALSE;
 }
 
 CQueryWnd* PaneSlots::Setting() const {

@@ -4,6 +4,7 @@
 #include "designer/panes/qt/paneviews.h"
 #include "designer/qt/fileviews.h"
 #include "designer/setting/qt/settingviews.h"
+#include "designer/sql/qt/sqlviews.h"
 #include "designer/strings.h"
 #include "designer/tablewnd/qt/tablewndviews.h"
 
@@ -19,6 +20,7 @@ ControlDialogs::ControlDialogs(QWidget* control)
     RegisterSettingViews(ControlDialogRegistry(), control);
     RegisterTableWndViews(ControlDialogRegistry(), control);
     RegisterJoinViews(ControlDialogRegistry(), control);
+    sql::qt::RegisterSqlViews(ControlDialogRegistry(), control);
     panes::qt::RegisterPaneViews(ControlDialogRegistry(), control);
 }
 

@@ -22,7 +22,10 @@
 #include "designer/setting/conditiondlg.h"
 #include "designer/setting/qt/settingviews.h"
 #include "designer/setting/settingsheet.h"
+#include "designer/sql/functionusage.h"
+#include "designer/strings.h"
 #include "shared/qordialog.h"
+#include "ui/dialogs.h"
 
 namespace designer::qt {
 
@@ -112,6 +115,16 @@ QWidget* SettingPageView(CSettingPage& m) {
     QObject::connect(operand, &QComboBox::activated, w, [=, &m] {
         m.OnOperandChosen();
         refresh();
+    });
+    // The SQL function dialog helps write the operand as an expression.
+    QObject::connect(zoom, &QPushButton::clicked, w, [=, &m] {
+        sql::CFunctionUsageDlg dialog;
+        dialog.m_InsertList = m.m_OperandList;
+        dialog.m_strExpression = operand->currentText().toStdString();
+        dialog.m_strFilePath = m.ZoomFile();
+        const ui::DialogAnswer answer =
+            ui::DialogRegistry::Of(kControlModuleName).DoModal({dialog.kTemplateId, {}, &dialog});
+        if (answer.result == IDOK) operand->setEditText(Q(dialog.m_strExpression));
     });
     // What the page checks when it is left.
     auto read = [=, &m] {

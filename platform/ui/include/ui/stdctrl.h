@@ -48,6 +48,8 @@ inline constexpr UINT EM_SCROLLCARET = 0x00B7;
 inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 inline constexpr UINT EM_CANUNDO = 0x00C6;
 inline constexpr UINT EM_UNDO = 0x00C7;
+inline constexpr UINT EM_POSFROMCHAR = 0x00D6;
+inline constexpr UINT EM_CHARFROMPOS = 0x00D7;
 
 // Notifications (WM_COMMAND to the parent).
 inline constexpr UINT EN_SETFOCUS = 0x0100;
@@ -81,6 +83,16 @@ class CEdit : public CWnd {
     void GetSel(int& start, int& end) const;
     void ReplaceSel(std::string_view text, BOOL canUndo = FALSE);
     int GetTextLength() const;
+    // The character nearest a client point (low word of the answer, as the
+    // system gives it), and the client position of a character.
+    int CharFromPos(CPoint point) const;
+    CPoint PosFromChar(int index) const;
+    // The user's editing commands, each one step of the undo history.
+    BOOL CanUndo() const;
+    BOOL Undo();
+    void Cut();
+    void Copy();
+    void Paste();
     // The most CP932 bytes the user may bring in by typing, pasting or the
     // input method; what exceeds it is cut without splitting a character.
     // 0 lifts the limit. Text set by the program is not cut.
@@ -98,7 +110,7 @@ class CEdit : public CWnd {
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnStyleChanged() override;
-    // A notification (EN_SETFOCUS, EN_KILLFOCUS) reflected to the edit
+    // A notification (EN_SETFOCUS, EN_KILLFOCUS, EN_CHANGE) reflected to the edit
     // before its parent hears of it; TRUE keeps it from the parent.
     virtual BOOL OnReflectedNotify(UINT code) { return FALSE; }
 

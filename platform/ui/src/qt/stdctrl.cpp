@@ -201,6 +201,17 @@ class NativeHost final : public QObject, public WindowHost {
     void GetSel(int& start, int& end) const;
     void SetSel(int start, int end);
     void ReplaceSel(std::string_view text);
+    // Characters (CR LF counting two in a multi-line edit) from a position
+    // of the widget's text, and back.
+    int EditChars(int utf16) const;
+    int Utf16Pos(int chars) const;
+    int CharFromPos(CPoint client) const;
+    CPoint PosFromChar(int index) const;
+    bool CanUndo() const;
+    bool Undo();
+    void Cut();
+    void Copy();
+    void Paste();
     void SetReadOnly(bool on) {
         if (line_) line_->setReadOnly(on);
         if (text_) text_->setReadOnly(on);
@@ -485,6 +496,8 @@ void NativeHost::UserChanged() {
     }
     lastText_ = now;
     w->SetWindowText(now);
+    HWND self = hwnd_;
+    if (edit && (edit->OnReflectedNotify(EN_CHANGE) || !CWnd::FromHandle(self))) return;
     if (CWnd* p = w->GetParent()) {
         p->SendMessage(WM_COMMAND, MAKEWPARAM(w->GetDlgCtrlID(), EN_CHANGE),
                        reinterpret_cast<LPARAM>(hwnd_));
@@ -506,33 +519,84 @@ void NativeHost::GetSel(int& start, int& end) const {
         a = c.selectionStart();
         b = c.selectionEnd();
     }
-    start = CharsBefore(s, a);
-    end = CharsBefore(s, b);
-    if (text_) {
-        // Each line break counts two characters, as CR LF does.
-        start += static_cast<int>(s.left(a).count('\n'));
-        end += static_cast<int>(s.left(b).count('\n'));
+    start = EditChars(a);
+    end = EditChars(b);
+}
+
+int NativeHost::EditChars(int utf16) const {
+    QString s = WidgetText();
+    int n = CharsBefore(s, utf16);
+    // Each line break counts two characters, as CR LF does.
+    if (text_) n += static_cast<int>(s.left(utf16).count('\n'));
+    return n;
+}
+
+int NativeHost::Utf16Pos(int chars) const {
+    QString s = WidgetText();
+    if (chars < 0) return static_cast<int>(s.size());
+    if (!text_) return Utf16Of(s, chars);
+    // Back from CR LF counting to the widget's LF.
+    int i = 0, n = 0;
+    while (i < s.size() && n < chars) {
+        int step = (s[i].isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
+        n += s[i] == '\n' ? 2 : 1;
+        i += step;
     }
+    return i;
+}
+
+int NativeHost::CharFromPos(CPoint client) const {
+    QPoint p(client.x, client.y);
+    if (text_) {
+        QPoint v = text_->viewport()->mapFrom(outer_, p);
+        return EditChars(text_->cursorForPosition(v).position());
+    }
+    if (line_) return EditChars(line_->cursorPositionAt(p));
+    return 0;
+}
+
+CPoint NativeHost::PosFromChar(int index) const {
+    if (text_) {
+        QTextCursor c = text_->textCursor();
+        c.setPosition(Utf16Pos(index));
+        QRect r = text_->cursorRect(c);
+        QPoint p = text_->viewport()->mapTo(outer_, r.topLeft());
+        return CPoint(p.x(), p.y());
+    }
+    return CPoint(0, 0);
+}
+
+bool NativeHost::CanUndo() const {
+    if (text_) return text_->document()->isUndoAvailable();
+    if (line_) return line_->isUndoAvailable();
+    return false;
+}
+
+bool NativeHost::Undo() {
+    if (!CanUndo()) return false;
+    if (text_) text_->undo();
+    if (line_) line_->undo();
+    return true;
+}
+
+void NativeHost::Cut() {
+    if (text_) text_->cut();
+    if (line_) line_->cut();
+}
+
+void NativeHost::Copy() {
+    if (text_) text_->copy();
+    if (line_) line_->copy();
+}
+
+void NativeHost::Paste() {
+    if (text_) text_->paste();
+    if (line_) line_->paste();
 }
 
 void NativeHost::SetSel(int start, int end) {
     QString s = WidgetText();
-    auto pos = [&](int chars) {
-        if (chars < 0) return static_cast<int>(s.size());
-        if (text_) {
-            // Back from CR LF counting to the widget's LF.
-            int lf = 0, i = 0, n = 0;
-            while (i < s.size() && n < chars) {
-                int step = (s[i].isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
-                n += s[i] == '\n' ? 2 : 1;
-                i += step;
-                (void)lf;
-            }
-            return i;
-        }
-        return Utf16Of(s, chars);
-    };
-    int a = pos(start), b = pos(end);
+    int a = Utf16Pos(start), b = Utf16Pos(end);
     if (end < 0) b = static_cast<int>(s.size());
     if (line_) {
         line_->setSelection(a, b - a);
@@ -804,6 +868,38 @@ int CEdit::GetTextLength() const {
     return n;
 }
 
+int CEdit::CharFromPos(CPoint point) const {
+    NativeHost* h = HostOf(this);
+    return h ? h->CharFromPos(point) : 0;
+}
+
+CPoint CEdit::PosFromChar(int index) const {
+    NativeHost* h = HostOf(this);
+    return h ? h->PosFromChar(index) : CPoint(0, 0);
+}
+
+BOOL CEdit::CanUndo() const {
+    NativeHost* h = HostOf(this);
+    return h && h->CanUndo() ? TRUE : FALSE;
+}
+
+BOOL CEdit::Undo() {
+    NativeHost* h = HostOf(this);
+    return h && h->Undo() ? TRUE : FALSE;
+}
+
+void CEdit::Cut() {
+    if (NativeHost* h = HostOf(this); h && !(GetStyle() & ES_READONLY)) h->Cut();
+}
+
+void CEdit::Copy() {
+    if (NativeHost* h = HostOf(this)) h->Copy();
+}
+
+void CEdit::Paste() {
+    if (NativeHost* h = HostOf(this); h && !(GetStyle() & ES_READONLY)) h->Paste();
+}
+
 void CEdit::LimitText(int maxBytes) {
     limit_ = std::max(0, maxBytes);
 }
@@ -835,6 +931,31 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case EM_SCROLLCARET:
             return TRUE;
+        case EM_CHARFROMPOS:
+            return MAKELPARAM(CharFromPos(CPoint(static_cast<short>(LOWORD(lParam)),
+                                                 static_cast<short>(HIWORD(lParam)))),
+                              0);
+        case EM_POSFROMCHAR: {
+            CPoint p = PosFromChar(static_cast<int>(wParam));
+            return MAKELPARAM(p.x, p.y);
+        }
+        case EM_CANUNDO:
+            return CanUndo();
+        case EM_UNDO:
+        case WM_UNDO:
+            return Undo();
+        case WM_CUT:
+            Cut();
+            return 0;
+        case WM_COPY:
+            Copy();
+            return 0;
+        case WM_PASTE:
+            Paste();
+            return 0;
+        case WM_CLEAR:
+            if (!(GetStyle() & ES_READONLY)) Clear();
+            return 0;
         default: {
             LRESULT r = CWnd::WindowProc(message, wParam, lParam);
             ui::qt::FollowFont(this, message, wParam);

@@ -13,6 +13,7 @@
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
 #include "designer/commands/records.h"
+#include "designer/dragdrop/targets.h"
 #include "ui/wnd.h"
 
 class CImageList;
@@ -73,6 +74,10 @@ class CColumnListBox final : public CWnd {
     int RowAt(CPoint point) const;
     // Owner, table and column name of the command column in that row.
     void GetColumnNames(int row, std::string& owner, std::string& table, std::string& column) const;
+    // Takes drops of a column to join through the host, until destroyed.
+    void EnableDrops(dragdrop::DropHost& host);
+    dragdrop::CColumnListDropTarget* DropTarget() const { return dropTarget_.get(); }
+    void OnDestroy() override;
 
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
@@ -98,6 +103,22 @@ class CColumnListBox final : public CWnd {
     int anchor_ = -1;
     // A press on a selected row that may still become a plain click.
     bool clickPending_ = false;
+    // The rows as the drop target asks them.
+    class DropRows final : public dragdrop::ColumnListRows {
+      public:
+        explicit DropRows(CColumnListBox& list) : list_(list) {}
+        int RowAt(CPoint point) override { return list_.RowAt(point); }
+        void GetColumnNames(int row, std::string& owner, std::string& table,
+                            std::string& column) override {
+            list_.GetColumnNames(row, owner, table, column);
+        }
+        int TableIndex() override;
+
+      private:
+        CColumnListBox& list_;
+    };
+    DropRows dropRows_{*this};
+    std::unique_ptr<dragdrop::CColumnListDropTarget> dropTarget_;
     CPoint pressAt_;
     int pressRow_ = -1;
 };
@@ -315,6 +336,13 @@ class CJoinWnd final : public CWnd {
     void AddCommandTableBox(int index);
     void AddTableBox(int index, CPoint point);
     std::unique_ptr<CJoinTableWnd> MakeBox(const CRect& rect);
+
+  public:
+    // The host the boxes' column lists take drops through; none: no drops.
+    void SetDropHost(dragdrop::DropHost* host) { dropHost_ = host; }
+    dragdrop::DropHost* GetDropHost() const { return dropHost_; }
+
+  private:
     bool HasBox(int index) const;
     void DeleteBoxes();
     // A scroll request on bar 0 (horizontal) or 1 (vertical).
@@ -324,6 +352,7 @@ class CJoinWnd final : public CWnd {
     bool HitLineAt(CPoint point);
 
     CVantorCtrl* ctrl_;
+    dragdrop::DropHost* dropHost_ = nullptr;
     ComPtr<ICommandInfo> command_;
     CJoinTableArray boxes_;
     // Boxes taken out by a deletion, whose windows are going away.

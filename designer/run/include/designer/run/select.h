@@ -10,5 +10,7 @@ namespace designer::run {
 // comments other than at its end: a query-only policy must not be passed by
 // a second statement behind the first.
 bool IsSingleSelect(std::string_view sql);
+// The same test for a statement that must begin with another keyword.
+bool IsSingleStatement(std::string_view sql, std::string_view keyword);
 
 }  // namespace designer::run

@@ -4,9 +4,13 @@
 // answers as an empty pane: no tree items, no tables, no columns, no text,
 // FALSE for every question. Laying out, showing and hiding act on the slots'
 // windows for real.
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "designer/dragdrop/targets.h"
 #include "designer/joins/joinwnd.h"
 #include "designer/panes/columntree.h"
 #include "designer/panes/commandinfo.h"
@@ -39,6 +43,24 @@ class PaneHost {
     virtual void LayoutSettingArea(bool sqlMode) = 0;
 };
 
+// The SQL edit as the slots ask it (its window is the Qt layer's).
+class SqlEditorPane {
+  public:
+    virtual ~SqlEditorPane() = default;
+    // Text set by the program: the command stays unchanged.
+    virtual void SetStatement(const std::string& quote, const std::string& sql) = 0;
+    virtual std::string Statement() const = 0;
+    // The user changed the text since it was set.
+    virtual bool IsStatementModified() const = 0;
+    // The columns go in at the caret.
+    virtual void InsertColumnBlock(const ColumnDragBlock& block) = 0;
+    virtual BOOL HasSelectedText() const = 0;
+};
+// Makes the SQL edit's window (a CWnd that is a SqlEditorPane); without one
+// the slot holds a blank pane.
+using SqlEditorFactory = std::function<std::unique_ptr<CWnd>(CVantorCtrl* ctrl)>;
+void SetSqlEditorFactory(SqlEditorFactory factory);
+
 // A pane that has no window of its own yet: a blank client area.
 class BlankPane final : public CWnd {
   public:
@@ -50,6 +72,8 @@ class BlankPane final : public CWnd {
 class PaneSlots final : public DesignerPanes {
   public:
     explicit PaneSlots(PaneHost& host) : host_(host) {}
+    // The drop target of a pane's window (or the control's), when it has one.
+    COleDropTarget* DropTargetOf(CWnd* wnd) const;
     ~PaneSlots() override;
 
     // Makes every slot's window as a child of parent, each with the style
@@ -151,14 +175,17 @@ class PaneSlots final : public DesignerPanes {
     void ShowJoinCommand(ICommandInfo* command) override;
     void SetJoinRedraw(bool) override {}
 
-    bool IsSqlEditorModified() override { return false; }
-    std::string SqlEditorText() override { return {}; }
-    void SetSqlEditorText(const std::string&, const std::string&) override {}
+    bool IsSqlEditorModified() override;
+    std::string SqlEditorText() override;
+    void SetSqlEditorText(const std::string& quote, const std::string& sql) override;
     void ShowSqlEditor(bool show) override { host_.LayoutSettingArea(show); }
+    void InsertSqlColumns(const ColumnDragBlock& block) override;
 
     bool HasSqlEditor() override { return Pane(kSqlEditId) != nullptr; }
-    LRESULT SendToSqlEditor(UINT, WPARAM, LPARAM) override { return 0; }
-    BOOL SqlEditorHasSelection() override { return FALSE; }
+    LRESULT SendToSqlEditor(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL SqlEditorHasSelection() override;
+    // The SQL edit; null when its slot holds a blank pane.
+    SqlEditorPane* SqlEditor() const;
     BOOL SettingCanEdit(designer::SettingEdit command) override;
     void SettingEdit(designer::SettingEdit command) override;
     BOOL SettingCan(SettingItems command) override;
@@ -246,6 +273,50 @@ class PaneSlots final : public DesignerPanes {
         PaneSlots& slots_;
     };
     TreeTargets targets_{*this};
+
+    // What the panes' drop targets ask (designer/window/src/dropslots.cpp).
+    class DropPanes final : public dragdrop::DropHost {
+      public:
+        explicit DropPanes(PaneSlots& slots) : slots_(slots) {}
+        void SetControl(CWnd* control) { control_ = control; }
+        CWnd* ControlWindow() override;
+        CWnd* SettingWindow() override;
+        CWnd* TableWindow() override;
+        CWnd* JoinWindow() override;
+        CWnd* CommandTreeWindow() override;
+        CWnd* CommandListWindow() override;
+        SHORT ViewStyle() override;
+        void DeleteSelectedTableBoxes() override;
+        int JoinAddTable(CPoint point, const TableDragRecord& record) override;
+        int TableAddTable(CPoint point, const TableDragRecord& record) override;
+        int CommandTreeAddTable(const TableDragRecord& record) override;
+        int CommandListAddTable(CPoint point, const TableDragRecord& record) override;
+        std::optional<ColumnDragBlock> TableColumns(const TableDragRecord& record) override;
+        BOOL SettingCanDropAt(CPoint point) override;
+        void SettingAddColumnsAt(CPoint point, ColumnDragBlock& block) override;
+        void SettingMoveColumns(CPoint point, const ColumnDragBlock& block) override;
+        void SettingDeleteSelectedItems() override;
+        void SettingStartScrollTimer(UINT id, UINT ms) override;
+        void SettingKillScrollTimer(UINT id) override;
+        CRect SettingClientRect() override;
+        CRect SettingWindowRect() override;
+        CPoint CursorPos() override;
+        LONG JoinGroupCount() override;
+        short ColumnDataType(const std::string& owner, const std::string& table,
+                             const std::string& column) override;
+        bool FindCommandColumn(const ColumnDragEntry& column, LONG* table, LONG* position) override;
+        BOOL AddJoin(int table1, int column1, int table2, int column2) override;
+        void ReportTooManyJoins() override;
+
+      private:
+        PaneSlots& slots_;
+        CWnd* control_ = nullptr;
+    };
+    void RegisterDropTargets(CWnd* control);
+    // The targets of the window (all of them for null), revoked and gone.
+    void RevokeDropTargets(CWnd* wnd);
+    DropPanes drops_{*this};
+    std::vector<std::unique_ptr<COleDropTarget>> dropTargets_;
 
     PaneHost& host_;
     std::map<UINT, std::unique_ptr<CWnd>> slots_;
