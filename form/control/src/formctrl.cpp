@@ -11,6 +11,7 @@
 #include "form/element.h"
 #include "formctl/recordmode.h"
 #include "shared/comcall.h"
+#include "ui/dc.h"
 #include "ui/module.h"
 #include "ui/system.h"
 
@@ -306,7 +307,7 @@ void CVantorFormCtrl::Show(BOOL fShow) {
         }
     } else {
         ResetForm(FALSE);
-        LayoutCanvas();
+        InitPaneLayout();
         FireSelectChange();
     }
     m_FormWnd.RecalcScrollSize(TRUE);
@@ -456,11 +457,82 @@ void CVantorFormCtrl::OnSize(UINT type, int cx, int cy) {
     LayoutCanvas();
 }
 
-void CVantorFormCtrl::LayoutCanvas() {
+void CVantorFormCtrl::InitPaneLayout() {
+    if (!m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    m_Panes.Init(client.Width(), client.Height());
+    ApplyPaneLayout();
+}
+
+void CVantorFormCtrl::ApplyPaneLayout() {
     if (!m_hWnd || !m_FormWnd.GetSafeHwnd()) return;
     CRect client;
     GetClientRect(&client);
-    m_FormWnd.MoveWindow(&client, TRUE);
+    m_Panes.Calc(client.Width(), client.Height(), CanvasOnly(), IsFormEnabled() != FALSE);
+    m_FormWnd.MoveWindow(&m_Panes.form, TRUE);
+    m_FormWnd.RecalcScrollSize(TRUE);
+    Invalidate(FALSE);
+}
+
+void CVantorFormCtrl::OnLButtonDown(UINT flags, CPoint point) {
+    if (m_nMode == kModeRecord || CanvasOnly()) return CWnd::OnLButtonDown(flags, point);
+    if (m_Panes.HorizontalBar().PtInRect(point)) {
+        m_DragBar = Bar::Horizontal;
+    } else if (m_Panes.VerticalBar().PtInRect(point)) {
+        m_DragBar = Bar::Vertical;
+    } else {
+        return;
+    }
+    m_bDragging = true;
+    SetCapture();
+}
+
+void CVantorFormCtrl::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_bDragging || GetCapture() != this || m_nMode == kModeRecord)
+        return CWnd::OnMouseMove(flags, point);
+    CRect client;
+    GetClientRect(&client);
+    // The panes follow the mouse at once.
+    m_Panes.MoveBar(m_DragBar, point, client);
+    ApplyPaneLayout();
+}
+
+void CVantorFormCtrl::OnLButtonUp(UINT flags, CPoint point) {
+    if (!m_bDragging || GetCapture() != this || m_nMode == kModeRecord)
+        return CWnd::OnLButtonUp(flags, point);
+    m_bDragging = false;
+    ReleaseCapture();
+    CRect client;
+    GetClientRect(&client);
+    m_Panes.MoveBar(m_DragBar, point, client);
+    ApplyPaneLayout();
+}
+
+BOOL CVantorFormCtrl::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+    if (wnd == this && hitTest == HTCLIENT && !CanvasOnly()) {
+        CPoint p;
+        GetCursorPos(&p);
+        ScreenToClient(&p);
+        UINT cursor = 0;
+        if (m_Panes.HorizontalBar().PtInRect(p)) cursor = IDC_SIZENS;
+        if (m_Panes.VerticalBar().PtInRect(p)) cursor = IDC_SIZEWE;
+        if (cursor) {
+            ::SetCursor(LoadStandardCursor(cursor));
+            return TRUE;
+        }
+    }
+    return CWnd::OnSetCursor(wnd, hitTest, message);
+}
+
+void CVantorFormCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect&) {
+    // The panes and the canvas cover the rest; the bars are push buttons.
+    dc->FillSolidRect(&bounds, GetSysColor(COLOR_BTNFACE));
+    if (CanvasOnly()) return;
+    CRect vertical = m_Panes.VerticalBar();
+    CRect horizontal = m_Panes.HorizontalBar();
+    dc->DrawFrameControl(&vertical, DFC_BUTTON, DFCS_BUTTONPUSH);
+    if (!horizontal.IsRectEmpty()) dc->DrawFrameControl(&horizontal, DFC_BUTTON, DFCS_BUTTONPUSH);
 }
 
 LRESULT CVantorFormCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -344,6 +344,49 @@ TEST_F(ControlTest, RecordKindsChooseTheirColour) {
     for (const auto& c : cases) EXPECT_EQ(ctl->GetRecordColor(c.kind), c.colour) << c.kind;
 }
 
+// -- panes of design mode ------------------------------------------------------
+
+TEST_F(ControlTest, DesignPanesAndTheirBars) {
+    ctl->MoveWindow(0, 0, 400, 300);
+    late.Put("Mode", Long(0));
+    late.Call("Show", {Long(TRUE)});
+    const formctl::PaneLayout& p = ctl->Panes();
+    // Without a form the tree takes the whole height, the list none.
+    EXPECT_EQ(p.tree, CRect(0, 0, 100, 300));
+    EXPECT_LE(p.list.Height(), 0);
+    EXPECT_EQ(p.form, CRect(105, 0, 400, 300));
+    AddCommand("A");
+    ASSERT_TRUE(ctl->NewForm("A", FALSE, TRUE));
+    EXPECT_EQ(p.tree, CRect(0, 0, 100, 150));
+    EXPECT_EQ(p.list, CRect(0, 155, 100, 300));
+    EXPECT_EQ(p.form, CRect(105, 0, 400, 300));
+
+    auto mouse = [&](UINT message, int x, int y) {
+        ctl->SendMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    };
+    // The vertical bar dragged beyond the right edge stays 5 pixels inside.
+    mouse(WM_LBUTTONDOWN, 102, 50);
+    EXPECT_TRUE(ctl->IsDraggingBar());
+    mouse(WM_MOUSEMOVE, 200, 50);
+    EXPECT_EQ(p.form.left, 205);
+    mouse(WM_LBUTTONUP, 450, 50);
+    EXPECT_FALSE(ctl->IsDraggingBar());
+    EXPECT_EQ(p.tree.right, 395);
+    EXPECT_EQ(p.list.right, 395);
+    EXPECT_EQ(p.form.left, 400);
+    // The horizontal bar moves the split between tree and list.
+    mouse(WM_LBUTTONDOWN, 50, 152);
+    mouse(WM_LBUTTONUP, 50, 100);
+    EXPECT_EQ(p.tree.bottom, 100);
+    EXPECT_EQ(p.list.top, 105);
+
+    // Record mode: the canvas covers everything and a click drags nothing.
+    late.Put("Mode", Long(1));
+    EXPECT_EQ(p.form, CRect(0, 0, 400, 300));
+    mouse(WM_LBUTTONDOWN, 50, 102);
+    EXPECT_FALSE(ctl->IsDraggingBar());
+}
+
 // -- the form life cycle ---------------------------------------------------
 
 TEST_F(ControlTest, NewFormNamesAndLimits) {

@@ -15,6 +15,7 @@
 #include "core/vantordata.h"
 #include "form/formwnd.h"
 #include "form/variables.h"
+#include "formctl/panes.h"
 #include "shared/iteminfo.h"
 #include "ui/wnd.h"
 
@@ -224,8 +225,22 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void ReportError(const ComError& error) override;
     CWnd* GetCommandWindow() override { return m_hWnd ? this : nullptr; }
 
+    // -- panes of design mode
+    const formctl::PaneLayout& Panes() const { return m_Panes; }
+    // Design mode starts: the panes' first places for the client size.
+    void InitPaneLayout();
+    // The panes follow the size and state; the canvas takes its place.
+    void ApplyPaneLayout();
+    bool IsDraggingBar() const { return m_bDragging; }
+
     // -- window
     int OnCreate(CREATESTRUCT* cs) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+    void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;
+    BOOL OnEraseBkgnd(CDC*) override { return FALSE; }
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -233,7 +248,8 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
   private:
     void ApplyLayoutFlags();
     void ApplyModeColor(int which);
-    void LayoutCanvas();
+    void LayoutCanvas() { ApplyPaneLayout(); }
+    bool CanvasOnly() const { return m_nMode != formctl::kModeDesign || !m_bEditEnabled; }
     void ReleaseFormInTree() {}
 
     formctl::FormEvents* m_pEvents = nullptr;
@@ -268,4 +284,7 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
                             formctl::kColorUpdate};
     COLORREF m_crRecord[5];
     BOOL m_bModified = FALSE;
+    formctl::PaneLayout m_Panes;
+    bool m_bDragging = false;
+    formctl::Bar m_DragBar = formctl::Bar::Horizontal;
 };
