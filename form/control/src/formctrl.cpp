@@ -12,6 +12,7 @@
 #include "formctl/recordmode.h"
 #include "shared/comcall.h"
 #include "ui/dc.h"
+#include "ui/menu.h"
 #include "ui/module.h"
 #include "ui/system.h"
 
@@ -35,6 +36,8 @@ void AddControlStrings(ui::Module& m) {
     m.AddString(kStrFormNotFound, "指定したフォームが見つかりません。");
     m.AddString(kStrUnboundControl, "オブジェクトと項目が関連付けられていません。");
     m.AddString(kStrRegisterEdited, "編集中のフォームを登録しますか？");
+    m.AddString(kStrUndoMenu, "%1(&U)");
+    m.AddString(kStrRedoMenu, "%1(&R)");
     m.AddString(kStrCallFailed, "フォームの処理に失敗しました。(エラー %s)");
 }
 
@@ -533,6 +536,90 @@ void CVantorFormCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect&) {
     CRect horizontal = m_Panes.HorizontalBar();
     dc->DrawFrameControl(&vertical, DFC_BUTTON, DFCS_BUTTONPUSH);
     if (!horizontal.IsRectEmpty()) dc->DrawFrameControl(&horizontal, DFC_BUTTON, DFCS_BUTTONPUSH);
+}
+
+BOOL CVantorFormCtrl::OnCmdMsg(UINT id) {
+    const bool record = m_nMode == kModeRecord;
+    switch (id) {
+        case kCmdUndo:
+            if (record) m_pRecords->Undo();
+            return record;
+        case kCmdRedo:
+            if (record) m_pRecords->Redo();
+            return record;
+        case kCmdMarkInsert:
+            m_pRecords->MarkInsertRecord();
+            return TRUE;
+        case kCmdMarkDelete:
+            m_pRecords->MarkDeleteRecord();
+            return TRUE;
+        case kCmdHideRecord:
+            m_pRecords->HideRecord();
+            return TRUE;
+        case form::kCmdRunKey:
+            if (!record) return FALSE;
+            m_FormWnd.ToggleRunKey(&m_Items, GetQueryData());
+            return TRUE;
+        case kCmdFormRegister:
+            FormRegister();
+            return TRUE;
+        case kCmdFormClose:
+            QueryClose();
+            return TRUE;
+        case kCmdCheckGrid:
+            SetGridOn(!GetGridOn());
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CVantorFormCtrl::OnUpdateCmdUI(CCmdUI* cmd) {
+    const bool record = m_nMode == kModeRecord;
+    auto withText = [&](BOOL on, UINT format, const std::string& text) {
+        cmd->Enable(on);
+        std::string menu = ControlModule().String(format);
+        const std::size_t at = menu.find("%1");
+        if (at != std::string::npos) menu.replace(at, 2, text);
+        cmd->SetText(menu);
+    };
+    std::string text;
+    switch (cmd->m_nID) {
+        case kCmdUndo:
+            if (!record) return FALSE;
+            withText(m_pRecords->CanUndo(&text), kStrUndoMenu, text);
+            return TRUE;
+        case kCmdRedo:
+            if (!record) return FALSE;
+            withText(m_pRecords->CanRedo(&text), kStrRedoMenu, text);
+            return TRUE;
+        case kCmdMarkInsert:
+            cmd->Enable(m_pRecords->CanMarkInsertRecord());
+            return TRUE;
+        case kCmdMarkDelete:
+            cmd->Enable(m_pRecords->CanMarkDeleteRecord(&text));
+            cmd->SetText(text);
+            return TRUE;
+        case kCmdHideRecord:
+            cmd->Enable(m_pRecords->CanHideRecord());
+            return TRUE;
+        case form::kCmdRunKey:
+            if (!record) return FALSE;
+            cmd->Enable(m_FormWnd.GetRunKeyText(&text));
+            cmd->SetText(text);
+            return TRUE;
+        case kCmdFormRegister:
+            cmd->Enable(CanFormRegister());
+            return TRUE;
+        case kCmdFormClose:
+            cmd->Enable(CanFormClose());
+            return TRUE;
+        case kCmdCheckGrid:
+            cmd->SetCheck(GetGridOn() ? 1 : 0);
+            return TRUE;
+        default:
+            return FALSE;
+    }
 }
 
 LRESULT CVantorFormCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

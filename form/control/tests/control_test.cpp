@@ -6,6 +6,8 @@
 // The run-time controls are Qt's widgets, offscreen.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "formctl/recordmode.h"
 #include "formtest.h"
 #include "resultsets.h"
+#include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/system.h"
 
@@ -763,6 +766,38 @@ TEST_F(RecordTest, MarksAndUndoWithoutAResultAnswerFalse) {
     EXPECT_EQ(CallBool("CanRedo", {ref}), FALSE);
     EXPECT_EQ(CallBool("MoveToRecord", {Long(-1)}), FALSE);
     EXPECT_TRUE(boxes->Shown().empty());
+}
+
+TEST_F(RecordTest, RunMenuCommandsComeToTheControl) {
+    Show(2, 2);
+    auto menus = std::make_shared<ui::ScriptedMenus>();
+    ui::SetMenuBackend(menus);
+    // Off the headings: the record menu, its commands enabled by the
+    // record rules; the chosen one comes back to the control.
+    const struct {
+        UINT command;
+        LONG count;
+    } cases[] = {
+        {formctl::kCmdHideRecord, 4}, {formctl::kCmdMarkDelete, 4}, {formctl::kCmdUndo, 4}};
+    for (const auto& c : cases) {
+        menus->Choose(c.command);
+        ctl->Canvas().ShowRunMenu(5, 5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Count(), c.count) << c.command;
+    }
+    EXPECT_EQ(menus->Refused(), 0);
+    ASSERT_EQ(menus->ShownMenus().size(), 3u);
+    // After the mark the menu offered to take it off again; the undo took
+    // the mark away.
+    bool offered = false;
+    for (const std::string& item : menus->ShownMenus()[2].items)
+        offered = offered || item.find("削除レコード解除(&M)") != std::string::npos;
+    EXPECT_TRUE(offered);
+    RECORD_KIND kind = RECORD_NORMAL;
+    LONG ok = 0;
+    result->GetRecordKind(Current(), &kind, &ok);
+    EXPECT_EQ(kind & RECORD_DELETE, 0);
+    ui::SetMenuBackend(nullptr);
 }
 
 TEST_F(RecordTest, AMissingStoredFormIsGeneratedInTheModesColours) {

@@ -54,8 +54,20 @@ inline constexpr UINT kStrTooLong = 20141;
 inline constexpr UINT kStrFormNotFound = 20157;
 inline constexpr UINT kStrUnboundControl = 20158;
 inline constexpr UINT kStrRegisterEdited = 21000;
+inline constexpr UINT kStrUndoMenu = 10142;
+inline constexpr UINT kStrRedoMenu = 10143;
 // A failing call of the command model or the result: its code.
 inline constexpr UINT kStrCallFailed = 21001;
+
+// Menu commands the control carries.
+inline constexpr UINT kCmdFormRegister = 32832;
+inline constexpr UINT kCmdFormClose = 34030;
+inline constexpr UINT kCmdMarkDelete = 32801;
+inline constexpr UINT kCmdMarkInsert = 32802;
+inline constexpr UINT kCmdHideRecord = 34020;
+inline constexpr UINT kCmdCheckGrid = 34035;
+inline constexpr UINT kCmdUndo = 57643;
+inline constexpr UINT kCmdRedo = 57644;
 
 // The private message by which the record is shown again after the host's
 // call returned (wParam: the record).
@@ -241,6 +253,9 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
     void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;
     BOOL OnEraseBkgnd(CDC*) override { return FALSE; }
+    // The commands of the canvas's and panes' menus, and their enabling.
+    BOOL OnCmdMsg(UINT id) override;
+    BOOL OnUpdateCmdUI(CCmdUI* cmd) override;
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
