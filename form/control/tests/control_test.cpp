@@ -19,10 +19,12 @@
 #include "fakecommand.h"
 #include "form/controls.h"
 #include "form/passive.h"
+#include "form/variableform.h"
 #include "formctl/formdisp.h"
 #include "formctl/recordmode.h"
 #include "formtest.h"
 #include "resultsets.h"
+#include "ui/controls.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/system.h"
@@ -556,6 +558,57 @@ TEST_F(ControlTest, AFailingCallLeavesTheStoredFormAndOpensNone) {
     late.Call("FormOpen", {Text("Z"), Text("F")});
     EXPECT_TRUE(boxes->Shown().empty());
     EXPECT_FALSE(ctl->IsFormEnabled());
+}
+
+// A command with condition variables and no condition form of its own.
+class ConditionCommand final : public ComImpl<formtest::CommandStubs> {
+  public:
+    ComPtr<formtest::VariableCommand> real = MakeComObject<formtest::VariableCommand>();
+    HRESULT get_CommandKind(COMMAND_KIND* k) override { return real->get_CommandKind(k); }
+    HRESULT GetVariableIDs(VARIANT* out, LONG* n) override { return real->GetVariableIDs(out, n); }
+    HRESULT GetVariableInfo(LONG id, SHORT* type, BSTR* item, SHORT* op, BSTR* def,
+                            LONG* ok) override {
+        return real->GetVariableInfo(id, type, item, op, def, ok);
+    }
+    HRESULT GetVariableSelectValueNum(LONG id, LONG* n) override {
+        return real->GetVariableSelectValueNum(id, n);
+    }
+    HRESULT GetVariableDynamicCommand(LONG id, BSTR* name, LONG* ok) override {
+        return real->GetVariableDynamicCommand(id, name, ok);
+    }
+    HRESULT GetVariableFormNum(LONG* n) override {
+        *n = 0;
+        return S_OK;
+    }
+};
+
+TEST_F(ControlTest, TheConditionDialogOfTheCommandGivenKeepsTheDesignersVariables) {
+    auto command = MakeComObject<ConditionCommand>();
+    command->real->variables[7].item = "社員名";
+    command->real->variables[9].item = "価格";
+    // The open condition form's variables, edited and not registered.
+    auto edited = std::make_unique<CVariableInfo>();
+    edited->SetID(7);
+    edited->SetItemName("edited");
+    ctl->Variables().Add(std::move(edited));
+
+    auto modal = std::make_shared<ui::ScriptedModalLoop>();
+    ui::SetModalLoop(modal);
+    int controls = -1;
+    modal->Script([&](CDialog& dialog) {
+        // A form generated for the command's two variables.
+        controls = static_cast<CVariableDlg&>(dialog).GetFormWnd().GetObjectCount();
+        dialog.EndDialog(IDCANCEL);
+    });
+    VARIANT r;
+    ASSERT_EQ(late.Call("ShowVariableItemForm", {Object(command.get())}, &r), S_OK);
+    ui::SetModalLoop(nullptr);
+    EXPECT_EQ(r.iVal, 1);
+    EXPECT_GE(controls, 4);
+    EXPECT_EQ(modal->Unexpected(), 0);
+    ASSERT_EQ(ctl->Variables().GetSize(), 1);
+    EXPECT_EQ(ctl->Variables().GetAt(0)->GetItemName(), "edited");
+    EXPECT_TRUE(boxes->Shown().empty());
 }
 
 TEST_F(ControlTest, RenamingTheCommandRenamesTheOpenFormsCommandOnly) {
