@@ -291,6 +291,7 @@ void CVantorFormCtrl::Show(BOOL fShow) {
         return;
     }
     if (m_hWnd) SetFocus();
+    CreatePanes(m_nMode == kModeDesign);
     if (m_nMode == kModeRecord) {
         m_bRecordShown = FALSE;
         if (m_pRecords->OpenRecordForm(m_strCommandName, m_strFormName)) {
@@ -311,6 +312,10 @@ void CVantorFormCtrl::Show(BOOL fShow) {
     } else {
         ResetForm(FALSE);
         InitPaneLayout();
+        if (m_pCmdTree) {
+            m_pCmdTree->SetCommandFile(m_CommandFileSite);
+            m_pCmdTree->SelectCommand(m_strCurrentCommandName, TRUE);
+        }
         FireSelectChange();
     }
     m_FormWnd.RecalcScrollSize(TRUE);
@@ -450,6 +455,7 @@ int CVantorFormCtrl::OnCreate(CREATESTRUCT* cs) {
 }
 
 void CVantorFormCtrl::OnDestroy() {
+    CreatePanes(FALSE);
     m_FormWnd.DestroyRunControls();
     if (m_FormWnd.GetSafeHwnd()) m_FormWnd.DestroyWindow();
     CWnd::OnDestroy();
@@ -473,6 +479,14 @@ void CVantorFormCtrl::ApplyPaneLayout() {
     CRect client;
     GetClientRect(&client);
     m_Panes.Calc(client.Width(), client.Height(), CanvasOnly(), IsFormEnabled() != FALSE);
+    if (m_pCmdTree && m_pCmdTree->GetSafeHwnd()) {
+        if (CanvasOnly()) {
+            m_pCmdTree->ShowWindow(SW_HIDE);
+        } else {
+            m_pCmdTree->MoveWindow(&m_Panes.tree, TRUE);
+            m_pCmdTree->ShowWindow(SW_SHOW);
+        }
+    }
     m_FormWnd.MoveWindow(&m_Panes.form, TRUE);
     m_FormWnd.RecalcScrollSize(TRUE);
     Invalidate(FALSE);

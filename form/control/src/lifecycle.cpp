@@ -138,7 +138,12 @@ BOOL CVantorFormCtrl::SaveModified() {
     const int answer =
         ControlModule().MessageBox(kStrRegisterEdited, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) return FALSE;
-    if (answer == IDNO) return TRUE;
+    if (answer == IDNO) {
+        // An unsaved form's node goes with its edits.
+        if (!FormExists(m_strCurrentCommandName, m_FormWnd.GetFormName()) && m_pCmdTree)
+            m_pCmdTree->DeleteForm(m_strCurrentCommandName, m_FormWnd.GetFormName());
+        return TRUE;
+    }
     if (CFeControl* unbound = m_FormWnd.FindUnboundControl()) {
         ControlModule().MessageBox(kStrUnboundControl, MB_OK);
         CFeObjectList& list = m_FormWnd.GetObjectList();
@@ -169,6 +174,7 @@ BOOL CVantorFormCtrl::NewForm(const std::string& command, BOOL bWizard, BOOL bNo
     m_FormWnd.SetFormName(m_strCurrentFormName);
     m_FormWnd.SetModified(TRUE);
     LayoutCanvas();
+    AddFormToTree(m_strCurrentCommandName, m_strCurrentFormName, bNormal);
     return TRUE;
 }
 FORMS_GUARD((ResetForm(TRUE), FALSE))
@@ -206,7 +212,9 @@ BOOL CVantorFormCtrl::OpenForm(const std::string& command, const std::string& fo
     } else {
         m_FormWnd.BindElementsToVariables(m_Variables);
     }
+    if (m_pCmdTree) m_pCmdTree->LoadForms(command);
     LayoutCanvas();
+    SelectFormInTree(command, form);
     return TRUE;
 }
 FORMS_GUARD((ResetForm(FALSE), FALSE))
@@ -247,6 +255,11 @@ BOOL CVantorFormCtrl::RegisterForm(const std::string* newName) try {
         LONG index = 0;
         SHARED_CALL(ICommandInfo, info->AddForm(written.get(), &index));
     }
+    if (name != m_strCurrentFormName) {
+        // The node of the form as it was goes; the new name gets its own.
+        ReleaseFormInTree();
+        AddFormToTree(m_strCurrentCommandName, name, m_FormWnd.IsDataForm());
+    }
     m_strCurrentFormName = name;
     m_FormWnd.SetModified(FALSE);
     return TRUE;
@@ -266,6 +279,7 @@ BOOL CVantorFormCtrl::DeleteForm(const std::string& command, const std::string& 
         }
         FireSelectChange();
     }
+    if (m_pCmdTree) m_pCmdTree->DeleteForm(command, form);
     return TRUE;
 }
 FORMS_GUARD(FALSE)
@@ -402,5 +416,67 @@ SHORT CVantorFormCtrl::ShowVariableItemForm(ICommandInfo* command) try {
     return dlg.DoModal() == IDOK ? 0 : 1;
 }
 FORMS_GUARD(1)
+
+// ---- the command tree
+
+void CVantorFormCtrl::AddFormToTree(const std::string& command, const std::string& form,
+                                    BOOL bNormal) {
+    if (!m_pCmdTree) return;
+    m_pCmdTree->AddForm(command, form, bNormal);
+    m_pCmdTree->MarkForm(command, form, TRUE);
+    m_pCmdTree->SelectForm(command, form);
+}
+
+void CVantorFormCtrl::SelectFormInTree(const std::string& command, const std::string& form) {
+    if (!m_pCmdTree) return;
+    m_pCmdTree->MarkForm(command, form, TRUE);
+    m_pCmdTree->SelectForm(command, form);
+}
+
+void CVantorFormCtrl::ReleaseFormInTree() {
+    if (!m_pCmdTree || m_strCurrentCommandName.empty() || m_strCurrentFormName.empty()) return;
+    if (FormExists(m_strCurrentCommandName, m_strCurrentFormName)) {
+        m_pCmdTree->MarkForm(m_strCurrentCommandName, m_strCurrentFormName, FALSE);
+    } else {
+        m_pCmdTree->DeleteForm(m_strCurrentCommandName, m_strCurrentFormName);
+    }
+}
+
+void CVantorFormCtrl::CreatePanes(BOOL bCreate) {
+    if (!bCreate) {
+        if (m_pCmdTree && m_pCmdTree->GetSafeHwnd()) m_pCmdTree->DestroyWindow();
+        m_pCmdTree.reset();
+        return;
+    }
+    if (m_pCmdTree || !m_hWnd) return;
+    auto tree = std::make_unique<CCmdTree>(&m_TreeHost);
+    if (!tree->Create(WS_CHILD | WS_CLIPSIBLINGS, m_Panes.tree, this, kTreePaneId)) return;
+    // Commands and forms dropped onto the canvas open there.
+    tree->SetDropTarget(&m_FormWnd);
+    m_pCmdTree = std::move(tree);
+}
+
+BOOL CVantorFormCtrl::TreeHost::FormExists(std::string_view command, std::string_view form) {
+    return ctrl_.FormExists(std::string(command), std::string(form));
+}
+
+long CVantorFormCtrl::TreeHost::FormNew(std::string_view command) {
+    if (!ctrl_.SaveModified()) return 0;
+    return ctrl_.NewForm(std::string(command), FALSE, TRUE);
+}
+
+long CVantorFormCtrl::TreeHost::FormOpen(std::string_view command, std::string_view form) {
+    if (!ctrl_.SaveModified()) return 0;
+    return ctrl_.OpenForm(std::string(command), std::string(form));
+}
+
+long CVantorFormCtrl::TreeHost::RenameForm(std::string_view command, std::string_view oldForm,
+                                           std::string_view newForm) {
+    return ctrl_.RenameForm(std::string(command), std::string(oldForm), std::string(newForm));
+}
+
+short CVantorFormCtrl::TreeHost::GetMaxFormNameLength() {
+    return static_cast<short>(ctrl_.GetMaxFormNameLength());
+}
 
 #undef FORMS_GUARD

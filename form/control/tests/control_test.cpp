@@ -392,6 +392,36 @@ TEST_F(ControlTest, DesignPanesAndTheirBars) {
     EXPECT_FALSE(ctl->IsDraggingBar());
 }
 
+TEST_F(ControlTest, TheCommandTreeFollowsTheOpenForm) {
+    AddCommand("A", {{"F", 0}});
+    ctl->MoveWindow(0, 0, 400, 300);
+    late.Put("Mode", Long(0));
+    late.Put("CommandName", Text("A"));
+    late.Call("Show", {Long(TRUE)});
+    CCmdTree* tree = ctl->CommandTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_NE(tree->FindCommand("A"), nullptr);
+
+    late.Call("FormNew", {Text("A")});
+    EXPECT_NE(tree->FindForm("A", "A(1)"), nullptr);
+    // The unsaved form dropped: its node goes; the stored one is selected.
+    boxes->Answer(IDNO);
+    late.Call("FormOpen", {Text("A"), Text("F")});
+    EXPECT_EQ(tree->FindForm("A", "A(1)"), nullptr);
+    std::string command, form;
+    ASSERT_TRUE(tree->GetSelection(command, form));
+    EXPECT_EQ(form, "F");
+    // Registered under a new name: a node of its own.
+    late.Call("FormRegisterAs", {Text("G")});
+    EXPECT_NE(tree->FindForm("A", "G"), nullptr);
+    EXPECT_NE(tree->FindForm("A", "F"), nullptr);
+
+    // Record mode has no panes.
+    late.Put("Mode", Long(1));
+    late.Call("Show", {Long(TRUE)});
+    EXPECT_EQ(ctl->CommandTree(), nullptr);
+}
+
 // -- the form life cycle ---------------------------------------------------
 
 TEST_F(ControlTest, NewFormNamesAndLimits) {

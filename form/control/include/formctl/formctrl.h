@@ -16,6 +16,7 @@
 #include "form/formwnd.h"
 #include "form/variables.h"
 #include "formctl/panes.h"
+#include "shared/cmdtree.h"
 #include "shared/iteminfo.h"
 #include "ui/wnd.h"
 
@@ -30,6 +31,9 @@ inline constexpr int kDefaultWidth = 600;
 inline constexpr int kDefaultHeight = 300;
 // Generated forms use a normal weight.
 inline constexpr LONG kDefaultFontWeight = 400;
+
+// The command tree pane's child id.
+inline constexpr UINT kTreePaneId = 1000;
 
 // Default colours.
 inline constexpr COLORREF kColorDelete = 0xF0DBFF;
@@ -239,6 +243,7 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
 
     // -- panes of design mode
     const formctl::PaneLayout& Panes() const { return m_Panes; }
+    CCmdTree* CommandTree() const { return m_pCmdTree.get(); }
     // Design mode starts: the panes' first places for the client size.
     void InitPaneLayout();
     // The panes follow the size and state; the canvas takes its place.
@@ -265,7 +270,12 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void ApplyModeColor(int which);
     void LayoutCanvas() { ApplyPaneLayout(); }
     bool CanvasOnly() const { return m_nMode != formctl::kModeDesign || !m_bEditEnabled; }
-    void ReleaseFormInTree() {}
+    // The command tree's nodes follow the open form.
+    void AddFormToTree(const std::string& command, const std::string& form, BOOL bNormal);
+    void SelectFormInTree(const std::string& command, const std::string& form);
+    void ReleaseFormInTree();
+    // Design mode: the command tree (child 1000); record mode: none.
+    void CreatePanes(BOOL bCreate);
 
     formctl::FormEvents* m_pEvents = nullptr;
     ComPtr<IVantorData> m_DataSite;
@@ -300,6 +310,22 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     COLORREF m_crRecord[5];
     BOOL m_bModified = FALSE;
     formctl::PaneLayout m_Panes;
+    // What the command tree asks of the control.
+    class TreeHost final : public IFormHost {
+      public:
+        explicit TreeHost(CVantorFormCtrl& ctrl) : ctrl_(ctrl) {}
+        BOOL FormExists(std::string_view command, std::string_view form) override;
+        long FormNew(std::string_view command) override;
+        long FormOpen(std::string_view command, std::string_view form) override;
+        long RenameForm(std::string_view command, std::string_view oldForm,
+                        std::string_view newForm) override;
+        short GetMaxFormNameLength() override;
+
+      private:
+        CVantorFormCtrl& ctrl_;
+    };
+    TreeHost m_TreeHost{*this};
+    std::unique_ptr<CCmdTree> m_pCmdTree;
     bool m_bDragging = false;
     formctl::Bar m_DragBar = formctl::Bar::Horizontal;
 };
