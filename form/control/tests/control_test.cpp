@@ -6,7 +6,11 @@
 // The run-time controls are Qt's widgets, offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
 
 #include <map>
 #include <string>
@@ -27,6 +31,7 @@
 #include "ui/controls.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
+#include "ui/qt/qt.h"
 #include "ui/system.h"
 
 namespace {
@@ -186,10 +191,12 @@ ComPtr<IFormInfo> StoredForm(const std::string& name, const std::vector<ULONG>& 
     auto form = NewFormInfo();
     form->put_Name(BSTR(name));
     form->put_Type(type);
+    form->put_BackColor(RGB(250, 248, 240));
     for (std::size_t i = 0; i < ids.size(); ++i) {
         auto h = NewFormObject();
         h->put_Type(1);
         h->put_Name(BSTR("Static" + std::to_string(i + 1)));
+        h->put_Text(BSTR("項目" + std::to_string(i + 1)));
         h->put_ID(static_cast<ULONG>(-1));
         h->put_x(50);
         h->put_y(100 + 80 * static_cast<LONG>(i));
@@ -661,9 +668,10 @@ class RecordTest : public ControlTest {
   protected:
     void SetUp() override {
         ControlTest::SetUp();
-        result = coretest::MakeResultSet(DB_NONE, {{"", "T", "NAME", TYPE_DBCS},
-                                                   {"", "T", "QTY", TYPE_NUM},
-                                                   {"", "T", "NOTE", TYPE_DBCS}});
+        // Each result column knows the command column it shows.
+        result = coretest::MakeResultSet(DB_NONE, {{"", "T", "NAME", TYPE_DBCS, 0, 0, {}, 11},
+                                                   {"", "T", "QTY", TYPE_NUM, 0, 0, {}, 12},
+                                                   {"", "T", "NOTE", TYPE_DBCS, 0, 0, {}, 13}});
         for (int i = 0; i < 5; ++i)
             coretest::AddEditedRecord(result.get(), RECORD_NORMAL,
                                       {"n" + std::to_string(i), std::to_string(i), "x"});
@@ -892,6 +900,40 @@ TEST_F(RecordTest, AMissingStoredFormIsGeneratedInTheModesColours) {
     EXPECT_TRUE(ctl->Canvas().IsSimpleForm());
     EXPECT_EQ(ctl->Canvas().GetLayoutData().GetBackColor(), RGB(7, 7, 7));
     EXPECT_EQ(ctl->Canvas().GetLayoutData().GetBitmapFileName(), "in.bmp");
+}
+
+// The control's window as people see it: design mode with the command tree
+// and an open form, then record mode showing an updated record in its
+// colour; form_control_review.png in the build folder.
+TEST_F(RecordTest, ReviewPicture) {
+    auto grab = [&] {
+        QApplication::processEvents();
+        QWidget* client = ui::qt::ClientWidget(ctl);
+        return client ? client->grab().toImage() : QImage();
+    };
+    ctl->MoveWindow(0, 0, 560, 320);
+    ctl->ShowWindow(SW_SHOW);
+    late.Put("Mode", Long(0));
+    late.Call("Show", {Long(TRUE)});
+    late.Call("FormOpen", {Text("A"), Text("F")});
+    std::vector<QImage> panels{grab()};
+    late.Put("Mode", Long(1));
+    late.Put("UpdateRecordColor", Long(RGB(255, 230, 160)));
+    Show(4, 1);
+    SHORT code = 0;
+    result->SetRecordColumnIndex(1, 2, BSTR("changed"), &code);
+    ctl->Records().SetCurrentPos(2, 1);
+    panels.push_back(grab());
+    ASSERT_FALSE(panels[0].isNull());
+    ASSERT_FALSE(panels[1].isNull());
+    QImage all(panels[0].width() + panels[1].width() + 10,
+               std::max(panels[0].height(), panels[1].height()), QImage::Format_RGB32);
+    all.fill(Qt::white);
+    QPainter p(&all);
+    p.drawImage(0, 0, panels[0]);
+    p.drawImage(panels[0].width() + 10, 0, panels[1]);
+    p.end();
+    EXPECT_TRUE(all.save("form_control_review.png"));
 }
 
 // -- the class ---------------------------------------------------------------
