@@ -2,9 +2,8 @@
 // runs with: its own DllRegisterServer writes them with its path.
 #include "app/startup/servers.h"
 
-#include <dlfcn.h>
-
 #include "com/classtable.h"
+#include "frame/registration.h"
 #include "web/counters.h"
 #include "web/guids.h"
 
@@ -13,7 +12,6 @@ namespace app {
 namespace {
 
 constexpr const char* kWebFileProgId = "QorWeb.QorWebFile";
-using RegisterFunc = HRESULT (*)();
 
 bool WebFileNamed() {
     CLSID clsid;
@@ -25,16 +23,8 @@ bool WebFileNamed() {
 bool RegisterWebDocumentClass() {
     if (WebFileNamed()) return true;
     // The library that holds QorWeb's counters is QorWeb itself.
-    Dl_info info{};
-    if (!dladdr(static_cast<const void*>(&web::g_lNextPageID), &info) || !info.dli_fname) {
-        return false;
-    }
-    void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    if (!library) return false;
-    auto registerServer = reinterpret_cast<RegisterFunc>(dlsym(library, "DllRegisterServer"));
-    const bool registered = registerServer && SUCCEEDED(registerServer());
-    dlclose(library);
-    return registered && WebFileNamed();
+    return SUCCEEDED(frame::RegisterLibraryOf(static_cast<const void*>(&web::g_lNextPageID))) &&
+           WebFileNamed();
 }
 
 }  // namespace app

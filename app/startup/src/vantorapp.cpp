@@ -7,6 +7,7 @@
 #include "app/startup/servers.h"
 #include "com/classtable.h"
 #include "designer/output/outside.h"
+#include "formctl/formdisp.h"
 #include "settings/paths.h"
 #include "settings/profile.h"
 #include "ui/msgbox.h"
@@ -176,8 +177,10 @@ BOOL CVantorApp::InitInstance(const std::vector<std::string>& args, int showComm
     CopyServerSettingsToMachine();
     LoadSettings();
     if (!commandLine_.Parse(args, error)) return FALSE;
-    // The control opens menu-macro files by the class's name.
+    // The control opens menu-macro files, and makes its form control, by
+    // the classes' names.
     RegisterWebDocumentClass();
+    formctl::RegisterFormControlClass();
     helpFile_ = GetModuleFolder() / kHelpFile;
 
     m_bUseRibbonBar = profile_.GetInt(kVantorExeSection, "UseRibbonBar", m_bUseRibbonBar) != 0;

@@ -18,6 +18,8 @@ struct ResultColumn {
     LONG updateKey = 0;
     SHORT updateOperator = 0;  // 0 none, 1 to 6 the update operators
     BSTR updateValue;
+    // The command column the result column comes from; 0 for none.
+    ULONG id = 0;
 };
 
 // An initialised result set of the kind with the columns; every column takes
@@ -36,6 +38,7 @@ inline ComPtr<IQueryData> MakeResultSet(DB_KIND kind, const std::vector<ResultCo
         column->put_UpdateKey(c.updateKey);
         column->put_UpdateOperator(c.updateOperator);
         column->put_UpdateValue(c.updateValue);
+        if (c.id) column->put_ID(c.id);
         LONG index = -1;
         rs->AddColumn(column.get(), &index);
         EXPECT_GE(index, 0);

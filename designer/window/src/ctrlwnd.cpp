@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "com/classtable.h"
 #include "com/connection.h"
+#include "com/controlwindow.h"
 #include "designer/strings.h"
 #include "designer/window/resources.h"
+#include "formctl/formguids.h"
 #include "sheet/sheetctrl.h"
 #include "sheet/sheetdisp.h"
 #include "ui/clipboard.h"
@@ -29,11 +32,12 @@ void WindowOf::RedrawWindow() {
     wnd_->UpdateWindow();
 }
 
-// The grid's events, taken at its connection point and handed to the
-// control tagged with the grid's child id, arguments in call order.
-class CVantorCtrlWnd::GridEvents final : public ComImpl<IDispatch> {
+// A hosted control's events, taken at its connection point and handed to
+// the control tagged with the child's id, arguments in call order.
+class CVantorCtrlWnd::HostedEvents final : public ComImpl<IDispatch> {
   public:
-    explicit GridEvents(CVantorCtrl* ctrl) : ctrl_(ctrl) {}
+    HostedEvents(CVantorCtrl* ctrl, UINT childId, const IID& iid)
+        : ctrl_(ctrl), childId_(childId), iid_(iid) {}
     void Detach() { ctrl_ = nullptr; }
 
     HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
@@ -46,20 +50,48 @@ class CVantorCtrlWnd::GridEvents final : public ComImpl<IDispatch> {
         if (params) {
             for (UINT i = params->cArgs; i-- > 0;) args.push_back(params->rgvarg[i]);
         }
-        ctrl_->OnHostedEvent(kGridChildId, id, args);
+        ctrl_->OnHostedEvent(childId_, id, args);
         return S_OK;
     }
 
   protected:
     bool QueryExtraInterface(REFIID riid, void** ppv) override {
-        if (riid != sheet::DIID__DVantorSheetEvents) return false;
+        if (riid != iid_) return false;
         *ppv = static_cast<IDispatch*>(this);
         return true;
     }
 
   private:
     CVantorCtrl* ctrl_;
+    UINT childId_;
+    IID iid_;
 };
+
+namespace {
+
+// Connects or disconnects a sink at a control's connection point of iid.
+DWORD Connect(IDispatch* control, const IID& iid, IDispatch* sink) {
+    ComPtr<IConnectionPointContainer> points;
+    ComPtr<IConnectionPoint> point;
+    DWORD cookie = 0;
+    if (SUCCEEDED(control->QueryInterface(IConnectionPointContainer::kIid, points.put_void())) &&
+        SUCCEEDED(points->FindConnectionPoint(iid, point.put()))) {
+        point->Advise(sink, &cookie);
+    }
+    return cookie;
+}
+
+void Disconnect(IDispatch* control, const IID& iid, DWORD cookie) {
+    ComPtr<IConnectionPointContainer> points;
+    ComPtr<IConnectionPoint> point;
+    if (cookie &&
+        SUCCEEDED(control->QueryInterface(IConnectionPointContainer::kIid, points.put_void())) &&
+        SUCCEEDED(points->FindConnectionPoint(iid, point.put()))) {
+        point->Unadvise(cookie);
+    }
+}
+
+}  // namespace
 
 // -- construction -------------------------------------------------------------
 
@@ -108,6 +140,7 @@ int CVantorCtrlWnd::OnCreate(CREATESTRUCT* cs) {
     if (grid_) {
         n.grid = SheetControl(ComPtr<IDispatch>(grid_->GetIDispatch()), &gridWindow_);
     }
+    if (form_) n.form = FormControl(form_, &formWindow_);
     if (FAILED(ctrl_->Initialize(std::move(n)))) return -1;
     created_ = true;
     // The fetch loop's notices come back as a posted message, whichever
@@ -156,8 +189,9 @@ int CVantorCtrlWnd::CreateChildren() {
     if (!panes_.Create(this)) return -1;
     panes_.SetTreeImages(&images_);
     if (!CreateGrid()) return -1;
-    // The form control (1004), the spreadsheet control (1005) and the
-    // history window come with their own deliverables.
+    CreateFormControl();
+    // The spreadsheet control (1005) and the history window come with
+    // their own deliverables.
     return 0;
 }
 
@@ -168,15 +202,45 @@ BOOL CVantorCtrlWnd::CreateGrid() {
     if (!grid->Create(WS_CHILD | WS_CLIPCHILDREN, client, this, kGridChildId)) return FALSE;
     grid_ = std::move(grid);
     gridWindow_.Reset(grid_.get());
-    gridEvents_ = MakeComObject<GridEvents>(ctrl_.get());
-    ComPtr<IConnectionPointContainer> points;
-    ComPtr<IConnectionPoint> point;
-    if (SUCCEEDED(grid_->GetIDispatch()->QueryInterface(IConnectionPointContainer::kIid,
-                                                        points.put_void())) &&
-        SUCCEEDED(points->FindConnectionPoint(sheet::DIID__DVantorSheetEvents, point.put()))) {
-        point->Advise(static_cast<IDispatch*>(gridEvents_.get()), &gridCookie_);
-    }
+    gridEvents_ =
+        MakeComObject<HostedEvents>(ctrl_.get(), kGridChildId, sheet::DIID__DVantorSheetEvents);
+    gridCookie_ = Connect(grid_->GetIDispatch(), sheet::DIID__DVantorSheetEvents,
+                          static_cast<IDispatch*>(gridEvents_.get()));
     return TRUE;
+}
+
+void CVantorCtrlWnd::CreateFormControl() {
+    // The form control comes from its own library, by ProgID; without it
+    // the form display stays empty and the control skips its calls.
+    CLSID clsid;
+    ComPtr<IDispatch> form;
+    if (FAILED(CLSIDFromProgID(formctl::kControlProgId, &clsid)) ||
+        FAILED(CoCreateInstance(clsid, &form))) {
+        return;
+    }
+    ComPtr<IControlWindow> window = form.As<IControlWindow>();
+    CRect client;
+    GetClientRect(&client);
+    if (!window || FAILED(window->CreateControlWindow(this, kFormChildId, 0, 0, client.Width(),
+                                                      client.Height()))) {
+        return;
+    }
+    form_ = std::move(form);
+    formWindow_.Reset(window->GetControlWindow());
+    formEvents_ =
+        MakeComObject<HostedEvents>(ctrl_.get(), kFormChildId, formctl::DIID__DVantorFormEvents);
+    formCookie_ = Connect(form_.get(), formctl::DIID__DVantorFormEvents,
+                          static_cast<IDispatch*>(formEvents_.get()));
+}
+
+void CVantorCtrlWnd::DestroyFormControl() {
+    if (!form_) return;
+    Disconnect(form_.get(), formctl::DIID__DVantorFormEvents, formCookie_);
+    formCookie_ = 0;
+    if (formEvents_) formEvents_->Detach();
+    formWindow_.Reset(nullptr);
+    if (ComPtr<IControlWindow> window = form_.As<IControlWindow>()) window->DestroyControlWindow();
+    form_.reset();
 }
 
 void CVantorCtrlWnd::OnDestroy() {
@@ -205,15 +269,10 @@ void CVantorCtrlWnd::OnDestroy() {
     panes_.Destroy(kSettingWndId);
     ctrl_->SetCommandInfoPtr(nullptr);
     // The grid's events are disconnected before the grid goes.
+    n.form = FormControl();
+    DestroyFormControl();
     if (grid_) {
-        ComPtr<IConnectionPointContainer> points;
-        ComPtr<IConnectionPoint> point;
-        if (gridCookie_ &&
-            SUCCEEDED(grid_->GetIDispatch()->QueryInterface(IConnectionPointContainer::kIid,
-                                                            points.put_void())) &&
-            SUCCEEDED(points->FindConnectionPoint(sheet::DIID__DVantorSheetEvents, point.put()))) {
-            point->Unadvise(gridCookie_);
-        }
+        Disconnect(grid_->GetIDispatch(), sheet::DIID__DVantorSheetEvents, gridCookie_);
         gridCookie_ = 0;
         if (gridEvents_) gridEvents_->Detach();
         gridWindow_.Reset(nullptr);
@@ -616,8 +675,11 @@ BOOL CVantorCtrlWnd::OnCmdMsg(UINT id) {
             if (grid_ && grid_->SendMessage(WM_COMMAND, id, 0)) return TRUE;
             return own();
         case kDisplayForm:
+            if (CWnd* form = formWindow_.Window(); form && form->SendMessage(WM_COMMAND, id, 0))
+                return TRUE;
+            return own();
         case kDisplayExcel:
-            // The form and spreadsheet controls have no window here yet.
+            // The spreadsheet control has no window here yet.
             return own();
         default:
             return FALSE;

@@ -26,6 +26,7 @@ class CFeControl;
 class CGraphic;
 class CTabOrder;
 class CVariableInfo;
+class CVariableInfoArray;
 inline namespace SHARED_ITEMS_NS {
 class CItemInfo;
 class CItemInfoArray;
@@ -239,6 +240,22 @@ class CFormWnd : public CBaseFormWnd {
     int GetMenuItemID() const { return m_nMenuItemID; }
     BOOL IsModified() const { return m_bModified; }
     void SetModified(BOOL b) { m_bModified = b ? TRUE : FALSE; }
+
+    void SetFormName(std::string name) { m_strFormName = std::move(name); }
+    // A form that run mode generated for the items (laid out again when the
+    // layout settings change).
+    void SetSimpleForm(BOOL b) { m_bSimpleForm = b ? TRUE : FALSE; }
+    BOOL IsSimpleForm() const { return m_bSimpleForm; }
+    // Writes the form into a stored form: type, name, settings, then every
+    // element in tab order with its draw order. A failing call throws
+    // ComError and stops the write where it was.
+    void SaveForm(IFormInfo* pForm) const;
+    // Every element's item index becomes the position of its ID among the
+    // items (or variables); -1 when absent.
+    void BindElementsToItems(const CItemInfoArray& items);
+    void BindElementsToVariables(const CVariableInfoArray& variables);
+    // A control element other than a button bound to no item; null for none.
+    CFeControl* FindUnboundControl() const;
 
     // Shows one record: each value in the control of its item ID.
     void SetRunControlValues(const CColumnDataArray& values);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "com/classtable.h"
+#include "frame/registration.h"
 #include "frame/registry.h"
 
 namespace frame {
@@ -96,6 +97,19 @@ ClassRegistrar::ClassRegistrar(const ClassInfo& info) {
                                         REGCLS_MULTIPLEUSE, &cookie))) {
         Cookies().cookies.push_back(cookie);
     }
+}
+
+HRESULT RegisterLibraryOf(const void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname) return E_UNEXPECTED;
+    void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return E_UNEXPECTED;
+    // The library's own entry, not the first of that name in the process.
+    using RegisterFunc = HRESULT (*)();
+    auto registerServer = reinterpret_cast<RegisterFunc>(dlsym(library, "DllRegisterServer"));
+    const HRESULT hr = registerServer ? registerServer() : E_UNEXPECTED;
+    dlclose(library);
+    return hr;
 }
 
 }  // namespace frame

@@ -14,3 +14,11 @@ HRESULT DllRegisterServer();
 HRESULT DllUnregisterServer();
 HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv);
 }
+
+namespace frame {
+// Runs the DllRegisterServer of the loaded library that holds address (a
+// function or object of that library), so that the settings store names its
+// classes with that library's path. The library's own answer, or
+// E_UNEXPECTED when address lies in no loaded library with that entry.
+HRESULT RegisterLibraryOf(const void* address);
+}  // namespace frame

@@ -60,9 +60,13 @@ class Desktop {
     virtual bool IsKeyDown(int vk) = 0;
     virtual void SetCursor(HCURSOR cursor) { current_ = cursor; }
     HCURSOR Current() const { return current_; }
+    // The warning sound (MessageBeep); counted on desktops without sound.
+    virtual void Beep() { ++beeps_; }
+    int Beeps() const { return beeps_; }
 
   private:
     HCURSOR current_ = nullptr;
+    int beeps_ = 0;
 };
 
 // A desktop for tests: a 1920 x 1080 screen, the pointer and keys set by hand.
@@ -86,5 +90,9 @@ class FakeDesktop : public Desktop {
 
 void SetDesktop(std::shared_ptr<Desktop> desktop);
 Desktop& GetDesktop();
+// The desktop's warning sound.
+inline void MessageBeep() {
+    GetDesktop().Beep();
+}
 
 }  // namespace ui

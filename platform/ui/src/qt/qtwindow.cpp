@@ -191,6 +191,10 @@ bool QtDesktop::IsKeyDown(int vk) {
     }
 }
 
+void QtDesktop::Beep() {
+    QApplication::beep();
+}
+
 void QtDesktop::KeyChanged(int vk, bool down) {
     if (down) {
         down_.insert(vk);

@@ -151,6 +151,7 @@ class QtDesktop final : public Desktop {
     CPoint CursorPos() override;
     bool IsKeyDown(int vk) override;
     void SetCursor(HCURSOR cursor) override;
+    void Beep() override;
     void SetHovered(HWND wnd) { hovered_ = wnd; }
     void KeyChanged(int vk, bool down);
 

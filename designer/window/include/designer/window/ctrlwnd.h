@@ -35,6 +35,7 @@ class WindowOf final : public HostedWindow {
   public:
     explicit WindowOf(CWnd* wnd = nullptr) : wnd_(wnd) {}
     void Reset(CWnd* wnd) { wnd_ = wnd; }
+    CWnd* Window() const { return wnd_; }
     void MoveWindow(const CRect& rect, BOOL repaint) override;
     void ShowWindow(BOOL show) override;
     void RedrawWindow() override;
@@ -59,6 +60,8 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
     CWnd* Pane(UINT id) const { return panes_.Pane(id); }
     PaneSlots& Panes() { return panes_; }
     CVantorSheetCtrl* Grid() const { return grid_.get(); }
+    // The form control's object; null when its class is not registered.
+    IDispatch* Form() const { return form_.get(); }
     const CImageList& ImageList() const { return images_; }
 
     // -- layout state and operations --
@@ -122,13 +125,17 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    class GridEvents;
+    class HostedEvents;
     // PaneHost
     void ShowDesigner() override;
     CVantorCtrl& Ctrl() override { return *ctrl_; }
 
     int CreateChildren();
     BOOL CreateGrid();
+    // The form control (child 1004), made by its ProgID when its library is
+    // registered.
+    void CreateFormControl();
+    void DestroyFormControl();
     void ApplySplit(CPoint point);
     void InvertTracking();
     void KeepAreaSizes();
@@ -145,8 +152,12 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
     std::unique_ptr<CVantorSheetCtrl> grid_;
     WindowOf gridWindow_;
     WindowOf selfWindow_{this};
-    ComPtr<GridEvents> gridEvents_;
+    ComPtr<HostedEvents> gridEvents_;
     DWORD gridCookie_ = 0;
+    ComPtr<IDispatch> form_;
+    WindowOf formWindow_;
+    ComPtr<HostedEvents> formEvents_;
+    DWORD formCookie_ = 0;
     bool created_ = false;
 
     int treeTab1_ = kTreeTabDatabase;
