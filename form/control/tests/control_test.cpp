@@ -746,6 +746,22 @@ TEST_F(RecordTest, MovesAnswerWhetherTheyMoved) {
     EXPECT_TRUE(events->fired.empty());
 }
 
+// The canvas refuses letters in a numeric item; the control says why in
+// its own words and the focus stays on the item.
+TEST_F(RecordTest, LettersInANumericItemAreRefusedInTheControlsWords) {
+    Show(form::kSqlKeyUpdate);
+    CFormWnd& canvas = ctl->Canvas();
+    ASSERT_EQ(canvas.GetRunControls().size(), 3u);
+    CFeControl* qty = canvas.FindControlByTabIndex(2);
+    ASSERT_NE(qty, nullptr);
+    canvas.FocusControlByID(qty->GetRunControlID());
+    qty->SetValue("abc");
+    canvas.SendMessage(WM_RUNCTL_TAB, 0, canvas.GetCurrentControlID());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"数値項目に文字を入力することはできません。"});
+    EXPECT_EQ(canvas.GetCurrentControlID(), qty->GetRunControlID());
+    EXPECT_EQ(Cell(0, 1), "0");
+}
+
 TEST_F(RecordTest, NothingMovesBeforeARecordWasShown) {
     late.Put("SQLMode", Long(0));
     EXPECT_FALSE(ctl->IsRecordShown());
