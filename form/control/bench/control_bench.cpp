@@ -207,7 +207,8 @@ BENCHMARK(BM_FindMissInTheResultAlone)
     ->Unit(benchmark::kMillisecond);
 
 // Replace all of "済" in every step-th record (range 1), in the update
-// mode; each replacement is undone outside the timing.
+// mode; each replacement is undone outside the timing. The time should grow
+// with the count, not faster.
 void BM_ReplaceAllThroughTheControl(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const int step = static_cast<int>(state.range(1));
@@ -228,7 +229,7 @@ void BM_ReplaceAllThroughTheControl(benchmark::State& state) {
     c.Quiet(state);
 }
 BENCHMARK(BM_ReplaceAllThroughTheControl)
-    ->ArgsProduct({{1000000}, {100, 1}})
+    ->ArgsProduct({{10000, 1000000}, {100, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
