@@ -22,32 +22,16 @@
 #include "testsupport/settingsfolders.h"
 #include "testsupport/testing.h"
 #include "ui/msgbox.h"
+#include "values.h"
 
 namespace {
 
 // The command columns the result's columns show.
 constexpr ULONG kIds[] = {11, 12, 13};
 
-VARIANT Long(LONG v) {
-    VARIANT x;
-    x.vt = VT_I4;
-    x.lVal = v;
-    return x;
-}
-VARIANT Text(const std::string& v) {
-    VARIANT x;
-    x.vt = VT_BSTR;
-    x.bstrVal = BSTR(v);
-    return x;
-}
-// The variant owns a reference.
-VARIANT Object(IDispatch* p) {
-    p->AddRef();
-    VARIANT x;
-    x.vt = VT_DISPATCH;
-    x.pdispVal = p;
-    return x;
-}
+using formctltest::Long;
+using formctltest::Object;
+using formctltest::Text;
 
 // NAME "名前 <n>", QTY <n>, NOTE "済" in every step-th record, else "未".
 ComPtr<IQueryData> MakeRecords(int count, int step) {

@@ -33,32 +33,15 @@
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
 #include "ui/system.h"
+#include "values.h"
 
 namespace {
 
+using formctltest::Long;
+using formctltest::Object;
+using formctltest::Text;
 using formtest::NewFormInfo;
 using formtest::NewFormObject;
-
-VARIANT Long(LONG v) {
-    VARIANT x;
-    x.vt = VT_I4;
-    x.lVal = v;
-    return x;
-}
-VARIANT Text(const std::string& v) {
-    VARIANT x;
-    x.vt = VT_BSTR;
-    x.bstrVal = BSTR(v);
-    return x;
-}
-// The variant owns a reference.
-VARIANT Object(IDispatch* p) {
-    VARIANT x;
-    if (p) p->AddRef();
-    x.vt = VT_DISPATCH;
-    x.pdispVal = p;
-    return x;
-}
 
 // The events the control fired, as "id:arg".
 class EventLog final : public ComImpl<IDispatch> {
