@@ -33,32 +33,15 @@
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
 #include "ui/system.h"
+#include "values.h"
 
 namespace {
 
+using formctltest::Long;
+using formctltest::Object;
+using formctltest::Text;
 using formtest::NewFormInfo;
 using formtest::NewFormObject;
-
-VARIANT Long(LONG v) {
-    VARIANT x;
-    x.vt = VT_I4;
-    x.lVal = v;
-    return x;
-}
-VARIANT Text(const std::string& v) {
-    VARIANT x;
-    x.vt = VT_BSTR;
-    x.bstrVal = BSTR(v);
-    return x;
-}
-// The variant owns a reference.
-VARIANT Object(IDispatch* p) {
-    VARIANT x;
-    if (p) p->AddRef();
-    x.vt = VT_DISPATCH;
-    x.pdispVal = p;
-    return x;
-}
 
 // The events the control fired, as "id:arg".
 class EventLog final : public ComImpl<IDispatch> {
@@ -744,6 +727,22 @@ TEST_F(RecordTest, MovesAnswerWhetherTheyMoved) {
     late.Call("SetCurrentPos", {Long(0), Long(-1)});
     late.Call("SetCurrentPos", {Long(3), Long(1)});
     EXPECT_TRUE(events->fired.empty());
+}
+
+// The canvas refuses letters in a numeric item; the control says why in
+// its own words and the focus stays on the item.
+TEST_F(RecordTest, LettersInANumericItemAreRefusedInTheControlsWords) {
+    Show(form::kSqlKeyUpdate);
+    CFormWnd& canvas = ctl->Canvas();
+    ASSERT_EQ(canvas.GetRunControls().size(), 3u);
+    CFeControl* qty = canvas.FindControlByTabIndex(2);
+    ASSERT_NE(qty, nullptr);
+    canvas.FocusControlByID(qty->GetRunControlID());
+    qty->SetValue("abc");
+    canvas.SendMessage(WM_RUNCTL_TAB, 0, canvas.GetCurrentControlID());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"数値項目に文字を入力することはできません。"});
+    EXPECT_EQ(canvas.GetCurrentControlID(), qty->GetRunControlID());
+    EXPECT_EQ(Cell(0, 1), "0");
 }
 
 TEST_F(RecordTest, NothingMovesBeforeARecordWasShown) {
