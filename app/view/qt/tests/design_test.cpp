@@ -1,0 +1,467 @@
+// A command designed with the mouse in the program's windows, as `vantor`
+// makes them, on the demo database and command file of the walk-through
+// (goods.db, goods.kqf): a new command, the table it starts with dragged
+// out of the table window onto the database tree; goods dragged from the
+// database tree onto the table window and, in the join diagram, once more; the two boxes
+// joined by dragging one's id onto the other's; columns dragged from a box to
+// the setting window; a condition set in its editor; the run into the grid;
+// the file saved and opened again by a new program, showing and returning
+// the same; in SQL-edit mode a column of a box dragged into the SQL text. Every drag
+// starts at the real source with the block it writes and ends on the real
+// target. A picture per step is left in the build folder. The whole runs
+// again under a virtual X server.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/settings/records.h"
+#include "app/view/childview.h"
+#include "app/view/qt/programwindows.h"
+#include "core/messages.h"
+#include "core/querydata.h"
+#include "datasource.h"
+#include "designer/joins/joinwnd.h"
+#include "designer/panes/dbtree.h"
+#include "designer/setting/conditiondlg.h"
+#include "designer/setting/querywnd.h"
+#include "designer/sql/qt/editsql.h"
+#include "designer/tablewnd/tablewnd.h"
+#include "designerqt/ctlwidget.h"
+#include "dialogs/pictures.h"
+#include "dialogs/qtviews.h"
+#include "joinstate.h"
+#include "logontest.h"
+#include "programsteps.h"
+#include "settings/registry.h"
+#include "sheet/sheetctrl.h"
+#include "testsupport/tempfolder.h"
+#include "ui/dragdrop.h"
+#include "ui/msgbox.h"
+#include "ui/qt/qt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using designer::CQueryWnd;
+using Lines = std::vector<std::string>;
+using programtest::ModalSteps;
+
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The name of a step's picture: the offscreen run's, or the X server's.
+std::string Review(const std::string& what) {
+    const bool x = QGuiApplication::platformName() == "xcb";
+    return (fs::current_path() / ("design_" + what + (x ? "_xvfb" : "") + "_review.png")).string();
+}
+
+// The first item below parent (expanded on the way down, as a user opens
+// the nodes) whose text is text.
+HTREEITEM FindItem(CTreeCtrl& tree, HTREEITEM parent, const std::string& text, int depth) {
+    if (!parent || depth < 0) return nullptr;
+    tree.Expand(parent, TVE_EXPAND);
+    for (HTREEITEM i = tree.GetChildItem(parent); i; i = tree.GetNextSiblingItem(i)) {
+        if (tree.GetItemText(i) == text) return i;
+        if (HTREEITEM found = FindItem(tree, i, text, depth - 1)) return found;
+    }
+    return nullptr;
+}
+
+// A client point at the middle of a row of a box's column list.
+CPoint RowPoint(const designer::CColumnListBox& list, int row) {
+    const int h = list.RowHeight();
+    return CPoint(10, row * h + h / 2);
+}
+
+class DesignThroughProgram : public ::testing::Test {
+  protected:
+    DesignThroughProgram() {
+        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                     fs::path(VANTOR_QORAPID).parent_path().string());
+        db2test::UseTestDrivers(odbc_.path());
+        previous_ = SetMessageSink([this](const QorMessage& m) { messages_.push_back(m.text); });
+        ui::SetMessageBoxBackend(boxes_);
+        InstallQtDialogs();
+        AddProgramPictures();
+    }
+    ~DesignThroughProgram() override {
+        Close();
+        ui::SetDragSession(nullptr);
+        ui::SetMessageBoxBackend(nullptr);
+        SetMessageSink(previous_);
+    }
+
+    // The walk-through's first half, as scripts/run.sh starts it: the
+    // database and the command file in its folder.
+    void MakeDemo() {
+        // What the walk-through keeps of the ODBC libraries to its end is no
+        // business of this test.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+        const std::string line = "ASAN_OPTIONS=" + Quoted(options) + " " +
+                                 Quoted(VANTOR_WALKTHROUGH) + " " + Quoted(demo_.path()) +
+                                 " >/dev/null 2>&1";
+        const int r = std::system(line.c_str());
+        ASSERT_TRUE(r != -1 && WIFEXITED(r) && WEXITSTATUS(r) == 0) << line;
+        ASSERT_TRUE(fs::is_regular_file(Database()));
+        ASSERT_TRUE(fs::is_regular_file(CommandFile()));
+        // The program logs on to the demo database as remembered.
+        app::CConnectData connect(profile_);
+        connect.Load();
+        connect.connectDbIndex = DB_ODBC;
+        connect.memorySet = 1;
+        connect.memoryServer = "DRIVER={Vantor SQLite};Database=" + Database().string();
+        connect.memoryUser = "";
+        connect.Save();
+        ASSERT_TRUE(profile_.Flush());
+    }
+    fs::path Database() const { return demo_ / "goods.db"; }
+    fs::path CommandFile() const { return demo_ / "goods.kqf"; }
+
+    // The program started on the demo file, as `vantor goods.kqf` starts,
+    // with the option of the table window (classic) or the join diagram.
+    void Start(bool classic) {
+        app::CGeneralData general(profile_);
+        general.Load();
+        general.classicMode = classic ? 1 : 0;
+        general.Save();
+        // The panes as a user left them in a window of this size: the tree
+        // 220 wide, the tables 300 high over the setting window.
+        const auto size = [](long width, long height) {
+            return std::to_string(width << 16 | height);
+        };
+        profile_.WriteString("Settings", app::kPaneSizesKey,
+                             size(220, 680) + "," + size(960, 300) + "," + size(960, 370));
+        ASSERT_TRUE(profile_.Flush());
+        app_ = std::make_unique<app::CVantorApp>(profile_);
+        std::string error;
+        const BOOL started =
+            app_->InitInstance({CommandFile().string()}, app::SW_SHOWNORMAL,
+                               app::qt::ClassicWindowFactory(*app_, profile_, windows_), &error);
+        ASSERT_TRUE(started) << error;
+        ASSERT_TRUE(windows_.view);
+        ASSERT_TRUE(View().IsControlConnected()) << (messages_.empty() ? "" : messages_[0]);
+        windows_.host->Window()->resize(1200, 800);
+        QApplication::processEvents();
+    }
+    void Close() {
+        if (!app_) return;
+        app::qt::CloseProgramView(*app_, windows_);
+        app_->ExitInstance();
+        app_.reset();
+        windows_ = app::qt::ProgramWindows{};
+    }
+
+    app::CVantorView& View() { return *windows_.view; }
+    designer::CVantorCtrl& Ctrl() { return *View().control(); }
+    designer::window::CVantorCtrlWnd& Wnd() { return *windows_.pane->ControlWidget()->Window(); }
+    CQueryWnd& Setting() { return *Wnd().Panes().Setting(); }
+    designer::CJoinWnd& Joins() { return *Wnd().Panes().JoinDiagram(); }
+    ComPtr<ICommandInfo> Command() { return Ctrl().GetCommandInfoPtr(); }
+
+    void Picture(const std::string& step) {
+        QApplication::processEvents();
+        EXPECT_TRUE(windows_.host->Window()->grab().save(QString::fromStdString(Review(step))))
+            << step;
+    }
+    // The command saved through the program, its registration agreed to:
+    // the file replaced whole, nothing left beside it.
+    void Save() {
+        const std::set<std::string> before = DemoFiles();
+        LONG modified = FALSE;
+        Ctrl().IsCommandModified(&modified);
+        EXPECT_TRUE(modified);
+        boxes_->Answer(IDYES);
+        ASSERT_TRUE(View().Execute(app::ID_FILE_SAVE));
+        EXPECT_EQ(boxes_->Pending(), 0u);
+        boxes_->Clear();
+        EXPECT_EQ(DemoFiles(), before);
+        modified = TRUE;
+        Ctrl().IsCommandModified(&modified);
+        EXPECT_FALSE(modified);
+    }
+
+    // A drag as the user makes it: the left button pressed at a point of
+    // the source (with modifiers) and held while the pointer goes to point
+    // over target and lets go there. The source starts the drag on the
+    // press, or once the pointer has moved away (move).
+    void Drag(CWnd* source, CPoint press, Qt::KeyboardModifiers modifiers, bool move, CWnd* target,
+              CPoint point) {
+        auto session = std::make_shared<ui::FakeDragSession>();
+        session->path = {{target, point}};
+        ui::SetDragSession(session);
+        QWidget* client = ui::qt::ClientWidget(source);
+        ASSERT_NE(client, nullptr);
+        // A tree's mouse is its view's.
+        QWidget* w = client;
+        if (auto* view = client->findChild<QAbstractItemView*>()) w = view->viewport();
+        QPoint at = w->mapFrom(client, QPoint(press.x, press.y));
+        QTest::mousePress(w, Qt::LeftButton, modifiers, at);
+        if (move) {
+            at += QPoint(0, 30);
+            QTest::mouseMove(w, at);
+        }
+        QTest::mouseRelease(w, Qt::LeftButton, modifiers, at);
+        ui::SetDragSession(nullptr);
+        EXPECT_EQ(session->runs, 1);
+        QApplication::processEvents();
+    }
+    // A tree item pressed and dragged onto target.
+    template <class Tree>
+    void DragTreeItem(Tree& tree, HTREEITEM item, CWnd* target, CPoint point) {
+        Drag(&tree, tree.GetItemRect(item, TRUE).CenterPoint(), {}, true, target, point);
+    }
+    // goods from the database tree onto target.
+    void DragGoods(CWnd* target, CPoint point) {
+        designer::panes::CDbTreeCtrl* tree = Wnd().Panes().DbTree();
+        HTREEITEM goods = FindItem(*tree, tree->GetRootItem(), "goods", 2);
+        EXPECT_NE(goods, nullptr);
+        if (goods) DragTreeItem(*tree, goods, target, point);
+    }
+    // Rows of a join box's column list selected, and the first pressed with
+    // Ctrl, which drags them at once.
+    void DragBoxRows(int box, const std::vector<int>& rows, CWnd* target, CPoint point) {
+        designer::CColumnListBox& list = Joins().Boxes().at(box)->List();
+        for (int row : rows) list.SetSel(row, true);
+        Drag(&list, RowPoint(list, rows.front()), Qt::ControlModifier, false, target, point);
+    }
+
+    // A click on the first condition cell of an item; the editor that comes
+    // up gets the operator and the value, the set button, then OK.
+    void SetCondition(ModalSteps& modal, int item, const char* op, const char* value) {
+        modal.steps.push_back([op, value](QWidget& d) {
+            auto* ops =
+                d.findChild<QComboBox*>(QString::number(designer::CConditionDlg::kIdOperator));
+            ASSERT_NE(ops, nullptr);
+            const int at = ops->findText(QString::fromUtf8(op));
+            ASSERT_GE(at, 0) << op;
+            ops->setCurrentIndex(at);
+            programtest::TypeInto(d, designer::CConditionDlg::kIdValue, value);
+            auto* set = d.findChild<QPushButton*>(QString::number(designer::CConditionDlg::kIdSet));
+            ASSERT_NE(set, nullptr);
+            QTest::mouseClick(set, Qt::LeftButton);
+            QApplication::processEvents();
+            d.grab().save(QString::fromStdString(Review("5_condition_editor")));
+            auto* buttons = d.findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        CRect cell;
+        Setting().GetCellRect(CQueryWnd::kFixedRows, item, &cell);
+        const CPoint p = cell.CenterPoint();
+        Setting().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        Setting().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        EXPECT_TRUE(modal.steps.empty());
+    }
+
+    // Runs the current command into the grid; its rows' first two cells,
+    // one row a line. A picture of the grid, then home.
+    Lines Run(const std::string& step) {
+        app::CVantorView& view = View();
+        EXPECT_TRUE(view.CanRunQuery());
+        EXPECT_TRUE(view.Execute(app::ID_RUN_QUERY));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.IsFetching(); }, 60000));
+        QApplication::processEvents();
+        EXPECT_EQ(app_->GetFrameInterface()->GetScreen(), app::SCREEN_RECORD);
+        Lines rows;
+        ComPtr<IVantorData> data;
+        Ctrl().GetVantorDataPtr(&data);
+        ComPtr<IDispatch> made;
+        if (data) data->GetQueryData(made.put());
+        if (auto result = made ? made.As<IQueryData>() : nullptr) {
+            LONG records = 0;
+            result->GetRecordNum(&records);
+            for (LONG r = 0; r < records; ++r) {
+                RECORD_KIND kind = RECORD_NORMAL;
+                BSTR id, name;
+                result->GetRecordColumnIndex(r, 0, &kind, &id);
+                result->GetRecordColumnIndex(r, 1, &kind, &name);
+                rows.push_back(id.str() + "|" + name.str());
+            }
+        }
+        EXPECT_EQ(Wnd().Grid()->GetRowCount(), static_cast<int>(rows.size()));
+        Picture(step);
+        EXPECT_TRUE(view.Execute(app::ID_HOME));
+        return rows;
+    }
+
+    // What the designer shows of the command: its tables, joins, items,
+    // conditions and the boxes' places in the join diagram.
+    Lines Design() {
+        Lines out;
+        ComPtr<ICommandInfo> command = Command();
+        if (!command) return {"<no command>"};
+        LONG tables = 0;
+        command->GetTableNum(&tables);
+        for (LONG i = 0; i < tables; ++i) {
+            BSTR owner, name;
+            command->GetOwnerName(i, &owner);
+            command->GetTableName(i, &name);
+            out.push_back("table " + owner.str() + "." + name.str());
+        }
+        out.push_back("joins " + coretest::JoinState(command.get()));
+        for (int k = 0; k < Setting().ItemCount(); ++k) {
+            BSTR item;
+            command->GetColumnItem(k, FALSE, &item);
+            std::string condition;
+            Setting().GetConditionText(k, 0, &condition);
+            out.push_back("item " + item.str() + " " + condition);
+        }
+        for (LONG i = 0; i < tables; ++i) {
+            const CRect r = Joins().GetTableRect(i);
+            out.push_back("box " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                          std::to_string(r.Width()) + "x" + std::to_string(r.Height()));
+        }
+        return out;
+    }
+
+    std::set<std::string> DemoFiles() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(demo_.path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    logontest::DataFolder folder_;
+    testsupport::TempFolder odbc_;
+    testsupport::TempFolder demo_;
+    std::shared_ptr<ui::ScriptedMessageBoxes> boxes_ = std::make_shared<ui::ScriptedMessageBoxes>();
+    std::vector<std::string> messages_;
+    MessageSink previous_;
+    app::CProfile profile_;
+    std::unique_ptr<app::CVantorApp> app_;
+    app::qt::ProgramWindows windows_;
+};
+
+// The demo rows: 1 りんご 120.5, 2 ﾊﾞﾅﾅ 98, 3 葡萄「巨峰」 1280, 4 Lemon -7.25.
+// goods joined to itself on id, 価格 >= 100 leaves 1 and 3.
+TEST_F(DesignThroughProgram, TablesColumnsAJoinAndAConditionByMouseRunSaveReopenAndRunAlike) {
+    MakeDemo();
+    ModalSteps modal;
+
+    // With the table window: a new command, goods dropped on it, saved.
+    Start(true);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().Execute(app::ID_COMMAND_NEW));
+    const std::string name = View().GetCurrentCommandName();
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(Command());
+    designer::CTableWnd* tables = Wnd().Panes().TableWindow();
+    ASSERT_NE(tables, nullptr);
+    ASSERT_TRUE(tables->IsWindowVisible());
+    // The new command starts with the tables of the one before; its box
+    // dragged by the title onto the database tree leaves it.
+    ASSERT_EQ(tables->Tables().GetSize(), 1);
+    CRect title;
+    tables->GetItemRect(0, -1, &title);
+    Drag(tables, title.CenterPoint(), {}, true, Wnd().Panes().DbTree(), CPoint(20, 20));
+    ASSERT_EQ(tables->Tables().GetSize(), 0);
+    DragGoods(tables, CPoint(30, 30));
+    ASSERT_EQ(tables->Tables().GetSize(), 1);
+    Picture("1_table_window");
+    Save();
+    Close();
+
+    // With the join diagram: goods once more, to the right of the first box.
+    Start(false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().SelectCommand(name, false));
+    ASSERT_TRUE(Joins().IsWindowVisible());
+    ASSERT_EQ(Joins().Boxes().size(), 1u);
+    // The database tab of the tree area, which shows the command tree first.
+    const CPoint tab = Wnd().CurrentLayout().leftTab.CenterPoint();
+    QTest::mouseClick(ui::qt::ClientWidget(&Wnd()), Qt::LeftButton, {}, QPoint(tab.x, tab.y));
+    QApplication::processEvents();
+    ASSERT_TRUE(Wnd().Panes().DbTree()->IsWindowVisible());
+    DragGoods(&Joins(), CPoint(260, 30));
+    ASSERT_EQ(Joins().Boxes().size(), 2u);
+    LONG count = 0;
+    Command()->GetTableNum(&count);
+    ASSERT_EQ(count, 2);
+    Picture("2_join_diagram");
+
+    // The second box's id dropped on the first box's id joins them.
+    auto& first = Joins().Boxes()[0]->List();
+    ASSERT_EQ(first.RowAt(RowPoint(first, 0)), 0);
+    DragBoxRows(1, {0}, &first, RowPoint(first, 0));
+    EXPECT_EQ(coretest::JoinState(Command().get()), "[1.0 0.0]");
+    Picture("3_join");
+
+    // id, name and price of the first box onto the setting window.
+    CRect client;
+    Setting().GetClientRect(&client);
+    DragBoxRows(0, {0, 1, 2}, &Setting(), CPoint(client.Width() / 2, client.Height() / 2));
+    ASSERT_EQ(Setting().ItemCount(), 3);
+    Picture("4_setting");
+
+    // price >= 100 through the condition editor.
+    SetCondition(modal, 2, ">=", "100");
+    std::string condition;
+    Setting().GetConditionText(2, 0, &condition);
+    EXPECT_EQ(condition, ">=100");
+    Picture("5_condition");
+
+    const Lines rows{"1|りんご", "3|葡萄「巨峰」"};
+    EXPECT_EQ(Run("6_grid"), rows);
+    const Lines design = Design();
+    Save();
+    Close();
+
+    // A new program on the file shows the command alike and runs it to the
+    // same rows.
+    Start(false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().SelectCommand(name, false));
+    EXPECT_EQ(Design(), design);
+    Picture("7_reopened");
+    EXPECT_EQ(Run("8_grid_reopened"), rows);
+
+    // SQL-edit mode: a column dragged from a box goes into the SQL text
+    // where it is let go.
+    LONG edited = FALSE;
+    ASSERT_EQ(Ctrl().EditSQL2(&edited), S_OK);
+    ASSERT_TRUE(Ctrl().IsEditingSql());
+    auto* edit = dynamic_cast<designer::sql::CEditSQL*>(Wnd().Pane(1009));
+    ASSERT_NE(edit, nullptr);
+    QApplication::processEvents();
+    const std::string sql = edit->GetWindowText();
+    EXPECT_EQ(sql.find("SELECT"), 0u) << sql;
+    DragBoxRows(0, {1}, edit, CPoint(2, 2));
+    const std::string text = edit->GetWindowText();
+    // The tables' owner is not in upper case: no correlation name is found
+    // for the column, which goes in unqualified where it was let go.
+    EXPECT_EQ(text, "\"name\"" + sql);
+    LONG modified = FALSE;
+    Ctrl().IsCommandModified(&modified);
+    EXPECT_TRUE(modified);
+    Picture("9_sql_edit");
+    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+    // The edited statement is not kept when the program ends.
+    boxes_->Answer(IDNO);
+}
+
+// The same under a virtual X server.
+TEST(DesignThroughProgramX, TheSameUnderAVirtualXServer) {
+    programtest::RunUnderVirtualXServer("DesignThroughProgram.*");
+}
+
+}  // namespace
