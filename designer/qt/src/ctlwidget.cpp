@@ -61,10 +61,12 @@ bool VantorCtlWidget::CreateControl() {
         [](designer::CVantorCtrl* ctrl) { return std::make_unique<SqlEditorSlot>(ctrl); });
     auto wnd = std::make_unique<designer::window::CVantorCtrlWnd>(*ctrl_);
     wnd->SetNeighbours(given_);
-    if (!wnd->Create(WS_VISIBLE, CRect(0, 0, std::max(width(), 1), std::max(height(), 1)), nullptr,
-                     0)) {
-        return false;
-    }
+    // The window takes its panes' proportions from the size it is created
+    // with, or from its first size when created empty. A widget nobody has
+    // sized yet has only Qt's default size, so the window starts empty then.
+    const bool sized = testAttribute(Qt::WA_Resized);
+    const CRect rect(0, 0, sized ? std::max(width(), 1) : 1, sized ? std::max(height(), 1) : 1);
+    if (!wnd->Create(WS_VISIBLE, rect, nullptr, 0)) return false;
     // The control's window becomes a child of this widget.
     if (QWidget* client = ui::qt::ClientWidget(wnd.get())) {
         QWidget* frame = client->parentWidget();

@@ -344,6 +344,21 @@ TEST_P(DesignerWidget, SettingWindowShowsAndBuildsTheCommand) {
     }
 }
 
+// The program's view makes the widget before it knows its size: the panes
+// take their proportions from the first real size, not from Qt's default
+// size of a new widget (in the program a tree 33 pixels wide).
+TEST(DesignerPanes, ProportionsComeFromTheFirstRealSize) {
+    designerqt::VantorCtlWidget widget;
+    ASSERT_TRUE(widget.CreateControl());
+    widget.resize(1000, 600);
+    widget.show();
+    QCoreApplication::processEvents();
+    const designer::PaneAreas& a = widget.Control().areas();
+    EXPECT_EQ(a.tree.Width(), 250);
+    EXPECT_EQ(a.table.bottom, 360);
+    EXPECT_EQ(a.setting.bottom, 600);
+}
+
 // The designer in both view styles, for review: the tree with its tabs, the
 // bars and the (still blank) panes; the tab the tree shows is painted up.
 TEST(DesignerPictures, BothViewStyles) {
