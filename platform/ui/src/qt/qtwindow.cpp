@@ -650,8 +650,11 @@ std::unique_ptr<Surface> QtWindowHost::BeginPaint(CRect* paintRect, bool* erase)
 void QtWindowHost::EndPaint() {}
 
 QImage& QtWindowHost::OverlayMask() {
-    if (overlay_.size() != client_->size()) {
-        overlay_ = QImage(client_->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    // Never smaller than a pixel; compared at that size, so that an empty
+    // client does not make a new image under a painter already open on it.
+    const QSize size = client_->size().expandedTo(QSize(1, 1));
+    if (overlay_.size() != size) {
+        overlay_ = QImage(size, QImage::Format_RGB32);
         overlay_.fill(0xFF000000u);
     }
     overlayUsed_ = true;
