@@ -2,7 +2,6 @@
 // their own folder used again, and files of the same names that they did not
 // make left alone.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/programrun.h"
 #include "testsupport/tempfolder.h"
 
 namespace {
@@ -23,12 +23,6 @@ struct Ended {
     std::string output;
 };
 
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -38,19 +32,8 @@ std::string ReadFile(const fs::path& file) {
 Ended Start(const char* program, const std::vector<std::string>& arguments, const fs::path& where) {
     testsupport::TempFolder outputs;
     const fs::path output = outputs / "output.txt";
-    // The programs reach the SQLite database through the ODBC libraries,
-    // which are unloaded before the programs end: what those libraries keep
-    // to the end can no longer be named by the leak checker's suppressions.
-    // What is checked here is what the programs do with their folders.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
-    std::string line = "cd " + Quoted(where.string()) + " && ASAN_OPTIONS=" + Quoted(options) +
-                       " " + Quoted(program);
-    for (const std::string& a : arguments) line += " " + Quoted(a);
-    line += " >" + Quoted(output.string()) + " 2>&1";
-    const int r = std::system(line.c_str());
     Ended ended;
-    ended.status = r != -1 && WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+    ended.status = testsupport::RunProgram(program, arguments, where, output);
     ended.output = ReadFile(output);
     return ended;
 }

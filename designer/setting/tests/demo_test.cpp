@@ -5,7 +5,6 @@
 // the filtered, sorted rows; the file saved, a new window on it shows and
 // returns the same.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "designer/window/ctrlwnd.h"
 #include "designertest/recording.h"
 #include "settings/registry.h"
+#include "testsupport/programrun.h"
 #include "testsupport/settingsfolders.h"
 #include "testsupport/tempfolder.h"
 #include "ui/msgbox.h"
@@ -42,12 +42,6 @@ constexpr const char kCommand[] = "商品一覧";
 // The demo command's items: 番号 (id), 品名, 価格 (price), 入荷日, 備考.
 constexpr int kIdItem = 0;
 constexpr int kPriceItem = 2;
-
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 class DemoFile : public ::testing::Test {
   protected:
@@ -69,15 +63,7 @@ class DemoFile : public ::testing::Test {
     // The walk-through's first half, as scripts/run.sh starts it: the
     // database and the command file in its folder.
     void MakeDemo() {
-        // What the program keeps of the ODBC libraries to its end is no
-        // business of this test.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
-        const std::string line = "ASAN_OPTIONS=" + Quoted(options) + " " +
-                                 Quoted(VANTOR_WALKTHROUGH) + " " + Quoted(demo_.path()) +
-                                 " >/dev/null 2>&1";
-        const int r = std::system(line.c_str());
-        ASSERT_TRUE(r != -1 && WIFEXITED(r) && WEXITSTATUS(r) == 0) << line;
+        ASSERT_EQ(testsupport::RunProgram(VANTOR_WALKTHROUGH, {demo_.path().string()}), 0);
         ASSERT_TRUE(fs::is_regular_file(Database()));
         ASSERT_TRUE(fs::is_regular_file(CommandFile()));
     }

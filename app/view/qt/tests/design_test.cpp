@@ -11,7 +11,6 @@
 // target. A picture per step is left in the build folder. The whole runs
 // again under a virtual X server.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -50,6 +49,7 @@
 #include "programsteps.h"
 #include "settings/registry.h"
 #include "sheet/sheetctrl.h"
+#include "testsupport/programrun.h"
 #include "testsupport/tempfolder.h"
 #include "ui/dragdrop.h"
 #include "ui/msgbox.h"
@@ -61,12 +61,6 @@ namespace fs = std::filesystem;
 using designer::CQueryWnd;
 using Lines = std::vector<std::string>;
 using programtest::ModalSteps;
-
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 // The name of a step's picture: the offscreen run's, or the X server's.
 std::string Review(const std::string& what) {
@@ -113,15 +107,7 @@ class DesignThroughProgram : public ::testing::Test {
     // The walk-through's first half, as scripts/run.sh starts it: the
     // database and the command file in its folder.
     void MakeDemo() {
-        // What the walk-through keeps of the ODBC libraries to its end is no
-        // business of this test.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
-        const std::string line = "ASAN_OPTIONS=" + Quoted(options) + " " +
-                                 Quoted(VANTOR_WALKTHROUGH) + " " + Quoted(demo_.path()) +
-                                 " >/dev/null 2>&1";
-        const int r = std::system(line.c_str());
-        ASSERT_TRUE(r != -1 && WIFEXITED(r) && WEXITSTATUS(r) == 0) << line;
+        ASSERT_EQ(testsupport::RunProgram(VANTOR_WALKTHROUGH, {demo_.path().string()}), 0);
         ASSERT_TRUE(fs::is_regular_file(Database()));
         ASSERT_TRUE(fs::is_regular_file(CommandFile()));
         // The program logs on to the demo database as remembered.
