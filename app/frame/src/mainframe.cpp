@@ -1,32 +1,17 @@
 #include "app/frame/mainframe.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "app/frame/aboutdlg.h"
 #include "app/frame/resources.h"
 #include "dialogs/qordialog2.h"
-#include "ui/help.h"
 #include "ui/menu.h"
 
 namespace app {
 
 namespace {
 
-// Database kinds that the command line may name.
-bool IsValidDbKind(int kind) {
-    return (kind >= 1 && kind <= 5) || kind == 7;
-}
-
-// Kinds whose tools menu has no database-name registration, and the kind
-// whose registration names stations.
-constexpr int DB_KIND_NEC = 2;
-constexpr int DB_KIND_FUJITSU = 3;
-constexpr int DB_KIND_ODBC = 5;
-constexpr int DB_KIND_SQLSERVER = 7;
-
 const char* const kScreenSuffix[SCREEN_COUNT] = {"MAIN", "FORM", "EXCELFORM", "RECORD", "MACRO"};
-const UINT kBarMenus[SCREEN_COUNT] = {IDR_BARMENU_MAIN, IDR_BARMENU_FORM, IDR_BARMENU_SHEET_FORM,
-                                      IDR_BARMENU_RECORD, IDR_BARMENU_MACRO};
 
 }  // namespace
 
@@ -55,16 +40,12 @@ UINT ScreenMenuId(int screen, bool searchOnly, int viewStyle, int mode) {
 }
 
 CMainFrame::CMainFrame(CVantorApp& app, CProfile& profile, std::unique_ptr<FrameHost> host)
-    : app_(app), profile_(profile), host_(std::move(host)) {
+    : CMainFrameBase(app, profile, *host), host_(std::move(host)) {
     bars_ = {&standardBar_, &commandBar_, &formBar_, &layoutBar_, &recordBar_,
              &searchBar_,   &objectBar_,  &editBar_, &moveBar_,   &processBar_};
 }
 
 CMainFrame::~CMainFrame() = default;
-
-void CMainFrame::SetClient(FrameClient* client) {
-    client_ = client;
-}
 
 CQorToolBar* CMainFrame::Bar(UINT barId) {
     for (CQorToolBar* bar : bars_)
@@ -116,8 +97,7 @@ bool CMainFrame::LoadFrame(UINT) {
     if (!host_->Create(*this)) return false;
     created_ = true;
 
-    if (const auto saved = ParsePlacement(profile_.GetString(kSettingsSection, kWindowPosKey, "")))
-        host_->SetPlacement(*saved);
+    ApplySavedPlacement();
 
     InstallMenu(screen_);
     ShowBarsOfScreen(screen_);
@@ -130,27 +110,6 @@ bool CMainFrame::LoadFrame(UINT) {
 void CMainFrame::UpdateWindow() {
     RefreshTitle();
     host_->RefreshStatusBar(true);
-}
-
-int CMainFrame::ShowAtStart(int showCommand, const CVantorCommandLineInfo& info) {
-    int show = showCommand;
-    if (auto saved = ParsePlacement(profile_.GetString(kSettingsSection, kWindowPosKey, ""))) {
-        show = StartShowCommand(*saved, showCommand);
-        saved->showCmd = static_cast<UINT>(show);
-        host_->SetPlacement(*saved);
-    }
-    host_->Show(show);
-    if (IsValidDbKind(info.m_nDBKind)) Client().SetDbKind(info.m_nDBKind);
-    if (!info.m_strWebService.empty()) Client().SetWebService(info.m_strWebService);
-    if (!info.m_strFileName.empty()) {
-        const int result = Client().OpenFile(info.m_strFileName);
-        RefreshTitle();
-        return result;
-    }
-    if ((show == SW_SHOWNORMAL || show == SW_SHOWMAXIMIZED || show == SW_SHOW) &&
-        app_.general.GetOpeningDlg())
-        Client().ShowStartDialog();
-    return 0;
 }
 
 bool CMainFrame::InstallMenu(int screen) {
@@ -353,20 +312,6 @@ void CMainFrame::SetPaneLock(BOOL locked, BOOL update) {
     if (created_) host_->RefreshStatusBar(update != 0);
 }
 
-// ---- title
-
-std::string CMainFrame::Title() {
-    std::string title = "Vantor";
-    const std::string name = Client().FileName();
-    if (!name.empty()) title += " - " + name;
-    if (Client().IsFileModified()) title += " *";
-    return title;
-}
-
-void CMainFrame::RefreshTitle() {
-    if (created_) host_->SetTitle(Title());
-}
-
 // ---- the drop-downs and the screen menu
 
 void CMainFrame::ShowScreenMenu(const std::vector<std::string>& forms, int mark) {
@@ -418,21 +363,6 @@ void CMainFrame::OnDropDown(UINT barId, UINT) {
     }
 }
 
-void CMainFrame::OnBarContextMenu(CPoint screen) {
-    CMenu menu;
-    if (!menu.LoadMenu(ProgramModule(), kBarMenus[screen_])) return;
-    CMenu* popup = menu.GetSubMenu(0);
-    for (const auto& item : popup->Items()) {
-        if (item.separator) continue;
-        CCmdUI cmd;
-        cmd.m_nID = item.id;
-        cmd.m_pMenu = popup;
-        OnUpdateCommand(cmd);
-    }
-    const UINT chosen = ui::Menus().Track(*popup, screen, TPM_RIGHTBUTTON | TPM_RETURNCMD, nullptr);
-    if (chosen) OnCommand(chosen);
-}
-
 // ---- commands
 
 bool CMainFrame::HandleOwnCommand(UINT id) {
@@ -447,48 +377,15 @@ bool CMainFrame::HandleOwnCommand(UINT id) {
         host_->ShowBar(barId, bar->visible);
         return true;
     }
-    switch (id) {
-        case ID_TOOLBAR_TEXT:
-            showButtonTexts_ = !showButtonTexts_;
-            for (CQorToolBar* bar : bars_) {
-                bar->SetTextMode(showButtonTexts_);
-                Refresh(bar->BarId());
-            }
-            return true;
-        case ID_HELP_CONTENTS:
-        case ID_HELP_INDEX:
-        case ID_HELP_FINDER:
-        case ID_DEFAULT_HELP:
-            ui::WinHelp(nullptr, ui::HELP_CONTEXT, kFrameHelpContext);
-            return true;
-        case ID_HELP:
-            Client().ShowHelp();
-            return true;
-        case ID_APP_ABOUT: {
-            CAboutDlg about(app_.IsSearchOnlyModule());
-            about.DoModal();
-            return true;
+    if (id == ID_TOOLBAR_TEXT) {
+        showButtonTexts_ = !showButtonTexts_;
+        for (CQorToolBar* bar : bars_) {
+            bar->SetTextMode(showButtonTexts_);
+            Refresh(bar->BarId());
         }
-        case ID_WEB_SITE:
-            app_.OnWebSite();
-            return true;
-        case ID_USER_MANUAL:
-            app_.OnUserManual();
-            return true;
-        case ID_APP_EXIT:
-            if (OnClose()) host_->Destroy();
-            return true;
-        default:
-            return false;
+        return true;
     }
-}
-
-void CMainFrame::OnCommand(UINT id) {
-    if (Client().OnCommand(id)) {
-        RefreshTitle();
-        return;
-    }
-    HandleOwnCommand(id);
+    return HandleSharedCommand(id);
 }
 
 bool CMainFrame::UpdateOwnCommand(CCmdUI& cmd) {
@@ -503,51 +400,16 @@ bool CMainFrame::UpdateOwnCommand(CCmdUI& cmd) {
         cmd.SetCheck(bar->visible ? 1 : 0);
         return true;
     }
-    switch (id) {
-        case ID_TOOLBAR_TEXT:
-            cmd.Enable(TRUE);
-            cmd.SetCheck(showButtonTexts_ ? 1 : 0);
-            return true;
-        case ID_WEB_SITE:
-            cmd.Enable(app_.CanOpenWebSite() ? TRUE : FALSE);
-            return true;
-        case ID_APP_ABOUT:
-        case ID_HELP_CONTENTS:
-        case ID_HELP:
-        case ID_USER_MANUAL:
-        case ID_APP_EXIT:
-            cmd.Enable(TRUE);
-            return true;
-        default:
-            return false;
+    if (id == ID_TOOLBAR_TEXT) {
+        cmd.Enable(TRUE);
+        cmd.SetCheck(showButtonTexts_ ? 1 : 0);
+        return true;
     }
-}
-
-void CMainFrame::OnUpdateCommand(CCmdUI& cmd) {
-    if (Client().OnUpdateCommand(cmd)) return;
-    // A command nobody handles cannot be chosen.
-    if (!UpdateOwnCommand(cmd)) cmd.Enable(FALSE);
-}
-
-void CMainFrame::AdjustToolsPopup(CMenu& popup) {
-    if (popup.GetMenuItemID(0) != ID_OPTIONS) return;
-    if (popup.GetMenuState(ID_ENTRY_DB, MF_BYCOMMAND) == static_cast<UINT>(-1)) return;
-    const int kind = app_.GetEffectiveDBKind();
-    if (kind == DB_KIND_FUJITSU || kind == DB_KIND_ODBC || kind == DB_KIND_SQLSERVER) {
-        popup.DeleteMenu(ID_ENTRY_DB, MF_BYCOMMAND);
-    } else if (kind == DB_KIND_NEC) {
-        std::string text = ProgramModule().String(IDS_ENTRY_STATION);
-        text.replace(text.find("%1"), 2, "ステーション");
-        popup.ModifyMenu(ID_ENTRY_DB, MF_BYCOMMAND | MF_STRING, ID_ENTRY_DB, text);
-    } else {
-        popup.ModifyMenu(ID_ENTRY_DB, MF_BYCOMMAND | MF_STRING, ID_ENTRY_DB,
-                         FindCommandText(ID_ENTRY_DB)->menu);
-    }
+    return UpdateSharedCommand(cmd);
 }
 
 void CMainFrame::OnInitMenuPopup(BCMenu& popup) {
-    AdjustToolsPopup(popup.Menu());
-    Client().AdjustPopup(popup.Menu());
+    AdjustPopup(popup.Menu());
     for (const auto& item : popup.Menu().Items()) {
         if (item.separator || item.popup) continue;
         CCmdUI cmd;
@@ -560,12 +422,6 @@ void CMainFrame::OnInitMenuPopup(BCMenu& popup) {
 
 // ---- closing
 
-void CMainFrame::SavePlacement() {
-    auto placement = host_->GetPlacement();
-    if (!placement) return;
-    profile_.WriteString(kSettingsSection, kWindowPosKey, FormatPlacement(*placement));
-}
-
 void CMainFrame::LoadDockStates() {
     for (int s = 0; s < SCREEN_COUNT; ++s)
         dockStates_[s] = profile_.GetBinary(DockStateSection(s), kDockStateValue).value_or("");
@@ -577,39 +433,11 @@ void CMainFrame::SaveDockStates() {
             profile_.WriteBinary(DockStateSection(s), kDockStateValue, dockStates_[s]);
 }
 
-bool CMainFrame::OnClose() {
-    if (closing_) return true;
-    FrameClient& client = Client();
-    if (client.IsQueryRunning()) client.CancelQuery();
-    if (screen_ == SCREEN_FORM || screen_ == SCREEN_SHEET_FORM) {
-        if (!client.EndEditForm()) return false;
-        SetScreen(SCREEN_MAIN);
-    }
-    // A DDE-driven program is not asked about an unmodified file; a modified
-    // one is never thrown away unasked.
-    if (!(client.IsDdeDriven() && !client.IsFileModified()) && !client.SaveModified()) return false;
-    SavePlacement();
-    if (_DVantor* control = client.Control()) app_.ReadSettingsFromControl(*control);
-    if (!host_->IsMinimized()) {
-        dockStates_[screen_] = host_->SaveDockState();
-        SaveDockStates();
-    }
-    closing_ = true;
-    return true;
-}
-
-void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
-    if (screen_ != SCREEN_MAIN) return;
-    for (const std::string& path : paths) Client().OpenFile(path);
-    RefreshTitle();
-}
-
-bool CMainFrame::OnDdeExecute(const std::string& command) {
-    // Longer commands than the buffer of 520 characters are not acknowledged.
-    if (command.size() >= 520) return false;
-    if (!host_->IsEnabled()) return true;
-    app_.OnDDECommand(command.c_str());
-    return true;
+void CMainFrame::OnSettingsReadBack() {
+    // A minimized window's arrangement is not the one the user set up.
+    if (host_->IsMinimized()) return;
+    dockStates_[screen_] = host_->SaveDockState();
+    SaveDockStates();
 }
 
 }  // namespace app

@@ -92,6 +92,8 @@ const std::vector<DockStep> kDocking = {
 
 // Wide enough for 27 average characters of the list's font and a scroll bar.
 constexpr int kCommandListWidth = 27 * 7 + 17;
+// The height of the list's selection field.
+constexpr int kCommandListHeight = 22;
 constexpr int kFaceBoxWidth = 150;
 constexpr int kSizeBoxWidth = 50;
 constexpr int kWidest = 32767;
@@ -130,27 +132,46 @@ CSize ButtonSize(const LayoutItem& item) {
     return size;
 }
 
-CSize ArrangementSize(const std::vector<LayoutItem>& items) {
-    CSize total{0, 0};
+std::vector<CRect> ArrangementRects(const std::vector<LayoutItem>& items) {
+    std::vector<CRect> rects(items.size());
+    std::vector<std::size_t> lines;
     int x = 0;
     int y = 0;
     int rowHeight = 0;
-    for (const LayoutItem& item : items) {
+    int width = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const LayoutItem& item = items[i];
         if (item.hidden) continue;
         const CSize size = ButtonSize(item);
         // A wrapping separator is laid out as a line between the rows.
         if (!(item.separator && item.wrap)) {
+            rects[i] = CRect(x, y, x + size.cx, y + size.cy);
             x += size.cx;
             rowHeight = std::max(rowHeight, static_cast<int>(size.cy));
-            total.cx = std::max(total.cx, static_cast<LONG>(x));
-            total.cy = std::max(total.cy, static_cast<LONG>(y + rowHeight));
+            width = std::max(width, x);
         }
         if (item.wrap) {
             y += rowHeight;
-            if (item.separator) y += size.cy;
+            if (item.separator) {
+                rects[i] = CRect(0, y, 0, y + size.cy);
+                lines.push_back(i);
+                y += size.cy;
+            }
             x = 0;
             rowHeight = 0;
         }
+    }
+    for (std::size_t i : lines) rects[i].right = width;
+    return rects;
+}
+
+CSize ArrangementSize(const std::vector<LayoutItem>& items) {
+    const std::vector<CRect> rects = ArrangementRects(items);
+    CSize total{0, 0};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].hidden || (items[i].separator && items[i].wrap)) continue;
+        total.cx = std::max(total.cx, rects[i].right);
+        total.cy = std::max(total.cy, rects[i].bottom);
     }
     return total;
 }
@@ -232,6 +253,22 @@ CSize SizeToLength(std::vector<LayoutItem>& items, int length, bool vertical) {
         }
     }
     WrapToWidth(items, kWidest);
+    return ArrangementSize(items);
+}
+
+CSize LayOutBar(std::vector<LayoutItem>& items, BarPlace place, bool fixedSize, int floatingWidth) {
+    if (!fixedSize) {
+        switch (place) {
+            case BarPlace::Horizontal:
+                WrapToWidth(items, kWidest);
+                break;
+            case BarPlace::Vertical:
+                WrapToWidth(items, 0);
+                break;
+            case BarPlace::Floating:
+                return SizeToLength(items, floatingWidth, false);
+        }
+    }
     return ArrangementSize(items);
 }
 
@@ -321,9 +358,24 @@ std::vector<LayoutItem> CQorToolBar::LayoutItems() const {
 
 // ---- CCommandBar
 
+CCommandBar::CCommandBar() = default;
+CCommandBar::~CCommandBar() = default;
+
 bool CCommandBar::Create() {
     if (!CreateBar(BAR_COMMAND)) return false;
+    fixedSize_ = true;
     comboWidth_ = kCommandListWidth;
+    // The plate is made without a parent: the window layer puts it into the
+    // bar's window, and the bar hears the list through it.
+    if (!plate_.CreatePlate(0, CRect(0, 0, comboWidth_, kCommandListHeight), nullptr, kPlateId))
+        return false;
+    plate_.SetForward([this](UINT message, WPARAM wParam, LPARAM lParam) {
+        return OnPlateMessage(message, wParam, lParam);
+    });
+    if (!combo_.Create(WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
+                       CRect(0, 0, comboWidth_, kCommandListHeight), &plate_, ID_COMMAND_LIST))
+        return false;
+    combo_.SetEditHeight();
     const int output = CommandToIndex(ID_OUTPUT_SCREEN);
     if (output >= 0) {
         buttons_[output].style = TBSTYLE_DROPDOWN;
@@ -334,6 +386,16 @@ bool CCommandBar::Create() {
     }
     SetVertical(false);
     return true;
+}
+
+LRESULT CCommandBar::OnPlateMessage(UINT message, WPARAM wParam, LPARAM) {
+    // The window layer's combo box tells a choice of the user (the list
+    // closed on an item) as a selection change; a selection set by the
+    // program sends nothing.
+    if (message == WM_COMMAND && LOWORD(wParam) == ID_COMMAND_LIST &&
+        HIWORD(wParam) == CBN_SELCHANGE)
+        OnCommandChosen();
+    return 0;
 }
 
 void CCommandBar::SetVertical(bool vertical) {
@@ -352,85 +414,72 @@ void CCommandBar::SetVertical(bool vertical) {
 }
 
 void CCommandBar::ClearCommandList() {
-    items_.clear();
-    selection_ = -1;
-    ++revision_;
+    combo_.ResetContent();
 }
 
 int CCommandBar::SelectCommand(const std::string& name) {
     if (name.empty()) {
-        selection_ = -1;
-        ++revision_;
+        combo_.SetCurSel(-1);
         return -1;
     }
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].name == name) {
-            selection_ = static_cast<int>(i);
-            ++revision_;
-            return selection_;
-        }
-    }
-    return -1;
+    return combo_.SelectItem(name);
 }
 
 void CCommandBar::AddCommand(const std::string& name, int kind) {
-    items_.push_back({name, kind});
-    ++revision_;
+    combo_.AddItem(name, static_cast<WORD>(kind));
 }
 
 void CCommandBar::RemoveCommand(const std::string& name) {
-    const auto it =
-        std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.name == name; });
-    if (it == items_.end()) return;
-    const int index = static_cast<int>(it - items_.begin());
-    items_.erase(it);
-    ++revision_;
-    if (items_.empty()) {
-        selection_ = -1;
-        return;
-    }
-    selection_ = std::min(index, static_cast<int>(items_.size()) - 1);
+    const int index = combo_.FindItem(name);
+    if (index < 0) return;
+    const int left = combo_.RemoveItem(index);
+    if (left <= 0) return;
+    combo_.SetCurSel(std::min(index, left - 1));
     OnCommandChosen();
 }
 
 BOOL CCommandBar::HasPreviousCommand() const {
-    return items_.size() > 1 && selection_ != 0;
+    return combo_.GetCount() > 1 && combo_.GetCurSel() != 0;
 }
 
 BOOL CCommandBar::HasNextCommand() const {
-    return items_.size() > 1 && selection_ != static_cast<int>(items_.size()) - 1;
+    return combo_.GetCount() > 1 && combo_.GetCurSel() != combo_.GetCount() - 1;
 }
 
 void CCommandBar::SelectPreviousCommand() {
-    if (items_.size() < 2 || selection_ == 0) return;
-    selection_ = selection_ < 0 ? static_cast<int>(items_.size()) - 1 : selection_ - 1;
-    ++revision_;
+    const int selection = combo_.GetCurSel();
+    if (combo_.GetCount() < 2 || selection == 0) return;
+    combo_.SetCurSel(selection < 0 ? combo_.GetCount() - 1 : selection - 1);
     OnCommandChosen();
 }
 
 void CCommandBar::SelectNextCommand() {
-    const int last = static_cast<int>(items_.size()) - 1;
-    if (items_.size() < 2 || selection_ == last) return;
-    selection_ = selection_ < 0 ? 0 : selection_ + 1;
-    ++revision_;
+    const int selection = combo_.GetCurSel();
+    if (combo_.GetCount() < 2 || selection == combo_.GetCount() - 1) return;
+    combo_.SetCurSel(selection < 0 ? 0 : selection + 1);
     OnCommandChosen();
 }
 
+void CCommandBar::EnableCommandList(BOOL enable) {
+    combo_.EnableWindow(enable);
+}
+
 void CCommandBar::OnSelEndOk(int index) {
-    if (index < 0 || index >= static_cast<int>(items_.size())) return;
-    selection_ = index;
+    if (combo_.SetCurSel(index) == CB_ERR || index < 0) return;
     OnCommandChosen();
 }
 
 void CCommandBar::OnCommandChosen() {
-    if (selection_ < 0 || selection_ >= static_cast<int>(items_.size())) return;
-    if (chosen_) chosen_(selection_, items_[selection_].name);
+    const int selection = combo_.GetCurSel();
+    if (selection < 0) return;
+    if (chosen_) chosen_(selection, combo_.GetLBText(selection));
 }
 
 // ---- CFormBar
 
 bool CFormBar::Create() {
     if (!CreateBar(BAR_FORMAT)) return false;
+    fixedSize_ = true;
     // The two boxes sit on separators as wide as themselves.
     for (auto [id, width] :
          {std::pair{ID_FONT_FACE, kFaceBoxWidth}, std::pair{ID_FONT_SIZE, kSizeBoxWidth}}) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -12,6 +13,8 @@
 #include "dialogs/qordialog2.h"
 #include "settings/registry.h"
 #include "testsupport/settingsfolders.h"
+#include "testsupport/tempfolder.h"
+#include "ui/help.h"
 #include "ui/menu.h"
 
 namespace app {
@@ -31,6 +34,8 @@ struct HostLog {
     std::vector<std::vector<std::string>> tracked;
     std::map<UINT, int> refreshed;
     bool destroyed = false;
+    bool answersHelp = false;
+    int helpOffers = 0;
 };
 
 class FakeHost final : public FrameHost {
@@ -59,6 +64,10 @@ class FakeHost final : public FrameHost {
         log_.tracked.push_back(popup.Describe());
     }
     void Destroy() override { log_.destroyed = true; }
+    bool OfferCommandHelp() override {
+        ++log_.helpOffers;
+        return log_.answersHelp;
+    }
 
   private:
     HostLog& log_;
@@ -83,7 +92,9 @@ class ScriptedView : public FrameClient {
     std::set<UINT> handled;
     std::vector<UINT> commands;
     std::vector<LONG> moved;
+    int helpShown = 0;
     void MoveToRecord(LONG index) override { moved.push_back(index); }
+    void ShowHelp() override { ++helpShown; }
 
     int ViewStyle() override { return viewStyle; }
     int Mode() override { return mode; }
@@ -531,6 +542,52 @@ TEST_F(Frame, DdeTextsAreBoundedAndDroppedUnderAModalDialog) {
     EXPECT_TRUE(frame->OnDdeExecute(std::string(519, 'x')));
     log_.enabled = false;
     EXPECT_TRUE(frame->OnDdeExecute("[Open(a)]"));
+}
+
+// F1 on the current item: a highlighted menu command's page, unless a help
+// launch already failed; else a window that answers for itself; else the
+// control's own help.
+TEST_F(Frame, HelpOnTheCurrentItem) {
+    testsupport::TempFolder dir;
+    const UINT command = 30123;
+    std::ofstream(dir / (std::to_string(kCommandHelpBase + command) + ".html")) << "x";
+    ui::SetHelpFolder(dir.path().string());
+    auto frame = Make();
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    struct Case {
+        const char* what;
+        DWORD pending;
+        bool windowAnswers;
+        const char* page;  // opened, or none
+        int offers, viewHelp;
+    };
+    const std::string page = std::to_string(kCommandHelpBase + command) + ".html";
+    const Case cases[] = {
+        {"highlighted command", kCommandHelpBase + command, false, page.c_str(), 0, 0},
+        {"failed launch", kFailedHelpContext, false, nullptr, 0, 0},
+        {"a window answers", 0, true, nullptr, 1, 0},
+        {"nobody answers", 0, false, nullptr, 1, 1},
+    };
+    for (const Case& c : cases) {
+        auto help = std::make_shared<ui::RecordingHelp>();
+        ui::SetHelpBackend(help);
+        log_.helpOffers = 0;
+        log_.answersHelp = c.windowAnswers;
+        view_.helpShown = 0;
+        frame->SetPromptCommand(c.pending ? c.pending - kCommandHelpBase : 0);
+        frame->OnCommand(ID_HELP);
+        if (c.page) {
+            ASSERT_EQ(help->Opened().size(), 1u) << c.what;
+            EXPECT_EQ(help->Opened()[0], (dir / c.page).string()) << c.what;
+        } else {
+            EXPECT_TRUE(help->Opened().empty()) << c.what;
+        }
+        EXPECT_EQ(log_.helpOffers, c.offers) << c.what;
+        EXPECT_EQ(view_.helpShown, c.viewHelp) << c.what;
+        // The pending context is used once.
+        EXPECT_EQ(frame->PromptContext(), 0u) << c.what;
+    }
+    ui::SetHelpFolder({});
 }
 
 }  // namespace

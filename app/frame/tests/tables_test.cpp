@@ -241,6 +241,79 @@ TEST(ToolBarLayout, SizingToALengthKeepsTheRowsOrReachesTheHeight) {
     EXPECT_EQ(widest, CSize(5 * 27 + 2 * 8, 26));
 }
 
+// Where the items go: rows from the top left, a wrapping separator a line
+// across between its rows, a hidden item nowhere.
+TEST(ToolBarLayout, ItemsLieInRowsWithTheWrappingSeparatorBetween) {
+    auto items = Items({{1, 27}, {2, 27}, {0, 8}, {3, 27}, {4, 27}});
+    items[2].wrap = true;
+    items[4].hidden = true;
+    const std::vector<CRect> rects = ArrangementRects(items);
+    ASSERT_EQ(rects.size(), items.size());
+    EXPECT_EQ(rects[0], CRect(0, 0, 27, 26));
+    EXPECT_EQ(rects[1], CRect(27, 0, 54, 26));
+    EXPECT_EQ(rects[2], CRect(0, 26, 54, 34));  // square height, the full width
+    EXPECT_EQ(rects[3], CRect(0, 34, 27, 60));
+    EXPECT_TRUE(rects[4].IsRectEmpty());
+}
+
+// How a bar lies decides its rows: one row along the top, one column on a
+// side, and rows to a floating width that never break at an embedded
+// control; a bar of fixed size keeps its own wraps wherever it lies.
+TEST(ToolBarLayout, WhereABarLiesDecidesItsRows) {
+    // The record bar's slider (30116) and number display (30115) are
+    // embedded controls.
+    CRecordBar record;
+    ASSERT_TRUE(record.CreateBar());
+    CQorToolBar standard;
+    ASSERT_TRUE(standard.CreateBar(BAR_STANDARD));
+    standard.SetWrap(3, true);
+    CCommandBar command;
+    ASSERT_TRUE(command.Create());
+    const CSize button = kLabelButtonSize;
+    const struct {
+        const char* name;
+        const CQorToolBar& bar;
+        BarPlace place;
+        int width;
+        int rows;
+    } cases[] = {
+        {"record along the top", record, BarPlace::Horizontal, 0, 1},
+        {"standard along the top", standard, BarPlace::Horizontal, 0, 1},
+        {"standard on a side", standard, BarPlace::Vertical, 0, 6},
+        {"record floating wide", record, BarPlace::Floating, kFirstFloatingWidth, 1},
+        {"record floating narrow", record, BarPlace::Floating, 3 * button.cx, 0},
+        {"command floating narrow", command, BarPlace::Floating, 100, 1},
+        {"command on a side", command, BarPlace::Vertical, 0, 1},
+    };
+    for (const auto& c : cases) {
+        auto items = c.bar.LayoutItems();
+        const CSize size = LayOutBar(items, c.place, c.bar.FixedSize(), c.width);
+        EXPECT_EQ(size, ArrangementSize(items)) << c.name;
+        int rows = 1;
+        for (const LayoutItem& item : items) {
+            if (item.wrap) ++rows;
+            if (item.separator && item.id != 0) {
+                EXPECT_FALSE(item.wrap) << c.name << " " << item.id;
+            }
+        }
+        if (c.rows > 0) {
+            EXPECT_EQ(rows, c.rows) << c.name;
+        } else {
+            // Several rows, the slider (wider than the bar) starting one.
+            EXPECT_GT(rows, 1) << c.name;
+            EXPECT_GT(size.cy, button.cy) << c.name;
+        }
+        if (c.place == BarPlace::Vertical && !c.bar.FixedSize()) {
+            EXPECT_EQ(size.cx, button.cx) << c.name;  // one column
+        }
+    }
+    // A fixed bar keeps the wrap it was given, wherever it lies.
+    auto items = command.LayoutItems();
+    items[3].wrap = true;
+    LayOutBar(items, BarPlace::Horizontal, true, 0);
+    EXPECT_TRUE(items[3].wrap);
+}
+
 TEST(ToolBarLayout, TheCommandBarsListSitsOnAWideSeparatorUnlessVertical) {
     CCommandBar bar;
     ASSERT_TRUE(bar.Create());
@@ -293,7 +366,7 @@ TEST(CommandBar, MovesThroughTheListAndReportsTheChosenCommand) {
     // Removing in the middle keeps the position.
     bar.SelectCommand("b");
     bar.RemoveCommand("b");
-    EXPECT_EQ(bar.Items()[bar.Selection()].name, "c");
+    EXPECT_EQ(bar.Combo().GetLBText(bar.Selection()), "c");
 
     // With no selection "previous" goes to the last.
     bar.SelectCommand("");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -128,6 +129,109 @@ TEST_F(Window, TheRecordBarsShowTheNumbersAndTheSliderMovesTheView) {
     slider->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(view.moved, (std::vector<LONG>{249}));
     frame->SetClient(nullptr);
+}
+
+// The command list is the bar's command combo box on its plate: names with
+// their kinds (kind 1 drawn with "*"), a choice of the user reaching the view
+// through the plate, and disabled with the list.
+TEST_F(Window, TheCommandListIsTheBarsCommandComboBox) {
+    struct ChoosingView : FrameClient {
+        std::vector<std::pair<int, std::string>> chosen;
+        void OnCommandChosen(int index, const std::string& name) override {
+            chosen.emplace_back(index, name);
+        }
+    } view;
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    frame->SetClient(&view);
+    frame->ShowAtStart(SW_SHOWNORMAL, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+    frame->AddCommand("受注一覧", 1);
+    frame->AddCommand("出荷実績と請求残高の月別比較", 0);
+    frame->AddCommand("在庫", 2);
+    EXPECT_EQ(frame->SelectCommand("受注一覧"), 0);
+
+    auto* box = host->Window()->findChild<QComboBox*>(QStringLiteral("combo30021"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box, frame->CommandBar().Combo().View());
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_TRUE(box->isVisible());
+    // The list lies in the command bar, on its plate.
+    EXPECT_TRUE(host->ToolBar(BAR_COMMAND)->isAncestorOf(box));
+    EXPECT_NE(host->Window()->findChild<QWidget*>(QStringLiteral("plate2001")), nullptr);
+    short kind = 0;
+    std::string name;
+    EXPECT_EQ(frame->CommandBar().Combo().GetItem(2, name, &kind), 2);
+    EXPECT_EQ(name, "在庫");
+    Picture(host->ToolBar(BAR_COMMAND), "frame_command_list.png");
+
+    // The user picks the second name: the view hears index and name.
+    Q_EMIT box->activated(1);
+    EXPECT_EQ(view.chosen,
+              (std::vector<std::pair<int, std::string>>{{1, "出荷実績と請求残高の月別比較"}}));
+    EXPECT_EQ(frame->CommandBar().Selection(), 1);
+    // A selection the program sets is not a choice.
+    frame->SelectNextCommand();
+    EXPECT_EQ(view.chosen.size(), 2u);
+    frame->SelectCommand("受注一覧");
+    EXPECT_EQ(view.chosen.size(), 2u);
+
+    frame->EnableCommandList(FALSE);
+    EXPECT_FALSE(box->isEnabled());
+    frame->EnableCommandList(TRUE);
+    EXPECT_TRUE(box->isEnabled());
+    // A bar built again (the labels switched off) keeps the same list.
+    frame->OnCommand(ID_TOOLBAR_TEXT);
+    QApplication::processEvents();
+    EXPECT_EQ(host->Window()->findChild<QComboBox*>(QStringLiteral("combo30021")), box);
+    EXPECT_TRUE(host->ToolBar(BAR_COMMAND)->isAncestorOf(box));
+    EXPECT_EQ(box->count(), 3);
+    frame->SetClient(nullptr);
+}
+
+// The bars lay their buttons out by their own rules: one column on a side,
+// rows to a floating width that never end at an embedded control.
+TEST_F(Window, BarsWrapByTheirOwnRules) {
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    frame->ShowAtStart(SW_SHOWNORMAL, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+    auto at = [&](UINT bar, UINT id) {
+        QWidget* w = host->ButtonWidget(bar, id);
+        EXPECT_NE(w, nullptr) << bar << " " << id;
+        return w ? w->geometry() : QRect();
+    };
+
+    // The standard bar docks on the left at a first start: one column, the
+    // separators lines across it.
+    ASSERT_EQ(host->Window()->toolBarArea(host->ToolBar(BAR_STANDARD)), Qt::LeftToolBarArea);
+    const UINT standard[] = {57600, 57601, 57603, 30055, 30056, 30128};
+    for (std::size_t i = 1; i < std::size(standard); ++i) {
+        EXPECT_EQ(at(BAR_STANDARD, standard[i]).left(), at(BAR_STANDARD, standard[0]).left());
+        EXPECT_GT(at(BAR_STANDARD, standard[i]).top(), at(BAR_STANDARD, standard[i - 1]).top());
+    }
+    Picture(host->BarBodyWidget(BAR_STANDARD), "frame_bar_vertical.png");
+
+    // The record bar floating three buttons wide: the slider is wider, so it
+    // starts a row of its own and the buttons after it stay on its row.
+    frame->SetScreen(SCREEN_RECORD);
+    const int width = 3 * at(BAR_RECORD, 30120).width();
+    host->LayOutBarAs(BAR_RECORD, BarPlace::Floating, width);
+    QApplication::processEvents();
+    const QRect first = at(BAR_RECORD, 30120);
+    const QRect slider = at(BAR_RECORD, ID_RECORD_SLIDER);
+    EXPECT_EQ(at(BAR_RECORD, 30106).top(), first.top());
+    EXPECT_GT(slider.top(), first.top());
+    EXPECT_EQ(slider.left(), 0);
+    EXPECT_EQ(at(BAR_RECORD, 30112).top(), slider.top());
+    EXPECT_GT(at(BAR_RECORD, ID_RECORD_NUMBER).top(), slider.bottom());
+    Picture(host->BarBodyWidget(BAR_RECORD), "frame_bar_floating.png");
+
+    // Back where it lies: one row along the top.
+    host->LayOutBarAs(BAR_RECORD, std::nullopt);
+    QApplication::processEvents();
+    EXPECT_EQ(at(BAR_RECORD, ID_SCREEN_SWITCH).top(), at(BAR_RECORD, 30120).top());
 }
 
 TEST_F(Window, TheArrangementSurvivesARestartButNotAMinimizedClose) {

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -16,12 +17,14 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QShortcut>
+#include <QSizeGrip>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <optional>
 #include <set>
 
 #include "app/frame/qt/noticewindow.h"
@@ -71,6 +74,148 @@ class NumberWidget final : public QWidget {
 
   private:
     const CNumButton& number_;
+};
+
+// What a bar shows, laid out by the bar's own rules rather than Qt's: one
+// row along the top or bottom, one column on a side, and rows that wrap to
+// the width of a floating bar, which its grip resizes. Rows break at plain
+// separators, else before a button, never at an embedded control.
+class BarBody final : public QWidget {
+  public:
+    BarBody(QToolBar* bar, const CQorToolBar& model) : QWidget(bar), bar_(bar), model_(model) {
+        setObjectName(QStringLiteral("body%1").arg(model.BarId()));
+        widgets_.resize(model.Buttons().size());
+        grip_ = new QSizeGrip(this);
+        grip_->setObjectName(QStringLiteral("grip%1").arg(model.BarId()));
+        grip_->hide();
+        QObject::connect(bar, &QToolBar::orientationChanged, this, [this] { Relayout(); });
+        QObject::connect(bar, &QToolBar::topLevelChanged, this, [this] { Relayout(); });
+    }
+
+    // The widget of the button at a position of the bar's model.
+    void SetWidget(std::size_t index, QWidget* widget) {
+        if (index >= widgets_.size()) return;
+        widget->setParent(this);
+        widgets_[index] = widget;
+    }
+    // The width a floating bar wraps to (the bar's own record of it).
+    int FloatingWidth() const { return floatingWidth_; }
+    void SetFloatingWidth(int width) {
+        floatingWidth_ = width;
+        Relayout();
+    }
+    BarPlace Place() const {
+        if (place_) return *place_;
+        if (bar_->isFloating()) return BarPlace::Floating;
+        return bar_->orientation() == Qt::Vertical ? BarPlace::Vertical : BarPlace::Horizontal;
+    }
+    // Lays the bar out as if it lay there (for pictures and tests); none
+    // goes back to where the bar is.
+    void SetPlace(std::optional<BarPlace> place) {
+        place_ = place;
+        Relayout();
+    }
+    // The items with the sizes their widgets ask for.
+    std::vector<LayoutItem> Items() const {
+        std::vector<LayoutItem> items = model_.LayoutItems();
+        int height = 0;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (widgets_[i] && !items[i].hidden) {
+                const QSize hint = widgets_[i]->sizeHint();
+                const int width = items[i].separator && items[i].id != 0
+                                      ? std::max(hint.width(), static_cast<int>(items[i].size.cx))
+                                      : hint.width();
+                items[i].size = CSize{width, hint.height()};
+                height = std::max(height, hint.height());
+            }
+        // A separator is as high as the buttons beside it.
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (!widgets_[i] && items[i].separator) items[i].size.cy = height;
+        return items;
+    }
+
+    QSize sizeHint() const override {
+        std::vector<LayoutItem> items = Items();
+        const CSize size =
+            LayOutBar(items, Place(), model_.FixedSize(),
+                      Place() == BarPlace::Floating ? floatingWidth_ : kFirstFloatingWidth);
+        return {std::max<int>(size.cx, 1), std::max<int>(size.cy, 1)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        // A floating bar resized by its grip wraps to its new width.
+        if (Place() == BarPlace::Floating && !model_.FixedSize() && !place_ &&
+            width() != sizeHint().width()) {
+            floatingWidth_ = width();
+            QTimer::singleShot(0, bar_, [bar = QPointer<QToolBar>(bar_)] {
+                if (bar && bar->isFloating()) bar->adjustSize();
+            });
+        }
+        Arrange();
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor dark = palette().color(QPalette::Mid);
+        const QColor light = palette().color(QPalette::Light);
+        for (const QRect& r : separators_) {
+            if (r.width() >= r.height()) {  // a wrap: a line across
+                const int y = r.center().y();
+                p.setPen(dark);
+                p.drawLine(r.left() + 2, y, r.right() - 2, y);
+                p.setPen(light);
+                p.drawLine(r.left() + 2, y + 1, r.right() - 2, y + 1);
+            } else {
+                const int x = r.center().x();
+                p.setPen(dark);
+                p.drawLine(x, r.top() + 3, x, r.bottom() - 3);
+                p.setPen(light);
+                p.drawLine(x + 1, r.top() + 3, x + 1, r.bottom() - 3);
+            }
+        }
+    }
+
+  private:
+    void Relayout() {
+        updateGeometry();
+        Arrange();
+        if (bar_->isFloating()) bar_->adjustSize();
+    }
+
+    void Arrange() {
+        std::vector<LayoutItem> items = Items();
+        const bool floating = Place() == BarPlace::Floating;
+        LayOutBar(items, Place(), model_.FixedSize(),
+                  floating ? floatingWidth_ : kFirstFloatingWidth);
+        const std::vector<CRect> rects = ArrangementRects(items);
+        separators_.clear();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const CRect& r = rects[i];
+            const QRect at(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            if (QWidget* w = widgets_[i]) {
+                w->setVisible(!items[i].hidden);
+                // Embedded controls keep their own height, centred in the row.
+                const int h = std::min(w->sizeHint().height(), at.height());
+                w->setGeometry(at.left(), at.top() + (at.height() - h) / 2, at.width(), h);
+            } else if (items[i].separator && !items[i].hidden) {
+                separators_.push_back(at);
+            }
+        }
+        const bool grip = floating && !model_.FixedSize() && !place_;
+        grip_->setVisible(grip);
+        if (grip) grip_->move(width() - grip_->width(), height() - grip_->height());
+        update();
+    }
+
+    QToolBar* bar_;
+    const CQorToolBar& model_;
+    std::vector<QPointer<QWidget>> widgets_;
+    std::vector<QRect> separators_;
+    QSizeGrip* grip_ = nullptr;
+    int floatingWidth_ = kFirstFloatingWidth;
+    std::optional<BarPlace> place_;
 };
 
 }  // namespace
@@ -184,87 +329,118 @@ class FrameWindow final : public QMainWindow {
         QToolBar* bar = bars_[barId];
         CQorToolBar* model = frame_->Bar(barId);
         if (!bar || !model) return;
+        if (barId == BAR_COMMAND) TakeBackPlate();
+        const int floatingWidth =
+            bodies_[barId] ? bodies_[barId]->FloatingWidth() : kFirstFloatingWidth;
+        // The old body goes once the handler that may be running in it has
+        // returned.
+        const QList<QAction*> old = bar->actions();
         bar->clear();
+        for (QAction* action : old) action->deleteLater();
         auto& actions = actions_[barId];
         actions.clear();
-        bar->setToolButtonStyle(model->TextMode() ? Qt::ToolButtonTextUnderIcon
-                                                  : Qt::ToolButtonIconOnly);
-        for (const ToolButton& b : model->Buttons()) {
-            if (b.IsHidden()) continue;
-            if (b.IsSeparator() && b.id == 0) {
-                bar->addSeparator();
-                continue;
-            }
+        buttons_[barId].clear();
+        auto* body = new BarBody(bar, *model);
+        bodies_[barId] = body;
+        const Qt::ToolButtonStyle style =
+            model->TextMode() ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+        const auto& buttons = model->Buttons();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const ToolButton& b = buttons[i];
+            if (b.IsSeparator() && b.id == 0) continue;  // drawn by the body
+            QWidget* widget = nullptr;
             if (b.id == ID_COMMAND_LIST && b.IsSeparator()) {
-                bar->addWidget(MakeCommandList(model->GetButtonSize().cy));
-                continue;
-            }
-            if ((b.id == ID_FONT_FACE || b.id == ID_FONT_SIZE) && b.IsSeparator()) {
-                bar->addWidget(MakeFontBox(b.id, b.width));
-                continue;
-            }
-            if (b.id == ID_RECORD_SLIDER && b.IsSeparator()) {
-                bar->addWidget(MakeSlider(b.width));
-                continue;
-            }
-            if ((b.id == ID_RECORD_NUMBER || b.id == ID_RECORD_COUNT) && b.IsSeparator()) {
+                widget = MakeCommandList(model->GetButtonSize().cy);
+            } else if ((b.id == ID_FONT_FACE || b.id == ID_FONT_SIZE) && b.IsSeparator()) {
+                widget = MakeFontBox(b.id, b.width);
+            } else if (b.id == ID_RECORD_SLIDER && b.IsSeparator()) {
+                widget = MakeSlider(b.width);
+            } else if ((b.id == ID_RECORD_NUMBER || b.id == ID_RECORD_COUNT) && b.IsSeparator()) {
                 const CNumButton& number = b.id == ID_RECORD_NUMBER ? frame_->RecordBar().Number()
                                                                     : frame_->SearchBar().Number();
-                auto* widget = new NumberWidget(number, b.width, CRecordBar::kNumberHeight);
-                widget->setObjectName(QStringLiteral("number%1").arg(b.id));
-                numbers_[b.id] = widget;
-                bar->addWidget(widget);
-                continue;
+                auto* display = new NumberWidget(number, b.width, CRecordBar::kNumberHeight);
+                display->setObjectName(QStringLiteral("number%1").arg(b.id));
+                numbers_[b.id] = display;
+                widget = display;
+            } else {
+                widget = MakeButton(barId, b, style, actions);
             }
-            const CommandText* text = FindCommandText(b.id);
-            QAction* action = bar->addAction(CommandIcon(PictureCommand(b)), ui::qt::ToQ(b.label));
-            action->setToolTip(text ? ui::qt::ToQ(TipOf(text->prompt)) : QString());
-            action->setStatusTip(text ? ui::qt::ToQ(StatusOf(text->prompt)) : QString());
-            action->setData(b.id);
-            const UINT id = b.id;
-            QObject::connect(action, &QAction::triggered, this, [this, id] {
-                frame_->OnCommand(id);
-                UpdateButtons();
-            });
-            actions.push_back(action);
-            if (b.style & TBSTYLE_CHECK) action->setCheckable(true);
-            if (b.style == TBSTYLE_DROPDOWN) {
-                auto* arrow = new QToolButton(bar);
-                arrow->setArrowType(Qt::DownArrow);
-                arrow->setAutoRaise(true);
-                arrow->setFixedWidth(12);
-                arrow->setObjectName(QStringLiteral("dropdown%1").arg(id));
-                QObject::connect(arrow, &QToolButton::clicked, this,
-                                 [this, barId, id] { frame_->OnDropDown(barId, id); });
-                bar->addWidget(arrow);
-            }
+            body->SetWidget(i, widget);
+            buttons_[barId][b.id] = widget;
         }
+        body->SetFloatingWidth(floatingWidth);
+        bar->addWidget(body);
         UpdateButtons();
     }
 
-    QWidget* MakeCommandList(int height) {
-        CCommandBar& model = frame_->CommandBar();
-        auto* box = new QComboBox;
-        box->setObjectName(QStringLiteral("combo%1").arg(ID_COMMAND_LIST));
-        box->setFixedWidth(model.ComboWidth());
-        box->setMaximumHeight(height);
-        box->setToolTip(ui::qt::ToQ(TipOf(FindCommandText(ID_COMMAND_LIST)->prompt)));
-        commandList_ = box;
-        SyncCommandList();
-        QObject::connect(box, QOverload<int>::of(&QComboBox::activated), this,
-                         [this](int index) { frame_->CommandBar().OnSelEndOk(index); });
-        return box;
+    QWidget* MakeButton(UINT barId, const ToolButton& b, Qt::ToolButtonStyle style,
+                        std::vector<QAction*>& actions) {
+        const CommandText* text = FindCommandText(b.id);
+        auto* action = new QAction(CommandIcon(PictureCommand(b)), ui::qt::ToQ(b.label), this);
+        action->setToolTip(text ? ui::qt::ToQ(TipOf(text->prompt)) : QString());
+        action->setStatusTip(text ? ui::qt::ToQ(StatusOf(text->prompt)) : QString());
+        action->setData(b.id);
+        const UINT id = b.id;
+        QObject::connect(action, &QAction::triggered, this, [this, id] {
+            frame_->OnCommand(id);
+            UpdateButtons();
+        });
+        actions.push_back(action);
+        if (b.style & TBSTYLE_CHECK) action->setCheckable(true);
+        auto* button = new QToolButton;
+        button->setObjectName(QStringLiteral("button%1").arg(id));
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(style);
+        button->setIconSize(QSize(kButtonImageSize.cx, kButtonImageSize.cy));
+        button->setAutoRaise(true);
+        // The button and its action go with the bar's body.
+        action->setParent(button);
+        if (b.style != TBSTYLE_DROPDOWN) return button;
+        auto* pair = new QWidget;
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(button);
+        auto* arrow = new QToolButton;
+        arrow->setArrowType(Qt::DownArrow);
+        arrow->setAutoRaise(true);
+        arrow->setFixedWidth(12);
+        arrow->setObjectName(QStringLiteral("dropdown%1").arg(id));
+        QObject::connect(arrow, &QToolButton::clicked, this,
+                         [this, barId, id] { frame_->OnDropDown(barId, id); });
+        row->addWidget(arrow);
+        return pair;
     }
 
-    void SyncCommandList() {
-        if (!commandList_) return;
+    // The command list is the bar's own combo box on its plate window; the
+    // plate is lent to the bar's widget and taken back before the bar is
+    // built again, since the window layer owns its widget.
+    QWidget* MakeCommandList(int height) {
         CCommandBar& model = frame_->CommandBar();
-        QSignalBlocker block(commandList_);
-        commandList_->clear();
-        for (const auto& item : model.Items())
-            commandList_->addItem(ui::qt::ToQ(item.kind == 1 ? "*" + item.name : item.name));
-        commandList_->setCurrentIndex(model.Selection());
-        commandList_->setEnabled(model.Enabled());
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("plate%1").arg(CCommandBar::kPlateId));
+        QWidget* client = ui::qt::ClientWidget(&model.Plate());
+        plate_ = client ? client->parentWidget() : nullptr;
+        const int field = std::min(height, model.Combo().GetItemHeight(-1) + 4);
+        holder->setFixedSize(model.ComboWidth(), height);
+        if (!plate_) return holder;
+        model.Plate().MoveWindow(0, 0, model.ComboWidth(), field, FALSE);
+        model.Combo().MoveWindow(0, 0, model.ComboWidth(), field, FALSE);
+        plate_->setParent(holder);
+        plate_->setGeometry(0, (height - field) / 2, model.ComboWidth(), field);
+        if (QComboBox* box = model.Combo().View()) {
+            box->setObjectName(QStringLiteral("combo%1").arg(ID_COMMAND_LIST));
+            box->setToolTip(ui::qt::ToQ(TipOf(FindCommandText(ID_COMMAND_LIST)->prompt)));
+        }
+        plate_->show();
+        return holder;
+    }
+
+    void TakeBackPlate() {
+        if (!plate_) return;
+        plate_->hide();
+        plate_->setParent(this);
+        plate_ = nullptr;
     }
 
     QWidget* MakeFontBox(UINT id, int width) {
@@ -357,7 +533,6 @@ class FrameWindow final : public QMainWindow {
         const std::string signature = Signature(*model);
         if (signature != signatures_[barId]) {
             signatures_[barId] = signature;
-            if (barId == BAR_COMMAND) commandList_ = nullptr;
             if (barId == BAR_RECORD) slider_ = nullptr;
             if (barId == BAR_FORMAT) faceBox_ = sizeBox_ = nullptr;
             const bool visible = model->visible;
@@ -365,7 +540,6 @@ class FrameWindow final : public QMainWindow {
             bars_[barId]->setVisible(visible);
             return;
         }
-        if (barId == BAR_COMMAND) SyncCommandList();
         if (barId == BAR_FORMAT) SyncFontBoxes();
         if (barId == BAR_RECORD) SyncSlider();
         for (auto& [id, number] : numbers_)
@@ -476,6 +650,11 @@ class FrameWindow final : public QMainWindow {
             frame_->OnInitMenuPopup(*model);
             FillPopup(popup, *model);
         });
+        // The highlighted command is the one F1 tells about.
+        QObject::connect(popup, &QMenu::hovered, this, [this](QAction* action) {
+            frame_->SetPromptCommand(action->menu() ? 0 : action->data().toUInt());
+        });
+        QObject::connect(popup, &QMenu::aboutToHide, this, [this] { frame_->SetPromptCommand(0); });
         // A menu bar shows its popups only when they hold an action.
         popup->addAction(QString());
     }
@@ -495,6 +674,7 @@ class FrameWindow final : public QMainWindow {
                 continue;
             }
             QAction* action = popup->addAction(ui::qt::ToQ(d.text));
+            action->setData(d.id);
             if (d.bitmapId >= 0) action->setIcon(CommandIcon(d.id));
             action->setEnabled(!(d.flags & MF_GRAYED));
             if (d.flags & MF_CHECKED) {
@@ -551,6 +731,16 @@ class FrameWindow final : public QMainWindow {
             auto* popup = qobject_cast<QMenu*>(watched);
             const auto it = popups_.find(popup);
             auto* key = static_cast<QKeyEvent*>(event);
+            // F1 tells about the highlighted item; the menus close first, as
+            // the help opens in another window.
+            if (popup && it != popups_.end() && key->key() == Qt::Key_F1) {
+                const DWORD context = frame_->PromptContext();
+                for (QWidget* w = popup; qobject_cast<QMenu*>(w); w = w->parentWidget()) w->close();
+                menuBar()->setActiveAction(nullptr);
+                frame_->SetPromptCommand(context ? context - kCommandHelpBase : 0);
+                frame_->OnContextHelp();
+                return true;
+            }
             if (popup && it != popups_.end() && key->modifiers() == Qt::NoModifier &&
                 key->text().size() == 1 && key->text()[0].isLetterOrNumber()) {
                 const int pos = it->second->FindMnemonic(key->text().toUcs4().value(0));
@@ -610,9 +800,11 @@ class FrameWindow final : public QMainWindow {
     std::function<void()> idleWork_;
     std::map<UINT, QToolBar*> bars_;
     std::map<UINT, std::vector<QAction*>> actions_;
+    std::map<UINT, QPointer<BarBody>> bodies_;
+    std::map<UINT, std::map<UINT, QPointer<QWidget>>> buttons_;
     std::map<UINT, std::string> signatures_;
     std::set<Qt::ToolBarArea> used_;
-    QComboBox* commandList_ = nullptr;
+    QPointer<QWidget> plate_;
     QSlider* slider_ = nullptr;
     std::map<UINT, QPointer<QWidget>> numbers_;
     QComboBox* faceBox_ = nullptr;
@@ -733,11 +925,8 @@ void QtFrameHost::TrackBelowButton(CMenu& popup, UINT barId, UINT buttonId) {
     QPoint at = window_->mapToGlobal(QPoint(0, 0));
     if (bar) {
         at = bar->mapToGlobal(QPoint(0, bar->height()));
-        for (QAction* action : bar->actions()) {
-            if (action->data().toUInt() != buttonId) continue;
-            if (QWidget* button = bar->widgetForAction(action))
-                at = button->mapToGlobal(QPoint(0, button->height()));
-        }
+        if (QWidget* button = ButtonWidget(barId, buttonId))
+            at = button->mapToGlobal(QPoint(0, button->height()));
     }
     // The commands' pictures and states show in the popup as in the menu bar.
     std::vector<UINT> pictured;
@@ -778,6 +967,27 @@ void QtFrameHost::SetPane(QWidget* widget) {
 QToolBar* QtFrameHost::ToolBar(UINT barId) const {
     const auto it = window_->bars_.find(barId);
     return it == window_->bars_.end() ? nullptr : it->second;
+}
+
+QWidget* QtFrameHost::ButtonWidget(UINT barId, UINT buttonId) const {
+    const auto bar = window_->buttons_.find(barId);
+    if (bar == window_->buttons_.end()) return nullptr;
+    const auto button = bar->second.find(buttonId);
+    return button == bar->second.end() ? nullptr : button->second.data();
+}
+
+QWidget* QtFrameHost::BarBodyWidget(UINT barId) const {
+    const auto it = window_->bodies_.find(barId);
+    return it == window_->bodies_.end() ? nullptr : it->second.data();
+}
+
+void QtFrameHost::LayOutBarAs(UINT barId, std::optional<BarPlace> place, int floatingWidth) {
+    const auto it = window_->bodies_.find(barId);
+    if (it == window_->bodies_.end() || !it->second) return;
+    BarBody* body = it->second;
+    if (floatingWidth > 0) body->SetFloatingWidth(floatingWidth);
+    body->SetPlace(place);
+    body->resize(body->sizeHint());
 }
 
 QLabel* QtFrameHost::Pane(int index) const {

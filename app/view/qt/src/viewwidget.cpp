@@ -84,6 +84,11 @@ void ViewWidget::CloseMainWindow() {
     if (QWidget* top = window()) top->close();
 }
 
+void ViewWidget::SendControlHelp() {
+    designerqt::VantorCtlWidget* widget = ControlWidget();
+    if (CWnd* wnd = widget ? widget->Window() : nullptr) wnd->SendMessage(WM_HELP, 0, 0);
+}
+
 ui::BusyService* ViewWidget::Busy() {
     return dialogs_ ? &dialogs_->busy : nullptr;
 }

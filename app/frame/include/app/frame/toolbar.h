@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/staticplate.h"
 #include "base/types.h"
+#include "shared/cmdcombo.h"
 #include "ui/types.h"
 
 namespace app {
@@ -105,6 +107,20 @@ int WrapToWidth(std::vector<LayoutItem>& items, int width);
 // Wraps for a length: the narrowest width that keeps the rows (horizontal),
 // or the width whose height equals the length (vertical). The size taken.
 CSize SizeToLength(std::vector<LayoutItem>& items, int length, bool vertical);
+// Where each item lies with its wrap states, rows from the top left; a
+// wrapping separator is a line across the arrangement between its rows, a
+// hidden item an empty rectangle.
+std::vector<CRect> ArrangementRects(const std::vector<LayoutItem>& items);
+
+// Where a bar lies.
+enum class BarPlace { Horizontal, Vertical, Floating };
+// The wraps of a bar for where it lies: a bar of fixed size keeps its own;
+// docked along the top or bottom it is one row, docked on a side one
+// column; floating it takes the narrowest width that keeps the rows that
+// floatingWidth gives. The size taken.
+CSize LayOutBar(std::vector<LayoutItem>& items, BarPlace place, bool fixedSize, int floatingWidth);
+// The width a floating bar has before it is first resized: one row.
+inline constexpr int kFirstFloatingWidth = 32767;
 
 // ---- the bars
 
@@ -124,6 +140,8 @@ class CQorToolBar {
     bool SetTextMode(bool on);
     bool TextMode() const { return textMode_; }
     CSize GetButtonSize() const { return textMode_ ? kLabelButtonSize : kPlainButtonSize; }
+    // A bar of fixed size is never wrapped again by its layout.
+    bool FixedSize() const { return fixedSize_; }
     bool ToolTips() const { return toolTips_; }
 
     const std::vector<ToolButton>& Buttons() const { return buttons_; }
@@ -146,19 +164,25 @@ class CQorToolBar {
     std::vector<ToolButton> buttons_;
     bool textMode_ = true;
     bool toolTips_ = false;
+    bool fixedSize_ = false;
 };
 
-// The command toolbar: the command list in place of button 30021, and one
-// drop-down output button in place of the four output buttons.
+// The command toolbar: the command list (a CCmdComboBox on a plate window)
+// in place of button 30021, and one drop-down output button in place of the
+// four output buttons.
 class CCommandBar : public CQorToolBar {
   public:
-    struct Item {
-        std::string name;
-        int kind = 0;
-    };
     // Called with the index and the text of the chosen command.
     using Chosen = std::function<void(int, const std::string&)>;
 
+    // The plate's control id, and the height of the list when it drops down.
+    static constexpr UINT kPlateId = 2001;
+    static constexpr int kListHeight = 150;
+
+    CCommandBar();
+    ~CCommandBar() override;
+    // The buttons, the plate and the list in it; false when one of them
+    // cannot be made.
     bool Create();
     void SetChosenHandler(Chosen chosen) { chosen_ = std::move(chosen); }
     // The combo box's width; the placeholder separator takes it.
@@ -177,26 +201,29 @@ class CCommandBar : public CQorToolBar {
     BOOL HasNextCommand() const;
     void SelectPreviousCommand();
     void SelectNextCommand();
-    void EnableCommandList(BOOL enable) { enabled_ = enable != 0; }
+    void EnableCommandList(BOOL enable);
     // The user chose an item of the list.
     void OnSelEndOk(int index);
     // Sends the chosen command when the list has a selection.
     void OnCommandChosen();
 
-    const std::vector<Item>& Items() const { return items_; }
-    int Selection() const { return selection_; }
-    bool Enabled() const { return enabled_; }
-    // Counts changes of the items, so that a view rebuilds only when needed.
-    unsigned Revision() const { return revision_; }
+    // The window that carries the list, and the list.
+    CStaticPlate& Plate() { return plate_; }
+    CCmdComboBox& Combo() { return combo_; }
+    const CCmdComboBox& Combo() const { return combo_; }
+    int Selection() const { return combo_.GetCurSel(); }
+    bool Enabled() const { return combo_.IsWindowEnabled() != FALSE; }
 
   private:
-    std::vector<Item> items_;
-    int selection_ = -1;
-    bool enabled_ = true;
+    // What the list sends, passed on by the plate.
+    LRESULT OnPlateMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The list is destroyed before the plate it lies on.
+    CStaticPlate plate_;
+    CCmdComboBox combo_;
     bool vertical_ = false;
     int comboWidth_ = 0;
     int outputButton_ = -1;
-    unsigned revision_ = 0;
     Chosen chosen_;
 };
 

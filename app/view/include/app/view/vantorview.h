@@ -249,6 +249,7 @@ class CVantorView : public CChildView, public FrameClient {
     void AdjustPopup(CMenu& popup) override { UpdateJoinMenu(popup); }
     void OnCommandChosen(int index, const std::string& name) override;
     void MoveToRecord(LONG index) override { OnRecordSlider(index); }
+    void ShowHelp() override { host_.SendControlHelp(); }
 
     // Registering asks for the name; until the register dialog exists the
     // proposed name is taken as it is. False: cancelled.

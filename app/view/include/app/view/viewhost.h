@@ -40,6 +40,9 @@ class ViewHost {
     // Whether the Alt key is held down now (the keyboard's state, not a
     // message's).
     virtual bool IsAltKeyDown() { return false; }
+    // A help request without a context to the control's window, which
+    // chooses the page by what it shows.
+    virtual void SendControlHelp() {}
 };
 
 // The program's file dialog as the file commands use it.

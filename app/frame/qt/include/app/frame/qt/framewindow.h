@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/frame/mainframe.h"
@@ -55,6 +56,14 @@ class QtFrameHost final : public FrameHost {
     // The view's widget fills the pane; null leaves it empty.
     void SetPane(QWidget* widget);
     QToolBar* ToolBar(UINT barId) const;
+    // The widget of a bar's button (or embedded control), and the widget
+    // that holds a bar's buttons; null when there is none.
+    QWidget* ButtonWidget(UINT barId, UINT buttonId) const;
+    QWidget* BarBodyWidget(UINT barId) const;
+    // Lays a bar's buttons out as if the bar lay there (a floating bar at
+    // that width when it is positive), for pictures; none returns to where
+    // the bar lies.
+    void LayOutBarAs(UINT barId, std::optional<BarPlace> place, int floatingWidth = 0);
     QLabel* Pane(int index) const;
     // Brings the enabled and checked states of the visible buttons up to date.
     void UpdateButtons();

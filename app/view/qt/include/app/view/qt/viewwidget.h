@@ -43,6 +43,7 @@ class ViewWidget final : public QWidget, public ViewHost {
     // The control's wait cursor, once the control's widget exists.
     ui::BusyService* Busy() override;
     bool IsAltKeyDown() override;
+    void SendControlHelp() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
