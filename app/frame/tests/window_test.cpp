@@ -232,6 +232,18 @@ TEST_F(Window, BarsWrapByTheirOwnRules) {
     host->LayOutBarAs(BAR_RECORD, std::nullopt);
     QApplication::processEvents();
     EXPECT_EQ(at(BAR_RECORD, ID_SCREEN_SWITCH).top(), at(BAR_RECORD, 30120).top());
+
+    // A window narrower than its bars cuts them; the bars do not widen it
+    // and stay in their rows.
+    frame->SetScreen(SCREEN_FORM);
+    host->Window()->resize(500, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(host->Window()->width(), 500);
+    QWidget* layout = host->BarBodyWidget(BAR_LAYOUT);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(layout->isVisible());
+    EXPECT_LT(layout->width(), layout->sizeHint().width());
+    EXPECT_EQ(at(BAR_LAYOUT, 30081).top(), at(BAR_LAYOUT, 30087).top());
 }
 
 TEST_F(Window, TheArrangementSurvivesARestartButNotAMinimizedClose) {

@@ -76,6 +76,9 @@ class NumberWidget final : public QWidget {
     const CNumButton& number_;
 };
 
+// The length a docked bar keeps when the window is shorter than the bar.
+constexpr int kShortestDocked = 24;
+
 // What a bar shows, laid out by the bar's own rules rather than Qt's: one
 // row along the top or bottom, one column on a side, and rows that wrap to
 // the width of a floating bar, which its grip resizes. Rows break at plain
@@ -141,7 +144,20 @@ class BarBody final : public QWidget {
                       Place() == BarPlace::Floating ? floatingWidth_ : kFirstFloatingWidth);
         return {std::max<int>(size.cx, 1), std::max<int>(size.cy, 1)};
     }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // A docked bar may be cut short along its dock, as a window narrower
+    // than its bars cuts them; a floating one is always whole.
+    QSize minimumSizeHint() const override {
+        const QSize whole = sizeHint();
+        switch (Place()) {
+            case BarPlace::Horizontal:
+                return {std::min(whole.width(), kShortestDocked), whole.height()};
+            case BarPlace::Vertical:
+                return {whole.width(), std::min(whole.height(), kShortestDocked)};
+            case BarPlace::Floating:
+                break;
+        }
+        return whole;
+    }
 
   protected:
     void resizeEvent(QResizeEvent*) override {
