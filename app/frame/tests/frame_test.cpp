@@ -10,6 +10,7 @@
 
 #include "app/frame/mainframe.h"
 #include "app/frame/resources.h"
+#include "app/frame/staticplate.h"
 #include "dialogs/qordialog2.h"
 #include "settings/registry.h"
 #include "testsupport/settingsfolders.h"
@@ -542,6 +543,43 @@ TEST_F(Frame, DdeTextsAreBoundedAndDroppedUnderAModalDialog) {
     EXPECT_TRUE(frame->OnDdeExecute(std::string(519, 'x')));
     log_.enabled = false;
     EXPECT_TRUE(frame->OnDdeExecute("[Open(a)]"));
+}
+
+// The plate passes on what its controls send: to its parent window, whose
+// answer to a notification is the plate's, or, without a parent, to the bar
+// that carries it.
+TEST(StaticPlate, PassesItsControlsMessagesOn) {
+    struct Parent : CWnd {
+        std::vector<UINT> heard;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_COMMAND || message == WM_NOTIFY || message == WM_HSCROLL ||
+                message == WM_VSCROLL) {
+                heard.push_back(message);
+                return message == WM_NOTIFY ? 7 : 0;
+            }
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } parent;
+    ASSERT_TRUE(parent.Create(WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+    CStaticPlate plate;
+    ASSERT_TRUE(plate.CreatePlate(WS_VISIBLE, CRect(0, 0, 100, 30), &parent, 2001));
+    EXPECT_EQ(plate.SendMessage(WM_COMMAND, MAKEWPARAM(30021, CBN_SELCHANGE), 0), 0);
+    EXPECT_EQ(plate.SendMessage(WM_NOTIFY, 30021, 0), 7);
+    plate.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 12), 0);
+    plate.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    plate.SendMessage(WM_TIMER, 1, 0);  // its own, not passed on
+    EXPECT_EQ(parent.heard, (std::vector<UINT>{WM_COMMAND, WM_NOTIFY, WM_HSCROLL, WM_VSCROLL}));
+
+    CStaticPlate loose;
+    std::vector<UINT> forwarded;
+    ASSERT_TRUE(loose.CreatePlate(0, CRect(0, 0, 100, 30), nullptr, 2001));
+    loose.SendMessage(WM_COMMAND, 0, 0);  // nobody to tell: dropped
+    loose.SetForward([&](UINT message, WPARAM, LPARAM) -> LRESULT {
+        forwarded.push_back(message);
+        return 3;
+    });
+    EXPECT_EQ(loose.SendMessage(WM_NOTIFY, 0, 0), 3);
+    EXPECT_EQ(forwarded, (std::vector<UINT>{WM_NOTIFY}));
 }
 
 // F1 on the current item: a highlighted menu command's page, unless a help
