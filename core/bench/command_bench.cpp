@@ -8,10 +8,14 @@
 
 #include <malloc.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "com/classtable.h"
 #include "core/columncondition.h"
@@ -73,9 +77,9 @@ LONG AddTable(ICommandInfo* cmd, const std::string& name, int columns) {
     return index;
 }
 
-// A displayed, sorted setting item of column c of table `table` with one
-// fixed condition.
-void AddItem(ICommandInfo* cmd, const std::string& table, int c) {
+// A displayed, sorted setting item of column c of table `table`, with one
+// fixed condition when `condition` is set.
+void AddItem(ICommandInfo* cmd, const std::string& table, int c, bool condition = true) {
     ComPtr<IDispatch> d;
     cmd->CreateColumn(d.put());
     auto column = As<IColumnInfo>(d.get());
@@ -89,26 +93,30 @@ void AddItem(ICommandInfo* cmd, const std::string& table, int c) {
     ComPtr<IDispatch> s;
     column->GetSetting(s.put());
     As<IColumnSetting>(s.get())->put_Sort(c % 3);
-    auto cond = Make<IColumnCondition>(CLSID_ColumnCondition);
-    cond->put_Operator(c == 0 ? 2 : 12);
-    cond->put_OperatorParam(BSTR(c == 0 ? "100" : "山%"));
     LONG index = 0;
-    column->AddCondition(cond.get(), &index);
+    if (condition) {
+        auto cond = Make<IColumnCondition>(CLSID_ColumnCondition);
+        cond->put_Operator(c == 0 ? 2 : 12);
+        cond->put_OperatorParam(BSTR(c == 0 ? "100" : "山%"));
+        column->AddCondition(cond.get(), &index);
+    }
     LONG count = 0;
     cmd->GetColumnNum(0, &count);
     cmd->AddColumn(count, column.get(), 1, &index);
 }
 
 // A command of `items` setting items spread over `tables` tables, each
-// table joined to the next by its first column.
-void FillCommand(ICommandInfo* cmd, int tables, int items) {
+// table joined to the next by its first column; every `conditionEvery`-th
+// item has a condition.
+void FillCommand(ICommandInfo* cmd, int tables, int items, int conditionEvery = 1) {
     const int columns = (items + tables - 1) / tables;
     for (int t = 0; t < tables; ++t) AddTable(cmd, Name("表", t), columns + 1);
     for (int t = 0; t + 1 < tables; ++t) {
         LONG ok = 0;
         cmd->AddTableJoin(t, 0, t + 1, 0, 0, &ok);
     }
-    for (int i = 0; i < items; ++i) AddItem(cmd, Name("表", i % tables), 1 + i / tables);
+    for (int i = 0; i < items; ++i)
+        AddItem(cmd, Name("表", i % tables), 1 + i / tables, i % conditionEvery == 0);
 }
 
 // Bytes this process has handed to write calls so far.
@@ -327,6 +335,82 @@ BENCHMARK(BM_GetSQLOfLargeCommand)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity();
 
+// ---- Instruction counts of one generation, beside the floor ----
+//
+// Run under callgrind, one counted function at a time (counts do not depend
+// on the machine's load, unlike the times above):
+//
+//   valgrind --tool=callgrind --toggle-collect='*GenerateOnce*' \
+//     core_command_bench --count 300
+//   valgrind --tool=callgrind --toggle-collect='*AppendFloor*' \
+//     core_command_bench --count 300
+//
+// and divide the total by kCountedCalls. The command has 32 tables joined
+// in a chain, the given number of items and a condition on every third.
+
+constexpr int kCountedCalls = 10;
+
+[[gnu::noinline]] std::size_t GenerateOnce(ICommandInfo* cmd) {
+    BSTR sql;
+    cmd->GetSQL(0, 0, &sql);
+    return sql.view().size();
+}
+
+// The statement cut where one append of a generator would end: at each
+// change between a word or name and the blanks, quotes and punctuation
+// around it.
+std::vector<std::string_view> Pieces(std::string_view sql) {
+    auto mark = [](char c) {
+        return std::string_view(" ,.()\"'=%").find(c) != std::string_view::npos;
+    };
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= sql.size(); ++i) {
+        if (i == sql.size() || mark(sql[i]) != mark(sql[i - 1])) {
+            pieces.push_back(sql.substr(start, i - start));
+            start = i;
+        }
+    }
+    return pieces;
+}
+
+// The floor: the same text made by appending its pieces to an empty string.
+[[gnu::noinline]] std::string AppendFloor(const std::vector<std::string_view>& pieces) {
+    std::string out;
+    for (std::string_view piece : pieces) out += piece;
+    return out;
+}
+
+int Count(int items) {
+    auto cmd = Make<ICommandInfo>(CLSID_CommandInfo);
+    cmd->put_DBKind(DB_ORACLE);
+    cmd->put_QuoteChar(BSTR("\""));
+    FillCommand(cmd.get(), 32, items, 3);
+    BSTR first;
+    cmd->GetSQL(0, 0, &first);
+    const std::string sql(first.view());
+    const std::vector<std::string_view> pieces = Pieces(sql);
+    std::size_t sizes = 0;
+    for (int i = 0; i < kCountedCalls; ++i) sizes += GenerateOnce(cmd.get());
+    for (int i = 0; i < kCountedCalls; ++i) sizes -= AppendFloor(pieces).size();
+    if (sql.empty() || sizes != 0 || AppendFloor(pieces) != sql) {
+        std::fprintf(stderr, "the statement or its floor differs\n");
+        return 1;
+    }
+    std::printf(
+        "%d items, 32 tables, %d conditions: %zu bytes of SQL in %zu pieces; "
+        "%d calls of each\n",
+        items, (items + 2) / 3, sql.size(), pieces.size(), kCountedCalls);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--count") return Count(std::atoi(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

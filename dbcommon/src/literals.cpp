@@ -15,17 +15,34 @@ std::size_t SkipBlanks(std::string_view t, std::size_t i) {
 
 }  // namespace
 
-std::string Doubled(std::string_view text, std::string_view quote) {
-    if (quote.empty()) return std::string(text);
-    std::string out;
-    out.reserve(text.size() + 8);
+void AppendDoubled(std::string& out, std::string_view text, std::string_view quote) {
+    if (quote.empty()) {
+        out += text;
+        return;
+    }
     std::size_t at = 0;
+    if (quote.size() == 1) {
+        // The usual quote: one character, found without comparing runs.
+        const char q = quote.front();
+        for (std::size_t i; (i = text.find(q, at)) != std::string_view::npos; at = i + 1) {
+            out.append(text.data() + at, i + 1 - at);
+            out += q;
+        }
+        out.append(text.data() + at, text.size() - at);
+        return;
+    }
     for (std::size_t q; (q = text.find(quote, at)) != std::string_view::npos;
          at = q + quote.size()) {
         out.append(text.substr(at, q + quote.size() - at));
         out.append(quote);
     }
     out.append(text.substr(at));
+}
+
+std::string Doubled(std::string_view text, std::string_view quote) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    AppendDoubled(out, text, quote);
     return out;
 }
 
@@ -34,7 +51,7 @@ std::string StringLiteral(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);
     out += '\'';
-    out += DoubledQuotes(text);
+    AppendDoubled(out, text, "'");
     out += '\'';
     return out;
 }
@@ -121,8 +138,9 @@ bool IsInListOfLiterals(std::string_view value) {
 }
 
 void AppendQuotedName(std::string& out, std::string_view name, std::string_view quote) {
+    // Written straight into out: statements quote every name they hold.
     out += quote;
-    out += Doubled(name, quote);
+    AppendDoubled(out, name, quote);
     out += quote;
 }
 

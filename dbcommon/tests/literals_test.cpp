@@ -92,11 +92,16 @@ TEST(Literals, IdentifierQuoting) {
         const char* quote;
         const char* expected;
     } cases[] = {
-        {"EMP", "\"", "\"EMP\""},     {"A\"B", "\"", "\"A\"\"B\""},  // the quote inside is doubled
-        {"社員", "\"", "\"社員\""},   {"A`B", "`", "`A``B`"},
+        {"EMP", "\"", "\"EMP\""},
+        {"A\"B", "\"", "\"A\"\"B\""},  // the quote inside is doubled
+        {"社員", "\"", "\"社員\""},
+        {"A`B", "`", "`A``B`"},
         {"A\"B", "", "A\"B"},      // no quote: the name bare
         {"A]B", "[]", "[]A]B[]"},  // a longer quote is doubled whole
         {"A[]B", "[]", "[]A[][]B[]"},
+        // quotes at both ends and side by side, and the empty name
+        {"\"A\"\"", "\"", "\"\"\"A\"\"\"\"\""},
+        {"", "\"", "\"\""},
     };
     for (const auto& c : cases) {
         std::string out = "x.";

@@ -70,6 +70,13 @@ bool IsNamePart(char c) {
 }  // namespace
 
 bool HasTopLevelOr(std::string_view text) {
+    // Most conditions hold no "or" at all; only those need the scan of
+    // literals, quoted names and comments.
+    bool candidate = false;
+    for (std::size_t i = 0; i + 1 < text.size() && !candidate; ++i)
+        candidate =
+            (text[i] == 'O' || text[i] == 'o') && (text[i + 1] == 'R' || text[i + 1] == 'r');
+    if (!candidate) return false;
     variables::SqlScanner scanner;
     long depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

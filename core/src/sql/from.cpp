@@ -64,7 +64,7 @@ std::string JoinedTableReference(Build& b, const std::string& owner, const std::
 }
 
 bool ResolveTableColumn(Build& b, LONG tableNo, LONG columnNo, const AliasMap& aliases,
-                        ResolvedColumn& out) {
+                        ResolvedColumn& out, bool withReference = true) {
     const Table* table = b.command.TableAt(tableNo);
     if (!table) return false;
     const std::string column = [&] {
@@ -82,7 +82,7 @@ bool ResolveTableColumn(Build& b, LONG tableNo, LONG columnNo, const AliasMap& a
         out.reference = CommandTableReference(b, out.table);
     } else {
         out.table = table->orgName;
-        out.reference = JoinedTableReference(b, out.owner, out.table, out.alias);
+        if (withReference) out.reference = JoinedTableReference(b, out.owner, out.table, out.alias);
     }
     return true;
 }
@@ -155,9 +155,11 @@ bool IsPolicyHidden(Build& b, const Item& item) {
     return !b.resolver.IsUseableColumn(item.owner, orgName, item.column);
 }
 
-LONG BuildTableAliases(Build& b, AliasMap& aliases, std::vector<bool>& hidden) {
+LONG BuildTableAliases(Build& b, AliasMap& aliases, std::vector<bool>& hidden,
+                       std::vector<std::string>* itemAliases) {
     const std::vector<Item>& items = b.command.items;
     hidden.assign(items.size(), false);
+    if (itemAliases) itemAliases->assign(items.size(), std::string());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         if (!item.present) continue;
@@ -165,7 +167,8 @@ LONG BuildTableAliases(Build& b, AliasMap& aliases, std::vector<bool>& hidden) {
             hidden[i] = true;
             continue;
         }
-        aliases.Add(QualifiedTableName(b.dialect, item.owner, item.table));
+        std::string alias = aliases.Add(QualifiedTableName(b.dialect, item.owner, item.table));
+        if (itemAliases) (*itemAliases)[i] = std::move(alias);
     }
     return static_cast<LONG>(aliases.size());
 }
@@ -293,13 +296,15 @@ bool BuildJoinConditions(Build& b, std::string& out,
                         [&](const OuterJoin& join) { return IsOuterJoinGroup(*group, join); }))
             continue;  // written in FROM
         const JoinEntry& head = group->front();
+        // A join condition names alias and column only.
         ResolvedColumn left;
-        if (!ResolveTableColumn(b, head.TableNo, head.ColumnNo, aliases, left)) continue;
+        if (!ResolveTableColumn(b, head.TableNo, head.ColumnNo, aliases, left, false)) continue;
         const std::string leftText = left.alias + "." + left.quotedColumn;
         for (std::size_t k = 1; k < group->size(); ++k) {
             const JoinEntry& entry = (*group)[k];
             ResolvedColumn right;
-            if (!ResolveTableColumn(b, entry.TableNo, entry.ColumnNo, aliases, right)) continue;
+            if (!ResolveTableColumn(b, entry.TableNo, entry.ColumnNo, aliases, right, false))
+                continue;
             const std::string rightText = right.alias + "." + right.quotedColumn;
             std::string condition = leftText + " = " + rightText;
             if (marks != OuterJoinOperator::None) {

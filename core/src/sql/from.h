@@ -19,8 +19,10 @@ struct Build;
 // out of the statement (the command itself keeps them).
 bool IsPolicyHidden(Build& b, const Item& item);
 
-// Aliases of the items' tables; hidden gets one flag per item.
-LONG BuildTableAliases(Build& b, AliasMap& aliases, std::vector<bool>& hidden);
+// Aliases of the items' tables; hidden gets one flag per item, itemAliases
+// (when given) the alias of each item's table, empty for items left out.
+LONG BuildTableAliases(Build& b, AliasMap& aliases, std::vector<bool>& hidden,
+                       std::vector<std::string>* itemAliases = nullptr);
 // Aliases of the tables joined to those; selected gets the join groups that
 // take part.
 LONG AliasJoinedTables(Build& b, AliasMap& aliases, std::vector<const JoinEntries*>& selected);

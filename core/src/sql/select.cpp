@@ -29,6 +29,7 @@ struct SelectParts {
     bool sql92 = false;
     AliasMap aliases;
     std::vector<bool> hidden;                    // items the policy forbids
+    std::vector<std::string> itemAliases;        // the alias of each item's table
     std::vector<const JoinEntries*> joinGroups;  // groups that take part
     std::string head = "SELECT ";
     std::string list;  // the displayed items
@@ -59,15 +60,15 @@ void BuildSelectItem(Build& b, std::size_t index, SelectParts& parts) {
     // 1. Names, alias and setting.
     const bool displayed = item.display != 0;
     const Setting setting = SettingInRange(item);
-    const std::string alias =
-        parts.aliases.Lookup(QualifiedTableName(dialect, item.owner, item.table));
+    const std::string& alias = parts.itemAliases[index];
     const bool qualify = QualifiesOwner(dialect, item.owner);
 
     // 2. DISTINCT, once per displayed item that asks for it.
     if (displayed && setting.distinct) parts.head += count ? "COUNT(DISTINCT " : "DISTINCT ";
 
     // 3. The expression of the item.
-    std::string expression = ColumnReference(dialect, alias, item.column);
+    const std::string column = ColumnReference(dialect, alias, item.column);
+    std::string expression = column;
     std::string orderExpression = expression;
     std::string groupExpression;
     std::string conditionExpression;
@@ -134,7 +135,7 @@ void BuildSelectItem(Build& b, std::size_t index, SelectParts& parts) {
     }
 
     // 9. Back to the bare column.
-    expression = ColumnReference(dialect, alias, item.column);
+    expression = column;
 
     // 10. Grouping and its condition.
     if (setting.group) {
@@ -190,7 +191,7 @@ std::string BuildSelect(Build& b, SHORT form, LONG forUpdate) {
     }
 
     // 2. Aliases of the items' tables, then of the tables joined to them.
-    BuildTableAliases(b, parts.aliases, parts.hidden);
+    BuildTableAliases(b, parts.aliases, parts.hidden, &parts.itemAliases);
     AliasJoinedTables(b, parts.aliases, parts.joinGroups);
 
     // 3. The select list and what the items give the clauses.

@@ -33,30 +33,33 @@ std::string TableAlias(LONG unionCounter, std::size_t n) {
 }
 
 std::string AliasMap::Lookup(std::string_view key) const {
-    for (const Entry& e : entries_)
-        if (e.first == key) return e.second;
-    return {};
+    auto it = index_.find(key);
+    return it == index_.end() ? std::string() : entries_[it->second].second;
 }
 
 bool AliasMap::Contains(std::string_view key) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return e.first == key; });
+    return index_.find(key) != index_.end();
 }
 
 std::string AliasMap::Add(std::string key) {
-    for (const Entry& e : entries_)
-        if (e.first == key) return e.second;
+    auto [it, added] = index_.try_emplace(key, entries_.size());
+    if (!added) return entries_[it->second].second;
     std::string alias = TableAlias(unionCounter_, entries_.size() + 1);
     entries_.emplace_back(std::move(key), alias);
     return alias;
 }
 
 bool AliasMap::Remove(std::string_view key) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const Entry& e) { return e.first == key; });
-    if (it == entries_.end()) return false;
-    entries_.erase(it);
+    auto it = index_.find(key);
+    if (it == index_.end()) return false;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    Reindex();
     return true;
+}
+
+void AliasMap::Reindex() {
+    index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
 }
 
 const AliasMap::Entry* AliasMap::FindByAlias(std::string_view alias) const {

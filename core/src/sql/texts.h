@@ -3,9 +3,11 @@
 // formats, and the map of table aliases of one statement.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,8 +100,19 @@ class AliasMap {
     std::vector<Entry> SortedByAlias() const;
 
   private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    void Reindex();
+
     LONG unionCounter_;
     std::vector<Entry> entries_;
+    // Place of each key in entries_: a statement looks up the alias of
+    // every item and join column.
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 }  // namespace sql

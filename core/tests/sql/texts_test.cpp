@@ -22,6 +22,15 @@ TEST(Aliases, NumberedByTheUnionCounterAndOrderedAsText) {
     EXPECT_EQ(order,
               (std::vector<std::string>{"WOW21", "WOW210", "WOW211", "WOW22", "WOW23", "WOW24",
                                         "WOW25", "WOW26", "WOW27", "WOW28", "WOW29"}));
+    // Taking a key out leaves the others where they were found.
+    EXPECT_TRUE(map.Remove("T3"));
+    EXPECT_FALSE(map.Remove("T3"));
+    EXPECT_FALSE(map.Contains("T3"));
+    EXPECT_EQ(map.Lookup("T3"), "");
+    EXPECT_EQ(map.Lookup("T4"), "WOW25");
+    EXPECT_EQ(map.Lookup("T10"), "WOW211");
+    EXPECT_EQ(map.Add("T9"), "WOW210");
+    EXPECT_EQ(map.FindByAlias("WOW211")->first, "T10");
 }
 
 }  // namespace

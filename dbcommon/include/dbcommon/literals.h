@@ -11,6 +11,8 @@ namespace sql {
 // The text with every occurrence of quote (one character or more) written
 // twice.
 std::string Doubled(std::string_view text, std::string_view quote);
+// The same appended to out.
+void AppendDoubled(std::string& out, std::string_view text, std::string_view quote);
 inline std::string DoubledChar(std::string_view text, char quote) {
     return Doubled(text, std::string_view(&quote, 1));
 }

@@ -75,8 +75,8 @@ BENCHMARK(BM_ImportClashingCommands)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-// The floor: each name tried against a hash set of the names, then the
-// command added.
+// The floor: each name tried against a hash set of the names, then a new
+// command of that name added.
 void BM_NumberingFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -98,11 +98,14 @@ void BM_NumberingFloor(benchmark::State& state) {
                 name = base + "_" + std::to_string(counter);
             }
             names.insert(name);
-            ComPtr<IDispatch> made;
-            target->NewCommand(made.put());
-            made.As<ICommandInfo>()->put_CommandName(BSTR(name));
+            // Named before it joins the file, as an imported command is: a
+            // command of the file renamed makes the file index its names
+            // again, which no import does.
+            ComPtr<ICommandInfo> command;
+            CoCreateInstance(CLSID_CommandInfo, &command);
+            command->put_CommandName(BSTR(name));
             LONG added = FALSE;
-            target->AddCommand(made.get(), &added);
+            target->AddCommand(command.get(), &added);
         }
     }
     state.SetItemsProcessed(state.iterations() * n);
