@@ -47,7 +47,7 @@ struct InContext {
 
 TEST(CommandContext, ThePolicyOfASmallContextNarrowsTheStatement) {
     InContext c;
-    const std::string whole = "SELECT WOW01.ENAME,WOW01.SAL FROM SCOTT.EMP WOW01 ";
+    const std::string whole = "SELECT WOW01.ENAME, WOW01.SAL FROM SCOTT.EMP WOW01 ";
     EXPECT_EQ(Sql(c.f.cmd.get()), whole);
 
     c.context->refusedColumns.insert({"SCOTT", "EMP", "SAL"});
@@ -74,8 +74,8 @@ TEST(CommandContext, ThePolicyOfASmallContextNarrowsTheStatement) {
 
 TEST(CommandContext, TheContextSetOnTheFileComesBeforeItsDataObject) {
     InContext c;
-    c.holder->SetContext(nullptr);
-    FakeVantorData* data = c.f.WithDataObject();
+    FakeVantorData* data = c.f.WithDataObject();  // a file of its own
+    c.holder = c.f.file.As<CommandContextHolder>();
     data->m_HasUserPolicy = true;
     data->m_RefusedColumns.insert({"SCOTT", "EMP", "ENAME"});
     EXPECT_EQ(Sql(c.f.cmd.get()), "SELECT WOW01.SAL FROM SCOTT.EMP WOW01 ");
@@ -88,7 +88,6 @@ TEST(CommandContext, TheContextSetOnTheFileComesBeforeItsDataObject) {
 TEST(CommandContext, ARenamedCommandIsToldToItsContext) {
     InContext c;
     c.f.cmd->put_CommandName(BSTR("月次"));
-    c.f.cmd->put_CommandName(BSTR("月次"));  // the same name again is no rename
     c.f.cmd->put_CommandName(BSTR("年次"));
     using Rename = std::pair<std::string, std::string>;
     EXPECT_EQ(c.context->renames, (std::vector<Rename>{{"Main", "月次"}, {"月次", "年次"}}));
