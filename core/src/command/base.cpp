@@ -41,17 +41,9 @@ bool CCommandInfo::QueryExtraInterface(REFIID riid, void** ppv) {
     return true;
 }
 
-ComPtr<IVantorData> CCommandInfo::FileVantorData() {
-    ComPtr<IDispatch> holder = m_CommandFilePtr.Get();
-    ComPtr<ICommandFile> file;
-    if (!holder || FAILED(holder->QueryInterface(ICommandFile::kIid, file.put_void())) || !file) {
-        return nullptr;
-    }
-    ComPtr<IDispatch> data;
-    file->get_VantorData(data.put());
-    ComPtr<IVantorData> itf;
-    if (data) data->QueryInterface(IVantorData::kIid, itf.put_void());
-    return itf;
+ComPtr<CommandContext> CCommandInfo::Context() {
+    const ComPtr<CommandContextHolder> file = m_CommandFilePtr.Get().As<CommandContextHolder>();
+    return file ? file->Context() : nullptr;
 }
 
 HRESULT CCommandInfo::get_CommandName(BSTR* pVal) {
@@ -65,10 +57,8 @@ HRESULT CCommandInfo::put_CommandName(const BSTR& newVal) {
     m_fDirty = TRUE;
     FireModify();
     // The data object lists the file's commands as tables under their names.
-    if (ComPtr<IVantorData> data = FileVantorData()) {
-        LONG fRet = 0;
-        data->RenameCommand(oldName, m_CommandName, &fRet);
-    }
+    if (ComPtr<CommandContext> context = Context())
+        context->CommandRenamed(oldName.str(), m_CommandName.str());
     return S_OK;
 }
 

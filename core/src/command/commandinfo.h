@@ -6,15 +6,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/columncondition.h"
 #include "core/columninfo.h"
+#include "core/commandcontext.h"
 #include "core/commandinfo.h"
 #include "core/excelform.h"
 #include "core/forminfo.h"
 #include "core/tableinfo.h"
-#include "core/vantordata.h"
 #include "frame/object.h"
 #include "frame/ptrarray.h"
 #include "sql/dialect.h"
@@ -51,7 +52,8 @@ class CommandNameListener {
 class CCommandInfo final
     : public frame::Object<CCommandInfo, ICommandInfo, frame::ErrorInfo<ICommandInfo>,
                            frame::PersistStorageOf<CCommandInfo>,
-                           frame::Events<CCommandInfo, DIID__ICommandInfoEvents>> {
+                           frame::Events<CCommandInfo, DIID__ICommandInfoEvents>,
+                           CommandStatements> {
   public:
     static constexpr const CLSID& kClsid = CLSID_CommandInfo;
     static constexpr const char* kProgId = "TOLQ.CommandInfo.1";
@@ -158,8 +160,8 @@ class CCommandInfo final
     bool NeedsSave() {
         return m_SaveFlag != 0 || IsDirtyDeep();
     }
-    // The data object of the command file that holds this command, if any.
-    ComPtr<IVantorData> FileVantorData();
+    // The context of the command file that holds this command, if any.
+    ComPtr<CommandContext> Context();
     // The collections of "Contents" after the header part, each from its
     // stream or storage (files from 0x704) or its numbered sub-storages.
     HRESULT LoadBody(IStorage* stg, IStream* contents, SHORT version);
@@ -226,18 +228,30 @@ class CCommandInfo final
     // builders (sql/) --
     // The dialect of the command's kinds and quote character.
     sql::Dialect MakeDialect() const;
-    // What the builders read of the command, taken from its objects now.
-    std::shared_ptr<sql::Command> TakeSnapshot();
+    // What the builders read of the command, taken from its objects now;
+    // the entered values given, or the command's own.
+    std::shared_ptr<sql::Command> TakeSnapshot(const std::vector<BSTR>* entered = nullptr);
     // Writes what a generation left for the command into its fields and
-    // condition objects.
-    void WriteBack(const sql::Result& result);
+    // condition objects; ownEntered: the command's entered values were used.
+    void WriteBack(const sql::Result& result, bool ownEntered = true);
     // GetSQL and GetSQL2 inside a generation already under way (the guard
     // knows the commands being generated), the statement built with the
     // given command file.
     sql::Result GenerateSelect(SHORT nFlag, LONG fUpdate, IDispatch* commandFile,
                                sql::CycleGuard& guard);
+    // entered: values for this statement in place of the command's own,
+    // which it then neither reads nor changes.
     sql::Result GenerateStatement(SHORT nFlag, LONG fUpdate, IDispatch* commandFile,
-                                  sql::CycleGuard& guard);
+                                  sql::CycleGuard& guard,
+                                  const std::vector<BSTR>* entered = nullptr);
+    BSTR StatementWith(SHORT form, LONG forUpdate, IDispatch* commandFile,
+                       const BSTR& values) override;
+    BSTR StatementWith(SHORT form, LONG forUpdate, IDispatch* commandFile,
+                       const std::vector<BSTR>& entered);
+    // The entered values, which the command gives up (ClearVariableItem).
+    std::vector<BSTR> TakeVariableItems() {
+        return std::exchange(m_VariableItems, {});
+    }
     // ClearConditionHistory, through the commands it uses, each once.
     void ClearHistory(IDispatch* commandFile, sql::CycleGuard& guard);
     // 0, or the check code of the last statement (sql::CheckCode): an entered
@@ -250,6 +264,9 @@ class CCommandInfo final
     BSTR FormatParameter(const BSTR& param);
     // A list of variable texts joined with one TAB between entries.
     static BSTR JoinVariableTexts(const std::vector<BSTR>& list);
+    // The entered values of a text of them: every piece ended by a TAB, an
+    // empty one too; the piece after the last TAB when it holds something.
+    static std::vector<BSTR> SplitVariableTexts(std::string_view text);
     // Writes value at place index of list, first filling it with empty texts.
     static void StoreVariableText(std::vector<BSTR>& list, std::size_t index, const BSTR& value);
     // A variable condition of the command and its variable ordinal.

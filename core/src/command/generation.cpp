@@ -23,7 +23,7 @@ sql::Dialect CCommandInfo::MakeDialect() const {
     return sql::Dialect(m_DBKind, m_RDBKind, m_DBMSKind, m_ServerRDB, m_QuoteChar.str());
 }
 
-void CCommandInfo::WriteBack(const sql::Result& result) {
+void CCommandInfo::WriteBack(const sql::Result& result, bool ownEntered) {
     if (result.checkWritten) m_ConditionCheck = result.check;
     if (result.groupFlag) m_GroupFlag = *result.groupFlag;
     if (result.historyEntry) m_ConditionHistory.emplace_back(*result.historyEntry);
@@ -32,7 +32,9 @@ void CCommandInfo::WriteBack(const sql::Result& result) {
         for (const sql::NullableText& item : *result.savedVariableItems)
             m_SavedVariableItems.push_back(FromNullable(item));
     }
-    while (m_VariableItems.size() < result.variableItemCount) m_VariableItems.emplace_back("");
+    if (ownEntered) {
+        while (m_VariableItems.size() < result.variableItemCount) m_VariableItems.emplace_back("");
+    }
     for (const sql::Result::Display& display : result.displays)
         StoreVariableText(m_VariableDisplays, display.index, BSTR(display.text));
     for (const sql::Result::LastCondition& last : result.lastConditions) {
@@ -57,14 +59,26 @@ sql::Result CCommandInfo::GenerateSelect(SHORT nFlag, LONG fUpdate, IDispatch* c
 }
 
 sql::Result CCommandInfo::GenerateStatement(SHORT nFlag, LONG fUpdate, IDispatch* commandFile,
-                                            sql::CycleGuard& guard) {
+                                            sql::CycleGuard& guard,
+                                            const std::vector<BSTR>* entered) {
     CommandResolver resolver(*this, commandFile);
-    const std::shared_ptr<sql::Command> snapshot = TakeSnapshot();
+    const std::shared_ptr<sql::Command> snapshot = TakeSnapshot(entered);
     sql::Result result;
     sql::GenerateStatement(MakeDialect(), *snapshot, resolver, guard, nFlag, fUpdate,
                            commandFile != nullptr, resolver.HasCommandFile(), result);
-    WriteBack(result);
+    WriteBack(result, entered == nullptr);
     return result;
+}
+
+BSTR CCommandInfo::StatementWith(SHORT form, LONG forUpdate, IDispatch* commandFile,
+                                 const BSTR& values) {
+    return StatementWith(form, forUpdate, commandFile, SplitVariableTexts(values.view()));
+}
+
+BSTR CCommandInfo::StatementWith(SHORT form, LONG forUpdate, IDispatch* commandFile,
+                                 const std::vector<BSTR>& entered) {
+    sql::CycleGuard guard;
+    return FromNullable(GenerateStatement(form, forUpdate, commandFile, guard, &entered).sql);
 }
 
 HRESULT CCommandInfo::GetSQL(SHORT nFlag, LONG fUpdate, BSTR* pbstrSQL) {

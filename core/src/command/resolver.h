@@ -1,16 +1,15 @@
 #pragma once
 // The statement builders' view of what lies outside a command: the command
-// file it is generated with (other commands), the file's data object
-// (options and the user's policy) and the catalog's column lists of the
-// command's tables.
+// file it is generated with (other commands), the file's context (options
+// and the user's policy) and the column lists of the command's tables.
 #include <map>
 #include <memory>
 #include <string>
 
 #include "command/commandinfo.h"
 #include "core/columncondition.h"
+#include "core/commandcontext.h"
 #include "core/commandfile.h"
-#include "core/vantordata.h"
 #include "sql/generation.h"
 
 // A condition object as the snapshot holds it; position is its index within
@@ -24,7 +23,7 @@ class CommandResolver final : public sql::Resolver {
     CommandResolver(CCommandInfo& command, IDispatch* commandFile);
 
     bool HasCommandFile() const override { return file_ != nullptr; }
-    bool HasDataObject() const override { return data_ != nullptr; }
+    bool HasDataObject() const override { return context_ != nullptr; }
     bool OuterJoinCondition() override;
     bool OuterJoinSql92() override;
     bool UseDefaultValue() override;
@@ -48,7 +47,7 @@ class CommandResolver final : public sql::Resolver {
     CCommandInfo& command_;
     ComPtr<IDispatch> fileDispatch_;
     ComPtr<ICommandFile> file_;
-    ComPtr<IVantorData> data_;
+    ComPtr<CommandContext> context_;
     std::map<LONG, sql::TableColumns> columns_;
     std::map<const void*, ComPtr<ICommandInfo>> found_;
 };

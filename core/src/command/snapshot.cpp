@@ -92,7 +92,7 @@ sql::Condition ReadCondition(IColumnCondition* condition, LONG position) {
     return c;
 }
 
-std::shared_ptr<sql::Command> CCommandInfo::TakeSnapshot() {
+std::shared_ptr<sql::Command> CCommandInfo::TakeSnapshot(const std::vector<BSTR>* entered) {
     auto c = std::make_shared<sql::Command>();
     c->identity = this;
     c->name = m_CommandName.str();
@@ -126,7 +126,7 @@ std::shared_ptr<sql::Command> CCommandInfo::TakeSnapshot() {
     c->orderBy = Nullable(m_OrderBy);
     for (const BSTR& entry : m_ConditionHistory) c->conditionHistory.push_back(entry.str());
     c->useConditionHistory = m_UseConditionHistory;
-    c->variableItems = NullableList(m_VariableItems);
+    c->variableItems = NullableList(entered ? *entered : m_VariableItems);
     c->savedVariableItems = NullableList(m_SavedVariableItems);
     return c;
 }
@@ -137,73 +137,49 @@ CommandResolver::CommandResolver(CCommandInfo& command, IDispatch* commandFile)
     : command_(command), fileDispatch_(commandFile) {
     file_ = fileDispatch_.As<ICommandFile>();
     if (!file_) return;
-    ComPtr<IDispatch> data;
-    file_->get_VantorData(data.put());
-    data_ = data.As<IVantorData>();
+    if (ComPtr<CommandContextHolder> holder = fileDispatch_.As<CommandContextHolder>())
+        context_ = holder->Context();
 }
 
+// Without a context: no outer-join options, default values used, every
+// table and column usable, no name taken as a column name, no fixed
+// conditions.
 bool CommandResolver::OuterJoinCondition() {
-    LONG value = 0;
-    if (data_) data_->get_OuterJoinCondition(&value);
-    return value != 0;
+    return context_ && context_->OuterJoinCondition();
 }
 
 bool CommandResolver::OuterJoinSql92() {
-    LONG value = 0;
-    if (data_) data_->get_OuterJoinSQL92(&value);
-    return value != 0;
+    return context_ && context_->OuterJoinSql92();
 }
 
 bool CommandResolver::UseDefaultValue() {
-    if (!data_) return true;
-    LONG use = 1;
-    data_->get_UseDefaultValue(&use);
-    return use != 0;
+    return !context_ || context_->UseDefaultValue();
 }
 
 std::string CommandResolver::DataCommandOwnerName() {
-    BSTR owner;
-    if (data_) data_->get_CommandOwnerName(&owner);
-    return owner.str();
+    return context_ ? context_->CommandOwnerName() : std::string();
 }
 
 bool CommandResolver::IsUseable(const std::string& owner, const std::string& table) {
-    LONG allowed = 1;
-    if (data_) data_->IsUseable(BSTR(owner), BSTR(table), &allowed);
-    return allowed != 0;
+    return !context_ || context_->MayUseTable(owner, table);
 }
 
 bool CommandResolver::IsUseableColumn(const std::string& owner, const std::string& table,
                                       const std::string& column) {
-    LONG allowed = 1;
-    if (data_) data_->IsUseableColumn(BSTR(owner), BSTR(table), BSTR(column), &allowed);
-    return allowed != 0;
+    return !context_ || context_->MayUseColumn(owner, table, column);
 }
 
 bool CommandResolver::AcceptsColumnName(const std::string& name) {
-    LONG accepted = 0;
-    if (data_) data_->CheckRDANameLength(BSTR(name), &accepted);
-    return accepted != 0;
+    return context_ && context_->AcceptsColumnName(name);
 }
 
 std::vector<sql::PolicyCondition> CommandResolver::AliasConditions(const std::string& owner,
                                                                    const std::string& table) {
     std::vector<sql::PolicyCondition> conditions;
-    if (!data_) return conditions;
-    LONG count = 0;
-    data_->GetAliasConditionNum(BSTR(owner), BSTR(table), &count);
-    for (LONG i = 0; i < count; ++i) {
-        BSTR column, param;
-        SHORT type = 0;
-        sql::PolicyCondition c;
-        LONG valid = 0;
-        data_->GetAliasConditionInfo(BSTR(owner), BSTR(table), i, &column, &type, &c.andOr, &c.code,
-                                     &param, &c.open, &c.close, &valid);
-        c.column = column.str();
-        c.type = static_cast<DATA_TYPE>(type);
-        c.param = param.str();
-        c.valid = valid != 0;
-        conditions.push_back(std::move(c));
+    if (!context_) return conditions;
+    for (FixedCondition& f : context_->AliasConditions(owner, table)) {
+        conditions.push_back({std::move(f.column), f.type, f.andOr, f.code, std::move(f.param),
+                              f.open, f.close, f.valid});
     }
     return conditions;
 }

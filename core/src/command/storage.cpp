@@ -222,7 +222,9 @@ HRESULT CCommandInfo::LoadFromStorage(IStorage* stg) {
     if (read == S_FALSE) return S_OK;  // the stream ends before the quote character
     if (m_QuoteChar.is_null()) {
         // Files of some releases leave it out: the connected database knows it.
-        if (ComPtr<IVantorData> data = FileVantorData()) data->get_QuoteChar(&m_QuoteChar);
+        if (ComPtr<CommandContext> context = Context()) {
+            if (std::optional<std::string> quote = context->QuoteChar()) m_QuoteChar = BSTR(*quote);
+        }
         if (m_QuoteChar.is_null()) m_QuoteChar = BSTR(m_DBKind == DB_FUJITSU ? "" : "\"");
     }
     const BSTR oldName = m_CommandName;

@@ -129,13 +129,8 @@ HRESULT CCommandInfo::AddTable(LONG lInsIndex, IDispatch* pDispatch, LONG* plInd
 LONG CCommandInfo::AddAutomaticJoin(LONG tableNo) {
     const AutomaticJoinSettings settings = ReadAutomaticJoinSettings();
     if (!settings.enabled) return 0;
-    if (ComPtr<IDispatch> data = FileVantorData()) {
-        ComPtr<IVantorData> vantor;
-        if (SUCCEEDED(data.As(&vantor)) && vantor) {
-            LONG on = 1;
-            vantor->get_AutomaticJoin(&on);
-            if (on == 0) return 0;
-        }
+    if (ComPtr<CommandContext> context = Context()) {
+        if (!context->AutomaticJoin()) return 0;
     }
     ITableInfo* added = TableAt(tableNo);
     if (!added) return 0;

@@ -1,8 +1,6 @@
 // Union queries and the lookup of a command's tables.
 #include "command/commandinfo.h"
 #include "core/commandfile.h"
-#include "core/ownerinfo.h"
-#include "core/vantordata.h"
 #include "frame/children.h"
 
 HRESULT CCommandInfo::GetUnionParamNum(LONG* plColumnNum) {
@@ -126,9 +124,7 @@ HRESULT CCommandInfo::ReloadTable(LONG* pfRet) {
     if (ComPtr<IDispatch> held = m_CommandFilePtr.Get()) file = held.As<ICommandFile>();
     if (file) {
         result = 1;
-        ComPtr<IDispatch> data;
-        file->get_VantorData(data.put());
-        auto vantor = data.As<IVantorData>();
+        const ComPtr<CommandContext> context = Context();
         for (ITableInfo* table : m_Tables) {
             if (!table) continue;
             LONG fRemoved = 0;
@@ -146,17 +142,11 @@ HRESULT CCommandInfo::ReloadTable(LONG* pfRet) {
                     cmd->CreateCommandTable(made.put());
                     source = made.As<ITableInfo>();
                 }
-            } else if (vantor) {
+            } else if (context) {
                 BSTR ownerName, explanation;
                 table->get_OwnerName(&ownerName);
                 table->get_Explanation(&explanation);
-                ComPtr<IDispatch> ownerItem;
-                vantor->GetOwner(ownerName, ownerItem.put());
-                if (auto owner = ownerItem.As<IOwnerInfo>()) {
-                    ComPtr<IDispatch> found;
-                    owner->GetTable(explanation, found.put());
-                    source = found.As<ITableInfo>();
-                }
+                source = context->CatalogTable(ownerName.str(), explanation.str());
             }
             if (!source || !CopyColumns(source.get(), table)) result = 0;
         }

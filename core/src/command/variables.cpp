@@ -22,26 +22,24 @@ void CCommandInfo::StoreVariableText(std::vector<BSTR>& list, std::size_t index,
     list[index] = value;
 }
 
-HRESULT CCommandInfo::SetVariableItem(const BSTR& bstrVariable) {
-    m_LastVariableItems = m_VariableItems;
-    m_VariableItems.clear();
-    // Every piece ended by a TAB counts, an empty one too; the piece after
-    // the last TAB only when it holds something. Pieces are kept whole.
-    std::string_view text = bstrVariable.view();
+std::vector<BSTR> CCommandInfo::SplitVariableTexts(std::string_view text) {
+    std::vector<BSTR> pieces;
     std::size_t start = 0;
     for (;;) {
         std::size_t tab = text.find('\t', start);
         if (tab == std::string_view::npos) break;
-        BSTR piece(text.substr(start, tab - start));
-        m_VariableItems.push_back(piece);
-        m_VariableDisplays.push_back(piece);
+        pieces.emplace_back(text.substr(start, tab - start));
         start = tab + 1;
     }
-    if (start < text.size()) {
-        BSTR piece(text.substr(start));
-        m_VariableItems.push_back(piece);
-        m_VariableDisplays.push_back(piece);
-    }
+    if (start < text.size()) pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+HRESULT CCommandInfo::SetVariableItem(const BSTR& bstrVariable) {
+    m_LastVariableItems = m_VariableItems;
+    m_VariableItems = SplitVariableTexts(bstrVariable.view());
+    m_VariableDisplays.insert(m_VariableDisplays.end(), m_VariableItems.begin(),
+                              m_VariableItems.end());
     return S_OK;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "command/base.h"
+#include "data/datacontext.h"
 #include "frame/registry.h"
 
 namespace {
@@ -100,6 +101,19 @@ HRESULT CCommandFile::get_VantorData(IDispatch** pVal) {
 HRESULT CCommandFile::put_VantorData(IDispatch* newVal) {
     m_VantorData.Set(newVal);
     return S_OK;
+}
+
+ComPtr<CommandContext> CCommandFile::Context() {
+    if (m_Context) return m_Context;
+    const ComPtr<IVantorData> data = VantorData();
+    if (!data) return nullptr;
+    if (ComPtr<CommandContext> own = data.As<CommandContext>()) return own;
+    // A data object of another library answers through its interface.
+    return vdata::DataObjectContext::Over(data.get());
+}
+
+void CCommandFile::SetContext(CommandContext* context) {
+    m_Context = context;
 }
 
 // ---- helpers -----------------------------------------------------------------

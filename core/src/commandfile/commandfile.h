@@ -8,6 +8,7 @@
 #include "catalog/datalink.h"
 #include "command/commandinfo.h"
 #include "commandfile/nameindex.h"
+#include "core/commandcontext.h"
 #include "core/commandfile.h"
 #include "core/vantordata.h"
 #include "frame/object.h"
@@ -16,7 +17,8 @@
 class CCommandFile final
     : public frame::Object<CCommandFile, ICommandFile, frame::ErrorInfo<ICommandFile>,
                            frame::PersistStorageOf<CCommandFile>,
-                           frame::Events<CCommandFile, DIID__ICommandFileEvents>> {
+                           frame::Events<CCommandFile, DIID__ICommandFileEvents>,
+                           CommandContextHolder> {
   public:
     static constexpr const CLSID& kClsid = CLSID_CommandFile;
     static constexpr const char* kProgId = "TOLQ.CommandFile.1";
@@ -56,6 +58,10 @@ class CCommandFile final
     HRESULT put_UpdateTimeOut(SHORT newVal) override;
     HRESULT get_VantorData(IDispatch** pVal) override;
     HRESULT put_VantorData(IDispatch* newVal) override;
+
+    // The context of the commands (commandfile.cpp).
+    ComPtr<CommandContext> Context() override;
+    void SetContext(CommandContext* context) override;
 
     // The command list (commandfile.cpp).
     HRESULT GetCommandNum(LONG* plCommandNum) override;
@@ -124,6 +130,8 @@ class CCommandFile final
 
     // Fields besides the properties.
     catalog::DataLink m_VantorData;
+    // A context set apart from a data object; it holds nothing of the file.
+    ComPtr<CommandContext> m_Context;
     CommandSlots m_Slots;
     // Declared after the list, so that it lets the commands go before they go.
     CommandNameIndex m_NameIndex;

@@ -10,6 +10,7 @@
 #include "api/arrays.h"
 #include "api/binding.h"
 #include "api/fetchstate.h"
+#include "command/commandinfo.h"
 #include "core/guids.h"
 #include "data/columnrecords.h"
 #include "data/resultcolumn.h"
@@ -24,6 +25,17 @@ namespace {
 
 constexpr const char kForcedNoLockValue[] = "ForcedNOLOCK";
 constexpr std::string_view kNoLockClause = " WITH OPTION LOCK_MODE(NO LOCK)";
+
+// The statement of a run. The values entered for it go with this statement
+// alone: the command gives them up before it is built. A command of another
+// library is built from the values set on it.
+BSTR RunStatement(ICommandInfo* command, SHORT form, LONG fUpdate, IDispatch* file) {
+    if (CCommandInfo* impl = CCommandInfo::FromInterface(command))
+        return impl->StatementWith(form, fUpdate, file, impl->TakeVariableItems());
+    BSTR sql;
+    command->GetSQL2(form, fUpdate, file, &sql);
+    return sql;
+}
 
 template <class I>
 ComPtr<I> AsInterface(IUnknown* object) {
@@ -204,8 +216,7 @@ HRESULT CVantorData::QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, L
     const std::vector<ComPtr<IColumnInfo>> copies = ShownColumnCopies(command.get());
     ComPtr<IDispatch> file;
     GetCommandFile(file.put());
-    BSTR sql;
-    command->GetSQL2(0, fUpdate, file.get(), &sql);
+    BSTR sql = RunStatement(command.get(), 0, fUpdate, file.get());
     if (dbKind_ == DB_FUJITSU && !fUpdate && ForcedNoLock()) {
         sql = BSTR(sql.str() + std::string(kNoLockClause));
     }
@@ -341,8 +352,7 @@ HRESULT CVantorData::QueryCount(IDispatch* pDispatch, LONG* plRet) {
     if (!command) return S_OK;
     ComPtr<IDispatch> file;
     GetCommandFile(file.put());
-    BSTR sql;
-    command->GetSQL2(1, 0, file.get(), &sql);
+    BSTR sql = RunStatement(command.get(), 1, 0, file.get());
     LONG grouped = 0;
     command->get_GroupFlag(&grouped);
 

@@ -19,6 +19,7 @@
 #include "core/selectvalue.h"
 #include "core/vantordata.h"
 #include "core/xmlconnection.h"
+#include "data/datacontext.h"
 #include "frame/children.h"
 #include "frame/object.h"
 #include "frame/ptrarray.h"
@@ -34,7 +35,7 @@ namespace vdata {
 
 class CVantorData final
     : public frame::Object<CVantorData, IVantorData, frame::ErrorInfo<IVantorData>,
-                           frame::Events<CVantorData, DIID__IVantorDataEvents>> {
+                           frame::Events<CVantorData, DIID__IVantorDataEvents>, DataContext> {
   public:
     static constexpr const CLSID& kClsid = CLSID_VantorData;
     static constexpr const char* kProgId = "TOLQ.VantorData.1";
@@ -66,6 +67,8 @@ class CVantorData final
   private:
     CVantorData();
     HRESULT Init();
+    // The context of the file's commands is answered by this object.
+    IVantorData* AnsweringData() override { return this; }
 
     // The text of a code: the driver's own for ZAN_ERROR (its fetch may
     // replace the code), the string table's for the others, none for codes

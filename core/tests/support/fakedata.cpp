@@ -265,37 +265,17 @@ HRESULT FakeVantorData::IsUsedAlias(LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT FakeVantorData::GetAliasConditionNum(const BSTR& bstrOwner, const BSTR& bstrTable,
-                                             LONG* plNum) {
-    if (!plNum) return E_POINTER;
-    *plNum = 0;
-    if (!m_AliasSetLoaded) return S_OK;
-    if (auto* list = Lookup(m_AliasConditions, std::pair{bstrOwner.str(), bstrTable.str()})) {
-        *plNum = static_cast<LONG>(list->size());
+std::vector<FixedCondition> FakeVantorData::AliasConditions(const std::string& owner,
+                                                            const std::string& table) {
+    std::vector<FixedCondition> conditions;
+    if (!m_AliasSetLoaded) return conditions;
+    if (auto* list = Lookup(m_AliasConditions, std::pair{owner, table})) {
+        for (const AliasCondition& c : *list) {
+            conditions.push_back({c.column, static_cast<DATA_TYPE>(c.type), c.andOr, c.ope, c.param,
+                                  c.parenthesis1, c.parenthesis2, true});
+        }
     }
-    return S_OK;
-}
-
-HRESULT FakeVantorData::GetAliasConditionInfo(const BSTR& bstrOwner, const BSTR& bstrTable,
-                                              LONG lPos, BSTR* pbstrColumn, SHORT* psType,
-                                              SHORT* psAndOr, SHORT* psOpe, BSTR* pbstrAliasParam,
-                                              SHORT* psParenthesis1, SHORT* psParenthesis2,
-                                              LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = 0;
-    if (!m_AliasSetLoaded) return S_OK;
-    auto* list = Lookup(m_AliasConditions, std::pair{bstrOwner.str(), bstrTable.str()});
-    if (!list || lPos < 0 || static_cast<std::size_t>(lPos) >= list->size()) return S_OK;
-    const AliasCondition& c = (*list)[static_cast<std::size_t>(lPos)];
-    if (pbstrColumn) *pbstrColumn = BSTR(c.column);
-    if (psType) *psType = c.type;
-    if (psAndOr) *psAndOr = c.andOr;
-    if (psOpe) *psOpe = c.ope;
-    if (pbstrAliasParam) *pbstrAliasParam = BSTR(c.param);
-    if (psParenthesis1) *psParenthesis1 = c.parenthesis1;
-    if (psParenthesis2) *psParenthesis2 = c.parenthesis2;
-    *pfRet = 1;
-    return S_OK;
+    return conditions;
 }
 
 // The owner of the commands used as tables: named like CommandOwnerName,

@@ -17,6 +17,7 @@
 
 #include "core/ownerinfo.h"
 #include "core/vantordata.h"
+#include "data/datacontext.h"
 #include "frame/object.h"
 #include "frame/ptrarray.h"
 
@@ -53,7 +54,8 @@ struct AliasCondition {
     SHORT parenthesis2 = 0;
 };
 
-class FakeVantorData final : public frame::Object<FakeVantorData, VantorDataStubs> {
+class FakeVantorData final
+    : public frame::Object<FakeVantorData, VantorDataStubs, vdata::DataContext> {
   public:
     static ComPtr<FakeVantorData> Make() { return MakeComObject<FakeVantorData>(); }
     FakeVantorData();
@@ -165,20 +167,21 @@ class FakeVantorData final : public frame::Object<FakeVantorData, VantorDataStub
     HRESULT IsUseableColumn(const BSTR& bstrOwner, const BSTR& bstrTable, const BSTR& bstrColumn,
                             LONG* pfRet) override;
     HRESULT IsHiddenSchema(const BSTR& bstrSchema, LONG* pfRet) override;
-    HRESULT GetAliasConditionNum(const BSTR& bstrOwner, const BSTR& bstrTable,
-                                 LONG* plNum) override;
-    HRESULT GetAliasConditionInfo(const BSTR& bstrOwner, const BSTR& bstrTable, LONG lPos,
-                                  BSTR* pbstrColumn, SHORT* psType, SHORT* psAndOr, SHORT* psOpe,
-                                  BSTR* pbstrAliasParam, SHORT* psParenthesis1,
-                                  SHORT* psParenthesis2, LONG* pfRet) override;
     HRESULT IsUsedAlias(LONG* pfRet) override;
     HRESULT GetAliasColumnSetting(const BSTR& bstrOwner, const BSTR& bstrTable,
                                   const BSTR& bstrColumn, BSTR* pbstrColumnSetting) override;
+
+    // The fixed conditions are asked by commands only, through their context.
+    std::vector<FixedCondition> AliasConditions(const std::string& owner,
+                                                const std::string& table) override;
 
     // IQorApi is answered with the API object.
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
   private:
+    IVantorData* AnsweringData() override {
+        return this;
+    }
     bool PolicyApplies() const {
         return m_HasUserPolicy && m_PolicyOn;
     }

@@ -75,24 +75,14 @@ TEST(FakeVantorData, PolicyAndAliases) {
     EXPECT_EQ(yes, 1);
 
     data->m_AliasConditions[{"S", "T"}] = {AliasCondition{"C", TYPE_NUM, 1, 3, "10", 1, 0}};
-    LONG n = -1;
-    data->GetAliasConditionNum(BSTR("S"), BSTR("T"), &n);
-    EXPECT_EQ(n, 0);  // no alias set loaded
+    EXPECT_TRUE(data->AliasConditions("S", "T").empty());  // no alias set loaded
     data->m_AliasSetLoaded = true;
-    data->GetAliasConditionNum(BSTR("S"), BSTR("T"), &n);
-    EXPECT_EQ(n, 1);
-    BSTR column, param;
-    SHORT type = 0, andOr = 0, ope = 0, p1 = 0, p2 = 0;
-    LONG ok = 0;
-    data->GetAliasConditionInfo(BSTR("S"), BSTR("T"), 0, &column, &type, &andOr, &ope, &param, &p1,
-                                &p2, &ok);
-    EXPECT_EQ(ok, 1);
-    EXPECT_EQ(column, BSTR("C"));
-    EXPECT_EQ(ope, 3);
-    EXPECT_EQ(param, BSTR("10"));
-    data->GetAliasConditionInfo(BSTR("S"), BSTR("T"), 1, &column, &type, &andOr, &ope, &param, &p1,
-                                &p2, &ok);
-    EXPECT_EQ(ok, 0);
+    const std::vector<FixedCondition> fixed = data->AliasConditions("S", "T");
+    ASSERT_EQ(fixed.size(), 1u);
+    EXPECT_EQ(fixed[0].column, "C");
+    EXPECT_EQ(fixed[0].code, 3);
+    EXPECT_EQ(fixed[0].param, "10");
+    EXPECT_TRUE(fixed[0].valid);
 }
 
 TEST(FakeVantorData, TheApiObjectAndTheCommandOwner) {

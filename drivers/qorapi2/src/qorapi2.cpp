@@ -10,6 +10,7 @@
 #include "com/classtable.h"
 #include "core/columninfo.h"
 #include "core/columnsetting.h"
+#include "core/commandcontext.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
 #include "core/datatypes.h"
@@ -36,13 +37,12 @@ constexpr SHORT kCountForm = 1;
 // then the functions from 5.
 constexpr SHORT kFirstFunctionCode = 4;
 
-// A command file opened for reading, with the driver's context in place of
-// the data object. The context is taken off again when the file closes, so
-// that the two do not keep each other.
+// A command file opened for reading, its commands built in the driver's
+// context; there is no data object.
 class OpenFile {
   public:
     ~OpenFile() {
-        if (file) file->put_VantorData(nullptr);
+        if (holder) holder->SetContext(nullptr);
     }
 
     std::int32_t Open(const zan::DriverTraits& driver, const char* path, const char* quote) {
@@ -66,13 +66,14 @@ class OpenFile {
         DB_KIND stored = DB_NONE;
         file->get_DBKind(&stored);
         if (stored != driver.kind) return ZAN_NOT_COMFILE;
-        context = qorapi2::DriverContext::Make(driver.kind, quote ? quote : "");
-        file->put_VantorData(static_cast<IVantorData*>(context.get()));
+        holder = file.As<CommandContextHolder>();
+        if (!holder) return ZAN_NO_MEMORY;
+        holder->SetContext(qorapi2::DriverContext::Make(driver.kind, quote ? quote : "").get());
         return ZAN_OK;
     }
 
     ComPtr<ICommandFile> file;
-    ComPtr<qorapi2::DriverContext> context;
+    ComPtr<CommandContextHolder> holder;
 };
 
 char* Duplicate(const std::string& text) {
@@ -152,13 +153,15 @@ std::int32_t Read(std::int32_t driverCode, std::int32_t queryKind, const char* p
 
     COMMAND_KIND kind = ZAN_COM_AUTO;
     info->get_CommandKind(&kind);
-    if (values) info->SetVariableItem(BSTR(values));
+    ComPtr<CommandStatements> statements = info.As<CommandStatements>();
+    if (!statements) return ZAN_COM_NOTFOUND;
     const bool table = kind == ZAN_COM_AUTO;
     const bool count = table && queryKind == ZAN_QUERY_COUNT;
     const LONG lock = table && queryKind == ZAN_QUERY_DATA_LOCK ? 1 : 0;
-    BSTR sql;
     IDispatch* fileDispatch = static_cast<ICommandFile*>(open.file.get());
-    info->GetSQL2(count ? kCountForm : kRowForm, lock, fileDispatch, &sql);
+    // The values go with this statement alone, not onto the command.
+    const BSTR sql = statements->StatementWith(count ? kCountForm : kRowForm, lock, fileDispatch,
+                                               BSTR(values ? values : ""));
     // No statement: the command cannot be built, or a run-time value was
     // refused.
     if (sql.empty()) return ZAN_NO_MEMORY;
