@@ -238,8 +238,6 @@ class CCommandInfo final
                                sql::CycleGuard& guard);
     sql::Result GenerateStatement(SHORT nFlag, LONG fUpdate, IDispatch* commandFile,
                                   sql::CycleGuard& guard);
-    // ClearConditionHistory, through the commands it uses, each once.
-    void ClearHistory(IDispatch* commandFile, sql::CycleGuard& guard);
     // 0, or the check code of the last statement (sql::CheckCode): an entered
     // variable value that is no literal of its place, a command that reaches
     // itself again, a union member that names no command.
