@@ -1,5 +1,8 @@
 #include "datatest.h"
 
+#include <filesystem>
+#include <sstream>
+
 #include "com/classtable.h"
 #include "core/guids.h"
 
@@ -68,6 +71,17 @@ std::vector<std::string> DataTest::shown() const {
         texts.push_back(m.text);
     }
     return texts;
+}
+
+RealModulesTest::RealModulesTest() {
+    apitest::SetDriverFolder(std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace datatest

@@ -8,6 +8,7 @@
 #include "apitest.h"
 #include "core/logoninfo.h"
 #include "core/vantordata.h"
+#include "testsupport/tempfolder.h"
 
 namespace datatest {
 
@@ -44,5 +45,16 @@ class DataTest : public apitest::ApiTest {
     // The texts of the message boxes shown so far.
     std::vector<std::string> shown() const;
 };
+
+// The fixture over the driver modules the build made (the DB2 module serves
+// the ODBC kind) in place of the test modules, with a folder for databases.
+class RealModulesTest : public DataTest {
+  protected:
+    RealModulesTest();
+    testsupport::TempFolder folder_;
+};
+
+// A database shell's answer, one record a line.
+std::vector<std::string> Lines(const std::string& text);
 
 }  // namespace datatest
