@@ -1,7 +1,6 @@
 #include "datatest.h"
 
 #include <filesystem>
-#include <sstream>
 
 #include "com/classtable.h"
 #include "core/guids.h"
@@ -75,13 +74,6 @@ std::vector<std::string> DataTest::shown() const {
 
 RealModulesTest::RealModulesTest() {
     apitest::SetDriverFolder(std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 }  // namespace datatest

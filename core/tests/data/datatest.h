@@ -54,7 +54,4 @@ class RealModulesTest : public DataTest {
     testsupport::TempFolder folder_;
 };
 
-// A database shell's answer, one record a line.
-std::vector<std::string> Lines(const std::string& text);
-
 }  // namespace datatest

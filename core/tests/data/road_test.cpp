@@ -6,10 +6,12 @@
 #include "datasource.h"
 #include "datatest.h"
 #include "storage/storage.h"
+#include "textlines.h"
 
 namespace {
 
 using namespace datatest;
+using coretest::Lines;
 using coretest::QueryAs;
 using db2test::Kind;
 

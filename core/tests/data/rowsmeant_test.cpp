@@ -8,10 +8,12 @@
 #include "core/columncondition.h"
 #include "datasource.h"
 #include "datatest.h"
+#include "textlines.h"
 
 namespace {
 
 using namespace datatest;
+using coretest::Lines;
 using db2test::Kind;
 
 class RowsMeant : public RealModulesTest, public ::testing::WithParamInterface<Kind> {
