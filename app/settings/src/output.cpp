@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <type_traits>
 
 namespace app {
 
@@ -32,27 +31,26 @@ OUTPUT_KIND K(int v) {
     return static_cast<OUTPUT_KIND>(v);
 }
 
-template <class S>
-constexpr bool kIsRecord = std::is_same_v<S, COutputInfo>;
+// Each conversion takes the shared values and the record's own (null for
+// the profile's defaults).
+using Record = const COutputRecordFields*;
 
-template <class S>
-HRESULT PutDisplay(const S& s, IOutputInfo* o) {
+HRESULT PutDisplay(const COutputFields& s, Record r, IOutputInfo* o) {
     Calls calls(o);
     calls([&] { return o->put_Kind(K(kOutputDisplay)); })(
         [&] { return o->put_Detail(K(s.display)); });
-    if constexpr (kIsRecord<S>) calls([&] { return o->put_FormName(BSTR(s.formName)); });
+    if (r) calls([&] { return o->put_FormName(BSTR(r->formName)); });
     return calls.Result();
 }
 
-template <class S>
-HRESULT PutApplication(const S& s, IOutputInfo* o) {
+HRESULT PutApplication(const COutputFields& s, Record r, IOutputInfo* o) {
     Calls calls(o);
     calls([&] { return o->put_Kind(K(kOutputApplication)); })([&] {
         return o->put_Detail(K(s.app));
     })([&] { return o->put_ExcelStringData(s.excelStringData); });
-    if constexpr (kIsRecord<S>) {
-        calls([&] { return o->put_ExcelForm(s.excelForm); })(
-            [&] { return o->put_ExcelFormName(BSTR(s.excelFormName)); });
+    if (r) {
+        calls([&] { return o->put_ExcelForm(r->excelForm); })(
+            [&] { return o->put_ExcelFormName(BSTR(r->excelFormName)); });
     }
     calls([&] { return o->put_BrowserKind(K(s.browserKind)); })([&] {
         return o->put_UserApp(BSTR(s.userApp));
@@ -61,38 +59,22 @@ HRESULT PutApplication(const S& s, IOutputInfo* o) {
     return calls.Result();
 }
 
-template <class S>
-HRESULT PutFile(const S& s, IOutputInfo* o) {
+HRESULT PutFile(const COutputFields& s, Record r, IOutputInfo* o) {
     Calls calls(o);
     calls([&] { return o->put_Kind(K(kOutputFile)); })([&] { return o->put_Detail(K(s.file)); })(
         [&] { return o->put_FileName(BSTR(s.fileName)); })([&] {
         return o->put_ColumnName(s.fileShowColumnName);
     })([&] { return o->put_Append(s.fileAppend); });
-    if constexpr (kIsRecord<S>) calls([&] { return o->put_ZeroSuppress(s.zeroSuppress); });
+    if (r) calls([&] { return o->put_ZeroSuppress(r->zeroSuppress); });
     return calls.Result();
 }
 
-template <class S>
-HRESULT PutClipboard(const S& s, IOutputInfo* o) {
+HRESULT PutClipboard(const COutputFields& s, IOutputInfo* o) {
     Calls calls(o);
     calls([&] { return o->put_Kind(K(kOutputClipboard)); })([&] {
         return o->put_Detail(K(s.clipboard));
     })([&] { return o->put_ColumnName(s.cpShowColumnName); });
     return calls.Result();
-}
-
-template <class S>
-HRESULT PutTo(const S& s, IOutputInfo* o) {
-    switch (s.kind) {
-        case kOutputApplication:
-            return PutApplication(s, o);
-        case kOutputFile:
-            return PutFile(s, o);
-        case kOutputClipboard:
-            return PutClipboard(s, o);
-        default:  // an unknown destination shows the result
-            return PutDisplay(s, o);
-    }
 }
 
 // Getters that store only on success; a null string becomes empty.
@@ -115,17 +97,15 @@ auto GetInto(IOutputInfo* o, HRESULT (IOutputInfo::*get)(BSTR*), std::string& ou
     };
 }
 
-template <class S>
-HRESULT ReadDisplay(S& s, IOutputInfo* o) {
+HRESULT GetDisplay(COutputFields& s, COutputRecordFields* r, IOutputInfo* o) {
     s.kind = kOutputDisplay;
     Calls calls(o);
     calls(GetInto(o, &IOutputInfo::get_Detail, s.display));
-    if constexpr (kIsRecord<S>) calls(GetInto(o, &IOutputInfo::get_FormName, s.formName));
+    if (r) calls(GetInto(o, &IOutputInfo::get_FormName, r->formName));
     return calls.Result();
 }
 
-template <class S>
-HRESULT GetApplication(S& s, IOutputInfo* o) {
+HRESULT GetApplication(COutputFields& s, IOutputInfo* o) {
     s.kind = kOutputApplication;
     Calls calls(o);
     calls(GetInto(o, &IOutputInfo::get_Detail, s.app))(
@@ -143,46 +123,27 @@ HRESULT GetApplication(S& s, IOutputInfo* o) {
     return calls.Result();
 }
 
-template <class S>
-HRESULT GetFile(S& s, IOutputInfo* o) {
+HRESULT GetFile(COutputFields& s, COutputRecordFields* r, IOutputInfo* o) {
     s.kind = kOutputFile;
     Calls calls(o);
     calls(GetInto(o, &IOutputInfo::get_Detail, s.file))(
         GetInto(o, &IOutputInfo::get_ColumnName, s.fileShowColumnName))(
         GetInto(o, &IOutputInfo::get_Append, s.fileAppend));
     // The record keeps its file name: the export commands manage it.
-    if constexpr (kIsRecord<S>) {
-        calls(GetInto(o, &IOutputInfo::get_ZeroSuppress, s.zeroSuppress));
+    if (r) {
+        calls(GetInto(o, &IOutputInfo::get_ZeroSuppress, r->zeroSuppress));
     } else {
         calls(GetInto(o, &IOutputInfo::get_FileName, s.fileName));
     }
     return calls.Result();
 }
 
-template <class S>
-HRESULT GetClipboard(S& s, IOutputInfo* o) {
+HRESULT GetClipboard(COutputFields& s, IOutputInfo* o) {
     s.kind = kOutputClipboard;
     Calls calls(o);
     calls(GetInto(o, &IOutputInfo::get_Detail, s.clipboard))(
         GetInto(o, &IOutputInfo::get_ColumnName, s.cpShowColumnName));
     return calls.Result();
-}
-
-template <class S>
-HRESULT GetFrom(S& s, IOutputInfo* o) {
-    if (!o) return E_POINTER;
-    OUTPUT_KIND kind{};
-    if (const HRESULT hr = o->get_Kind(&kind); FAILED(hr)) return hr;
-    switch (kind) {
-        case kOutputApplication:
-            return GetApplication(s, o);
-        case kOutputFile:
-            return GetFile(s, o);
-        case kOutputClipboard:
-            return GetClipboard(s, o);
-        default:
-            return ReadDisplay(s, o);
-    }
 }
 
 }  // namespace
@@ -220,40 +181,59 @@ void COutputData::Save() const {
 #undef SAVE_STR
 }
 
-#define APP_OUTPUT_CONVERSIONS(Class)                       \
-    HRESULT Class::ToOutputInfo(IOutputInfo* o) const {     \
-        return PutTo(*this, o);                             \
-    }                                                       \
-    HRESULT Class::FromOutputInfo(IOutputInfo* o) {         \
-        return GetFrom(*this, o);                           \
-    }                                                       \
-    HRESULT Class::PutDisplayTo(IOutputInfo* o) const {     \
-        return PutDisplay(*this, o);                        \
-    }                                                       \
-    HRESULT Class::PutApplicationTo(IOutputInfo* o) const { \
-        return PutApplication(*this, o);                    \
-    }                                                       \
-    HRESULT Class::PutFileTo(IOutputInfo* o) const {        \
-        return PutFile(*this, o);                           \
-    }                                                       \
-    HRESULT Class::PutClipboardTo(IOutputInfo* o) const {   \
-        return PutClipboard(*this, o);                      \
-    }                                                       \
-    HRESULT Class::GetDisplayFrom(IOutputInfo* o) {         \
-        return ReadDisplay(*this, o);                       \
-    }                                                       \
-    HRESULT Class::GetApplicationFrom(IOutputInfo* o) {     \
-        return GetApplication(*this, o);                    \
-    }                                                       \
-    HRESULT Class::GetFileFrom(IOutputInfo* o) {            \
-        return GetFile(*this, o);                           \
-    }                                                       \
-    HRESULT Class::GetClipboardFrom(IOutputInfo* o) {       \
-        return GetClipboard(*this, o);                      \
+HRESULT COutputFields::ToOutputInfo(IOutputInfo* o) const {
+    switch (kind) {
+        case kOutputApplication:
+            return PutApplicationTo(o);
+        case kOutputFile:
+            return PutFileTo(o);
+        case kOutputClipboard:
+            return PutClipboardTo(o);
+        default:  // an unknown destination shows the result
+            return PutDisplayTo(o);
     }
+}
 
-APP_OUTPUT_CONVERSIONS(COutputData)
-APP_OUTPUT_CONVERSIONS(COutputInfo)
+HRESULT COutputFields::FromOutputInfo(IOutputInfo* o) {
+    if (!o) return E_POINTER;
+    OUTPUT_KIND got{};
+    if (const HRESULT hr = o->get_Kind(&got); FAILED(hr)) return hr;
+    switch (got) {
+        case kOutputApplication:
+            return GetApplicationFrom(o);
+        case kOutputFile:
+            return GetFileFrom(o);
+        case kOutputClipboard:
+            return GetClipboardFrom(o);
+        default:
+            return GetDisplayFrom(o);
+    }
+}
+
+HRESULT COutputFields::PutDisplayTo(IOutputInfo* o) const {
+    return PutDisplay(*this, Record(), o);
+}
+HRESULT COutputFields::PutApplicationTo(IOutputInfo* o) const {
+    return PutApplication(*this, Record(), o);
+}
+HRESULT COutputFields::PutFileTo(IOutputInfo* o) const {
+    return PutFile(*this, Record(), o);
+}
+HRESULT COutputFields::PutClipboardTo(IOutputInfo* o) const {
+    return PutClipboard(*this, o);
+}
+HRESULT COutputFields::GetDisplayFrom(IOutputInfo* o) {
+    return GetDisplay(*this, Record(), o);
+}
+HRESULT COutputFields::GetApplicationFrom(IOutputInfo* o) {
+    return GetApplication(*this, o);
+}
+HRESULT COutputFields::GetFileFrom(IOutputInfo* o) {
+    return GetFile(*this, Record(), o);
+}
+HRESULT COutputFields::GetClipboardFrom(IOutputInfo* o) {
+    return GetClipboard(*this, o);
+}
 
 BOOL CUserApp::IsSame(const std::string& path, int type) const {
     if (type != type_) return FALSE;

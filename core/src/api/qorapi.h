@@ -68,8 +68,6 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     // Server object (a shared-use request adds its mark only now).
     void MarkCall(BusyMark& mark);
     bool HasEntry(Entry entry) const;
-    // The checks of a request whose work is not done here.
-    HRESULT NotDone(Request request, LONG* plRet);
 
     void Unbind();
     HRESULT Bind(DB_KIND kind, std::string* error);

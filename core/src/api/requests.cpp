@@ -149,14 +149,6 @@ bool CQorApi::HasEntry(Entry entry) const {
     return false;
 }
 
-HRESULT CQorApi::NotDone(Request request, LONG* plRet) {
-    BusyMark mark;
-    const Admission a = Admit(request, plRet, mark);
-    if (a.route == Route::Ended) return a.hr;
-    if (a.route == Route::WebUnknown) return S_OK;
-    return E_NOTIMPL;
-}
-
 // -- connecting --
 
 HRESULT CQorApi::Connect(const BSTR& bstrServer, const BSTR& bstrUserID, const BSTR& bstrPassword,

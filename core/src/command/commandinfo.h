@@ -252,8 +252,6 @@ class CCommandInfo final
     std::vector<BSTR> TakeVariableItems() {
         return std::exchange(m_VariableItems, {});
     }
-    // ClearConditionHistory, through the commands it uses, each once.
-    void ClearHistory(IDispatch* commandFile, sql::CycleGuard& guard);
     // 0, or the check code of the last statement (sql::CheckCode): an entered
     // variable value that is no literal of its place, a command that reaches
     // itself again, a union member that names no command.

@@ -6,6 +6,7 @@
 #include "command/base.h"
 #include "command/resolver.h"
 #include "core/columncondition.h"
+#include "core/usedcommands.h"
 #include "sql/checks.h"
 #include "sql/datemarkers.h"
 #include "sql/select.h"
@@ -121,43 +122,43 @@ BSTR CCommandInfo::FormatParameter(const BSTR& param) {
     return BSTR(sql::FormatParameter(param.view()));
 }
 
-void CCommandInfo::ClearHistory(IDispatch* commandFile, sql::CycleGuard& guard) {
-    m_ConditionHistory.clear();
-    m_VariableDisplays.clear();
-    ComPtr<ICommandFile> file = ComPtr<IDispatch>(commandFile).As<ICommandFile>();
-    if (!file || guard.Active(this, sql::CycleGuard::Stage::Clearing)) return;
-    // Commands used as sub-queries or tables are narrowed with this one; a
-    // command met again on the way is already being cleared.
-    sql::CycleGuard::Entry entry(guard, this, sql::CycleGuard::Stage::Clearing, nullptr);
-    auto clear = [&](const BSTR& name) {
-        ComPtr<IDispatch> d;
-        file->GetCommand(BSTR(name.str()), d.put());
-        ComPtr<ICommandInfo> other = d.As<ICommandInfo>();
-        if (CCommandInfo* command = FromInterface(other.get())) {
-            command->ClearHistory(commandFile, guard);
-        } else if (other) {
-            LONG ret = 0;
-            other->ClearConditionHistory(commandFile, &ret);
-        }
-    };
-    std::vector<BSTR> subQueries;
-    command::ForEachCondition(m_Columns, [&](IColumnInfo*, IColumnCondition* condition, LONG) {
-        CONDITION_KIND kind = CONDITION_NORMAL;
-        condition->get_ConditionKind(&kind);
-        if (kind != CONDITION_SUBQUERY) return true;
-        BSTR name;
-        condition->get_OperatorParam(&name);
-        subQueries.push_back(name);
-        return true;
-    });
-    for (const BSTR& name : subQueries) clear(name);
-    if (!IsUserSQL())
-        for (const BSTR& name : CommandTableNames()) clear(name);
-}
-
 HRESULT CCommandInfo::ClearConditionHistory(IDispatch* pDispatch, LONG* pfRet) {
-    sql::CycleGuard guard;
-    ClearHistory(pDispatch, guard);
+    // Commands used as sub-queries or tables are narrowed with this one, and
+    // are emptied with it; one met again on the way is emptied already.
+    ComPtr<ICommandFile> file = ComPtr<IDispatch>(pDispatch).As<ICommandFile>();
+    auto uses = [&](CCommandInfo* walked, auto next) {
+        walked->m_ConditionHistory.clear();
+        walked->m_VariableDisplays.clear();
+        if (!file) return true;
+        std::vector<BSTR> names;
+        command::ForEachCondition(walked->m_Columns,
+                                  [&](IColumnInfo*, IColumnCondition* condition, LONG) {
+                                      CONDITION_KIND kind = CONDITION_NORMAL;
+                                      condition->get_ConditionKind(&kind);
+                                      if (kind != CONDITION_SUBQUERY) return true;
+                                      BSTR name;
+                                      condition->get_OperatorParam(&name);
+                                      names.push_back(name);
+                                      return true;
+                                  });
+        if (!walked->IsUserSQL())
+            for (const BSTR& name : walked->CommandTableNames()) names.push_back(name);
+        for (const BSTR& name : names) {
+            ComPtr<IDispatch> d;
+            file->GetCommand(BSTR(name.str()), d.put());
+            ComPtr<ICommandInfo> other = d.As<ICommandInfo>();
+            if (CCommandInfo* used = FromInterface(other.get())) {
+                if (!next(used)) return false;
+            } else if (other) {
+                LONG ret = 0;
+                other->ClearConditionHistory(pDispatch, &ret);
+            }
+        }
+        return true;
+    };
+    WalkUsedCommands(
+        this, UsedCommandRules{UsedCommandCycle::kPassed, true},
+        [](CCommandInfo* walked) { return walked; }, uses);
     if (pfRet) *pfRet = 1;
     return S_OK;
 }

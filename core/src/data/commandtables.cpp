@@ -2,7 +2,6 @@
 // designer, renaming a command table, the command file the data object
 // works with, and running a named command into arrays for the web
 // components.
-#include <algorithm>
 #include <vector>
 
 #include "com/safearray.h"
@@ -10,6 +9,7 @@
 #include "core/columncondition.h"
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
+#include "core/usedcommands.h"
 #include "data/vantordata.h"
 
 namespace vdata {
@@ -49,46 +49,6 @@ bool ForEachCondition(ICommandInfo* command, Visit visit, ColumnDone columnDone)
     return true;
 }
 
-// The sub-query walk: `path` holds the commands being walked, `done` those
-// that answered 0 already. A command met again on the path is a cycle, which
-// counts as nested: such commands cannot be generated either.
-struct NestedWalk {
-    ICommandFile* file;
-    const BSTR& name;
-    const BSTR& subQuery;
-    std::vector<IUnknown*> path;
-    std::vector<IUnknown*> done;
-
-    bool Nested(ICommandInfo* command) {
-        ComPtr<IUnknown> identity = ComPtr<ICommandInfo>(command).As<IUnknown>();
-        if (std::find(path.begin(), path.end(), identity.get()) != path.end()) return true;
-        if (std::find(done.begin(), done.end(), identity.get()) != done.end()) return false;
-        path.push_back(identity.get());
-        BSTR commandName;
-        command->get_CommandName(&commandName);
-        const bool self = SameName(commandName, name);
-        bool nested = false;
-        ForEachCondition(
-            command,
-            [&](IColumnInfo*, CONDITION_KIND kind, const BSTR& param) {
-                if (kind != CONDITION_SUBQUERY) return true;
-                if (!self && SameName(param, subQuery)) {
-                    nested = true;
-                    return false;
-                }
-                ComPtr<IDispatch> d;
-                if (file) file->GetCommand(param, d.put());
-                ComPtr<ICommandInfo> used = d.As<ICommandInfo>();
-                nested = used && Nested(used.get());
-                return !nested;
-            },
-            [](IColumnInfo*) { return true; });
-        path.pop_back();
-        if (!nested) done.push_back(identity.get());
-        return nested;
-    }
-};
-
 }  // namespace
 
 HRESULT CVantorData::IsNestedSubquery(IDispatch* pDispatch, const BSTR& bstrCommandName,
@@ -97,8 +57,32 @@ HRESULT CVantorData::IsNestedSubquery(IDispatch* pDispatch, const BSTR& bstrComm
     *pfRet = 0;
     ComPtr<ICommandInfo> command = ComPtr<IDispatch>(pDispatch).As<ICommandInfo>();
     if (!command) return S_OK;
-    NestedWalk walk{commandFile_.get(), bstrCommandName, bstrSubQuery, {}, {}};
-    *pfRet = walk.Nested(command.get()) ? 1 : 0;
+    // The walk through sub-query conditions ends at the first condition on
+    // the sub-query outside the named command. A command met again on the
+    // path is a cycle, which counts as nested: such commands cannot be
+    // generated either.
+    auto uses = [&](ICommandInfo* c, auto next) {
+        BSTR commandName;
+        c->get_CommandName(&commandName);
+        const bool self = SameName(commandName, bstrCommandName);
+        return ForEachCondition(
+            c,
+            [&](IColumnInfo*, CONDITION_KIND kind, const BSTR& param) {
+                if (kind != CONDITION_SUBQUERY) return true;
+                if (!self && SameName(param, bstrSubQuery)) return false;
+                ComPtr<IDispatch> d;
+                if (commandFile_) commandFile_->GetCommand(param, d.put());
+                ComPtr<ICommandInfo> used = d.As<ICommandInfo>();
+                return !used || next(used.get());
+            },
+            [](IColumnInfo*) { return true; });
+    };
+    auto identity = [](ICommandInfo* c) {
+        return static_cast<const void*>(ComPtr<ICommandInfo>(c).As<IUnknown>().get());
+    };
+    const bool nested = WalkUsedCommands(
+        command.get(), UsedCommandRules{UsedCommandCycle::kEnds, true}, identity, uses);
+    *pfRet = nested ? 1 : 0;
     return S_OK;
 }
 

@@ -3,9 +3,11 @@
 #include "sql/checks.h"
 
 #include <algorithm>
-#include <functional>
-#include <set>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "core/usedcommands.h"
 #include "dbcommon/literals.h"
 #include "sql/build.h"
 #include "sql/from.h"
@@ -25,11 +27,6 @@ bool HasCommandCycle(const Command& command, Resolver& resolver) {
     const std::string owner = command.commandOwnerName.empty() ? std::string(kDefaultCommandOwner)
                                                                : command.commandOwnerName;
 
-    // Depth-first walk over the commands reached through command tables and
-    // sub-query conditions; meeting a command of the current path again is
-    // a cycle.
-    std::vector<const void*> path;
-    std::set<const void*> done;
     std::vector<std::shared_ptr<const Command>> keep;  // snapshots stay valid while walking
     auto commandNamed = [&](const std::string& name) -> const Command* {
         const CommandRef ref = resolver.FindCommand(name);
@@ -39,29 +36,27 @@ bool HasCommandCycle(const Command& command, Resolver& resolver) {
         keep.push_back(std::move(snapshot));
         return keep.back().get();
     };
-    std::function<bool(const Command&)> walk = [&](const Command& c) -> bool {
-        if (std::find(path.begin(), path.end(), c.identity) != path.end()) return true;
-        if (done.count(c.identity)) return false;
-        path.push_back(c.identity);
-        for (const Table& table : c.tables) {
+    // The commands reached through command tables and sub-query conditions;
+    // meeting a command of the current path again is a cycle, and so is a
+    // command naming itself (its stored copy may not be this snapshot).
+    auto uses = [&](const Command* c, auto next) {
+        for (const Table& table : c->tables) {
             const std::string& tableOwner = table.present ? table.owner : std::string();
             const std::string& tableName = table.present ? table.name : std::string();
             if (tableOwner != owner) continue;
-            if (tableName == c.name) return true;  // names itself
-            if (const Command* next = commandNamed(tableName); next && walk(*next)) return true;
+            if (tableName == c->name) return false;
+            if (const Command* used = commandNamed(tableName); used && !next(used)) return false;
         }
-        const bool stopped = !c.ForEachCondition([&](const Item&, const Condition& condition) {
+        return c->ForEachCondition([&](const Item&, const Condition& condition) {
             if (condition.kind != CONDITION_SUBQUERY || condition.param.empty()) return true;
-            if (condition.param == c.name) return false;
-            const Command* next = commandNamed(condition.param);
-            return !(next && walk(*next));
+            if (condition.param == c->name) return false;
+            const Command* used = commandNamed(condition.param);
+            return !used || next(used);
         });
-        if (stopped) return true;
-        path.pop_back();
-        done.insert(c.identity);
-        return false;
     };
-    return walk(command);
+    return WalkUsedCommands(
+        &command, UsedCommandRules{UsedCommandCycle::kEnds, true},
+        [](const Command* c) { return c->identity; }, uses);
 }
 
 SHORT CheckCommand(const Dialect& dialect, const Command& command, Resolver& resolver, SHORT form) {

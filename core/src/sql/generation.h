@@ -21,12 +21,11 @@ struct Result;
 inline constexpr LONG kMaxJoinSlots = 64;
 
 // The commands being generated, innermost last: one for each statement
-// under way (GetSQL2) and each select built (GetSQL), and one for each
-// command whose history is being cleared. It travels through every nested
+// under way (GetSQL2) and each select built (GetSQL). It travels through every nested
 // generation, so that a command met again is known.
 class CycleGuard {
   public:
-    enum class Stage { Statement, Select, Clearing };
+    enum class Stage { Statement, Select };
 
     class Entry {
       public:
@@ -50,7 +49,7 @@ class CycleGuard {
     struct Frame {
         const void* command;
         Stage stage;
-        Result* result;  // null while clearing
+        Result* result;
     };
     std::vector<Frame> frames_;
 };

@@ -34,6 +34,7 @@
 #include "selectfixture.h"
 #include "testsupport/seeds.h"
 #include "testsupport/testing.h"
+#include "textlines.h"
 
 #ifndef CORPUS_DIR
 #error "CORPUS_DIR names the folder of corpus.txt"
@@ -1414,13 +1415,6 @@ TEST(Corpus, FuzzSeedsAreFilesOfTheseShapes) {
 }
 
 // ---- comparing with the golden file ----
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // A long line is shown around its first difference from the other.
 std::string Around(const std::string& line, std::size_t at) {

@@ -1,5 +1,7 @@
 #include "datatest.h"
 
+#include <filesystem>
+
 #include "com/classtable.h"
 #include "core/guids.h"
 
@@ -68,6 +70,10 @@ std::vector<std::string> DataTest::shown() const {
         texts.push_back(m.text);
     }
     return texts;
+}
+
+RealModulesTest::RealModulesTest() {
+    apitest::SetDriverFolder(std::filesystem::path(VANTOR_QORAPID).parent_path().string());
 }
 
 }  // namespace datatest

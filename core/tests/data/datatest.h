@@ -8,6 +8,7 @@
 #include "apitest.h"
 #include "core/logoninfo.h"
 #include "core/vantordata.h"
+#include "testsupport/tempfolder.h"
 
 namespace datatest {
 
@@ -43,6 +44,14 @@ class DataTest : public apitest::ApiTest {
     static std::string LastError(IVantorData* data, LONG* code = nullptr);
     // The texts of the message boxes shown so far.
     std::vector<std::string> shown() const;
+};
+
+// The fixture over the driver modules the build made (the DB2 module serves
+// the ODBC kind) in place of the test modules, with a folder for databases.
+class RealModulesTest : public DataTest {
+  protected:
+    RealModulesTest();
+    testsupport::TempFolder folder_;
 };
 
 }  // namespace datatest

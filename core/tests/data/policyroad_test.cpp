@@ -23,12 +23,8 @@ bool HoldsPasswordKey(std::string text) {
     return text.find("PWD") != std::string::npos || text.find("PASSWORD") != std::string::npos;
 }
 
-class PolicyRoad : public DataTest, public ::testing::WithParamInterface<Kind> {
+class PolicyRoad : public RealModulesTest, public ::testing::WithParamInterface<Kind> {
   protected:
-    PolicyRoad() {
-        apitest::SetDriverFolder(std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-    }
-
     // The policy: "倉庫" of the DB2 kind and "倉庫ODBC" of the ODBC kind on the
     // database, each with the database's account, two records at most, the
     // user "tanaka" with the table "stock" only, and the alias set "公開"
@@ -73,7 +69,6 @@ class PolicyRoad : public DataTest, public ::testing::WithParamInterface<Kind> {
         return data;
     }
 
-    testsupport::TempFolder folder_;
     std::filesystem::path file_ = folder_ / "warehouse.pol";
 };
 

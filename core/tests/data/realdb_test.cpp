@@ -2,7 +2,6 @@
 // sources: a SQLite database file and the private PostgreSQL cluster.
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "datasource.h"
@@ -13,13 +12,7 @@ namespace {
 using namespace datatest;
 using db2test::Kind;
 
-class RealDatabase : public DataTest {
-  protected:
-    RealDatabase() {
-        apitest::SetDriverFolder(std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-    }
-    testsupport::TempFolder folder_;
-};
+using RealDatabase = RealModulesTest;
 
 TEST_F(RealDatabase, SqliteFileWithItsNamelessOwner) {
     db2test::Database db(Kind::Sqlite, folder_);

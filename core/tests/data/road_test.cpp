@@ -2,33 +2,21 @@
 // real databases: the DB2 module over the SQLite ODBC driver, and over the
 // PostgreSQL ODBC driver to the private cluster. What the database's own
 // shell prints for the same statement is what the result set holds.
-#include <filesystem>
-#include <sstream>
-
 #include "commands.h"
 #include "datasource.h"
 #include "datatest.h"
 #include "storage/storage.h"
+#include "textlines.h"
 
 namespace {
 
 using namespace datatest;
+using coretest::Lines;
 using coretest::QueryAs;
 using db2test::Kind;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-class Road : public DataTest, public ::testing::WithParamInterface<Kind> {
+class Road : public RealModulesTest, public ::testing::WithParamInterface<Kind> {
   protected:
-    Road() {
-        apitest::SetDriverFolder(std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-    }
-
     // A connected data object of the ODBC kind on the database.
     ComPtr<IVantorData> Open(const db2test::Database& db) {
         auto data = NewData(DB_ODBC);
@@ -54,8 +42,6 @@ class Road : public DataTest, public ::testing::WithParamInterface<Kind> {
         CommandFileOf(data)->GetCommand(BSTR(name), d.put());
         return QueryAs<ICommandInfo>(d.get());
     }
-
-    testsupport::TempFolder folder_;
 };
 
 void MakeGoods(const db2test::Database& db) {

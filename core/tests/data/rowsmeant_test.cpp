@@ -4,31 +4,21 @@
 // query written by hand. Sub-queries on commands that answer several rows,
 // run-time values after names in every quoting form, and the record count
 // of DISTINCT computed items.
-#include <filesystem>
-#include <sstream>
-
 #include "commands.h"
 #include "core/columncondition.h"
 #include "datasource.h"
 #include "datatest.h"
+#include "textlines.h"
 
 namespace {
 
 using namespace datatest;
+using coretest::Lines;
 using db2test::Kind;
 
-// The shell's lines as records.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-class RowsMeant : public DataTest, public ::testing::WithParamInterface<Kind> {
+class RowsMeant : public RealModulesTest, public ::testing::WithParamInterface<Kind> {
   protected:
     RowsMeant() {
-        apitest::SetDriverFolder(std::filesystem::path(VANTOR_QORAPID).parent_path().string());
         // Made once the driver folder names the real modules.
         data_ = NewData(DB_ODBC);
         db_.Shell(
@@ -109,7 +99,6 @@ class RowsMeant : public DataTest, public ::testing::WithParamInterface<Kind> {
         return std::to_string(count) + "\n";
     }
 
-    testsupport::TempFolder folder_;
     db2test::Database db_{GetParam(), folder_};
     ComPtr<IVantorData> data_;
     std::string refusal_;  // why the last run or count did not run

@@ -425,7 +425,6 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // The variable value list, each value followed by a tab, given to the
     // current command when it holds any.
     void PassVariableValues();
-    SHORT InputVariablesOf(ICommandInfo* command, std::vector<std::string>& path);
     HRESULT PropExchange(IPropertyBag* bag, bool loading);
     HRESULT CheckCanUpdate(SHORT mode);
     HRESULT EnterInsertMode();

@@ -1,11 +1,12 @@
 // Run-time variables of the current command: their identifiers and
 // descriptions, the value list every run sends, and the variable form the
 // form control shows before a run.
-#include <algorithm>
+#include <iterator>
 
 #include "com/safearray.h"
 #include "core/columncondition.h"
 #include "core/columninfo.h"
+#include "core/usedcommands.h"
 #include "designer/routines.h"
 #include "designer/vantorctrl.h"
 
@@ -141,26 +142,22 @@ HRESULT CVantorCtrl::SetVariableItem2(LONG lID, const BSTR& pszVariable) {
 }
 
 SHORT CVantorCtrl::InputVariables(ICommandInfo* command) {
-    std::vector<std::string> path;
-    return InputVariablesOf(command, path);
-}
-
-SHORT CVantorCtrl::InputVariablesOf(ICommandInfo* command, std::vector<std::string>& path) {
     if (!command) return 0;
-    BSTR name;
-    command->get_CommandName(&name);
-    // Commands that use each other are asked once on each path.
-    if (std::find(path.begin(), path.end(), name.str()) != path.end()) return 0;
     ComPtr<ICommandFile> file;
     GetCommandFilePtr(&file);
-    if (!editSql_) {
-        path.push_back(name.str());
+    auto name = [](ICommandInfo* c) {
+        BSTR n;
+        c->get_CommandName(&n);
+        return n.str();
+    };
+    auto uses = [&](ICommandInfo* c, auto next) {
+        if (editSql_) return true;
         std::vector<ComPtr<ICommandInfo>> used;
         // The commands used as tables; those of the current command only
         // when its setting window uses them, unless it is a union query.
         VARIANT tables;
         LONG count = 0;
-        command->GetCommandTables(&tables, &count);
+        c->GetCommandTables(&tables, &count);
         std::vector<std::string> names, unused;
         SplitTabbedList(tables, names, unused);
         VariantClear(&tables);
@@ -169,14 +166,14 @@ SHORT CVantorCtrl::InputVariablesOf(ICommandInfo* command, std::vector<std::stri
         BSTR owner;
         if (data_) data_->get_CommandOwnerName(&owner);
         for (const std::string& table : names) {
-            if (command == command_.get() && unionQuery != 1 && neighbours_.panes &&
+            if (c == command_.get() && unionQuery != 1 && neighbours_.panes &&
                 !neighbours_.panes->IsTableUsed(owner.str(), table)) {
                 continue;
             }
             used.push_back(StoredCommand(file.get(), BSTR(table)));
         }
         // The commands of sub-query conditions.
-        ForEachCondition(command, [&](IColumnInfo*, IColumnCondition* condition) {
+        ForEachCondition(c, [&](IColumnInfo*, IColumnCondition* condition) {
             CONDITION_KIND kind = CONDITION_NORMAL;
             condition->get_ConditionKind(&kind);
             if (kind == CONDITION_SUBQUERY) {
@@ -186,26 +183,32 @@ SHORT CVantorCtrl::InputVariablesOf(ICommandInfo* command, std::vector<std::stri
             }
             return true;
         });
-        for (const auto& other : used) {
-            if (InputVariablesOf(other.get(), path) == 1) {
-                path.pop_back();
-                return 1;
-            }
-        }
-        path.pop_back();
-    }
-    SHORT variables = 0;
-    command->GetVariableItemNum(&variables);
-    if (variables == 0) return 0;
-    auto& form = neighbours_.form;
-    if (!form) return 0;
-    form.put_VantorDataSite(data_.get());
-    form.put_CommandFileDataSite(file.get());
-    form.put_CommandInfoDataSite(command);
-    form.put_CommandName(name);
-    SHORT answer = 0;
-    form.ShowVariableItemForm(command, &answer);
-    return answer == 1 ? 1 : 0;
+        for (const auto& other : used)
+            if (other && !next(other.get())) return false;
+        return true;
+    };
+    // The form of a command is shown after those of the commands it uses;
+    // one answered with 1 ends the walk.
+    auto ask = [&](ICommandInfo* c) {
+        SHORT variables = 0;
+        c->GetVariableItemNum(&variables);
+        if (variables == 0) return true;
+        auto& form = neighbours_.form;
+        if (!form) return true;
+        form.put_VantorDataSite(data_.get());
+        form.put_CommandFileDataSite(file.get());
+        form.put_CommandInfoDataSite(c);
+        BSTR commandName;
+        c->get_CommandName(&commandName);
+        form.put_CommandName(commandName);
+        SHORT answer = 0;
+        form.ShowVariableItemForm(c, &answer);
+        return answer != 1;
+    };
+    // Commands that use each other are asked once on each path.
+    const bool answered = WalkUsedCommands(
+        command, UsedCommandRules{UsedCommandCycle::kPassed, false}, name, uses, ask);
+    return answered ? 1 : 0;
 }
 
 }  // namespace designer

@@ -21,7 +21,19 @@ inline constexpr int kApplicationExcel = 0;
 inline constexpr int kApplicationWebBrowser = 2;
 inline constexpr int kApplicationUser = 3;
 
-// What both records share; the halves convert one destination each.
+// What only the view's record holds beside the shared values: it goes to
+// and comes from IOutputInfo with them.
+struct COutputRecordFields {
+    std::string formName;
+    int excelForm = 0;
+    std::string excelFormName;
+    BOOL zeroSuppress = FALSE;
+};
+
+// What both records share, and their conversion to and from IOutputInfo;
+// the halves convert one destination each. Every conversion answers S_OK or
+// the first failure of the object (E_POINTER for a null object), which the
+// calling window reports.
 struct COutputFields {
     int kind = kOutputDisplay;
     int display = 0;
@@ -37,10 +49,30 @@ struct COutputFields {
     BOOL fileAppend = TRUE;
     int clipboard = 0;
     BOOL cpShowColumnName = TRUE;
+
+    COutputFields() = default;
+    COutputFields(const COutputFields&) = default;
+    COutputFields& operator=(const COutputFields&) = default;
+    virtual ~COutputFields() = default;
+
+    HRESULT ToOutputInfo(IOutputInfo* info) const;
+    HRESULT FromOutputInfo(IOutputInfo* info);
+    HRESULT PutDisplayTo(IOutputInfo* info) const;
+    HRESULT PutApplicationTo(IOutputInfo* info) const;
+    HRESULT PutFileTo(IOutputInfo* info) const;
+    HRESULT PutClipboardTo(IOutputInfo* info) const;
+    HRESULT GetDisplayFrom(IOutputInfo* info);
+    HRESULT GetApplicationFrom(IOutputInfo* info);
+    HRESULT GetFileFrom(IOutputInfo* info);
+    HRESULT GetClipboardFrom(IOutputInfo* info);
+
+  protected:
+    // The record's own values; none for the profile's defaults.
+    virtual COutputRecordFields* Record() { return nullptr; }
+    const COutputRecordFields* Record() const { return const_cast<COutputFields*>(this)->Record(); }
 };
 
-// Every call below answers S_OK or the first failure of the object (E_POINTER
-// for a null object), which the calling window reports.
+// The defaults kept in the profile.
 class COutputData : public COutputFields {
   public:
     explicit COutputData(CProfile& profile = AppProfile()) : profile_(&profile) {}
@@ -48,42 +80,20 @@ class COutputData : public COutputFields {
     void Save() const;
     int GetKind() const { return kind; }
 
-    HRESULT ToOutputInfo(IOutputInfo* info) const;
-    HRESULT FromOutputInfo(IOutputInfo* info);
-    HRESULT PutDisplayTo(IOutputInfo* info) const;
-    HRESULT PutApplicationTo(IOutputInfo* info) const;
-    HRESULT PutFileTo(IOutputInfo* info) const;
-    HRESULT PutClipboardTo(IOutputInfo* info) const;
-    HRESULT GetDisplayFrom(IOutputInfo* info);
-    HRESULT GetApplicationFrom(IOutputInfo* info);
-    HRESULT GetFileFrom(IOutputInfo* info);
-    HRESULT GetClipboardFrom(IOutputInfo* info);
-
   private:
     CProfile* profile_;
 };
 
-class COutputInfo : public COutputFields {
+// One complete set held in memory by the view.
+class COutputInfo : public COutputFields, public COutputRecordFields {
   public:
     int GetDisplay() const { return display; }
 
-    HRESULT ToOutputInfo(IOutputInfo* info) const;
-    HRESULT FromOutputInfo(IOutputInfo* info);
-    HRESULT PutDisplayTo(IOutputInfo* info) const;
-    HRESULT PutApplicationTo(IOutputInfo* info) const;
-    HRESULT PutFileTo(IOutputInfo* info) const;
-    HRESULT PutClipboardTo(IOutputInfo* info) const;
-    HRESULT GetDisplayFrom(IOutputInfo* info);
-    HRESULT GetApplicationFrom(IOutputInfo* info);
-    HRESULT GetFileFrom(IOutputInfo* info);
-    HRESULT GetClipboardFrom(IOutputInfo* info);
-
-    std::string formName;
-    int excelForm = 0;
-    std::string excelFormName;
-    BOOL zeroSuppress = FALSE;
     // Used by the export commands of the record screen.
     BYTE exportOption = TRUE;
+
+  protected:
+    COutputRecordFields* Record() override { return this; }
 };
 
 class CUserApp {
