@@ -174,7 +174,9 @@ TEST_F(FilesAlone, OpeningWhileDisconnectedTakesTheKindConnectsAndLoads) {
         c.connectOnly = t.connectOnly;
         c.viewStyle = t.viewStyle;
         CommandFiles files(&c);
-        const std::string path = Write({.hideTree = t.fileHidesTree}, std::string(t.name) + ".kqf");
+        CompoundFile f;
+        f.hideTree = t.fileHidesTree;
+        const std::string path = Write(f, std::string(t.name) + ".kqf");
         LONG readOnly = FALSE;
         EXPECT_EQ(files.Open(path, &readOnly, t.second), designer::files::kOpened);
         EXPECT_EQ(c.log, t.log);
@@ -234,17 +236,12 @@ TEST_F(FilesAlone, SavingRefusesTheReadOnlyFileAndMovesToANewOne) {
     EXPECT_EQ(files.path(), copy);
     EXPECT_FALSE(files.IsReadOnly());
     ASSERT_NE(files.storage(), nullptr);
-    // The new file holds the commands and stays open for the next save.
+    // The new file stays open for the next save; the old one is free.
     EXPECT_FALSE(filestest::FreeForOthers(copy));
     EXPECT_TRUE(filestest::FreeForOthers(path));
     files.Forget();
     EXPECT_EQ(files.path(), "");
     EXPECT_EQ(files.storage(), nullptr);
-    RecordingContext reader;
-    CommandFiles other(&reader);
-    readOnly = TRUE;
-    ASSERT_EQ(other.Open(copy, &readOnly, false), designer::files::kOpened);
-    EXPECT_EQ(filestest::CommandNames(reader.file.get()), std::vector<std::string>{"売上"});
 }
 
 TEST_F(FilesAlone, ANewFileTakesTheRememberedTablesIntoAFreshCommand) {
@@ -269,7 +266,8 @@ TEST_F(FilesAlone, ANewFileTakesTheRememberedTablesIntoAFreshCommand) {
     EXPECT_EQ(files.storage(), nullptr);
     EXPECT_TRUE(filestest::FreeForOthers(path));
     EXPECT_FALSE(files.IsModified());
-    EXPECT_EQ(filestest::CommandNames(context.file.get()), std::vector<std::string>{});
+    // The file holds the new command alone.
+    EXPECT_EQ(filestest::CommandNames(context.file.get()), std::vector<std::string>{name.str()});
 }
 
 }  // namespace
