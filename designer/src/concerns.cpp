@@ -4,6 +4,7 @@
 
 #include "com/safearray.h"
 #include "context.h"
+#include "designer/logon/memfile.h"
 #include "designer/logon/password.h"
 
 namespace designer {
@@ -128,6 +129,97 @@ void CVantorCtrl::Context::FinishPendingFetch() {
         if (c_.neighbours_.pump) c_.neighbours_.pump->Pump();
         fetch.WaitForNotice(std::chrono::milliseconds(5));
     }
+}
+
+bool CVantorCtrl::Context::ConnectForFile(bool connectOnly) {
+    const LONG showMemorySet = c_.m_ShowMemorySet;
+    c_.m_ShowMemorySet = FALSE;
+    LONG done = FALSE;
+    if (connectOnly) {
+        c_.Connect2(FALSE, &done);
+    } else {
+        c_.Connect(FALSE, &done);
+    }
+    c_.m_ShowMemorySet = showMemorySet;
+    return c_.connected_;
+}
+
+std::string CVantorCtrl::Context::StoredServer(const std::string& server) {
+    return ServerWithoutPassword(server);
+}
+
+// -- command files --
+
+HRESULT CVantorCtrl::GetFileDBKind(const BSTR& bstrFileName, SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    *pnRet = files_.FileDBKind(bstrFileName.str());
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::IsExistPassword(const BSTR& bstrFileName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    std::string server;
+    *pfRet = files_.ServerAndPassword(bstrFileName.str(), &server);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::CheckPassword(const BSTR& bstrFileName, const BSTR& bstrPassword,
+                                   LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = files_.CheckPassword(bstrFileName.str(), bstrPassword.str()) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::IsFileModified(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = files_.IsModified() ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetFileProperty(const BSTR& bstrFileName, IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = files_.Properties(bstrFileName.str()).detach();
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::SetFileDBName2(const BSTR& bstrFileName, const BSTR& bstrServer, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = files_.SetServer(bstrFileName.str(), bstrServer) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::OpenCommandFile(const BSTR& bstrFileName, LONG* pfReadOnly, SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    LONG readOnly = pfReadOnly ? *pfReadOnly : FALSE;
+    *pnRet = files_.Open(bstrFileName.str(), &readOnly, false);
+    if (pfReadOnly) *pfReadOnly = readOnly;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::OpenCommandFile2(const BSTR& bstrFileName, LONG fReadOnly, SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    LONG readOnly = fReadOnly;
+    *pnRet = files_.Open(bstrFileName.str(), &readOnly, true);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::NewCommandFile(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = files_.New() ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::SaveCommandFile(const BSTR& bstrFileName, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = files_.Save(bstrFileName.str()) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetOpenFileName(LONG fReadOnlyBox, LONG fOpen, const BSTR& bstrFileName,
+                                     BSTR* pbstrRet) {
+    if (!pbstrRet) return E_POINTER;
+    *pbstrRet = BSTR(files_.AskFileName(fReadOnlyBox != 0, fOpen != 0, bstrFileName.str()));
+    return S_OK;
 }
 
 // -- the search history --

@@ -1,13 +1,16 @@
 #pragma once
 // The control as its concern objects see it: one object that answers each
 // concern's context from the control's state.
+#include "designer/files/files.h"
 #include "designer/history/history.h"
 #include "designer/macro/macro.h"
 #include "designer/vantorctrl.h"
 
 namespace designer {
 
-class CVantorCtrl::Context final : public history::HistoryContext, public macro::MacroContext {
+class CVantorCtrl::Context final : public history::HistoryContext,
+                                   public macro::MacroContext,
+                                   public files::FilesContext {
   public:
     explicit Context(CVantorCtrl& control) : c_(control) {}
 
@@ -47,6 +50,36 @@ class CVantorCtrl::Context final : public history::HistoryContext, public macro:
     HRESULT SetMode(SHORT mode) override { return c_.put_Mode(mode); }
     HRESULT Query(LONG* ran) override { return c_.QuerySQL(FALSE, ran); }
     void FinishPendingFetch() override;
+
+    // -- command files --
+    SHORT DBKind() override { return c_.m_DBKind; }
+    bool IsConnectOnly() override { return c_.connect2_; }
+    std::string RememberedServer() override { return c_.memoryLogin_.server.str(); }
+    void SetRememberedConnectOption(const BSTR& option) override {
+        c_.memoryLogin_.connectOption = option;
+    }
+    void SetCommandFileServer(const std::string& server) override {
+        c_.SetCommandFileServer(server);
+    }
+    bool ConnectForFile(bool connectOnly) override;
+    std::string StoredServer(const std::string& server) override;
+    void SetCurrentCommand(ICommandInfo* command) override { c_.command_ = command; }
+    void DropMacro() override { c_.macro_.Drop(); }
+    ComPtr<IOutputInfo> TempOutput() override { return c_.tempOutput_; }
+    std::vector<std::pair<std::string, std::string>> RememberedTables() override {
+        return c_.rememberedTables_;
+    }
+    void AddTableToCommand(const std::string& owner, const std::string& table) override {
+        c_.AddTableToCommand(owner, table);
+    }
+    HRESULT SetFileServer(const BSTR& server) override { return c_.put_FileDBName(server); }
+    bool ConfirmsReadOnly() override { return c_.m_ConfirmReadOnly != 0; }
+    bool ExtractsConditions() override { return c_.m_ExtractCondition != 0; }
+    SHORT QueryTimeOut() override { return c_.m_QueryTimeOut; }
+    SHORT UpdateTimeOut() override { return c_.m_UpdateTimeOut; }
+    SHORT ViewStyle() override { return c_.m_ViewStyle; }
+    void SetHideTree(LONG hide) override { c_.put_HideTree(hide); }
+    void KeepHideTree(LONG hide) override { c_.m_HideTree = hide; }
 
   private:
     CVantorCtrl& c_;

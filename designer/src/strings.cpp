@@ -286,4 +286,17 @@ UINT CheckSqlMessageId(SHORT result) {
     return 0;
 }
 
+int ControlMessageBox(bool shown, UINT id, UINT type) {
+    if (!shown) {
+        const UINT buttons = type & 0x0F;
+        return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+    }
+    return ControlModule().MessageBox(id, type);
+}
+
+int ControlFormatBox(bool shown, UINT id, std::string_view one, std::string_view two, UINT type) {
+    if (!shown) return ControlMessageBox(shown, id, type);
+    return ControlModule().MessageBox(FormatControlString(id, {one, two}), type);
+}
+
 }  // namespace designer

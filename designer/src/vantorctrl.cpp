@@ -57,7 +57,10 @@ std::span<const DispEntry<_DVantor>> ControlTable() {
 // A new control holds its defaults before any host resets it or loads
 // saved properties over them.
 CVantorCtrl::CVantorCtrl()
-    : context_(std::make_unique<Context>(*this)), history_(context_.get()), macro_(context_.get()) {
+    : context_(std::make_unique<Context>(*this)),
+      files_(context_.get()),
+      history_(context_.get()),
+      macro_(context_.get()) {
     RegisterControlStrings();
     ResetState();
 }
@@ -231,11 +234,12 @@ BOOL CVantorCtrl::NeedsExplicitCommit() const {
 }
 
 int CVantorCtrl::MessageBox(UINT stringId, UINT type) const {
-    if (!m_DispMessage) {
-        const UINT buttons = type & 0x0F;
-        return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
-    }
-    return ControlModule().MessageBox(stringId, type);
+    return ControlMessageBox(m_DispMessage != 0, stringId, type);
+}
+
+int CVantorCtrl::FormatBox(UINT id, const std::string& one, const std::string& two,
+                           UINT type) const {
+    return ControlFormatBox(m_DispMessage != 0, id, one, two, type);
 }
 
 // -- events --

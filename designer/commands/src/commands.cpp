@@ -721,7 +721,7 @@ HRESULT CVantorCtrl::GetVantorData(IDispatch** ppDispatch) {
 
 HRESULT CVantorCtrl::GetCommandFileName(BSTR* pbstrRet) {
     if (!pbstrRet) return E_POINTER;
-    *pbstrRet = BSTR(commandFilePath_);
+    *pbstrRet = BSTR(commandFilePath());
     return S_OK;
 }
 
@@ -730,7 +730,7 @@ HRESULT CVantorCtrl::RenameSchema(const BSTR& pszCommandFile, const BSTR& pszOld
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     const std::string path = pszCommandFile.str();
-    if (path == commandFilePath_ && !path.empty()) {
+    if (path == commandFilePath() && !path.empty()) {
         ComPtr<ICommandFile> file;
         if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
         LONG done = FALSE;

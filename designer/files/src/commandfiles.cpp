@@ -6,38 +6,21 @@
 
 #include "com/classtable.h"
 #include "com/errorinfo.h"
-#include "designer/files/commandfiles.h"
-#include "designer/logon/memfile.h"
+#include "designer/files/files.h"
 #include "designer/routines.h"
 #include "designer/strings.h"
-#include "designer/vantorctrl.h"
 #include "frame/persist.h"
 #include "text/ascii.h"
 
-namespace designer {
+namespace designer::files {
 
 namespace {
-
-// The open results.
-constexpr SHORT kOpened = 0;
-constexpr SHORT kPasswordCancelled = 1;
-constexpr SHORT kOtherServerDeclined = 2;
-constexpr SHORT kNotConnected = 3;
-constexpr SHORT kReadOnlyDeclined = 4;
-constexpr SHORT kNoFile = -1;
-constexpr SHORT kUnknownKind = -2;
-constexpr SHORT kUnreadable = -3;
 
 // The oldest flat-file version that a save need not warn about.
 constexpr USHORT kCurrentFlatVersion = 6;
 
 constexpr const char* kOtherKindText =
     "接続データベースが違う場合、データベースを切断してからファイルを開いてください。";
-
-std::string Replace(std::string text, const std::string& marker, const std::string& with) {
-    if (auto at = text.find(marker); at != std::string::npos) text.replace(at, marker.size(), with);
-    return text;
-}
 
 ComPtr<IPersistStorage> PersistOf(const ComPtr<ICommandFile>& file) {
     return file ? ComPtr<ICommandFile>(file).As<IPersistStorage>() : ComPtr<IPersistStorage>();
@@ -106,57 +89,61 @@ std::string SystemText(HRESULT hr) {
 
 // -- shared pieces --
 
-int CVantorCtrl::FormatBox(UINT id, const std::string& one, const std::string& two,
-                           UINT type) const {
-    if (!m_DispMessage) return MessageBox(id, type);
-    std::string text = Replace(ControlString(id), "%1", one);
-    text = Replace(std::move(text), "%2", two);
-    return ControlModule().MessageBox(text, type);
+int CommandFiles::Box(UINT id, UINT type) {
+    return ControlMessageBox(context_->ShowsMessages(), id, type);
 }
 
-void CVantorCtrl::ReportLoadError(HRESULT hr) const {
+int CommandFiles::FormatBox(UINT id, const std::string& one, const std::string& two, UINT type) {
+    return ControlFormatBox(context_->ShowsMessages(), id, one, two, type);
+}
+
+void CommandFiles::ReportLoadError(HRESULT hr) {
     std::string text = TakeErrorDescription();
-    if (!m_DispMessage) return;
+    if (!context_->ShowsMessages()) return;
     if (text.empty()) text = SystemText(hr);
     ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CVantorCtrl::ReportHeaderError(const std::string& path, HRESULT hr) const {
+void CommandFiles::ReportHeaderError(const std::string& path, HRESULT hr) {
     const UINT id = hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND ? kIdpFailedInvalidPath
                     : hr == STG_E_ACCESSDENIED                           ? kIdpFailedAccessRead
                                                                          : kIdpFailedToOpenDoc;
     FormatBox(id, path, "", MB_OK | MB_ICONEXCLAMATION);
 }
 
-BOOL CVantorCtrl::DeleteDownloadedFile() {
+void CommandFiles::DeleteDownloaded() {
     if (downloaded_) {
         std::remove(downloadedPath_.c_str());
         downloaded_ = false;
         downloadedPath_.clear();
     }
-    return TRUE;
 }
 
-void CVantorCtrl::ReleaseOpenStorage() {
-    openStorage_.reset();
-    DeleteDownloadedFile();
+void CommandFiles::ReleaseStorage() {
+    storage_.reset();
+    DeleteDownloaded();
 }
 
-void CVantorCtrl::ClearPanesForLoad() {
-    if (auto* panes = neighbours_.panes) {
+void CommandFiles::Forget() {
+    ReleaseStorage();
+    path_.clear();
+}
+
+void CommandFiles::ClearPanes() {
+    if (auto* panes = context_->Hosts().panes) {
         panes->ClearCommandMarks();
         panes->RemoveAllTables();
         panes->DeleteAllSettingItems();
     }
 }
 
-std::string CVantorCtrl::GetLocalFilePath(const std::string& path, bool* downloaded) {
+std::string CommandFiles::LocalPath(const std::string& path, bool* downloaded) {
     *downloaded = false;
     if (!IsHttpUrl(path)) return path;
     const std::string folder = GetTempFolder();
     const std::string copy = folder.empty() ? std::string() : MakeTempFileName(folder);
     if (copy.empty()) return path;
-    std::shared_ptr<UrlFetcher> fetcher = neighbours_.fetcher;
+    std::shared_ptr<UrlFetcher> fetcher = context_->Hosts().fetcher;
     if (!fetcher) fetcher = MakeCurlFetcher();
     if (!fetcher->Fetch(path, copy)) {
         // A failed download names no file: the URL itself is then missing.
@@ -169,34 +156,27 @@ std::string CVantorCtrl::GetLocalFilePath(const std::string& path, bool* downloa
 
 // -- header questions --
 
-HRESULT CVantorCtrl::GetFileDBKind(const BSTR& bstrFileName, SHORT* pnRet) {
-    if (!pnRet) return E_POINTER;
-    *pnRet = DB_NONE;
-    const std::string path = bstrFileName.str();
-    ComPtr<ICommandFile> file = FreshCommandFile(data_.get());
-    if (!file) return S_OK;
+SHORT CommandFiles::FileDBKind(const std::string& path) {
+    ComPtr<ICommandFile> file = FreshCommandFile(context_->Data());
+    if (!file) return DB_NONE;
     const HRESULT hr = StgIsStorageFile(path.c_str());
     if (hr == S_FALSE) {
-        if (auto head = ReadFlatHead(path)) {
-            *pnRet = DBKindFromFileCode(head->code);
-        } else {
-            ReportHeaderError(path, HeaderFailure(errno));
-        }
-        return S_OK;
+        if (auto head = ReadFlatHead(path)) return DBKindFromFileCode(head->code);
+        ReportHeaderError(path, HeaderFailure(errno));
+        return DB_NONE;
     }
     if (FAILED(hr)) {
         ReportHeaderError(path, hr);
-        return S_OK;
+        return DB_NONE;
     }
     DB_KIND kind = DB_NONE;
-    file->GetFileDBKind(bstrFileName, &kind);
-    *pnRet = static_cast<SHORT>(kind);
-    return S_OK;
+    file->GetFileDBKind(BSTR(path), &kind);
+    return static_cast<SHORT>(kind);
 }
 
-BOOL CVantorCtrl::GetFileServerAndPassword(const std::string& path, std::string* server) {
+BOOL CommandFiles::ServerAndPassword(const std::string& path, std::string* server) {
     server->clear();
-    ComPtr<ICommandFile> file = FreshCommandFile(data_.get());
+    ComPtr<ICommandFile> file = FreshCommandFile(context_->Data());
     if (!file) return FALSE;
     const HRESULT hr = StgIsStorageFile(path.c_str());
     if (hr == S_FALSE) {
@@ -218,80 +198,57 @@ BOOL CVantorCtrl::GetFileServerAndPassword(const std::string& path, std::string*
     return has ? TRUE : FALSE;
 }
 
-HRESULT CVantorCtrl::IsExistPassword(const BSTR& bstrFileName, LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    std::string server;
-    *pfRet = GetFileServerAndPassword(bstrFileName.str(), &server);
-    return S_OK;
+bool CommandFiles::CheckPassword(const std::string& path, const std::string& password) {
+    LONG right = FALSE;
+    ComPtr<ICommandFile> file = FreshCommandFile(context_->Data());
+    if (file) file->CheckFilePassword(BSTR(path), BSTR(password), &right);
+    return right != FALSE;
 }
 
-HRESULT CVantorCtrl::CheckPassword(const BSTR& bstrFileName, const BSTR& bstrPassword,
-                                   LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = FALSE;
-    ComPtr<ICommandFile> file = FreshCommandFile(data_.get());
-    if (file) file->CheckFilePassword(bstrFileName, bstrPassword, pfRet);
-    return S_OK;
-}
-
-INT_PTR CVantorCtrl::AskFilePassword(const std::string& path) {
+INT_PTR CommandFiles::AskPassword(const std::string& path) {
     CPasswordDlg dlg;
     for (;;) {
         dlg.password.clear();
-        const INT_PTR answer = dlg.DoModal(neighbours_.dialogs);
+        const INT_PTR answer = dlg.DoModal(context_->Hosts().dialogs);
         if (answer != IDOK) return answer;
-        LONG right = FALSE;
-        CheckPassword(BSTR(path), BSTR(dlg.password), &right);
-        if (right) return IDOK;
-        MessageBox(kIdsWrongPassword, MB_OK | MB_ICONEXCLAMATION);
+        if (CheckPassword(path, dlg.password)) return IDOK;
+        Box(kIdsWrongPassword, MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
-HRESULT CVantorCtrl::IsFileModified(LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = FALSE;
-    ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
-    if (auto persist = PersistOf(file)) *pfRet = persist->IsDirty() == S_OK ? TRUE : FALSE;
-    return S_OK;
+bool CommandFiles::IsModified() {
+    auto persist = PersistOf(context_->CommandFile());
+    return persist && persist->IsDirty() == S_OK;
 }
 
-HRESULT CVantorCtrl::GetFileProperty(const BSTR& bstrFileName, IDispatch** ppDispatch) {
-    if (!ppDispatch) return E_POINTER;
-    *ppDispatch = nullptr;
-    const std::string path = bstrFileName.str();
+ComPtr<IDispatch> CommandFiles::Properties(const std::string& path) {
     std::string server;
-    if (GetFileServerAndPassword(path, &server) && AskFilePassword(path) == IDCANCEL) return S_OK;
-    ComPtr<ICommandFile> file = FreshCommandFile(data_.get());
-    if (!file) return S_OK;
+    if (ServerAndPassword(path, &server) && AskPassword(path) == IDCANCEL) return {};
+    ComPtr<ICommandFile> file = FreshCommandFile(context_->Data());
+    if (!file) return {};
     ComPtr<IStorage> storage;
     if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_TRANSACTED, nullptr, 0, storage.put()))) {
-        return S_OK;
+        return {};
     }
     auto persist = PersistOf(file);
-    if (!persist || FAILED(persist->Load(storage.get()))) return S_OK;
-    return file->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(ppDispatch));
+    if (!persist || FAILED(persist->Load(storage.get()))) return {};
+    return ComPtr<ICommandFile>(file).As<IDispatch>();
 }
 
-HRESULT CVantorCtrl::SetFileDBName2(const BSTR& bstrFileName, const BSTR& bstrServer, LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = FALSE;
-    const std::string path = bstrFileName.str();
-    if (path == commandFilePath_) {
-        *pfRet = SUCCEEDED(put_FileDBName(bstrServer)) ? TRUE : FALSE;
-        return S_OK;
-    }
+bool CommandFiles::SetServer(const std::string& path, const BSTR& newServer) {
+    if (path == path_) return SUCCEEDED(context_->SetFileServer(newServer));
     // Another file is changed at once: its password is asked first, as
     // opening it would.
     std::string server;
-    if (GetFileServerAndPassword(path, &server) && AskFilePassword(path) == IDCANCEL) return S_OK;
-    ComPtr<ICommandFile> file = FreshCommandFile(data_.get());
-    if (!file) return S_OK;
+    if (ServerAndPassword(path, &server) && AskPassword(path) == IDCANCEL) return false;
+    ComPtr<ICommandFile> file = FreshCommandFile(context_->Data());
+    if (!file) return false;
     ComPtr<IStorage> storage;
     HRESULT hr = StgOpenStorage(path.c_str(), nullptr,
                                 STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE, nullptr,
                                 0, storage.put());
     if (FAILED(hr)) {
+        const SHORT m_DBKind = context_->DBKind();
         const UINT item = m_DBKind == DB_ORACLE || m_DBKind == DB_DB2       ? kIdsItemDatabase
                           : m_DBKind == DB_NEC                              ? kIdsItemStation
                           : m_DBKind == DB_FUJITSU                          ? kIdsItemServer
@@ -303,52 +260,35 @@ HRESULT CVantorCtrl::SetFileDBName2(const BSTR& bstrFileName, const BSTR& bstrSe
         } else if (IsInUse(hr)) {
             FormatBox(kIdsInUseNoChange, path, name, MB_OK | MB_ICONEXCLAMATION);
         }
-        return S_OK;
+        return false;
     }
     auto persist = PersistOf(file);
-    if (!persist || FAILED(persist->Load(storage.get()))) return S_OK;
-    file->put_Server(BSTR(ServerWithoutPassword(bstrServer.view())));
-    if (SUCCEEDED(persist->Save(storage.get(), TRUE)) &&
-        SUCCEEDED(storage->Commit(STGC_ONLYIFCURRENT))) {
-        *pfRet = TRUE;
-    }
+    if (!persist || FAILED(persist->Load(storage.get()))) return false;
+    file->put_Server(BSTR(context_->StoredServer(newServer.str())));
+    const bool written = SUCCEEDED(persist->Save(storage.get(), TRUE)) &&
+                         SUCCEEDED(storage->Commit(STGC_ONLYIFCURRENT));
     persist->InitNew(nullptr);
-    return S_OK;
+    return written;
 }
 
-std::unique_ptr<CBaseCommandFileReader> CVantorCtrl::CreateCommandFileReader(
-    const std::string& path) {
+std::unique_ptr<CBaseCommandFileReader> CommandFiles::CreateReader(const std::string& path) {
     std::unique_ptr<CBaseCommandFileReader> reader;
     if (IsCompoundFile(path)) {
         reader = std::make_unique<CCommandFileReader>();
     } else {
         reader = std::make_unique<COldCommandFileReader>();
     }
-    if (!reader->Open(path, data_.get())) reader.reset();
+    if (!reader->Open(path, context_->Data())) reader.reset();
     return reader;
 }
 
 // -- opening --
 
-HRESULT CVantorCtrl::OpenCommandFile(const BSTR& bstrFileName, LONG* pfReadOnly, SHORT* pnRet) {
-    if (!pnRet) return E_POINTER;
-    LONG readOnly = pfReadOnly ? *pfReadOnly : FALSE;
-    *pnRet = OpenFile(bstrFileName.str(), &readOnly, false);
-    if (pfReadOnly) *pfReadOnly = readOnly;
-    return S_OK;
-}
-
-HRESULT CVantorCtrl::OpenCommandFile2(const BSTR& bstrFileName, LONG fReadOnly, SHORT* pnRet) {
-    if (!pnRet) return E_POINTER;
-    LONG readOnly = fReadOnly;
-    *pnRet = OpenFile(bstrFileName.str(), &readOnly, true);
-    return S_OK;
-}
-
-SHORT CVantorCtrl::OpenFile(const std::string& path, LONG* readOnly, bool second) {
-    ui::WaitCursorScope wait(neighbours_.busy);
+SHORT CommandFiles::Open(const std::string& path, LONG* readOnly, bool second) {
+    FilesContext& c = *context_;
+    ui::WaitCursorScope wait(c.Hosts().busy);
     bool downloaded = false;
-    const std::string local = GetLocalFilePath(path, &downloaded);
+    const std::string local = LocalPath(path, &downloaded);
     // The copy of this call's download, deleted on every early return.
     auto drop = [&](SHORT result) {
         if (downloaded) std::remove(local.c_str());
@@ -358,75 +298,65 @@ SHORT CVantorCtrl::OpenFile(const std::string& path, LONG* readOnly, bool second
 
     if (!FileExists(local)) {
         // Told whatever DispMessage says.
-        ControlModule().MessageBox(Replace(ControlString(kIdpFailedInvalidPath), "%1", path),
+        ControlModule().MessageBox(FormatControlString(kIdpFailedInvalidPath, {path}),
                                    MB_OK | MB_ICONEXCLAMATION);
         return kNoFile;
     }
 
-    SHORT kind = DB_NONE;
-    GetFileDBKind(BSTR(local), &kind);
-    if (kind != m_DBKind) {
+    const SHORT kind = FileDBKind(local);
+    if (kind != c.DBKind()) {
         if (kind == DB_NONE) return drop(kUnknownKind);
-        if (connected_ && !second) {
+        if (c.IsConnected() && !second) {
             ControlModule().MessageBox(kOtherKindText, MB_OK | MB_ICONEXCLAMATION);
             return drop(kNoFile);
         }
-        put_DBKind(kind);
+        c.SetDBKind(kind);
     }
 
     std::string server;
-    if (GetFileServerAndPassword(local, &server) && AskFilePassword(local) == IDCANCEL) {
+    if (ServerAndPassword(local, &server) && AskPassword(local) == IDCANCEL) {
         return drop(kPasswordCancelled);
     }
 
     auto otherServer = [&] {
-        return !::EqualsAsciiNoCase(server, memoryLogin_.server.str()) &&
-               MessageBox(kIdsOtherServer, MB_YESNO | MB_ICONQUESTION) == IDNO;
+        return !::EqualsAsciiNoCase(server, c.RememberedServer()) &&
+               Box(kIdsOtherServer, MB_YESNO | MB_ICONQUESTION) == IDNO;
     };
     bool madeConnection = false;
-    if (connected_) {
+    if (c.IsConnected()) {
         if (otherServer()) return drop(kOtherServerDeclined);
-        ClearPanesForLoad();
+        ClearPanes();
     } else {
-        std::unique_ptr<CBaseCommandFileReader> reader = CreateCommandFileReader(local);
+        std::unique_ptr<CBaseCommandFileReader> reader = CreateReader(local);
         if (!reader) {
             // Only a failure the command model described is told here.
             const std::string text = TakeErrorDescription();
-            if (m_DispMessage && !text.empty()) {
+            if (c.ShowsMessages() && !text.empty()) {
                 ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
             }
             return drop(kUnreadable);
         }
-        commandFileServer_ = server;
+        c.SetCommandFileServer(server);
         LONG hide = reader->IsHideTree();
-        if (connect2_) hide = TRUE;
-        if (data_) data_->put_NoCheckTable(hide);
-        if (m_DBKind == DB_SQLSERVER && !second) {
+        if (c.IsConnectOnly()) hide = TRUE;
+        if (IVantorData* data = c.Data()) data->put_NoCheckTable(hide);
+        if (c.DBKind() == DB_SQLSERVER && !second) {
             BSTR option;
             reader->file()->get_ConnectOption(&option);
-            memoryLogin_.connectOption = option;
+            c.SetRememberedConnectOption(option);
         }
         reader.reset();
-        const LONG showMemorySet = m_ShowMemorySet;
-        m_ShowMemorySet = FALSE;
-        LONG done = FALSE;
-        if (hide) {
-            Connect2(FALSE, &done);
-        } else {
-            Connect(FALSE, &done);
-        }
-        m_ShowMemorySet = showMemorySet;
-        if (!connected_) return drop(kNotConnected);
+        if (!c.ConnectForFile(hide != FALSE)) return drop(kNotConnected);
         if (otherServer()) {
-            Disconnect(&done);
+            c.Disconnect();
             return drop(kOtherServerDeclined);
         }
         madeConnection = true;
     }
 
-    const SHORT result = LoadFile(local, readOnly, second, madeConnection);
+    const SHORT result = Load(local, readOnly, second, madeConnection);
     if (result == kOpened && downloaded) {
-        if (openStorage_) {
+        if (storage_) {
             // The copy lives as long as the storage on it.
             downloaded_ = true;
             downloadedPath_ = local;
@@ -439,38 +369,29 @@ SHORT CVantorCtrl::OpenFile(const std::string& path, LONG* readOnly, bool second
     return result == kOpened ? result : drop(result);
 }
 
-SHORT CVantorCtrl::LoadFile(const std::string& local, LONG* readOnly, bool second,
-                            bool madeConnection) {
-    ComPtr<ICommandFile> file;
-    GetCommandFilePtr(&file);
+SHORT CommandFiles::Load(const std::string& local, LONG* readOnly, bool second,
+                         bool madeConnection) {
+    FilesContext& c = *context_;
+    ComPtr<ICommandFile> file = c.CommandFile();
     auto persist = PersistOf(file);
     auto fail = [&](HRESULT hr) {
         ReportLoadError(hr);
-        if (madeConnection) {
-            LONG done = FALSE;
-            Disconnect(&done);
-        }
+        if (madeConnection) c.Disconnect();
         return kUnreadable;
     };
     if (!persist) return fail(E_NOINTERFACE);
     persist->InitNew(nullptr);
-    ReleaseOpenStorage();
-    command_.reset();
-    if (second) {
-        // The macro file gives way to the command file, without a Close.
-        macro_.Drop();
-    }
-    file->put_VantorData(data_.get());
+    ReleaseStorage();
+    c.SetCurrentCommand(nullptr);
+    if (second) c.DropMacro();
+    file->put_VantorData(c.Data());
 
     if (!IsCompoundFile(local)) {
         SHORT read = -1;
         HRESULT hr = file->OpenOldFile(BSTR(local), &read);
         if (SUCCEEDED(hr) && read == -2) {
-            MessageBox(kIdsTableNotFound, MB_OK | MB_ICONEXCLAMATION);
-            if (madeConnection) {
-                LONG done = FALSE;
-                Disconnect(&done);
-            }
+            Box(kIdsTableNotFound, MB_OK | MB_ICONEXCLAMATION);
+            if (madeConnection) c.Disconnect();
             return kUnreadable;
         }
         if (FAILED(hr) || read != 0) return fail(FAILED(hr) ? hr : E_FAIL);
@@ -484,18 +405,15 @@ SHORT CVantorCtrl::LoadFile(const std::string& local, LONG* readOnly, bool secon
     if (hr == STG_E_ACCESSDENIED || IsInUse(hr)) {
         const bool inUse = IsInUse(hr);
         int answer = IDYES;
-        if (m_ConfirmReadOnly && inUse) {
+        if (c.ConfirmsReadOnly() && inUse) {
             answer = FormatBox(kIdsOpenReadOnly, local, "", MB_YESNO | MB_ICONQUESTION);
         }
         if (answer == IDNO) {
-            if (madeConnection) {
-                LONG done = FALSE;
-                Disconnect(&done);
-            }
+            if (madeConnection) c.Disconnect();
             return kReadOnlyDeclined;
         }
         // Another user holds it for writing: share everything with them.
-        mode = STGM_TRANSACTED | (!inUse || !m_ConfirmReadOnly ? STGM_SHARE_DENY_WRITE : 0);
+        mode = STGM_TRANSACTED | (!inUse || !c.ConfirmsReadOnly() ? STGM_SHARE_DENY_WRITE : 0);
         hr = StgOpenStorage(local.c_str(), nullptr, mode, nullptr, 0, storage.put());
         *readOnly = TRUE;
         readOnly_ = true;
@@ -503,103 +421,96 @@ SHORT CVantorCtrl::LoadFile(const std::string& local, LONG* readOnly, bool secon
     if (FAILED(hr)) return fail(hr);
 
     BSTR keptOption;
-    const bool keepOption = m_DBKind == DB_SQLSERVER && !second;
+    const bool keepOption = c.DBKind() == DB_SQLSERVER && !second;
     if (keepOption) file->get_ConnectOption(&keptOption);
     if (FAILED(hr = persist->Load(storage.get()))) return fail(hr);
-    openStorage_ = storage;
-    commandFilePath_ = local;
+    storage_ = storage;
+    path_ = local;
     if (keepOption) file->put_ConnectOption(keptOption);
-    file->put_QueryTimeOut(m_QueryTimeOut);
-    file->put_UpdateTimeOut(m_UpdateTimeOut);
+    file->put_QueryTimeOut(c.QueryTimeOut());
+    file->put_UpdateTimeOut(c.UpdateTimeOut());
     LONG hide = FALSE;
     file->get_HideTree(&hide);
-    if (!second && m_ViewStyle == 0) hide = TRUE;
-    put_HideTree(hide);
+    if (!second && c.ViewStyle() == 0) hide = TRUE;
+    c.SetHideTree(hide);
     return kOpened;
 }
 
 // -- new and save --
 
-HRESULT CVantorCtrl::NewCommandFile(LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = FALSE;
-    ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
-    file->put_VantorData(data_.get());
-    ClearPanesForLoad();
-    ReleaseOpenStorage();
-    macro_.Drop();
+bool CommandFiles::New() {
+    FilesContext& c = *context_;
+    ComPtr<ICommandFile> file = c.CommandFile();
+    if (!file) return false;
+    file->put_VantorData(c.Data());
+    ClearPanes();
+    ReleaseStorage();
+    c.DropMacro();
     auto persist = PersistOf(file);
     if (persist) persist->InitNew(nullptr);
 
-    command_.reset();
+    c.SetCurrentCommand(nullptr);
     ComPtr<IDispatch> made;
     file->NewCommand(made.put());
-    if (made) made->QueryInterface(ICommandInfo::kIid, command_.put_void());
-    if (command_) command_->put_UseConditionHistory(m_ExtractCondition);
+    ComPtr<ICommandInfo> command = made.As<ICommandInfo>();
+    c.SetCurrentCommand(command.get());
+    if (command) command->put_UseConditionHistory(c.ExtractsConditions() ? TRUE : FALSE);
     BSTR name;
-    if (command_) command_->get_CommandName(&name);
-    DesignerPanes* panes = neighbours_.panes;
+    if (command) command->get_CommandName(&name);
+    DesignerPanes* panes = c.Hosts().panes;
     if (panes) panes->ResetColumnTree(name.str());
 
-    if (command_ && tempOutput_) command_->put_OutputInfo(tempOutput_.get());
-    file->put_QueryTimeOut(m_QueryTimeOut);
-    file->put_UpdateTimeOut(m_UpdateTimeOut);
+    ComPtr<IOutputInfo> output = c.TempOutput();
+    if (command && output) command->put_OutputInfo(output.get());
+    file->put_QueryTimeOut(c.QueryTimeOut());
+    file->put_UpdateTimeOut(c.UpdateTimeOut());
     readOnly_ = false;
-    const std::vector<TableName> remembered = rememberedTables_;
-    for (const TableName& table : remembered) AddTableToCommand(table.first, table.second);
+    for (const auto& [owner, table] : c.RememberedTables()) c.AddTableToCommand(owner, table);
     file->SetDirty(FALSE);
-    if (command_) command_->SetDirty(FALSE);
-    commandFilePath_.clear();
+    if (command) command->SetDirty(FALSE);
+    path_.clear();
 
-    if (m_ViewStyle == 0) {
+    if (c.ViewStyle() == 0) {
         LONG hides = FALSE;
-        if (data_) data_->IsHideDBTree(&hides);
-        m_HideTree = hides ? TRUE : FALSE;
-        if (panes) panes->ShowNewCommandCompact(command_.get());
+        if (IVantorData* data = c.Data()) data->IsHideDBTree(&hides);
+        c.KeepHideTree(hides ? TRUE : FALSE);
+        if (panes) panes->ShowNewCommandCompact(command.get());
     }
-    put_HideTree(FALSE);
+    c.SetHideTree(FALSE);
     if (panes) {
         panes->ResetCommandTablesNode();
         panes->RepaintTableAndSetting();
     }
-    *pfRet = TRUE;
-    return S_OK;
+    return true;
 }
 
-HRESULT CVantorCtrl::SaveCommandFile(const BSTR& bstrFileName, LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = FALSE;
-    const std::string path = bstrFileName.str();
-    if (readOnly_ && path == commandFilePath_) {
+bool CommandFiles::Save(const std::string& path) {
+    if (readOnly_ && path == path_) {
         FormatBox(kIdsReadOnlyNoChange, path, "ファイル", MB_OK | MB_ICONEXCLAMATION);
-        return S_OK;
+        return false;
     }
     if (FileExists(path) && !IsCompoundFile(path)) {
         const std::optional<FlatHead> head = ReadFlatHead(path);
         if (head && head->code != FileCodeFromDBKind(DB_SQLSERVER) &&
             DBKindFromFileCode(head->code) != DB_NONE && head->version < kCurrentFlatVersion &&
             FormatBox(kIdsOverwriteOlder, path, "", MB_YESNO | MB_ICONQUESTION) == IDNO) {
-            return S_OK;
+            return false;
         }
     }
-    ui::WaitCursorScope wait(neighbours_.busy);
-    ComPtr<ICommandFile> file;
-    GetCommandFilePtr(&file);
-    auto persist = PersistOf(file);
-    if (!persist) return S_OK;
+    ui::WaitCursorScope wait(context_->Hosts().busy);
+    auto persist = PersistOf(context_->CommandFile());
+    if (!persist) return false;
 
     // With no storage open (a flat file was loaded after a compound one)
     // the same path is written as a new file.
-    if (openStorage_ && path == commandFilePath_) {
-        HRESULT hr = persist->Save(openStorage_.get(), TRUE);
-        if (SUCCEEDED(hr)) hr = openStorage_->Commit(STGC_ONLYIFCURRENT);
+    if (storage_ && path == path_) {
+        HRESULT hr = persist->Save(storage_.get(), TRUE);
+        if (SUCCEEDED(hr)) hr = storage_->Commit(STGC_ONLYIFCURRENT);
         if (FAILED(hr)) {
             ReportLoadError(hr);
-            return S_OK;
+            return false;
         }
-        *pfRet = TRUE;
-        return S_OK;
+        return true;
     }
 
     ComPtr<IStorage> storage;
@@ -608,41 +519,38 @@ HRESULT CVantorCtrl::SaveCommandFile(const BSTR& bstrFileName, LONG* pfRet) {
         storage.put());
     if (FAILED(hr)) {
         ReportLoadError(hr);
-        return S_OK;
+        return false;
     }
-    if (openStorage_ && FAILED(hr = openStorage_->CopyTo(0, nullptr, nullptr, storage.get()))) {
+    if (storage_ && FAILED(hr = storage_->CopyTo(0, nullptr, nullptr, storage.get()))) {
         ReportLoadError(hr);
-        return S_OK;
+        return false;
     }
     hr = persist->Save(storage.get(), FALSE);
     if (SUCCEEDED(hr)) hr = storage->Commit(STGC_ONLYIFCURRENT);
     if (FAILED(hr)) {
         ReportLoadError(hr);
-        return S_OK;
+        return false;
     }
-    ReleaseOpenStorage();
-    openStorage_ = storage;
-    commandFilePath_ = path;
+    ReleaseStorage();
+    storage_ = storage;
+    path_ = path;
     readOnly_ = false;
-    *pfRet = TRUE;
-    return S_OK;
+    return true;
 }
 
 // -- the file dialog --
 
-HRESULT CVantorCtrl::GetOpenFileName(LONG fReadOnlyBox, LONG fOpen, const BSTR& bstrFileName,
-                                     BSTR* pbstrRet) {
-    if (!pbstrRet) return E_POINTER;
-    *pbstrRet = BSTR("");
+std::string CommandFiles::AskFileName(bool readOnlyBox, bool open, const std::string& name) {
     DWORD flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    if (!fReadOnlyBox) flags |= OFN_HIDEREADONLY;
-    if (!neighbours_.dialogs) return S_OK;
-    const DialogAnswer answer = neighbours_.dialogs->DoModal(
+    if (!readOnlyBox) flags |= OFN_HIDEREADONLY;
+    DialogProvider* dialogs = context_->Hosts().dialogs;
+    if (!dialogs) return {};
+    const DialogAnswer answer = dialogs->DoModal(
         {kIddFileDialog,
-         {fOpen ? "open" : "save", ControlString(fOpen ? kIdsOpenFilter : kIdsSaveFilter), "kqf",
-          bstrFileName.str(), std::to_string(flags)}});
-    if (answer.result == IDOK && !answer.out.empty()) *pbstrRet = BSTR(answer.out[0]);
-    return S_OK;
+         {open ? "open" : "save", ControlString(open ? kIdsOpenFilter : kIdsSaveFilter), "kqf",
+          name, std::to_string(flags)}});
+    if (answer.result == IDOK && !answer.out.empty()) return answer.out[0];
+    return {};
 }
 
-}  // namespace designer
+}  // namespace designer::files

@@ -193,5 +193,10 @@ ui::Module& ControlModule();
 std::string ControlString(UINT id);
 // The string with "%1", "%2"... replaced by the arguments in order.
 std::string FormatControlString(UINT id, std::initializer_list<std::string_view> args);
+// The control's message box while its messages show (DispMessage); a box
+// not shown answers its default (IDYES for a question, else IDOK).
+int ControlMessageBox(bool shown, UINT id, UINT type);
+// The same with "%1" and "%2" filled in.
+int ControlFormatBox(bool shown, UINT id, std::string_view one, std::string_view two, UINT type);
 
 }  // namespace designer

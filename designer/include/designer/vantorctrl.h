@@ -21,6 +21,7 @@
 #include "core/vantordata.h"
 #include "designer/commands/records.h"
 #include "designer/dvantor.h"
+#include "designer/files/files.h"
 #include "designer/font.h"
 #include "designer/history/history.h"
 #include "designer/logon/dialogs.h"
@@ -138,21 +139,28 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // -- command files (designer/files) --
     // The current compound file's path ("" after NewCommandFile), whether it
     // was opened read-only, and the temporary copy of a downloaded file.
-    const std::string& commandFilePath() const { return commandFilePath_; }
-    bool IsReadOnlyFile() const { return readOnly_; }
-    bool IsDownloaded() const { return downloaded_; }
-    const std::string& downloadedPath() const { return downloadedPath_; }
-    IStorage* openStorage() const { return openStorage_.get(); }
+    const std::string& commandFilePath() const { return files_.path(); }
+    bool IsReadOnlyFile() const { return files_.IsReadOnly(); }
+    bool IsDownloaded() const { return files_.IsDownloaded(); }
+    const std::string& downloadedPath() const { return files_.downloadedPath(); }
+    IStorage* openStorage() const { return files_.storage(); }
     // The file's server and whether it has a password (a flat file has none).
-    BOOL GetFileServerAndPassword(const std::string& path, std::string* server);
+    BOOL GetFileServerAndPassword(const std::string& path, std::string* server) {
+        return files_.ServerAndPassword(path, server);
+    }
     // The password dialog until a right entry or a cancel: IDOK or IDCANCEL.
-    INT_PTR AskFilePassword(const std::string& path);
+    INT_PTR AskFilePassword(const std::string& path) { return files_.AskPassword(path); }
     // A reader that has loaded the file, or none.
-    std::unique_ptr<CBaseCommandFileReader> CreateCommandFileReader(const std::string& path);
+    std::unique_ptr<CBaseCommandFileReader> CreateCommandFileReader(const std::string& path) {
+        return files_.CreateReader(path);
+    }
     // Deletes the downloaded copy when there is one; always TRUE.
-    BOOL DeleteDownloadedFile();
+    BOOL DeleteDownloadedFile() {
+        files_.DeleteDownloaded();
+        return TRUE;
+    }
     // Releases the open storage, then deletes the downloaded copy.
-    void ReleaseOpenStorage();
+    void ReleaseOpenStorage() { files_.ReleaseStorage(); }
 
     // -- command management (designer/commands) --
     // Adds a table of the database tree to the current command through the
@@ -452,13 +460,7 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void ReadRememberedLogon(CLoginAttributes& logon);
     void WriteRememberedLogon();
     void ReportFileError(const std::string& path, const std::string& what) const;
-    // Command files (designer/files/src/commandfiles.cpp).
-    SHORT OpenFile(const std::string& path, LONG* readOnly, bool second);
-    SHORT LoadFile(const std::string& local, LONG* readOnly, bool second, bool connected);
-    std::string GetLocalFilePath(const std::string& path, bool* downloaded);
-    void ClearPanesForLoad();
-    void ReportLoadError(HRESULT hr) const;
-    void ReportHeaderError(const std::string& path, HRESULT hr) const;
+    // The control's message box with "%1" and "%2" filled in.
     int FormatBox(UINT id, const std::string& one, const std::string& two, UINT type) const;
     // Command management (designer/commands/src).
     struct CommandSteps;
@@ -549,11 +551,8 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     LoginAttributes memoryLogin_;
     std::string commandFileServer_;
     std::vector<TableName> rememberedTables_;
-    ComPtr<IStorage> openStorage_;
-    std::string commandFilePath_;
-    bool readOnly_ = false;
-    bool downloaded_ = false;
-    std::string downloadedPath_;
+    // The command file: its storage, path and downloaded copy.
+    files::CommandFiles files_;
     // The search history; its window model from the window's creation.
     history::SearchHistory history_;
     // The menu-macro file and its web-document object.

@@ -457,8 +457,7 @@ HRESULT CVantorCtrl::Disconnect(LONG* pfRet) {
         }
     }
     // The open command file's storage goes, and with it a downloaded copy.
-    ReleaseOpenStorage();
-    commandFilePath_.clear();
+    files_.Forget();
     command_.reset();
     if (data_) data_->ClearQueryData();
     // The menu-macro file goes with the connection it was opened for.
