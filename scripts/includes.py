@@ -41,9 +41,7 @@ DESIGNER_CONTROL = {
 # when its concern object stands on its own.
 DESIGNER_INSIDE_CONTROL = {
     "commands",
-    "edits",
     "files",
-    "import",
     "logon",
     "output",
     "routing",

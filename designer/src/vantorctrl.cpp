@@ -57,7 +57,11 @@ std::span<const DispEntry<_DVantor>> ControlTable() {
 // A new control holds its defaults before any host resets it or loads
 // saved properties over them.
 CVantorCtrl::CVantorCtrl()
-    : context_(std::make_unique<Context>(*this)), history_(context_.get()), macro_(context_.get()) {
+    : context_(std::make_unique<Context>(*this)),
+      history_(context_.get()),
+      macro_(context_.get()),
+      edits_(context_.get()),
+      import_(context_.get()) {
     RegisterControlStrings();
     ResetState();
 }
