@@ -267,6 +267,7 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void GetSorelSettings(std::string* viewerClsid, std::string* lookupPath) const;
     CPlotvia& plotvia() { return plotvia_; }
     // -- applying result edits (designer/edits) --
+    // The edits object, whose routines the tests reach through it.
     edits::ResultEdits& resultEdits() { return edits_; }
     // Shows the data object's text for a driver's result code.
     void ShowApiError(LONG code) const { edits::ShowApiError(data_.get(), code); }
