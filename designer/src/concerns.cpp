@@ -329,6 +329,56 @@ HRESULT CVantorCtrl::GoBack(LONG* pfRet) {
     return macro_.Back(pfRet);
 }
 
+// -- result edits --
+
+void CVantorCtrl::Context::ShowCell(LONG column, LONG record) {
+    if (c_.displayMode_ == kDisplayGrid && c_.neighbours_.grid) {
+        c_.neighbours_.grid.SetCurrentPos(column, record);
+    } else if (c_.displayMode_ == kDisplayForm && c_.neighbours_.form) {
+        c_.neighbours_.form.SetCurrentPos(column, record);
+    }
+}
+
+HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = FALSE;
+    HRESULT hr = NeedData();
+    if (FAILED(hr)) return hr;
+    *pfRet = edits_.Update() ? TRUE : FALSE;
+    return S_OK;
+}
+
+// -- importing records --
+
+void CVantorCtrl::Context::OpenProgress() {
+    c_.progress_ = std::make_unique<CCancelDlg>(&c_);
+    c_.progress_->SetKind(CCancelDlg::kImport);
+    c_.progress_->Create();
+}
+
+void CVantorCtrl::Context::EndImport() {
+    c_.progress_.reset();
+    c_.fetch_->EndOutput();
+}
+
+void CVantorCtrl::Context::FinishProgress() {
+    if (c_.fetch_->IsCancelRequested()) {
+        c_.fetch_->ClearCancel();
+    } else if (c_.progress_ && c_.progress_->IsOpen()) {
+        c_.progress_->OnOK();
+    }
+}
+
+HRESULT CVantorCtrl::CanImport(LONG* pfRet) {
+    *pfRet = import_.CanImport() ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::Import(SHORT nKind, LONG fHeader, const BSTR& pszPathName, LONG* pfRet) {
+    *pfRet = import_.Import(nKind, fHeader != 0, pszPathName.str()) ? TRUE : FALSE;
+    return S_OK;
+}
+
 // -- the data object's questions of the same group --
 
 HRESULT CVantorCtrl::IsAutoMacroMode(LONG* pfRet) {

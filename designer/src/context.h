@@ -1,8 +1,10 @@
 #pragma once
 // The control as its concern objects see it: one object that answers each
 // concern's context from the control's state.
+#include "designer/edits/edits.h"
 #include "designer/files/files.h"
 #include "designer/history/history.h"
+#include "designer/import/import.h"
 #include "designer/macro/macro.h"
 #include "designer/vantorctrl.h"
 
@@ -10,7 +12,9 @@ namespace designer {
 
 class CVantorCtrl::Context final : public history::HistoryContext,
                                    public macro::MacroContext,
-                                   public files::FilesContext {
+                                   public files::FilesContext,
+                                   public edits::EditsContext,
+                                   public importing::ImportContext {
   public:
     explicit Context(CVantorCtrl& control) : c_(control) {}
 
@@ -80,6 +84,30 @@ class CVantorCtrl::Context final : public history::HistoryContext,
     SHORT ViewStyle() override { return c_.m_ViewStyle; }
     void SetHideTree(LONG hide) override { c_.put_HideTree(hide); }
     void KeepHideTree(LONG hide) override { c_.m_HideTree = hide; }
+
+    // -- result edits --
+    SHORT EditMode() override { return c_.m_Mode; }
+    SHORT EditDBKind() override { return c_.m_DBKind; }
+    bool ThroughWebService() override { return !c_.m_WebService.empty(); }
+    bool IsFetchBusy() override { return c_.IsFetchBusy(); }
+    bool CommitPendingEdit() override { return c_.CommitPendingEdit(); }
+    bool NeedsExplicitCommit() override { return c_.NeedsExplicitCommit() != FALSE; }
+    std::string& LastError() override { return c_.lastError_; }
+    void Refuse(UINT id) override { c_.RefuseRun(id); }
+    void ShowCell(LONG column, LONG record) override;
+    void ResultChanged() override { c_.resultChanged_ = true; }
+    void EndResult() override { c_.EndQueryResult(); }
+
+    // -- importing records --
+    SHORT ImportMode() override { return c_.m_Mode; }
+    bool ShowsForm() override { return c_.displayMode_ == kDisplayForm; }
+    bool BeginImport() override { return c_.fetch_->BeginOutput(); }
+    void OpenProgress() override;
+    void EndImport() override;
+    bool StopRequested() override { return c_.fetch_->IsCancelRequested(); }
+    void FinishProgress() override;
+    LONG NoticeInterval() override { return c_.m_NoticeFetchCount; }
+    void FireFetch(LONG count) override { c_.FireFetch(count); }
 
   private:
     CVantorCtrl& c_;

@@ -60,7 +60,9 @@ CVantorCtrl::CVantorCtrl()
     : context_(std::make_unique<Context>(*this)),
       files_(context_.get()),
       history_(context_.get()),
-      macro_(context_.get()) {
+      macro_(context_.get()),
+      edits_(context_.get()),
+      import_(context_.get()) {
     RegisterControlStrings();
     ResetState();
 }

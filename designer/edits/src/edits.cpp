@@ -11,11 +11,11 @@
 #include "com/safearray.h"
 #include "core/sqlcodes.h"
 #include "core/sqlquote.h"
+#include "designer/edits/edits.h"
 #include "designer/strings.h"
-#include "designer/vantorctrl.h"
 #include "text/ascii.h"
 
-namespace designer {
+namespace designer::edits {
 
 namespace {
 
@@ -115,40 +115,41 @@ std::string CommandStatement(ICommandInfo* command, SHORT flag, SHORT mode, IQue
 
 // -- shared steps --
 
-HRESULT CVantorCtrl::EditObjects(ComPtr<IQorApi>* api, ComPtr<IQueryData>* result) const {
-    if (!data_ || !command_) return E_POINTER;
-    *api = ComPtr<IVantorData>(data_).As<IQorApi>();
+HRESULT ResultEdits::EditObjects(ComPtr<IQorApi>* api, ComPtr<IQueryData>* result) const {
+    IVantorData* data = context_->Data();
+    if (!data || !context_->Command()) return E_POINTER;
+    *api = ComPtr<IVantorData>(data).As<IQorApi>();
     ComPtr<IDispatch> dispatch;
-    data_->GetQueryData(dispatch.put());
+    data->GetQueryData(dispatch.put());
     *result = dispatch.As<IQueryData>();
     return *api && *result ? S_OK : E_NOINTERFACE;
 }
 
-void CVantorCtrl::ShowApiError(LONG code) const {
-    if (!data_) return;
+void ShowApiError(IVantorData* data, LONG code) {
+    if (!data) return;
     BSTR text;
     LONG ignored = 0;
-    data_->GetErrorMessage(code, &text, &ignored);
+    data->GetErrorMessage(code, &text, &ignored);
     ControlModule().MessageBox(text.view(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CVantorCtrl::ReportEditFailure(LONG code) {
+void ResultEdits::ReportEditFailure(LONG code) {
     edits_.failed = true;
-    if (data_) {
+    if (IVantorData* data = context_->Data()) {
         BSTR text;
         LONG ignored = 0;
-        data_->GetErrorMessage(code, &text, &ignored);
-        lastError_ = text.str();
+        data->GetErrorMessage(code, &text, &ignored);
+        context_->LastError() = text.str();
     }
-    if (m_DispMessage) ShowApiError(code);
+    if (context_->ShowsMessages()) ShowApiError(context_->Data(), code);
 }
 
-int CVantorCtrl::AskEdit(const std::string& text, UINT type) const {
-    if (!m_DispMessage) return IDYES;
+int ResultEdits::AskEdit(const std::string& text, UINT type) const {
+    if (!context_->ShowsMessages()) return IDYES;
     return ControlModule().MessageBox(text, type);
 }
 
-LONG CVantorCtrl::RunEditStatement(IQorApi* api, const std::string& sql, LONG* rows) {
+LONG ResultEdits::RunEditStatement(IQorApi* api, const std::string& sql, LONG* rows) {
     *rows = 0;
     VARIANT sizes, names, types, scales;
     LONG processed = 0, code = ZAN_UNKNOWN;
@@ -159,7 +160,7 @@ LONG CVantorCtrl::RunEditStatement(IQorApi* api, const std::string& sql, LONG* r
     return code;
 }
 
-LONG CVantorCtrl::PrepareEditStatement(IQorApi* api, const std::string& sql) {
+LONG ResultEdits::PrepareEditStatement(IQorApi* api, const std::string& sql) {
     VARIANT statement;
     statement.vt = VT_BSTR;
     statement.bstrVal = BSTR(sql);
@@ -172,12 +173,12 @@ LONG CVantorCtrl::PrepareEditStatement(IQorApi* api, const std::string& sql) {
 
 // The statement the user typed, when the command is one, run as it is:
 // its code and rows, and its text. False for the command's own statements.
-bool CVantorCtrl::RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::string* sql) {
+bool ResultEdits::RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::string* sql) {
     COMMAND_KIND kind = ZAN_COM_AUTO;
-    command_->get_CommandKind(&kind);
+    context_->Command()->get_CommandKind(&kind);
     if (kind != ZAN_COM_USER_WORK) return false;
     BSTR text;
-    command_->get_UserSQL(&text);
+    context_->Command()->get_UserSQL(&text);
     *code = RunEditStatement(api, text.str(), rows);
     if (sql) *sql = text.str();
     return true;
@@ -187,7 +188,7 @@ bool CVantorCtrl::RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::s
 // it once for each record with the record's texts; `executed` hears the rows
 // of each execution. The statement is let go at the end, also after a
 // failure, whatever the driver kept of it.
-LONG CVantorCtrl::RunPrepared(IQorApi* api, const std::string& sql, IQueryData* result,
+LONG ResultEdits::RunPrepared(IQorApi* api, const std::string& sql, IQueryData* result,
                               const std::vector<LONG>& columns, const std::vector<LONG>& records,
                               const std::function<void(LONG)>& executed) {
     LONG code = PrepareEditStatement(api, sql);
@@ -224,9 +225,9 @@ LONG CVantorCtrl::RunPrepared(IQorApi* api, const std::string& sql, IQueryData* 
 // The form the command model writes markers in: the kinds whose drivers bind
 // parameters, outside the web service, and for ODBC only without a large
 // object among the columns.
-bool CVantorCtrl::UsesPreparedStatements(IQueryData* result) const {
-    if (!m_WebService.empty()) return false;
-    switch (m_DBKind) {
+bool ResultEdits::UsesPreparedStatements(IQueryData* result) const {
+    if (context_->ThroughWebService()) return false;
+    switch (context_->EditDBKind()) {
         case DB_FUJITSU:
         case DB_DB2:
             return true;
@@ -244,20 +245,20 @@ bool CVantorCtrl::UsesPreparedStatements(IQueryData* result) const {
 // beside the bare head the command writes for its table. A typed statement
 // is the user's own and counts as conditioned, so that the warning chosen
 // never says less than it does.
-bool CVantorCtrl::CommandHasConditions() const {
+bool ResultEdits::CommandHasConditions() const {
     COMMAND_KIND kind = ZAN_COM_AUTO;
-    command_->get_CommandKind(&kind);
+    context_->Command()->get_CommandKind(&kind);
     if (kind == ZAN_COM_USER_WORK) return true;
-    const std::string head = CommandStatement(command_.get(), kByRecords, 0, nullptr);
-    const std::string all = CommandStatement(command_.get(), kSetWise, 0, nullptr);
+    const std::string head = CommandStatement(context_->Command(), kByRecords, 0, nullptr);
+    const std::string all = CommandStatement(context_->Command(), kSetWise, 0, nullptr);
     return all.size() > head.size() && all.compare(0, head.size(), head) == 0;
 }
 
-void CVantorCtrl::AdjustParamLength(int nType, int nScale, LONG* plLength) const {
+void ResultEdits::AdjustParamLength(int nType, int nScale, LONG* plLength) const {
     if (!plLength) return;
     LONG length = *plLength - 1;
     const auto halved = [](LONG v) { return static_cast<LONG>(static_cast<ULONG>(v) / 2); };
-    switch (m_DBKind) {
+    switch (context_->EditDBKind()) {
         case DB_FUJITSU:
             if (nType == 2 || nType == 3) length -= 2;
             if (nType == -1 || nType == -12) length = halved(length);
@@ -279,24 +280,21 @@ void CVantorCtrl::AdjustParamLength(int nType, int nScale, LONG* plLength) const
 
 // -- UpdateSQL --
 
-HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = FALSE;
-    HRESULT hr = NeedData();
-    if (FAILED(hr)) return hr;
+bool ResultEdits::Update() {
     // The routines read the result set that a running fetch still fills.
-    if (fetch_->IsBusy()) return S_OK;
-    if (!CommitPendingEdit()) return S_OK;
+    if (context_->IsFetchBusy()) return false;
+    if (!context_->CommitPendingEdit()) return false;
     edits_ = EditBatch();
     // A connection that commits each statement by itself runs them so; what
     // ran before a failure then stands, and the report says so.
-    edits_.trctl = NeedsExplicitCommit() ? ZAN_TRCTL_USER : ZAN_TRCTL_AUTO;
+    edits_.trctl = context_->NeedsExplicitCommit() ? ZAN_TRCTL_USER : ZAN_TRCTL_AUTO;
     edits_.autoOnly = edits_.trctl == ZAN_TRCTL_AUTO;
 
     LONG inserted = 0, deleted = 0, updated = 0;
     SHORT code = 0;
     bool ok = false;
-    switch (m_Mode) {
+    const SHORT mode = context_->EditMode();
+    switch (mode) {
         case kModeInsert:
             ok = InsertRecords(&inserted, TRUE) != FALSE;
             break;
@@ -308,16 +306,18 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
             ok = DeleteAllRecords(&deleted) != FALSE;
             if (deleted == 0) {
                 if (ok) {
-                    if (m_DispMessage) MessageBox(kIdsNothingDeleted, MB_OK | MB_ICONINFORMATION);
+                    if (context_->ShowsMessages()) {
+                        ControlModule().MessageBox(kIdsNothingDeleted, MB_OK | MB_ICONINFORMATION);
+                    }
                 } else if (edits_.failed) {
                     // A failed statement can leave the transaction unusable
                     // until it is rolled back.
-                    if (auto api = ComPtr<IVantorData>(data_).As<IQorApi>()) {
+                    if (auto api = ComPtr<IVantorData>(context_->Data()).As<IQorApi>()) {
                         LONG ignored = 0;
                         api->Transact(ZAN_TRANSACT_ROLLBACK, &ignored);
                     }
                 }
-                return S_OK;
+                return false;
             }
             break;
         case kModeUpdate:
@@ -329,10 +329,10 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
             break;
         case kModeSearch:
         default:
-            return S_OK;
+            return false;
     }
 
-    auto api = ComPtr<IVantorData>(data_).As<IQorApi>();
+    auto api = ComPtr<IVantorData>(context_->Data()).As<IQorApi>();
     auto transact = [&](TRANSACT_KIND kind) {
         LONG result = ZAN_OK;
         if (api) api->Transact(kind, &result);
@@ -364,18 +364,20 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
             lines(edits_.appliedInserted, edits_.appliedDeleted, edits_.appliedUpdated, false);
         if (edits_.autoOnly && !applied.empty()) {
             const std::string text = ControlString(kIdsAppliedBeforeFailure) + applied;
-            lastError_ = lastError_.empty() ? text : lastError_ + "\n" + text;
-            if (m_DispMessage) ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-            resultChanged_ = true;
+            std::string& error = context_->LastError();
+            error = error.empty() ? text : error + "\n" + text;
+            if (context_->ShowsMessages())
+                ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            context_->ResultChanged();
         }
-        EndQueryResult();
-        return S_OK;
+        context_->EndResult();
+        return false;
     }
 
     std::string report = lines(inserted, deleted, updated, true);
     const bool counted = inserted > 0 || deleted > 0 || updated > 0;
     LONG autoCommit = FALSE;
-    data_->get_AutoCommit(&autoCommit);
+    context_->Data()->get_AutoCommit(&autoCommit);
     // What a failed commit left is unknown: it is rolled back.
     auto commit = [&] {
         if (edits_.autoOnly || transact(ZAN_TRANSACT_COMMIT)) return true;
@@ -383,7 +385,7 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
         if (api) api->Transact(ZAN_TRANSACT_ROLLBACK, &ignored);
         return false;
     };
-    const bool warned = (m_Mode == kModeDelete || m_Mode == kModeUpdate) && code != 0 && counted;
+    const bool warned = (mode == kModeDelete || mode == kModeUpdate) && code != 0 && counted;
     if (warned) report += ControlString(code == 1 ? kIdsFewerRows : kIdsMoreRows);
     bool stands = false;
     if (!autoCommit && !edits_.autoOnly && counted) {
@@ -399,20 +401,21 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
     } else {
         // Nothing to decide: the report follows the commit.
         stands = commit();
-        if (stands && m_DispMessage) ControlModule().MessageBox(report, MB_OK | MB_ICONINFORMATION);
+        if (stands && context_->ShowsMessages())
+            ControlModule().MessageBox(report, MB_OK | MB_ICONINFORMATION);
     }
-    if (stands) resultChanged_ = true;
-    EndQueryResult();
-    *pfRet = stands ? TRUE : FALSE;
-    return S_OK;
+    if (stands) context_->ResultChanged();
+    context_->EndResult();
+    return stands;
 }
 
 // -- new records --
 
-BOOL CVantorCtrl::InsertRecords(LONG* plCount, BOOL fConfirm) {
+BOOL ResultEdits::InsertRecords(LONG* plCount, BOOL fConfirm) {
     if (!plCount) return FALSE;
     *plCount = 0;
-    if (m_Mode != kModeInsert && m_Mode != kModeUpdate) return FALSE;
+    const SHORT mode = context_->EditMode();
+    if (mode != kModeInsert && mode != kModeUpdate) return FALSE;
     ComPtr<IQorApi> api;
     ComPtr<IQueryData> result;
     if (FAILED(EditObjects(&api, &result))) return FALSE;
@@ -443,12 +446,8 @@ BOOL CVantorCtrl::InsertRecords(LONG* plCount, BOOL fConfirm) {
         // A record left empty is no record.
         if (length == 0) continue;
         if (emptyNotNull >= 0) {
-            RefuseRun(kIdsEmptyNotNull);
-            if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-                neighbours_.grid.SetCurrentPos(emptyNotNull, r);
-            } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-                neighbours_.form.SetCurrentPos(emptyNotNull, r);
-            }
+            context_->Refuse(kIdsEmptyNotNull);
+            context_->ShowCell(emptyNotNull, r);
             *plCount = 0;
             return FALSE;
         }
@@ -456,7 +455,7 @@ BOOL CVantorCtrl::InsertRecords(LONG* plCount, BOOL fConfirm) {
     }
     *plCount = static_cast<LONG>(toWrite.size());
     if (toWrite.empty()) {
-        if (fConfirm) RefuseRun(kIdsNoInsertRecord);
+        if (fConfirm) context_->Refuse(kIdsNoInsertRecord);
         return FALSE;
     }
     if (fConfirm && AskEdit(WithCount(kIdsWillInsert, *plCount) + kAreYouSure,
@@ -464,8 +463,9 @@ BOOL CVantorCtrl::InsertRecords(LONG* plCount, BOOL fConfirm) {
         return FALSE;
     }
     edits_.insertDone = true;
-    const std::string sql = CommandStatement(command_.get(), m_WebService.empty() ? 0 : kWebService,
-                                             0, result.get(), true);
+    const std::string sql =
+        CommandStatement(context_->Command(), context_->ThroughWebService() ? kWebService : 0, 0,
+                         result.get(), true);
 
     if (UsesPreparedStatements(result.get())) {
         std::vector<LONG> all(static_cast<std::size_t>(columns));
@@ -484,7 +484,7 @@ BOOL CVantorCtrl::InsertRecords(LONG* plCount, BOOL fConfirm) {
     for (LONG r : toWrite) {
         result->put_CurrentRecord(r);
         BSTR statement;
-        command_->GetInsertSQL(kCurrentRecord, result.get(), &statement);
+        context_->Command()->GetInsertSQL(kCurrentRecord, result.get(), &statement);
         LONG rows = 0;
         const LONG code = RunEditStatement(api.get(), statement.str(), &rows);
         if (code != ZAN_OK) {
@@ -499,10 +499,11 @@ BOOL CVantorCtrl::InsertRecords(LONG* plCount, BOOL fConfirm) {
 
 // -- deleted records --
 
-SHORT CVantorCtrl::DeleteRecords(LONG* plCount, BOOL fConfirm) {
+SHORT ResultEdits::DeleteRecords(LONG* plCount, BOOL fConfirm) {
     if (!plCount) return -1;
     *plCount = 0;
-    if (m_Mode != kModeDelete && m_Mode != kModeUpdate) return -1;
+    const SHORT mode = context_->EditMode();
+    if (mode != kModeDelete && mode != kModeUpdate) return -1;
     ComPtr<IQorApi> api;
     ComPtr<IQueryData> result;
     if (FAILED(EditObjects(&api, &result))) return -1;
@@ -525,10 +526,10 @@ SHORT CVantorCtrl::DeleteRecords(LONG* plCount, BOOL fConfirm) {
     std::vector<LONG> keys;
     if (n > 0) {
         keys = KeyColumns(result.get());
-        if (keys.empty()) return RefuseRun(kIdsNoKeyColumn), -1;
+        if (keys.empty()) return context_->Refuse(kIdsNoKeyColumn), -1;
     }
     if (n == 0) {
-        if (fConfirm) RefuseRun(kIdsNoDeleteRecord);
+        if (fConfirm) context_->Refuse(kIdsNoDeleteRecord);
         return -1;
     }
     if (fConfirm &&
@@ -536,8 +537,9 @@ SHORT CVantorCtrl::DeleteRecords(LONG* plCount, BOOL fConfirm) {
         return -1;
     }
     edits_.deleteDone = true;
-    const std::string sql = CommandStatement(command_.get(), kByRecords,
-                                             m_WebService.empty() ? 0 : kWebService, result.get());
+    const std::string sql =
+        CommandStatement(context_->Command(), kByRecords,
+                         context_->ThroughWebService() ? kWebService : 0, result.get());
 
     LONG total = 0;
     if (UsesPreparedStatements(result.get())) {
@@ -566,7 +568,7 @@ SHORT CVantorCtrl::DeleteRecords(LONG* plCount, BOOL fConfirm) {
             for (LONG r : oneByOne) {
                 result->put_CurrentRecord(r);
                 const std::string one =
-                    CommandStatement(command_.get(), kByRecords, kCurrentRecord, result.get());
+                    CommandStatement(context_->Command(), kByRecords, kCurrentRecord, result.get());
                 result->put_CurrentRecord(current);
                 code = RunEditStatement(api.get(), one, &rows);
                 if (code != ZAN_OK) return ReportEditFailure(code), -1;
@@ -585,14 +587,14 @@ SHORT CVantorCtrl::DeleteRecords(LONG* plCount, BOOL fConfirm) {
 
 // -- set-wise runs --
 
-BOOL CVantorCtrl::DeleteAllRecords(LONG* plCount) {
+BOOL ResultEdits::DeleteAllRecords(LONG* plCount) {
     if (!plCount) return FALSE;
     *plCount = 0;
-    if (m_Mode != kModeDeleteAll) return FALSE;
+    if (context_->EditMode() != kModeDeleteAll) return FALSE;
     ComPtr<IQorApi> api;
     ComPtr<IQueryData> result;
     if (FAILED(EditObjects(&api, &result))) return FALSE;
-    const std::string sql = CommandStatement(command_.get(), kSetWise, 0, result.get());
+    const std::string sql = CommandStatement(context_->Command(), kSetWise, 0, result.get());
     if (AskEdit(ControlString(CommandHasConditions() ? kIdsDeleteMatchingRows : kIdsDeleteAllRows),
                 MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return FALSE;
@@ -604,16 +606,16 @@ BOOL CVantorCtrl::DeleteAllRecords(LONG* plCount) {
     return TRUE;
 }
 
-BOOL CVantorCtrl::UpdateAllRecords(LONG* plCount) {
+BOOL ResultEdits::UpdateAllRecords(LONG* plCount) {
     if (!plCount) return FALSE;
     *plCount = 0;
-    if (m_Mode != kModeUpdateAll) return FALSE;
+    if (context_->EditMode() != kModeUpdateAll) return FALSE;
     ComPtr<IQorApi> api;
     ComPtr<IQueryData> result;
     if (FAILED(EditObjects(&api, &result))) return FALSE;
     BSTR sql;
-    command_->GetUpdateSQL(kSetWise, 0, result.get(), &sql);
-    if (sql.empty()) return RefuseRun(kIdsNoUpdateValue), FALSE;
+    context_->Command()->GetUpdateSQL(kSetWise, 0, result.get(), &sql);
+    if (sql.empty()) return context_->Refuse(kIdsNoUpdateValue), FALSE;
     if (AskEdit(ControlString(CommandHasConditions() ? kIdsUpdateMatchingRows : kIdsUpdateAllRows),
                 MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return FALSE;
@@ -627,10 +629,10 @@ BOOL CVantorCtrl::UpdateAllRecords(LONG* plCount) {
 
 // -- the update mode: deletions, changes and new records --
 
-SHORT CVantorCtrl::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpdated) {
+SHORT ResultEdits::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpdated) {
     if (!plInserted || !plDeleted || !plUpdated) return -1;
     *plInserted = *plDeleted = *plUpdated = 0;
-    if (m_Mode != kModeUpdate) return -1;
+    if (context_->EditMode() != kModeUpdate) return -1;
     ComPtr<IQorApi> api;
     ComPtr<IQueryData> result;
     if (FAILED(EditObjects(&api, &result))) return -1;
@@ -670,7 +672,7 @@ SHORT CVantorCtrl::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpda
     }
     if (deleted > 0 || updated > 0) {
         const std::vector<LONG> keys = KeyColumns(result.get());
-        if (keys.empty()) return RefuseRun(kIdsNoKeyColumn), -1;
+        if (keys.empty()) return context_->Refuse(kIdsNoKeyColumn), -1;
         if (updated > 0) {
             const bool keyChanged = std::any_of(keys.begin(), keys.end(), [&](LONG c) {
                 LONG modified = 0;
@@ -679,8 +681,8 @@ SHORT CVantorCtrl::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpda
             });
             if (keyChanged) {
                 // Unshown, this question refuses the run.
-                if (!m_DispMessage) {
-                    lastError_ = ControlString(kIdsKeyChanged);
+                if (!context_->ShowsMessages()) {
+                    context_->LastError() = ControlString(kIdsKeyChanged);
                     return -1;
                 }
                 if (ControlModule().MessageBox(
@@ -690,7 +692,7 @@ SHORT CVantorCtrl::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpda
             }
         }
     }
-    if (inserted < 1 && deleted < 1 && updated < 1) return RefuseRun(kIdsNothingToApply), -1;
+    if (inserted < 1 && deleted < 1 && updated < 1) return context_->Refuse(kIdsNothingToApply), -1;
     std::string question;
     if (inserted > 0) question += WithCount(kIdsWillInsert, inserted);
     if (deleted > 0) question += WithCount(kIdsWillDelete, deleted);
@@ -711,7 +713,7 @@ SHORT CVantorCtrl::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpda
             if (KindOf(result.get(), r) != RECORD_UPDATE) continue;
             result->put_CurrentRecord(r);
             BSTR sql;
-            command_->GetUpdateSQL(kByRecords, kCurrentRecord, result.get(), &sql);
+            context_->Command()->GetUpdateSQL(kByRecords, kCurrentRecord, result.get(), &sql);
             // A record whose cells were changed back has nothing to write.
             if (sql.empty()) continue;
             LONG rows = 0;
@@ -724,7 +726,7 @@ SHORT CVantorCtrl::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpda
             // user never touched: the run fails and is rolled back.
             if (rows > 1) {
                 result->put_CurrentRecord(current);
-                return RefuseRun(kIdsMoreRows), -1;
+                return context_->Refuse(kIdsMoreRows), -1;
             }
             total += rows;
             edits_.appliedUpdated += rows;
@@ -737,4 +739,4 @@ SHORT CVantorCtrl::UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpda
     return code == 0 ? deletions : code;
 }
 
-}  // namespace designer
+}  // namespace designer::edits

@@ -350,7 +350,7 @@ TEST(UpdateSql, AdjustParamLengthByKindAndType) {
     for (const Case& c : cases) {
         e.ctrl().put_DBKind(c.kind);
         LONG length = c.length;
-        e.ctrl().AdjustParamLength(c.type, c.scale, &length);
+        e.ctrl().resultEdits().AdjustParamLength(c.type, c.scale, &length);
         EXPECT_EQ(length, c.expected) << c.kind << " " << c.type << " " << c.scale;
     }
 }

@@ -9,27 +9,26 @@
 #include "com/safearray.h"
 #include "core/querydata.h"
 #include "designer/import/dialogs.h"
+#include "designer/import/import.h"
 #include "designer/import/reader.h"
-#include "designer/output/writers.h"
 #include "designer/strings.h"
-#include "designer/vantorctrl.h"
 
-namespace designer {
+namespace designer::importing {
 
 namespace {
 
 constexpr SHORT kImportXmlKind = 7;
 
-std::string FileProblemText(importing::FileProblem problem, const std::string& path) {
+std::string FileProblemText(FileProblem problem, const std::string& path) {
     UINT id = kIdpFailedToOpenDoc;
     switch (problem) {
-        case importing::FileProblem::kNotFound:
+        case FileProblem::kNotFound:
             id = kIdpFailedInvalidPath;
             break;
-        case importing::FileProblem::kAccessDenied:
+        case FileProblem::kAccessDenied:
             id = kIdpFailedAccessRead;
             break;
-        case importing::FileProblem::kBadText:
+        case FileProblem::kBadText:
             id = kIdsImportBadText;
             break;
         default:
@@ -52,10 +51,9 @@ std::string TextOf(const VARIANT& v) {
 
 // What the text and XML imports share: the counts, the errors, the answer
 // remembered for every record, the question and the end.
-struct CVantorCtrl::ImportRun {
-    ImportRun(CVantorCtrl& control, ComPtr<IQueryData> shown)
-        : c(control), result(std::move(shown)) {}
-    CVantorCtrl& c;
+struct RecordImport::Run {
+    Run(ImportContext& context, ComPtr<IQueryData> shown) : c(context), result(std::move(shown)) {}
+    ImportContext& c;
     ComPtr<IQueryData> result;
     // Whether the question and the report show: DispMessage for text files,
     // always for XML files.
@@ -98,7 +96,8 @@ struct CVantorCtrl::ImportRun {
             result->GetRecordKind(record, &kind, &ok);
             result->SetRecordKind(record, static_cast<RECORD_KIND>(kind | RECORD_WARNING), &ok);
         }
-        if (c.m_NoticeFetchCount != 0 && imported % c.m_NoticeFetchCount == 0) c.FireFetch(count);
+        const LONG interval = c.NoticeInterval();
+        if (interval != 0 && imported % interval == 0) c.FireFetch(count);
     }
 
     // The record r is in the result; false stops the import.
@@ -108,13 +107,14 @@ struct CVantorCtrl::ImportRun {
             return true;
         }
         INT_PTR answer = remembered;
-        if (!applyToAll && prompts && c.neighbours_.dialogs) {
+        DialogProvider* dialogs = c.Hosts().dialogs;
+        if (!applyToAll && prompts && dialogs) {
             CMessage2Dlg dlg;
             dlg.message = ImportPromptText(errors.Last());
             DialogRequest request;
             request.templateId = kIddMessage2;
             request.model = &dlg;
-            answer = c.neighbours_.dialogs->DoModal(request).result;
+            answer = dialogs->DoModal(request).result;
             applyToAll = dlg.applyToAll != FALSE;
             if (applyToAll) remembered = answer;
         }
@@ -132,47 +132,45 @@ struct CVantorCtrl::ImportRun {
     // The end: a fresh insert record when nothing is left, the count to the
     // hosted controls, the report.
     void End() {
-        if (count == 0 && imported == 0 && c.data_) {
+        if (count == 0 && imported == 0 && c.Data()) {
             LONG made = FALSE;
-            c.data_->CreateInsertQueryData(c.command_.get(), &made);
+            c.Data()->CreateInsertQueryData(c.Command(), &made);
             if (made) count = 1;
         }
         c.FireFetch(count);
-        if (c.neighbours_.grid) c.neighbours_.grid.SetRecordCount(count);
-        if (c.neighbours_.form) c.neighbours_.form.ReportSpool();
-        if (c.fetch_->IsCancelRequested()) {
-            c.fetch_->ClearCancel();
-        } else if (c.progress_ && c.progress_->IsOpen()) {
-            c.progress_->OnOK();
-        }
+        Neighbours& hosts = c.Hosts();
+        if (hosts.grid) hosts.grid.SetRecordCount(count);
+        if (hosts.form) hosts.form.ReportSpool();
+        c.FinishProgress();
         // Kept in every case, so a caller without the report learns both
         // counts.
-        c.lastError_ = ImportReportText(imported, errors);
-        if (!prompts || !c.neighbours_.dialogs) return;
+        c.LastError() = ImportReportText(imported, errors);
+        if (!prompts || !hosts.dialogs) return;
         CEndImportDlg dlg;
-        dlg.message = c.lastError_;
+        dlg.message = c.LastError();
         dlg.hasErrors = !errors.IsEmpty();
         dlg.errors = errors;
         DialogRequest request;
         request.templateId = kIddEndImport;
         request.model = &dlg;
-        c.neighbours_.dialogs->DoModal(request);
+        hosts.dialogs->DoModal(request);
     }
 };
 
-HRESULT CVantorCtrl::CanImport(LONG* pfRet) {
-    *pfRet = data_ && !fetch_->IsBusy() && (m_Mode == 1 || m_Mode == 4) ? TRUE : FALSE;
-    return S_OK;
+bool RecordImport::CanImport() {
+    const SHORT mode = context_->ImportMode();
+    return context_->Data() && !context_->IsFetchBusy() && (mode == 1 || mode == 4);
 }
 
-ComPtr<IQueryData> CVantorCtrl::ShownResult() const {
-    if (!data_) return nullptr;
+ComPtr<IQueryData> RecordImport::ShownResult() const {
+    IVantorData* data = context_->Data();
+    if (!data) return nullptr;
     ComPtr<IDispatch> made;
-    data_->GetQueryData(made.put());
+    data->GetQueryData(made.put());
     return made.As<IQueryData>();
 }
 
-std::vector<std::string> CVantorCtrl::ResultColumnItems(IQueryData* result) const {
+std::vector<std::string> RecordImport::ResultColumnItems(IQueryData* result) const {
     LONG columns = 0;
     result->GetColumnNum(&columns);
     std::vector<std::string> names;
@@ -184,82 +182,66 @@ std::vector<std::string> CVantorCtrl::ResultColumnItems(IQueryData* result) cons
     return names;
 }
 
-HRESULT CVantorCtrl::Import(SHORT nKind, LONG fHeader, const BSTR& pszPathName, LONG* pfRet) {
-    *pfRet = FALSE;
-    LONG can = FALSE;
-    CanImport(&can);
-    if (!can) return S_OK;
+bool RecordImport::Import(SHORT nKind, bool fHeader, const std::string& path) {
+    if (!CanImport()) return false;
     // The value still in the editor is decided first: a refused one stops
     // the import.
-    LONG decided = TRUE;
-    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-        neighbours_.grid.SetUndecidedData(&decided);
-    } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.SetUndecidedData(&decided);
-    }
-    if (!decided) return S_OK;
+    if (!context_->CommitPendingEdit()) return false;
     // Held busy as an output run is: no fetch fills the result meanwhile,
     // and CancelQuery asks the import to stop.
-    if (!fetch_->BeginOutput()) return S_OK;
+    if (!context_->BeginImport()) return false;
+    const bool form = context_->ShowsForm();
     LONG formRecord = 0;
-    if (displayMode_ == kDisplayForm) {
+    if (form) {
         if (ComPtr<IQueryData> result = ShownResult()) {
             LONG records = 0;
             result->GetRecordNum(&records);
             formRecord = std::max<LONG>(records - 1, 0);
         }
     }
-    // Its Cancel asks the import to stop after the record being read.
-    ui::BusyScope busy(neighbours_.busy);
-    progress_ = std::make_unique<CCancelDlg>(this);
-    progress_->SetKind(CCancelDlg::kImport);
-    progress_->Create();
-    if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(FALSE);
-    if (neighbours_.form) neighbours_.form.SetUpdateFlag(FALSE);
-    const std::string path = pszPathName.str();
+    Neighbours& hosts = context_->Hosts();
+    ui::BusyScope busy(hosts.busy);
+    context_->OpenProgress();
+    if (hosts.grid) hosts.grid.SetUpdateFlag(FALSE);
+    if (hosts.form) hosts.form.SetUpdateFlag(FALSE);
     BOOL done = FALSE;
     // Nothing thrown while reading leaves the member: the import fails with
     // its reason and the control stays usable.
     try {
-        done = nKind == kImportXmlKind ? ImportXml(nKind, fHeader, path)
-                                       : ImportText(nKind, fHeader, path);
+        done = nKind == kImportXmlKind ? ImportXml(path) : ImportText(nKind, fHeader, path);
     } catch (const std::bad_alloc&) {
-        if (nKind == kImportXmlKind) data_->CloseXML();
-        done = RefuseImportFile("メモリが足りないため '" + path + "' を取り込めません。");
+        if (nKind == kImportXmlKind) context_->Data()->CloseXML();
+        done = RefuseFile("メモリが足りないため '" + path + "' を取り込めません。");
     } catch (const std::exception& e) {
-        if (nKind == kImportXmlKind) data_->CloseXML();
-        done = RefuseImportFile("'" + path + "' を取り込めません。" + e.what());
+        if (nKind == kImportXmlKind) context_->Data()->CloseXML();
+        done = RefuseFile("'" + path + "' を取り込めません。" + e.what());
     }
-    progress_.reset();
-    fetch_->EndOutput();
-    if (neighbours_.grid) neighbours_.grid.SetUpdateFlag(TRUE);
-    if (neighbours_.form) neighbours_.form.SetUpdateFlag(TRUE);
-    if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.SetCurrentPos(0, formRecord);
-    }
-    *pfRet = done;
-    return S_OK;
+    context_->EndImport();
+    if (hosts.grid) hosts.grid.SetUpdateFlag(TRUE);
+    if (hosts.form) hosts.form.SetUpdateFlag(TRUE);
+    if (form && hosts.form) hosts.form.SetCurrentPos(0, formRecord);
+    return done != FALSE;
 }
 
-BOOL CVantorCtrl::RefuseImportFile(const std::string& text) {
-    lastError_ = text;
-    if (m_DispMessage) ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+BOOL RecordImport::RefuseFile(const std::string& text) {
+    context_->LastError() = text;
+    if (context_->ShowsMessages()) ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }
 
-BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
-    ImportRun run(*this, ShownResult());
+BOOL RecordImport::ImportText(SHORT kind, BOOL header, const std::string& path) {
+    Run run(*context_, ShownResult());
     if (!run.result) return FALSE;
-    run.prompts = m_DispMessage != 0;
-    CCsvFile file(kind);
-    const importing::FileProblem problem = file.OpenToRead(path);
-    if (problem != importing::FileProblem::kNone) {
-        return RefuseImportFile(FileProblemText(problem, path));
-    }
+    const bool prompts = context_->ShowsMessages();
+    run.prompts = prompts;
+    TextRecords file(kind);
+    const FileProblem problem = file.Open(path);
+    if (problem != FileProblem::kNone) return RefuseFile(FileProblemText(problem, path));
 
     const std::vector<std::string> names = ResultColumnItems(run.result.get());
     std::vector<WORD> mapping;
-    if (m_DispMessage) {
+    Neighbours& hosts = context_->Hosts();
+    if (prompts) {
         CMatchingColumnDlg dlg;
         file.ReadFields(dlg.samples);
         if (dlg.samples.size() < names.size()) dlg.samples.resize(names.size());
@@ -268,7 +250,7 @@ BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
         DialogRequest request;
         request.templateId = kIddMatchingColumn;
         request.model = &dlg;
-        if (!neighbours_.dialogs || neighbours_.dialogs->DoModal(request).result != IDOK) {
+        if (!hosts.dialogs || hosts.dialogs->DoModal(request).result != IDOK) {
             return FALSE;
         }
         dlg.OnOK();
@@ -289,14 +271,14 @@ BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
     while (more) {
         fields.clear();
         if (!file.ReadFields(fields)) break;
-        if (neighbours_.pump) neighbours_.pump->Pump();
+        if (hosts.pump) hosts.pump->Pump();
         ++line;
         LONG r = -1;
         run.result->InsertRecord(-1, &r);
         if (r < 0) break;
         const std::size_t before = static_cast<std::size_t>(run.errors.GetSize());
         for (std::size_t c = 0; c < mapping.size(); ++c) {
-            if (neighbours_.pump) neighbours_.pump->Pump();
+            if (hosts.pump) hosts.pump->Pump();
             const WORD field = mapping[c];
             if (field == kNoField || field >= fields.size()) continue;
             SHORT code = 0;
@@ -311,24 +293,26 @@ BOOL CVantorCtrl::ImportText(SHORT kind, BOOL header, const std::string& path) {
         }
         const bool failed = static_cast<std::size_t>(run.errors.GetSize()) > before;
         if (!run.Settle(r, failed)) break;
-        if (fetch_->IsCancelRequested()) break;
+        if (context_->StopRequested()) break;
     }
     run.End();
     return TRUE;
 }
 
-BOOL CVantorCtrl::ImportXml(SHORT, BOOL, const std::string& path) {
-    ImportRun run(*this, ShownResult());
+BOOL RecordImport::ImportXml(const std::string& path) {
+    Run run(*context_, ShownResult());
     if (!run.result) return FALSE;
     run.prompts = true;
+    IVantorData* data = context_->Data();
+    Neighbours& hosts = context_->Hosts();
     ComPtr<IDispatch> element;
-    data_->OpenXML(BSTR(path), element.put());
+    data->OpenXML(BSTR(path), element.put());
     if (!element) {
         BSTR text;
         LONG code = 0;
-        data_->GetLastError(&text, &code);
-        lastError_ = text.str();
-        ControlModule().MessageBox(lastError_, MB_OK | MB_ICONEXCLAMATION);
+        data->GetLastError(&text, &code);
+        context_->LastError() = text.str();
+        ControlModule().MessageBox(context_->LastError(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     CXmlImportSheet sheet;
@@ -338,10 +322,9 @@ BOOL CVantorCtrl::ImportXml(SHORT, BOOL, const std::string& path) {
     DialogRequest request;
     request.templateId = kIddXmlImport;
     request.model = &sheet;
-    const INT_PTR answer =
-        neighbours_.dialogs ? neighbours_.dialogs->DoModal(request).result : IDCANCEL;
+    const INT_PTR answer = hosts.dialogs ? hosts.dialogs->DoModal(request).result : IDCANCEL;
     if (answer != kIdWizFinish) {
-        data_->CloseXML();
+        data->CloseXML();
         return TRUE;
     }
     const std::vector<LONG>& mapping = sheet.mapping;
@@ -349,24 +332,24 @@ BOOL CVantorCtrl::ImportXml(SHORT, BOOL, const std::string& path) {
     columns.vt = VT_ARRAY | VT_I4;
     columns.parray = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(mapping.size()));
     if (!columns.parray) {
-        data_->CloseXML();
+        data->CloseXML();
         return FALSE;
     }
     for (LONG i = 0; i < static_cast<LONG>(mapping.size()); ++i) {
         SafeArrayPutElement(columns.parray, &i, &mapping[static_cast<std::size_t>(i)]);
     }
     LONG records = 0;
-    data_->SetXMLFieldList(sheet.recordPosition, columns, &records);
+    data->SetXMLFieldList(sheet.recordPosition, columns, &records);
 
     run.result->GetRecordNum(&run.count);
     if (records > 0) run.DropBlankInsertRecord();
     for (LONG k = 0; k < records; ++k) {
-        if (neighbours_.pump) neighbours_.pump->Pump();
+        if (hosts.pump) hosts.pump->Pump();
         LONG r = -1;
         run.result->InsertRecord(-1, &r);
         if (r < 0) break;
         VARIANT values;
-        data_->ReadXML(k, &values);
+        data->ReadXML(k, &values);
         LONG lower = 0, upper = -1;
         if ((values.vt & VT_ARRAY) && values.parray) {
             SafeArrayGetLBound(values.parray, 1, &lower);
@@ -392,11 +375,11 @@ BOOL CVantorCtrl::ImportXml(SHORT, BOOL, const std::string& path) {
             }
         }
         if (!run.Settle(r, failed)) break;
-        if (fetch_->IsCancelRequested()) break;
+        if (context_->StopRequested()) break;
     }
     run.End();
-    data_->CloseXML();
+    data->CloseXML();
     return TRUE;
 }
 
-}  // namespace designer
+}  // namespace designer::importing

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "settings/wholefile.h"
+#include "text/csv.h"
 #include "text/encoding.h"
 
 namespace designer::importing {
@@ -41,6 +42,39 @@ FileProblem ReadTextFile(const std::string& path, std::string* text) {
     if (!decoded) return FileProblem::kBadText;
     *text = std::move(*decoded);
     return FileProblem::kNone;
+}
+
+TextRecords::TextRecords(int kind) : kind_(kind) {}
+
+TextRecords::~TextRecords() = default;
+
+FileProblem TextRecords::Open(const std::string& path) {
+    std::string text;
+    const FileProblem problem = ReadTextFile(path, &text);
+    reader_.reset();
+    cut_ = false;
+    if (problem == FileProblem::kNone) {
+        reader_ = std::make_unique<CsvReader>(std::move(text), CsvReadSeparator(kind_));
+    }
+    return problem;
+}
+
+bool TextRecords::ReadFields(std::vector<std::string>& fields) {
+    if (!reader_ || cut_) return false;
+    switch (reader_->ReadFields(fields)) {
+        case CsvRead::kEnd:
+            return false;
+        case CsvRead::kCut:
+            cut_ = true;
+            return true;
+        default:
+            return true;
+    }
+}
+
+void TextRecords::Rewind() {
+    if (reader_) reader_->Rewind();
+    cut_ = false;
 }
 
 }  // namespace designer::importing

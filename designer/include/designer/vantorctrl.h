@@ -21,9 +21,11 @@
 #include "core/vantordata.h"
 #include "designer/commands/records.h"
 #include "designer/dvantor.h"
+#include "designer/edits/edits.h"
 #include "designer/files/files.h"
 #include "designer/font.h"
 #include "designer/history/history.h"
+#include "designer/import/import.h"
 #include "designer/logon/dialogs.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/records.h"
@@ -273,31 +275,10 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void GetSorelSettings(std::string* viewerClsid, std::string* lookupPath) const;
     CPlotvia& plotvia() { return plotvia_; }
     // -- applying result edits (designer/edits) --
-    // The routines of UpdateSQL, one per kind of change. The insert and
-    // delete routines skip their own questions when fConfirm is FALSE.
-    // InsertRecords counts the records written; the others the rows the
-    // database reported. The delete and update routines answer -1 (refused,
-    // declined or failed), 0 (as many rows as records), 1 (fewer) or 2
-    // (more).
-    BOOL InsertRecords(LONG* plCount, BOOL fConfirm);
-    SHORT DeleteRecords(LONG* plCount, BOOL fConfirm);
-    BOOL DeleteAllRecords(LONG* plCount);
-    SHORT UpdateRecords(LONG* plInserted, LONG* plDeleted, LONG* plUpdated);
-    BOOL UpdateAllRecords(LONG* plCount);
+    // The edits object, whose routines the tests reach through it.
+    edits::ResultEdits& resultEdits() { return edits_; }
     // Shows the data object's text for a driver's result code.
-    void ShowApiError(LONG code) const;
-    // A column's stored length as the length of a statement parameter, by
-    // the database kind.
-    void AdjustParamLength(int nType, int nScale, LONG* plLength) const;
-
-    // -- importing records (designer/import) --
-    // Reads a comma- (kind 0) or tab-separated file into the shown result,
-    // the first record skipped as a header when asked; FALSE when the
-    // result, the file or the column matching is missing.
-    BOOL ImportText(SHORT kind, BOOL header, const std::string& path);
-    // Reads an XML file through the data object and the wizard; FALSE when
-    // the file cannot be read as XML.
-    BOOL ImportXml(SHORT kind, BOOL header, const std::string& path);
+    void ShowApiError(LONG code) const { edits::ShowApiError(data_.get(), code); }
 
     // -- the window (designer/window) --
     PaneAreas& areas() { return areas_; }
@@ -482,43 +463,6 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     struct OutputSteps;
     friend struct OutputSteps;
     CPlotvia plotvia_ = MakePlotvia();
-    // Applying result edits (designer/edits/src/edits.cpp).
-    HRESULT EditObjects(ComPtr<IQorApi>* api, ComPtr<IQueryData>* result) const;
-    LONG RunEditStatement(IQorApi* api, const std::string& sql, LONG* rows);
-    LONG PrepareEditStatement(IQorApi* api, const std::string& sql);
-    bool RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::string* sql);
-    LONG RunPrepared(IQorApi* api, const std::string& sql, IQueryData* result,
-                     const std::vector<LONG>& columns, const std::vector<LONG>& records,
-                     const std::function<void(LONG)>& executed);
-    void ReportEditFailure(LONG code);
-    int AskEdit(const std::string& text, UINT type) const;
-    bool UsesPreparedStatements(IQueryData* result) const;
-    bool CommandHasConditions() const;
-    // The statements of one UpdateSQL call: which kinds of change began (the
-    // report's lines), the transaction control they run under, and what a
-    // driver that commits each statement by itself has applied.
-    struct EditBatch {
-        bool insertDone = false;
-        bool deleteDone = false;
-        bool updateDone = false;
-        TRCTL_KIND trctl = ZAN_TRCTL_USER;
-        bool autoOnly = false;
-        bool failed = false;
-        LONG appliedInserted = 0;
-        LONG appliedDeleted = 0;
-        LONG appliedUpdated = 0;
-    };
-    EditBatch edits_;
-
-    // Importing records (designer/import/src/import.cpp).
-    struct ImportRun;
-    friend struct ImportRun;
-    ComPtr<IQueryData> ShownResult() const;
-    std::vector<std::string> ResultColumnItems(IQueryData* result) const;
-    // Keeps the text as the last error and shows it while DispMessage is
-    // set; FALSE.
-    BOOL RefuseImportFile(const std::string& text);
-
     // Shared objects and neighbours.
     // What the concern objects see of the control; made first, as they hold
     // it from their construction.
@@ -557,6 +501,10 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     history::SearchHistory history_;
     // The menu-macro file and its web-document object.
     macro::MenuMacro macro_;
+    // Writing result edits back (UpdateSQL).
+    edits::ResultEdits edits_;
+    // Importing records from files into the shown result.
+    importing::RecordImport import_;
     bool unusableItems_ = false;
     bool editSql_ = false;
     std::map<TreeItem, std::string> treeItemNames_;

@@ -126,33 +126,22 @@ bool CVantorFile::Close() {
 // -- CSV --
 
 importing::FileProblem CCsvFile::OpenToRead(const std::string& path) {
-    std::string text;
-    const importing::FileProblem problem = importing::ReadTextFile(path, &text);
-    reader_.reset();
-    cut_ = false;
-    if (problem == importing::FileProblem::kNone) {
-        reader_ = std::make_unique<CsvReader>(std::move(text), CsvReadSeparator(kind));
-        SetFilePath(path);
-    }
+    records_ = std::make_unique<importing::TextRecords>(kind);
+    const importing::FileProblem problem = records_->Open(path);
+    if (problem == importing::FileProblem::kNone) SetFilePath(path);
     return problem;
 }
 
 BOOL CCsvFile::ReadFields(std::vector<std::string>& fields) {
-    if (!reader_ || cut_) return FALSE;
-    switch (reader_->ReadFields(fields)) {
-        case CsvRead::kEnd:
-            return FALSE;
-        case CsvRead::kCut:
-            cut_ = true;
-            return TRUE;
-        default:
-            return TRUE;
-    }
+    return records_ && records_->ReadFields(fields) ? TRUE : FALSE;
+}
+
+bool CCsvFile::RecordCut() const {
+    return records_ && records_->RecordCut();
 }
 
 void CCsvFile::Rewind() {
-    if (reader_) reader_->Rewind();
-    cut_ = false;
+    if (records_) records_->Rewind();
 }
 
 void CCsvFile::WriteHeader(const FieldList& names) {

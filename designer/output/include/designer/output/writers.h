@@ -117,13 +117,12 @@ class CCsvFile : public CVantorFile {
     // and by tabs in any other; FALSE at the end of the file. A record the
     // file cut inside quotes is the last, with RecordCut() set.
     BOOL ReadFields(std::vector<std::string>& fields);
-    bool RecordCut() const { return cut_; }
+    bool RecordCut() const;
     // Back to the first record.
     void Rewind();
 
   private:
-    std::unique_ptr<CsvReader> reader_;
-    bool cut_ = false;
+    std::unique_ptr<importing::TextRecords> records_;
 };
 
 class CHtmlFile : public CVantorFile {
