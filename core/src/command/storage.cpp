@@ -223,7 +223,7 @@ HRESULT CCommandInfo::LoadFromStorage(IStorage* stg) {
     if (m_QuoteChar.is_null()) {
         // Files of some releases leave it out: the connected database knows it.
         if (ComPtr<IVantorData> data = FileVantorData()) data->get_QuoteChar(&m_QuoteChar);
-        if (m_QuoteChar.is_null()) m_QuoteChar = BSTR(m_DBKind == DB_FUJITSU ? "" : "\"");
+        if (m_QuoteChar.is_null()) m_QuoteChar = BSTR(sql::Profile(m_DBKind).quote);
     }
     const BSTR oldName = m_CommandName;
     m_CommandKind = head.kind;

@@ -23,7 +23,6 @@ namespace vdata {
 namespace {
 
 constexpr const char kForcedNoLockValue[] = "ForcedNOLOCK";
-constexpr std::string_view kNoLockClause = " WITH OPTION LOCK_MODE(NO LOCK)";
 
 template <class I>
 ComPtr<I> AsInterface(IUnknown* object) {
@@ -206,8 +205,8 @@ HRESULT CVantorData::QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, L
     GetCommandFile(file.put());
     BSTR sql;
     command->GetSQL2(0, fUpdate, file.get(), &sql);
-    if (dbKind_ == DB_FUJITSU && !fUpdate && ForcedNoLock()) {
-        sql = BSTR(sql.str() + std::string(kNoLockClause));
+    if (!profile_.forcedNoLock.empty() && !fUpdate && ForcedNoLock()) {
+        sql = BSTR(sql.str() + std::string(profile_.forcedNoLock));
     }
     command->ClearVariableItem();
 
