@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/safearray.h"
+#include "core/connectedprofile.h"
 #include "core/sqlcodes.h"
 #include "core/sqlquote.h"
 #include "designer/strings.h"
@@ -226,18 +227,12 @@ LONG CVantorCtrl::RunPrepared(IQorApi* api, const std::string& sql, IQueryData* 
 // object among the columns.
 bool CVantorCtrl::UsesPreparedStatements(IQueryData* result) const {
     if (!m_WebService.empty()) return false;
-    switch (m_DBKind) {
-        case DB_FUJITSU:
-        case DB_DB2:
-            return true;
-        case DB_ODBC: {
-            VARIANT_BOOL large = 0;
-            result->IsLargeObject(-1, &large);
-            return large == 0;
-        }
-        default:
-            return false;
+    const sql::Profile profile = ConnectedProfile(data_.get());
+    VARIANT_BOOL large = 0;
+    if (profile.parameterMarkers && profile.largeObjectsNeedLiterals) {
+        result->IsLargeObject(-1, &large);
     }
+    return profile.BindsParameters(large != 0);
 }
 
 // Whether the set-wise statements carry conditions: the set-wise DELETE
@@ -255,26 +250,7 @@ bool CVantorCtrl::CommandHasConditions() const {
 
 void CVantorCtrl::AdjustParamLength(int nType, int nScale, LONG* plLength) const {
     if (!plLength) return;
-    LONG length = *plLength - 1;
-    const auto halved = [](LONG v) { return static_cast<LONG>(static_cast<ULONG>(v) / 2); };
-    switch (m_DBKind) {
-        case DB_FUJITSU:
-            if (nType == 2 || nType == 3) length -= 2;
-            if (nType == -1 || nType == -12) length = halved(length);
-            break;
-        case DB_DB2:
-            if (nType == 2 || nType == 3) length -= 2;
-            if (nType == -95 || nType == -96) length = halved(length);
-            if (nType == 11) length = 19;
-            break;
-        case DB_ODBC:
-            if (nType == 2 || nType == 3) length -= 2;
-            if (nType == 11) length = nScale == 0 ? 19 : 23;
-            break;
-        default:
-            break;
-    }
-    *plLength = length;
+    *plLength = ConnectedProfile(data_.get()).ParameterLength(nType, nScale, *plLength);
 }
 
 // -- UpdateSQL --
