@@ -6,6 +6,7 @@
 #include "com/classtable.h"
 #include "com/safearray.h"
 #include "core/columninfo.h"
+#include "core/dbprofile.h"
 #include "core/querydata.h"
 #include "core/sqlcodes.h"
 #include "designer/logon/password.h"
@@ -184,7 +185,7 @@ HRESULT CVantorCtrl::put_DBKind(SHORT value) {
     history_.SetDBKind(value);
     helpFile_ = (GetModuleFolder(nullptr) / "Vantor.chm").string();
     tempFolder_ = GetTempFolder();
-    if (value != DB_NEC) m_DispExplanation = FALSE;
+    if (!sql::Profile(static_cast<DB_KIND>(value)).explainsNames) m_DispExplanation = FALSE;
     SetModifiedFlag();
     return S_OK;
 }
@@ -406,7 +407,7 @@ HRESULT CVantorCtrl::EnterInsertMode() {
             form.put_CommandName(name);
             form.put_FormName(formName);
         }
-        displayMode_ = detail != 0 ? kDisplayForm : kDisplayGrid;
+        displayMode_ = detail != DISPLAY_SHEET ? kDisplayForm : kDisplayGrid;
         if (form) {
             ComPtr<ICommandFile> file;
             GetCommandFilePtr(&file);

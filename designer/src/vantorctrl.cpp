@@ -9,6 +9,7 @@
 
 #include "com/classtable.h"
 #include "com/errorinfo.h"
+#include "core/dbprofile.h"
 #include "designer/routines.h"
 #include "designer/strings.h"
 #include "frame/registry.h"
@@ -215,21 +216,12 @@ HRESULT CVantorCtrl::GetCommandFilePtr(ComPtr<ICommandFile>* out) const {
 }
 
 BOOL CVantorCtrl::IsValidDBKind() const {
-    switch (m_DBKind) {
-        case DB_ORACLE:
-        case DB_NEC:
-        case DB_FUJITSU:
-        case DB_DB2:
-        case DB_ODBC:
-        case DB_SQLSERVER:
-            return TRUE;
-        default:
-            return FALSE;
-    }
+    return sql::Profile(static_cast<DB_KIND>(m_DBKind)).Served() ? TRUE : FALSE;
 }
 
 BOOL CVantorCtrl::NeedsExplicitCommit() const {
-    if (m_DBKind == DB_NEC && m_RDBKind == RDB_AVX) return TRUE;
+    const sql::Profile profile(static_cast<DB_KIND>(m_DBKind), static_cast<RDB_KIND>(m_RDBKind));
+    if (profile.alwaysExplicitCommit) return TRUE;
     LONG autoCommit = 0;
     if (!data_ || FAILED(data_->get_AutoCommit(&autoCommit))) return FALSE;
     return autoCommit ? FALSE : TRUE;

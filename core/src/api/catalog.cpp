@@ -8,6 +8,7 @@
 #include "api/qorapi.h"
 #include "catalog/rows.h"
 #include "core/datatypes.h"
+#include "core/dbprofile.h"
 #include "text/encoding.h"
 
 namespace qorapi {
@@ -61,7 +62,7 @@ bool Keep(IVantorData* data, DB_KIND kind, LONG info, const BSTR& name, std::str
         case ZAN_INFO_SYNONYM: {
             const std::vector<std::string_view> fields = catalog::SplitTabs(line);
             std::string_view owner, table;
-            if (info == ZAN_INFO_TABLE && (kind == DB_DB2 || kind == DB_ODBC)) {
+            if (info == ZAN_INFO_TABLE && sql::Profile(kind).ownerTableRows) {
                 owner = name.view();
                 if (!fields.empty()) table = fields[0];
             } else if (!line.empty() && line[0] == '\t') {
@@ -329,8 +330,8 @@ HRESULT CQorApi::GetQuoteChar(BSTR* pbstrQuoteChar, LONG* plRet) {
             *pbstrQuoteChar = BSTR(std::string(buffer, strnlen(buffer, sizeof buffer)));
         return S_OK;
     }
-    // Fujitsu names need no quotes.
-    *pbstrQuoteChar = BSTR(kind_ == DB_FUJITSU ? "" : "\"");
+    // The kind's own quote (Fujitsu names need none).
+    *pbstrQuoteChar = BSTR(sql::Profile(kind_).quote);
     *plRet = ZAN_OK;
     return S_OK;
 }

@@ -9,6 +9,7 @@
 #include "catalog/rows.h"
 #include "catalog/tableinfo.h"
 #include "core/datatypes.h"
+#include "core/dbprofile.h"
 #include "frame/children.h"
 #include "text/encoding.h"
 
@@ -28,10 +29,6 @@ LONG Clamp(long long v) {
                                                    std::numeric_limits<LONG>::max()));
 }
 
-bool ReadsKeys(DB_KIND kind) {
-    return kind == DB_ORACLE || kind == DB_DB2 || kind == DB_ODBC;
-}
-
 // A column row after its names: type, length, scale and null flag, then an
 // optional explanation.
 struct ColumnRow {
@@ -44,17 +41,17 @@ struct ColumnRow {
     std::optional<std::string_view> comment;
 };
 
-std::optional<ColumnRow> ParseColumnRow(std::string_view row, DB_KIND kind) {
+std::optional<ColumnRow> ParseColumnRow(std::string_view row, const sql::Profile& profile) {
     std::vector<std::string_view> fields = catalog::SplitTabRuns(row);
     ColumnRow out;
     std::size_t next = 0;
-    if (kind == DB_NEC && !row.empty() && row.front() != '\t') {
+    if (profile.explainsNames && !row.empty() && row.front() != '\t') {
         // Explanation, then the name.
         if (fields.size() < 2) return std::nullopt;
         out.explanation = BSTR(fields[0]);
         out.name = BSTR(fields[1]);
         next = 2;
-    } else if (kind == DB_NEC) {
+    } else if (profile.explainsNames) {
         // No explanation: the first field is the name.
         if (fields.empty()) return std::nullopt;
         out.name = BSTR(fields[0]);
@@ -86,11 +83,12 @@ void CTableInfo::CreateColumnInfo() {
     ComPtr<IVantorData> data = m_VantorData.Get();
     if (!data) return;
     const CProviderDataTypes* traits = GetProviderDataTypes(m_DBKind);
+    const sql::Profile profile(m_DBKind);
 
     BSTR name;
     if (!m_OwnerName.empty()) {
         name = BSTR(m_OwnerName.str() + "." + m_TableName.str());
-    } else if (m_Synonym && m_DBKind == DB_ORACLE) {
+    } else if (m_Synonym && profile.synonyms) {
         name = BSTR("PUBLIC." + m_TableName.str());
     } else {
         name = BSTR(m_TableName.str());
@@ -104,7 +102,7 @@ void CTableInfo::CreateColumnInfo() {
     data->get_DateFormat(&dateFormat);
 
     for (const std::string& text : *rows) {
-        std::optional<ColumnRow> row = ParseColumnRow(text, m_DBKind);
+        std::optional<ColumnRow> row = ParseColumnRow(text, profile);
         if (!row) continue;
         LONG useable = 0;
         data->IsUseableColumn(m_OwnerName, m_TableName, row->name, &useable);
@@ -117,7 +115,9 @@ void CTableInfo::CreateColumnInfo() {
         column->put_ColumnName(row->name);
         column->put_ColumnItem(row->name);
         column->put_Explanation(row->explanation);
-        if (m_DBKind == DB_NEC && row->explanation.empty()) column->put_Explanation(row->name);
+        if (profile.explainsNames && row->explanation.empty()) {
+            column->put_Explanation(row->name);
+        }
 
         column->put_Type(row->type);
         column->put_Length(row->length);
@@ -136,7 +136,7 @@ void CTableInfo::CreateColumnInfo() {
         long long display = row->length;
         if (lengthEnabled && IsDBTypeScaleEnabled(m_DBKind, row->type)) {
             // Room for the sign and the decimal point.
-            if (m_DBKind == DB_NEC) {
+            if (profile.decimalPointOnlyWithScale) {
                 display -= 1;
                 if (row->scale > 0) display -= 1;
             } else {
@@ -162,7 +162,7 @@ void CTableInfo::CreateColumnInfo() {
         m_Columns.Add(column.get());
     }
     m_ColumnsLoaded = 1;
-    if (ReadsKeys(m_DBKind)) CreateIndexInfo();
+    if (sql::Profile(m_DBKind).readsKeys) CreateIndexInfo();
 }
 
 // Hands a row's object to the table's column of that name (the column keeps
@@ -189,7 +189,7 @@ HRESULT CTableInfo::CreateIndexInfo() {
     m_IndexInfoCreated = 1;
     BSTR name = m_OwnerName.empty() ? BSTR(m_TableName.str())
                                     : BSTR(m_OwnerName.str() + "." + m_TableName.str());
-    if (!ReadsKeys(m_DBKind)) return S_OK;
+    if (!sql::Profile(m_DBKind).readsKeys) return S_OK;
     ReadIndexRows(name) && ReadKeyRows(name) && ReadForeignKeyRows(name);
     return S_OK;
 }

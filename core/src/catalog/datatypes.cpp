@@ -1,6 +1,6 @@
 #include "core/datatypes.h"
 
-#include "dbcommon/kindlimits.h"
+#include "core/dbprofile.h"
 
 CProviderDataTypes::CProviderDataTypes(std::string_view name, std::span<const DataTypeEntry> table)
     : name_(name) {
@@ -52,7 +52,8 @@ constexpr bool Y = true;
 constexpr bool N = false;
 
 // Only the SQL Server table fills the category; the other kinds classify by
-// their own rules, which also cover codes their tables do not list.
+// the ranges of their profile, which also cover codes their tables do not
+// list.
 constexpr DataTypeEntry kOracleTypes[] = {
     {1, "vchar2", Y, N, TYPE_UNKNOWN},        {2, "num", Y, Y, TYPE_UNKNOWN},
     {8, "long", N, N, TYPE_UNKNOWN},          {11, "*rowid", N, N, TYPE_UNKNOWN},
@@ -163,48 +164,30 @@ constexpr DataTypeEntry kSqlServerTypes[] = {
     {29, "*geometry", N, N, TYPE_SBCS},
 };
 
-// The limits a kind shares with the flat command files come from the one
-// table of them.
+// The limits a kind shares with the flat command files, and its type
+// classification, come from the kind's profile.
 class CKindDataTypes : public CProviderDataTypes {
   public:
-    int GetMaxServerNameLength() const override { return limits_.maxServerName; }
-    int GetMaxNameLength() const override { return limits_.maxName; }
-    int GetLegacyColumnMapSize() const override { return limits_.legacyColumnMap; }
+    DATA_TYPE GetDataType(SHORT code) const override {
+        return profile_.typeCategories.empty() ? CProviderDataTypes::GetDataType(code)
+                                               : profile_.CategoryOf(code);
+    }
+    int GetMaxServerNameLength() const override { return profile_.limits->maxServerName; }
+    int GetMaxNameLength() const override { return profile_.limits->maxName; }
+    int GetLegacyColumnMapSize() const override { return profile_.limits->legacyColumnMap; }
 
   protected:
     CKindDataTypes(DB_KIND kind, std::string_view name, std::span<const DataTypeEntry> table)
-        : CProviderDataTypes(name, table), limits_(*GetDbKindLimits(kind)) {}
+        : CProviderDataTypes(name, table), profile_(kind) {}
 
   private:
-    DbKindLimits limits_;
+    sql::Profile profile_;
 };
 
 class COracleDataTypes final : public CKindDataTypes {
   public:
     COracleDataTypes() : CKindDataTypes(DB_ORACLE, "Oracle", kOracleTypes) {}
 
-    DATA_TYPE GetDataType(SHORT code) const override {
-        switch (code) {
-            case 1:
-            case 8:
-            case 9:
-            case 94:
-            case 96:
-                return TYPE_SBCS;
-            case 2:
-            case 3:
-            case 4:
-                return TYPE_NUM;
-            case 12:
-            case 232:
-                return TYPE_DATE;
-            case 200:
-            case 201:
-                return TYPE_DBCS;
-            default:
-                return code >= 184 && code <= 190 ? TYPE_DATE : TYPE_UNKNOWN;
-        }
-    }
     bool IsDateFormatType(SHORT code) const override { return code == 12; }
 
     int GetMaxResultColumns() const override { return 20480; }
@@ -216,20 +199,6 @@ class CNecDataTypes final : public CKindDataTypes {
   public:
     CNecDataTypes() : CKindDataTypes(DB_NEC, "NEC RDB", kNecTypes) {}
 
-    DATA_TYPE GetDataType(SHORT code) const override {
-        switch (code) {
-            case 0:
-            case 1:
-                return TYPE_SBCS;
-            case 2:
-            case 3:
-                return TYPE_DBCS;
-            case 15:
-                return TYPE_DATE;
-            default:
-                return code >= 4 && code <= 22 ? TYPE_NUM : TYPE_UNKNOWN;
-        }
-    }
     bool IsDoubleByteType(SHORT code) const override { return code == 2 || code == 3; }
 
     int GetMaxResultColumns() const override { return 3470; }
@@ -240,32 +209,6 @@ class CFujitsuDataTypes final : public CKindDataTypes {
   public:
     CFujitsuDataTypes() : CKindDataTypes(DB_FUJITSU, "Fujitsu", kFujitsuTypes) {}
 
-    DATA_TYPE GetDataType(SHORT code) const override {
-        switch (code) {
-            case 1:
-            case 12:
-                return TYPE_SBCS;
-            case 2:
-            case 3:
-            case 4:
-            case 5:
-            case 6:
-            case 7:
-            case 8:
-                return TYPE_NUM;
-            case 9:
-                return TYPE_DATE;
-            case 10:
-                return TYPE_TIME;
-            case 11:
-                return TYPE_TIMESTAMP;
-            case -1:
-            case -12:
-                return TYPE_DBCS;
-            default:
-                return TYPE_UNKNOWN;
-        }
-    }
     bool IsDoubleByteType(SHORT code) const override { return code == -1 || code == -12; }
 
     int GetMaxResultColumns() const override { return 20480; }
@@ -276,34 +219,6 @@ class CDB2DataTypes final : public CKindDataTypes {
   public:
     CDB2DataTypes() : CKindDataTypes(DB_DB2, "DB2", kDb2Types) {}
 
-    // REAL (7) is deliberately not classified as a number here, unlike ODBC and
-    // Fujitsu.
-    DATA_TYPE GetDataType(SHORT code) const override {
-        switch (code) {
-            case 1:
-            case 12:
-            case -1:
-                return TYPE_SBCS;
-            case 2:
-            case 3:
-            case 4:
-            case 5:
-            case 6:
-            case 8:
-            case -5:
-                return TYPE_NUM;
-            case 9:
-            case 10:
-            case 11:
-                return TYPE_DATE;
-            case -95:
-            case -96:
-            case -97:
-                return TYPE_DBCS;
-            default:
-                return TYPE_UNKNOWN;
-        }
-    }
     bool IsDoubleByteType(SHORT code) const override {
         return code == -95 || code == -96 || code == -97 || code == -350;
     }
@@ -316,36 +231,6 @@ class CODBCDataTypes final : public CKindDataTypes {
   public:
     CODBCDataTypes() : CKindDataTypes(DB_ODBC, "ODBC", kOdbcTypes) {}
 
-    DATA_TYPE GetDataType(SHORT code) const override {
-        switch (code) {
-            case 1:
-            case 12:
-            case -11:
-                return TYPE_SBCS;
-            case 2:
-            case 3:
-            case 4:
-            case 5:
-            case 6:
-            case 7:
-            case 8:
-            case -5:
-            case -6:
-                return TYPE_NUM;
-            case 9:
-            case 10:
-            case 11:
-                return TYPE_DATE;
-            case -8:
-            case -9:
-            case -95:
-            case -96:
-            case -150:
-                return TYPE_DBCS;
-            default:
-                return TYPE_UNKNOWN;
-        }
-    }
     bool IsLargeObjectType(SHORT code) const override { return code == -1 || code == -10; }
 
     int GetMaxResultColumns() const override { return 16384; }

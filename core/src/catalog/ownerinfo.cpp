@@ -11,6 +11,7 @@
 #include "catalog/rows.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
+#include "core/dbprofile.h"
 #include "core/tableinfo.h"
 #include "core/vantordata.h"
 #include "frame/children.h"
@@ -283,7 +284,8 @@ class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::Err
         if (ret != 0) return;
         const bool avx = m_DBKind == DB_NEC && m_RDBKind == RDB_AVX;
         const bool riqs1 = m_DBKind == DB_NEC && m_RDBKind == RDB_RIQS1;
-        const bool tableRows = !m_Synonym && (m_DBKind == DB_DB2 || m_DBKind == DB_ODBC);
+        const sql::Profile profile(m_DBKind, m_RDBKind);
+        const bool tableRows = !m_Synonym && profile.ownerTableRows;
         for (const std::string& row : catalog::Rows(answer)) {
             std::vector<std::string_view> fields = catalog::SplitTabRuns(row);
             if (fields.empty()) continue;
@@ -335,14 +337,14 @@ class COwnerInfo final : public frame::Object<COwnerInfo, IOwnerInfo, frame::Err
                 table->put_Explanation(explanation.empty() ? tableName : explanation);
             }
             table->put_OwnerName(tableOwner);
-            if (m_DBKind == DB_ORACLE && m_Synonym) table->put_Synonym(1);
+            if (profile.synonyms && m_Synonym) table->put_Synonym(1);
             m_Tables.Add(table.get());
             m_indexed = false;
         }
 
         SHORT synonymType = 0;
         data->get_SynonymType(&synonymType);
-        if (m_DBKind == DB_ORACLE && !m_Synonym && (synonymType == 2 || synonymType == 3)) {
+        if (profile.synonyms && !m_Synonym && (synonymType == 2 || synonymType == 3)) {
             ReadPrivateSynonyms(data);
         }
         m_TablesLoaded = 1;

@@ -13,12 +13,12 @@
 #include "core/columninfo.h"
 #include "core/commandcontext.h"
 #include "core/commandinfo.h"
+#include "core/dbprofile.h"
 #include "core/excelform.h"
 #include "core/forminfo.h"
 #include "core/tableinfo.h"
 #include "frame/object.h"
 #include "frame/ptrarray.h"
-#include "sql/dialect.h"
 #include "sql/generation.h"
 #include "sql/snapshot.h"
 

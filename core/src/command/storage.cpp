@@ -225,7 +225,7 @@ HRESULT CCommandInfo::LoadFromStorage(IStorage* stg) {
         if (ComPtr<CommandContext> context = Context()) {
             if (std::optional<std::string> quote = context->QuoteChar()) m_QuoteChar = BSTR(*quote);
         }
-        if (m_QuoteChar.is_null()) m_QuoteChar = BSTR(m_DBKind == DB_FUJITSU ? "" : "\"");
+        if (m_QuoteChar.is_null()) m_QuoteChar = BSTR(sql::Profile(m_DBKind).quote);
     }
     const BSTR oldName = m_CommandName;
     m_CommandKind = head.kind;

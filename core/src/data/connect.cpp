@@ -147,6 +147,7 @@ LONG CVantorData::ApplyTraits(ILogonInfo* logon, const BSTR& user, const BSTR& p
         LONG flag = 0;
         if (SUCCEEDED(api_->GetAutoCommit(&flag, &result))) autoCommit_ = flag;
     }
+    profile_ = sql::Profile(dbKind_, rdbKind_, dbmsKind_, serverRdb_);
     BSTR quote;
     if (SUCCEEDED(api_->GetQuoteChar(&quote, &result)) && result == ZAN_OK) {
         quoteChar_ = quote.is_null() ? BSTR("") : quote;
@@ -298,7 +299,7 @@ bool CVantorData::LoadOwners() {
         dummyOwner_ = 0;
     }
     // The public synonyms, under a nameless owner, when there are any.
-    if (dbKind_ == DB_ORACLE && (synonymType_ == 1 || synonymType_ == 3)) {
+    if (profile_.synonyms && (synonymType_ == 1 || synonymType_ == 3)) {
         if (ComPtr<IOwnerInfo> synonyms = NewOwner(BSTR(""))) {
             synonyms->put_Synonym(1);
             LONG tables = 0;

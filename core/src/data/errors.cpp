@@ -63,7 +63,7 @@ LONG CVantorData::ErrorText(LONG code, BSTR* text) {
 }
 
 bool CVantorData::Dropped(LONG result) const {
-    return dbKind_ == DB_FUJITSU && result == ZAN_DISCONNECT && !reconnecting_;
+    return profile_.reconnectsDropped && result == ZAN_DISCONNECT && !reconnecting_;
 }
 
 // The dropped connection is closed and opened again. A reconnect that fails

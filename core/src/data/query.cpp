@@ -24,7 +24,6 @@ namespace vdata {
 namespace {
 
 constexpr const char kForcedNoLockValue[] = "ForcedNOLOCK";
-constexpr std::string_view kNoLockClause = " WITH OPTION LOCK_MODE(NO LOCK)";
 
 // The statement of a run. The values entered for it go with this statement
 // alone: the command gives them up before it is built. A command of another
@@ -217,8 +216,8 @@ HRESULT CVantorData::QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, L
     ComPtr<IDispatch> file;
     GetCommandFile(file.put());
     BSTR sql = RunStatement(command.get(), 0, fUpdate, file.get());
-    if (dbKind_ == DB_FUJITSU && !fUpdate && ForcedNoLock()) {
-        sql = BSTR(sql.str() + std::string(kNoLockClause));
+    if (!profile_.forcedNoLock.empty() && !fUpdate && ForcedNoLock()) {
+        sql = BSTR(sql.str() + std::string(profile_.forcedNoLock));
     }
     command->ClearVariableItem();
 

@@ -4,6 +4,7 @@
 #include "data/vantordata.h"
 
 #include "com/classtable.h"
+#include "core/connectedprofile.h"
 #include "frame/registry.h"
 #include "text/encoding.h"
 
@@ -68,6 +69,7 @@ HRESULT CVantorData::put_DBKind(DB_KIND newVal) {
     if (commandFile_) commandFile_->put_DBKind(newVal);
     dbKind_ = newVal;
     traits_ = GetProviderDataTypes(newVal);
+    profile_ = sql::Profile(dbKind_, rdbKind_, dbmsKind_, serverRdb_);
     return S_OK;
 }
 
@@ -247,7 +249,7 @@ VANTORDATA_FLAG(AutomaticJoin, automaticJoin_)
 // Explanations of tables are Oracle's comments.
 HRESULT CVantorData::get_Explanation(LONG* pVal) {
     if (!pVal) return E_POINTER;
-    *pVal = dbKind_ == DB_ORACLE ? explanation_ : 0;
+    *pVal = profile_.commentsExplain ? explanation_ : 0;
     return S_OK;
 }
 
@@ -304,3 +306,17 @@ static const ::frame::ClassRegistrar s_registrar({&CVantorData::kClsid, CVantorD
                                                   "VantorData", &CVantorData::Create});
 
 }  // namespace vdata
+
+sql::Profile ConnectedProfile(IVantorData* data) {
+    if (!data) return sql::Profile();
+    DB_KIND db = DB_NONE;
+    RDB_KIND rdb = RDB_NONE;
+    DBMS_KIND dbms = DBMS_NONE;
+    RDB_KIND serverRdb = RDB_NONE;
+    // A kind the data object does not answer stays unknown.
+    if (FAILED(data->get_DBKind(&db))) db = DB_NONE;
+    if (FAILED(data->get_RDBKind(&rdb))) rdb = RDB_NONE;
+    if (FAILED(data->get_DBMSKind(&dbms))) dbms = DBMS_NONE;
+    if (FAILED(data->get_ServerRDB(&serverRdb))) serverRdb = RDB_NONE;
+    return sql::Profile(db, rdb, dbms, serverRdb);
+}

@@ -13,6 +13,7 @@
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
 #include "core/datatypes.h"
+#include "core/dbprofile.h"
 #include "core/guids.h"
 #include "core/ownerinfo.h"
 #include "core/querydata.h"
@@ -214,6 +215,9 @@ class CVantorData final
     DBMS_KIND dbmsKind_ = DBMS_NONE;
     SERVEROS_KIND serverOs_ = SV_NONE;
     RDB_KIND serverRdb_ = RDB_NONE;
+    // Made again whenever the kinds above change: on setting the kind and
+    // when a connection has learnt the server's traits.
+    sql::Profile profile_;
     LONG autoCommit_ = 0;
     BSTR quoteChar_{""};
     LONG dummyOwner_ = 0;

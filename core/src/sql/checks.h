@@ -1,7 +1,7 @@
 #pragma once
 // The checks of a command: whether its statement can be built (CheckSQL) and
 // whether its rows can be written back to its one table (CanUpdate).
-#include "sql/dialect.h"
+#include "core/dbprofile.h"
 #include "sql/generation.h"
 #include "sql/snapshot.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sql/dialect.h"
+#include "core/dbprofile.h"
 #include "sql/generation.h"
 #include "sql/snapshot.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sql/dialect.h"
+#include "core/dbprofile.h"
 #include "sql/generation.h"
 #include "sql/snapshot.h"
 

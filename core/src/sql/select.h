@@ -2,7 +2,7 @@
 // SELECT generation: the select of a command in a query form (GetSQL).
 #include <optional>
 
-#include "sql/dialect.h"
+#include "core/dbprofile.h"
 #include "sql/generation.h"
 #include "sql/snapshot.h"
 

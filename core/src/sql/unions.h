@@ -1,7 +1,7 @@
 #pragma once
 // The statement of a command (GetSQL2): its select, or for a union command the
 // selects of its members joined by their parameters and ordered.
-#include "sql/dialect.h"
+#include "core/dbprofile.h"
 #include "sql/generation.h"
 #include "sql/snapshot.h"
 

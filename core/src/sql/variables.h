@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sql/dialect.h"
+#include "core/dbprofile.h"
 #include "sql/snapshot.h"
 
 namespace sql::variables {

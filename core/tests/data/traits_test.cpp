@@ -1,6 +1,7 @@
 // The traits a connect learns from the driver: the NEC server's operating
 // system and RDB product, and the DBMS behind an ODBC data source.
 #include "core/commandfile.h"
+#include "core/connectedprofile.h"
 #include "datatest.h"
 
 namespace {
@@ -164,6 +165,38 @@ TEST_F(Traits, OptionsSetAfterTheConnect) {
         EXPECT_EQ(ConnectOnly(data.get()).ok, 1);
         EXPECT_EQ(c.script().CallsOf("ZanSetOption"), c.options);
     }
+}
+
+// The profile handed out follows what the connect learnt: the DBMS behind an
+// ODBC source decides whether a read is committed after its fetch, and an
+// AVX logon commits only when asked.
+TEST_F(Traits, ProfileFollowsTheConnection) {
+    struct Case {
+        DB_KIND kind;
+        const zantest::Script& (*script)();
+        std::vector<const char*> answer;
+        RDB_KIND logonRdb;
+        bool readCommit;
+        bool explicitCommit;
+    } cases[] = {
+        {DB_ODBC, &Db2, {"HiRDB", "07"}, RDB_NONE, true, false},
+        {DB_ODBC, &Db2, {"PostgreSQL", "15.5"}, RDB_NONE, false, false},
+        {DB_NEC, &Nec, {"IT", "IA"}, RDB_AVX, false, true},
+        {DB_NEC, &Nec, {"A4", "RQ"}, RDB_RIQS2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer[0]);
+        c.script().reset(c.kind);
+        AnswerDbms(c.script(), c.answer);
+        auto data = NewData(c.kind);
+        EXPECT_EQ(ConnectedProfile(data.get()).dbms, DBMS_NONE) << "nothing learnt yet";
+        ASSERT_EQ(ConnectOnly(data.get(), {"db", "scott", "tiger", {}, c.logonRdb}).ok, 1);
+        const sql::Profile profile = ConnectedProfile(data.get());
+        EXPECT_EQ(profile.db, c.kind);
+        EXPECT_EQ(profile.NeedsReadCommit(0, false), c.readCommit);
+        EXPECT_EQ(profile.alwaysExplicitCommit, c.explicitCommit);
+    }
+    EXPECT_FALSE(ConnectedProfile(nullptr).Served());
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // operator words and literal checks.
 #include <gtest/gtest.h>
 
+#include "core/dbprofile.h"
 #include "dbcommon/literals.h"
 #include "sql/build.h"
 #include "sql/clauses.h"
 #include "sql/conditions.h"
-#include "sql/dialect.h"
 #include "sql/dml.h"
 
 namespace {

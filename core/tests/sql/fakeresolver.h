@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "sql/dialect.h"
+#include "core/dbprofile.h"
 #include "sql/generation.h"
 #include "sql/select.h"
 #include "sql/unions.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/safearray.h"
+#include "core/dbprofile.h"
 #include "core/sqlcodes.h"
 #include "core/sqlquote.h"
 #include "designer/edits/edits.h"
@@ -227,18 +228,12 @@ LONG ResultEdits::RunPrepared(IQorApi* api, const std::string& sql, IQueryData* 
 // object among the columns.
 bool ResultEdits::UsesPreparedStatements(IQueryData* result) const {
     if (context_->ThroughWebService()) return false;
-    switch (context_->EditDBKind()) {
-        case DB_FUJITSU:
-        case DB_DB2:
-            return true;
-        case DB_ODBC: {
-            VARIANT_BOOL large = 0;
-            result->IsLargeObject(-1, &large);
-            return large == 0;
-        }
-        default:
-            return false;
+    const sql::Profile profile(static_cast<DB_KIND>(context_->EditDBKind()));
+    VARIANT_BOOL large = 0;
+    if (profile.parameterMarkers && profile.largeObjectsNeedLiterals) {
+        result->IsLargeObject(-1, &large);
     }
+    return profile.BindsParameters(large != 0);
 }
 
 // Whether the set-wise statements carry conditions: the set-wise DELETE
@@ -256,26 +251,8 @@ bool ResultEdits::CommandHasConditions() const {
 
 void ResultEdits::AdjustParamLength(int nType, int nScale, LONG* plLength) const {
     if (!plLength) return;
-    LONG length = *plLength - 1;
-    const auto halved = [](LONG v) { return static_cast<LONG>(static_cast<ULONG>(v) / 2); };
-    switch (context_->EditDBKind()) {
-        case DB_FUJITSU:
-            if (nType == 2 || nType == 3) length -= 2;
-            if (nType == -1 || nType == -12) length = halved(length);
-            break;
-        case DB_DB2:
-            if (nType == 2 || nType == 3) length -= 2;
-            if (nType == -95 || nType == -96) length = halved(length);
-            if (nType == 11) length = 19;
-            break;
-        case DB_ODBC:
-            if (nType == 2 || nType == 3) length -= 2;
-            if (nType == 11) length = nScale == 0 ? 19 : 23;
-            break;
-        default:
-            break;
-    }
-    *plLength = length;
+    *plLength = sql::Profile(static_cast<DB_KIND>(context_->EditDBKind()))
+                    .ParameterLength(nType, nScale, *plLength);
 }
 
 // -- UpdateSQL --

@@ -133,8 +133,10 @@ bool CVantorCtrl::OutputSteps::ProgramFor(CVantorCtrl& c, const OutputSettings& 
             *program = FindAppPath(ControlString(kIdsProgram123));
             return true;
         case kApplicationBrowser:
-            if (s.browserKind == 1) *program = FindAppPath(ControlString(kIdsProgramIExplore));
-            if (s.browserKind == 2) *program = FindAppPath(ControlString(kIdsProgramChrome));
+            if (s.browserKind == BROWSER_IE)
+                *program = FindAppPath(ControlString(kIdsProgramIExplore));
+            if (s.browserKind == BROWSER_CHROME)
+                *program = FindAppPath(ControlString(kIdsProgramChrome));
             return true;
         case kApplicationUser:
             // The user's program runs only when it is one: absolute, there,

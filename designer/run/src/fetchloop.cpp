@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "core/dbprofile.h"
 #include "zan/zan.h"
 
 namespace designer::run {
@@ -26,19 +27,7 @@ constexpr auto kCancelWait = std::chrono::seconds(30);
 }  // namespace
 
 bool NeedsReadCommit(SHORT mode, DB_KIND dbKind, LONG autoCommit, DBMS_KIND dbms) {
-    if (mode != 0 || dbKind == DB_NEC || dbKind == DB_NONE || autoCommit) return false;
-    if (dbKind != DB_ODBC) return true;
-    switch (dbms) {
-        case DBMS_SQLSERVER1:
-        case DBMS_SQLSERVER2:
-        case DBMS_ORACLE:
-        case DBMS_INGRES:
-        case DBMS_DB2:
-        case DBMS_HIRDB:
-            return true;
-        default:
-            return false;
-    }
+    return sql::Profile(dbKind, RDB_NONE, dbms).NeedsReadCommit(mode, autoCommit != 0);
 }
 
 FetchLoop::~FetchLoop() {

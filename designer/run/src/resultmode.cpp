@@ -117,14 +117,14 @@ HRESULT CVantorCtrl::ChangeDisplay(SHORT nKind, const BSTR& pszFormName, LONG* p
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     if (!CommitPendingEdit() || !command_) return S_OK;
-    if (nKind != 0 && nKind != 1) return S_OK;
+    if (nKind != DISPLAY_SHEET && nKind != DISPLAY_FORM) return S_OK;
     // Without a form control a form display would leave nothing on the
     // screen: refused, so that the caller keeps the sheet.
-    if (nKind == 1 && !neighbours_.form) return S_OK;
+    if (nKind == DISPLAY_FORM && !neighbours_.form) return S_OK;
     if (displayMode_ == kDisplayDesigner) resultFromDesign_ = true;
     BSTR name;
     command_->get_CommandName(&name);
-    if (nKind == 0) {
+    if (nKind == DISPLAY_SHEET) {
         if (neighbours_.grid) neighbours_.grid.SetCommandName(name);
         LayOutResult();
         Hide(neighbours_.form);
@@ -248,7 +248,7 @@ HRESULT CVantorCtrl::ResetQueryData(LONG* pfRet) {
     LayOutResult();
     auto& grid = neighbours_.grid;
     auto& form = neighbours_.form;
-    if (detail == 0) {
+    if (detail == DISPLAY_SHEET) {
         if (grid) {
             grid.Initialize();
             grid.SetCommandName(name);

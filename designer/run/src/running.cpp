@@ -161,7 +161,7 @@ HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
         output->get_FormName(&formName);
         BSTR file;
         output->get_FileName(&file);
-        if (kind == 2 && file.empty()) return RefuseRun(kIdsEnterOutputFile), S_OK;
+        if (kind == OUTPUT_FILE && file.empty()) return RefuseRun(kIdsEnterOutputFile), S_OK;
     }
     if (m_Mode != 0 && !HasNoDuplicateColumns()) return RefuseRun(kIdsSameColumnTwice), S_OK;
     if (m_Mode != 0) {
@@ -219,15 +219,15 @@ HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
         grid.SetRecordCount(0);
     }
     PrepareFormForResult(name, formName);
-    if (kind == 0) {
-        displayMode_ = detail == 1 ? kDisplayForm : kDisplayGrid;
+    if (kind == OUTPUT_DISPLAY) {
+        displayMode_ = detail == DISPLAY_FORM ? kDisplayForm : kDisplayGrid;
         ShowResultControl();
     }
     BOOL delivered = TRUE;
     if (!fFetch) {
-        if (kind == 0) StartFetch();
+        if (kind == OUTPUT_DISPLAY) StartFetch();
         // Any other destination: the output routines (designer/output).
-        if (kind != 0) delivered = RunOutput(output.get());
+        if (kind != OUTPUT_DISPLAY) delivered = RunOutput(output.get());
         SetLocked(m_Mode != 0 && m_DBKind != DB_NEC);
     } else {
         LONG records = 0;

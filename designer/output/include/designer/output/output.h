@@ -10,21 +10,22 @@
 
 namespace designer {
 
-// Destination groups and members of the output settings.
-inline constexpr short kOutputDisplay = 0;
-inline constexpr short kOutputApplication = 1;
-inline constexpr short kOutputFile = 2;
-inline constexpr short kOutputClipboard = 3;
-inline constexpr short kApplicationExcel = 0;
-inline constexpr short kApplication123 = 1;
-inline constexpr short kApplicationBrowser = 2;
-inline constexpr short kApplicationUser = 3;
-inline constexpr short kApplicationPlotvia = 4;
-inline constexpr short kApplicationSorel = 5;
-inline constexpr short kApplicationSorelLookup = 6;
-inline constexpr short kFileHtml = 5;
-inline constexpr short kFileText = 6;
-inline constexpr short kFileXml = 7;
+// Destination groups and members of the output settings, as the type
+// library's codes give them.
+inline constexpr short kOutputDisplay = OUTPUT_DISPLAY;
+inline constexpr short kOutputApplication = OUTPUT_APPLICATION;
+inline constexpr short kOutputFile = OUTPUT_FILE;
+inline constexpr short kOutputClipboard = OUTPUT_CLIPBOARD;
+inline constexpr short kApplicationExcel = APPLICATION_EXCEL;
+inline constexpr short kApplication123 = APPLICATION_123;
+inline constexpr short kApplicationBrowser = APPLICATION_WEB_BROWSER;
+inline constexpr short kApplicationUser = APPLICATION_USER;
+inline constexpr short kApplicationPlotvia = APPLICATION_PLOTVIA;
+inline constexpr short kApplicationSorel = APPLICATION_SOREL;
+inline constexpr short kApplicationSorelLookup = APPLICATION_SOREL_LOOKUP;
+inline constexpr short kFileHtml = FILE_HTML;
+inline constexpr short kFileText = FILE_TEXT;
+inline constexpr short kFileXml = FILE_XML;
 
 // A range of records and columns; a first value of -1 means all.
 struct OutputRange {
