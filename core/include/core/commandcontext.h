@@ -16,20 +16,9 @@
 #include "com/bstr.h"
 #include "com/dispatch.h"
 #include "com/unknown.h"
+#include "core/fixedcondition.h"
 #include "core/tableinfo.h"
 #include "dbcommon/enums.h"
-
-// A condition the security policy fixes on a table.
-struct FixedCondition {
-    std::string column;
-    DATA_TYPE type = TYPE_UNKNOWN;
-    SHORT andOr = 0;
-    SHORT code = 0;
-    std::string param;
-    SHORT open = 0;
-    SHORT close = 0;
-    bool valid = false;
-};
 
 struct CommandContext : IUnknown {
     static constexpr IID kIid = MakeGuid("3E0B7C21-5D84-4F6A-9B1E-2C7A40D9E615");

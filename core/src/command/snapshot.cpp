@@ -175,13 +175,8 @@ bool CommandResolver::AcceptsColumnName(const std::string& name) {
 
 std::vector<sql::PolicyCondition> CommandResolver::AliasConditions(const std::string& owner,
                                                                    const std::string& table) {
-    std::vector<sql::PolicyCondition> conditions;
-    if (!context_) return conditions;
-    for (FixedCondition& f : context_->AliasConditions(owner, table)) {
-        conditions.push_back({std::move(f.column), f.type, f.andOr, f.code, std::move(f.param),
-                              f.open, f.close, f.valid});
-    }
-    return conditions;
+    if (!context_) return {};
+    return context_->AliasConditions(owner, table);
 }
 
 const sql::TableColumns& CommandResolver::ColumnsOf(LONG tableNo) {

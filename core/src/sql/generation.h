@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fixedcondition.h"
 #include "core/sqlcodes.h"
 #include "sql/snapshot.h"
 
@@ -60,16 +61,7 @@ struct TableColumns {
 };
 
 // A condition the security policy fixes on a table.
-struct PolicyCondition {
-    std::string column;
-    DATA_TYPE type = TYPE_UNKNOWN;
-    SHORT andOr = 0;
-    SHORT code = 0;
-    std::string param;
-    SHORT open = 0;
-    SHORT close = 0;
-    bool valid = false;
-};
+using PolicyCondition = ::FixedCondition;
 
 // A refusal of a command's statement that every statement using it shares:
 // an entered value that was refused, or a command that reaches itself.
