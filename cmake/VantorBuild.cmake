@@ -30,6 +30,7 @@ set(VANTOR_UNITY_ALONE
   # which GCC reports (-Wsubobject-linkage) when the unit is not the file.
   shared/src/pickers/pickercombo.cpp
   designer/qt/dialogs/src/logonviews.cpp
+  app/frame/qt/src/framewindow.cpp
   # Q
   app/dialogs/src/browsefolder.cpp
   # SameName, SameText, ColumnRow, kMinSelectValueBytes, FromNullable,
