@@ -95,14 +95,6 @@ TEST(CommandContext, ARenamedCommandIsToldToItsContext) {
 
 // -- entered values given to one statement --
 
-ComPtr<ICommandInfo> UserCommand(const char* text) {
-    ComPtr<ICommandInfo> cmd = Create<ICommandInfo>(CLSID_CommandInfo);
-    cmd->put_DBKind(DB_ORACLE);
-    cmd->put_CommandKind(ZAN_COM_USER);
-    cmd->put_UserSQL(BSTR(text));
-    return cmd;
-}
-
 std::string Statement(ICommandInfo* cmd) {
     BSTR sql;
     EXPECT_EQ(cmd->GetSQL2(0, 0, nullptr, &sql), S_OK);

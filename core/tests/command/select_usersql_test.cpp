@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/commandinfo.h"
+#include "selectfixture.h"
 #include "testsupport/testing.h"
 
 namespace {
@@ -15,15 +16,6 @@ std::string Sql(ICommandInfo* cmd, SHORT form = 0) {
     BSTR sql;
     EXPECT_EQ(cmd->GetSQL(form, 0, &sql), S_OK);
     return sql.str();
-}
-
-// A user-SQL command with the given text.
-ComPtr<ICommandInfo> UserCommand(const char* text) {
-    ComPtr<ICommandInfo> cmd = Create<ICommandInfo>(CLSID_CommandInfo);
-    cmd->put_DBKind(DB_ORACLE);
-    cmd->put_CommandKind(ZAN_COM_USER);
-    cmd->put_UserSQL(BSTR(text));
-    return cmd;
 }
 
 // -- user SQL --

@@ -122,4 +122,13 @@ struct CommandFixture {
     }
 };
 
+// A user-SQL command with the given text.
+inline ComPtr<ICommandInfo> UserCommand(const char* text) {
+    ComPtr<ICommandInfo> cmd = Create<ICommandInfo>(CLSID_CommandInfo);
+    cmd->put_DBKind(DB_ORACLE);
+    cmd->put_CommandKind(ZAN_COM_USER);
+    cmd->put_UserSQL(BSTR(text));
+    return cmd;
+}
+
 }  // namespace coretest
