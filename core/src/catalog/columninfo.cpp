@@ -3,6 +3,7 @@
 // stream form only; the storage form of older files is read, never written.
 #include "core/columninfo.h"
 
+#include "catalog/columnview.h"
 #include "core/columncondition.h"
 #include "core/columnsetting.h"
 #include "core/commandinfo.h"
@@ -29,6 +30,8 @@ void NumberVariable(ICommandInfo* command, IColumnCondition* condition) {
     condition->put_VariableID(next);
     command->put_VariableID(next + 1);
 }
+
+constexpr IID kColumnViewIid = MakeGuid("2F7A9C41-5B3E-4D8A-A1C6-0E94B7D25F38");
 
 bool SameText(const BSTR& a, const BSTR& b) {
     return BstrCmpOrdinal(a, b) == 0;
@@ -78,6 +81,24 @@ class CColumnInfo final
 
     ComPtr<IColumnSetting> m_Setting;
     CComPtrArray<IColumnCondition> m_Conditions;
+
+    void FillView(ColumnView& view) {
+        view.owner = &m_OwnerName;
+        view.table = &m_TableName;
+        view.column = &m_ColumnName;
+        view.columnItem = &m_ColumnItem;
+        view.columnSetting = &m_ColumnSetting;
+        view.explanation = &m_Explanation;
+        view.display = m_Display;
+        view.dataType = m_DataType;
+        view.setting = m_Setting.get();
+        view.conditions = &m_Conditions;
+    }
+    bool QueryExtraInterface(REFIID riid, void** ppv) override {
+        if (riid != kColumnViewIid) return false;
+        *ppv = this;
+        return true;
+    }
     CComPtrArray<ISelectValue> m_SelectValues;
     // The command the column belongs to. The command owns its columns, so
     // the link back does not keep it alive.
@@ -432,5 +453,14 @@ class CColumnInfo final
 };
 
 }  // namespace
+
+bool ViewColumn(IColumnInfo* column, ColumnView& view) {
+    void* pv = nullptr;
+    if (!column || FAILED(column->QueryInterface(kColumnViewIid, &pv)) || !pv) return false;
+    auto* impl = static_cast<CColumnInfo*>(pv);
+    impl->Release();  // the caller's pointer keeps the column alive
+    impl->FillView(view);
+    return true;
+}
 
 FRAME_REGISTER_CLASS(CColumnInfo, "ColumnInfo");

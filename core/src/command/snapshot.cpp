@@ -2,6 +2,7 @@
 // resolver that answers them what lies outside the command.
 #include "command/resolver.h"
 
+#include "catalog/columnview.h"
 #include "command/base.h"
 #include "core/columncondition.h"
 #include "core/columnsetting.h"
@@ -43,33 +44,48 @@ sql::Setting ReadSetting(IColumnSetting* setting) {
     return s;
 }
 
-sql::Item ReadItem(IColumnInfo* column) {
-    sql::Item item;
-    if (!column) return item;
+// Reads the item into place; the catalog's own column is read field by
+// field without the copies its interface makes.
+void ReadItem(IColumnInfo* column, sql::Item& item) {
+    if (!column) return;
     item.present = true;
-    BSTR owner, table, name, columnItem, columnSetting;
-    column->get_OwnerName(&owner);
-    column->get_TableName(&table);
-    column->get_ColumnName(&name);
-    column->get_ColumnItem(&columnItem);
-    column->get_ColumnSetting(&columnSetting);
-    column->get_Display(&item.display);
-    column->get_DataType(&item.dataType);
-    item.owner = owner.str();
-    item.table = table.str();
-    item.column = name.str();
-    item.columnItem = columnItem.str();
-    item.columnItemUnits = Utf16Length(columnItem.view());
-    item.columnSetting = columnSetting.str();
-    ComPtr<IDispatch> setting;
-    column->GetSetting(setting.put());
-    if (ComPtr<IColumnSetting> s = setting.As<IColumnSetting>())
-        item.setting = ReadSetting(s.get());
-    command::ForEachCondition(column, [&](IColumnInfo*, IColumnCondition* condition, LONG i) {
-        item.conditions.push_back(ReadCondition(condition, i));
-        return true;
-    });
-    return item;
+    ColumnView view;
+    if (ViewColumn(column, view)) {
+        item.owner = view.owner->str();
+        item.table = view.table->str();
+        item.column = view.column->str();
+        item.columnItem = view.columnItem->str();
+        item.columnSetting = view.columnSetting->str();
+        item.display = view.display;
+        item.dataType = view.dataType;
+        if (view.setting) item.setting = ReadSetting(view.setting);
+        for (LONG i = 0; i < view.conditions->GetSize(); ++i)
+            if (IColumnCondition* condition = view.conditions->Peek(i))
+                item.conditions.push_back(ReadCondition(condition, i));
+    } else {
+        BSTR owner, table, name, columnItem, columnSetting;
+        column->get_OwnerName(&owner);
+        column->get_TableName(&table);
+        column->get_ColumnName(&name);
+        column->get_ColumnItem(&columnItem);
+        column->get_ColumnSetting(&columnSetting);
+        column->get_Display(&item.display);
+        column->get_DataType(&item.dataType);
+        item.owner = owner.str();
+        item.table = table.str();
+        item.column = name.str();
+        item.columnItem = columnItem.str();
+        item.columnSetting = columnSetting.str();
+        ComPtr<IDispatch> setting;
+        column->GetSetting(setting.put());
+        if (ComPtr<IColumnSetting> s = setting.As<IColumnSetting>())
+            item.setting = ReadSetting(s.get());
+        command::ForEachCondition(column, [&](IColumnInfo*, IColumnCondition* condition, LONG i) {
+            item.conditions.push_back(ReadCondition(condition, i));
+            return true;
+        });
+    }
+    item.columnItemUnits = Utf16Length(item.columnItem);
 }
 
 }  // namespace
@@ -101,7 +117,8 @@ std::shared_ptr<sql::Command> CCommandInfo::TakeSnapshot(const std::vector<BSTR>
     c->autoCommit = m_AutoCommit;
     c->queryTimeOut = m_QueryTimeOut;
     c->items.reserve(static_cast<std::size_t>(m_Columns.GetSize()));
-    for (LONG i = 0; i < m_Columns.GetSize(); ++i) c->items.push_back(ReadItem(m_Columns.Peek(i)));
+    for (LONG i = 0; i < m_Columns.GetSize(); ++i)
+        ReadItem(m_Columns.Peek(i), c->items.emplace_back());
     c->tables.reserve(static_cast<std::size_t>(m_Tables.GetSize()));
     for (LONG i = 0; i < m_Tables.GetSize(); ++i) {
         sql::Table table;
@@ -184,7 +201,26 @@ const sql::TableColumns& CommandResolver::ColumnsOf(LONG tableNo) {
     if (!added) return it->second;
     // Asked when a statement first needs them: a table reads its columns
     // from the catalog on first use.
-    if (ITableInfo* table = command_.TableAt(tableNo)) {
+    ITableInfo* table = command_.TableAt(tableNo);
+    if (const CComPtrArray<IColumnInfo>* columns = ViewTableColumns(table)) {
+        it->second.names.reserve(static_cast<std::size_t>(columns->GetSize()));
+        it->second.explanations.reserve(static_cast<std::size_t>(columns->GetSize()));
+        for (IColumnInfo* column : *columns) {
+            ColumnView view;
+            if (ViewColumn(column, view)) {
+                it->second.names.push_back(view.column->str());
+                it->second.explanations.push_back(view.explanation->str());
+                continue;
+            }
+            BSTR name, explanation;
+            if (column) {
+                column->get_ColumnName(&name);
+                column->get_Explanation(&explanation);
+            }
+            it->second.names.push_back(name.str());
+            it->second.explanations.push_back(explanation.str());
+        }
+    } else if (table) {
         LONG count = 0;
         table->GetColumnNum(&count);
         for (LONG c = 0; c < count; ++c) {

@@ -1,5 +1,6 @@
 #include "com/bstr.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "text/encoding.h"
@@ -21,6 +22,9 @@ const std::string& BSTR::Empty() {
 }
 
 std::size_t Utf16Length(std::string_view utf8) {
+    // Most names are ASCII: one unit a byte, without decoding.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
+        return utf8.size();
     std::size_t units = 0;
     for (std::size_t i = 0; i < utf8.size();) units += NextChar(utf8, i) >= 0x10000 ? 2 : 1;
     return units;
