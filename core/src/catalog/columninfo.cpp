@@ -3,6 +3,8 @@
 // stream form only; the storage form of older files is read, never written.
 #include "core/columninfo.h"
 
+#include <typeinfo>
+
 #include "catalog/columnview.h"
 #include "core/columncondition.h"
 #include "core/columnsetting.h"
@@ -30,8 +32,6 @@ void NumberVariable(ICommandInfo* command, IColumnCondition* condition) {
     condition->put_VariableID(next);
     command->put_VariableID(next + 1);
 }
-
-constexpr IID kColumnViewIid = MakeGuid("2F7A9C41-5B3E-4D8A-A1C6-0E94B7D25F38");
 
 bool SameText(const BSTR& a, const BSTR& b) {
     return BstrCmpOrdinal(a, b) == 0;
@@ -93,11 +93,6 @@ class CColumnInfo final
         view.dataType = m_DataType;
         view.setting = m_Setting.get();
         view.conditions = &m_Conditions;
-    }
-    bool QueryExtraInterface(REFIID riid, void** ppv) override {
-        if (riid != kColumnViewIid) return false;
-        *ppv = this;
-        return true;
     }
     CComPtrArray<ISelectValue> m_SelectValues;
     // The command the column belongs to. The command owns its columns, so
@@ -455,11 +450,10 @@ class CColumnInfo final
 }  // namespace
 
 bool ViewColumn(IColumnInfo* column, ColumnView& view) {
-    void* pv = nullptr;
-    if (!column || FAILED(column->QueryInterface(kColumnViewIid, &pv)) || !pv) return false;
-    auto* impl = static_cast<CColumnInfo*>(pv);
-    impl->Release();  // the caller's pointer keeps the column alive
-    impl->FillView(view);
+    // Asked for every item of every statement: the type is compared, not
+    // queried through the interfaces.
+    if (!column || typeid(*column) != typeid(CColumnInfo)) return false;
+    static_cast<CColumnInfo*>(column)->FillView(view);
     return true;
 }
 

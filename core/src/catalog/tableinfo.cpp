@@ -3,6 +3,7 @@
 #include "catalog/tableinfo.h"
 
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "catalog/columnview.h"
@@ -15,8 +16,6 @@ namespace {
 // null strings, an empty setting and no conditions): counts that the rest of
 // the stream cannot hold are refused before anything is created.
 constexpr ULONG kMinColumnBytes = 100;
-
-constexpr IID kTableViewIid = MakeGuid("8D4B6E19-3C7A-4F25-B0E8-51A9C3D7F642");
 
 bool SameName(const BSTR& a, const BSTR& b) {
     return VarBstrCmp(a, b, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
@@ -78,17 +77,9 @@ HRESULT CTableInfo::SetVantorData(IDispatch* pDispatch) {
     return S_OK;
 }
 
-bool CTableInfo::QueryExtraInterface(REFIID riid, void** ppv) {
-    if (riid != kTableViewIid) return false;
-    *ppv = this;
-    return true;
-}
-
 const CComPtrArray<IColumnInfo>* ViewTableColumns(ITableInfo* table) {
-    void* pv = nullptr;
-    if (!table || FAILED(table->QueryInterface(kTableViewIid, &pv)) || !pv) return nullptr;
-    auto* impl = static_cast<CTableInfo*>(pv);
-    impl->Release();  // the caller's pointer keeps the table alive
+    if (!table || typeid(*table) != typeid(CTableInfo)) return nullptr;
+    auto* impl = static_cast<CTableInfo*>(table);
     impl->EnsureColumns();
     return &impl->m_Columns;
 }

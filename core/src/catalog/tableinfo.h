@@ -91,8 +91,6 @@ class CTableInfo final : public frame::Object<CTableInfo, ITableInfo, frame::Err
     HRESULT MarkColumnsLoaded(const frame::IoContext&);
 
     // The catalog reads (catalogread.cpp).
-    bool QueryExtraInterface(REFIID riid, void** ppv) override;
-
     void EnsureColumns() {
         if (!m_ColumnsLoaded) CreateColumnInfo();
     }

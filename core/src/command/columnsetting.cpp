@@ -2,6 +2,9 @@
 // record, the same in both stored forms, without version gates.
 #include "core/columnsetting.h"
 
+#include <typeinfo>
+
+#include "command/resolver.h"
 #include "frame/object.h"
 #include "frame/registry.h"
 
@@ -46,8 +49,31 @@ class CColumnSetting final
         };
         return record;
     }
+
+    void Read(sql::Setting& s) const {
+        s.andOr = m_AndOr;
+        s.sort = m_Sort;
+        s.open = m_Parenthesis1;
+        s.close = m_Parenthesis2;
+        s.op = m_Operator;
+        s.operatorParam = m_OperatorParam.str();
+        s.reference = m_Reference;
+        s.function = m_Function;
+        s.distinct = m_Distinct;
+        s.group = m_Group;
+        s.groupItem = m_GroupItem.str();
+        s.groupFunction = m_GroupFunction;
+        s.groupOperator = m_GroupOperator;
+        s.groupOperatorParam = m_GroupOperatorParam.str();
+    }
 };
 
 }  // namespace
+
+bool ReadOwnSetting(IColumnSetting* setting, sql::Setting& out) {
+    if (!setting || typeid(*setting) != typeid(CColumnSetting)) return false;
+    static_cast<const CColumnSetting*>(setting)->Read(out);
+    return true;
+}
 
 FRAME_REGISTER_CLASS(CColumnSetting, "ColumnSetting");

@@ -8,6 +8,7 @@
 
 #include "command/commandinfo.h"
 #include "core/columncondition.h"
+#include "core/columnsetting.h"
 #include "core/commandcontext.h"
 #include "core/commandfile.h"
 #include "sql/generation.h"
@@ -15,6 +16,9 @@
 // A condition object as the snapshot holds it; position is its index within
 // its item.
 sql::Condition ReadCondition(IColumnCondition* condition, LONG position);
+// Reads a setting of this library's own class straight from its fields;
+// false for another implementation.
+bool ReadOwnSetting(IColumnSetting* setting, sql::Setting& out);
 
 class CommandResolver final : public sql::Resolver {
   public:

@@ -23,6 +23,7 @@ std::vector<sql::NullableText> NullableList(const std::vector<BSTR>& list) {
 
 sql::Setting ReadSetting(IColumnSetting* setting) {
     sql::Setting s;
+    if (ReadOwnSetting(setting, s)) return s;
     BSTR operatorParam, groupItem, groupOperatorParam;
     setting->get_AndOr(&s.andOr);
     setting->get_Sort(&s.sort);
@@ -58,7 +59,8 @@ void ReadItem(IColumnInfo* column, sql::Item& item) {
         item.columnSetting = view.columnSetting->str();
         item.display = view.display;
         item.dataType = view.dataType;
-        if (view.setting) item.setting = ReadSetting(view.setting);
+        if (view.setting && !ReadOwnSetting(view.setting, item.setting.emplace()))
+            item.setting = ReadSetting(view.setting);
         for (LONG i = 0; i < view.conditions->GetSize(); ++i)
             if (IColumnCondition* condition = view.conditions->Peek(i))
                 item.conditions.push_back(ReadCondition(condition, i));

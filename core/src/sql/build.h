@@ -43,7 +43,10 @@ struct Build {
 
 // Owners are written unless empty, and never where names have no owners.
 bool QualifiesOwner(const Dialect& dialect, std::string_view owner);
-// The quoted owner (when written), "." and the quoted table.
+// The quoted owner (when written), "." and the quoted table, appended to out
+// or as a text of its own.
+void AppendQualifiedTableName(const Dialect& dialect, std::string& out, std::string_view owner,
+                              std::string_view table);
 std::string QualifiedTableName(const Dialect& dialect, std::string_view owner,
                                std::string_view table);
 // alias "." quoted column.

@@ -160,6 +160,7 @@ LONG BuildTableAliases(Build& b, AliasMap& aliases, std::vector<bool>& hidden,
     const std::vector<Item>& items = b.command.items;
     hidden.assign(items.size(), false);
     if (itemAliases) itemAliases->assign(items.size(), std::string());
+    std::string key;  // one buffer for every item's table name
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         if (!item.present) continue;
@@ -167,8 +168,10 @@ LONG BuildTableAliases(Build& b, AliasMap& aliases, std::vector<bool>& hidden,
             hidden[i] = true;
             continue;
         }
-        std::string alias = aliases.Add(QualifiedTableName(b.dialect, item.owner, item.table));
-        if (itemAliases) (*itemAliases)[i] = std::move(alias);
+        key.clear();
+        AppendQualifiedTableName(b.dialect, key, item.owner, item.table);
+        const std::string& alias = aliases.Add(key);
+        if (itemAliases) (*itemAliases)[i] = alias;
     }
     return static_cast<LONG>(aliases.size());
 }
@@ -189,7 +192,7 @@ LONG AliasJoinedTables(Build& b, AliasMap& aliases, std::vector<const JoinEntrie
             for (const std::string& name : names) linked = linked || aliases.Contains(name);
             if (!linked) continue;
             admitted[g] = grew = true;
-            for (std::string& name : names) aliases.Add(std::move(name));
+            for (const std::string& name : names) aliases.Add(name);
         }
     }
     for (std::size_t g = 0; g < groups.size(); ++g)

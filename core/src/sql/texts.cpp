@@ -41,12 +41,21 @@ bool AliasMap::Contains(std::string_view key) const {
     return index_.find(key) != index_.end();
 }
 
-std::string AliasMap::Add(std::string key) {
-    auto [it, added] = index_.try_emplace(key, entries_.size());
-    if (!added) return entries_[it->second].second;
-    std::string alias = TableAlias(unionCounter_, entries_.size() + 1);
-    entries_.emplace_back(std::move(key), alias);
-    return alias;
+const std::string& AliasMap::Add(std::string_view key) {
+    // Most keys are there already: they are looked up without a copy.
+    if (auto it = index_.find(key); it != index_.end()) return entries_[it->second].second;
+    index_.emplace(std::string(key), entries_.size());
+    entries_.emplace_back(std::string(key), TableAlias(unionCounter_, entries_.size() + 1));
+    return entries_.back().second;
+}
+
+void AppendQualifiedTableName(const Dialect& dialect, std::string& out, std::string_view owner,
+                              std::string_view table) {
+    if (QualifiesOwner(dialect, owner)) {
+        AppendQuoted(dialect, out, owner);
+        out += '.';
+    }
+    AppendQuoted(dialect, out, table);
 }
 
 bool AliasMap::Remove(std::string_view key) {
@@ -92,11 +101,7 @@ bool QualifiesOwner(const Dialect& dialect, std::string_view owner) {
 std::string QualifiedTableName(const Dialect& dialect, std::string_view owner,
                                std::string_view table) {
     std::string text;
-    if (QualifiesOwner(dialect, owner)) {
-        AppendQuoted(dialect, text, owner);
-        text += '.';
-    }
-    AppendQuoted(dialect, text, table);
+    AppendQualifiedTableName(dialect, text, owner, table);
     return text;
 }
 

@@ -86,8 +86,8 @@ class AliasMap {
     std::string Lookup(std::string_view key) const;
     bool Contains(std::string_view key) const;
     // Gives a key without an alias the next one (numbered by the map's size
-    // plus one); answers the key's alias.
-    std::string Add(std::string key);
+    // plus one); answers the key's alias, valid until the map next changes.
+    const std::string& Add(std::string_view key);
     bool Remove(std::string_view key);
     // The first entry whose alias is the given one; null when none.
     const Entry* FindByAlias(std::string_view alias) const;

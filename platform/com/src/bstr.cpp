@@ -1,6 +1,5 @@
 #include "com/bstr.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "text/encoding.h"
@@ -22,11 +21,28 @@ const std::string& BSTR::Empty() {
 }
 
 std::size_t Utf16Length(std::string_view utf8) {
-    // Most names are ASCII: one unit a byte, without decoding.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
-        return utf8.size();
+    // Names are counted for every item of every statement: the well-formed
+    // one-unit forms (ASCII, two bytes, three bytes outside the ranges with
+    // special second bytes) are counted here, the rest by the decoder.
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    auto follows = [&](std::size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
     std::size_t units = 0;
-    for (std::size_t i = 0; i < utf8.size();) units += NextChar(utf8, i) >= 0x10000 ? 2 : 1;
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && follows(i + 1)) {
+            i += 2;
+        } else if (((c >= 0xE1 && c <= 0xEC) || (c >= 0xEE && c <= 0xEF)) && follows(i + 1) &&
+                   follows(i + 2)) {
+            i += 3;
+        } else {
+            units += NextChar(utf8, i) >= 0x10000 ? 2 : 1;
+            continue;
+        }
+        ++units;
+    }
     return units;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "com/bstr.h"
+#include "text/encoding.h"
 
 namespace {
 
@@ -37,10 +38,23 @@ TEST(Bstr, LengthCountsUtf16CodeUnits) {
         {"a\xF0\x9F\x98\x80", 3},  // U+1F600 is a surrogate pair
         {"\xFF\xFE", 2},           // stray bytes count one unit each
         {"\xE6\x97", 2},           // truncated sequence
+        {"ｱé\xEF\xBF\xBF", 3},     // half-width kana, two bytes, U+FFFF
+        {"\xED\xA0\x80", 3},       // an encoded surrogate is three stray bytes
+        {"\xE0\x80\x80", 3},       // so is an overlong form
+        {"\xC0\xAF\xC3", 3},       // overlong, then a lead byte at the end
+        {"\xE3\x81\xF0\x9F\x98", 5},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SysStringLen(BSTR(c.text)), c.units) << c.text;
         EXPECT_EQ(SysStringByteLen(BSTR(c.text)), 2 * c.units) << c.text;
+        // The count agrees with the decoder's, character by character.
+        const std::string_view text(c.text);
+        std::size_t units = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            char32_t cp = 0;
+            units += NextUtf8(text, i, cp) && cp >= 0x10000 ? 2 : 1;
+        }
+        EXPECT_EQ(units, c.units) << c.text;
     }
     EXPECT_EQ(SysStringLen(BSTR()), 0u);
 }
