@@ -17,6 +17,7 @@ struct MenuPage {
     std::string title;
     std::string workFile;  // the child page's work file
     LONG pageType = 3;
+    bool newWindow = false;
 };
 
 inline ComPtr<IPage> NewPage(const std::string& title) {
@@ -45,6 +46,7 @@ inline ComPtr<IQorWebFile> MakeProject(LONG pattern, const std::vector<MenuPage>
         child->put_WorkFilename(BSTR(m.workFile));
         child->put_FileName(BSTR("p" + std::to_string(childId) + ".asp"));
         child->put_PageType(m.pageType);
+        child->put_NewWindow(m.newWindow ? -1 : 0);
         if (childIds) childIds->push_back(childId);
     }
     return doc;
