@@ -232,6 +232,8 @@ PublishResult WriteSite(const std::vector<SiteFile>& files, const std::string& t
                         const std::function<bool()>& cancelled) {
     fs::path site = fs::absolute(target).lexically_normal();
     if (!site.has_filename()) site = site.parent_path();
+    // The swap needs a folder beside the site, which the top folder has not.
+    if (site == site.root_path()) return {false, site.string() + ": サイトにできないフォルダです"};
     struct stat st {};
     const bool exists = ::stat(site.c_str(), &st) == 0;
     if (exists && !S_ISDIR(st.st_mode)) return {false, site.string() + ": フォルダではありません"};
