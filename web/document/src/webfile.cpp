@@ -494,7 +494,7 @@ class CQorWebFile final
     }
     HRESULT GenerateErrorJSP(BSTR* pbstrJsp) override {
         if (!pbstrJsp) return E_POINTER;
-        *pbstrJsp = site::GenerateErrorJSP(site::ReadSite(this));
+        *pbstrJsp = site::GenerateErrorJSP(site::ReadSite(this, pages_));
         return S_OK;
     }
     HRESULT GenerateOuterCssFile(LONG lIndex, BSTR* pbstrCss) override {
@@ -506,12 +506,12 @@ class CQorWebFile final
     }
     HRESULT GenerateInnerCssStyles(BSTR* pbstrStyle) override {
         if (!pbstrStyle) return E_POINTER;
-        *pbstrStyle = site::GenerateInnerCssStyles(site::ReadSite(this));
+        *pbstrStyle = site::GenerateInnerCssStyles(site::ReadSite(this, pages_));
         return S_OK;
     }
     HRESULT GenerateOuterCssFiles(BSTR* pbstrStyle) override {
         if (!pbstrStyle) return E_POINTER;
-        *pbstrStyle = site::GenerateOuterCssFiles(site::ReadSite(this));
+        *pbstrStyle = site::GenerateOuterCssFiles(site::ReadSite(this, pages_));
         return S_OK;
     }
     HRESULT GenerateCsvOutCode(LONG lID, LONG nCodeType, BSTR* pbstrCode) override {
@@ -809,7 +809,7 @@ class CQorWebFile final
   private:
     HRESULT Site(LONG lID, long kind, std::string_view servlet, std::string_view jsp, BSTR* out) {
         if (!out) return E_POINTER;
-        *out = site::GenerateSite(site::ReadSite(this), lID, kind, servlet, jsp);
+        *out = site::GenerateSite(site::ReadSite(this, pages_), lID, kind, servlet, jsp);
         return S_OK;
     }
     // A page no id names gives S_OK and no text; a page's answer is

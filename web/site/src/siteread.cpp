@@ -59,9 +59,8 @@ MenuEntry ReadEntry(IPage* page) {
     return e;
 }
 
-}  // namespace
-
-SiteState ReadSite(IQorWebFile* doc) {
+// The document's own settings, Format and CSS lists.
+SiteState ReadSettings(IQorWebFile* doc) {
     SiteState s;
     s.title = Text([&](BSTR* v) { return doc->get_Title(v); });
     s.frameHeader = Text([&](BSTR* v) { return doc->get_FrameHeader(v); });
@@ -109,15 +108,15 @@ SiteState ReadSite(IQorWebFile* doc) {
         }
     }
 
-    ComPtr<IDispatch> pageDispatch;
-    doc->GetRootItem(pageDispatch.put());
-    while (ComPtr<IPage> page = As<IPage>(pageDispatch.get())) {
-        s.entries.push_back(ReadEntry(page.get()));
-        LONG id = 0;
-        page->get_ID(&id);
-        pageDispatch.reset();
-        doc->GetNextSiblingItem(id, pageDispatch.put());
-    }
+    return s;
+}
+
+}  // namespace
+
+SiteState ReadSite(IQorWebFile* doc, const std::vector<ComPtr<IPage>>& topPages) {
+    SiteState s = ReadSettings(doc);
+    s.entries.reserve(topPages.size());
+    for (const ComPtr<IPage>& page : topPages) s.entries.push_back(ReadEntry(page.get()));
     return s;
 }
 
