@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace sitetest;
+
+// The smartphone page takes the default settings: no user file here.
+const bool kNoUserSettings = setenv("XDG_DATA_HOME", "/nonexistent/site-tests", 1) == 0;
 
 constexpr const char* kDriver = "/usr/bin/chromedriver";
 constexpr const char* kBrowser = "/usr/bin/chromium";
