@@ -13,8 +13,13 @@ packages=(
   clang-format python3-minimal
   # libraries
   libsqlite3-dev libpugixml-dev
-  # the independent XML reader the tests of XML files check them with
-  libxml2-utils
+  # the independent XML reader the tests of XML files check them with, and
+  # the HTML parser of its library that published pages are read with
+  libxml2-utils libxml2-dev
+  # published web sites: jQuery Mobile and jQuery for smartphone pages
+  # (Mobile 1.4.5 runs on jQuery 1.x only, which python3-xstatic-jquery
+  # ships), and the headless browser and its driver that load them in tests
+  libjs-jquery libjs-jquery-mobile python3-xstatic-jquery chromium chromium-driver
   # domain logon of the policy manager, and the PAM stand-in its tests run against
   libpam0g-dev libpam-wrapper
   # independent compound-file reader/writer used by interoperability tests,

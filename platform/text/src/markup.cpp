@@ -52,8 +52,12 @@ std::string MarkupEscaped(std::string_view text, MarkupEscape how) {
     return out;
 }
 
-void AppendCp932Markup(std::string& out, std::string_view utf8, std::string_view before,
-                       std::string_view after) {
+namespace {
+
+// The CP932 bytes of the text; each character CP932 lacks goes through
+// `reference`, a byte that is not UTF-8 becomes '?'.
+template <class Reference>
+void AppendCp932With(std::string& out, std::string_view utf8, Reference reference) {
     if (std::optional<std::string> bytes = Utf8ToCp932(utf8)) {
         out += *bytes;
         return;
@@ -70,13 +74,33 @@ void AppendCp932Markup(std::string& out, std::string_view utf8, std::string_view
         } else if (std::optional<std::string> one = Utf8ToCp932(utf8.substr(start, i - start))) {
             out += *one;
         } else {
-            char ref[16];
-            std::snprintf(ref, sizeof ref, "&#x%X;", static_cast<unsigned>(cp));
-            out += before;
-            out += ref;
-            out += after;
+            reference(out, static_cast<unsigned>(cp));
         }
     }
+}
+
+}  // namespace
+
+void AppendCp932Markup(std::string& out, std::string_view utf8, std::string_view before,
+                       std::string_view after) {
+    AppendCp932With(out, utf8, [&](std::string& o, unsigned cp) {
+        char ref[16];
+        std::snprintf(ref, sizeof ref, "&#x%X;", cp);
+        o += before;
+        o += ref;
+        o += after;
+    });
+}
+
+std::string Cp932Css(std::string_view utf8) {
+    std::string out;
+    // The blank ends the escape, so a hexadecimal digit after it stays text.
+    AppendCp932With(out, utf8, [](std::string& o, unsigned cp) {
+        char ref[16];
+        std::snprintf(ref, sizeof ref, "\\%X ", cp);
+        o += ref;
+    });
+    return out;
 }
 
 std::string Cp932Markup(std::string_view utf8) {

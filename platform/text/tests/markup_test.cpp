@@ -62,4 +62,11 @@ TEST(Cp932Markup, CharactersCp932LacksBecomeReferences) {
     }
 }
 
+TEST(Cp932Css, CharactersCp932LacksBecomeCssEscapes) {
+    // The blank after the code keeps the "a" that follows from extending it.
+    const std::optional<std::string> read = Cp932ToUtf8(Cp932Css("p:after{content:\"東😀a\"}"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, "p:after{content:\"東\\1F600 a\"}");
+}
+
 }  // namespace

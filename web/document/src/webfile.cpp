@@ -1,6 +1,7 @@
 // The web document: its settings and tree of pages, its storage, and the
 // compound file it keeps open.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "web/documenthooks.h"
 #include "web/html.h"
 #include "web/page.h"
+#include "web/site.h"
+#include "web/siteread.h"
 #include "web/webfile.h"
 #include "web/webformat.h"
 
@@ -433,49 +436,88 @@ class CQorWebFile final
         return frame::CopyOut(LONG{pages_.empty() ? 1 : 0}, pfRet);
     }
 
-    // -- generating: the page generators' work --
+    // -- generating: the site's own pages here, the tree's pages by the
+    // pages themselves --
 
-    HRESULT GenerateHTML(LONG, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateHTML(LONG lID, BSTR* pbstrHTML) override {
+        if (lID < 0) return Site(lID, site::kTypeHtml, {}, {}, pbstrHTML);
+        return Forward(lID, pbstrHTML,
+                       [&](IPage* p, IDispatch* f, BSTR* out) { return p->GenerateHTML(f, out); });
     }
-    HRESULT GenerateASP(LONG, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateASP(LONG lID, BSTR* pbstrASP) override {
+        if (lID < 0) return Site(lID, site::kTypeAsp, {}, {}, pbstrASP);
+        return Forward(lID, pbstrASP,
+                       [&](IPage* p, IDispatch* f, BSTR* out) { return p->GenerateASP(f, out); });
     }
-    HRESULT GenerateJSP(LONG, const BSTR&, const BSTR&, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateJSP(LONG lID, const BSTR& bstrServletPath, const BSTR& bstrJspPath,
+                        BSTR* pbstrJSP) override {
+        if (lID < 0) {
+            return Site(lID, site::kTypeJsp, bstrServletPath.view(), bstrJspPath.view(), pbstrJSP);
+        }
+        return Forward(lID, pbstrJSP, [&](IPage* p, IDispatch* f, BSTR* out) {
+            p->put_DateFormat(m_DateFormat);
+            return p->GenerateJSP(f, bstrServletPath, bstrJspPath, out);
+        });
     }
-    HRESULT GenerateInsertASP(LONG, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateInsertASP(LONG lID, BSTR* pbstrASP) override {
+        return Forward(lID, pbstrASP, [&](IPage* p, IDispatch* f, BSTR* out) {
+            return p->GenerateInsertASP2(f, out);
+        });
     }
-    HRESULT GenerateUpdateASP(LONG, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateUpdateASP(LONG lID, BSTR* pbstrASP) override {
+        return Forward(lID, pbstrASP, [&](IPage* p, IDispatch* f, BSTR* out) {
+            return p->GenerateUpdateASP2(f, out);
+        });
     }
-    HRESULT GenerateDeleteASP(LONG, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateDeleteASP(LONG lID, BSTR* pbstrASP) override {
+        return Forward(lID, pbstrASP, [&](IPage* p, IDispatch* f, BSTR* out) {
+            return p->GenerateDeleteASP2(f, out);
+        });
     }
-    HRESULT GenerateInsertJSP(LONG, const BSTR&, const BSTR&, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateInsertJSP(LONG lID, const BSTR& servlet, const BSTR& jsp,
+                              BSTR* pbstrJSP) override {
+        return Forward(lID, pbstrJSP, [&](IPage* p, IDispatch* f, BSTR* out) {
+            return p->GenerateInsertJSP(f, servlet, jsp, out);
+        });
     }
-    HRESULT GenerateUpdateJSP(LONG, const BSTR&, const BSTR&, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateUpdateJSP(LONG lID, const BSTR& servlet, const BSTR& jsp,
+                              BSTR* pbstrJSP) override {
+        return Forward(lID, pbstrJSP, [&](IPage* p, IDispatch* f, BSTR* out) {
+            return p->GenerateUpdateJSP(f, servlet, jsp, out);
+        });
     }
-    HRESULT GenerateDeleteJSP(LONG, const BSTR&, const BSTR&, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateDeleteJSP(LONG lID, const BSTR& servlet, const BSTR& jsp,
+                              BSTR* pbstrJSP) override {
+        return Forward(lID, pbstrJSP, [&](IPage* p, IDispatch* f, BSTR* out) {
+            return p->GenerateDeleteJSP(f, servlet, jsp, out);
+        });
     }
-    HRESULT GenerateErrorJSP(BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateErrorJSP(BSTR* pbstrJsp) override {
+        if (!pbstrJsp) return E_POINTER;
+        *pbstrJsp = site::GenerateErrorJSP(site::ReadSite(this, pages_));
+        return S_OK;
     }
-    HRESULT GenerateOuterCssFile(LONG, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateOuterCssFile(LONG lIndex, BSTR* pbstrCss) override {
+        if (!pbstrCss) return E_POINTER;
+        std::optional<site::CssFileText> file = site::ReadCssFile(this, lIndex);
+        if (!file) return E_INVALIDARG;
+        *pbstrCss = site::GenerateOuterCssFile(*file);
+        return S_OK;
     }
-    HRESULT GenerateInnerCssStyles(BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateInnerCssStyles(BSTR* pbstrStyle) override {
+        if (!pbstrStyle) return E_POINTER;
+        *pbstrStyle = site::GenerateInnerCssStyles(site::ReadSite(this, pages_));
+        return S_OK;
     }
-    HRESULT GenerateOuterCssFiles(BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateOuterCssFiles(BSTR* pbstrStyle) override {
+        if (!pbstrStyle) return E_POINTER;
+        *pbstrStyle = site::GenerateOuterCssFiles(site::ReadSite(this, pages_));
+        return S_OK;
     }
-    HRESULT GenerateCsvOutCode(LONG, LONG, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateCsvOutCode(LONG lID, LONG nCodeType, BSTR* pbstrCode) override {
+        return Forward(lID, pbstrCode, [&](IPage* p, IDispatch*, BSTR* out) {
+            return p->GenerateCsvOutCode(nCodeType, out);
+        });
     }
     HRESULT GetStyleHTML(IDispatch* pDispatch, BSTR* pbstrStyle) override {
         if (!pbstrStyle) return E_POINTER;
@@ -765,6 +807,21 @@ class CQorWebFile final
     HRESULT SaveToStorage(IStorage* stg, BOOL);
 
   private:
+    HRESULT Site(LONG lID, long kind, std::string_view servlet, std::string_view jsp, BSTR* out) {
+        if (!out) return E_POINTER;
+        *out = site::GenerateSite(site::ReadSite(this, pages_), lID, kind, servlet, jsp);
+        return S_OK;
+    }
+    // A page no id names gives S_OK and no text; a page's answer is
+    // returned unchanged.
+    template <class Call>
+    HRESULT Forward(LONG lID, BSTR* out, Call call) {
+        if (!out) return E_POINTER;
+        *out = BSTR();
+        ComPtr<IPage> page = Find(lID);
+        if (!page) return S_OK;
+        return call(page.get(), format_.get(), out);
+    }
     ComPtr<IHtml> FormatHtml() {
         ComPtr<IDispatch> html;
         if (format_) format_->get_HtmlFmt(html.put());

@@ -21,8 +21,9 @@ FRAME_DUAL_INTERFACE(IScriptingContext, ISCRIPTINGCONTEXT_MEMBERS);
 FRAME_DISPATCH_TABLE(IScriptingContext, ISCRIPTINGCONTEXT_MEMBERS)
 
 // An id of -1 names the top level. Members with a file name answer S_OK
-// and report through their last argument. The generating members answer
-// E_NOTIMPL here.
+// and report through their last argument. Negative ids name the site's own
+// pages, which the document generates; the other generating members pass
+// the work to the page, whose generators answer E_NOTIMPL here.
 #define IQORWEBFILE_MEMBERS(X)                                                                 \
     X(METHOD, 1, OnStartPage, IUnknown* piUnk)                                                 \
     X(METHOD, 2, OnEndPage)                                                                    \

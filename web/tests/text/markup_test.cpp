@@ -268,7 +268,7 @@ TEST(MarkupBuilders, SmartphonePagesWithDefaultSettings) {
     Check({
         {"head and body", MakeSmartphoneHeadAndBody("一覧"),
          "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"shift_jis\">\n"
-         "<link rel=stylesheet href=jquery.mobile.min.css><script src=jquery.min.js "
+         "<link rel=stylesheet href=jquery.mobile.min.css><script src=jquery-1.12.4.min.js "
          "></script><script src=jquery.mobile.min.js ></script>"
          "<script>$.mobile.ajaxEnabled = false;</script>\r\n"
          "<title>一覧</title>\r\n</head>\r\n<body>\r\n"},

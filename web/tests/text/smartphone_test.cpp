@@ -79,7 +79,7 @@ const std::string kDefaults =
     "showdialog=1\ndata-inline=1\ndata-inset=1\ndata-filter=0\nlistview-next-page=0\n"
     "data-theme=b\ndata-transition=none\ndata-role=listview\nlistview=ul\nfooter=\n"
     "datetime-type=datetime\ncollapsible-option=\nlistview-option=\n"
-    "head=<link rel=stylesheet href=jquery.mobile.min.css><script src=jquery.min.js "
+    "head=<link rel=stylesheet href=jquery.mobile.min.css><script src=jquery-1.12.4.min.js "
     "></script><script src=jquery.mobile.min.js ></script>\n";
 
 TEST(SmartphoneSettings, WithoutAFileTheDefaultsApply) {

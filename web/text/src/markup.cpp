@@ -25,10 +25,6 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-std::uint32_t RgbOf(OLE_COLOR colour) {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-}
-
 int ToPixels(long tenthMm, int logPixels) {
     // Rounded half away from zero, as MulDiv does.
     const std::int64_t product = static_cast<std::int64_t>(tenthMm) * logPixels;
@@ -45,6 +41,10 @@ std::string SelectStart(UINT id, std::initializer_list<FormatArg> args, const VA
 }
 
 }  // namespace
+
+std::uint32_t RgbOf(OLE_COLOR colour) {
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
 
 // ---- texts of the string table
 

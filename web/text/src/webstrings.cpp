@@ -127,6 +127,40 @@ void RegisterWebStrings(ui::Module& m) {
     // Set once jQuery Mobile is loaded: its links and forms read the flag
     // when they are used.
     m.AddString(kIdsSmartphoneNoAjax, "<script>$.mobile.ajaxEnabled = false;</script>");
+    // encodeURI keeps the address's ":", "/", "?" and "&" (escape() would
+    // make it relative) and encodes only what an address cannot hold.
+    m.AddHtml(kIdrCommandFormScript,
+              "<script type=\"text/javascript\">\r\n"
+              "<!--\r\n"
+              "function qorCOMMANDFORM_onsubmit()\r\n"
+              "{\r\n"
+              "\tvar form = document.qorCOMMANDFORM;\r\n"
+              "\tvar list = form.qorCOMMANDLIST;\r\n"
+              "\tvar value = list.options[list.selectedIndex].value;\r\n"
+              "\tif( navigator.userAgent.indexOf( \"MSIE\" ) == -1 )\r\n"
+              "\t\tvalue = encodeURI( value );\r\n"
+              "\tif( value != \"\" ){\r\n"
+              "\t\tform.action = value;\r\n"
+              "\t\tform.submit();\r\n"
+              "\t}\r\n"
+              "}\r\n"
+              "//-->\r\n"
+              "</script>\r\n");
+    m.AddHtml(kIdrErrorJsp,
+              "<%@ page contentType=\"text/html; charset=Shift_JIS\" %>\r\n"
+              "<%@ page isErrorPage=\"true\" %>\r\n"
+              "{{Head}}\r\n"
+              "<%\r\n"
+              "\tString msg;\r\n"
+              "\tif( null != exception )\r\n"
+              "\t\tmsg = exception.getMessage();\r\n"
+              "\telse\r\n"
+              "\t\tmsg = request.getParameter( \"MSG\" );\r\n"
+              "%>\r\n"
+              "<p><%=msg%></p>\r\n"
+              "{{BackLink}}\r\n"
+              "</body>\r\n"
+              "</html>");
 }
 
 }  // namespace

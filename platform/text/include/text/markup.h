@@ -20,3 +20,8 @@ std::string MarkupEscaped(std::string_view text, MarkupEscape how);
 void AppendCp932Markup(std::string& out, std::string_view utf8, std::string_view before = {},
                        std::string_view after = {});
 std::string Cp932Markup(std::string_view utf8);
+
+// The CP932 bytes of a style sheet that a Shift_JIS page loads: a character
+// CP932 lacks is written as a CSS escape ("\" and its hexadecimal code,
+// ended by a blank).
+std::string Cp932Css(std::string_view utf8);

@@ -10,6 +10,7 @@
 // command and escape them themselves.
 //
 // A CR LF flag appends CR LF (text 9040) after the result.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,8 @@ std::string_view FileNameOf(std::string_view path);
 std::string MakeRelativeFolder(std::string_view target, std::string_view base);
 
 // Styles.
+// A stored colour (red in the low byte) as the 0xRRGGBB number pages write.
+std::uint32_t RgbOf(OLE_COLOR colour);
 std::string FormatCssColor(UINT formatId, OLE_COLOR colour);
 std::string MakeCssFontStyle(std::string_view value);
 std::string MakeCssFontWeight(std::string_view value);

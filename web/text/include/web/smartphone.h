@@ -8,11 +8,14 @@
 namespace web {
 
 // The default head elements name copies of jQuery and jQuery Mobile in the
-// site's top folder (the files of Debian's libjs-jquery and
-// libjs-jquery-mobile, which the publisher copies there).
+// site's top folder, which the publisher copies there from Debian's
+// packages. jQuery Mobile 1.4.5 stops at its start on jQuery 3 (it reads
+// jQuery.event.props, which jQuery 3 removed), so the head names jQuery
+// 1.12.4, the 1.x release Debian ships (python3-xstatic-jquery).
 inline constexpr const char* kDefaultSmartphoneLink =
     "<link rel=stylesheet href=jquery.mobile.min.css>";
-inline constexpr const char* kDefaultSmartphoneScript1 = "<script src=jquery.min.js ></script>";
+inline constexpr const char* kDefaultSmartphoneScript1 =
+    "<script src=jquery-1.12.4.min.js ></script>";
 inline constexpr const char* kDefaultSmartphoneScript2 =
     "<script src=jquery.mobile.min.js ></script>";
 

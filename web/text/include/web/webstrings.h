@@ -119,7 +119,13 @@ inline constexpr UINT kIdsResponseWriteLiteral = 13028;
 inline constexpr UINT kIdsSmartphoneDocument = 14000;
 inline constexpr UINT kIdsSmartphoneNoAjax = 14004;
 
-// QorWeb's module with its string table, filled on first use.
+// Page templates (HTML resources) of the module.
+// The script that sends the drop-down menu's form to the chosen page.
+inline constexpr UINT kIdrCommandFormScript = 202;
+// The common error page of JSP sites.
+inline constexpr UINT kIdrErrorJsp = 249;
+
+// QorWeb's module with its string table and templates, filled on first use.
 ui::Module& WebModule();
 // The text of an id of the table; empty when the table has none.
 std::string WebString(UINT id);

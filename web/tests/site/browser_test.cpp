@@ -1,0 +1,282 @@
+// Published HTML previews in headless Chromium, driven through
+// chromium-driver: the frames load, Japanese titles come out of Shift_JIS,
+// jQuery Mobile enhances the smartphone list, a document style rule
+// applies, and choosing an entry of the drop-down menu loads its page in
+// the main frame. A screenshot of each layout is kept in the build folder.
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "publish.h"
+#include "sitefixture.h"
+#include "testsupport/tempfolder.h"
+#include "text/markup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace sitetest;
+
+// The smartphone page takes the default settings: no user file here.
+const bool kNoUserSettings = setenv("XDG_DATA_HOME", "/nonexistent/site-tests", 1) == 0;
+
+constexpr const char* kDriver = "/usr/bin/chromedriver";
+constexpr const char* kBrowser = "/usr/bin/chromium";
+
+int FreePort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+size_t Collect(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+// One chromium-driver with one headless browser session.
+class Driver {
+  public:
+    Driver() {
+        port_ = FreePort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            const std::string port = "--port=" + std::to_string(port_);
+            execl(kDriver, kDriver, port.c_str(), "--log-level=OFF", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && !ready_; ++i) {
+            std::string body;
+            ready_ = Send("GET", "/status", "", &body) && body.find("\"ready\":true") != body.npos;
+            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!ready_) return;
+        QJsonObject options{
+            {"binary", kBrowser},
+            {"args", QJsonArray{"--headless", "--no-sandbox", "--disable-gpu",
+                                "--disable-dev-shm-usage", "--window-size=800,600"}}};
+        QJsonObject caps{
+            {"capabilities",
+             QJsonObject{{"alwaysMatch", QJsonObject{{"browserName", "chrome"},
+                                                     {"goog:chromeOptions", options}}}}}};
+        const QJsonValue v = Call("POST", "/session", caps);
+        session_ = v.toObject().value("sessionId").toString().toStdString();
+    }
+    ~Driver() {
+        if (!session_.empty()) Call("DELETE", "/session/" + session_, {});
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ok() const { return ready_ && !session_.empty(); }
+
+    void Go(const fs::path& file) { Session("POST", "/url", {{"url", Url(file)}}); }
+    // The script's answer.
+    QJsonValue Script(const std::string& body) {
+        return Session("POST", "/execute/sync",
+                       {{"script", QString::fromStdString(body)}, {"args", QJsonArray{}}});
+    }
+    void Frame(int index) { Session("POST", "/frame", {{"id", index}}); }
+    void Top() { Session("POST", "/frame", {{"id", QJsonValue::Null}}); }
+    std::string Find(const std::string& css) {
+        const QJsonObject e =
+            Session("POST", "/element",
+                    {{"using", "css selector"}, {"value", QString::fromStdString(css)}})
+                .toObject();
+        return e.begin() == e.end() ? std::string() : e.begin().value().toString().toStdString();
+    }
+    void Click(const std::string& element) {
+        Session("POST", "/element/" + element + "/click", QJsonObject{});
+    }
+    void Screenshot(const fs::path& png) {
+        const QByteArray bytes =
+            QByteArray::fromBase64(Session("GET", "/screenshot", {}).toString().toLatin1());
+        FILE* f = fopen(png.c_str(), "wb");
+        if (!f) return;
+        fwrite(bytes.data(), 1, static_cast<size_t>(bytes.size()), f);
+        fclose(f);
+    }
+
+  private:
+    static QString Url(const fs::path& file) {
+        return QString::fromStdString("file://" + file.string());
+    }
+    bool Send(const char* method, const std::string& path, const std::string& body,
+              std::string* answer) {
+        CURL* curl = curl_easy_init();
+        const std::string url = "http://127.0.0.1:" + std::to_string(port_) + path;
+        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        if (std::string(method) != "GET") curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, answer);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+        const CURLcode rc = curl_easy_perform(curl);
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(curl);
+        return rc == CURLE_OK;
+    }
+    QJsonValue Call(const char* method, const std::string& path, const QJsonObject& body) {
+        std::string answer;
+        const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        if (!Send(method, path, json.toStdString(), &answer)) return {};
+        const QJsonValue value =
+            QJsonDocument::fromJson(QByteArray::fromStdString(answer)).object().value("value");
+        if (value.isObject() && value.toObject().contains("error")) {
+            ADD_FAILURE() << path << ": " << answer;
+        }
+        return value;
+    }
+    QJsonValue Session(const char* method, const std::string& path, const QJsonObject& body) {
+        return Call(method, "/session/" + session_ + path, body);
+    }
+
+    pid_t pid_ = -1;
+    int port_ = 0;
+    bool ready_ = false;
+    std::string session_;
+};
+
+// A menu target page the test places, in Shift_JIS.
+void WriteTarget(const fs::path& file, const std::string& title) {
+    const std::string html = "<html><head><meta charset=\"shift_jis\"><title>" + title +
+                             "</title></head><body>" + title + "</body></html>";
+    testsupport::WriteFileBytes(file, Cp932Markup(html));
+}
+
+struct Preview {
+    testsupport::TempFolder folder;
+    fs::path site = folder / "site";
+
+    // The project of the layout with three menu entries leading to the
+    // pages t1 to t3, its body coloured by a document style, published.
+    explicit Preview(LONG pattern, bool dropDown = false) {
+        std::vector<MenuPage> menu;
+        const char* titles[] = {"売上", "在庫", "顧客"};
+        for (int i = 1; i <= 3; ++i) {
+            const fs::path target = folder / ("t" + std::to_string(i) + ".htm");
+            WriteTarget(target, "結果" + std::to_string(i));
+            menu.push_back({titles[i - 1], target.string(), 3, false});
+        }
+        ComPtr<IQorWebFile> doc = MakeProject(pattern, menu);
+        doc->put_ComboBoxStyle(dropDown ? -1 : 0);
+        doc->put_UseScript(dropDown ? -1 : 0);
+        doc->put_UseCss(1);
+        ComPtr<ICssStyle> style = coretest::Create<ICssStyle>(CLSID_CssStyle);
+        style->put_Tag(BSTR("body"));
+        ComPtr<IDispatch> d;
+        style->get_CssPatternSetting(d.put());
+        ComPtr<ICssPatternSetting> colours = d.As<ICssPatternSetting>();
+        colours->put_BackColor(0x00FF00);
+        doc->AddCssStyle(style.get());
+        const web::publish::SitePlan plan = web::publish::PlanSite(doc.get(), 0);
+        EXPECT_EQ(plan.error, "");
+        const auto r = web::publish::WriteSite(plan.files, site.string(), {}, {});
+        EXPECT_TRUE(r.ok) << r.message;
+    }
+};
+
+std::string Str(const QJsonValue& v) {
+    return v.toString().toStdString();
+}
+
+TEST(SiteInChromium, LayoutsLoadDecodeAndApplyTheirStyles) {
+    ASSERT_TRUE(fs::exists(kDriver)) << "chromium-driver is not installed (scripts/setup.sh)";
+    ASSERT_TRUE(fs::exists(kBrowser)) << "chromium is not installed (scripts/setup.sh)";
+    Driver driver;
+    ASSERT_TRUE(driver.ok());
+    struct Layout {
+        LONG pattern;
+        std::vector<std::string> files;  // of the frames, in order
+        int menuFrame;                   // -1: the menu is the page itself
+    };
+    const Layout layouts[] = {
+        {0, {}, -1},
+        {1, {"c.htm", "m.htm"}, 0},
+        {2, {"h.htm", "m.htm"}, 0},
+        {3, {"h.htm", "c.htm", "m.htm"}, 0},
+        {4, {"h.htm", "c.htm", "m.htm"}, 0},
+        {8, {"h.htm", "c.htm", "m.htm"}, 0},
+        {9, {}, -1},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(testing::Message() << "pattern " << l.pattern);
+        Preview p(l.pattern);
+        driver.Go(p.site / "index.htm");
+        EXPECT_EQ(Str(driver.Script("return document.title")), "売上メニュー");
+        EXPECT_EQ(driver.Script("return window.frames.length").toInt(),
+                  static_cast<int>(l.files.size()));
+        for (std::size_t i = 0; i < l.files.size(); ++i) {
+            driver.Frame(static_cast<int>(i));
+            EXPECT_EQ(Str(driver.Script("return document.readyState + ' ' + "
+                                        "location.pathname.split('/').pop() + ' ' + "
+                                        "document.characterSet")),
+                      "complete " + l.files[i] + " Shift_JIS");
+            driver.Top();
+        }
+        if (l.menuFrame >= 0) driver.Frame(l.menuFrame);
+        EXPECT_EQ(Str(driver.Script("return Array.from(document.links, a => a.textContent)"
+                                    ".join(',')")),
+                  "売上,在庫,顧客");
+        if (l.pattern == 9) {
+            EXPECT_NE(Str(driver.Script("return document.querySelector('ul').className"))
+                          .find("ui-listview"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(Str(driver.Script("return getComputedStyle(document.body).backgroundColor")),
+                      "rgb(0, 255, 0)");
+        }
+        driver.Top();
+        driver.Screenshot(fs::path(SITE_REVIEW_DIR) /
+                          ("site_pattern" + std::to_string(l.pattern) + "_review.png"));
+    }
+}
+
+TEST(SiteInChromium, ChoosingADropDownEntryLoadsItsPageInTheMainFrame) {
+    ASSERT_TRUE(fs::exists(kDriver)) << "chromium-driver is not installed (scripts/setup.sh)";
+    Driver driver;
+    ASSERT_TRUE(driver.ok());
+    Preview p(1, true);
+    driver.Go(p.site / "index.htm");
+    driver.Frame(0);
+    driver.Click(driver.Find("select[name=qorCOMMANDLIST] option:nth-child(3)"));
+    driver.Click(driver.Find("input[name=qorSUBMIT]"));
+    driver.Top();
+    std::string main;
+    for (int i = 0; i < 50 && main != "t2.htm 結果2"; ++i) {
+        driver.Frame(1);
+        main =
+            Str(driver.Script("return location.pathname.split('/').pop() + ' ' + document.title"));
+        driver.Top();
+        if (main != "t2.htm 結果2") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(main, "t2.htm 結果2");
+    driver.Screenshot(fs::path(SITE_REVIEW_DIR) / "site_dropdown_review.png");
+}
+
+}  // namespace

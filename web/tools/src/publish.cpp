@@ -1,0 +1,297 @@
+#include "publish.h"
+#include "web/css.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "com/bstr.h"
+#include "text/markup.h"
+#include "web/markup.h"
+#include "web/site.h"
+
+namespace web::publish {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Site folders are kept backslash-separated; on disk they are folders.
+std::string SitePath(std::string_view name) {
+    std::string out(name);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+// Whether a site path would reach outside the site: absolute, a drive, or
+// a ".." among its names.
+bool LeavesSite(const std::string& path) {
+    if (path.empty()) return false;
+    if (path[0] == '/' || (path.size() >= 2 && path[1] == ':')) return true;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string Text(IQorWebFile* doc, HRESULT (IQorWebFile::*get)(BSTR*)) {
+    BSTR value;
+    (doc->*get)(&value);
+    return value.str();
+}
+
+std::string SitePage(IQorWebFile* doc, long kind, LONG id) {
+    BSTR out;
+    if (kind == site::kTypeHtml) {
+        doc->GenerateHTML(id, &out);
+    } else if (kind == site::kTypeAsp) {
+        doc->GenerateASP(id, &out);
+    } else {
+        doc->GenerateJSP(id, BSTR(""), BSTR(""), &out);
+    }
+    return Cp932Markup(out.view());
+}
+
+struct Named {
+    std::string field;
+    std::string name;
+    LONG id;
+};
+
+// The frame pages' files as the layout names them.
+std::vector<Named> FramePages(IQorWebFile* doc, LONG pattern) {
+    const std::string header = Text(doc, &IQorWebFile::get_FrameHeader);
+    const std::string contents = Text(doc, &IQorWebFile::get_FrameContents);
+    const std::string main = Text(doc, &IQorWebFile::get_FrameMain);
+    switch (pattern) {
+        case site::kPatternContents:
+            return {{"FrameContents", contents, -2}, {"FrameMain", main, -3}};
+        case site::kPatternHeader:
+            return {{"FrameHeader", header, -2}, {"FrameMain", main, -3}};
+        case site::kPatternNest:
+        case site::kPatternBannerContents:
+        case site::kPatternNest2:
+            return {{"FrameHeader", header, -2},
+                    {"FrameContents", contents, -3},
+                    {"FrameMain", main, -4}};
+        default:
+            return {};
+    }
+}
+
+class Planner {
+  public:
+    // False, with the message, when the path is refused.
+    bool Add(const std::string& field, const std::string& name, SiteFile file) {
+        const std::string path = SitePath(name);
+        if (path.empty() || path.back() == '/') {
+            plan.error = field + ": ファイル名がありません";
+            return false;
+        }
+        if (LeavesSite(path)) {
+            plan.error = field + ": サイトの外を指しています: " + name;
+            return false;
+        }
+        auto [it, added] = owners_.emplace(path, field);
+        if (!added) {
+            plan.error = it->second + " と " + field + ": 同じファイル名です: " + name;
+            return false;
+        }
+        file.path = path;
+        plan.files.push_back(std::move(file));
+        return true;
+    }
+    SitePlan plan;
+
+  private:
+    std::map<std::string, std::string> owners_;
+};
+
+const char* PageExtension(long kind) {
+    if (kind == site::kTypeAsp) return "asp";
+    if (kind == site::kTypeJsp) return "jsp";
+    return "htm";
+}
+
+bool WriteBytes(const fs::path& path, const std::string& bytes, std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = path.string() + ": " + strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            *error = path.string() + ": " + strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        *error = path.string() + ": " + strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Removes the folder it holds unless released.
+struct FolderGuard {
+    fs::path path;
+    ~FolderGuard() {
+        if (path.empty()) return;
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+mode_t CurrentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+std::optional<long> ParseCodeKind(std::string_view name) {
+    if (name == "html") return site::kTypeHtml;
+    if (name == "asp") return site::kTypeAsp;
+    if (name == "jsp") return site::kTypeJsp;
+    return std::nullopt;
+}
+
+SitePlan PlanSite(IQorWebFile* doc, long kind, const JQueryFiles& jquery) {
+    Planner p;
+    LONG pattern = 0;
+    doc->get_FramePattern(&pattern);
+    std::string first = Text(doc, &IQorWebFile::get_FramePosition);
+    if (first.empty()) first = std::string("index.") + PageExtension(kind);
+    if (!p.Add("FramePosition", first, {{}, SitePage(doc, kind, site::kSiteFrameSet), {}})) {
+        return p.plan;
+    }
+    for (const Named& frame : FramePages(doc, pattern)) {
+        if (!p.Add(frame.field, frame.name, {{}, SitePage(doc, kind, frame.id), {}})) {
+            return p.plan;
+        }
+    }
+    LONG count = 0;
+    doc->get_CssFileCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IDispatch> d;
+        doc->get_CssFile(i, d.put());
+        ComPtr<ICssFile> file;
+        if (d) d->QueryInterface(ICssFile::kIid, file.put_void());
+        if (!file) continue;
+        BSTR folder, name, css;
+        file->get_SubFolder(&folder);
+        file->get_FileName(&name);
+        if (LeavesSite(SitePath(folder.view()))) {
+            p.plan.error = "SubFolder: サイトの外を指しています: " + folder.str();
+            return p.plan;
+        }
+        doc->GenerateOuterCssFile(i, &css);
+        if (!p.Add("FileName", JoinSiteFolder(folder.view(), name.view()),
+                   {{}, Cp932Css(css.view()), {}})) {
+            return p.plan;
+        }
+    }
+    if (kind == site::kTypeJsp) {
+        BSTR error;
+        doc->GenerateErrorJSP(&error);
+        if (!p.Add("error.jsp", "error.jsp", {{}, Cp932Markup(error.view()), {}})) return p.plan;
+    }
+    if (site::IsSmartPhonePattern(pattern)) {
+        const std::pair<const char*, const std::string*> copies[] = {
+            {"jquery.mobile.min.css", &jquery.mobileCss},
+            {"jquery-1.12.4.min.js", &jquery.jquery},
+            {"jquery.mobile.min.js", &jquery.mobileScript},
+        };
+        for (const auto& [name, from] : copies) {
+            if (!p.Add(name, name, {{}, {}, *from})) return p.plan;
+        }
+    }
+    return p.plan;
+}
+
+PublishResult WriteSite(const std::vector<SiteFile>& files, const std::string& target,
+                        const std::function<void(const std::string&)>& written,
+                        const std::function<bool()>& cancelled) {
+    fs::path site = fs::absolute(target).lexically_normal();
+    if (!site.has_filename()) site = site.parent_path();
+    // The swap needs a folder beside the site, which the top folder has not.
+    if (site == site.root_path()) return {false, site.string() + ": サイトにできないフォルダです"};
+    struct stat st {};
+    const bool exists = ::stat(site.c_str(), &st) == 0;
+    if (exists && !S_ISDIR(st.st_mode)) return {false, site.string() + ": フォルダではありません"};
+    // A folder marked read-only is kept as it is, also for a user whom the
+    // system would let write it.
+    if (exists && (!(st.st_mode & S_IWUSR) || ::access(site.c_str(), W_OK) != 0)) {
+        return {false, site.string() + ": 書き込みできないフォルダです"};
+    }
+    std::string pattern =
+        (site.parent_path() / ("." + site.filename().string() + ".new-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) return {false, pattern + ": " + strerror(errno)};
+    FolderGuard fresh{pattern};
+    ::chmod(pattern.c_str(), 0777 & ~CurrentUmask());
+
+    std::string error;
+    for (const SiteFile& file : files) {
+        if (cancelled && cancelled()) return {false, "中断しました"};
+        const fs::path path = fresh.path / file.path;
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        if (ec) return {false, path.parent_path().string() + ": " + ec.message()};
+        if (!file.copiedFrom.empty()) {
+            fs::copy_file(file.copiedFrom, path, ec);
+            if (ec) return {false, file.copiedFrom + ": " + ec.message()};
+        } else if (!WriteBytes(path, file.bytes, &error)) {
+            return {false, error};
+        }
+        if (written) written(file.path);
+    }
+    if (cancelled && cancelled()) return {false, "中断しました"};
+
+    if (!exists) {
+        if (::rename(fresh.path.c_str(), site.c_str()) != 0) {
+            return {false, site.string() + ": " + strerror(errno)};
+        }
+        fresh.path.clear();
+        return {true, {}};
+    }
+    // One step where the file system can: the old site is then in the new
+    // folder's place and goes with it.
+    if (::renameat2(AT_FDCWD, fresh.path.c_str(), AT_FDCWD, site.c_str(), RENAME_EXCHANGE) == 0) {
+        return {true, {}};
+    }
+    if (errno != EINVAL && errno != ENOSYS) return {false, site.string() + ": " + strerror(errno)};
+    std::string old =
+        (site.parent_path() / ("." + site.filename().string() + ".old-XXXXXX")).string();
+    if (!::mkdtemp(old.data())) return {false, old + ": " + strerror(errno)};
+    FolderGuard oldGuard{old};
+    if (::rename(site.c_str(), old.c_str()) != 0) {
+        return {false, site.string() + ": " + strerror(errno)};
+    }
+    if (::rename(fresh.path.c_str(), site.c_str()) != 0) {
+        const std::string message = site.string() + ": " + strerror(errno);
+        ::rename(old.c_str(), site.c_str());
+        return {false, message};
+    }
+    fresh.path.clear();
+    return {true, {}};
+}
+
+}  // namespace web::publish
