@@ -120,8 +120,10 @@ HRESULT CCommand::OpenVariable(const BSTR& bstrFile, const BSTR& bstrCommand,
         HRESULT hr = LoadCommandFile(bstrFile);
         if (FAILED(hr)) return ReportFailure(hr);
     }
+    // Without a name the loaded command answers: the checks above let a call
+    // name none when one is loaded.
     ComPtr<ICommandInfo> command;
-    if (file_) {
+    if (file_ && !bstrCommand.empty()) {
         ComPtr<IDispatch> found;
         HRESULT hr = file_->GetCommand(bstrCommand, found.put());
         if (FAILED(hr)) return ReportFailure(hr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "com/latebound.h"
@@ -61,6 +62,24 @@ TEST(CommandLife, TheKeptCommandHoldsTheCountAboveTheLiveOnes) {
     first = nullptr;
     EXPECT_EQ(web::runtime::InstanceCount(), before - 1);
     EXPECT_GE(web::runtime::InstanceCount(), 1);
+}
+
+TEST(CommandLife, PagesOnSeveralThreadsKeepTheCountRight) {
+    ComPtr<ICommand> first = NewCommand();
+    const LONG before = web::runtime::InstanceCount();
+    std::vector<std::thread> pages;
+    for (int t = 0; t < 8; ++t) {
+        pages.emplace_back([] {
+            for (int i = 0; i < 50; ++i) {
+                ComPtr<ICommand> command = NewCommand();
+                LONG lifeTime = -1;
+                command->get_LifeTime(&lifeTime);
+            }
+        });
+    }
+    for (std::thread& page : pages) page.join();
+    EXPECT_EQ(web::runtime::InstanceCount(), before);
+    EXPECT_TRUE(web::runtime::HasKeptCommand());
 }
 
 TEST(CommandLife, ErrorInformationOnlyForItsOwnInterface) {

@@ -52,6 +52,12 @@ TEST(CommandVariables, OpenVariableListsConditionsAndUserSqlItems) {
     ASSERT_EQ(c->OpenVariable(BSTR(""), BSTR("一覧"), &items), S_OK);
     EXPECT_EQ(Rows(items), (std::vector<std::string>{"3:0|2:0|氏名||", "3:1|2:0|給与||"}));
 
+    // Without a name, the command loaded.
+    ComPtr<ICommand> loaded = Loaded(f, "社員");
+    VARIANT current;
+    ASSERT_EQ(loaded->OpenVariable(BSTR(""), BSTR(""), &current), S_OK);
+    EXPECT_EQ(Rows(current).size(), 2u);
+
     // Checks of its own: nothing to open, and a command the file lacks.
     VARIANT none;
     EXPECT_EQ(NewCommand()->OpenVariable(BSTR(""), BSTR("社員"), &none), MakeHResult(0x8004272D));
