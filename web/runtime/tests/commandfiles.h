@@ -14,6 +14,7 @@
 #include "core/columninfo.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
+#include "core/forminfo.h"
 #include "core/selectvalue.h"
 #include "core/tableinfo.h"
 #include "storage/storage.h"
@@ -99,6 +100,18 @@ inline ComPtr<ICommandInfo> AddCommand(ICommandFile* file, const std::string& na
     return command;
 }
 
+// A screen form (type 0) or a variable-condition form (type 1) of a command.
+inline void AddForm(ICommandInfo* command, const std::string& name, SHORT type) {
+    ComPtr<IDispatch> made;
+    command->CreateForm(made.put());
+    ComPtr<IFormInfo> form = QueryAs<IFormInfo>(made.get());
+    ASSERT_TRUE(form);
+    form->put_Name(BSTR(name));
+    form->put_Type(type);
+    LONG index = 0;
+    command->AddForm(form.get(), &index);
+}
+
 inline void AddUserSql(ICommandFile* file, const std::string& name, const std::string& sql) {
     ComPtr<IDispatch> made;
     file->NewCommand(made.put());
@@ -138,7 +151,8 @@ inline std::vector<Column> EmployeeColumns() {
     return {no, name, pay, dept, hired};
 }
 
-// commands.kqf: "社員" and the user SQL "一覧"; pg.kqf: "文字" of a
+// commands.kqf: "社員" (screen forms "入力" and "一覧表", variable form "条件")
+// and the user SQL "一覧"; pg.kqf: "文字" of a
 // double-byte column on PostgreSQL.
 struct Files {
     testsupport::TempFolder dir;
@@ -148,7 +162,12 @@ struct Files {
 
     Files() {
         ComPtr<ICommandFile> file = NewFile(DB_ORACLE);
-        AddCommand(file.get(), "社員", EmployeeColumns());
+        ComPtr<ICommandInfo> employees = AddCommand(file.get(), "社員", EmployeeColumns());
+        AddForm(employees.get(), "入力", 0);
+        AddForm(employees.get(), "条件", 1);
+        AddForm(employees.get(), "一覧表", 0);
+        LONG added = 0;
+        file->AddCommand(employees.get(), &added);
         AddUserSql(file.get(), "一覧",
                    "SELECT * FROM EMP WHERE ENAME = '[#氏名]' AND SAL > [#給与]");
         Save(file.get(), commands);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commandfiles.h"
+#include "core/forminfo.h"
 #include "core/outputinfo.h"
 #include "flatfixtures.h"
 
@@ -257,10 +258,33 @@ TEST(CommandDefinitions, EdgeCases) {
         {"OpenForm of a command without forms leaves the answer as it was",
          [&](const Files& f) {
              VARIANT v = LongVariant(7);
-             const HRESULT hr = NewCommand()->OpenForm(BSTR(f.commands), BSTR("社員"), &v);
+             const HRESULT hr = NewCommand()->OpenForm(BSTR(f.commands), BSTR("一覧"), &v);
              return Outcome(hr) + " " + std::to_string(v.vt);
          },
          "00000000 none 3"},
+        {"OpenForm and OpenVariableForm switch file and command and list the names",
+         [&](const Files& f) {
+             VARIANT screens, variables;
+             ComPtr<ICommand> c = Loaded(f, "一覧");
+             c->OpenForm(BSTR(f.commands), BSTR("社員"), &screens);
+             c->OpenVariableForm(BSTR(""), BSTR(""), &variables);
+             BSTR name;
+             c->get_CommandName(&name);
+             return Joined(screens) + " " + Joined(variables) + " " + name.str();
+         },
+         "入力,一覧表 条件 社員"},
+        {"the form objects by command and name",
+         [&](const Files& f) {
+             ComPtr<ICommand> c = Loaded(f, "一覧");
+             ComPtr<IDispatch> screen, variable, wrongKind;
+             c->GetForminfoPtr(BSTR("社員"), BSTR("入力"), screen.put());
+             c->GetVariableForminfoPtr(BSTR("社員"), BSTR("条件"), variable.put());
+             c->GetForminfoPtr(BSTR("社員"), BSTR("無い"), wrongKind.put());
+             return std::to_string(QueryAs<IFormInfo>(screen.get()) != nullptr) +
+                    std::to_string(QueryAs<IFormInfo>(variable.get()) != nullptr) +
+                    std::to_string(wrongKind == nullptr);
+         },
+         "111"},
         {"OpenVariableForm with nothing to switch to",
          [&](const Files&) {
              VARIANT v;
@@ -351,6 +375,11 @@ TEST(CommandDefinitions, EveryArrayHasItsTypeAndBounds) {
              return c->GetSelectValue(id, v);
          },
          VT_ARRAY | VT_VARIANT, 2, 2, 1},
+        {"OpenForm", [](ICommand* c, VARIANT* v) { return c->OpenForm(BSTR(""), BSTR(""), v); },
+         VT_ARRAY | VT_VARIANT, 1, 1, 0},
+        {"OpenVariableForm",
+         [](ICommand* c, VARIANT* v) { return c->OpenVariableForm(BSTR(""), BSTR(""), v); },
+         VT_ARRAY | VT_VARIANT, 1, 0, 0},
         {"Variable",
          [](ICommand* c, VARIANT* v) {
              VARIANT texts;
