@@ -6,16 +6,22 @@
 #include "frame/registration.h"
 #include "web/counters.h"
 #include "web/guids.h"
+#include "web/runtime/module.h"
 
 namespace app {
 
 namespace {
 
 constexpr const char* kWebFileProgId = "QorWeb.QorWebFile";
+constexpr const char* kWebCommandProgId = "QorWeb.Command";
+
+bool Names(const char* progId, REFCLSID expected) {
+    CLSID clsid;
+    return SUCCEEDED(CLSIDFromProgID(progId, &clsid)) && clsid == expected;
+}
 
 bool WebFileNamed() {
-    CLSID clsid;
-    return SUCCEEDED(CLSIDFromProgID(kWebFileProgId, &clsid)) && clsid == CLSID_QorWebFile;
+    return Names(kWebFileProgId, CLSID_QorWebFile);
 }
 
 }  // namespace
@@ -25,6 +31,14 @@ bool RegisterWebDocumentClass() {
     // The library that holds QorWeb's counters is QorWeb itself.
     return SUCCEEDED(frame::RegisterLibraryOf(static_cast<const void*>(&web::g_lNextPageID))) &&
            WebFileNamed();
+}
+
+bool RegisterWebCommandClass() {
+    if (Names(kWebCommandProgId, CLSID_Command)) return true;
+    // Any exported function of QorWebRuntime names the library.
+    return SUCCEEDED(frame::RegisterLibraryOf(
+               reinterpret_cast<const void*>(&web::runtime::InstanceCount))) &&
+           Names(kWebCommandProgId, CLSID_Command);
 }
 
 }  // namespace app

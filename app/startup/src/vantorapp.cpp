@@ -178,8 +178,9 @@ BOOL CVantorApp::InitInstance(const std::vector<std::string>& args, int showComm
     LoadSettings();
     if (!commandLine_.Parse(args, error)) return FALSE;
     // The control opens menu-macro files, and makes its form control, by
-    // the classes' names.
+    // the classes' names; the page generators read commands the same way.
     RegisterWebDocumentClass();
+    RegisterWebCommandClass();
     formctl::RegisterFormControlClass();
     helpFile_ = GetModuleFolder() / kHelpFile;
 

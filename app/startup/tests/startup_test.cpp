@@ -384,4 +384,21 @@ TEST(WebDocumentClass, IsRegisteredWhenTheStoreLacksIt) {
     EXPECT_TRUE(app::RegisterWebDocumentClass());
 }
 
+TEST(WebCommandClass, IsRegisteredWhenTheStoreLacksIt) {
+    testsupport::SettingsFolders folders;
+    CLSID clsid;
+    EXPECT_EQ(CLSIDFromProgID("QorWeb.Command", &clsid), CO_E_CLASSSTRING);
+    ASSERT_TRUE(app::RegisterWebCommandClass());
+    ASSERT_EQ(CLSIDFromProgID("QorWeb.Command", &clsid), S_OK);
+    ASSERT_EQ(CLSIDFromProgID("QorWeb.Command.1", &clsid), S_OK);
+    ComPtr<IDispatch> command;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IDispatch::kIid, command.put_void()),
+              S_OK);
+    DISPID id = 0;
+    const char* name = "OpenCommand";
+    EXPECT_EQ(command->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, 34);
+    EXPECT_TRUE(app::RegisterWebCommandClass());
+}
+
 }  // namespace

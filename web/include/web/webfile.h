@@ -4,21 +4,12 @@
 // compound file that may also hold a command file.
 #include "frame/dual.h"
 #include "web/guids.h"
+#include "web/runtime/asp.h"
 
 // FileTypeEnum.
 inline constexpr LONG kWebFileNone = 0;
 inline constexpr LONG kWebFileProject = 1;
 inline constexpr LONG kWebFileMacro = 2;
-
-// What an ASP page hands OnStartPage: its five scripting objects.
-#define ISCRIPTINGCONTEXT_MEMBERS(X)    \
-    X(PROPGET, 1, Request, IDispatch*)  \
-    X(PROPGET, 2, Response, IDispatch*) \
-    X(PROPGET, 3, Server, IDispatch*)   \
-    X(PROPGET, 4, Session, IDispatch*)  \
-    X(PROPGET, 5, Application, IDispatch*)
-FRAME_DUAL_INTERFACE(IScriptingContext, ISCRIPTINGCONTEXT_MEMBERS);
-FRAME_DISPATCH_TABLE(IScriptingContext, ISCRIPTINGCONTEXT_MEMBERS)
 
 // An id of -1 names the top level. Members with a file name answer S_OK
 // and report through their last argument. Negative ids name the site's own

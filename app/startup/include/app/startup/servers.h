@@ -8,4 +8,9 @@ namespace app {
 // that class yet. True when the store names it afterwards.
 bool RegisterWebDocumentClass();
 
+// The page generators read command definitions through "QorWeb.Command":
+// QorWebRuntime writes its classes into the store when the store does not
+// name that class yet. True when the store names it afterwards.
+bool RegisterWebCommandClass();
+
 }  // namespace app

@@ -1,0 +1,115 @@
+#pragma once
+// QorWeb's Command component ("QorWeb.Command"): what generated ASP pages
+// create on the web server, and what the page generators create in process to
+// read command definitions without connecting. Its dual interface is one
+// member list; the members of connecting, running and output join it with
+// their own DISPIDs.
+#include "frame/dual.h"
+#include "web/guids.h"
+
+inline constexpr const char* kCommandProgId = "QorWeb.Command.1";
+
+// CommandTypeEnum: what SubmitChanges does.
+inline constexpr LONG qorCmdQuery = 0;
+inline constexpr LONG qorCmdInsert = 1;
+inline constexpr LONG qorCmdUpdate = 2;
+inline constexpr LONG qorCmdDelete = 3;
+
+// FetchOptionsEnum.
+inline constexpr LONG qorFetchUpFront = 1;
+inline constexpr LONG qorFetchBackground = 2;
+inline constexpr LONG qorFetchAsync = 3;
+
+// EventStatusEnum: the Status argument of every event, passed by reference.
+inline constexpr LONG qorStatusOK = 1;
+inline constexpr LONG qorStatusErrorsOccurred = 2;
+inline constexpr LONG qorStatusCantDeny = 3;
+inline constexpr LONG qorStatusCancel = 4;
+inline constexpr LONG qorStatusUnwantedEvent = 5;
+
+// EventReasonEnum: the Reason of the move events.
+inline constexpr LONG qorRsnMove = 7;
+inline constexpr LONG qorRsnMoveFirst = 9;
+inline constexpr LONG qorRsnMoveNext = 10;
+inline constexpr LONG qorRsnMovePrevious = 11;
+inline constexpr LONG qorRsnMoveLast = 12;
+
+// DISPIDs of _ICommandEvents.
+enum CommandEventId : DISPID {
+    kEvWillConnect = 1,
+    kEvConnectComplete = 2,
+    kEvDisconnect = 3,
+    kEvFetchProgress = 4,
+    kEvFetchComplete = 5,
+    kEvWillMove = 6,
+    kEvMoveComplete = 7,
+    kEvEndOfRecordset = 8,
+    kEvWillChangeColumn = 9,
+    kEvColumnChangeComplete = 10,
+    kEvWillExecute = 11,
+    kEvExecuteComplete = 12,
+    kEvWillUpdate = 13,
+    kEvUpdateComplete = 14,
+    kEvCommitTransComplete = 15,
+    kEvRollbackTransComplete = 16,
+};
+
+// Column members take a 0-based index; -1 asks for every column at once as
+// an array with lower bound 0. An index outside the command gives
+// 0x800A0009 without error information.
+#define ICOMMAND_MEMBERS(X)                                                                       \
+    X(PROPGET, 1, DBKind, LONG)                                                                   \
+    X(PROPGET, 2, RDBKind, LONG)                                                                  \
+    X(PROPGET, 3, Server, BSTR)                                                                   \
+    X(PROPGET, 4, LifeTime, LONG)                                                                 \
+    X(PROP, 6, CommandFile, BSTR)                                                                 \
+    X(PROP, 7, CommandName, BSTR)                                                                 \
+    X(PROP, 8, CommandType, LONG)                                                                 \
+    X(PROP, 9, CommandText, BSTR)                                                                 \
+    X(PROP, 10, CommandVisibleOnly, VARIANT_BOOL)                                                 \
+    X(PROPGET, 11, ColumnCount, LONG)                                                             \
+    X(PROPGETARG, 12, ColumnName, LONG lIndex, VARIANT* pVal)                                     \
+    X(PROPGETARG, 13, ColumnType, LONG lIndex, VARIANT* pVal)                                     \
+    X(PROPGETARG, 14, ColumnSize, LONG lIndex, VARIANT* pVal)                                     \
+    X(PROPGETARG, 15, ColumnScale, LONG lIndex, VARIANT* pVal)                                    \
+    X(PROPGET, 16, DateFormat, BSTR)                                                              \
+    X(PROPGET, 17, OptimizeNumber, VARIANT_BOOL)                                                  \
+    X(PROPGET, 20, FetchOptions, LONG)                                                            \
+    X(PROP, 27, Variable, VARIANT)                                                                \
+    X(METHOD, 28, GetCommandFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                  \
+    X(METHOD, 34, OpenCommand, const BSTR& bstrFile, VARIANT* pvCommands)                         \
+    X(METHOD, 35, OpenForm, const BSTR& bstrFile, const BSTR& bstrCommand, VARIANT* pvForms)      \
+    X(METHOD, 36, OpenVariable, const BSTR& bstrFile, const BSTR& bstrCommand,                    \
+      VARIANT* pvVariables)                                                                       \
+    X(METHOD, 56, GetForminfoPtr, const BSTR& bstrCommand, const BSTR& bstrForm,                  \
+      IDispatch** ppDispatch)                                                                     \
+    X(METHOD, 58, IDtoIndex, LONG lID, LONG* plIndex)                                             \
+    X(METHOD, 59, SetVariableItem, LONG lID, const BSTR& bstrValue, VARIANT_BOOL* pfRet)          \
+    X(METHOD, 60, GetTableUseNum, LONG* plNum)                                                    \
+    X(PROPGETARG, 61, ColumnNameReal, LONG lIndex, VARIANT* pVal)                                 \
+    X(METHOD, 62, GetSelectValueNum, LONG lID, LONG* plNum)                                       \
+    X(METHOD, 63, GetSelectValue, LONG lID, VARIANT* pvValues)                                    \
+    X(METHOD, 64, GetVariableForminfoPtr, const BSTR& bstrCommand, const BSTR& bstrForm,          \
+      IDispatch** ppDispatch)                                                                     \
+    X(METHOD, 65, OpenVariableForm, const BSTR& bstrFile, const BSTR& bstrCommand,                \
+      VARIANT* pvForms)                                                                           \
+    X(METHOD, 66, IsUserGenerate, VARIANT_BOOL* pfRet)                                            \
+    X(METHOD, 67, IndexToID, LONG lIndex, LONG* plID)                                             \
+    X(METHOD, 68, GetVariableSelectValue, LONG lID, VARIANT* pvValues)                            \
+    X(METHOD, 72, MakeDefaultCondition, BSTR* pbstrHtml)                                          \
+    X(PROP, 76, UseConditionHistory, LONG)                                                        \
+    X(METHOD, 77, IsExistUpdateKey, LONG* pfRet)                                                  \
+    X(METHOD, 80, NewCommand, const BSTR& bstrSQL, BSTR* pbstrName)                               \
+    X(METHOD, 82, GetOutputInfoPtr, const BSTR& bstrFile, const BSTR& bstrCommand,                \
+      IDispatch** ppDispatch)                                                                     \
+    X(METHOD, 83, GetColumnInfoPtr, const BSTR& bstrCommand, LONG lIndex, IDispatch** ppDispatch) \
+    X(METHOD, 84, GetTableInfoPtr, const BSTR& bstrCommand, LONG lIndex, IDispatch** ppDispatch)  \
+    X(PROPGET, 85, TableNum, LONG)                                                                \
+    X(PROPGETARG, 86, Default, LONG lIndex, VARIANT* pVal)                                        \
+    X(METHOD, 87, GetCommandInfo, IDispatch** ppDispatch)                                         \
+    X(METHOD, 201, GetMacroFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                   \
+    X(METHOD, 0x60020000, OnStartPage, IUnknown* piUnk)                                           \
+    X(METHOD, 0x60020001, OnEndPage)
+
+FRAME_DUAL_INTERFACE(ICommand, ICOMMAND_MEMBERS);
+FRAME_DISPATCH_TABLE(ICommand, ICOMMAND_MEMBERS)
