@@ -74,8 +74,9 @@ class CExcelHelper {
     void CloseScratchBook();
     void CreateTable();
     // Rows of values from (col, row) on, typed as data: the text block the
-    // output pokes.
-    BOOL PokeBlock(int col, int row, const std::vector<std::vector<std::string>>& rows);
+    // output pokes. Values of the columns marked in `textColumns` stay text.
+    BOOL PokeBlock(int col, int row, const std::vector<std::vector<std::string>>& rows,
+                   const std::vector<bool>& textColumns = {});
 
     // Cell formats, page setup, values.
     static BOOL GetCellName(int col, int row, std::string& name);
