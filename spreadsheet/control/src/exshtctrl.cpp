@@ -36,6 +36,7 @@ ssout::OutputContext CQorExcelSheetCtrl::Context() {
     ssout::OutputContext ctx;
     ctx.rows = &m_rows;
     ctx.excel = &m_excel;
+    ctx.commandInfo = [this](const std::string& name) { return m_doc.GetCommandInfo(name); };
     ctx.pump = host.pump;
     ctx.busy = host.busy;
     ctx.progress = host.progress;

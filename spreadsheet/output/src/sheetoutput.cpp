@@ -66,6 +66,16 @@ void CSheetOutput::Message(const std::string& text) const {
     }
 }
 
+BOOL CSheetOutput::OpenPokeTarget() {
+    if (!m_ctx.excel) return FALSE;
+    CExcelHelper& excel = *m_ctx.excel;
+    m_pDdeWnd =
+        m_ctx.makePokeTarget ? m_ctx.makePokeTarget(excel) : std::make_unique<CPokeTarget>(excel);
+    if (!m_pDdeWnd) return FALSE;
+    excel.GetBookAndSheetName(m_pDdeWnd->m_strBook, m_pDdeWnd->m_strSheet);
+    return m_pDdeWnd->Create() ? TRUE : FALSE;
+}
+
 BOOL CSheetOutput::FlushExportBlock(int column, int row, CDataArea& block) {
     if (block.IsEmpty()) {
         block.Free();
@@ -100,13 +110,7 @@ LONG CSheetOutput::ExportExcelOutput(LONG nStartRec, LONG nEndRec, LONG nStartCo
 
     // No clipboard stands in for the poke target: without one the export
     // fails before it writes anything.
-    m_pDdeWnd =
-        m_ctx.makePokeTarget ? m_ctx.makePokeTarget(excel) : std::make_unique<CPokeTarget>(excel);
-    bool failed = !m_pDdeWnd;
-    if (m_pDdeWnd) {
-        excel.GetBookAndSheetName(m_pDdeWnd->m_strBook, m_pDdeWnd->m_strSheet);
-        failed = !m_pDdeWnd->Create();
-    }
+    bool failed = !OpenPokeTarget();
 
     bool tooManyColumns = false;
     std::string errorText;

@@ -45,6 +45,8 @@ class CExcelHelper {
     BOOL ActivateSheetEverywhere();
     BOOL BringApplicationToFront();
     BOOL IsConnected() const { return m_pLink != nullptr; }
+    // The control's books, for a second helper of the same control.
+    const std::shared_ptr<wb::WorkbookSet>& Books() const { return m_books; }
 
     // Workbooks and worksheets.
     BOOL ShowOutputSheet();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/commandinfo.h"
 #include "spreadsheet/link/excelhelper.h"
 #include "spreadsheet/output/canceldlg.h"
 #include "spreadsheet/output/datablock.h"
@@ -50,6 +51,8 @@ inline constexpr const char* kMessageCaption = "[TOLQ] Vantor";
 struct OutputContext {
     OutputRows* rows = nullptr;
     CExcelHelper* excel = nullptr;
+    // The command of the open command file by name; null when there is none.
+    std::function<ComPtr<ICommandInfo>(const std::string&)> commandInfo;
     // Shows a message; a message box of the control's caption when empty.
     std::function<void(const std::string&)> message;
     ui::MessagePump* pump = nullptr;
