@@ -7,9 +7,8 @@
 
 #include "com/classtable.h"
 #include "com/latebound.h"
+#include "datafixture.h"
 #include "exsht/exshtdisp.h"
-#include "fakedata.h"
-#include "resultsets.h"
 #include "testsupport/settingsfolders.h"
 #include "testsupport/tempfolder.h"
 #include "workbook/workbook.h"
@@ -38,17 +37,9 @@ TEST(ExcelSheetControl, MadeByItsProgIdItExportsTheRowsOfItsDataSite) {
     ASSERT_EQ(CoCreateInstance(clsid, &made), S_OK);
     LateBound control(made);
 
-    auto data = coretest::FakeVantorData::Make();
-    data->m_DBKind = DB_ODBC;
-    auto rs = coretest::MakeResultSet(
-        DB_ODBC, {{"", "T", "名前", TYPE_DBCS, 0, 0, {}}, {"", "T", "N", TYPE_NUM, 0, 0, {}}});
-    for (LONG i = 0; i < 2; ++i) {
-        ComPtr<IDispatch> d;
-        rs->GetColumn(i, d.put());
-        d.As<IQueryColumn>()->put_ColumnItem(BSTR(i == 0 ? "名前" : "N"));
-    }
-    coretest::AddEditedRecord(rs.get(), RECORD_NORMAL, {BSTR("山田"), BSTR("1")});
-    data->m_QueryData = rs.get();
+    auto data = outtest::DataWithRows(
+        {{"名前", TYPE_DBCS, outtest::kVarchar}, {"N", TYPE_NUM, outtest::kInteger}},
+        {{"山田", "1"}});
 
     VARIANT site;
     site.vt = VT_DISPATCH;

@@ -5,10 +5,8 @@
 
 #include <filesystem>
 
-#include "core/querydata.h"
-#include "fakedata.h"
+#include "datafixture.h"
 #include "outputfixture.h"
-#include "resultsets.h"
 #include "spreadsheet/sheetdoc.h"
 #include "testsupport/tempfolder.h"
 
@@ -329,20 +327,9 @@ TEST(PlainExport, ToFetchSwitchesDirectFetchAroundTheExportAndCountsTheRows) {
 }
 
 TEST(PlainExport, TheDocumentsRowsOfTheFetchedResult) {
-    auto data = coretest::FakeVantorData::Make();
-    data->m_DBKind = DB_ODBC;
-    auto rs = coretest::MakeResultSet(
-        DB_ODBC, {{"", "T", "名前", TYPE_DBCS, 0, 0, {}}, {"", "T", "N", TYPE_NUM, 0, 0, {}}});
-    for (LONG i = 0; i < 2; ++i) {
-        ComPtr<IDispatch> d;
-        rs->GetColumn(i, d.put());
-        d.As<IQueryColumn>()->put_ColumnItem(BSTR(i == 0 ? "名前" : "N"));
-        // The driver's types: SQL_VARCHAR and SQL_INTEGER.
-        d.As<IQueryColumn>()->put_Type(static_cast<SHORT>(i == 0 ? 12 : 4));
-    }
-    coretest::AddEditedRecord(rs.get(), RECORD_NORMAL, {BSTR("山田"), BSTR("0012")});
-    coretest::AddEditedRecord(rs.get(), RECORD_NORMAL, {BSTR("0034"), BSTR("")});
-    data->m_QueryData = rs.get();
+    auto data = outtest::DataWithRows(
+        {{"名前", TYPE_DBCS, outtest::kVarchar}, {"N", TYPE_NUM, outtest::kInteger}},
+        {{"山田", "0012"}, {"0034", ""}});
     CSheetDoc doc;
     doc.SetVantorData(data.get());
     ssout::DocumentRows rows(doc);
