@@ -28,7 +28,7 @@ bool CDataArea::AddRows(std::vector<std::vector<std::string>> rows, int bytes, b
     return true;
 }
 
-bool CDataArea::AddRow(std::vector<std::string> values, int bytes, bool bReset, bool typed) {
+bool CDataArea::AddRow(std::vector<std::string>&& values, int bytes, bool bReset, bool typed) {
     if (bReset) Clear();
     if (!m_rows.empty() && bytes > m_nLimit - m_nLength) return false;
     m_nLength = bytes > INT_MAX - m_nLength ? INT_MAX : m_nLength + bytes;

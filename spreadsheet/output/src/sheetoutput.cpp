@@ -195,7 +195,7 @@ LONG CSheetOutput::ExportExcelOutput(LONG nStartRec, LONG nEndRec, LONG nStartCo
                 }
                 const int bytes =
                     CDataArea::RowBytes(line, 1) + static_cast<int>(extra) * quoteBytes;
-                if (!block.AddRow(line, bytes, false, true)) {
+                if (!block.AddRow(std::move(line), bytes, false, true)) {
                     if (!FlushExportBlock(m_ptOutputPos.x, m_ptOutputPos.y, block)) {
                         failed = true;
                         break;

@@ -26,7 +26,8 @@ class CDataArea {
     // text; the others are data throughout.
     bool AddRows(std::vector<std::vector<std::string>> rows, int bytes, bool bReset,
                  bool typed = false);
-    bool AddRow(std::vector<std::string> values, int bytes, bool bReset, bool typed = false);
+    // The values are taken only when the row is appended.
+    bool AddRow(std::vector<std::string>&& values, int bytes, bool bReset, bool typed = false);
 
     // Empties the block and its line count; the column count stays.
     void Free();
