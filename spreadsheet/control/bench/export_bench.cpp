@@ -184,6 +184,9 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 3; ++k) {
                 switch ((i + k) % 3) {
                     case 0:
+                        // The export never replaces a book that exists as a
+                        // file.
+                        std::filesystem::remove(xlsx);
                         ours.push_back(Process({self, "--xlsx", Plain(db), xlsx}, "/dev/null"));
                         break;
                     case 1:
@@ -202,6 +205,9 @@ int main(int argc, char** argv) {
             }
             return Median(v);
         };
+        for (const std::string& f : {xlsx, floor}) {
+            if (!std::filesystem::exists(f)) Fail("a side wrote no file");
+        }
         const double o = median(ours, false), c = median(csvs, false), f = median(floors, false);
         std::printf("%ld rows x 10, %d runs, load %s\n", rows, runs, LoadAverage().c_str());
         std::printf("  .xlsx through the control : median %.2f s, peak %.1f MB\n", o,
