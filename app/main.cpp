@@ -36,6 +36,7 @@
 #include "dialogs/pictures.h"
 #include "dialogs/qtviews.h"
 #include "settings/paths.h"
+#include "spreadsheet/qt/canceldlgview.h"
 #include "ui/help.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     // the file dialogs' default folder from the general settings.
     InstallQtDialogs();
     app::qt::RegisterFindDialogViews();
+    ssqt::InstallSpreadsheetViews();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });

@@ -7,6 +7,7 @@
 #include "app/startup/servers.h"
 #include "com/classtable.h"
 #include "designer/output/outside.h"
+#include "exsht/exshtdisp.h"
 #include "formctl/formdisp.h"
 #include "settings/paths.h"
 #include "settings/profile.h"
@@ -182,6 +183,7 @@ BOOL CVantorApp::InitInstance(const std::vector<std::string>& args, int showComm
     RegisterWebDocumentClass();
     RegisterWebCommandClass();
     formctl::RegisterFormControlClass();
+    exsht::RegisterExcelSheetControlClass();
     helpFile_ = GetModuleFolder() / kHelpFile;
 
     m_bUseRibbonBar = profile_.GetInt(kVantorExeSection, "UseRibbonBar", m_bUseRibbonBar) != 0;

@@ -7,6 +7,7 @@
 #include "com/controlwindow.h"
 #include "designer/strings.h"
 #include "designer/window/resources.h"
+#include "exsht/exshtguids.h"
 #include "formctl/formguids.h"
 #include "sheet/sheetctrl.h"
 #include "sheet/sheetdisp.h"
@@ -141,6 +142,7 @@ int CVantorCtrlWnd::OnCreate(CREATESTRUCT* cs) {
         n.grid = SheetControl(ComPtr<IDispatch>(grid_->GetIDispatch()), &gridWindow_);
     }
     if (form_) n.form = FormControl(form_, &formWindow_);
+    if (excel_) n.excel = ExcelSheetControl(excel_);
     if (FAILED(ctrl_->Initialize(std::move(n)))) return -1;
     created_ = true;
     // The fetch loop's notices come back as a posted message, whichever
@@ -190,8 +192,8 @@ int CVantorCtrlWnd::CreateChildren() {
     panes_.SetTreeImages(&images_);
     if (!CreateGrid()) return -1;
     CreateFormControl();
-    // The spreadsheet control (1005) and the history window come with
-    // their own deliverables.
+    CreateExcelControl();
+    // The history window comes with its own deliverable.
     return 0;
 }
 
@@ -233,6 +235,18 @@ void CVantorCtrlWnd::CreateFormControl() {
                           static_cast<IDispatch*>(formEvents_.get()));
 }
 
+void CVantorCtrlWnd::CreateExcelControl() {
+    // Like the form control, by ProgID; without it the control skips the
+    // spreadsheet output.
+    CLSID clsid;
+    ComPtr<IDispatch> excel;
+    if (FAILED(CLSIDFromProgID(exsht::kControlProgId, &clsid)) ||
+        FAILED(CoCreateInstance(clsid, &excel))) {
+        return;
+    }
+    excel_ = std::move(excel);
+}
+
 void CVantorCtrlWnd::DestroyFormControl() {
     if (!form_) return;
     Disconnect(form_.get(), formctl::DIID__DVantorFormEvents, formCookie_);
@@ -271,6 +285,8 @@ void CVantorCtrlWnd::OnDestroy() {
     // The grid's events are disconnected before the grid goes.
     n.form = FormControl();
     DestroyFormControl();
+    n.excel = ExcelSheetControl();
+    excel_.reset();
     if (grid_) {
         Disconnect(grid_->GetIDispatch(), sheet::DIID__DVantorSheetEvents, gridCookie_);
         gridCookie_ = 0;

@@ -1,7 +1,8 @@
 // The real form control hosted by the control's window as child 1004: made
 // by its ProgID, its events coming back tagged with the child id, and every
 // member the designer's form routing, record forwarding and form settings
-// call by name found in its dispatch interface.
+// call by name found in its dispatch interface. The real spreadsheet control
+// beside it as child 1005, taking the designer's export.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -15,7 +16,9 @@
 #include "designer/font.h"
 #include "designer/window/ctrlwnd.h"
 #include "designertest/recording.h"
+#include "exsht/exshtdisp.h"
 #include "formctl/formdisp.h"
+#include "testsupport/tempfolder.h"
 #include "ui/fakehost.h"
 #include "ui/msgbox.h"
 #include "ui/system.h"
@@ -216,5 +219,34 @@ TEST_F(FormHost, EveryNameTheDesignerCallsResolves) {
     ctrl_->SetCommandInfoPtr(nullptr);
 }
 
+TEST_F(FormHost, TheSpreadsheetControlIsMadeByItsProgIdAndTakesAnExport) {
+    ASSERT_TRUE(exsht::RegisterExcelSheetControlClass());
+    Create();
+    ASSERT_NE(wnd_->Excel(), nullptr);
+    ExcelSheetControl& excel = ctrl_->neighbours().excel;
+    ASSERT_TRUE(excel);
+    SHORT limit = 0;
+    excel.get_MaxFormNum(&limit);
+    SHORT own = 0;
+    ctrl_->get_MaxFormNum(&own);
+    EXPECT_EQ(limit, own);
+
+    // An unattended export as the program's DDE command asks it: the book
+    // the control added is saved under the book's name.
+    testsupport::TempFolder dir;
+    const std::string path = (dir / "book.xlsx").string();
+    excel.put_Mode(1);
+    LONG result = -1;
+    ASSERT_EQ(excel.ExportExcelOutput(-1, -1, -1, -1, TRUE, FALSE, BSTR(path), BSTR("S"), 1, 1,
+                                      TRUE, &result),
+              S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    wnd_.reset();
+    EXPECT_FALSE(ctrl_->neighbours().excel);
+}
+
 }  // namespace
+
 }  // namespace designer::window

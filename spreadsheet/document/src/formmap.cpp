@@ -310,14 +310,10 @@ BOOL MoveSheetSum(Dir d, IExcelSum* p, CSheetSum& s) {
 
 #undef MOVE
 
-// Item ids of fixed texts placed on a form.
-constexpr DWORD kFirstLiteralItem = 0xFFFF;
-constexpr DWORD kLastLiteralItem = 0xFFFFE;
-
 // A fixed text needs a column in the command's list for the designer and
 // the output to show it; the first cell with the id names it.
 void AddLiteralColumn(CSheetCmd* cmd, const CSheetCell& cell) {
-    if (!cmd || cell.m_dwItem < kFirstLiteralItem || cell.m_dwItem > kLastLiteralItem) return;
+    if (!cmd || !IsLiteralItem(cell.m_dwItem)) return;
     if (cmd->FindColumnByID(cell.m_dwItem) != -1) return;
     CCmdColumn column;
     column.m_dwID = cell.m_dwItem;

@@ -327,10 +327,11 @@ void CExcelHelper::CreateTable() {
     if (!m_pLink->CreateTable(SheetIndex(), rc, kTableName, error)) m_strError = error;
 }
 
-BOOL CExcelHelper::PokeBlock(int col, int row, const std::vector<std::vector<std::string>>& rows) {
+BOOL CExcelHelper::PokeBlock(int col, int row, const std::vector<std::vector<std::string>>& rows,
+                             const std::vector<bool>& textColumns) {
     std::string name;
     if (!GetCellName(col, row, name) || !Ready()) return FALSE;
-    return m_pLink->PokeBlock(SheetIndex(), col, row, rows) ? TRUE : FALSE;
+    return m_pLink->PokeBlock(SheetIndex(), col, row, rows, textColumns) ? TRUE : FALSE;
 }
 
 BOOL CExcelHelper::GetCellName(int col, int row, std::string& name) {

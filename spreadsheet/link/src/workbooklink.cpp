@@ -360,7 +360,8 @@ bool WorkbookLink::SetValue(int sheet, int col, int row, const TypedInput& value
 }
 
 bool WorkbookLink::PokeBlock(int sheet, int col, int row,
-                             const std::vector<std::vector<std::string>>& rows) {
+                             const std::vector<std::vector<std::string>>& rows,
+                             const std::vector<bool>& textColumns) {
     wb::Worksheet* s = Sheet(sheet);
     if (!s) return false;
     bool all = true;
@@ -373,7 +374,14 @@ bool WorkbookLink::PokeBlock(int sheet, int col, int row,
                 all = false;
                 continue;
             }
-            Put(*s, x, y, ParseData(rows[r][c]));
+            // An empty value leaves its cell empty, as a pasted line does.
+            if (rows[r][c].empty()) {
+                s->ClearValue(x, y);
+            } else if (c < textColumns.size() && textColumns[c]) {
+                s->SetText(x, y, rows[r][c]);
+            } else {
+                Put(*s, x, y, ParseData(rows[r][c]));
+            }
         }
     }
     return all;

@@ -32,6 +32,13 @@ int FormatKindOf(LONG dataType);
 // The type name of a literal column.
 inline constexpr const char* kLiteralTypeName = "リテラル";
 
+// Item ids of fixed texts placed on a form: the cell's label is its text.
+inline constexpr DWORD kFirstLiteralItem = 0xFFFF;
+inline constexpr DWORD kLastLiteralItem = 0xFFFFE;
+inline bool IsLiteralItem(DWORD item) {
+    return item >= kFirstLiteralItem && item <= kLastLiteralItem;
+}
+
 class CCmdColumn {
   public:
     int m_nFormatKind = FORMAT_UNKNOWN;

@@ -62,6 +62,9 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
     CVantorSheetCtrl* Grid() const { return grid_.get(); }
     // The form control's object; null when its class is not registered.
     IDispatch* Form() const { return form_.get(); }
+    // The spreadsheet control's object; null when its class is not
+    // registered.
+    IDispatch* Excel() const { return excel_.get(); }
     const CImageList& ImageList() const { return images_; }
 
     // -- layout state and operations --
@@ -136,6 +139,9 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
     // registered.
     void CreateFormControl();
     void DestroyFormControl();
+    // The spreadsheet control (child 1005), made by its ProgID when its
+    // library is registered; it has no window of its own yet.
+    void CreateExcelControl();
     void ApplySplit(CPoint point);
     void InvertTracking();
     void KeepAreaSizes();
@@ -158,6 +164,7 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
     WindowOf formWindow_;
     ComPtr<HostedEvents> formEvents_;
     DWORD formCookie_ = 0;
+    ComPtr<IDispatch> excel_;
     bool created_ = false;
 
     int treeTab1_ = kTreeTabDatabase;

@@ -45,6 +45,8 @@ class CExcelHelper {
     BOOL ActivateSheetEverywhere();
     BOOL BringApplicationToFront();
     BOOL IsConnected() const { return m_pLink != nullptr; }
+    // The control's books, for a second helper of the same control.
+    const std::shared_ptr<wb::WorkbookSet>& Books() const { return m_books; }
 
     // Workbooks and worksheets.
     BOOL ShowOutputSheet();
@@ -74,8 +76,9 @@ class CExcelHelper {
     void CloseScratchBook();
     void CreateTable();
     // Rows of values from (col, row) on, typed as data: the text block the
-    // output pokes.
-    BOOL PokeBlock(int col, int row, const std::vector<std::vector<std::string>>& rows);
+    // output pokes. Values of the columns marked in `textColumns` stay text.
+    BOOL PokeBlock(int col, int row, const std::vector<std::vector<std::string>>& rows,
+                   const std::vector<bool>& textColumns = {});
 
     // Cell formats, page setup, values.
     static BOOL GetCellName(int col, int row, std::string& name);

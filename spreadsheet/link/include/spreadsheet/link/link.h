@@ -49,9 +49,12 @@ class SpreadsheetLink {
 
     // Values.
     virtual bool SetValue(int sheet, int col, int row, const TypedInput& value) = 0;
-    // Rows of values from (col, row) on, each typed as data.
+    // Rows of values from (col, row) on, each typed as data, except that
+    // the values of the columns marked in `textColumns` (counted from the
+    // first poked column) stay text as they are.
     virtual bool PokeBlock(int sheet, int col, int row,
-                           const std::vector<std::vector<std::string>>& rows) = 0;
+                           const std::vector<std::vector<std::string>>& rows,
+                           const std::vector<bool>& textColumns) = 0;
 
     // Formats and layout.
     virtual void WriteStyle(int sheet, const wb::CellRect& range, const StyleWrites& writes) = 0;

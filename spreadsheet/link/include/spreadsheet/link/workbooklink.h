@@ -25,8 +25,8 @@ class WorkbookLink : public SpreadsheetLink {
     void ActivateSheet(int sheet) override;
 
     bool SetValue(int sheet, int col, int row, const TypedInput& value) override;
-    bool PokeBlock(int sheet, int col, int row,
-                   const std::vector<std::vector<std::string>>& rows) override;
+    bool PokeBlock(int sheet, int col, int row, const std::vector<std::vector<std::string>>& rows,
+                   const std::vector<bool>& textColumns) override;
 
     void WriteStyle(int sheet, const wb::CellRect& range, const StyleWrites& writes) override;
     void ReadStyle(int sheet, const wb::CellRect& range, CCellStyle& style) override;

@@ -1,0 +1,37 @@
+#pragma once
+// The spreadsheet control as an object of the class table: the dispatch
+// interface _DQorExcelSheet served from a DISPID table. The object owns the
+// control.
+#include <memory>
+#include <span>
+
+#include "com/dispatch.h"
+#include "com/unknown.h"
+#include "exsht/exshtctrl.h"
+#include "exsht/exshtguids.h"
+
+class CQorExcelSheetDispatch final
+    : public ComImpl<DispatchImpl<CQorExcelSheetDispatch, IDispatch>> {
+  public:
+    CQorExcelSheetDispatch() : ctrl_(std::make_unique<CQorExcelSheetCtrl>()) {}
+
+    static std::span<const DispEntry<CQorExcelSheetDispatch>> DispTable();
+    // For the class table.
+    static HRESULT Create(REFIID riid, void** ppv);
+
+    CQorExcelSheetCtrl& Control() { return *ctrl_; }
+
+  protected:
+    // The dispatch interface's own identifier answers IDispatch.
+    bool QueryExtraInterface(REFIID riid, void** ppv) override;
+
+  private:
+    std::unique_ptr<CQorExcelSheetCtrl> ctrl_;
+};
+
+namespace exsht {
+// Writes the control's class and ProgID into the settings store with this
+// library's path unless the store names it already; true when it does
+// afterwards.
+bool RegisterExcelSheetControlClass();
+}  // namespace exsht

@@ -1,0 +1,66 @@
+#include "exsht/exshtctrl.h"
+
+namespace exsht {
+
+namespace {
+HostServices& Services() {
+    static HostServices services;
+    return services;
+}
+}  // namespace
+
+void SetHostServices(const HostServices& services) {
+    Services() = services;
+}
+
+const HostServices& GetHostServices() {
+    return Services();
+}
+
+}  // namespace exsht
+
+CQorExcelSheetCtrl::CQorExcelSheetCtrl() = default;
+
+void CQorExcelSheetCtrl::PassDataSite(IDispatch* pDispatch) {
+    ComPtr<IVantorData> data;
+    if (pDispatch) pDispatch->QueryInterface(IVantorData::kIid, data.put_void());
+    m_doc.SetVantorData(data.get());
+}
+
+void CQorExcelSheetCtrl::Show(BOOL fShow) {
+    if (!fShow) m_excel.Disconnect();
+}
+
+ssout::OutputContext CQorExcelSheetCtrl::Context() {
+    const exsht::HostServices& host = exsht::GetHostServices();
+    ssout::OutputContext ctx;
+    ctx.rows = &m_rows;
+    ctx.excel = &m_excel;
+    ctx.commandInfo = [this](const std::string& name) { return m_doc.GetCommandInfo(name); };
+    ctx.pump = host.pump;
+    ctx.busy = host.busy;
+    ctx.progress = host.progress;
+    return ctx;
+}
+
+LONG CQorExcelSheetCtrl::ExportExcelOutput(LONG nStartRec, LONG nEndRec, SHORT nStartColumn,
+                                           SHORT nEndColumn, BOOL fHeader, BOOL fStringData,
+                                           const std::string& lpszBookname,
+                                           const std::string& lpszSheetname, LONG lOutputRow,
+                                           LONG lOutputCol, BOOL fDDE) {
+    ssout::CSheetOutput output(Context());
+    return output.ExportExcelOutput(nStartRec, nEndRec, nStartColumn, nEndColumn, fHeader,
+                                    fStringData, lpszBookname, lpszSheetname, lOutputRow,
+                                    lOutputCol, fDDE);
+}
+
+LONG CQorExcelSheetCtrl::ExportExcelOutputToFetch(LONG nStartRec, LONG nEndRec, SHORT nStartColumn,
+                                                  SHORT nEndColumn, BOOL fHeader, BOOL fStringData,
+                                                  const std::string& lpszBookname,
+                                                  const std::string& lpszSheetname, LONG lOutputRow,
+                                                  LONG lOutputCol, BOOL fDDE) {
+    ssout::CSheetOutput output(Context());
+    return output.ExportExcelOutputToFetch(nStartRec, nEndRec, nStartColumn, nEndColumn, fHeader,
+                                           fStringData, lpszBookname, lpszSheetname, lOutputRow,
+                                           lOutputCol, fDDE);
+}

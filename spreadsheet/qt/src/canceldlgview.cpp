@@ -1,0 +1,97 @@
+#include "spreadsheet/qt/canceldlgview.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "exsht/exshtctrl.h"
+#include "ui/qt/busy.h"
+
+namespace ssqt {
+
+namespace {
+
+// Template 237 in pixels: 158 x 76 dialog units at 1.5 pixels a unit.
+constexpr int kWidth = 237;
+constexpr int kHeight = 114;
+
+class CancelWindow final : public QDialog {
+  public:
+    explicit CancelWindow(ssout::CCancelDlg& model)
+        : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+          model_(model) {
+        setObjectName(QString::number(ssout::kCancelDlgTemplate));
+        setWindowTitle(QString::fromUtf8(ssout::CCancelDlg::kCaption));
+        setFixedSize(kWidth, kHeight);
+        auto* text = new QLabel(QString::fromUtf8(ssout::CCancelDlg::kText), this);
+        text->setObjectName(QString::number(ssout::kIdcOutputText));
+        text->setAlignment(Qt::AlignCenter);
+        text->setGeometry(21, 30, 206, 14);
+        text->setVisible(model.IsTextShown() != FALSE);
+        auto* cancel = new QPushButton(QString::fromUtf8(ssout::CCancelDlg::kCancelText), this);
+        cancel->setObjectName(QString::number(IDCANCEL));
+        cancel->setGeometry(80, 83, 75, 21);
+        cancel->setDefault(true);
+        connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    }
+
+    // Cancel and Esc.
+    void reject() override { model_.OnCancel(); }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        model_.OnCancel();
+    }
+
+  private:
+    ssout::CCancelDlg& model_;
+};
+
+}  // namespace
+
+CancelDlgWindowView::~CancelDlgWindowView() {
+    for (auto& [dialog, window] : windows_) delete window.data();
+}
+
+bool CancelDlgWindowView::Create(ssout::CCancelDlg& dialog) {
+    auto* window = new CancelWindow(dialog);
+    windows_[&dialog] = window;
+    window->show();
+    return true;
+}
+
+void CancelDlgWindowView::Activate(ssout::CCancelDlg& dialog) {
+    if (QDialog* window = Window(dialog)) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void CancelDlgWindowView::Hide(ssout::CCancelDlg& dialog) {
+    if (QDialog* window = Window(dialog)) window->hide();
+}
+
+void CancelDlgWindowView::Destroy(ssout::CCancelDlg& dialog) {
+    const auto it = windows_.find(&dialog);
+    if (it == windows_.end()) return;
+    delete it->second.data();
+    windows_.erase(it);
+}
+
+QDialog* CancelDlgWindowView::Window(const ssout::CCancelDlg& dialog) const {
+    const auto it = windows_.find(&dialog);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+void InstallSpreadsheetViews() {
+    static CancelDlgWindowView view;
+    static ui::qt::QtMessagePump pump;
+    exsht::HostServices services;
+    services.progress = &view;
+    services.pump = &pump;
+    exsht::SetHostServices(services);
+}
+
+}  // namespace ssqt
