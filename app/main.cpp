@@ -28,6 +28,7 @@
 
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
+#include "app/output/outputviews.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/qt/finddlgviews.h"
 #include "app/view/qt/programwindows.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     // the file dialogs' default folder from the general settings.
     InstallQtDialogs();
     app::qt::RegisterFindDialogViews();
+    app::InstallOutputViews();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });
