@@ -501,6 +501,8 @@ std::vector<std::unique_ptr<CAppBaseDlg>> MakeApplicationPages(_DVantor* control
 
 CUserAppInfoDlg::CUserAppInfoDlg(const CUserApp* source, CWnd* parent)
     : CQorDialog2(IDD_USER_APP_INFO, 0x1001D, parent), editing_(source != nullptr) {
+    // The view shows the caption as the dialog opens.
+    caption = editing_ ? kPropertiesCaption : kAddCaption;
     if (source) {
         name_ = source->GetName();
         path_ = source->GetPath();
@@ -509,7 +511,6 @@ CUserAppInfoDlg::CUserAppInfoDlg(const CUserApp* source, CWnd* parent)
 }
 
 BOOL CUserAppInfoDlg::OnInitDialog() {
-    caption = editing_ ? kPropertiesCaption : kAddCaption;
     Item(IDC_USER_APP_NAME).text = name_;
     Item(IDC_USER_APP_PATH).text = path_;
     Item(IDC_USER_APP_TYPE).list.assign(std::begin(kUserAppTypes), std::end(kUserAppTypes));

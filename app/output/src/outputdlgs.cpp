@@ -510,7 +510,14 @@ BOOL COutputDetailDlg::OnInitDialog() {
         file_.LoadFrom(info.get());
         OutputCall(record.PutClipboardTo(info.get()));
         clip_.LoadFrom(info.get());
-        LoadCurrent();
+        if (control_) {
+            LoadCurrent();
+        } else {
+            // Without a control the record's own destination is shown.
+            const int kind = record.kind;
+            ShowPanel(kind >= kOutputDisplay && kind <= kOutputClipboard ? kind : kOutputClipboard);
+            GotoDlgCtrl(kDestinationRadios[shown_]);
+        }
     });
     if (!loaded) {
         EndDialog(IDCANCEL);

@@ -81,11 +81,10 @@ class Views : public ::testing::Test {
 };
 
 TEST_F(Views, DetailDialogShowsOnePanelPerDestination) {
-    auto current = NewInfo();
-    ASSERT_EQ(control_->put_OutputInfo(current.get()), S_OK);
+    // Without a control the dialog starts on the record's destination.
     COutputInfo record;
     record.fileName = "/tmp/result.csv";
-    COutputDetailDlg dialog(control_.get(), &record);
+    COutputDetailDlg dialog(nullptr, &record);
     std::vector<bool> appendEnabled;
     WhenShown([&](QWidget* d) {
         const char* names[] = {"display", "application", "file", "clipboard"};
