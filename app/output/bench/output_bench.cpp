@@ -108,8 +108,8 @@ void Dialogs(int runs) {
     testsupport::SettingsFolders folders;
     app::CUserAppArray apps;
     for (int i = 0; i < 200; ++i)
-        apps.apps.push_back(std::make_unique<app::CUserApp>(
-            "アプリケーション" + std::to_string(i), "/usr/bin/true", i % 5));
+        apps.apps.push_back(std::make_unique<app::CUserApp>("アプリケーション" + std::to_string(i),
+                                                            "/usr/bin/true", i % 5));
     apps.SaveToProfile();
     InstallQtDialogs();
     app::InstallOutputViews();
@@ -119,8 +119,8 @@ void Dialogs(int runs) {
     ComPtr<IOutputInfo> info;
     CoCreateInstance(CLSID_OutputInfo, &info);
     info->put_Detail(OUTPUT_KIND(app::kApplicationUser));
-    std::printf("Open to shown, offscreen, 200 user applications, median of %d (load %s):\n",
-                runs, LoadAverage().c_str());
+    std::printf("Open to shown, offscreen, 200 user applications, median of %d (load %s):\n", runs,
+                LoadAverage().c_str());
     std::printf("  出力先の詳細          %.1f ms\n", OpenToShown(runs, [&] {
                     return std::make_unique<app::COutputDetailDlg>(nullptr, &record);
                 }));
@@ -153,7 +153,9 @@ int main(int argc, char** argv) {
     Shell(db, "/dev/null");  // the page cache warmed
     Compare(
         "SQLite -> CSV file through the export dialog and the control", "sqlite3", pairs,
-        [&] { return Process({self, "--export", Plain(db), ours}, "/dev/null"); },
+        [&] {
+            return Process({self, "--export", Plain(db), ours}, "/dev/null");
+        },
         [&] {
             return Process({VANTOR_SQLITE3, "-csv", "-header", db.string(), kQuery},
                            theirs.c_str());

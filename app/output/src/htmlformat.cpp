@@ -259,11 +259,13 @@ BOOL CHTMLGeneralPage::OnKillActive() {
 
 void CHTMLGeneralPage::OnOK() {
     if (!control_) return;
-    Call(control_->put_HTMLBackColor(back_));
-    Call(control_->put_HTMLTextColor(text_));
     if (!useImage_) image_.clear();
-    Call(control_->put_HTMLPageImage(BSTR(image_)));
-    Call(control_->put_HTMLPageTitle(BSTR(title_)));
+    ReportComFailure(*this, [&] {
+        Call(control_->put_HTMLBackColor(back_));
+        Call(control_->put_HTMLTextColor(text_));
+        Call(control_->put_HTMLPageImage(BSTR(image_)));
+        Call(control_->put_HTMLPageTitle(BSTR(title_)));
+    });
 }
 
 CHTMLTablePage::CHTMLTablePage(_DVantor* control)
@@ -315,14 +317,16 @@ BOOL CHTMLTablePage::OnKillActive() {
 
 void CHTMLTablePage::OnOK() {
     if (!control_) return;
-    Call(control_->put_HTMLTableTitle(BSTR(title_)));
-    Call(control_->put_HTMLTableColor(back_));
-    Call(control_->put_HTMLAlign(static_cast<SHORT>(align_ < 0 ? 0 : align_)));
-    Call(control_->put_HTMLBorder(static_cast<SHORT>(border_)));
-    Call(control_->put_HTMLPadding(static_cast<SHORT>(padding_)));
-    Call(control_->put_HTMLSpace(static_cast<SHORT>(spacing_)));
     if (!useImage_) image_.clear();
-    Call(control_->put_HTMLTableImage(BSTR(image_)));
+    ReportComFailure(*this, [&] {
+        Call(control_->put_HTMLTableTitle(BSTR(title_)));
+        Call(control_->put_HTMLTableColor(back_));
+        Call(control_->put_HTMLAlign(static_cast<SHORT>(align_ < 0 ? 0 : align_)));
+        Call(control_->put_HTMLBorder(static_cast<SHORT>(border_)));
+        Call(control_->put_HTMLPadding(static_cast<SHORT>(padding_)));
+        Call(control_->put_HTMLSpace(static_cast<SHORT>(spacing_)));
+        Call(control_->put_HTMLTableImage(BSTR(image_)));
+    });
 }
 
 void ShowHtmlFormatSheet(_DVantor* control) {

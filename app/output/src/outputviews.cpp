@@ -286,8 +286,8 @@ void DisplayView(CQorModal& d, QWidget& body) {
     layout->addWidget(list, 1);
 }
 
-void OutputAppView(CQorModal& model, QWidget& body) {
-    auto& d = static_cast<COutputAppDlg&>(model);
+// The application list and the column-name box over the pages of a host.
+QVBoxLayout* ApplicationRows(CQorModal& d, QWidget& body) {
     auto* layout = new QVBoxLayout(&body);
     auto* row = new QHBoxLayout;
     QComboBox* combo = Combo(d, IDC_OUT_APPLICATION, &body);
@@ -295,10 +295,21 @@ void OutputAppView(CQorModal& model, QWidget& body) {
     row->addWidget(combo, 1);
     layout->addLayout(row);
     layout->addWidget(Check(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));
+    return layout;
+}
+
+void AddPages(QGridLayout* grid, const std::vector<std::unique_ptr<CAppBaseDlg>>& pages,
+              QWidget* parent) {
+    std::vector<CQorModal*> panels;
+    for (auto& page : pages) panels.push_back(page.get());
+    AddPanels(grid, panels, parent);
+}
+
+void OutputAppView(CQorModal& model, QWidget& body) {
+    auto& d = static_cast<COutputAppDlg&>(model);
+    QVBoxLayout* layout = ApplicationRows(d, body);
     auto* grid = new QGridLayout;
-    std::vector<CQorModal*> pages;
-    for (auto& page : d.Pages()) pages.push_back(page.get());
-    AddPanels(grid, pages, &body);
+    AddPages(grid, d.Pages(), &body);
     layout->addLayout(grid, 1);
 }
 
@@ -337,19 +348,11 @@ void DetailView(CQorModal& model, QWidget& body) {
 
 void ExportAppView(CQorModal& model, QWidget& body) {
     auto& d = static_cast<CExportAppDlg&>(model);
-    auto* layout = new QVBoxLayout(&body);
-    auto* row = new QHBoxLayout;
-    QComboBox* combo = Combo(d, IDC_OUT_APPLICATION, &body);
-    row->addWidget(Label("出力先アプリケーション(&L)", &body, combo));
-    row->addWidget(combo, 1);
-    layout->addLayout(row);
-    layout->addWidget(Check(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));
+    QVBoxLayout* layout = ApplicationRows(d, body);
     RangeGroup(d, layout, &body, "全レコード(&A)");
     auto* detail = new QGroupBox(QStringLiteral("詳細"), &body);
     auto* grid = new QGridLayout(detail);
-    std::vector<CQorModal*> pages;
-    for (auto& page : d.Pages()) pages.push_back(page.get());
-    AddPanels(grid, pages, detail);
+    AddPages(grid, d.Pages(), detail);
     layout->addWidget(detail, 1);
 }
 

@@ -352,6 +352,15 @@ TEST_F(Output, PagesReadAndWriteTheirMembers) {
     EXPECT_FALSE(pages[4]->ValidateInput());
     EXPECT_EQ(pages[4]->GetFocusId(), IDC_PLOTVIA_FOLDER);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{kNoFileText, kNoFormText, kCannotMakeFolderText}));
+    // "詳細設定" makes the data folder below the chosen one first.
+    boxes_->shown.clear();
+    const fs::path plot = temp_.path() / "plot";
+    pages[4]->Item(IDC_PLOTVIA_FOLDER).text = plot.string();
+    pages[4]->OnItemClicked(IDC_PLOTVIA_DETAIL);
+    EXPECT_TRUE(fs::is_directory(plot / kPlotviaDataFolder));
+    pages[4]->Item(IDC_PLOTVIA_FOLDER).text = " ";
+    pages[4]->OnItemClicked(IDC_PLOTVIA_DETAIL);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kNoFolderText});
     // A null object is the object's error.
     EXPECT_THROW(pages[2]->LoadFromOutputInfo(nullptr), ComError);
 }

@@ -407,7 +407,8 @@ TEST_F(ProgramWindow, OutputDetailAndExportDialogsOnScreenWriteTheirFiles) {
     });
     ASSERT_TRUE(view.Execute(app::ID_EXPORT_FILE));
     const std::string written = logontest::ReadBytes(xml.string());
-    EXPECT_NE(written.find("=\"日本\""), std::string::npos) << written;
+    // Attributes of the rowset form, its text in Shift-JIS.
+    EXPECT_NE(written.find("<z:row id=\"3\" name=\"x,y\"/>"), std::string::npos) << written;
     EXPECT_TRUE(modal.steps.empty());
     for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
 }
