@@ -401,7 +401,8 @@ QWidget* BuildPanelView(CQorModal& panel, QWidget* parent) {
     MarkDialogBody(panel, *body);
     body->setProperty("nestedPanel", true);
     panel.SetViewSync([body] { SyncDialogWindow(body); });
-    Closings()[body].push_back([&panel] { panel.SetViewSync({}); });
+    // The panel outlives its view: it forgets the view when the view goes.
+    QObject::connect(body, &QObject::destroyed, [&panel] { panel.SetViewSync({}); });
     return body;
 }
 
