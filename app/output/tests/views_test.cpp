@@ -106,6 +106,9 @@ TEST_F(Views, DetailDialogShowsOnePanelPerDestination) {
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(appendEnabled, (std::vector<bool>{true, false}));
+    // The panels outlive the window: showing their state again reaches no
+    // widget that is gone.
+    for (int i = 0; i < 4; ++i) dialog.Panel(i)->NotifyView();
 }
 
 TEST_F(Views, ExportDialogsShowEachPage) {
