@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -346,8 +347,18 @@ void DetailView(CQorModal& model, QWidget& body) {
 
 // ---- export dialogs
 
+// The runner's OK button carries the dialog's own text ("実行") once the
+// body sits in the dialog.
+void RenameOk(CQorModal& d, QWidget& body) {
+    QTimer::singleShot(0, &body, [&d, &body] {
+        for (auto* button : body.window()->findChildren<QPushButton*>(Id(IDOK)))
+            button->setText(Q(d.Item(IDOK).text));
+    });
+}
+
 void ExportAppView(CQorModal& model, QWidget& body) {
     auto& d = static_cast<CExportAppDlg&>(model);
+    RenameOk(d, body);
     QVBoxLayout* layout = ApplicationRows(d, body);
     RangeGroup(d, layout, &body, "全レコード(&A)");
     auto* detail = new QGroupBox(QStringLiteral("詳細"), &body);
@@ -358,6 +369,7 @@ void ExportAppView(CQorModal& model, QWidget& body) {
 
 void ExportFileView(CQorModal& model, QWidget& body) {
     auto& d = static_cast<CExportFileDlg&>(model);
+    RenameOk(d, body);
     auto* layout = new QVBoxLayout(&body);
     FileNameRow(d, layout, &body);
     layout->addWidget(Check(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));

@@ -130,6 +130,10 @@ TEST_F(Views, ExportDialogsShowEachPage) {
 
     CExportFileDlg file(control_.get(), info.get(), FALSE, TRUE);
     WhenShown([&](QWidget* d) {
+        auto* ok = d->findChild<QAbstractButton*>("1");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([ok] { return ok->text() == QStringLiteral("実行"); }, 2000))
+            << ok->text().toStdString();
         EXPECT_FALSE(Find(d, IDC_OUT_SELECTION)->isEnabled());
         for (int radio : kFormatRadios) {
             Find<QRadioButton>(d, radio)->click();
