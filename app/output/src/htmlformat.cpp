@@ -159,7 +159,6 @@ CColorComboBox* CHTMLPageBase::Combo(int id) {
 
 void CHTMLPageBase::InitCombo(int id, CColorComboBox& combo, COLORREF defaultColor,
                               COLORREF current) {
-    combos_.emplace_back(id, &combo);
     combo.FillColors();
     combo.SetDefaultColor(defaultColor);
     if (combo.SelectColor(current) < 0) {
@@ -234,6 +233,8 @@ CHTMLGeneralPage::CHTMLGeneralPage(_DVantor* control)
     text_ = GetColorProp(control, &_DVantor::get_HTMLTextColor);
     image_ = GetText(control, &_DVantor::get_HTMLPageImage);
     useImage_ = image_.empty() ? FALSE : TRUE;
+    // Known before the view is built, so that it draws them as colours.
+    combos_ = {{IDC_HTML_BACK, &backCombo_}, {IDC_HTML_TEXT, &textCombo_}};
 }
 
 BOOL CHTMLGeneralPage::OnInitDialog() {
@@ -280,6 +281,7 @@ CHTMLTablePage::CHTMLTablePage(_DVantor* control)
     spacing_ = GetNumber(control, &_DVantor::get_HTMLSpace);
     image_ = GetText(control, &_DVantor::get_HTMLTableImage);
     useImage_ = image_.empty() ? FALSE : TRUE;
+    combos_ = {{IDC_HTML_BACK, &backCombo_}};
 }
 
 BOOL CHTMLTablePage::OnInitDialog() {

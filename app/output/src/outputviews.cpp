@@ -221,7 +221,9 @@ void UserView(CQorModal& d, QWidget& body) {
     QListWidget* list = List(d, IDC_USER_LIST, &body);
     left->addWidget(Label("ユーザー定義アプリケーション(&U)", &body, list));
     left->addWidget(list, 1);
-    left->addWidget(Named(new QLabel(Q(d.Item(IDC_APP_NOTE).text), &body), IDC_APP_NOTE));
+    auto* note = Named(new QLabel(Q(d.Item(IDC_APP_NOTE).text), &body), IDC_APP_NOTE);
+    note->setWordWrap(true);
+    left->addWidget(note);
     layout->addLayout(left, 1);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(Button(d, IDC_USER_ADD, "出力先の登録(&E)...", &body));
