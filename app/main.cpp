@@ -28,6 +28,7 @@
 
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
+#include "app/output/outputviews.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/qt/finddlgviews.h"
 #include "app/view/qt/programwindows.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     InstallQtDialogs();
     app::qt::RegisterFindDialogViews();
     ssqt::InstallSpreadsheetViews();
+    app::InstallOutputViews();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });

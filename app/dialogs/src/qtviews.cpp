@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -111,6 +112,7 @@ void RunDialog(CQorModal& model) {
     if (auto* d = dynamic_cast<CQorDialog2*>(&model)) dialog.setWindowTitle(Q(d->caption));
     dialog.setObjectName(QString::number(model.GetTemplateId()));
     auto* layout = new QVBoxLayout(&dialog);
+    MarkDialogBody(model, dialog);
     QWidget* body = BuildBody(model, &dialog);
     layout->addWidget(body);
     QDialogButtonBox* buttons = Buttons(dialog, false);
@@ -156,6 +158,7 @@ void RunSheet(CQorPropertySheet& sheet) {
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
         CQorPropertyPage* page = sheet.GetPage(i);
         QWidget* body = BuildBody(*page, tabs);
+        MarkDialogBody(*page, *body);
         bodies.push_back(body);
         tabs->addTab(body, Q(page->GetCaption()));
         page->SetViewSync([page, body] { SyncDialogView(*page, *body); });
@@ -312,9 +315,59 @@ void InstallQtDialogs() {
     SetDialogRunner(std::make_shared<QtDialogRunner>());
 }
 
+namespace {
+
+constexpr char kPanelProperty[] = "dialogPanel";
+
+CQorModal* PanelOf(const QWidget* w) {
+    const QVariant v = w->property(kPanelProperty);
+    return v.isValid() ? reinterpret_cast<CQorModal*>(v.value<quintptr>()) : nullptr;
+}
+
+// The widget's nearest panel body between it and root (root excluded).
+QWidget* NestedPanel(QWidget* w, const QWidget* root) {
+    for (QWidget* p = w; p && p != root; p = p->parentWidget()) {
+        if (PanelOf(p)) return p;
+    }
+    return nullptr;
+}
+
+void ShowList(const DlgItemState& item, QWidget* w) {
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        QSignalBlocker quiet(combo);
+        bool same = combo->count() == static_cast<int>(item.list.size());
+        for (int i = 0; same && i < combo->count(); ++i)
+            same = combo->itemText(i).toStdString() == item.list[static_cast<std::size_t>(i)];
+        if (!same) {
+            combo->clear();
+            for (const std::string& entry : item.list) combo->addItem(Q(entry));
+        }
+        combo->setCurrentIndex(item.sel);
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        QSignalBlocker quiet(list);
+        bool same = list->count() == static_cast<int>(item.list.size());
+        for (int i = 0; same && i < list->count(); ++i)
+            same = list->item(i)->text().toStdString() == item.list[static_cast<std::size_t>(i)];
+        if (!same) {
+            list->clear();
+            for (const std::string& entry : item.list) list->addItem(Q(entry));
+        }
+        list->setCurrentRow(item.sel);
+        if (item.sel < 0) list->clearSelection();
+    }
+}
+
+}  // namespace
+
 void SyncDialogView(const CQorModal& dialog, QWidget& root) {
     QWidget* focus = nullptr;
+    std::vector<QWidget*> panels;
     for (QWidget* w : root.findChildren<QWidget*>()) {
+        // A panel's widgets show the panel's own state.
+        if (QWidget* panel = NestedPanel(w, &root)) {
+            if (panel == w && !NestedPanel(w->parentWidget(), &root)) panels.push_back(w);
+            continue;
+        }
         const int id = IdOf(w);
         if (!id) continue;
         const DlgItemState* item = dialog.FindItem(id);
@@ -329,10 +382,48 @@ void SyncDialogView(const CQorModal& dialog, QWidget& root) {
             label->setProperty("synced", label->property("synced").toInt() + 1);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             if (button->isCheckable()) button->setChecked(item->check == BST_CHECKED);
+        } else {
+            ShowList(*item, w);
         }
         if (id == dialog.GetFocusId()) focus = w;
     }
+    for (QWidget* panel : panels) {
+        const CQorModal* model = PanelOf(panel);
+        // Item 0 of a panel stands for the panel itself.
+        if (const DlgItemState* self = model->FindItem(0)) panel->setVisible(self->visible);
+        SyncDialogView(*model, *panel);
+    }
     if (focus) focus->setFocus();
+}
+
+QWidget* BuildPanelView(CQorModal& panel, QWidget* parent) {
+    QWidget* body = BuildBody(panel, parent);
+    MarkDialogBody(panel, *body);
+    body->setProperty("nestedPanel", true);
+    panel.SetViewSync([body] { SyncDialogWindow(body); });
+    // The panel outlives its view: it forgets the view when the view goes.
+    QObject::connect(body, &QObject::destroyed, [&panel] { panel.SetViewSync({}); });
+    return body;
+}
+
+void MarkDialogBody(CQorModal& model, QWidget& body) {
+    body.setProperty(kPanelProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&model)));
+}
+
+void SyncDialogWindow(QWidget* w) {
+    // The outermost model shows everything beneath it, and its runner ends
+    // the window when the model has ended.
+    QWidget* outer = nullptr;
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (PanelOf(p)) outer = p;
+    }
+    if (!outer) return;
+    CQorModal* model = PanelOf(outer);
+    if (outer->property("nestedPanel").toBool()) {
+        SyncDialogView(*model, *outer);
+    } else {
+        model->NotifyView();
+    }
 }
 
 QLineEdit* MakeDialogEdit(CQorModal& dialog, int id, QWidget* parent, bool password) {

@@ -4,6 +4,8 @@
 #include <span>
 
 #include "app/frame/frameinterface.h"
+#include "app/output/exportdlgs.h"
+#include "app/output/outputdlgs.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/finddlgs.h"
 #include "app/view/vantorview.h"
@@ -71,6 +73,9 @@ struct RecordCommands {
         // The control's import asks for these dialogs; without their views
         // it cannot ask.
         return s.connected && v.Is(&_DVantor::CanImport) && v.ControlHasView(view);
+    }
+    static bool CanExport(const CVantorView& v, const RecordState& s) {
+        return s.connected && !s.fetching && v.Is(&_DVantor::CanExport);
     }
     static void ShowForm(CVantorView& v, UINT id) {
         SHORT forms = 0;
@@ -225,6 +230,10 @@ std::span<const RecordCommands::Entry> RecordCommands::Table() {
              return RC::CanImport(v, s, kImportXmlTemplate);
          },
          [](CVantorView& v, const RecordState&) { v.OnImport(true); }},
+        {ID_EXPORT_FILE, ID_EXPORT_FILE, &RC::CanExport,
+         [](CVantorView& v, const RecordState&) { v.OnExport(true); }},
+        {ID_EXPORT_APPLICATION, ID_EXPORT_APPLICATION, &RC::CanExport,
+         [](CVantorView& v, const RecordState&) { v.OnExport(false); }},
     };
     return kRecordCommands;
 }
@@ -468,6 +477,40 @@ void CVantorView::OnImport(bool xml) {
     if (CFrameInterface* f = frame()) f->EnableRecordInfo(kBothRecordDisplays, TRUE);
     LONG ok = FALSE;
     control_->Import(kind, header, BSTR(path), &ok);
+}
+
+void CVantorView::OnExport(bool toFile) {
+    if (!IsControlConnected() || IsFetching() || !Is(&_DVantor::CanExport)) return;
+    COutputInfo& record = toFile ? fileExport_ : appExport_;
+    ComPtr<IOutputInfo> info = NewOutputInfo();
+    CheckCall(toFile ? record.PutFileTo(info.get()) : record.PutApplicationTo(info.get()),
+              IOutputInfo::kIid);
+    // Only the sheet has a selection to export.
+    const BOOL selection = SheetShown() ? TRUE : FALSE;
+    const BOOL all = record.exportOption ? TRUE : FALSE;
+    BOOL allChosen = TRUE;
+    if (toFile) {
+        CExportFileDlg dialog(control_.get(), info.get(), selection, all);
+        if (dialog.DoModal() != IDOK) return;
+        CheckCall(record.GetFileFrom(info.get()), IOutputInfo::kIid);
+        // The record keeps its file name apart from the object's settings.
+        record.fileName = dialog.GetFileName();
+        allChosen = dialog.IsAllRecords();
+    } else {
+        CExportAppDlg dialog(control_.get(), info.get(), selection, all);
+        if (dialog.DoModal() != IDOK) return;
+        CheckCall(record.GetApplicationFrom(info.get()), IOutputInfo::kIid);
+        allChosen = dialog.IsAllRecords();
+    }
+    record.exportOption = allChosen ? TRUE : FALSE;
+    LONG ok = FALSE;
+    control_->Export(info.get(), allChosen, &ok);
+}
+
+void CVantorView::OnOutputDetail() {
+    if (!IsControlConnected()) return;
+    COutputDetailDlg dialog(control_.get(), &output_);
+    if (dialog.DoModal() == IDOK) UpdateOutputButton();
 }
 
 }  // namespace app

@@ -917,6 +917,9 @@ bool CVantorView::Execute(UINT id) {
         case ID_OUTPUT_CLIPBOARD:
             SetOutputKind(kOutputClipboard);
             return true;
+        case ID_OUTPUT_DETAIL:
+            OnOutputDetail();
+            return true;
         case ID_RECORD_SCREEN:
             OnRecordScreen();
             return true;
@@ -1076,6 +1079,9 @@ bool CVantorView::Update(UINT id, CommandState& state) {
             return destination(kOutputFile);
         case ID_OUTPUT_CLIPBOARD:
             return destination(kOutputClipboard);
+        case ID_OUTPUT_DETAIL:
+            state.enabled = connected;
+            return true;
         case ID_RECORD_SCREEN:
             state.enabled = RecordScreenRule();
             return true;

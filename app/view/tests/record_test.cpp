@@ -3,9 +3,15 @@
 // dialog and the record jump through the control, and the import.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "app/output/exportdlgs.h"
+#include "app/output/htmlformat.h"
+#include "app/output/outputdlgs.h"
 #include "app/view/finddlgs.h"
 #include "core/columncondition.h"
 #include "designer/import/dialogs.h"
+#include "designer/output/outside.h"
 #include "designer/strings.h"
 #include "text/encoding.h"
 #include "ui/dialogs.h"
@@ -503,6 +509,144 @@ TEST_F(RecordScreen, CsvAndXmlImportIntoAnInsertResultAndReachTheTable) {
     EXPECT_EQ(frame_.screen, app::SCREEN_MAIN);
     EXPECT_EQ(db_.ShellQuery("SELECT id || ':' || name FROM t WHERE id >= 10 ORDER BY id"),
               "10:漢字の名前\n11:カナ,読点\n12:XMLの行\n");
+}
+
+// ---- output settings and exports through their dialogs
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(RecordScreen, OutputDetailSendsTheRunToAFileInTheChosenCsvVariant) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    db_.Shell("INSERT INTO t VALUES (1, 'a'), (2, '日本'), (3, 'x,y')");
+    Create();
+    NewFileWithCommand("t", "c");
+    ASSERT_TRUE(State(app::ID_OUTPUT_DETAIL).enabled);
+    const auto csv = databases_.path() / "detail.csv";
+    runner_->Script([&](CQorModal& m) {
+        auto& d = dynamic_cast<app::COutputDetailDlg&>(m);
+        EXPECT_EQ(d.GetFocusId(), app::IDC_DEST_SCREEN);
+        d.OnItemClicked(app::IDC_DEST_FILE);
+        app::COutputFileDlg& file = d.File();
+        file.OnItemClicked(app::IDC_OUT_CSV);
+        file.OnItemSelChange(app::IDC_OUT_CSV_KIND, 2);
+        file.OnItemText(app::IDC_OUT_FILE_NAME, csv.string());
+        if (file.Item(app::IDC_OUT_APPEND).check == BST_CHECKED)
+            file.OnItemClicked(app::IDC_OUT_APPEND);
+        d.OnOK();
+    });
+    ASSERT_TRUE(view().Execute(app::ID_OUTPUT_DETAIL));
+    EXPECT_EQ(view().OutputSettings().kind, app::kOutputFile);
+    EXPECT_EQ(view().OutputSettings().file, 2);
+    ASSERT_TRUE(view().RunQuery());
+    FinishFetch();
+    host_.Deliver();
+    EXPECT_EQ(ReadText(csv), "'id,'name\r\n1,'a\r\n2,'日本\r\n3,\"'x,y\"\r\n");
+
+    // While records are inserted only the screen can be chosen.
+    ASSERT_EQ(ctrl().put_Mode(app::MODE_INSERT), S_OK);
+    runner_->Script([&](CQorModal& d) {
+        EXPECT_TRUE(d.Item(app::IDC_DEST_SCREEN).enabled);
+        for (int id : {app::IDC_DEST_APP, app::IDC_DEST_FILE, app::IDC_DEST_CLIP})
+            EXPECT_FALSE(d.Item(id).enabled) << id;
+        d.OnCancel();
+    });
+    ASSERT_TRUE(view().Execute(app::ID_OUTPUT_DETAIL));
+    ctrl().put_Mode(app::MODE_SEARCH);
+    EXPECT_EQ(runner_->Unexpected(), 0);
+}
+
+TEST_F(RecordScreen, ExportsToXmlInANewFolderToHtmlWithTheSheetsLookAndToAUserProgram) {
+    designer::SystemLauncher programs;
+    launcher_ = &programs;
+    ShowRows();
+    ASSERT_TRUE(State(app::ID_EXPORT_FILE).enabled);
+    ASSERT_TRUE(State(app::ID_EXPORT_APPLICATION).enabled);
+    const auto root = databases_.path();
+
+    // XML with attributes into a folder that is not there yet.
+    const auto xml = root / "new" / "deep" / "rows.xml";
+    runner_->Script([&](CQorModal& d) {
+        d.OnItemClicked(app::IDC_OUT_XML);
+        d.OnItemClicked(app::IDC_OUT_ATTRIBUTES);
+        d.OnItemText(app::IDC_OUT_FILE_NAME, xml.string());
+        d.OnOK();
+    });
+    ASSERT_TRUE(view().Execute(app::ID_EXPORT_FILE));
+    const std::string written = ReadText(xml);
+    EXPECT_NE(written.find("apple pie"), std::string::npos) << written;
+    EXPECT_NE(written.find("=\"apple pie\""), std::string::npos) << written;
+
+    // HTML with the look chosen on the sheet behind the format button.
+    const auto page = root / "page.htm";
+    runner_->Script([&](CQorModal& d) {
+        d.OnItemClicked(app::IDC_OUT_HTML);
+        d.OnItemClicked(app::IDC_OUT_FORMAT_BUTTON);
+        d.OnItemText(app::IDC_OUT_FILE_NAME, page.string());
+        d.OnOK();
+    });
+    runner_->Script([&](CQorModal& m) {
+        auto& sheet = dynamic_cast<CQorPropertySheet&>(m);
+        CQorPropertyPage* general = sheet.GetPage(0);
+        general->OnItemText(app::IDC_HTML_PAGE_TITLE, "果物");
+        general->OnItemSelChange(app::IDC_HTML_BACK, 9);   // 黄
+        general->OnItemSelChange(app::IDC_HTML_TEXT, 14);  // 赤
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        CQorPropertyPage* table = sheet.GetPage(1);
+        table->OnItemText(app::IDC_HTML_TABLE_TITLE, "一覧");
+        table->OnItemText(app::IDC_HTML_BORDER, "1");
+        table->OnItemText(app::IDC_HTML_PADDING, "2");
+        table->OnItemText(app::IDC_HTML_SPACING, "0");
+        table->OnItemSelChange(app::IDC_HTML_ALIGN, 0);
+        table->OnItemSelChange(app::IDC_HTML_BACK, 11);  // 水色
+        sheet.OnOK();
+    });
+    ASSERT_TRUE(view().Execute(app::ID_EXPORT_FILE));
+    std::string byHand =
+        "<HTML>\r\n<HEAD>\r\n<TITLE>果物</TITLE>\r\n"
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+        "<meta name=\"GENERATOR\" content=\"TOLQ Vantor ActiveX Control\">\r\n"
+        // The link colours are the control's own; the sheet has none.
+        "</HEAD>\r\n<BODY BGCOLOR=\"#FFFF00\" TEXT=\"#FF0000\" LINK=\"#0000FF\" "
+        "VLINK=\"#800080\" ALINK=\"#FF0000\">\r\n"
+        "<TABLE BORDER=\"1\" CELLPADDING=\"2\" CELLSPACING=\"0\" BGCOLOR=\"#00FFFF\">\r\n"
+        "<CAPTION>一覧</CAPTION>\r\n\t<TR>\r\n\t\t<TH NOWRAP>id</TH>\r\n"
+        "\t\t<TH NOWRAP>name</TH>\r\n\t</TR>\r\n";
+    for (auto [id, name] :
+         {std::pair{"1", "apple"}, std::pair{"2", "banana"}, std::pair{"3", "cherry"},
+          std::pair{"4", "apple pie"}, std::pair{"5", "date"}}) {
+        byHand += std::string("\t<TR>\r\n\t\t<TD NOWRAP ALIGN=RIGHT>") + id +
+                  "</TD>\r\n\t\t<TD NOWRAP>" + name + "</TD>\r\n\t</TR>\r\n";
+    }
+    byHand += "</TABLE>\r\n</BODY>\r\n</HTML>\r\n";
+    EXPECT_EQ(ReadText(page), byHand);
+
+    // A user program (a script) registered on the page receives the CSV.
+    const auto marker = root / "marker.csv";
+    const auto script = root / "take.sh";
+    std::ofstream(script) << "#!/bin/sh\ncp \"$1\" '" << marker.string() << "'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    runner_->Script([&](CQorModal& d) {
+        d.OnItemSelChange(app::IDC_OUT_APPLICATION, app::kApplicationUser);
+        auto& host = dynamic_cast<app::CExportAppDlg&>(d);
+        host.Page(app::kApplicationUser)->OnItemClicked(app::IDC_USER_ADD);
+        d.OnOK();
+    });
+    runner_->Script([&](CQorModal& d) {
+        d.OnItemText(app::IDC_USER_APP_NAME, "Marker");
+        d.OnItemText(app::IDC_USER_APP_PATH, script.string());
+        d.OnOK();
+    });
+    ASSERT_TRUE(view().Execute(app::ID_EXPORT_APPLICATION));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ReadText(marker),
+              "id,name\r\n1,apple\r\n2,banana\r\n3,cherry\r\n4,apple pie\r\n5,date\r\n");
+    EXPECT_EQ(runner_->Unexpected(), 0);
 }
 
 }  // namespace

@@ -231,6 +231,7 @@ class ViewTest : public ::testing::Test {
         }
         n.panes = &panes_;
         n.logonDialogs = &dialogs_;
+        n.launcher = launcher_;
         ASSERT_EQ(view_->OnCreate(std::move(n)), 0);
     }
     // The control's fetch ends and hands its notices over; then the view's
@@ -317,6 +318,9 @@ class ViewTest : public ::testing::Test {
     RecordingHost host_;
     ScriptedChooser chooser_;
     std::unique_ptr<app::CVantorView> view_;
+    // Starts the outside programs of application outputs; none unless a
+    // test gives one.
+    designer::ProgramLauncher* launcher_ = nullptr;
 };
 
 }  // namespace viewtest

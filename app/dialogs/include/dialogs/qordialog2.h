@@ -31,6 +31,9 @@ struct DlgItemState {
     int check = 0;  // BST_UNCHECKED, BST_CHECKED
     std::string text;
     int limit = 0;  // the most CP932 bytes that may be typed; 0: no limit
+    // The entries of a list or combo box and the selected one (-1: none).
+    std::vector<std::string> list;
+    int sel = -1;
 };
 
 // What the dialogs and sheets share.
@@ -43,6 +46,8 @@ class CQorModal {
 
     UINT GetTemplateId() const { return templateId_; }
     UINT GetHelpId() const { return helpId_; }
+    // A dialog whose shown part changes its help context.
+    void SetHelpId(UINT helpId) { helpId_ = helpId; }
     CWnd* GetParent() const { return parent_; }
 
     // Runs the dialog until it ends; its result (IDOK, IDCANCEL...).

@@ -23,6 +23,14 @@ void InstallQtDialogs();
 
 // Shows the model's state on the widgets named by control ids below root.
 void SyncDialogView(const CQorModal& dialog, QWidget& root);
+// The body of a child dialog (a panel shown inside another dialog) with the
+// panel's view; the window's sync shows the panel's own state on it.
+QWidget* BuildPanelView(CQorModal& panel, QWidget* parent);
+// Names the model whose state a dialog's or page's body shows.
+void MarkDialogBody(CQorModal& model, QWidget& body);
+// Shows the state of every model of the window the widget is in, after a
+// user's action on it.
+void SyncDialogWindow(QWidget* widget);
 // A line edit for a control: what is typed goes to the model, cut to the
 // control's limit in CP932 bytes.
 QLineEdit* MakeDialogEdit(CQorModal& dialog, int id, QWidget* parent, bool password);

@@ -12,6 +12,7 @@
 #include <sys/fsuid.h>
 #include <sys/wait.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -27,6 +28,10 @@
 #include <functional>
 #include <thread>
 
+#include "app/output/appdlgs.h"
+#include "app/output/outputcommon.h"
+#include "app/output/outputdlgs.h"
+#include "app/output/outputviews.h"
 #include "app/settings/output.h"
 #include "app/settings/records.h"
 #include "app/view/qt/programwindows.h"
@@ -68,6 +73,7 @@ class ProgramWindow : public ::testing::Test {
         previous_ = SetMessageSink([this](const QorMessage& m) { messages_.push_back(m.text); });
         ui::SetMessageBoxBackend(boxes_);
         InstallQtDialogs();
+        app::InstallOutputViews();
         AddProgramPictures();
     }
     ~ProgramWindow() override {
@@ -344,6 +350,72 @@ TEST_F(ProgramWindow, ACsvThatCannotBeWrittenKeepsTheOldFile) {
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, (std::vector<std::string>{"out.csv"}));
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
+// The output detail dialog and the export dialog on the program's windows,
+// acted on through their widgets: a run into a CSV file of the chosen
+// variant, then an export to XML with attributes into a new folder.
+TEST_F(ProgramWindow, OutputDetailAndExportDialogsOnScreenWriteTheirFiles) {
+    ASSERT_TRUE(db_.ok());
+    const std::string path = Prepare();
+    ModalSteps modal;
+    LogOnWhenAsked(modal);
+    ASSERT_TRUE(Start(path));
+    app::CVantorView& view = *windows_.view;
+    ASSERT_TRUE(view.IsControlConnected());
+    const auto click = [](QWidget& d, int id) {
+        for (auto* b : d.findChildren<QAbstractButton*>(QString::number(id))) {
+            if (b->isVisible()) return b->click();
+        }
+        ADD_FAILURE() << "no button " << id;
+    };
+    const auto csv = databases_.path() / "variant.csv";
+    modal.steps.push_back([&](QWidget& d) {
+        click(d, app::IDC_DEST_FILE);
+        click(d, app::IDC_OUT_CSV);
+        QComboBox* variants = nullptr;
+        for (auto* c : d.findChildren<QComboBox*>(QString::number(app::IDC_OUT_CSV_KIND))) {
+            if (c->isVisible()) variants = c;
+        }
+        ASSERT_NE(variants, nullptr);
+        variants->setCurrentIndex(2);
+        Q_EMIT variants->activated(2);
+        TypeInto(d, app::IDC_OUT_FILE_NAME, csv.string());
+        for (auto* b : d.findChildren<QAbstractButton*>(QString::number(app::IDC_OUT_APPEND))) {
+            if (b->isVisible() && b->isChecked()) b->click();
+        }
+        QCoreApplication::processEvents();
+        d.grab().save(QString::fromStdString(Review("output_detail")));
+        click(d, IDOK);
+    });
+    ASSERT_TRUE(view.Execute(app::ID_OUTPUT_DETAIL));
+    EXPECT_EQ(view.OutputSettings().kind, app::kOutputFile);
+    Run();
+    EXPECT_EQ(logontest::ReadBytes(csv.string()), "'id,'name\r\n1,'a\r\n2,'日本\r\n3,\"'x,y\"\r\n");
+
+    ASSERT_TRUE(view.Execute(app::ID_OUTPUT_SCREEN));
+    Run();
+    ASSERT_EQ(Screen(), app::SCREEN_RECORD);
+    const auto xml = databases_.path() / "new" / "rows.xml";
+    modal.steps.push_back([&](QWidget& d) {
+        click(d, app::IDC_OUT_XML);
+        click(d, app::IDC_OUT_ATTRIBUTES);
+        TypeInto(d, app::IDC_OUT_FILE_NAME, xml.string());
+        QCoreApplication::processEvents();
+        d.grab().save(QString::fromStdString(Review("export_file")));
+        click(d, IDOK);
+    });
+    ASSERT_TRUE(view.Execute(app::ID_EXPORT_FILE));
+    const std::string written = logontest::ReadBytes(xml.string());
+    // Attributes of the rowset form, its text in Shift-JIS.
+    EXPECT_NE(written.find("<z:row id=\"3\" name=\"x,y\"/>"), std::string::npos) << written;
+    EXPECT_TRUE(modal.steps.empty());
+    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+}
+
+TEST(ProgramWindowX, TheOutputDialogsUnderAVirtualXServer) {
+    programtest::RunUnderVirtualXServer(
+        "ProgramWindow.OutputDetailAndExportDialogsOnScreenWriteTheirFiles");
 }
 
 // The same under a virtual X server: this test program runs the test above

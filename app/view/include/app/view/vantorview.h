@@ -121,8 +121,7 @@ struct RecordState {
 };
 
 // Commands whose dialogs come later: disabled.
-inline constexpr UINT kLaterCommands[] = {30016, 30062, 30109, 30127, 30129, 30150,
-                                          30159, 30019, 30020, 33111, 33112};
+inline constexpr UINT kLaterCommands[] = {30016, 30062, 30109, 30127, 30129, 30159, 30019, 30020};
 
 // The control's modes.
 inline constexpr SHORT MODE_SEARCH = 0;
@@ -204,6 +203,10 @@ class CVantorView : public CChildView, public FrameClient {
     void OnFindReplace(bool replace);
     void OnRecordJump();
     void OnImport(bool xml);
+    // Export of the result to a file or an application through its dialog.
+    void OnExport(bool toFile);
+    // The output detail dialog on the current output settings.
+    void OnOutputDetail();
     // The settings the find commands and dialog use.
     CReplaceData& FindSettings() const;
     void SetImportChooser(ImportChooser* chooser) { importChooser_ = chooser; }
