@@ -9,6 +9,7 @@
 
 #include "form/control.h"
 #include "form/element.h"
+#include "formctl/designcmds.h"
 #include "formctl/recordmode.h"
 #include "shared/comcall.h"
 #include "ui/dc.h"
@@ -39,6 +40,11 @@ void AddControlStrings(ui::Module& m) {
     m.AddString(kStrUndoMenu, "%1(&U)");
     m.AddString(kStrRedoMenu, "%1(&R)");
     m.AddString(kStrCallFailed, "フォームの処理に失敗しました。(エラー %s)");
+    m.AddString(kStrEndTest, "テストの終了");
+    m.AddString(kStrEndTabOrder, "タブオーダーの終了(&B)");
+    m.AddString(kStrTest, "テスト");
+    m.AddString(kStrTabOrder, "タブオーダー(&B)");
+    m.AddString(kStrAboutText, "VantorForm フォームコントロール バージョン 1.0");
 }
 
 }  // namespace
@@ -67,7 +73,9 @@ ui::Module& ControlModule() {
 using namespace formctl;
 
 CVantorFormCtrl::CVantorFormCtrl()
-    : m_FormWnd(this), m_pRecords(std::make_unique<CFormRecordMode>(*this)) {
+    : m_FormWnd(this),
+      m_pRecords(std::make_unique<CFormRecordMode>(*this)),
+      m_pDesign(std::make_unique<CFormDesignCommands>(*this)) {
     ControlModule();
     m_crRecord[0] = kColorDelete;
     m_crRecord[1] = kColorInsert;
@@ -240,8 +248,7 @@ BOOL CVantorFormCtrl::GetGridOn() const {
 }
 
 void CVantorFormCtrl::SetGridOn(BOOL on) {
-    m_FormWnd.GetLayoutData().SetShowGrid(on ? TRUE : FALSE);
-    if (m_FormWnd.GetSafeHwnd()) m_FormWnd.Invalidate(TRUE);
+    m_FormWnd.SetShowGrid(on);
 }
 
 // ---- colours of generated forms and records
@@ -553,6 +560,7 @@ void CVantorFormCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect&) {
 }
 
 BOOL CVantorFormCtrl::OnCmdMsg(UINT id) {
+    if (m_pDesign->OnCommand(id)) return TRUE;
     const bool record = m_nMode == kModeRecord;
     switch (id) {
         case kCmdUndo:
@@ -589,6 +597,7 @@ BOOL CVantorFormCtrl::OnCmdMsg(UINT id) {
 }
 
 BOOL CVantorFormCtrl::OnUpdateCmdUI(CCmdUI* cmd) {
+    if (m_pDesign->OnUpdate(cmd)) return TRUE;
     const bool record = m_nMode == kModeRecord;
     auto withText = [&](BOOL on, UINT format, const std::string& text) {
         cmd->Enable(on);
@@ -643,3 +652,5 @@ LRESULT CVantorFormCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
+
+void CVantorFormCtrl::RefreshItemLists() {}

@@ -10,6 +10,7 @@
 #include "formctl/formctrl.h"
 #include "shared/comcall.h"
 #include "text/encoding.h"
+#include "ui/gdi.h"
 
 using namespace formctl;
 
@@ -168,11 +169,19 @@ BOOL CVantorFormCtrl::NewForm(const std::string& command, BOOL bWizard, BOOL bNo
     } else {
         m_Variables.Load(m_DataSite.get(), info.get());
     }
-    // The wizard and the generated layouts come with the designer's own
-    // commands; the new form starts empty and counts as edited.
-    (void)bWizard;
     m_FormWnd.SetFormName(m_strCurrentFormName);
+    // The wizard is not there yet: with it the new form starts empty.
+    if (!bWizard || !bNormal) {
+        CFont font;
+        font.CreateFontIndirect(&m_DefaultFormFont);
+        if (bNormal) {
+            m_FormWnd.GenerateSimpleForm(m_Items, &font, TRUE);
+        } else {
+            m_FormWnd.GenerateVariableForm(m_Variables, &font, TRUE);
+        }
+    }
     m_FormWnd.SetModified(TRUE);
+    m_FormWnd.ResetUndo();
     LayoutCanvas();
     AddFormToTree(m_strCurrentCommandName, m_strCurrentFormName, bNormal);
     return TRUE;
@@ -212,6 +221,7 @@ BOOL CVantorFormCtrl::OpenForm(const std::string& command, const std::string& fo
     } else {
         m_FormWnd.BindElementsToVariables(m_Variables);
     }
+    m_FormWnd.ResetUndo();
     if (m_pCmdTree) m_pCmdTree->LoadForms(command);
     LayoutCanvas();
     SelectFormInTree(command, form);

@@ -23,6 +23,7 @@
 namespace formctl {
 
 class CFormRecordMode;
+class CFormDesignCommands;
 
 // Control modes and limits.
 inline constexpr SHORT kModeDesign = 0;
@@ -103,6 +104,7 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void SetEvents(formctl::FormEvents* events) { m_pEvents = events; }
     CFormWnd& Canvas() { return m_FormWnd; }
     formctl::CFormRecordMode& Records() { return *m_pRecords; }
+    formctl::CFormDesignCommands& Design() { return *m_pDesign; }
 
     // -- data sites (objects without the wanted interface leave the site
     // empty)
@@ -154,6 +156,9 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void SetUpdateFlag(BOOL b) { m_bUpdateFlag = b; }
     BOOL IsShown() const { return m_bShown; }
     BOOL IsEditEnabled() const { return m_bEditEnabled; }
+    void SetEditEnabled(BOOL b) { m_bEditEnabled = b ? TRUE : FALSE; }
+    // The item lists mark again which items and variables the form holds.
+    void RefreshItemLists();
     BOOL IsRecordShown() const { return m_bRecordShown; }
     void SetRecordShown(BOOL b) { m_bRecordShown = b; }
 
@@ -240,6 +245,7 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void Beep() override;
     void ReportError(const ComError& error) override;
     CWnd* GetCommandWindow() override { return m_hWnd ? this : nullptr; }
+    void SelectChanged() override { FireSelectChange(); }
 
     // -- panes of design mode
     const formctl::PaneLayout& Panes() const { return m_Panes; }
@@ -283,6 +289,7 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     ComPtr<ICommandInfo> m_CommandInfoSite;
     CFormWnd m_FormWnd;
     std::unique_ptr<formctl::CFormRecordMode> m_pRecords;
+    std::unique_ptr<formctl::CFormDesignCommands> m_pDesign;
     CItemInfoArray m_Items;
     CVariableInfoArray m_Variables;
     std::string m_strCurrentCommandName;
