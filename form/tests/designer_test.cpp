@@ -388,19 +388,21 @@ TEST_F(DesignerTest, ReleasingShiftReplaysTheMoveAtTheCursor) {
 
 TEST_F(DesignerTest, WithTheGridHiddenElementsSnapToATenthOfAMillimetre) {
     CFeRectangle* r = Add("Rect1", CRect(100, 100, 150, 150));
-    auto drag = [&](CPoint to) {
-        wnd->OnLButtonDown(0, CPoint(110, 110));
-        wnd->OnMouseMove(MK_LBUTTON, to);
-        wnd->OnLButtonUp(0, to);
+    // Pressed 10 pixels into the element each time.
+    auto drag = [&](CSize to) {
+        const CPoint from = Px(r).TopLeft() + CSize(10, 10);
+        wnd->OnLButtonDown(0, from);
+        wnd->OnMouseMove(MK_LBUTTON, from + to);
+        wnd->OnLButtonUp(0, from + to);
     };
-    drag(CPoint(127, 110));
+    drag(CSize(17, 0));
     EXPECT_EQ(Px(r).left, 110);  // on the 10-pixel grid
     wnd->SetShowGrid(FALSE);
     EXPECT_EQ(Steps(), 2);  // showing the grid is no step
-    drag(CPoint(123, 110));
+    drag(CSize(13, 0));
     EXPECT_EQ(Px(r).left, 123);
     wnd->SetShowGrid(TRUE);
-    drag(CPoint(125, 110));
+    drag(CSize(15, 0));
     EXPECT_EQ(Px(r).left, 130);
 }
 
