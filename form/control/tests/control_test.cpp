@@ -24,11 +24,14 @@
 #include "form/controls.h"
 #include "form/passive.h"
 #include "form/variableform.h"
+#include "formctl/designcmds.h"
 #include "formctl/formdisp.h"
 #include "formctl/recordmode.h"
 #include "formtest.h"
 #include "resultsets.h"
+#include "ui/clipboard.h"
 #include "ui/controls.h"
+#include "ui/dialogs.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
@@ -899,6 +902,10 @@ TEST_F(RecordTest, AMissingStoredFormIsGeneratedInTheModesColours) {
     EXPECT_TRUE(ctl->Canvas().IsSimpleForm());
     EXPECT_EQ(ctl->Canvas().GetLayoutData().GetBackColor(), RGB(7, 7, 7));
     EXPECT_EQ(ctl->Canvas().GetLayoutData().GetBitmapFileName(), "in.bmp");
+    // A heading and an edit per item, each edit a run-time control.
+    EXPECT_EQ(ctl->Canvas().GetObjectCount(), 6);
+    EXPECT_EQ(ctl->Canvas().GetRunControls().size(), 3u);
+    EXPECT_NE(ctl->Canvas().GetObjectList().FindByName("Edit2"), nullptr);
 }
 
 // The control's window as people see it: design mode with the command tree
@@ -933,6 +940,176 @@ TEST_F(RecordTest, ReviewPicture) {
     p.drawImage(panels[0].width() + 10, 0, panels[1]);
     p.end();
     EXPECT_TRUE(all.save("form_control_review.png"));
+}
+
+// -- design commands ---------------------------------------------------------
+
+class DesignTest : public ControlTest {
+  protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        clipboard = std::make_shared<ui::FakeClipboard>();
+        ui::SetClipboardBackend(clipboard);
+        CFormWnd& canvas = ctl->Canvas();
+        canvas.SetFormName("F");
+        for (const char* name : {"Static1", "Static2"}) {
+            auto h = std::make_unique<CFeStatic>();
+            h->SetName(name);
+            h->SetRect(CRect(0, 0, 100, 50));
+            canvas.GetObjectList().AddObject(std::move(h), &canvas, FALSE);
+        }
+        auto e = std::make_unique<CFeEdit>();
+        e->SetName("Edit1");
+        e->SetTabIndex(1);
+        e->SetItemIndex(0);
+        e->SetRect(CRect(200, 0, 400, 50));
+        canvas.GetObjectList().AddObject(std::move(e), &canvas, FALSE);
+        canvas.ResetUndo();
+    }
+    void TearDown() override {
+        ui::SetClipboardBackend(nullptr);
+        ControlTest::TearDown();
+    }
+    void SelectAll() { late.Call("SelectAllObject", {}); }
+    // A Can method with its menu text given back by reference.
+    LONG CallMenu(const std::string& name, std::string* text) {
+        BSTR out;
+        VARIANT arg;
+        arg.vt = VT_BYREF | VT_BSTR;
+        arg.pbstrVal = &out;
+        VARIANT r;
+        EXPECT_EQ(late.Call(name, {arg}, &r), S_OK) << name;
+        *text = out.str();
+        return r.boolVal ? TRUE : FALSE;
+    }
+    LONG CallShort(const std::string& name) {
+        VARIANT r;
+        EXPECT_EQ(late.Call(name, {}, &r), S_OK) << name;
+        return r.iVal;
+    }
+    std::shared_ptr<ui::FakeClipboard> clipboard;
+};
+
+TEST_F(DesignTest, ClipboardEditsAreOffInTheKeyDeleteAndBulkModes) {
+    SelectAll();
+    clipboard->Write({{"text/plain", "t"}});
+    struct Case {
+        SHORT sqlMode;
+        LONG can;
+    } const cases[] = {{0, TRUE}, {1, TRUE}, {2, FALSE}, {3, FALSE}, {4, TRUE}, {5, FALSE}};
+    for (const Case& c : cases) {
+        late.Put("SQLMode", Long(c.sqlMode));
+        for (const char* name : {"CanCut", "CanPaste", "CanDelete"})
+            EXPECT_EQ(CallBool(name), c.can) << name << " in mode " << c.sqlMode;
+        EXPECT_EQ(CallBool("CanCopy"), TRUE);
+    }
+    late.Put("SQLMode", Long(0));
+    events->fired.clear();
+    late.Call("Delete", {});
+    EXPECT_EQ(ctl->Canvas().GetObjectCount(), 0);
+    EXPECT_EQ(events->fired, std::vector<std::string>{std::to_string(formctl::kSelectChangeEvent)});
+    std::string text;
+    EXPECT_EQ(CallMenu("CanUndo", &text), TRUE);
+    EXPECT_EQ(text, "オブジェクトの削除を元に戻す");
+}
+
+TEST_F(DesignTest, TestFromTabOrderGoesStraightToTestAndBackToDesign) {
+    std::string text;
+    EXPECT_EQ(CallMenu("CanSetupTabOrder", &text), TRUE);
+    EXPECT_EQ(text, "タブオーダー(&B)");
+    late.Call("SetupTabOrder", {});
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeTabOrder);
+    EXPECT_FALSE(ctl->IsEditEnabled());
+    EXPECT_EQ(CallMenu("CanSetupTabOrder", &text), TRUE);
+    EXPECT_EQ(text, "タブオーダーの終了(&B)");
+    // The editing commands are off; undo says so in its own words.
+    EXPECT_EQ(CallMenu("CanUndo", &text), FALSE);
+    EXPECT_EQ(text, "元に戻す");
+    EXPECT_EQ(CallBool("CanSelectAllObjects"), FALSE);
+    EXPECT_EQ(CallBool("CanAddObject"), FALSE);
+
+    late.Call("Test", {});
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeTest);
+    EXPECT_FALSE(ctl->IsEditEnabled());
+    EXPECT_EQ(ctl->Canvas().GetRunControls().size(), 1u);
+    EXPECT_EQ(CallMenu("CanSetupTabOrder", &text), FALSE);
+    EXPECT_EQ(text, "タブオーダー(&B)");
+    EXPECT_EQ(CallMenu("CanTest", &text), TRUE);
+    EXPECT_EQ(text, "テストの終了");
+
+    late.Call("Test", {});
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeDesign);
+    EXPECT_TRUE(ctl->IsEditEnabled());
+    EXPECT_TRUE(ctl->Canvas().GetRunControls().empty());
+    EXPECT_EQ(CallMenu("CanTest", &text), TRUE);
+    EXPECT_EQ(text, "テスト");
+    // Esc in tab order comes back as the control's command.
+    late.Call("SetupTabOrder", {});
+    ctl->Canvas().OnKeyDown(VK_ESCAPE, 1, 0);
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeDesign);
+    EXPECT_TRUE(ctl->IsEditEnabled());
+}
+
+TEST_F(DesignTest, FontAndAlignmentSettersTakeTheirArgumentsAsTheTableSays) {
+    SelectAll();
+    late.Call("SetSelectObjectWeight", {Long(1)});
+    EXPECT_EQ(CallShort("GetSelectObjectWeight"), 1);
+    late.Call("SetSelectObjectWeight", {Long(2)});
+    EXPECT_EQ(CallShort("GetSelectObjectWeight"), 0);
+    EXPECT_EQ(ctl->Canvas().GetObjectList().GetAt(0)->GetLogFont()->lfWeight, 400);
+    late.Call("SetSelectObjectAlignLeft", {Long(0)});
+    EXPECT_EQ(CallShort("GetSelectObjectAlignLeft"), 1);
+    EXPECT_EQ(CallShort("GetSelectObjectAlignCenter"), 0);
+    late.Call("SetSelectObjectAlignRight", {Long(0)});
+    EXPECT_EQ(CallShort("GetSelectObjectAlignRight"), 1);
+    late.Call("SetSelectObjectFontSize", {Long(120)});
+    EXPECT_EQ(CallShort("GetSelectObjectFontSize"), 120);
+    late.Call("SetSelectObjectFontFace", {Text("ＭＳ 明朝")});
+    VARIANT face;
+    ASSERT_EQ(late.Call("GetSelectObjectFontFace", {}, &face), S_OK);
+    EXPECT_EQ(face.bstrVal.str(), "ＭＳ 明朝");
+    std::string text;
+    EXPECT_EQ(CallMenu("CanLockObject", &text), TRUE);
+    EXPECT_EQ(text, "ロック(&L)");
+    late.Call("LockObject", {});
+    EXPECT_EQ(CallMenu("CanLockObject", &text), TRUE);
+    EXPECT_EQ(text, "ロック解除(&L)");
+}
+
+TEST_F(DesignTest, NoElementIsAddedFromSixHundredOn) {
+    CFormWnd& canvas = ctl->Canvas();
+    late.Put("ReadyObjectType", Long(4));
+    VARIANT ready;
+    ASSERT_EQ(late.Get("ReadyObjectType", &ready), S_OK);
+    EXPECT_EQ(ready.iVal, 4);
+    while (canvas.GetObjectCount() < formctl::kMaxElements - 1) late.Call("AddObject", {Long(4)});
+    EXPECT_EQ(CallBool("CanAddObject"), TRUE);
+    EXPECT_EQ(canvas.GetObjectList().GetAt(canvas.GetObjectCount() - 1)->GetName(), "Rect596");
+    late.Call("AddObject", {Long(4)});
+    EXPECT_EQ(canvas.GetObjectCount(), formctl::kMaxElements);
+    EXPECT_EQ(CallBool("CanAddObject"), FALSE);
+}
+
+TEST_F(DesignTest, DialogsWithoutAViewSayOnceAndChangeNothing) {
+    const int grid = ctl->Canvas().GetGridInterval();
+    late.Call("SetupGrid", {});
+    late.Call("AboutBox", {});
+    EXPECT_EQ(ctl->Canvas().GetGridInterval(), grid);
+    ASSERT_EQ(boxes->Shown().size(), 2u);
+    EXPECT_NE(boxes->Shown()[0].text.find("313"), std::string::npos);
+    EXPECT_FALSE(ctl->Canvas().IsModified());
+    // With a view the new interval is taken as one step.
+    ui::DialogRegistry::Of(form::FormModule().Name())
+        .Register(formctl::kGridDialogId, [](const ui::DialogRequest& r) {
+            EXPECT_EQ(r.in, std::vector<std::string>{"20"});
+            return ui::DialogAnswer{IDOK, {"50"}};
+        });
+    late.Call("SetupGrid", {});
+    ui::DialogRegistry::Of(form::FormModule().Name()).Register(formctl::kGridDialogId, {});
+    EXPECT_EQ(ctl->Canvas().GetGridInterval(), 50);
+    std::string text;
+    CallMenu("CanUndo", &text);
+    EXPECT_EQ(text, "グリッドサイズを元に戻す");
 }
 
 // -- the class ---------------------------------------------------------------
