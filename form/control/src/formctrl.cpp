@@ -10,6 +10,7 @@
 #include "form/control.h"
 #include "form/element.h"
 #include "formctl/designcmds.h"
+#include "formctl/itemlists.h"
 #include "formctl/recordmode.h"
 #include "shared/comcall.h"
 #include "ui/dc.h"
@@ -282,6 +283,7 @@ void CVantorFormCtrl::ResetForm(BOOL bRelayout) {
     m_FormWnd.Clear(bRelayout);
     m_Items.RemoveAll();
     m_Variables.RemoveAll();
+    FillItemLists();
     if (bRelayout) LayoutCanvas();
 }
 
@@ -494,6 +496,17 @@ void CVantorFormCtrl::ApplyPaneLayout() {
             m_pCmdTree->ShowWindow(SW_SHOW);
         }
     }
+    CListWnd* shown = CanvasOnly() ? nullptr : ItemList();
+    for (CListWnd* list : {static_cast<CListWnd*>(m_pDataSourceList.get()),
+                           static_cast<CListWnd*>(m_pVariableList.get())}) {
+        if (!list || !list->GetSafeHwnd()) continue;
+        if (list == shown) {
+            list->MoveWindow(&m_Panes.list, TRUE);
+            list->ShowWindow(SW_SHOW);
+        } else {
+            list->ShowWindow(SW_HIDE);
+        }
+    }
     m_FormWnd.MoveWindow(&m_Panes.form, TRUE);
     m_FormWnd.RecalcScrollSize(TRUE);
     Invalidate(FALSE);
@@ -561,6 +574,10 @@ void CVantorFormCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect&) {
 
 BOOL CVantorFormCtrl::OnCmdMsg(UINT id) {
     if (m_pDesign->OnCommand(id)) return TRUE;
+    if (id == kCmdRemoveFromForm) {
+        RemoveSelectedItems();
+        return TRUE;
+    }
     const bool record = m_nMode == kModeRecord;
     switch (id) {
         case kCmdUndo:
@@ -646,11 +663,13 @@ BOOL CVantorFormCtrl::OnUpdateCmdUI(CCmdUI* cmd) {
 }
 
 LRESULT CVantorFormCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgRefreshMarks) {
+        RefreshItemLists();
+        return 0;
+    }
     if (message == kMsgShowRecordAgain) {
         m_pRecords->SetCurrentPos(0, static_cast<LONG>(wParam));
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
-
-void CVantorFormCtrl::RefreshItemLists() {}

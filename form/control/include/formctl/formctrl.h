@@ -94,6 +94,10 @@ class FormEvents {
 
 }  // namespace formctl
 
+class CDataSourceList;
+class CVariableValueList;
+class CListWnd;
+
 class CVantorFormCtrl : public CWnd, public form::CFormHost {
   public:
     CVantorFormCtrl();
@@ -250,6 +254,12 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     // -- panes of design mode
     const formctl::PaneLayout& Panes() const { return m_Panes; }
     CCmdTree* CommandTree() const { return m_pCmdTree.get(); }
+    // The list beside the canvas for the open form's kind; null without one.
+    CListWnd* ItemList() const;
+    CDataSourceList* DataSourceList() const { return m_pDataSourceList.get(); }
+    CVariableValueList* VariableList() const { return m_pVariableList.get(); }
+    // Takes the elements of the selected rows of the item list off the form.
+    void RemoveSelectedItems();
     // Design mode starts: the panes' first places for the client size.
     void InitPaneLayout();
     // The panes follow the size and state; the canvas takes its place.
@@ -333,6 +343,10 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     };
     TreeHost m_TreeHost{*this};
     std::unique_ptr<CCmdTree> m_pCmdTree;
+    std::unique_ptr<CDataSourceList> m_pDataSourceList;
+    std::unique_ptr<CVariableValueList> m_pVariableList;
+    // The lists take the open form's items or variables.
+    void FillItemLists();
     bool m_bDragging = false;
     formctl::Bar m_DragBar = formctl::Bar::Horizontal;
 };
