@@ -26,12 +26,15 @@
 #include "form/variableform.h"
 #include "formctl/designcmds.h"
 #include "formctl/formdisp.h"
+#include "formctl/itemlists.h"
 #include "formctl/recordmode.h"
 #include "formtest.h"
 #include "resultsets.h"
 #include "ui/clipboard.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/fakehost.h"
+#include "ui/listctrl.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
@@ -1110,6 +1113,130 @@ TEST_F(DesignTest, DialogsWithoutAViewSayOnceAndChangeNothing) {
     std::string text;
     CallMenu("CanUndo", &text);
     EXPECT_EQ(text, "グリッドサイズを元に戻す");
+}
+
+// -- item lists --------------------------------------------------------------
+
+class ItemListTest : public ControlTest {
+  protected:
+    // On the fake windows, whose rows lie 18 pixels apart below a 20-pixel
+    // header and whose inverted drawings stay readable.
+    void SetUp() override {
+        ui::SetHostFactory(std::make_shared<ui::FakeHostFactory>());
+        ui::SetListViewFactory(nullptr);
+        ControlTest::SetUp();
+        AddCommand("A");
+        ctl->MoveWindow(0, 0, 400, 300);
+        late.Put("Mode", Long(0));
+        late.Put("CommandName", Text("A"));
+        late.Call("Show", {Long(TRUE)});
+        late.Call("FormNew", {Text("A")});
+        for (int i = 0; i < 3; ++i) {
+            auto item = std::make_unique<CItemInfo>();
+            item->SetID(10 + i);
+            item->SetItemName("COL" + std::to_string(i));
+            item->SetDataType(1);
+            item->SetLength(10);
+            ctl->Items().Add(std::move(item));
+        }
+        list = ctl->DataSourceList();
+        ASSERT_NE(list, nullptr);
+        list->SetItems();
+        ctl->ApplyPaneLayout();
+        ctl->Canvas().ResetUndo();
+    }
+    void SelectRows(std::initializer_list<int> rows) {
+        list->List().SetItemState(-1, 0, LVIS_SELECTED);
+        for (int r : rows) list->List().SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    // A press on a row of the list and a move past the drag distance.
+    void StartDrag(int row) {
+        const int y = 20 + 18 * row + 5;
+        list->List().SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(10, y));
+        list->List().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, y + 20));
+    }
+    // A canvas client point in the list window's coordinates.
+    CPoint OnCanvas(int x, int y) const {
+        CPoint p(x, y);
+        ctl->Canvas().ClientToScreen(&p);
+        list->ScreenToClient(&p);
+        return p;
+    }
+    void TearDown() override {
+        ControlTest::TearDown();
+        ui::qt::Install();
+    }
+    bool NoOutline() const { return ui::FakeWindowHost::Of(ctl->Canvas())->Overlay().empty(); }
+    int Image(int row) const { return list->List().GetItemImage(row, 0); }
+
+    CDataSourceList* list = nullptr;
+};
+
+TEST_F(ItemListTest, TwoDraggedRowsBecomeTwoPairsInOneStepAndAreMarked) {
+    EXPECT_EQ(Image(0), 2);  // class 1, not placed
+    SelectRows({0, 1});
+    StartDrag(1);
+    ASSERT_TRUE(list->IsDragging());
+    // The outline moves in steps of the grid: 20 tenths are 8 pixels.
+    list->OnMouseMove(MK_LBUTTON, OnCanvas(53, 43));
+    ASSERT_NE(list->Outline(), nullptr);
+    EXPECT_EQ(list->Outline()->GetPosition(), CPoint(48, 40));
+    EXPECT_EQ(list->Outline()->GetCount(), 2);
+    list->OnMouseMove(MK_LBUTTON, OnCanvas(57, 47));
+    EXPECT_EQ(list->Outline()->GetPosition(), CPoint(56, 40));
+    EXPECT_FALSE(NoOutline());
+    list->OnLButtonUp(0, OnCanvas(57, 47));
+    EXPECT_TRUE(NoOutline());
+    EXPECT_FALSE(list->IsDragging());
+    CFormWnd& canvas = ctl->Canvas();
+    ASSERT_EQ(canvas.GetObjectCount(), 4);
+    EXPECT_EQ(canvas.GetObjectList().GetAt(1)->GetID(), 10);
+    EXPECT_EQ(canvas.GetObjectList().GetAt(3)->GetID(), 11);
+    // The second pair below the first.
+    EXPECT_GT(canvas.GetObjectList().GetAt(3)->GetTop(),
+              canvas.GetObjectList().GetAt(1)->GetBottom());
+    EXPECT_EQ(canvas.GetUndoArray().GetCount(), 2);
+    std::string text;
+    canvas.GetUndoText(&text);
+    EXPECT_EQ(text, "オブジェクトのドラッグを元に戻す");
+    EXPECT_TRUE(canvas.IsModified());
+    EXPECT_EQ(Image(0), 3);
+    EXPECT_EQ(Image(1), 3);
+    EXPECT_EQ(Image(2), 2);
+
+    // A placed row among the selected ones starts no drag.
+    SelectRows({0, 2});
+    StartDrag(2);
+    EXPECT_FALSE(list->IsDragging());
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+
+    // The right-click menu: only on a selected row that is placed.
+    const CPoint row0(10, 25), row2(10, 20 + 36 + 5);
+    EXPECT_TRUE(list->HitPlacedRow(row0, {0, 2}));
+    EXPECT_FALSE(list->HitPlacedRow(row2, {0, 2}));
+    EXPECT_FALSE(list->HitPlacedRow(row0, {2}));
+
+    // Taking the rows' items off the form through the menu command.
+    SelectRows({0});
+    ctl->SendMessage(WM_COMMAND, formctl::kCmdRemoveFromForm, 0);
+    EXPECT_EQ(canvas.GetObjectCount(), 2);
+    EXPECT_EQ(Image(0), 2);
+}
+
+TEST_F(ItemListTest, AReleaseOffTheCanvasPlacesNothingAndLeavesNoOutline) {
+    for (const CPoint release : {CPoint(10, 10), CPoint(-50, -100)}) {
+        SelectRows({2});
+        StartDrag(2);
+        ASSERT_TRUE(list->IsDragging());
+        list->OnMouseMove(MK_LBUTTON, OnCanvas(60, 60));
+        EXPECT_FALSE(NoOutline());
+        list->OnMouseMove(MK_LBUTTON, release);
+        list->OnLButtonUp(0, release);
+        EXPECT_TRUE(NoOutline());
+        EXPECT_FALSE(list->IsDragging());
+        EXPECT_EQ(ctl->Canvas().GetObjectCount(), 0);
+        EXPECT_EQ(ctl->Canvas().GetUndoArray().GetCount(), 1);
+    }
 }
 
 // -- the class ---------------------------------------------------------------
