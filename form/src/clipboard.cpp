@@ -34,17 +34,23 @@ unsigned GetWord(std::string_view in, std::size_t at) {
     return static_cast<unsigned char>(in[at]) | (static_cast<unsigned char>(in[at + 1]) << 8);
 }
 
-// Appends an element named and unbound as a new one of this canvas; FALSE
-// (the element dropped) when the list is full.
+// Appends an element named and unbound as a new one of this canvas and
+// selects it; FALSE (the element dropped) when the list is full. The caller
+// repaints once for all of them.
 BOOL AppendNew(CFormWnd* pWnd, CFeObjectList& list, std::unique_ptr<CFeBaseObject> e) {
     e->SetName(pWnd->NextDefaultName(e->GetType()));
     e->SetID(-1);
     e->SetItemIndex(-1);
     CFeBaseObject* p = e.get();
-    if (!list.AddObject(e, pWnd, TRUE)) return FALSE;
-    list.SelectObject(p, pWnd, TRUE, TRUE);
-    p->Invalidate(pWnd);
+    if (!list.AddObject(e, pWnd, FALSE)) return FALSE;
+    list.SelectObject(p, pWnd, TRUE, FALSE);
     return TRUE;
+}
+
+void RepaintPasted(CFormWnd* pWnd) {
+    if (!pWnd->GetSafeHwnd()) return;
+    pWnd->Invalidate(TRUE);
+    pWnd->UpdateWindow();
 }
 
 }  // namespace
@@ -146,7 +152,7 @@ BOOL CFeClipboard::PasteObjects(CFormWnd* pWnd, CFeObjectList& list) {
         e->Offset(d, d);
         AppendNew(pWnd, list, std::move(e));
     }
-    if (pWnd->GetSafeHwnd()) pWnd->UpdateWindow();
+    RepaintPasted(pWnd);
     return TRUE;
 }
 
@@ -164,6 +170,6 @@ BOOL CFeClipboard::PasteText(CFormWnd* pWnd, CFeObjectList& list) {
     heading->SetText(std::move(*text));
     list.ClearSelection(pWnd);
     if (!AppendNew(pWnd, list, std::move(heading))) return FALSE;
-    if (pWnd->GetSafeHwnd()) pWnd->UpdateWindow();
+    RepaintPasted(pWnd);
     return TRUE;
 }
