@@ -361,6 +361,34 @@ TEST_F(LayoutTest, ABrokenBlockPastesNothing) {
     EXPECT_EQ(CFeClipboard::GetAvailableFormat(wnd.get()), 0);
 }
 
+TEST_F(LayoutTest, EveryCutAndManyMutationsOfABlockReadWholeOrNotAtAll) {
+    // A block of every kind; under the sanitizers no cut or changed byte may
+    // read past it, and what reads is as many elements as it counts.
+    std::string block = Word(9);
+    for (int type = 1; type <= 9; ++type) {
+        std::unique_ptr<CFeBaseObject> e = form::NewElement(type);
+        if (type == 1) static_cast<CFeStatic*>(e.get())->SetText("見出し");
+        block += Word(type) + Record(*e);
+    }
+    ASSERT_EQ(form::ReadElementBlock(block).size(), 9u);
+    for (std::size_t n = 0; n < block.size(); ++n)
+        EXPECT_TRUE(form::ReadElementBlock(std::string_view(block).substr(0, n)).empty()) << n;
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string m = block;
+        for (int k = 0, edits = 1 + static_cast<int>(next() % 4); k < edits; ++k)
+            m[next() % m.size()] = static_cast<char>(next() & 0xFF);
+        const auto read = form::ReadElementBlock(m);
+        if (!read.empty())
+            EXPECT_EQ(read.size(), static_cast<std::size_t>(static_cast<unsigned char>(m[0]) |
+                                                            static_cast<unsigned char>(m[1]) << 8));
+    }
+}
+
 TEST_F(LayoutTest, TextCp932CannotCarryIsRefusedAndTheClipboardKept) {
     auto* h = new CFeStatic();
     h->SetText("😀");
