@@ -455,7 +455,8 @@ void CFormWnd::Paint(CGraphic* pGraphic) {
     m_ObjectList.DrawAll(pGraphic);
     if (m_pTabOrder) {
         m_pTabOrder->DrawBadges(pGraphic);
-    } else {
+    } else if (m_nMode == form::kModeDesign) {
+        // The run-time controls of test mode show without the selection.
         m_ObjectList.DrawHandles(pGraphic);
     }
 }

@@ -1239,6 +1239,70 @@ TEST_F(ItemListTest, AReleaseOffTheCanvasPlacesNothingAndLeavesNoOutline) {
     }
 }
 
+// The designer as people see it, on Qt's offscreen windows: two rows of the
+// item list being dragged over the canvas (the outline), the pairs placed and
+// all selected (handles), tab order (badges) and test mode;
+// form_designer_review.png in the build folder.
+TEST_F(ControlTest, DesignerReviewPicture) {
+    auto grab = [&] {
+        QApplication::processEvents();
+        QWidget* client = ui::qt::ClientWidget(ctl);
+        return client ? client->grab().toImage() : QImage();
+    };
+    AddCommand("A");
+    ctl->MoveWindow(0, 0, 560, 320);
+    ctl->ShowWindow(SW_SHOW);
+    late.Put("Mode", Long(0));
+    late.Put("CommandName", Text("A"));
+    late.Call("Show", {Long(TRUE)});
+    late.Call("FormNew", {Text("A")});
+    for (int i = 0; i < 3; ++i) {
+        auto item = std::make_unique<CItemInfo>();
+        item->SetID(10 + i);
+        item->SetItemName("項目" + std::to_string(i + 1));
+        item->SetDataType(i == 1 ? 3 : 1);
+        item->SetLength(12);
+        ctl->Items().Add(std::move(item));
+    }
+    CDataSourceList* list = ctl->DataSourceList();
+    ASSERT_NE(list, nullptr);
+    list->SetItems();
+    ctl->ApplyPaneLayout();
+    list->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list->List().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    NMLISTVIEW nm;
+    nm.hdr.code = LVN_BEGINDRAG;
+    nm.iItem = 0;
+    list->SendMessage(WM_NOTIFY, formctl::kListControlId, reinterpret_cast<LPARAM>(&nm.hdr));
+    ASSERT_TRUE(list->IsDragging());
+    auto onCanvas = [&](int x, int y) {
+        CPoint p(x, y);
+        ctl->Canvas().ClientToScreen(&p);
+        list->ScreenToClient(&p);
+        return p;
+    };
+    list->OnMouseMove(MK_LBUTTON, onCanvas(40, 40));
+    std::vector<QImage> panels{grab()};
+    list->OnLButtonUp(0, onCanvas(40, 40));
+    ASSERT_EQ(ctl->Canvas().GetObjectCount(), 4);
+    late.Call("SelectAllObject", {});
+    panels.push_back(grab());
+    late.Call("SetupTabOrder", {});
+    panels.push_back(grab());
+    late.Call("Test", {});
+    panels.push_back(grab());
+    late.Call("Test", {});
+    for (const QImage& p : panels) ASSERT_FALSE(p.isNull());
+    QImage all(2 * panels[0].width() + 10, 2 * panels[0].height() + 10, QImage::Format_RGB32);
+    all.fill(Qt::white);
+    QPainter painter(&all);
+    for (int i = 0; i < 4; ++i)
+        painter.drawImage((i % 2) * (panels[0].width() + 10), (i / 2) * (panels[0].height() + 10),
+                          panels[i]);
+    painter.end();
+    EXPECT_TRUE(all.save("form_designer_review.png"));
+}
+
 // -- the class ---------------------------------------------------------------
 
 TEST(FormControlClass, IsCreatedByItsProgId) {
