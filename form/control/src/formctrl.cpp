@@ -116,11 +116,15 @@ void CVantorFormCtrl::SetCommandInfoDataSite(IDispatch* p) {
 
 // ---- properties
 
-void CVantorFormCtrl::ApplyLayoutFlags() {
+void CVantorFormCtrl::CopyLayoutFlags() {
     CLayoutData& layout = m_FormWnd.GetLayoutData();
     layout.SetTitleItemNo(m_bTitleItemNo);
     layout.SetTitleColumnLength(m_bTitleColumnLength);
     layout.SetUseMultiLine(m_bUseMultiLine);
+}
+
+void CVantorFormCtrl::ApplyLayoutFlags() {
+    CopyLayoutFlags();
     m_bModified = TRUE;
 }
 

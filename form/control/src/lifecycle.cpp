@@ -175,6 +175,7 @@ BOOL CVantorFormCtrl::NewForm(const std::string& command, BOOL bWizard, BOOL bNo
     if (!bWizard || !bNormal) {
         CFont font;
         font.CreateFontIndirect(&m_DefaultFormFont);
+        CopyLayoutFlags();
         if (bNormal) {
             m_FormWnd.GenerateSimpleForm(m_Items, &font, TRUE);
         } else {

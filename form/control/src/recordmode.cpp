@@ -98,6 +98,7 @@ BOOL CFormRecordMode::OpenRecordForm(const std::string& command, const std::stri
     canvas.SetMode(form::kModeRun);
     CFont font;
     font.CreateFontIndirect(&ctrl_.GetDefaultFormFont());
+    ctrl_.CopyLayoutFlags();
     canvas.GenerateSimpleForm(ctrl_.Items(), &font, FALSE);
     if (Editing(mode)) {
         if (IQueryData* q = ctrl_.GetQueryData()) ctrl_.Items().LoadColumnSettings(q, mode);

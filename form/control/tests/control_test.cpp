@@ -1079,6 +1079,26 @@ TEST_F(DesignTest, FontAndAlignmentSettersTakeTheirArgumentsAsTheTableSays) {
     EXPECT_EQ(text, "ロック解除(&L)");
 }
 
+TEST_F(DesignTest, MenuCommandsReachTheDesignMembersWithTheirStates) {
+    SelectAll();
+    CCmdUI lock;
+    lock.m_nID = 32783;
+    ASSERT_TRUE(ctl->OnUpdateCmdUI(&lock));
+    ctl->SendMessage(WM_COMMAND, 32783, 0);
+    EXPECT_TRUE(ctl->Canvas().GetObjectList().GetAt(0)->IsLocked());
+    ctl->SendMessage(WM_COMMAND, 32787, 0);  // align left: the step recorded
+    std::string text;
+    ctl->Canvas().GetUndoText(&text);
+    EXPECT_EQ(text, "オブジェクトの揃えを元に戻す");
+    ctl->SendMessage(WM_COMMAND, formctl::kCmdUndo, 0);
+    ctl->SendMessage(WM_COMMAND, formctl::kCmdUndo, 0);
+    EXPECT_FALSE(ctl->Canvas().GetObjectList().GetAt(0)->IsLocked());
+    ctl->SendMessage(WM_COMMAND, 32776, 0);  // tab order
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeTabOrder);
+    ctl->SendMessage(WM_COMMAND, 32776, 0);
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeDesign);
+}
+
 TEST_F(DesignTest, NoElementIsAddedFromSixHundredOn) {
     CFormWnd& canvas = ctl->Canvas();
     late.Put("ReadyObjectType", Long(4));

@@ -163,6 +163,9 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void SetEditEnabled(BOOL b) { m_bEditEnabled = b ? TRUE : FALSE; }
     // The item lists mark again which items and variables the form holds.
     void RefreshItemLists();
+    // The heading and wrapping properties into the canvas's layout, which
+    // the generated forms read.
+    void CopyLayoutFlags();
     BOOL IsRecordShown() const { return m_bRecordShown; }
     void SetRecordShown(BOOL b) { m_bRecordShown = b; }
 
