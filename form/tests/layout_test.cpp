@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/commandfile.h"
+#include "core/commandinfo.h"
 #include "form/clipboard.h"
 #include "form/controls.h"
 #include "form/formwnd.h"
@@ -14,6 +16,9 @@
 #include "formhost.h"
 #include "formtest.h"
 #include "shared/iteminfo.h"
+#include "storage/storage.h"
+#include "testsupport/tempfolder.h"
+#include "testsupport/testing.h"
 #include "ui/clipboard.h"
 #include "ui/fakehost.h"
 #include "ui/gdi.h"
@@ -127,6 +132,61 @@ TEST_F(LayoutTest, SavingStoresTabOrderAndLoadingRestoresTheDrawOrder) {
               1);
     EXPECT_EQ(static_cast<CFeControl*>(again.GetObjectList().FindByName("Edit2"))->GetTabIndex(),
               2);
+}
+
+TEST_F(LayoutTest, ASavedFormComesBackFromACommandFileOnDisk) {
+    auto add = [&](std::unique_ptr<CFeBaseObject> e, const char* name, int tab) {
+        e->SetName(name);
+        static_cast<CFeBaseRect*>(e.get())->SetRect(CRect(10, 10, 200, 80));
+        if (tab) static_cast<CFeControl*>(e.get())->SetTabIndex(tab);
+        List().AddObject(std::move(e), wnd.get(), FALSE);
+    };
+    add(std::make_unique<CFeRectangle>(), "Rect1", 0);
+    add(std::make_unique<CFeEdit>(), "Edit2", 2);
+    add(std::make_unique<CFeStatic>(), "Static1", 0);
+    add(std::make_unique<CFeEdit>(), "Edit1", 1);
+    testsupport::TempFolder folder;
+    const std::string path = (folder / "forms.vtr").string();
+    {
+        auto file = coretest::Create<ICommandFile>(CLSID_CommandFile);
+        coretest::Persist(file.get())->InitNew(nullptr);
+        auto command = coretest::Create<ICommandInfo>(CLSID_CommandInfo);
+        command->put_CommandName(BSTR(std::string("A")));
+        ComPtr<IDispatch> d;
+        ASSERT_EQ(command->CreateForm(d.put()), S_OK);
+        wnd->SaveForm(d.As<IFormInfo>().get());
+        LONG index = 0, ok = 0;
+        ASSERT_EQ(command->AddForm(d.get(), &index), S_OK);
+        ASSERT_EQ(file->AddCommand(command.get(), &ok), S_OK);
+        ComPtr<IStorage> root;
+        ASSERT_EQ(
+            StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                             root.put()),
+            S_OK);
+        ASSERT_EQ(coretest::Persist(file.get())->Save(root.get(), FALSE), S_OK);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                             root.put()),
+              S_OK);
+    auto file = coretest::Create<ICommandFile>(CLSID_CommandFile);
+    ASSERT_EQ(coretest::Persist(file.get())->Load(root.get()), S_OK);
+    ComPtr<IDispatch> c;
+    ASSERT_EQ(file->GetCommand(BSTR(std::string("A")), c.put()), S_OK);
+    ComPtr<IDispatch> f;
+    ASSERT_EQ(c.As<ICommandInfo>()->GetFormInAll(BSTR(std::string("F")), f.put()), S_OK);
+    ASSERT_TRUE(f);
+    CFormWnd again(&host);
+    ASSERT_TRUE(again.LoadForm(f.As<IFormInfo>().get()));
+    std::string order;
+    for (const CFeBaseObject* e : again.GetObjectList().Elements())
+        order += (order.empty() ? "" : ",") + e->GetName();
+    EXPECT_EQ(order, "Rect1,Edit2,Static1,Edit1");
+    EXPECT_EQ(static_cast<CFeControl*>(again.GetObjectList().FindByName("Edit1"))->GetTabIndex(),
+              1);
+    EXPECT_EQ(MilliToPixelRect(again.GetObjectList().FindByName("Edit2")->GetRect()),
+              MilliToPixelRect(CRect(10, 10, 200, 80)));
 }
 
 // ---- generated forms
