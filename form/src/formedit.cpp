@@ -717,9 +717,13 @@ void CFormWnd::OnLButtonUp(UINT flags, CPoint point) {
         FireSelectChange();
         return;
     }
-    // A click that hardly moved moves nothing.
-    if (CWnd::GetCapture() == this && !m_bMoved && WithinDragThreshold(m_ptButtonDown, point))
-        point = m_ptButtonDown;
+    // A click that hardly moved moves nothing: ending it at the press point
+    // would still store the element's place again through pixels, which
+    // rounds a place not made in pixels. The gesture is cancelled instead.
+    if (CWnd::GetCapture() == this && !m_bMoved && WithinDragThreshold(m_ptButtonDown, point)) {
+        m_ObjectList.OnKeyDown(this, &g, VK_ESCAPE);
+        return;
+    }
     const BOOL shift = (flags & MK_SHIFT) != 0 || ::GetKeyState(VK_SHIFT) < 0;
     if (m_ObjectList.OnLButtonUp(this, &g, point.x, point.y, shift)) {
         RecalcScrollSize(FALSE);

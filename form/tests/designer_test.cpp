@@ -370,6 +370,20 @@ TEST_F(DesignerTest, AClickWithinTheDragDistanceMovesNothing) {
     }
 }
 
+TEST_F(DesignerTest, AClickKeepsAPlaceThatIsNoWholePixel) {
+    // 271 tenths of a millimetre lie between two pixels.
+    auto* r = Add("Rect1", CRect(0, 0, 10, 10));
+    r->SetRect(CRect(271, 271, 771, 771));
+    const CPoint in = MilliToPixelRect(r->GetRect()).CenterPoint();
+    wnd->OnLButtonDown(0, in);
+    wnd->OnLButtonUp(0, in);
+    EXPECT_EQ(r->GetRect(), CRect(271, 271, 771, 771));
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_FALSE(wnd->IsModified());
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_TRUE(fake->Overlay().empty());
+}
+
 TEST_F(DesignerTest, ReleasingShiftReplaysTheMoveAtTheCursor) {
     CFeRectangle* r = Add("Rect1", CRect(100, 100, 150, 150));
     wnd->OnLButtonDown(0, CPoint(110, 110));
