@@ -134,7 +134,7 @@ void CFormDesignCommands::SetupFormProperty() {
         SetupObjectProperty();
         return;
     }
-    if (AskDialog(kFormPropertyDialogId).result == IDOK) ctrl_.Canvas().SetModified(TRUE);
+    AskDialog(kFormPropertyDialogId);
 }
 
 BOOL CFormDesignCommands::CanSetupFormProperty() {

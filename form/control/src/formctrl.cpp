@@ -126,6 +126,15 @@ void CVantorFormCtrl::CopyLayoutFlags() {
 void CVantorFormCtrl::ApplyLayoutFlags() {
     CopyLayoutFlags();
     m_bModified = TRUE;
+    RelayoutGeneratedForm();
+}
+
+void CVantorFormCtrl::RelayoutGeneratedForm() {
+    // Only a form generated for record mode follows the layout properties.
+    if (!m_FormWnd.IsSimpleForm()) return;
+    CFont font;
+    font.CreateFontIndirect(&m_DefaultFormFont);
+    m_FormWnd.RelayoutSimpleForm(m_Items, &font);
 }
 
 void CVantorFormCtrl::SetTitleItemNo(BOOL v) {
@@ -246,6 +255,7 @@ void CVantorFormCtrl::SetDefaultFormFont(IDispatch* font) {
         if (read("Charset", VT_I4, &v)) lf.lfCharSet = static_cast<BYTE>(v.lVal);
     }
     m_DefaultFormFont = lf;
+    RelayoutGeneratedForm();
 }
 
 BOOL CVantorFormCtrl::GetGridOn() const {

@@ -909,6 +909,16 @@ TEST_F(RecordTest, AMissingStoredFormIsGeneratedInTheModesColours) {
     EXPECT_EQ(ctl->Canvas().GetObjectCount(), 6);
     EXPECT_EQ(ctl->Canvas().GetRunControls().size(), 3u);
     EXPECT_NE(ctl->Canvas().GetObjectList().FindByName("Edit2"), nullptr);
+    // The generated form follows the heading properties.
+    auto heading = [&] {
+        return static_cast<CFeStatic*>(ctl->Canvas().GetObjectList().FindByName("Static0"));
+    };
+    ASSERT_NE(heading(), nullptr);
+    const std::string plain = heading()->GetText();
+    const int width = heading()->GetRect().Width();
+    late.Put("TitleItemNo", Long(TRUE));
+    EXPECT_EQ(heading()->GetText(), "1. " + plain);
+    EXPECT_GT(heading()->GetRect().Width(), width);
 }
 
 // The control's window as people see it: design mode with the command tree

@@ -286,6 +286,7 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
 
   private:
     void ApplyLayoutFlags();
+    void RelayoutGeneratedForm();
     void ApplyModeColor(int which);
     void LayoutCanvas() { ApplyPaneLayout(); }
     bool CanvasOnly() const { return m_nMode != formctl::kModeDesign || !m_bEditEnabled; }
