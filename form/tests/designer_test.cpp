@@ -1,6 +1,7 @@
 // The designer canvas's editing commands on a fake host and real elements:
 // what each changes, the undo step it records and whether it marks the form
 // modified; the mouse and key input of design, tab-order and test mode.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -382,6 +383,19 @@ TEST_F(DesignerTest, AClickKeepsAPlaceThatIsNoWholePixel) {
     EXPECT_FALSE(wnd->IsModified());
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     EXPECT_TRUE(fake->Overlay().empty());
+}
+
+TEST_F(DesignerTest, APressRunsTheScrollTimerUntilTheRelease) {
+    Add("Rect1", CRect(100, 100, 150, 150));
+    auto has = [&](const std::string& call) {
+        const auto& log = fake->Log();
+        return std::find(log.begin(), log.end(), call) != log.end();
+    };
+    wnd->OnLButtonDown(0, CPoint(110, 110));
+    EXPECT_TRUE(has("timer 1 300"));
+    EXPECT_FALSE(has("kill 1"));
+    wnd->OnLButtonUp(0, CPoint(110, 110));
+    EXPECT_TRUE(has("kill 1"));
 }
 
 TEST_F(DesignerTest, ReleasingShiftReplaysTheMoveAtTheCursor) {
