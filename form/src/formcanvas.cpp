@@ -2,6 +2,7 @@
 // controls, keyboard navigation between controls and records, and painting.
 #include <algorithm>
 
+#include "form/clipboard.h"
 #include "form/controls.h"
 #include "form/formwnd.h"
 #include "form/taborder.h"
@@ -65,8 +66,9 @@ void CFormWnd::Clear(BOOL bRedraw) {
     for (CObjectIndex& index : m_ObjectIndex) index.Reset();
     CFeBaseObject::SetScrollOrigin(CPoint());
     RecalcScrollSize(TRUE);
-    if (m_nTimerID != 0 && m_hWnd) KillTimer(m_nTimerID);
-    m_nTimerID = 0;
+    StopScrollTimer();
+    m_pCreating.reset();
+    m_nReadyObjectType = 0;
     m_pTabOrder.reset();
     if (bRedraw && m_hWnd) {
         Invalidate(TRUE);
@@ -283,11 +285,18 @@ BOOL CFormWnd::SetRunCursor(int x, int y) {
 }
 
 BOOL CFormWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
-    if (m_nMode == form::kModeRun) {
+    if (hitTest == HTCLIENT && (m_nMode == form::kModeRun || m_nMode == form::kModeDesign)) {
         CPoint p;
         ::GetCursorPos(&p);
         ScreenToClient(&p);
-        if (SetRunCursor(p.x, p.y)) return TRUE;
+        if (m_nMode == form::kModeRun) {
+            if (SetRunCursor(p.x, p.y)) return TRUE;
+        } else if (m_nReadyObjectType != 0) {
+            ::SetCursor(LoadStandardCursor(IDC_CROSS));
+            return TRUE;
+        } else if (m_ObjectList.SetHandleCursor(p.x, p.y) || m_ObjectList.SetBodyCursor(p.x, p.y)) {
+            return TRUE;
+        }
     }
     return CWnd::OnSetCursor(wnd, hitTest, message);
 }
@@ -320,12 +329,37 @@ void CFormWnd::ShowRunMenu(int xScreen, int yScreen) {
         popup->TrackPopupMenu(TPM_RIGHTBUTTON, xScreen, yScreen, owner);
 }
 
+UINT CFormWnd::PrepareDesignMenu(int x, int y) const {
+    if (m_nMode == form::kModeTabOrder) return form::kMenuTabOrder;
+    if (m_nMode == form::kModeTest) return form::kMenuTest;
+    // From the top of the draw order down.
+    const std::vector<CFeBaseObject*> elements = m_ObjectList.Elements();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        const CFeBaseObject* e = *it;
+        if (!e->PtOnHandle(x, y) && !e->PtOnBody(x, y)) continue;
+        if (!e->IsControl()) return form::kMenuDesignElement;
+        return IsDataForm() ? form::kMenuDesignControl : form::kMenuDesignVariableControl;
+    }
+    return IsDataForm() ? form::kMenuDesign : form::kMenuDesignVariable;
+}
+
+void CFormWnd::ShowDesignMenu(int xScreen, int yScreen) {
+    CPoint p(xScreen, yScreen);
+    ScreenToClient(&p);
+    CMenu menu;
+    menu.LoadMenu(form::FormModule(), PrepareDesignMenu(p.x, p.y));
+    CWnd* owner = m_pHost && m_pHost->GetCommandWindow() ? m_pHost->GetCommandWindow() : this;
+    if (CMenu* popup = menu.GetSubMenu(0))
+        popup->TrackPopupMenu(TPM_RIGHTBUTTON, xScreen, yScreen, owner);
+}
+
 void CFormWnd::OnContextMenu(CWnd* wnd, CPoint point) {
+    if (!HasForm()) return;
     if (m_nMode == form::kModeRun) {
         ShowRunMenu(point.x, point.y);
         return;
     }
-    CBaseFormWnd::OnContextMenu(wnd, point);
+    ShowDesignMenu(point.x, point.y);
 }
 
 void CFormWnd::ToggleRunKey(CItemInfoArray* pItems, IQueryData* pQuery) {
@@ -359,6 +393,25 @@ BOOL CFormWnd::GetRunKeyText(std::string* pText) const {
 }
 
 void CFormWnd::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+    if (m_nMode == form::kModeDesign) {
+        CClientDC dc(this);
+        CGraphic g(&dc);
+        if (m_pCreating && vk == VK_ESCAPE) {
+            m_pCreating->CreateDragCancel(this, &g);
+            FinishPlacing(FALSE);
+        } else if (m_DragSelect.IsTracking() && vk == VK_ESCAPE) {
+            m_DragSelect.Cancel(this, &g);
+        } else if (m_ObjectList.OnKeyDown(this, &g, vk)) {
+            EndEdit(form::kUndoMove);
+        }
+        return;
+    }
+    if (m_nMode == form::kModeTabOrder || m_nMode == form::kModeTest) {
+        if (vk == VK_ESCAPE && m_pHost)
+            m_pHost->SendCommand(m_nMode == form::kModeTabOrder ? form::kCmdEndTabOrder
+                                                                : form::kCmdEndTest);
+        return;
+    }
     if (m_nMode != form::kModeRun) {
         CBaseFormWnd::OnKeyDown(vk, repeat, flags);
         return;
@@ -402,7 +455,8 @@ void CFormWnd::Paint(CGraphic* pGraphic) {
     m_ObjectList.DrawAll(pGraphic);
     if (m_pTabOrder) {
         m_pTabOrder->DrawBadges(pGraphic);
-    } else {
+    } else if (m_nMode == form::kModeDesign) {
+        // The run-time controls of test mode show without the selection.
         m_ObjectList.DrawHandles(pGraphic);
     }
 }

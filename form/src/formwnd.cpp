@@ -38,11 +38,6 @@ int NameNumber(const std::string& name, short type) {
     return static_cast<int>(std::clamp<long>(n, INT_MIN, INT_MAX));
 }
 
-std::string DefaultName(short type, int n) {
-    std::string_view format = form::DefaultNameFormat(type);
-    return std::string(format.substr(0, format.size() - 2)) + std::to_string(n);
-}
-
 // -1 when the span starts before the view, 1 when it starts after it or
 // runs past its far edge while fitting in it, else 0.
 int CompareWithView(int lo, int hi, int viewLo, int viewHi) {
@@ -183,7 +178,7 @@ void CBaseFormWnd::LoadElement(IFormObject* pObject, short type, int tabKey) {
     if (m_ObjectList.FindByName(e->GetName())) {
         std::string name;
         do {
-            name = DefaultName(type, index.Next());
+            name = FormatDefaultName(type, index.Next());
         } while (m_ObjectList.FindByName(name));
         e->SetName(std::move(name));
     }

@@ -203,6 +203,95 @@ std::vector<ui::MenuItemTemplate> InputModePopup() {
 }
 }  // namespace
 
+namespace {
+// The design menus 376 to 378 and 383 to 386.
+void AddDesignMenus(ui::Module& m) {
+    using T = ui::MenuItemTemplate;
+    const std::vector<T> position = {
+        T::Command(32787, "左揃え(&L)"),
+        T::Command(32788, "右揃え(&R)"),
+        T::Command(32835, "左右中央揃え(&H)"),
+        T::Command(32837, "上揃え(&T)"),
+        T::Command(32838, "下揃え(&B)"),
+        T::Command(32834, "上下中央揃え(&V)"),
+        T::Separator(),
+        T::Command(34028, "左右に整列(&X)"),
+        T::Command(34029, "上下に整列(&Y)"),
+    };
+    const std::vector<T> order = {
+        T::Command(32784, "最前面へ移動(&T)"),
+        T::Command(32785, "最背面へ移動(&K)"),
+        T::Command(32786, "前面へ移動(&F)"),
+        T::Command(34009, "背面へ移動(&B)"),
+    };
+    const std::vector<T> size = {T::Command(32792, "幅(&W)"), T::Command(32793, "高さ(&H)"),
+                                 T::Command(32809, "両方(&B)")};
+    const std::vector<T> change = {
+        T::Command(34039, "エディットへ(&E)"), T::Command(34040, "リストボックスへ(&L)"),
+        T::Command(34041, "コンボボックスへ(&C)"), T::Command(34042, "チェックボックスへ(&K)")};
+    auto element = [&](bool control, bool key) {
+        std::vector<T> items = {T::Command(32782, "プロパティ(&I)..."),
+                                T::Command(32783, "ロック(&L)")};
+        if (key) items.push_back(T::Command(34018, "キー指定(&K)"));
+        items.push_back(T::Separator());
+        for (auto [id, text] : {std::pair<UINT, const char*>{57635, "切り取り(&T)"},
+                                {57634, "コピー(&C)"},
+                                {57637, "貼り付け(&P)"},
+                                {32773, "削除(&D)"}})
+            items.push_back(T::Command(id, text));
+        items.push_back(T::Separator());
+        items.push_back(T::Popup("配置/整列(&A)", position));
+        items.push_back(T::Popup("順序(&O)", order));
+        items.push_back(T::Popup("同じサイズに設定(&M)", size));
+        if (control) {
+            items.push_back(T::Popup("オブジェクト切り替え(&X)", change));
+        } else {
+            items.push_back(T::Command(34031, "文字列サイズにする(&F)"));
+            items.push_back(T::Command(34007, "イメージサイズにする(&G)"));
+        }
+        return items;
+    };
+    m.AddMenu(376, {T::Popup("デザイン時", element(false, false))});
+    m.AddMenu(377, {T::Popup("デザイン時(Controlのみ）", element(true, true))});
+    m.AddMenu(378, {T::Popup("デザイン時", element(true, false))});
+    m.AddMenu(383, {T::Popup("タブオーダー", {T::Command(32776, "タブオーダーの終了(&E)"),
+                                              T::Command(32828, "タブオーダー自動設定(&Z)")})});
+    m.AddMenu(384, {T::Popup("テスト", {T::Command(34003, "テストの終了(&E)"),
+                                        T::Command(32803, "コマンド情報(&F)...")})});
+    auto form = [&](bool items) {
+        std::vector<T> out = {T::Command(34027, "プロパティ(&I)...")};
+        if (items) out.push_back(T::Command(32826, "項目の設定(&M)..."));
+        out.push_back(T::Separator());
+        out.push_back(T::Command(57635, "切り取り(&T)"));
+        out.push_back(T::Command(57634, "コピー(&C)"));
+        out.push_back(T::Command(57637, "貼り付け(&P)"));
+        out.push_back(T::Command(32773, "削除(&D)"));
+        out.push_back(T::Command(57643, "元に戻す(&U)"));
+        out.push_back(T::Command(57644, "やり直し(&R)"));
+        out.push_back(T::Separator());
+        out.push_back(T::Popup("オブジェクトの追加(&O)",
+                               {T::Command(32778, "見出し(&L)"), T::Command(32779, "線(&N)"),
+                                T::Command(32780, "矩形(&R)"), T::Command(32781, "イメージ(&M)")}));
+        out.push_back(T::Command(34004, "すべて選択(&L)"));
+        out.push_back(T::Separator());
+        out.push_back(T::Command(32776, "タブオーダー(&B)"));
+        out.push_back(T::Command(32828, "タブオーダー自動設定(&Z)"));
+        out.push_back(T::Command(34035, "グリッド表示(&G)"));
+        out.push_back(T::Command(34034, "グリッド設定(&F)..."));
+        out.push_back(T::Command(34003, "テスト(&E)"));
+        out.push_back(T::Separator());
+        out.push_back(T::Command(32832, "登録(&S)"));
+        out.push_back(T::Command(34030, "閉じる(&X)"));
+        return out;
+    };
+    m.AddMenu(385, {T::Popup("デザイン", form(true))});
+    m.AddMenu(386, {T::Popup("デザイン（検索条件）", form(false))});
+    m.AddString(10123, "ロック(&L)");
+    m.AddString(10118, "ロック解除(&L)");
+    m.AddString(23100, "CP932で表せない文字を含むため、コピーできません。");
+}
+}  // namespace
+
 void AddRunResources(ui::Module& m) {
     static bool added = false;
     if (added) return;
@@ -218,6 +307,7 @@ void AddRunResources(ui::Module& m) {
     m.AddMenu(381,
               {T::Popup("実行時（検索条件）", {T::Command(32805, "プロパティ(&I)..."),
                                                T::Popup("日本語入力(&J)", InputModePopup())})});
+    AddDesignMenus(m);
     m.AddMenu(382, {T::Popup("実行時",
                              {T::Command(57643, "元に戻す(&U)"), T::Command(57644, "やり直し(&R)"),
                               T::Command(32802, "レコード挿入(&I)"),

@@ -9,6 +9,8 @@
 
 #include "form/control.h"
 #include "form/element.h"
+#include "formctl/designcmds.h"
+#include "formctl/itemlists.h"
 #include "formctl/recordmode.h"
 #include "shared/comcall.h"
 #include "ui/dc.h"
@@ -39,6 +41,11 @@ void AddControlStrings(ui::Module& m) {
     m.AddString(kStrUndoMenu, "%1(&U)");
     m.AddString(kStrRedoMenu, "%1(&R)");
     m.AddString(kStrCallFailed, "フォームの処理に失敗しました。(エラー %s)");
+    m.AddString(kStrEndTest, "テストの終了");
+    m.AddString(kStrEndTabOrder, "タブオーダーの終了(&B)");
+    m.AddString(kStrTest, "テスト");
+    m.AddString(kStrTabOrder, "タブオーダー(&B)");
+    m.AddString(kStrAboutText, "VantorForm フォームコントロール バージョン 1.0");
 }
 
 }  // namespace
@@ -67,7 +74,9 @@ ui::Module& ControlModule() {
 using namespace formctl;
 
 CVantorFormCtrl::CVantorFormCtrl()
-    : m_FormWnd(this), m_pRecords(std::make_unique<CFormRecordMode>(*this)) {
+    : m_FormWnd(this),
+      m_pRecords(std::make_unique<CFormRecordMode>(*this)),
+      m_pDesign(std::make_unique<CFormDesignCommands>(*this)) {
     ControlModule();
     m_crRecord[0] = kColorDelete;
     m_crRecord[1] = kColorInsert;
@@ -107,12 +116,25 @@ void CVantorFormCtrl::SetCommandInfoDataSite(IDispatch* p) {
 
 // ---- properties
 
-void CVantorFormCtrl::ApplyLayoutFlags() {
+void CVantorFormCtrl::CopyLayoutFlags() {
     CLayoutData& layout = m_FormWnd.GetLayoutData();
     layout.SetTitleItemNo(m_bTitleItemNo);
     layout.SetTitleColumnLength(m_bTitleColumnLength);
     layout.SetUseMultiLine(m_bUseMultiLine);
+}
+
+void CVantorFormCtrl::ApplyLayoutFlags() {
+    CopyLayoutFlags();
     m_bModified = TRUE;
+    RelayoutGeneratedForm();
+}
+
+void CVantorFormCtrl::RelayoutGeneratedForm() {
+    // Only a form generated for record mode follows the layout properties.
+    if (!m_FormWnd.IsSimpleForm()) return;
+    CFont font;
+    font.CreateFontIndirect(&m_DefaultFormFont);
+    m_FormWnd.RelayoutSimpleForm(m_Items, &font);
 }
 
 void CVantorFormCtrl::SetTitleItemNo(BOOL v) {
@@ -233,6 +255,7 @@ void CVantorFormCtrl::SetDefaultFormFont(IDispatch* font) {
         if (read("Charset", VT_I4, &v)) lf.lfCharSet = static_cast<BYTE>(v.lVal);
     }
     m_DefaultFormFont = lf;
+    RelayoutGeneratedForm();
 }
 
 BOOL CVantorFormCtrl::GetGridOn() const {
@@ -240,8 +263,7 @@ BOOL CVantorFormCtrl::GetGridOn() const {
 }
 
 void CVantorFormCtrl::SetGridOn(BOOL on) {
-    m_FormWnd.GetLayoutData().SetShowGrid(on ? TRUE : FALSE);
-    if (m_FormWnd.GetSafeHwnd()) m_FormWnd.Invalidate(TRUE);
+    m_FormWnd.SetShowGrid(on);
 }
 
 // ---- colours of generated forms and records
@@ -275,6 +297,7 @@ void CVantorFormCtrl::ResetForm(BOOL bRelayout) {
     m_FormWnd.Clear(bRelayout);
     m_Items.RemoveAll();
     m_Variables.RemoveAll();
+    FillItemLists();
     if (bRelayout) LayoutCanvas();
 }
 
@@ -487,6 +510,17 @@ void CVantorFormCtrl::ApplyPaneLayout() {
             m_pCmdTree->ShowWindow(SW_SHOW);
         }
     }
+    CListWnd* shown = CanvasOnly() ? nullptr : ItemList();
+    for (CListWnd* list : {static_cast<CListWnd*>(m_pDataSourceList.get()),
+                           static_cast<CListWnd*>(m_pVariableList.get())}) {
+        if (!list || !list->GetSafeHwnd()) continue;
+        if (list == shown) {
+            list->MoveWindow(&m_Panes.list, TRUE);
+            list->ShowWindow(SW_SHOW);
+        } else {
+            list->ShowWindow(SW_HIDE);
+        }
+    }
     m_FormWnd.MoveWindow(&m_Panes.form, TRUE);
     m_FormWnd.RecalcScrollSize(TRUE);
     Invalidate(FALSE);
@@ -553,6 +587,11 @@ void CVantorFormCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect&) {
 }
 
 BOOL CVantorFormCtrl::OnCmdMsg(UINT id) {
+    if (m_pDesign->OnCommand(id)) return TRUE;
+    if (id == kCmdRemoveFromForm) {
+        RemoveSelectedItems();
+        return TRUE;
+    }
     const bool record = m_nMode == kModeRecord;
     switch (id) {
         case kCmdUndo:
@@ -589,6 +628,7 @@ BOOL CVantorFormCtrl::OnCmdMsg(UINT id) {
 }
 
 BOOL CVantorFormCtrl::OnUpdateCmdUI(CCmdUI* cmd) {
+    if (m_pDesign->OnUpdate(cmd)) return TRUE;
     const bool record = m_nMode == kModeRecord;
     auto withText = [&](BOOL on, UINT format, const std::string& text) {
         cmd->Enable(on);
@@ -637,6 +677,10 @@ BOOL CVantorFormCtrl::OnUpdateCmdUI(CCmdUI* cmd) {
 }
 
 LRESULT CVantorFormCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgRefreshMarks) {
+        RefreshItemLists();
+        return 0;
+    }
     if (message == kMsgShowRecordAgain) {
         m_pRecords->SetCurrentPos(0, static_cast<LONG>(wParam));
         return 0;

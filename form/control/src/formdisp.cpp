@@ -9,6 +9,7 @@
 #include "form/control.h"
 #include "form/passive.h"
 #include "form/shapes.h"
+#include "formctl/designcmds.h"
 #include "formctl/recordmode.h"
 #include "ui/system.h"
 
@@ -154,12 +155,6 @@ template <class G, class S>
 HRESULT ColorProp(DispCall& c, G get, S set, int sysColor) {
     return LongProp(
         c, get, [&](LONG v) { set(form::ApplyIgnoreColor(static_cast<COLORREF>(v), sysColor)); });
-}
-
-// A design command whose canvas operation comes with the designer's own
-// commands: it resolves, and answers that it is not there yet.
-HRESULT NotBuilt(Disp&, DispCall&) {
-    return E_NOTIMPL;
 }
 
 #define CTL(d) CVantorFormCtrl& ctl = (d).Control()
@@ -338,7 +333,11 @@ const Entry kTable[] = {
          return LongProp(c, [&] { return ctl.GetGridOn(); }, [&](LONG v) { ctl.SetGridOn(v); },
                          Bool);
      }},
-    {54, "ReadyObjectType", kProp, NotBuilt},
+    {54, "ReadyObjectType", kProp, FN {
+         CTL(d);
+         return LongProp(c, [&] { return ctl.Design().GetReadyObjectType(); },
+                         [&](LONG v) { ctl.Design().ReadyObject(static_cast<SHORT>(v)); }, Short);
+     }},
 #define IMAGE(id, name, which)                                  \
     {id, name, kPut, FN {                                       \
          LONG use = 0;                                          \
@@ -515,101 +514,116 @@ const Entry kTable[] = {
          d.Control().Records().ReportSpool();
          return S_OK;
      }},
-    // Undo and redo: the result's in record mode; the designer's own in
-    // design mode come with its editing commands.
-    {63, "Undo", kMethod, FN {
-         if (d.Control().GetMode() != formctl::kModeRecord) return E_NOTIMPL;
-         d.Control().Records().Undo();
-         return S_OK;
-     }},
-    {96, "Redo", kMethod, FN {
-         if (d.Control().GetMode() != formctl::kModeRecord) return E_NOTIMPL;
-         d.Control().Records().Redo();
-         return S_OK;
-     }},
-    {64, "CanUndo", kMethod, FN {
-         if (d.Control().GetMode() != formctl::kModeRecord) return E_NOTIMPL;
-         std::string menu;
-         Bool(c, d.Control().Records().CanUndo(&menu));
-         SetTextOut(c, 0, menu);
-         return S_OK;
-     }},
-    {124, "CanRedo", kMethod, FN {
-         if (d.Control().GetMode() != formctl::kModeRecord) return E_NOTIMPL;
-         std::string menu;
-         Bool(c, d.Control().Records().CanRedo(&menu));
-         SetTextOut(c, 0, menu);
-         return S_OK;
-     }},
-
+    // Undo and redo: the result's in record mode, the designer's in design.
+#define DESIGN0(id, name, call)   \
+    {id, name, kMethod, FN {      \
+         d.Control().Design().call(); \
+         return S_OK;             \
+     }}
+#define DESIGN_BOOL(id, name, call) BOOL0(id, name, d.Control().Design().call())
+#define DESIGN_MENU(id, name, call)                     \
+    {id, name, kMethod, FN {                            \
+         std::string menu;                              \
+         Bool(c, d.Control().Design().call(&menu));     \
+         SetTextOut(c, 0, menu);                        \
+         return S_OK;                                   \
+     }}
+#define DESIGN_SHORT(id, name, call)                    \
+    {id, name, kMethod, FN {                            \
+         LONG v = 0;                                    \
+         HRESULT hr = LongArg(c, 0, &v);                \
+         if (SUCCEEDED(hr)) d.Control().Design().call;  \
+         return hr;                                     \
+     }}
+#define DESIGN_GET_SHORT(id, name, expr)                \
+    {id, name, kMethod, FN {                            \
+         Short(c, d.Control().Design().expr);           \
+         return S_OK;                                   \
+     }}
+    DESIGN0(63, "Undo", Undo),
+    DESIGN0(96, "Redo", Redo),
+    DESIGN_MENU(64, "CanUndo", CanUndo),
+    DESIGN_MENU(124, "CanRedo", CanRedo),
     // -- the grid of the canvas
-    {126, "CheckGrid", kMethod, FN {
-         d.Control().SetGridOn(!d.Control().GetGridOn());
-         return S_OK;
-     }},
-    BOOL0(127, "IsCheckedGrid", d.Control().GetGridOn()),
+    DESIGN0(126, "CheckGrid", CheckGrid),
+    DESIGN_BOOL(127, "IsCheckedGrid", IsCheckedGrid),
+    DESIGN0(125, "SetupGrid", SetupGrid),
     {89, "SetupLayout", kMethod, FN { return S_OK; }},
     BOOL0(108, "CanSetupLayout", TRUE),
 
-    // -- design commands, which the designer's own editing commands serve
-    {59, "Copy", kMethod, NotBuilt},
-    {81, "CanCopy", kMethod, NotBuilt},
-    {61, "Cut", kMethod, NotBuilt},
-    {82, "CanCut", kMethod, NotBuilt},
-    {60, "Paste", kMethod, NotBuilt},
-    {68, "CanPaste", kMethod, NotBuilt},
-    {62, "Delete", kMethod, NotBuilt},
-    {83, "CanDelete", kMethod, NotBuilt},
-    {80, "SelectAllObject", kMethod, NotBuilt},
-    {112, "CanSelectAllObjects", kMethod, NotBuilt},
-    {92, "SetupFormProperty", kMethod, NotBuilt},
-    {106, "CanSetupFormProperty", kMethod, NotBuilt},
-    {88, "SetupObjectProperty", kMethod, NotBuilt},
-    {93, "CanSetupObjectProperty", kMethod, NotBuilt},
-    {91, "SetupTabOrder", kMethod, NotBuilt},
-    {147, "CanSetupTabOrder", kMethod, NotBuilt},
-    {90, "SetupAutoTab", kMethod, NotBuilt},
-    {107, "CanSetupAutoTab", kMethod, NotBuilt},
-    {67, "Test", kMethod, NotBuilt},
-    {148, "CanTest", kMethod, NotBuilt},
-    {77, "ReadyObject", kMethod, NotBuilt},
-    {74, "AddObject", kMethod, NotBuilt},
-    {117, "CanAddObject", kMethod, NotBuilt},
-    {75, "LockObject", kMethod, NotBuilt},
-    {76, "CanLockObject", kMethod, NotBuilt},
-    {79, "ArrangePosition", kMethod, NotBuilt},
-    {84, "CanArrangePosition", kMethod, NotBuilt},
-    {97, "ArrangeDress", kMethod, NotBuilt},
-    {98, "CanArrangeDress", kMethod, NotBuilt},
-    {78, "ArrangeSize", kMethod, NotBuilt},
-    {85, "CanArrangeSize", kMethod, NotBuilt},
-    {87, "ArrangeVisibleOrder", kMethod, NotBuilt},
-    {86, "CanArrangeVisibleOrder", kMethod, NotBuilt},
-    {69, "FitToText", kMethod, NotBuilt},
-    {70, "CanFitToText", kMethod, NotBuilt},
-    {71, "FitToImageSize", kMethod, NotBuilt},
-    {72, "CanFitToImageSize", kMethod, NotBuilt},
-    {125, "SetupGrid", kMethod, NotBuilt},
-    {145, "CanSetFontProperty", kMethod, NotBuilt},
-    {167, "CanSetTextAlgin", kMethod, NotBuilt},
-    {146, "IsSelectObject", kMethod, NotBuilt},
-    {128, "GetSelectObjectFontFace", kMethod, NotBuilt},
-    {129, "GetSelectObjectFontSize", kMethod, NotBuilt},
-    {130, "GetSelectObjectWeight", kMethod, NotBuilt},
-    {131, "GetSelectObjectItalic", kMethod, NotBuilt},
-    {132, "GetSelectObjectAlignLeft", kMethod, NotBuilt},
-    {133, "GetSelectObjectAlignCenter", kMethod, NotBuilt},
-    {134, "GetSelectObjectAlignRight", kMethod, NotBuilt},
-    {135, "SetSelectObjectFontFace", kMethod, NotBuilt},
-    {136, "SetSelectObjectFontSize", kMethod, NotBuilt},
-    {137, "SetSelectObjectWeight", kMethod, NotBuilt},
-    {138, "SetSelectObjectItalic", kMethod, NotBuilt},
-    {139, "SetSelectObjectAlignLeft", kMethod, NotBuilt},
-    {140, "SetSelectObjectAlignCenter", kMethod, NotBuilt},
-    {141, "SetSelectObjectAlignRight", kMethod, NotBuilt},
-    {94, "ShowCommandItemList", kMethod, NotBuilt},
-    {95, "ShowColumnItemList", kMethod, NotBuilt},
-    {-552, "AboutBox", kMethod, NotBuilt},
+    // -- design commands
+    DESIGN0(59, "Copy", Copy),
+    DESIGN_BOOL(81, "CanCopy", CanCopy),
+    DESIGN0(61, "Cut", Cut),
+    DESIGN_BOOL(82, "CanCut", CanCut),
+    DESIGN0(60, "Paste", Paste),
+    DESIGN_BOOL(68, "CanPaste", CanPaste),
+    DESIGN0(62, "Delete", Delete),
+    DESIGN_BOOL(83, "CanDelete", CanDelete),
+    DESIGN0(80, "SelectAllObject", SelectAllObject),
+    DESIGN_BOOL(112, "CanSelectAllObjects", CanSelectAllObjects),
+    DESIGN0(92, "SetupFormProperty", SetupFormProperty),
+    DESIGN_BOOL(106, "CanSetupFormProperty", CanSetupFormProperty),
+    DESIGN0(88, "SetupObjectProperty", SetupObjectProperty),
+    DESIGN_BOOL(93, "CanSetupObjectProperty", CanSetupObjectProperty),
+    DESIGN0(91, "SetupTabOrder", SetupTabOrder),
+    DESIGN_MENU(147, "CanSetupTabOrder", CanSetupTabOrder),
+    DESIGN0(90, "SetupAutoTab", SetupAutoTab),
+    DESIGN_BOOL(107, "CanSetupAutoTab", CanSetupAutoTab),
+    DESIGN0(67, "Test", Test),
+    DESIGN_MENU(148, "CanTest", CanTest),
+    DESIGN_SHORT(77, "ReadyObject", ReadyObject(static_cast<SHORT>(v))),
+    DESIGN_SHORT(74, "AddObject", AddObject(static_cast<SHORT>(v))),
+    DESIGN_BOOL(117, "CanAddObject", CanAddObject),
+    DESIGN0(75, "LockObject", LockObject),
+    DESIGN_MENU(76, "CanLockObject", CanLockObject),
+    DESIGN_SHORT(79, "ArrangePosition", ArrangePosition(static_cast<SHORT>(v))),
+    DESIGN_BOOL(84, "CanArrangePosition", CanArrangePosition),
+    DESIGN_SHORT(97, "ArrangeDress", ArrangeDress(static_cast<SHORT>(v))),
+    DESIGN_BOOL(98, "CanArrangeDress", CanArrangeDress),
+    DESIGN_SHORT(78, "ArrangeSize", ArrangeSize(static_cast<SHORT>(v))),
+    DESIGN_BOOL(85, "CanArrangeSize", CanArrangeSize),
+    DESIGN_SHORT(87, "ArrangeVisibleOrder", ArrangeVisibleOrder(static_cast<SHORT>(v))),
+    DESIGN_BOOL(86, "CanArrangeVisibleOrder", CanArrangeVisibleOrder),
+    DESIGN0(69, "FitToText", FitToText),
+    DESIGN_BOOL(70, "CanFitToText", CanFitToText),
+    DESIGN0(71, "FitToImageSize", FitToImageSize),
+    DESIGN_BOOL(72, "CanFitToImageSize", CanFitToImageSize),
+    DESIGN_BOOL(145, "CanSetFontProperty", CanSetFontProperty),
+    DESIGN_BOOL(167, "CanSetTextAlgin", CanSetTextAlign),
+    DESIGN_BOOL(146, "IsSelectObject", IsSelectObject),
+    {128, "GetSelectObjectFontFace", kMethod, FN {
+         Text(c, d.Control().Design().GetSelectObjectFontFace());
+         return S_OK;
+     }},
+    DESIGN_GET_SHORT(129, "GetSelectObjectFontSize", GetSelectObjectFontSize()),
+    DESIGN_GET_SHORT(130, "GetSelectObjectWeight", GetSelectObjectWeight()),
+    DESIGN_GET_SHORT(131, "GetSelectObjectItalic", GetSelectObjectItalic()),
+    DESIGN_GET_SHORT(132, "GetSelectObjectAlignLeft", GetSelectObjectAlign(formctl::kAlignLeft)),
+    DESIGN_GET_SHORT(133, "GetSelectObjectAlignCenter",
+                     GetSelectObjectAlign(formctl::kAlignCenter)),
+    DESIGN_GET_SHORT(134, "GetSelectObjectAlignRight", GetSelectObjectAlign(formctl::kAlignRight)),
+    {135, "SetSelectObjectFontFace", kMethod, FN {
+         std::string face;
+         HRESULT hr = TextArg(c, 0, &face);
+         if (SUCCEEDED(hr)) d.Control().Design().SetSelectObjectFontFace(face);
+         return hr;
+     }},
+    DESIGN_SHORT(136, "SetSelectObjectFontSize", SetSelectObjectFontSize(static_cast<SHORT>(v))),
+    DESIGN_SHORT(137, "SetSelectObjectWeight", SetSelectObjectWeight(static_cast<SHORT>(v))),
+    DESIGN_SHORT(138, "SetSelectObjectItalic", SetSelectObjectItalic(static_cast<SHORT>(v))),
+    // The alignment setters take an argument they do not use.
+    DESIGN_SHORT(139, "SetSelectObjectAlignLeft", SetSelectObjectAlign(formctl::kAlignLeft)),
+    DESIGN_SHORT(140, "SetSelectObjectAlignCenter", SetSelectObjectAlign(formctl::kAlignCenter)),
+    DESIGN_SHORT(141, "SetSelectObjectAlignRight", SetSelectObjectAlign(formctl::kAlignRight)),
+    DESIGN0(94, "ShowCommandItemList", ShowCommandItemList),
+    DESIGN0(95, "ShowColumnItemList", ShowColumnItemList),
+    DESIGN0(-552, "AboutBox", AboutBox),
+#undef DESIGN0
+#undef DESIGN_BOOL
+#undef DESIGN_MENU
+#undef DESIGN_SHORT
+#undef DESIGN_GET_SHORT
 };
 // clang-format on
 

@@ -8,8 +8,10 @@
 #include "form/control.h"
 #include "form/variableform.h"
 #include "formctl/formctrl.h"
+#include "formctl/itemlists.h"
 #include "shared/comcall.h"
 #include "text/encoding.h"
+#include "ui/gdi.h"
 
 using namespace formctl;
 
@@ -168,11 +170,21 @@ BOOL CVantorFormCtrl::NewForm(const std::string& command, BOOL bWizard, BOOL bNo
     } else {
         m_Variables.Load(m_DataSite.get(), info.get());
     }
-    // The wizard and the generated layouts come with the designer's own
-    // commands; the new form starts empty and counts as edited.
-    (void)bWizard;
     m_FormWnd.SetFormName(m_strCurrentFormName);
+    // The wizard is not there yet: with it the new form starts empty.
+    if (!bWizard || !bNormal) {
+        CFont font;
+        font.CreateFontIndirect(&m_DefaultFormFont);
+        CopyLayoutFlags();
+        if (bNormal) {
+            m_FormWnd.GenerateSimpleForm(m_Items, &font, TRUE);
+        } else {
+            m_FormWnd.GenerateVariableForm(m_Variables, &font, TRUE);
+        }
+    }
     m_FormWnd.SetModified(TRUE);
+    m_FormWnd.ResetUndo();
+    FillItemLists();
     LayoutCanvas();
     AddFormToTree(m_strCurrentCommandName, m_strCurrentFormName, bNormal);
     return TRUE;
@@ -212,6 +224,8 @@ BOOL CVantorFormCtrl::OpenForm(const std::string& command, const std::string& fo
     } else {
         m_FormWnd.BindElementsToVariables(m_Variables);
     }
+    m_FormWnd.ResetUndo();
+    FillItemLists();
     if (m_pCmdTree) m_pCmdTree->LoadForms(command);
     LayoutCanvas();
     SelectFormInTree(command, form);
@@ -446,6 +460,12 @@ void CVantorFormCtrl::CreatePanes(BOOL bCreate) {
     if (!bCreate) {
         if (m_pCmdTree && m_pCmdTree->GetSafeHwnd()) m_pCmdTree->DestroyWindow();
         m_pCmdTree.reset();
+        for (CListWnd* list : {static_cast<CListWnd*>(m_pDataSourceList.get()),
+                               static_cast<CListWnd*>(m_pVariableList.get())}) {
+            if (list && list->GetSafeHwnd()) list->DestroyWindow();
+        }
+        m_pDataSourceList.reset();
+        m_pVariableList.reset();
         return;
     }
     if (m_pCmdTree || !m_hWnd) return;
@@ -454,6 +474,57 @@ void CVantorFormCtrl::CreatePanes(BOOL bCreate) {
     // Commands and forms dropped onto the canvas open there.
     tree->SetDropTarget(&m_FormWnd);
     m_pCmdTree = std::move(tree);
+    auto items = std::make_unique<CDataSourceList>(*this);
+    auto variables = std::make_unique<CVariableValueList>(*this);
+    if (items->Create(WS_CHILD | WS_CLIPSIBLINGS, m_Panes.list, this, kDataSourceListId)) {
+        items->SetDropTarget(&m_FormWnd);
+        m_pDataSourceList = std::move(items);
+    }
+    if (variables->Create(WS_CHILD | WS_CLIPSIBLINGS, m_Panes.list, this, kVariableListId)) {
+        variables->SetDropTarget(&m_FormWnd);
+        m_pVariableList = std::move(variables);
+    }
+    FillItemLists();
+}
+
+CListWnd* CVantorFormCtrl::ItemList() const {
+    if (!IsFormEnabled()) return nullptr;
+    if (m_FormWnd.IsDataForm()) return m_pDataSourceList.get();
+    return m_pVariableList.get();
+}
+
+void CVantorFormCtrl::FillItemLists() {
+    if (m_pDataSourceList) {
+        m_pDataSourceList->Clear();
+        if (IsFormEnabled() && m_FormWnd.IsDataForm()) m_pDataSourceList->SetItems();
+    }
+    if (m_pVariableList) {
+        m_pVariableList->Clear();
+        if (IsFormEnabled() && !m_FormWnd.IsDataForm()) m_pVariableList->SetVariables();
+    }
+    RefreshItemLists();
+}
+
+void CVantorFormCtrl::RefreshItemLists() {
+    if (CListWnd* list = ItemList()) list->UpdateUsedMarks();
+}
+
+void CVantorFormCtrl::RemoveSelectedItems() {
+    CListWnd* list = ItemList();
+    if (!list) return;
+    std::vector<int> rows;
+    list->GetSelectedRows(&rows);
+    std::vector<int> ids;
+    for (int row : rows) {
+        if (m_FormWnd.IsDataForm() && row < m_Items.GetSize()) {
+            ids.push_back(static_cast<int>(m_Items.GetAt(row)->GetID()));
+        } else if (!m_FormWnd.IsDataForm() && row < m_Variables.GetSize()) {
+            ids.push_back(static_cast<int>(m_Variables.GetAt(row)->GetID()));
+        }
+    }
+    if (ids.empty()) return;
+    m_FormWnd.RemoveItems(ids);
+    RefreshItemLists();
 }
 
 BOOL CVantorFormCtrl::TreeHost::FormExists(std::string_view command, std::string_view form) {

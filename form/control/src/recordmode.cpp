@@ -9,6 +9,7 @@
 #include "form/control.h"
 #include "formctl/formctrl.h"
 #include "shared/comcall.h"
+#include "ui/gdi.h"
 
 namespace formctl {
 
@@ -94,11 +95,17 @@ BOOL CFormRecordMode::OpenRecordForm(const std::string& command, const std::stri
     layout.SetBitmapFileName(file);
     layout.SetUseBitmap(use);
     canvas.SetSimpleForm(TRUE);
+    canvas.SetMode(form::kModeRun);
+    CFont font;
+    font.CreateFontIndirect(&ctrl_.GetDefaultFormFont());
+    ctrl_.CopyLayoutFlags();
+    canvas.GenerateSimpleForm(ctrl_.Items(), &font, FALSE);
     if (Editing(mode)) {
         if (IQueryData* q = ctrl_.GetQueryData()) ctrl_.Items().LoadColumnSettings(q, mode);
     } else {
         ctrl_.Items().ClearUpdateKeys();
     }
+    canvas.ApplyItemSettings(ctrl_.Items(), TRUE);
     return TRUE;
 }
 RECORDS_GUARD(FALSE)

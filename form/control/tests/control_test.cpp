@@ -24,11 +24,17 @@
 #include "form/controls.h"
 #include "form/passive.h"
 #include "form/variableform.h"
+#include "formctl/designcmds.h"
 #include "formctl/formdisp.h"
+#include "formctl/itemlists.h"
 #include "formctl/recordmode.h"
 #include "formtest.h"
 #include "resultsets.h"
+#include "ui/clipboard.h"
 #include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/fakehost.h"
+#include "ui/listctrl.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
@@ -899,6 +905,20 @@ TEST_F(RecordTest, AMissingStoredFormIsGeneratedInTheModesColours) {
     EXPECT_TRUE(ctl->Canvas().IsSimpleForm());
     EXPECT_EQ(ctl->Canvas().GetLayoutData().GetBackColor(), RGB(7, 7, 7));
     EXPECT_EQ(ctl->Canvas().GetLayoutData().GetBitmapFileName(), "in.bmp");
+    // A heading and an edit per item, each edit a run-time control.
+    EXPECT_EQ(ctl->Canvas().GetObjectCount(), 6);
+    EXPECT_EQ(ctl->Canvas().GetRunControls().size(), 3u);
+    EXPECT_NE(ctl->Canvas().GetObjectList().FindByName("Edit2"), nullptr);
+    // The generated form follows the heading properties.
+    auto heading = [&] {
+        return static_cast<CFeStatic*>(ctl->Canvas().GetObjectList().FindByName("Static0"));
+    };
+    ASSERT_NE(heading(), nullptr);
+    const std::string plain = heading()->GetText();
+    const int width = heading()->GetRect().Width();
+    late.Put("TitleItemNo", Long(TRUE));
+    EXPECT_EQ(heading()->GetText(), "1. " + plain);
+    EXPECT_GT(heading()->GetRect().Width(), width);
 }
 
 // The control's window as people see it: design mode with the command tree
@@ -933,6 +953,384 @@ TEST_F(RecordTest, ReviewPicture) {
     p.drawImage(panels[0].width() + 10, 0, panels[1]);
     p.end();
     EXPECT_TRUE(all.save("form_control_review.png"));
+}
+
+// -- design commands ---------------------------------------------------------
+
+class DesignTest : public ControlTest {
+  protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        clipboard = std::make_shared<ui::FakeClipboard>();
+        ui::SetClipboardBackend(clipboard);
+        CFormWnd& canvas = ctl->Canvas();
+        canvas.SetFormName("F");
+        for (const char* name : {"Static1", "Static2"}) {
+            auto h = std::make_unique<CFeStatic>();
+            h->SetName(name);
+            h->SetRect(CRect(0, 0, 100, 50));
+            canvas.GetObjectList().AddObject(std::move(h), &canvas, FALSE);
+        }
+        auto e = std::make_unique<CFeEdit>();
+        e->SetName("Edit1");
+        e->SetTabIndex(1);
+        e->SetItemIndex(0);
+        e->SetRect(CRect(200, 0, 400, 50));
+        canvas.GetObjectList().AddObject(std::move(e), &canvas, FALSE);
+        canvas.ResetUndo();
+    }
+    void TearDown() override {
+        ui::SetClipboardBackend(nullptr);
+        ControlTest::TearDown();
+    }
+    void SelectAll() { late.Call("SelectAllObject", {}); }
+    // A Can method with its menu text given back by reference.
+    LONG CallMenu(const std::string& name, std::string* text) {
+        BSTR out;
+        VARIANT arg;
+        arg.vt = VT_BYREF | VT_BSTR;
+        arg.pbstrVal = &out;
+        VARIANT r;
+        EXPECT_EQ(late.Call(name, {arg}, &r), S_OK) << name;
+        *text = out.str();
+        return r.boolVal ? TRUE : FALSE;
+    }
+    LONG CallShort(const std::string& name) {
+        VARIANT r;
+        EXPECT_EQ(late.Call(name, {}, &r), S_OK) << name;
+        return r.iVal;
+    }
+    std::shared_ptr<ui::FakeClipboard> clipboard;
+};
+
+TEST_F(DesignTest, ClipboardEditsAreOffInTheKeyDeleteAndBulkModes) {
+    SelectAll();
+    clipboard->Write({{"text/plain", "t"}});
+    struct Case {
+        SHORT sqlMode;
+        LONG can;
+    } const cases[] = {{0, TRUE}, {1, TRUE}, {2, FALSE}, {3, FALSE}, {4, TRUE}, {5, FALSE}};
+    for (const Case& c : cases) {
+        late.Put("SQLMode", Long(c.sqlMode));
+        for (const char* name : {"CanCut", "CanPaste", "CanDelete"})
+            EXPECT_EQ(CallBool(name), c.can) << name << " in mode " << c.sqlMode;
+        EXPECT_EQ(CallBool("CanCopy"), TRUE);
+    }
+    late.Put("SQLMode", Long(0));
+    events->fired.clear();
+    late.Call("Delete", {});
+    EXPECT_EQ(ctl->Canvas().GetObjectCount(), 0);
+    EXPECT_EQ(events->fired, std::vector<std::string>{std::to_string(formctl::kSelectChangeEvent)});
+    std::string text;
+    EXPECT_EQ(CallMenu("CanUndo", &text), TRUE);
+    EXPECT_EQ(text, "オブジェクトの削除を元に戻す");
+}
+
+TEST_F(DesignTest, TestFromTabOrderGoesStraightToTestAndBackToDesign) {
+    std::string text;
+    EXPECT_EQ(CallMenu("CanSetupTabOrder", &text), TRUE);
+    EXPECT_EQ(text, "タブオーダー(&B)");
+    late.Call("SetupTabOrder", {});
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeTabOrder);
+    EXPECT_FALSE(ctl->IsEditEnabled());
+    EXPECT_EQ(CallMenu("CanSetupTabOrder", &text), TRUE);
+    EXPECT_EQ(text, "タブオーダーの終了(&B)");
+    // The editing commands are off; undo says so in its own words.
+    EXPECT_EQ(CallMenu("CanUndo", &text), FALSE);
+    EXPECT_EQ(text, "元に戻す");
+    EXPECT_EQ(CallBool("CanSelectAllObjects"), FALSE);
+    EXPECT_EQ(CallBool("CanAddObject"), FALSE);
+
+    late.Call("Test", {});
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeTest);
+    EXPECT_FALSE(ctl->IsEditEnabled());
+    EXPECT_EQ(ctl->Canvas().GetRunControls().size(), 1u);
+    EXPECT_EQ(CallMenu("CanSetupTabOrder", &text), FALSE);
+    EXPECT_EQ(text, "タブオーダー(&B)");
+    EXPECT_EQ(CallMenu("CanTest", &text), TRUE);
+    EXPECT_EQ(text, "テストの終了");
+
+    late.Call("Test", {});
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeDesign);
+    EXPECT_TRUE(ctl->IsEditEnabled());
+    EXPECT_TRUE(ctl->Canvas().GetRunControls().empty());
+    EXPECT_EQ(CallMenu("CanTest", &text), TRUE);
+    EXPECT_EQ(text, "テスト");
+    // Esc in tab order comes back as the control's command.
+    late.Call("SetupTabOrder", {});
+    ctl->Canvas().OnKeyDown(VK_ESCAPE, 1, 0);
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeDesign);
+    EXPECT_TRUE(ctl->IsEditEnabled());
+}
+
+TEST_F(DesignTest, FontAndAlignmentSettersTakeTheirArgumentsAsTheTableSays) {
+    SelectAll();
+    late.Call("SetSelectObjectWeight", {Long(1)});
+    EXPECT_EQ(CallShort("GetSelectObjectWeight"), 1);
+    late.Call("SetSelectObjectWeight", {Long(2)});
+    EXPECT_EQ(CallShort("GetSelectObjectWeight"), 0);
+    EXPECT_EQ(ctl->Canvas().GetObjectList().GetAt(0)->GetLogFont()->lfWeight, 400);
+    late.Call("SetSelectObjectAlignLeft", {Long(0)});
+    EXPECT_EQ(CallShort("GetSelectObjectAlignLeft"), 1);
+    EXPECT_EQ(CallShort("GetSelectObjectAlignCenter"), 0);
+    late.Call("SetSelectObjectAlignRight", {Long(0)});
+    EXPECT_EQ(CallShort("GetSelectObjectAlignRight"), 1);
+    late.Call("SetSelectObjectFontSize", {Long(120)});
+    EXPECT_EQ(CallShort("GetSelectObjectFontSize"), 120);
+    late.Call("SetSelectObjectFontFace", {Text("ＭＳ 明朝")});
+    VARIANT face;
+    ASSERT_EQ(late.Call("GetSelectObjectFontFace", {}, &face), S_OK);
+    EXPECT_EQ(face.bstrVal.str(), "ＭＳ 明朝");
+    std::string text;
+    EXPECT_EQ(CallMenu("CanLockObject", &text), TRUE);
+    EXPECT_EQ(text, "ロック(&L)");
+    late.Call("LockObject", {});
+    EXPECT_EQ(CallMenu("CanLockObject", &text), TRUE);
+    EXPECT_EQ(text, "ロック解除(&L)");
+}
+
+TEST_F(DesignTest, MenuCommandsReachTheDesignMembersWithTheirStates) {
+    SelectAll();
+    CCmdUI lock;
+    lock.m_nID = 32783;
+    ASSERT_TRUE(ctl->OnUpdateCmdUI(&lock));
+    ctl->SendMessage(WM_COMMAND, 32783, 0);
+    EXPECT_TRUE(ctl->Canvas().GetObjectList().GetAt(0)->IsLocked());
+    ctl->SendMessage(WM_COMMAND, 32787, 0);  // align left: the step recorded
+    std::string text;
+    ctl->Canvas().GetUndoText(&text);
+    EXPECT_EQ(text, "オブジェクトの揃えを元に戻す");
+    ctl->SendMessage(WM_COMMAND, formctl::kCmdUndo, 0);
+    ctl->SendMessage(WM_COMMAND, formctl::kCmdUndo, 0);
+    EXPECT_FALSE(ctl->Canvas().GetObjectList().GetAt(0)->IsLocked());
+    ctl->SendMessage(WM_COMMAND, 32776, 0);  // tab order
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeTabOrder);
+    ctl->SendMessage(WM_COMMAND, 32776, 0);
+    EXPECT_EQ(ctl->Canvas().GetMode(), form::kModeDesign);
+}
+
+TEST_F(DesignTest, NoElementIsAddedFromSixHundredOn) {
+    CFormWnd& canvas = ctl->Canvas();
+    late.Put("ReadyObjectType", Long(4));
+    VARIANT ready;
+    ASSERT_EQ(late.Get("ReadyObjectType", &ready), S_OK);
+    EXPECT_EQ(ready.iVal, 4);
+    while (canvas.GetObjectCount() < formctl::kMaxElements - 1) late.Call("AddObject", {Long(4)});
+    EXPECT_EQ(CallBool("CanAddObject"), TRUE);
+    EXPECT_EQ(canvas.GetObjectList().GetAt(canvas.GetObjectCount() - 1)->GetName(), "Rect596");
+    late.Call("AddObject", {Long(4)});
+    EXPECT_EQ(canvas.GetObjectCount(), formctl::kMaxElements);
+    EXPECT_EQ(CallBool("CanAddObject"), FALSE);
+}
+
+TEST_F(DesignTest, DialogsWithoutAViewSayOnceAndChangeNothing) {
+    const int grid = ctl->Canvas().GetGridInterval();
+    late.Call("SetupGrid", {});
+    late.Call("AboutBox", {});
+    EXPECT_EQ(ctl->Canvas().GetGridInterval(), grid);
+    ASSERT_EQ(boxes->Shown().size(), 2u);
+    EXPECT_NE(boxes->Shown()[0].text.find("313"), std::string::npos);
+    EXPECT_FALSE(ctl->Canvas().IsModified());
+    // With a view the new interval is taken as one step.
+    ui::DialogRegistry::Of(form::FormModule().Name())
+        .Register(formctl::kGridDialogId, [](const ui::DialogRequest& r) {
+            EXPECT_EQ(r.in, std::vector<std::string>{"20"});
+            return ui::DialogAnswer{IDOK, {"50"}};
+        });
+    late.Call("SetupGrid", {});
+    ui::DialogRegistry::Of(form::FormModule().Name()).Register(formctl::kGridDialogId, {});
+    EXPECT_EQ(ctl->Canvas().GetGridInterval(), 50);
+    std::string text;
+    CallMenu("CanUndo", &text);
+    EXPECT_EQ(text, "グリッドサイズを元に戻す");
+}
+
+// -- item lists --------------------------------------------------------------
+
+class ItemListTest : public ControlTest {
+  protected:
+    // On the fake windows, whose rows lie 18 pixels apart below a 20-pixel
+    // header and whose inverted drawings stay readable.
+    void SetUp() override {
+        ui::SetHostFactory(std::make_shared<ui::FakeHostFactory>());
+        ui::SetListViewFactory(nullptr);
+        ControlTest::SetUp();
+        AddCommand("A");
+        ctl->MoveWindow(0, 0, 400, 300);
+        late.Put("Mode", Long(0));
+        late.Put("CommandName", Text("A"));
+        late.Call("Show", {Long(TRUE)});
+        late.Call("FormNew", {Text("A")});
+        for (int i = 0; i < 3; ++i) {
+            auto item = std::make_unique<CItemInfo>();
+            item->SetID(10 + i);
+            item->SetItemName("COL" + std::to_string(i));
+            item->SetDataType(1);
+            item->SetLength(10);
+            ctl->Items().Add(std::move(item));
+        }
+        list = ctl->DataSourceList();
+        ASSERT_NE(list, nullptr);
+        list->SetItems();
+        ctl->ApplyPaneLayout();
+        ctl->Canvas().ResetUndo();
+    }
+    void SelectRows(std::initializer_list<int> rows) {
+        list->List().SetItemState(-1, 0, LVIS_SELECTED);
+        for (int r : rows) list->List().SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    // A press on a row of the list and a move past the drag distance.
+    void StartDrag(int row) {
+        const int y = 20 + 18 * row + 5;
+        list->List().SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(10, y));
+        list->List().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, y + 20));
+    }
+    // A canvas client point in the list window's coordinates.
+    CPoint OnCanvas(int x, int y) const {
+        CPoint p(x, y);
+        ctl->Canvas().ClientToScreen(&p);
+        list->ScreenToClient(&p);
+        return p;
+    }
+    void TearDown() override {
+        ControlTest::TearDown();
+        ui::qt::Install();
+    }
+    bool NoOutline() const { return ui::FakeWindowHost::Of(ctl->Canvas())->Overlay().empty(); }
+    int Image(int row) const { return list->List().GetItemImage(row, 0); }
+
+    CDataSourceList* list = nullptr;
+};
+
+TEST_F(ItemListTest, TwoDraggedRowsBecomeTwoPairsInOneStepAndAreMarked) {
+    EXPECT_EQ(Image(0), 2);  // class 1, not placed
+    SelectRows({0, 1});
+    StartDrag(1);
+    ASSERT_TRUE(list->IsDragging());
+    // The outline moves in steps of the grid: 20 tenths are 8 pixels.
+    list->OnMouseMove(MK_LBUTTON, OnCanvas(53, 43));
+    ASSERT_NE(list->Outline(), nullptr);
+    EXPECT_EQ(list->Outline()->GetPosition(), CPoint(48, 40));
+    EXPECT_EQ(list->Outline()->GetCount(), 2);
+    list->OnMouseMove(MK_LBUTTON, OnCanvas(57, 47));
+    EXPECT_EQ(list->Outline()->GetPosition(), CPoint(56, 40));
+    EXPECT_FALSE(NoOutline());
+    list->OnLButtonUp(0, OnCanvas(57, 47));
+    EXPECT_TRUE(NoOutline());
+    EXPECT_FALSE(list->IsDragging());
+    CFormWnd& canvas = ctl->Canvas();
+    ASSERT_EQ(canvas.GetObjectCount(), 4);
+    EXPECT_EQ(canvas.GetObjectList().GetAt(1)->GetID(), 10);
+    EXPECT_EQ(canvas.GetObjectList().GetAt(3)->GetID(), 11);
+    // The second pair below the first.
+    EXPECT_GT(canvas.GetObjectList().GetAt(3)->GetTop(),
+              canvas.GetObjectList().GetAt(1)->GetBottom());
+    EXPECT_EQ(canvas.GetUndoArray().GetCount(), 2);
+    std::string text;
+    canvas.GetUndoText(&text);
+    EXPECT_EQ(text, "オブジェクトのドラッグを元に戻す");
+    EXPECT_TRUE(canvas.IsModified());
+    EXPECT_EQ(Image(0), 3);
+    EXPECT_EQ(Image(1), 3);
+    EXPECT_EQ(Image(2), 2);
+
+    // A placed row among the selected ones starts no drag.
+    SelectRows({0, 2});
+    StartDrag(2);
+    EXPECT_FALSE(list->IsDragging());
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+
+    // The right-click menu: only on a selected row that is placed.
+    const CPoint row0(10, 25), row2(10, 20 + 36 + 5);
+    EXPECT_TRUE(list->HitPlacedRow(row0, {0, 2}));
+    EXPECT_FALSE(list->HitPlacedRow(row2, {0, 2}));
+    EXPECT_FALSE(list->HitPlacedRow(row0, {2}));
+
+    // Taking the rows' items off the form through the menu command.
+    SelectRows({0});
+    ctl->SendMessage(WM_COMMAND, formctl::kCmdRemoveFromForm, 0);
+    EXPECT_EQ(canvas.GetObjectCount(), 2);
+    EXPECT_EQ(Image(0), 2);
+}
+
+TEST_F(ItemListTest, AReleaseOffTheCanvasPlacesNothingAndLeavesNoOutline) {
+    for (const CPoint release : {CPoint(10, 10), CPoint(-50, -100)}) {
+        SelectRows({2});
+        StartDrag(2);
+        ASSERT_TRUE(list->IsDragging());
+        list->OnMouseMove(MK_LBUTTON, OnCanvas(60, 60));
+        EXPECT_FALSE(NoOutline());
+        list->OnMouseMove(MK_LBUTTON, release);
+        list->OnLButtonUp(0, release);
+        EXPECT_TRUE(NoOutline());
+        EXPECT_FALSE(list->IsDragging());
+        EXPECT_EQ(ctl->Canvas().GetObjectCount(), 0);
+        EXPECT_EQ(ctl->Canvas().GetUndoArray().GetCount(), 1);
+    }
+}
+
+// The designer as people see it, on Qt's offscreen windows: two rows of the
+// item list being dragged over the canvas (the outline), the pairs placed and
+// all selected (handles), tab order (badges) and test mode;
+// form_designer_review.png in the build folder.
+TEST_F(ControlTest, DesignerReviewPicture) {
+    auto grab = [&] {
+        QApplication::processEvents();
+        QWidget* client = ui::qt::ClientWidget(ctl);
+        return client ? client->grab().toImage() : QImage();
+    };
+    AddCommand("A");
+    ctl->MoveWindow(0, 0, 560, 320);
+    ctl->ShowWindow(SW_SHOW);
+    late.Put("Mode", Long(0));
+    late.Put("CommandName", Text("A"));
+    late.Call("Show", {Long(TRUE)});
+    late.Call("FormNew", {Text("A")});
+    for (int i = 0; i < 3; ++i) {
+        auto item = std::make_unique<CItemInfo>();
+        item->SetID(10 + i);
+        item->SetItemName("項目" + std::to_string(i + 1));
+        item->SetDataType(i == 1 ? 3 : 1);
+        item->SetLength(12);
+        ctl->Items().Add(std::move(item));
+    }
+    CDataSourceList* list = ctl->DataSourceList();
+    ASSERT_NE(list, nullptr);
+    list->SetItems();
+    ctl->ApplyPaneLayout();
+    list->List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list->List().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    NMLISTVIEW nm;
+    nm.hdr.code = LVN_BEGINDRAG;
+    nm.iItem = 0;
+    list->SendMessage(WM_NOTIFY, formctl::kListControlId, reinterpret_cast<LPARAM>(&nm.hdr));
+    ASSERT_TRUE(list->IsDragging());
+    auto onCanvas = [&](int x, int y) {
+        CPoint p(x, y);
+        ctl->Canvas().ClientToScreen(&p);
+        list->ScreenToClient(&p);
+        return p;
+    };
+    list->OnMouseMove(MK_LBUTTON, onCanvas(40, 40));
+    std::vector<QImage> panels{grab()};
+    list->OnLButtonUp(0, onCanvas(40, 40));
+    ASSERT_EQ(ctl->Canvas().GetObjectCount(), 4);
+    late.Call("SelectAllObject", {});
+    panels.push_back(grab());
+    late.Call("SetupTabOrder", {});
+    panels.push_back(grab());
+    late.Call("Test", {});
+    panels.push_back(grab());
+    late.Call("Test", {});
+    for (const QImage& p : panels) ASSERT_FALSE(p.isNull());
+    QImage all(2 * panels[0].width() + 10, 2 * panels[0].height() + 10, QImage::Format_RGB32);
+    all.fill(Qt::white);
+    QPainter painter(&all);
+    for (int i = 0; i < 4; ++i)
+        painter.drawImage((i % 2) * (panels[0].width() + 10), (i / 2) * (panels[0].height() + 10),
+                          panels[i]);
+    painter.end();
+    EXPECT_TRUE(all.save("form_designer_review.png"));
 }
 
 // -- the class ---------------------------------------------------------------

@@ -16,13 +16,18 @@
 #include "core/forminfo.h"
 #include "core/querydata.h"
 #include "core/vantordata.h"
+#include "form/dragselect.h"
 #include "form/formrecords.h"
 #include "form/objectlist.h"
+#include "form/undo.h"
 #include "shared/itemsbuild.h"
 #include "shared/picture.h"
 #include "ui/wnd.h"
 
 class CFeControl;
+class CFeEdit;
+class CFeStatic;
+class CFont;
 class CGraphic;
 class CTabOrder;
 class CVariableInfo;
@@ -63,6 +68,14 @@ inline constexpr UINT kMenuRun = 380;
 inline constexpr UINT kMenuRunVariable = 381;
 inline constexpr UINT kMenuRunRecord = 382;
 inline constexpr UINT kCmdRunKey = 34018;
+// Menus of design, tab order and test.
+inline constexpr UINT kMenuDesignElement = 376;
+inline constexpr UINT kMenuDesignControl = 377;
+inline constexpr UINT kMenuDesignVariableControl = 378;
+inline constexpr UINT kMenuTabOrder = 383;
+inline constexpr UINT kMenuTest = 384;
+inline constexpr UINT kMenuDesign = 385;
+inline constexpr UINT kMenuDesignVariable = 386;
 inline constexpr UINT kStrKeySet = 10121;
 inline constexpr UINT kStrKeyClear = 10122;
 // SQL modes.
@@ -106,6 +119,8 @@ class CFormHost {
     virtual void ReportError(const ComError& error) = 0;
     // The window menus are tracked for; the canvas when null.
     virtual CWnd* GetCommandWindow() { return nullptr; }
+    // The selection changed (the control's SelectChangeEvent).
+    virtual void SelectChanged() {}
 };
 }  // namespace form
 
@@ -144,6 +159,10 @@ class CBaseFormWnd : public CWnd {
     int GetMode() const { return m_nMode; }
     // The default-name counter of an element type (1 to 9).
     CObjectIndex& GetObjectIndex(int type) { return m_ObjectIndex[type]; }
+    // "Static%d" and the other default names of a type with a number.
+    static std::string FormatDefaultName(int type, int n);
+    // The type's counter raised by one, formatted: Static1 on an empty form.
+    std::string NextDefaultName(int type);
     form::CFormHost* GetHost() const { return m_pHost; }
 
     // -- canvas size and scrolling
@@ -276,6 +295,10 @@ class CFormWnd : public CBaseFormWnd {
     // its resource ID, with the right-clicked item noted.
     UINT PrepareRunMenu(int x, int y, CMenu* pMenu);
     void ShowRunMenu(int xScreen, int yScreen);
+    // The design menus: the resource ID for a client point (376 to 378 on
+    // an element, 385 or 386 on none), tab order 383, test 384.
+    UINT PrepareDesignMenu(int x, int y) const;
+    void ShowDesignMenu(int xScreen, int yScreen);
     void ToggleRunKey(CItemInfoArray* pItems, IQueryData* pQuery);
     BOOL GetRunKeyText(std::string* pText) const;
 
@@ -289,11 +312,136 @@ class CFormWnd : public CBaseFormWnd {
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
     void OnContextMenu(CWnd* wnd, CPoint point) override;
 
+    // -- undo and the modified flag: every editing command ends by setting
+    // the flag and recording a step named after it.
+    void SaveUndo(UINT nNameID);
+    void SaveUndoText(const std::string& name);
+    // Clears the history and records the first step "初期状態".
+    void ResetUndo();
+    const CUndoArray& GetUndoArray() const { return m_Undo; }
+    void Undo();
+    void Redo();
+    BOOL GetUndoText(std::string* pText) const;
+    BOOL GetRedoText(std::string* pText) const;
+    void FireSelectChange();
+
+    // -- placing shapes and headings (types 1, 3, 4, 5)
+    void SetReadyObjectType(int nType) { m_nReadyObjectType = nType; }
+    int GetReadyObjectType() const { return m_nReadyObjectType; }
+    // Created by a modal drag from the point, as the canvas's mouse gesture.
+    BOOL PlaceReadyObject(int x, int y, int nType);
+    // At the class's default place and size.
+    void AddObject(int nType);
+
+    // -- editing commands (design mode; copy, cut, paste, delete and select
+    // all go to the current run-time control in run and test mode)
+    void Copy();
+    void Cut();
+    void Paste();
+    void Delete();
+    void SelectAll();
+    void ToggleLock();
+    void ToggleDesignKey(CItemInfoArray* pItems);
+    void ArrangeSize(int n);
+    void ArrangePosition(int n);
+    void ArrangeDress(int n);
+    void ArrangeVisibleOrder(int n);
+    void FitToText();
+    void SetSelectTextAlign(int n);
+    void SetSelectWeight(BOOL bBold);
+    void SetSelectItalic(BOOL bItalic);
+    void SetSelectFontFace(const std::string& face);
+    void SetSelectFontSize(int size);
+    BOOL CanChangeControlType(int nType) const;
+    void ChangeControlType(int nType);
+    void ReplaceControl(int nType, CFeControl* pOld);
+    void RemoveItemElements(int nID, BOOL bRedraw);
+    void RemoveItems(const std::vector<int>& ids);
+    void SetupAutoTab();
+    void SetShowGrid(BOOL bShow);
+    void CheckGrid() { SetShowGrid(!IsCheckedGrid()); }
+    BOOL IsCheckedGrid() const { return m_LayoutData.GetShowGrid(); }
+    // A new grid interval, as the grid dialog's OK gives it.
+    void SetGridInterval(int grid);
+    int GetGridInterval() const { return m_LayoutData.GetGrid(); }
+    BOOL IsItemPlaced(int nID) const { return m_ObjectList.FindByID(nID) != nullptr; }
+
+    // -- command states
+    BOOL HasSelection() const { return m_ObjectList.HasSelection(); }
+    BOOL CanCopy() const;
+    BOOL CanCut() const;
+    BOOL CanPaste() const;
+    BOOL CanDelete() const;
+    BOOL CanSelectAll() const;
+    BOOL GetLockText(std::string* pText) const;
+    BOOL GetKeyText(std::string* pText) const;
+    BOOL CanSetupObjectProperty() const { return HasForm() && HasSelection(); }
+    BOOL CanArrangeSize() const;
+    BOOL CanArrangePosition() const;
+    BOOL CanArrangeDress() const;
+    BOOL CanArrangeVisibleOrder() const { return HasForm() && HasSelection(); }
+    BOOL CanFitToText() const;
+    BOOL CanFitToImageSize() const;
+    BOOL CanSetFontProperty() const;
+    BOOL CanSetTextAlign() const;
+    BOOL GetSelectTextAlign(int n) const;
+    BOOL GetSelectWeight() const;
+    BOOL GetSelectItalic() const;
+    BOOL GetSelectFontFace(std::string* pOut) const;
+    int GetSelectFontSize() const;
+
+    // -- generated forms; the caller empties the canvas first. pFont: the
+    // control's default form font (the GUI font when null).
+    void GenerateSimpleForm(const CItemInfoArray& items, CFont* pFont, BOOL bResetAll);
+    // Only a form the simple form made for run mode, pair by pair.
+    void RelayoutSimpleForm(const CItemInfoArray& items, CFont* pFont);
+    void GenerateVariableForm(const CVariableInfoArray& variables, CFont* pFont, BOOL bResetAll);
+    void GenerateWizardForm(const CItemInfoArray& items, const CLayoutData& layout,
+                            const CItemStyleArray& styles);
+    void GenerateWizardFlowForm(const CItemInfoArray& items, const CLayoutData& layout,
+                                const CItemStyleArray& styles);
+    // One dropped item at a form point; the point where the next one goes.
+    CPoint PlaceItem(CPoint at, const CItemInfo& item, int nHeadingWidth, int nItemIndex);
+    CPoint PlaceVariableItem(CPoint at, const CVariableInfo& variable, int nHeadingWidth,
+                             int nIndex);
+    // The outline of a dragged item: the control's size, the heading's in
+    // *pHeading (nNo: the item's number in its heading).
+    CSize DragItemSize(const CItemInfo& item, CSize* pHeading, UINT nNo);
+    CSize DragVariableSize(const CVariableInfo& variable, CSize* pHeading);
+    // The key and input-mode settings of the items onto their elements.
+    void ApplyItemSettings(const CItemInfoArray& items, BOOL bIME);
+
+    // -- design-mode input
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
+    void OnTimer(UINT_PTR id) override;
+    void StartScrollTimer();
+    void StopScrollTimer();
+
   protected:
     LRESULT OnRunCtlTab(WPARAM wParam, LPARAM lParam) override;
     LRESULT OnRunCtlEscape(WPARAM wParam, LPARAM lParam) override;
 
   private:
+    // The current run-time control in run and test mode; null otherwise.
+    CFeControl* CurrentRunControl() const;
+    BOOL InRunOrTest() const { return m_nMode == form::kModeRun || m_nMode == form::kModeTest; }
+    // The selected headings, edits, lists and combos.
+    std::vector<CFeBaseObject*> CollectFontElements() const;
+    void EndEdit(UINT nNameID);
+    // Both or neither: FALSE when the list has no room for two.
+    BOOL AppendPair(std::unique_ptr<CFeBaseObject> heading, std::unique_ptr<CFeBaseObject> control);
+    void ResetLayoutFrom(CFont* pFont, BOOL bResetAll);
+    void GenerateWizard(const CItemInfoArray& items, const CLayoutData& layout,
+                        const CItemStyleArray& styles, BOOL bFlow);
+    CPoint PlaceDropped(CPoint at, std::unique_ptr<CFeStatic> heading, int headingWidth,
+                        std::unique_ptr<CFeEdit> edit, int width, int height);
+    // The element a ready-type drag is drawing ends: placed when created.
+    void FinishPlacing(BOOL bCreated);
+
     // Commits one control's value to the current record; recolour: the
     // controls take the record's colour after the write (always after a
     // refusal).
@@ -307,4 +455,11 @@ class CFormWnd : public CBaseFormWnd {
     UINT_PTR m_nTimerID = 0;
     int m_nMenuItemID = 0;
     BOOL m_bSimpleForm = FALSE;
+    CUndoArray m_Undo;
+    std::unique_ptr<CFeBaseObject> m_pCreating;
+    CFeDragSelect m_DragSelect;
+    int m_nDropHeadingWidth = 0;
+    CPoint m_ptButtonDown;
+    BOOL m_bMoved = FALSE;
+    CSize m_szSavedCanvas{1, 1};
 };

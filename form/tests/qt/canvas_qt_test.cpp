@@ -74,6 +74,40 @@ class CanvasWidgetTest : public formtest::FormTest {
     std::unique_ptr<formqt::CanvasWidget> widget;
 };
 
+// A heading dragged with Qt's mouse events in design mode moves on the grid
+// and is one undo step; a click that hardly moves records nothing.
+TEST_F(CanvasWidgetTest, AHeadingDraggedWithTheMouseIsOneStep) {
+    ASSERT_TRUE(canvas().LoadForm(formtest::EntryForm().get()));
+    canvas().SetFormName("F");
+    canvas().ResetUndo();
+    CFeBaseObject* heading = nullptr;
+    for (CFeBaseObject* e : canvas().GetObjectList().Elements())
+        if (e->GetType() == 1 && !heading) heading = e;
+    ASSERT_NE(heading, nullptr);
+    QApplication::processEvents();
+    QWidget* client = ui::qt::ClientWidget(&canvas());
+    ASSERT_NE(client, nullptr);
+    const CRect before = heading->GetDeviceRect();
+    // In the body, away from the handles at the corners and edge middles.
+    const QPoint at(before.left + before.Width() / 4, before.CenterPoint().y);
+    QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, at + QPoint(3, 2));
+    EXPECT_EQ(heading->GetDeviceRect(), before);
+    EXPECT_EQ(canvas().GetUndoArray().GetCount(), 1);
+
+    QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(client, at + QPoint(20, 10));
+    QTest::mouseMove(client, at + QPoint(43, 31));
+    QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, at + QPoint(43, 31));
+    QApplication::processEvents();
+    EXPECT_NE(heading->GetDeviceRect().TopLeft(), before.TopLeft());
+    EXPECT_EQ(heading->GetDeviceRect().left % CFeBaseObject::GetGridSize(), 0);
+    std::string text;
+    ASSERT_TRUE(canvas().GetUndoText(&text));
+    EXPECT_EQ(text, "オブジェクトの移動を元に戻す");
+    EXPECT_EQ(canvas().GetUndoArray().GetCount(), 2);
+}
+
 TEST_F(CanvasWidgetTest, TypingAndTabCommitIntoTheRecord) {
     StartRun();
     QLineEdit* name = LineOf(Control(1));

@@ -1,6 +1,9 @@
 #include "ui/listctrl.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "ui/system.h"
 
 namespace {
 
@@ -218,6 +221,9 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (toggle && item >= 0) {
                 SetItemState(item, GetItemState(item, LVIS_SELECTED) ^ LVIS_SELECTED,
                              LVIS_SELECTED);
+            } else if (message == WM_LBUTTONDOWN && item >= 0 &&
+                       GetItemState(item, LVIS_SELECTED) && GetSelectedCount() > 1) {
+                selectOnRelease_ = true;
             } else if (message == WM_LBUTTONDOWN || item < 0 ||
                        !GetItemState(item, LVIS_SELECTED)) {
                 // A click selects the one item; a right click on a selected
@@ -229,9 +235,37 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                     SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
                 }
             }
+            if (message == WM_LBUTTONDOWN) {
+                pressed_ = toggle ? -1 : item;
+                pressedAt_ = CPoint(lParam);
+            }
             NMHDR hdr;
             hdr.code = message == WM_LBUTTONDOWN ? NM_CLICK : NM_RCLICK;
             Notify(&hdr);
+            return 0;
+        }
+        case WM_MOUSEMOVE: {
+            const CPoint p(lParam);
+            if (pressed_ < 0 || !(wParam & MK_LBUTTON)) return 0;
+            if (std::abs(p.x - pressedAt_.x) <= GetSystemMetrics(SM_CXDRAG) &&
+                std::abs(p.y - pressedAt_.y) <= GetSystemMetrics(SM_CYDRAG))
+                return 0;
+            NMLISTVIEW nm;
+            nm.hdr.code = LVN_BEGINDRAG;
+            nm.iItem = pressed_;
+            nm.ptAction = p;
+            pressed_ = -1;
+            selectOnRelease_ = false;
+            Notify(&nm.hdr);
+            return 0;
+        }
+        case WM_LBUTTONUP: {
+            if (selectOnRelease_ && Valid(pressed_)) {
+                SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+                SetItemState(pressed_, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            }
+            pressed_ = -1;
+            selectOnRelease_ = false;
             return 0;
         }
         case WM_LBUTTONDBLCLK: {

@@ -23,6 +23,7 @@
 namespace formctl {
 
 class CFormRecordMode;
+class CFormDesignCommands;
 
 // Control modes and limits.
 inline constexpr SHORT kModeDesign = 0;
@@ -93,6 +94,10 @@ class FormEvents {
 
 }  // namespace formctl
 
+class CDataSourceList;
+class CVariableValueList;
+class CListWnd;
+
 class CVantorFormCtrl : public CWnd, public form::CFormHost {
   public:
     CVantorFormCtrl();
@@ -103,6 +108,7 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void SetEvents(formctl::FormEvents* events) { m_pEvents = events; }
     CFormWnd& Canvas() { return m_FormWnd; }
     formctl::CFormRecordMode& Records() { return *m_pRecords; }
+    formctl::CFormDesignCommands& Design() { return *m_pDesign; }
 
     // -- data sites (objects without the wanted interface leave the site
     // empty)
@@ -154,6 +160,12 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void SetUpdateFlag(BOOL b) { m_bUpdateFlag = b; }
     BOOL IsShown() const { return m_bShown; }
     BOOL IsEditEnabled() const { return m_bEditEnabled; }
+    void SetEditEnabled(BOOL b) { m_bEditEnabled = b ? TRUE : FALSE; }
+    // The item lists mark again which items and variables the form holds.
+    void RefreshItemLists();
+    // The heading and wrapping properties into the canvas's layout, which
+    // the generated forms read.
+    void CopyLayoutFlags();
     BOOL IsRecordShown() const { return m_bRecordShown; }
     void SetRecordShown(BOOL b) { m_bRecordShown = b; }
 
@@ -240,10 +252,17 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void Beep() override;
     void ReportError(const ComError& error) override;
     CWnd* GetCommandWindow() override { return m_hWnd ? this : nullptr; }
+    void SelectChanged() override { FireSelectChange(); }
 
     // -- panes of design mode
     const formctl::PaneLayout& Panes() const { return m_Panes; }
     CCmdTree* CommandTree() const { return m_pCmdTree.get(); }
+    // The list beside the canvas for the open form's kind; null without one.
+    CListWnd* ItemList() const;
+    CDataSourceList* DataSourceList() const { return m_pDataSourceList.get(); }
+    CVariableValueList* VariableList() const { return m_pVariableList.get(); }
+    // Takes the elements of the selected rows of the item list off the form.
+    void RemoveSelectedItems();
     // Design mode starts: the panes' first places for the client size.
     void InitPaneLayout();
     // The panes follow the size and state; the canvas takes its place.
@@ -267,6 +286,7 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
 
   private:
     void ApplyLayoutFlags();
+    void RelayoutGeneratedForm();
     void ApplyModeColor(int which);
     void LayoutCanvas() { ApplyPaneLayout(); }
     bool CanvasOnly() const { return m_nMode != formctl::kModeDesign || !m_bEditEnabled; }
@@ -283,6 +303,7 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     ComPtr<ICommandInfo> m_CommandInfoSite;
     CFormWnd m_FormWnd;
     std::unique_ptr<formctl::CFormRecordMode> m_pRecords;
+    std::unique_ptr<formctl::CFormDesignCommands> m_pDesign;
     CItemInfoArray m_Items;
     CVariableInfoArray m_Variables;
     std::string m_strCurrentCommandName;
@@ -326,6 +347,10 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     };
     TreeHost m_TreeHost{*this};
     std::unique_ptr<CCmdTree> m_pCmdTree;
+    std::unique_ptr<CDataSourceList> m_pDataSourceList;
+    std::unique_ptr<CVariableValueList> m_pVariableList;
+    // The lists take the open form's items or variables.
+    void FillItemLists();
     bool m_bDragging = false;
     formctl::Bar m_DragBar = formctl::Bar::Horizontal;
 };

@@ -49,6 +49,9 @@ inline constexpr int LVSIL_SMALL = 1;
 // Notifications.
 inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
+// The left button pressed on a row moved beyond the drag distance
+// (NMLISTVIEW: the row and the point).
+inline constexpr UINT LVN_BEGINDRAG = static_cast<UINT>(-109);
 
 // LVN_ITEMCHANGED.
 struct NMLISTVIEW {
@@ -152,4 +155,10 @@ class CListCtrl : public CWnd {
     const CImageList* normal_ = nullptr;
     const CImageList* small_ = nullptr;
     std::unique_ptr<ui::ListView> view_;
+    // The row a left press hit, until the release or a drag starts.
+    int pressed_ = -1;
+    CPoint pressedAt_;
+    // A press on a row of a multiple selection keeps the selection for a
+    // drag; the release without one selects the row alone.
+    bool selectOnRelease_ = false;
 };
