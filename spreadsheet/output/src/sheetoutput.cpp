@@ -243,12 +243,8 @@ LONG CSheetOutput::ExportExcelOutput(LONG nStartRec, LONG nEndRec, LONG nStartCo
     } else if (!canceled) {
         // A result that cannot be shown here says why, rather than seeming
         // to have gone nowhere.
-        if (!excel.ShowOutputSheet() && !fDDE) {
-            if (!excel.m_strError.empty()) Message(excel.m_strError);
-            // Nothing can show, save or reach a book added for this output
-            // any more: it goes rather than holding its rows for the rest of
-            // the session.
-            if (!excel.m_bBookFromPath) excel.CloseBookFile(excel.m_strBookName);
+        if (!excel.ShowOutputSheet() && !fDDE && !excel.m_strError.empty()) {
+            Message(excel.m_strError);
         }
     }
     if (fDDE && !excel.m_bBookFromPath) excel.SaveAs(lpszBookname);

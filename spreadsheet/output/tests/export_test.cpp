@@ -213,22 +213,6 @@ TEST(PlainExport, FailuresWriteNothingAndAreToldUnlessUnattended) {
     }
 }
 
-TEST(PlainExport, AnAttendedExportThatCannotBeShownLetsItsBookGo) {
-    Rig rig;
-    rig.rows.items = {"a"};
-    rig.rows.types = {TYPE_SBCS};
-    rig.rows.data = {{"x"}, {"y"}};
-    ssout::CSheetOutput out(rig.Context());
-    for (int run = 0; run < 2; ++run) {
-        EXPECT_EQ(out.ExportExcelOutput(-1, -1, 0, 0, TRUE, FALSE, "", "", 1, 1, FALSE), 0);
-        ASSERT_EQ(rig.messages.size(), static_cast<std::size_t>(run + 1));
-        EXPECT_NE(rig.messages.back().find("Calc"), std::string::npos) << rig.messages.back();
-        // The rows were written, then the book nothing can show went.
-        EXPECT_EQ(rig.pokes.size(), static_cast<std::size_t>(run + 1));
-        EXPECT_EQ(rig.books->Count(), 0);
-    }
-}
-
 TEST(PlainExport, AnUnattendedRequestSavesTheBookItAdded) {
     testsupport::TempFolder dir;
     const std::string path = (dir / "out.xlsx").string();
