@@ -115,7 +115,8 @@ bool Unsupported(std::string_view state) {
 
 Db2Connection::Db2Connection() : zan::Connection(zan::kDb2) {}
 
-Driver::Driver(Cli& cli) : cli_(cli) {
+Driver::Driver(Cli& cli, const zan::CompoundFiles* compound)
+    : zan::Driver(zan::kDb2, compound), cli_(cli) {
     reader_ = [](const CommandRequest&, StoredCommand&, zan::ErrorText& error) {
         // Stored commands come from the command-file readers the drivers
         // share; without one set here, a command cannot be run.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "zan/module.h"
 #include "zan/output.h"
 #include "zan/slots.h"
 #include "zan/zan.h"
@@ -219,9 +220,12 @@ class Db2Connection : public zan::Connection {
     std::vector<SQLLEN> indicators;
 };
 
-class Driver {
+// DB2 hands out no heading row; its stored commands come through the command
+// reader, its command lists from flat files and through `compound` (null: only
+// flat files).
+class Driver : public zan::Driver {
   public:
-    explicit Driver(Cli& cli);
+    explicit Driver(Cli& cli, const zan::CompoundFiles* compound = nullptr);
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
 
@@ -229,32 +233,43 @@ class Driver {
     void SetCommandReader(CommandReader reader) { reader_ = std::move(reader); }
 
     std::int32_t Connect(char* server, std::size_t serverCapacity, const char* user,
-                         const char* password, std::int32_t* handle);
-    std::int32_t Disconnect(std::int32_t handle);
-    std::int32_t Error(std::int32_t handle, std::int32_t kind, char* buffer, std::size_t* length);
+                         const char* password, std::int32_t* handle) override;
+    std::int32_t Disconnect(std::int32_t handle) override;
+    std::int32_t Error(std::int32_t handle, std::int32_t kind, char* buffer,
+                       std::size_t* length) override;
     std::int32_t SetOption(std::int32_t handle, std::int32_t kind, const char* text,
-                           std::int32_t number);
-    std::int32_t GetAutoCommit(std::int32_t handle, std::int32_t* autoCommit);
-    std::int32_t GetQuoteChar(std::int32_t handle, char* buffer, std::size_t capacity);
-    std::int32_t SetLockFlag(std::int32_t flag);
+                           std::int32_t number) override;
+    std::int32_t GetAutoCommit(std::int32_t handle, std::int32_t* autoCommit) override;
+    std::int32_t GetQuoteChar(std::int32_t handle, char* buffer, std::size_t capacity) override;
+    std::int32_t SetLockFlag(std::int32_t flag) override;
 
     std::int32_t QuerySql(std::int32_t handle, std::int32_t trctl, const char* sql,
                           const ZanColumns* columns, std::int32_t* widths, std::int32_t* processed);
     std::int32_t QueryCommand(std::int32_t handle, std::int32_t queryKind, const char* path,
                               const char* name, const char* values, const ZanColumns* columns,
                               std::int32_t* widths);
-    std::int32_t Fetch(std::int32_t handle, ZanValue* values, std::uint32_t count);
-    std::int32_t Cancel(std::int32_t handle);
-    std::int32_t Transact(std::int32_t handle, std::int32_t kind);
+    std::int32_t RunCommand(std::int32_t handle, std::int32_t queryKind, const char* path,
+                            const char* name, const char* values, const ZanColumns* columns,
+                            std::int32_t* widths, bool) override {
+        return QueryCommand(handle, queryKind, path, name, values, columns, widths);
+    }
+    std::int32_t RunSql(std::int32_t handle, std::int32_t trctl, const char* sql,
+                        const ZanColumns* columns, std::int32_t* widths, std::int32_t* processed,
+                        bool) override {
+        return QuerySql(handle, trctl, sql, columns, widths, processed);
+    }
+    std::int32_t Fetch(std::int32_t handle, ZanValue* values, std::uint32_t count) override;
+    std::int32_t Cancel(std::int32_t handle) override;
+    std::int32_t Transact(std::int32_t handle, std::int32_t kind) override;
 
     std::int32_t DBInfo(std::int32_t handle, std::int32_t kind, const char* name, char* buffer,
-                        std::size_t* length);
+                        std::size_t* length) override;
 
     std::int32_t PrepareExecute(std::int32_t handle, std::int32_t kind, std::int32_t trctl,
                                 const char* sql, const ZanValue* values, std::uint32_t count,
-                                std::int32_t* processed);
+                                std::int32_t* processed) override;
     std::int32_t SetParam(std::int32_t handle, std::uint32_t count, const std::int32_t* types,
-                          const std::int32_t* lengths, const std::int32_t* scales);
+                          const std::int32_t* lengths, const std::int32_t* scales) override;
 
     // Frees every slot; for tests.
     void Reset() { slots_.Reset(); }

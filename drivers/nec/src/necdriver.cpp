@@ -104,7 +104,7 @@ std::size_t ValueBytes(const HostColumn& col) {
 NecConnection::NecConnection() : zan::Connection(zan::kNec), block(kRequestBlockSize, 0) {}
 
 Driver::Driver(const Client& client, const zan::CompoundFiles& compound)
-    : client_(client), compound_(compound) {}
+    : zan::Driver(zan::kNec, &compound_), client_(client), compound_(compound) {}
 
 // Requests and error texts ------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "client.h"
 #include "zan/flatfiles.h"
+#include "zan/module.h"
 #include "zan/querymodel.h"
 #include "zan/slots.h"
 #include "zan/zan.h"
@@ -99,7 +100,7 @@ class NecConnection : public zan::Connection {
 // Catalog kinds of ZanDBInfo and ZanDBInfoEx.
 enum class InfoVariant { Plain, Extended };
 
-class Driver {
+class Driver : public zan::Driver {
   public:
     Driver(const Client& client, const zan::CompoundFiles& compound);
     Driver(const Driver&) = delete;
@@ -108,14 +109,15 @@ class Driver {
     std::int32_t Connect(const char* server, const char* user, const char* password,
                          const char* account, const char* connectionId, const char* directory,
                          const char* workFile, const char* schema, std::int32_t rdbKind,
-                         std::int32_t* handle);
-    std::int32_t Disconnect(std::int32_t handle);
-    std::int32_t Error(std::int32_t handle, std::int32_t kind, char* buffer, std::size_t* length);
+                         std::int32_t* handle) override;
+    std::int32_t Disconnect(std::int32_t handle) override;
+    std::int32_t Error(std::int32_t handle, std::int32_t kind, char* buffer,
+                       std::size_t* length) override;
     std::int32_t SetOption(std::int32_t handle, std::int32_t kind, const char* text,
-                           std::int32_t number);
-    std::int32_t Transact(std::int32_t handle, std::int32_t kind);
-    std::int32_t CanUseSelect(std::int32_t handle, std::int32_t* flag);
-    std::int32_t GetQuoteChar(std::int32_t handle, char* buffer, std::size_t capacity);
+                           std::int32_t number) override;
+    std::int32_t Transact(std::int32_t handle, std::int32_t kind) override;
+    std::int32_t CanUseSelect(std::int32_t handle, std::int32_t* flag) override;
+    std::int32_t GetQuoteChar(std::int32_t handle, char* buffer, std::size_t capacity) override;
 
     // ZanQuerySQL, ZanDirectSQL (heading) and ZanQuerySQLLorm (widths).
     std::int32_t QuerySql(std::int32_t handle, std::int32_t trctl, const char* sql,
@@ -125,15 +127,33 @@ class Driver {
     std::int32_t QueryCommand(std::int32_t handle, std::int32_t queryKind, const char* path,
                               const char* name, const char* values, const ZanColumns* columns,
                               std::int32_t* widths, bool heading);
+    std::int32_t RunCommand(std::int32_t handle, std::int32_t queryKind, const char* path,
+                            const char* name, const char* values, const ZanColumns* columns,
+                            std::int32_t* widths, bool heading) override {
+        return QueryCommand(handle, queryKind, path, name, values, columns, widths, heading);
+    }
+    std::int32_t RunSql(std::int32_t handle, std::int32_t trctl, const char* sql,
+                        const ZanColumns* columns, std::int32_t* widths, std::int32_t* processed,
+                        bool heading) override {
+        return QuerySql(handle, trctl, sql, columns, widths, processed, heading);
+    }
     // A SELECT laid out from the caller's 41-byte column description records.
     std::int32_t QuerySql2(std::int32_t handle, std::int32_t trctl, const char* sql,
                            const unsigned char* records, std::uint32_t count,
-                           const ZanColumns* columns);
-    std::int32_t Fetch(std::int32_t handle, ZanValue* values, std::uint32_t count);
-    std::int32_t Cancel(std::int32_t handle);
+                           const ZanColumns* columns) override;
+    std::int32_t Fetch(std::int32_t handle, ZanValue* values, std::uint32_t count) override;
+    std::int32_t Cancel(std::int32_t handle) override;
 
     std::int32_t DBInfo(std::int32_t handle, std::int32_t kind, const char* name, char* buffer,
                         std::size_t* length, InfoVariant variant);
+    std::int32_t DBInfo(std::int32_t handle, std::int32_t kind, const char* name, char* buffer,
+                        std::size_t* length) override {
+        return DBInfo(handle, kind, name, buffer, length, InfoVariant::Plain);
+    }
+    std::int32_t DBInfoEx(std::int32_t handle, std::int32_t kind, const char* name, char* buffer,
+                          std::size_t* length) override {
+        return DBInfo(handle, kind, name, buffer, length, InfoVariant::Extended);
+    }
 
     const zan::CompoundFiles& compound() const { return compound_; }
     // Frees every slot; for tests.

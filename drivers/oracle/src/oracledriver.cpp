@@ -78,7 +78,7 @@ std::uint32_t RowsPerBatch(const std::vector<std::uint32_t>& sizes) {
 OraConnection::OraConnection() : zan::Connection(zan::kOracle) {}
 
 Driver::Driver(oci::Client& client, const zan::CompoundFiles* compound)
-    : client_(client), compound_(compound) {}
+    : zan::Driver(zan::kOracle, compound), client_(client), compound_(compound) {}
 
 void Driver::Compose(OraConnection& c, std::int32_t id, bool withDiagnostic) {
     c.error.SetMessage(id);
@@ -568,13 +568,6 @@ std::int32_t Driver::QueryCommand(std::int32_t handle, std::int32_t queryKind, c
     const std::int32_t r = OpenQuery(*c, query.sql.c_str(), arrays, &query, heading);
     if (r == ZAN_OK) CopyWidths(*c, *columns, widths);
     return r;
-}
-
-std::int32_t Driver::FileInfo(std::int32_t kind, const char* path, char* buffer,
-                              std::size_t* length, std::int32_t flag) {
-    static const zan::CompoundFiles kNoCompound{};
-    return zan::FileInfo(zan::kOracle, compound_ ? *compound_ : kNoCompound, kind, path, buffer,
-                         length, flag);
 }
 
 }  // namespace oracle

@@ -11,6 +11,7 @@
 
 #include "dbclient/oracle.h"
 #include "zan/flatfiles.h"
+#include "zan/module.h"
 #include "zan/output.h"
 #include "zan/slots.h"
 #include "zan/storedquery.h"
@@ -120,7 +121,7 @@ struct ExecRequest {
     std::uint32_t* const* currentElements = nullptr;
 };
 
-class Driver {
+class Driver : public zan::Driver {
   public:
     // The client makes one session per connection; compound command files
     // are read through `compound` (null: only flat files are read).
@@ -130,10 +131,16 @@ class Driver {
 
     std::int32_t Connect(const char* server, const char* user, const char* password,
                          std::int32_t* handle);
-    std::int32_t Disconnect(std::int32_t handle);
-    std::int32_t Error(std::int32_t handle, std::int32_t kind, char* buffer, std::size_t* length);
+    // The server text is only read: Oracle writes no connection text back.
+    std::int32_t Connect(char* server, std::size_t, const char* user, const char* password,
+                         std::int32_t* handle) override {
+        return Connect(static_cast<const char*>(server), user, password, handle);
+    }
+    std::int32_t Disconnect(std::int32_t handle) override;
+    std::int32_t Error(std::int32_t handle, std::int32_t kind, char* buffer,
+                       std::size_t* length) override;
     std::int32_t SetOption(std::int32_t handle, std::int32_t kind, const char* text,
-                           std::int32_t number);
+                           std::int32_t number) override;
 
     // ZanQueryCommand (heading false) and ZanCommand (heading true).
     std::int32_t QueryCommand(std::int32_t handle, std::int32_t queryKind, const char* path,
@@ -143,13 +150,21 @@ class Driver {
     std::int32_t QuerySql(std::int32_t handle, std::int32_t trctl, const char* sql,
                           const ZanColumns* columns, std::int32_t* processed, bool heading,
                           std::int32_t* widths = nullptr);
-    std::int32_t Fetch(std::int32_t handle, ZanValue* values, std::uint32_t count);
-    std::int32_t Cancel(std::int32_t handle);
-    std::int32_t Transact(std::int32_t handle, std::int32_t kind);
+    std::int32_t RunCommand(std::int32_t handle, std::int32_t queryKind, const char* path,
+                            const char* name, const char* values, const ZanColumns* columns,
+                            std::int32_t* widths, bool heading) override {
+        return QueryCommand(handle, queryKind, path, name, values, columns, heading, widths);
+    }
+    std::int32_t RunSql(std::int32_t handle, std::int32_t trctl, const char* sql,
+                        const ZanColumns* columns, std::int32_t* widths, std::int32_t* processed,
+                        bool heading) override {
+        return QuerySql(handle, trctl, sql, columns, processed, heading, widths);
+    }
+    std::int32_t Fetch(std::int32_t handle, ZanValue* values, std::uint32_t count) override;
+    std::int32_t Cancel(std::int32_t handle) override;
+    std::int32_t Transact(std::int32_t handle, std::int32_t kind) override;
     std::int32_t DBInfo(std::int32_t handle, std::int32_t kind, const char* name, char* buffer,
-                        std::size_t* length);
-    std::int32_t FileInfo(std::int32_t kind, const char* path, char* buffer, std::size_t* length,
-                          std::int32_t flag);
+                        std::size_t* length) override;
 
     // The bind family.
     std::int32_t BindSelect(std::int32_t handle, const char* sql, std::int32_t* sizes,

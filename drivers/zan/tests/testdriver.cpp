@@ -5,8 +5,8 @@
 // them.
 //
 // Built once per driver module name. ZAN_TEST_KIND names the kind whose
-// driver the module stands in for at load (2 gives ZanConnect NEC's ten
-// arguments); ZAN_TEST_PARTIAL leaves out every export but ZanConnect and
+// driver the module stands in for at load (the build gives kind 2 NEC's
+// ZanConnect); ZAN_TEST_PARTIAL leaves out every export but ZanConnect and
 // ZanDBInfoEx.
 #include "testdriver.h"
 
@@ -25,6 +25,7 @@
 #include "zan/commandbuffer.h"
 #include "zan/driver.h"
 #include "zan/flatfiles.h"
+#include "zan/module.h"
 #include "zan/output.h"
 #include "zan/slots.h"
 #include "zan/sqltext.h"
@@ -34,7 +35,8 @@
 #define ZAN_TEST_KIND 1
 #endif
 
-// The exports a partial module lacks stay in it, unseen by dlsym.
+// The export a partial module lacks beside the frame's table stays in it,
+// unseen by dlsym.
 #ifdef ZAN_TEST_PARTIAL
 #define ZAN_TEST_FULL_EXPORT extern "C" __attribute__((visibility("hidden")))
 #else
@@ -113,7 +115,7 @@ class TestConnection : public zan::Connection {
     std::uint64_t nextRow = 0;
 };
 
-const zan::DriverTraits& Driver() {
+const zan::DriverTraits& Traits() {
     std::lock_guard lock(scriptLock);
     return *script.driver;
 }
@@ -214,10 +216,10 @@ std::int32_t OpenQuery(TestConnection& c, const ZanColumns* columns, std::int32_
 
 // SQL text: a query opens the scripted columns, any other statement reports
 // the scripted rows processed.
-std::int32_t RunSql(TestConnection& c, const char* function, std::int32_t trctl, const char* sql,
-                    const ZanColumns* columns, std::int32_t* widths, std::int32_t* processed,
-                    bool heading) {
-    const zan::Admission admitted = zan::AdmitSql(Driver(), trctl, sql, c.anyStatement);
+std::int32_t RunScriptedSql(TestConnection& c, const char* function, std::int32_t trctl,
+                            const char* sql, const ZanColumns* columns, std::int32_t* widths,
+                            std::int32_t* processed, bool heading) {
+    const zan::Admission admitted = zan::AdmitSql(Traits(), trctl, sql, c.anyStatement);
     if (admitted.result != ZAN_OK) return admitted.result;
     CloseQuery(c);
     if (std::optional<std::int32_t> r = Scripted(function, &c)) return *r;
@@ -254,211 +256,11 @@ std::int32_t OpenSession(zan::Connection& c) {
     return ZAN_ERROR;
 }
 
-std::int32_t Connect(std::int32_t* handle) {
-    const zan::DriverTraits& driver = Driver();
+std::int32_t ConnectSlot(std::int32_t* handle) {
+    const zan::DriverTraits& driver = Traits();
     return slots.Connect(
         driver, handle, [&] { return std::make_unique<TestConnection>(driver); }, OpenSession);
 }
-
-}  // namespace
-
-#if ZAN_TEST_KIND == 2
-ZAN_EXPORT std::int32_t ZanConnect(const char* server, const char* user, const char* password,
-                                   const char* account, const char* connectionId,
-                                   const char* rdbDirectory, const char* rdbWorkFile,
-                                   const char* rdbSchema, std::int32_t rdbKind,
-                                   std::int32_t* handle) {
-    Record("ZanConnect", server, user, password, account, connectionId, rdbDirectory, rdbWorkFile,
-           rdbSchema, rdbKind);
-    if (std::optional<std::int32_t> r = Scripted("ZanConnect", nullptr)) return *r;
-    return Connect(handle);
-}
-static_assert(std::is_same_v<decltype(&ZanConnect), ZanConnectNecFn>);
-#else
-ZAN_EXPORT std::int32_t ZanConnect(char* server, std::size_t serverCapacity, const char* user,
-                                   const char* password, std::int32_t* handle) {
-    Record("ZanConnect", server, serverCapacity, user, password);
-    if (std::optional<std::int32_t> r = Scripted("ZanConnect", nullptr)) return *r;
-    const std::int32_t r = Connect(handle);
-    std::lock_guard lock(scriptLock);
-    if (r == ZAN_OK && script.connectText) zan::PutCut(*script.connectText, server, serverCapacity);
-    return r;
-}
-static_assert(std::is_same_v<decltype(&ZanConnect), ZanConnectFn>);
-#endif
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanDisconnect(std::int32_t handle) {
-    Record("ZanDisconnect", handle);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (std::optional<std::int32_t> r = Scripted("ZanDisconnect", c)) return *r;
-    return slots.Disconnect(handle, [](zan::Connection&) { return std::int32_t{ZAN_OK}; });
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanError(std::int32_t handle, std::int32_t errorKind,
-                                           char* buffer, std::size_t* length) {
-    Record("ZanError", handle, errorKind, length ? *length : 0);
-    if (std::optional<std::int32_t> r = Scripted("ZanError", nullptr)) return *r;
-    return slots.Error(handle, errorKind, buffer, length);
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanSetOption(std::int32_t handle, std::int32_t optionKind,
-                                               const char* text, std::int32_t number) {
-    Record("ZanSetOption", handle, optionKind, text, number);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (std::optional<std::int32_t> r = Scripted("ZanSetOption", c)) return *r;
-    if (const std::int32_t r = zan::CheckOption(Driver(), optionKind, text, number); r != ZAN_OK) {
-        return r;
-    }
-    if (optionKind == ZAN_OPTION_ANY_STATEMENT) c->anyStatement = number == 1;
-    return ZAN_OK;
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanCommand(std::int32_t handle, std::int32_t queryKind,
-                                             const char* path, const char* name, const char* values,
-                                             const ZanColumns* columns) {
-    Record("ZanCommand", handle, queryKind, path, name, values);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    CloseQuery(*c);
-    if (std::optional<std::int32_t> r = Scripted("ZanCommand", c)) return *r;
-    return OpenQuery(*c, columns, nullptr, true);
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanQueryCommand(std::int32_t handle, std::int32_t queryKind,
-                                                  const char* path, const char* name,
-                                                  const char* values, const ZanColumns* columns) {
-    Record("ZanQueryCommand", handle, queryKind, path, name, values);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    CloseQuery(*c);
-    if (std::optional<std::int32_t> r = Scripted("ZanQueryCommand", c)) return *r;
-    const std::int32_t r = OpenQuery(*c, columns, nullptr, false);
-    c->countQuery = r == ZAN_OK && queryKind == ZAN_QUERY_COUNT;
-    return r;
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanQueryCommandLorm(std::int32_t handle, std::int32_t queryKind,
-                                                      const char* path, const char* name,
-                                                      const char* values, const ZanColumns* columns,
-                                                      std::int32_t* widths) {
-    Record("ZanQueryCommandLorm", handle, queryKind, path, name, values);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    CloseQuery(*c);
-    if (std::optional<std::int32_t> r = Scripted("ZanQueryCommandLorm", c)) return *r;
-    return OpenQuery(*c, columns, widths, false);
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanDirectSQL(std::int32_t handle, const char* sql,
-                                               const ZanColumns* columns) {
-    Record("ZanDirectSQL", handle, sql);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    return RunSql(*c, "ZanDirectSQL", ZAN_TRCTL_AUTO, sql, columns, nullptr, nullptr, true);
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanQuerySQL(std::int32_t handle, std::int32_t trctl,
-                                              const char* sql, const ZanColumns* columns,
-                                              std::int32_t* processed) {
-    Record("ZanQuerySQL", handle, trctl, sql, columns ? columns->entries : 0);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    return RunSql(*c, "ZanQuerySQL", trctl, sql, columns, nullptr, processed, false);
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanQuerySQLLorm(std::int32_t handle, std::int32_t trctl,
-                                                  const char* sql, const ZanColumns* columns,
-                                                  std::int32_t* widths, std::int32_t* processed) {
-    Record("ZanQuerySQLLorm", handle, trctl, sql, columns ? columns->entries : 0);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    return RunSql(*c, "ZanQuerySQLLorm", trctl, sql, columns, widths, processed, false);
-}
-
-// NEC's query with the caller's column records: SELECT only.
-ZAN_TEST_FULL_EXPORT std::int32_t ZanQuerySQL2(std::int32_t handle, std::int32_t trctl,
-                                               const char* sql, const unsigned char* records,
-                                               std::uint32_t count, const ZanColumns* columns) {
-    Record("ZanQuerySQL2", handle, trctl, sql, count);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (records) {
-        std::lock_guard lock(scriptLock);
-        script.columnRecords.assign(reinterpret_cast<const char*>(records),
-                                    std::size_t{count} * kZanColumnRecord);
-    }
-    const zan::Admission admitted = zan::AdmitSql(Driver(), trctl, sql, false);
-    if (admitted.result == ZAN_OK && admitted.statement != zan::Statement::Query) {
-        return ZAN_NOTALLOW_SQL;
-    }
-    return RunSql(*c, "ZanQuerySQL2", trctl, sql, columns, nullptr, nullptr, false);
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanFetch(std::int32_t handle, ZanValue* values,
-                                           std::uint32_t count) {
-    Record("ZanFetch", handle, count);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (!c->queryOpen) return ZAN_NO_DATA;
-    if (!values) return ZAN_INVALID_PARAM;
-    if (std::optional<std::int32_t> r = Scripted("ZanFetch", c)) {
-        if (*r == ZAN_ERROR) CloseQuery(*c);
-        return *r;
-    }
-    if (c->headingPending) {
-        c->headingPending = false;
-        for (std::uint32_t i = 0; i < count && i < c->columns.size(); ++i) {
-            if (c->columns[i].size != 0) zan::PutValue(values[i], c->columns[i].name);
-        }
-        return ZAN_CONTINUE;
-    }
-    if (c->countQuery) {
-        if (count > 0) zan::PutValue(values[0], std::to_string(c->rowCount));
-        CloseQuery(*c);
-        return ZAN_END;
-    }
-    if (c->nextRow == c->rowCount) {
-        CloseQuery(*c);
-        return ZAN_END;
-    }
-    const Row& row = c->rows[c->nextRow++ % c->rows.size()];
-    for (std::uint32_t i = 0; i < count && i < c->columns.size(); ++i) {
-        if (c->columns[i].size == 0) continue;
-        const std::string_view value =
-            i < row.size() && row[i] ? std::string_view(*row[i]) : std::string_view();
-        if (IsLongType(c->columns[i].type)) {
-            if (!zan::PutLongValue(values[i], value)) return ZAN_NO_MEMORY;
-        } else {
-            zan::PutValue(values[i], value);
-        }
-    }
-    return ZAN_CONTINUE;
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanCancel(std::int32_t handle) {
-    Record("ZanCancel", handle);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (std::optional<std::int32_t> r = Scripted("ZanCancel", c)) return *r;
-    if (!c->queryOpen) return ZAN_NO_DATA;
-    CloseQuery(*c);
-    return ZAN_OK;
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanTransact(std::int32_t handle, std::int32_t transactKind) {
-    Record("ZanTransact", handle, transactKind);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (std::optional<std::int32_t> r = Scripted("ZanTransact", c)) return *r;
-    if (transactKind != ZAN_TRANSACT_COMMIT && transactKind != ZAN_TRANSACT_ROLLBACK) {
-        return ZAN_INVALID_PARAM;
-    }
-    return ZAN_OK;
-}
-
-namespace {
 
 std::int32_t Catalog(const char* function, std::int32_t handle, std::int32_t infoKind,
                      const char* name, char* buffer, std::size_t* length) {
@@ -479,49 +281,6 @@ std::int32_t Catalog(const char* function, std::int32_t handle, std::int32_t inf
 
 }  // namespace
 
-ZAN_TEST_FULL_EXPORT std::int32_t ZanDBInfo(std::int32_t handle, std::int32_t infoKind,
-                                            const char* name, char* buffer, std::size_t* length) {
-    return Catalog("ZanDBInfo", handle, infoKind, name, buffer, length);
-}
-
-ZAN_EXPORT std::int32_t ZanDBInfoEx(std::int32_t handle, std::int32_t infoKind, const char* name,
-                                    char* buffer, std::size_t* length) {
-    return Catalog("ZanDBInfoEx", handle, infoKind, name, buffer, length);
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanFileInfo(std::int32_t kind, const char* path, char* buffer,
-                                              std::size_t* length, std::int32_t flag) {
-    Record("ZanFileInfo", kind, path, length ? *length : 0, flag);
-    if (std::optional<std::int32_t> r = Scripted("ZanFileInfo", nullptr)) return *r;
-    return zan::FileInfo(Driver(), {IsCompound, CompoundFileInfo}, kind, path, buffer, length,
-                         flag);
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanGetAutoCommit(std::int32_t handle, std::int32_t* autoCommit) {
-    Record("ZanGetAutoCommit", handle);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (std::optional<std::int32_t> r = Scripted("ZanGetAutoCommit", c)) return *r;
-    if (!autoCommit) return ZAN_INVALID_PARAM;
-    *autoCommit = 1;
-    return ZAN_OK;
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanGetQuoteChar(std::int32_t handle, char* buffer,
-                                                  std::size_t capacity) {
-    Record("ZanGetQuoteChar", handle, capacity);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (std::optional<std::int32_t> r = Scripted("ZanGetQuoteChar", c)) return *r;
-    return zan::PutCut("\"", buffer, capacity) ? ZAN_OK : ZAN_INVALID_PARAM;
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanSetLockFlag(std::int32_t flag) {
-    Record("ZanSetLockFlag", flag);
-    if (std::optional<std::int32_t> r = Scripted("ZanSetLockFlag", nullptr)) return *r;
-    return ZAN_OK;
-}
-
 ZAN_TEST_FULL_EXPORT std::int32_t ZanSetTimeoutOption(std::uint32_t connectTimeout,
                                                       std::uint32_t queryTimeout,
                                                       std::uint32_t updateTimeout) {
@@ -530,98 +289,329 @@ ZAN_TEST_FULL_EXPORT std::int32_t ZanSetTimeoutOption(std::uint32_t connectTimeo
     return ZAN_OK;
 }
 
-ZAN_TEST_FULL_EXPORT std::int32_t ZanCanUseSelect(std::int32_t handle, std::int32_t* canUseSelect) {
-    Record("ZanCanUseSelect", handle);
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (std::optional<std::int32_t> r = Scripted("ZanCanUseSelect", c)) return *r;
-    if (!canUseSelect) return ZAN_INVALID_PARAM;
-    std::lock_guard lock(scriptLock);
-    *canUseSelect = script.canUseSelect;
-    return ZAN_OK;
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanPrepareExecute(std::int32_t handle, std::int32_t prepareKind,
-                                                    std::int32_t trctl, const char* sql,
-                                                    const ZanValue* values, std::uint32_t count,
-                                                    std::int32_t* processed) {
-    std::string given;
-    for (std::uint32_t i = 0; values && i < count; ++i) {
-        if (i > 0) given += ',';
-        given += values[i].length == 0 ? std::string("(null)")
-                                       : std::string(values[i].data, values[i].length);
-    }
-    Record("ZanPrepareExecute", handle, prepareKind, trctl, sql, given.c_str());
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (std::optional<std::int32_t> r = Scripted("ZanPrepareExecute", c)) return *r;
-    if (prepareKind == ZAN_SQL_PREPARE) {
-        return zan::AdmitSql(Driver(), trctl, sql, c->anyStatement).result;
-    }
-    if (prepareKind == ZAN_SQL_EXECUTE && processed) {
-        std::lock_guard lock(scriptLock);
-        *processed = script.rowsProcessed;
-    }
-    return ZAN_OK;
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanSetParam(std::int32_t handle, std::uint32_t count,
-                                              const std::int32_t* types,
-                                              const std::int32_t* lengths,
-                                              const std::int32_t* scales) {
-    std::string given;
-    for (std::uint32_t i = 0; types && lengths && scales && i < count; ++i) {
-        if (i > 0) given += ',';
-        given += std::to_string(types[i]) + '/' + std::to_string(lengths[i]) + '/' +
-                 std::to_string(scales[i]);
-    }
-    Record("ZanSetParam", handle, count, given.c_str());
-    TestConnection* c = Find(handle);
-    if (!c) return ZAN_NOT_CONNECT;
-    if (std::optional<std::int32_t> r = Scripted("ZanSetParam", c)) return *r;
-    return ZAN_OK;
-}
-
-// The command buffer exports of the frame, unless the script answers.
-ZAN_TEST_FULL_EXPORT std::int32_t ZanCommandInfo(const char* path, const char* name, char* buffer,
-                                                 std::size_t* length) {
-    Record("ZanCommandInfo", path, name, length ? *length : 0);
-    if (std::optional<std::int32_t> r = Scripted("ZanCommandInfo", nullptr)) return *r;
-    return zan::CommandInfo(Driver(), path, name, buffer, length);
-}
-
-ZAN_TEST_FULL_EXPORT std::int32_t ZanModifyCommand(const char* path, const char* name,
-                                                   const char* buffer, std::size_t length) {
-    Record("ZanModifyCommand", path, name, length);
-    if (std::optional<std::int32_t> r = Scripted("ZanModifyCommand", nullptr)) return *r;
-    return zan::ModifyCommand(Driver(), path, name, buffer, length);
-}
-
-static_assert(std::is_same_v<decltype(&ZanDisconnect), ZanDisconnectFn>);
-static_assert(std::is_same_v<decltype(&ZanError), ZanErrorFn>);
-static_assert(std::is_same_v<decltype(&ZanSetOption), ZanSetOptionFn>);
-static_assert(std::is_same_v<decltype(&ZanCommand), ZanCommandFn>);
-static_assert(std::is_same_v<decltype(&ZanQueryCommand), ZanQueryCommandFn>);
-static_assert(std::is_same_v<decltype(&ZanQueryCommandLorm), ZanQueryCommandLormFn>);
-static_assert(std::is_same_v<decltype(&ZanDirectSQL), ZanDirectSQLFn>);
-static_assert(std::is_same_v<decltype(&ZanQuerySQL), ZanQuerySQLFn>);
-static_assert(std::is_same_v<decltype(&ZanQuerySQLLorm), ZanQuerySQLLormFn>);
-static_assert(std::is_same_v<decltype(&ZanQuerySQL2), ZanQuerySQL2Fn>);
-static_assert(std::is_same_v<decltype(&ZanFetch), ZanFetchFn>);
-static_assert(std::is_same_v<decltype(&ZanCancel), ZanCancelFn>);
-static_assert(std::is_same_v<decltype(&ZanTransact), ZanTransactFn>);
-static_assert(std::is_same_v<decltype(&ZanDBInfo), ZanDBInfoFn>);
-static_assert(std::is_same_v<decltype(&ZanDBInfoEx), ZanDBInfoExFn>);
-static_assert(std::is_same_v<decltype(&ZanFileInfo), ZanFileInfoFn>);
-static_assert(std::is_same_v<decltype(&ZanGetAutoCommit), ZanGetAutoCommitFn>);
-static_assert(std::is_same_v<decltype(&ZanGetQuoteChar), ZanGetQuoteCharFn>);
-static_assert(std::is_same_v<decltype(&ZanSetLockFlag), ZanSetLockFlagFn>);
 static_assert(std::is_same_v<decltype(&ZanSetTimeoutOption), ZanSetTimeoutOptionFn>);
-static_assert(std::is_same_v<decltype(&ZanCanUseSelect), ZanCanUseSelectFn>);
-static_assert(std::is_same_v<decltype(&ZanPrepareExecute), ZanPrepareExecuteFn>);
-static_assert(std::is_same_v<decltype(&ZanSetParam), ZanSetParamFn>);
-static_assert(std::is_same_v<decltype(&ZanCommandInfo), ZanCommandInfoFn>);
-static_assert(std::is_same_v<decltype(&ZanModifyCommand), ZanModifyCommandFn>);
+
+namespace {
+
+// Every operation records its call under its export's name and may be
+// scripted, so each export has its own override; RunCommand and RunSql are
+// never reached.
+class TestDriver final : public zan::Driver {
+  public:
+    TestDriver() : zan::Driver(zan::kOracle, nullptr) {}
+
+    std::int32_t RunCommand(std::int32_t, std::int32_t, const char*, const char*, const char*,
+                            const ZanColumns*, std::int32_t*, bool) override {
+        return ZAN_NOT_CAPABLE;
+    }
+    std::int32_t RunSql(std::int32_t, std::int32_t, const char*, const ZanColumns*, std::int32_t*,
+                        std::int32_t*, bool) override {
+        return ZAN_NOT_CAPABLE;
+    }
+
+    std::int32_t Connect(const char* server, const char* user, const char* password,
+                         const char* account, const char* connectionId, const char* rdbDirectory,
+                         const char* rdbWorkFile, const char* rdbSchema, std::int32_t rdbKind,
+                         std::int32_t* handle) override {
+        Record("ZanConnect", server, user, password, account, connectionId, rdbDirectory,
+               rdbWorkFile, rdbSchema, rdbKind);
+        if (std::optional<std::int32_t> r = Scripted("ZanConnect", nullptr)) return *r;
+        return ConnectSlot(handle);
+    }
+
+    std::int32_t Connect(char* server, std::size_t serverCapacity, const char* user,
+                         const char* password, std::int32_t* handle) override {
+        Record("ZanConnect", server, serverCapacity, user, password);
+        if (std::optional<std::int32_t> r = Scripted("ZanConnect", nullptr)) return *r;
+        const std::int32_t r = ConnectSlot(handle);
+        std::lock_guard lock(scriptLock);
+        if (r == ZAN_OK && script.connectText)
+            zan::PutCut(*script.connectText, server, serverCapacity);
+        return r;
+    }
+
+    std::int32_t Disconnect(std::int32_t handle) override {
+        Record("ZanDisconnect", handle);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (std::optional<std::int32_t> r = Scripted("ZanDisconnect", c)) return *r;
+        return slots.Disconnect(handle, [](zan::Connection&) { return std::int32_t{ZAN_OK}; });
+    }
+
+    std::int32_t Error(std::int32_t handle, std::int32_t errorKind, char* buffer,
+                       std::size_t* length) override {
+        Record("ZanError", handle, errorKind, length ? *length : 0);
+        if (std::optional<std::int32_t> r = Scripted("ZanError", nullptr)) return *r;
+        return slots.Error(handle, errorKind, buffer, length);
+    }
+
+    std::int32_t SetOption(std::int32_t handle, std::int32_t optionKind, const char* text,
+                           std::int32_t number) override {
+        Record("ZanSetOption", handle, optionKind, text, number);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (std::optional<std::int32_t> r = Scripted("ZanSetOption", c)) return *r;
+        if (const std::int32_t r = zan::CheckOption(Traits(), optionKind, text, number);
+            r != ZAN_OK) {
+            return r;
+        }
+        if (optionKind == ZAN_OPTION_ANY_STATEMENT) c->anyStatement = number == 1;
+        return ZAN_OK;
+    }
+
+    std::int32_t Command(std::int32_t handle, std::int32_t queryKind, const char* path,
+                         const char* name, const char* values, const ZanColumns* columns) override {
+        Record("ZanCommand", handle, queryKind, path, name, values);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        CloseQuery(*c);
+        if (std::optional<std::int32_t> r = Scripted("ZanCommand", c)) return *r;
+        return OpenQuery(*c, columns, nullptr, true);
+    }
+
+    std::int32_t QueryCommand(std::int32_t handle, std::int32_t queryKind, const char* path,
+                              const char* name, const char* values,
+                              const ZanColumns* columns) override {
+        Record("ZanQueryCommand", handle, queryKind, path, name, values);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        CloseQuery(*c);
+        if (std::optional<std::int32_t> r = Scripted("ZanQueryCommand", c)) return *r;
+        const std::int32_t r = OpenQuery(*c, columns, nullptr, false);
+        c->countQuery = r == ZAN_OK && queryKind == ZAN_QUERY_COUNT;
+        return r;
+    }
+
+    std::int32_t QueryCommandLorm(std::int32_t handle, std::int32_t queryKind, const char* path,
+                                  const char* name, const char* values, const ZanColumns* columns,
+                                  std::int32_t* widths) override {
+        Record("ZanQueryCommandLorm", handle, queryKind, path, name, values);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        CloseQuery(*c);
+        if (std::optional<std::int32_t> r = Scripted("ZanQueryCommandLorm", c)) return *r;
+        return OpenQuery(*c, columns, widths, false);
+    }
+
+    std::int32_t DirectSql(std::int32_t handle, const char* sql,
+                           const ZanColumns* columns) override {
+        Record("ZanDirectSQL", handle, sql);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        return RunScriptedSql(*c, "ZanDirectSQL", ZAN_TRCTL_AUTO, sql, columns, nullptr, nullptr,
+                              true);
+    }
+
+    std::int32_t QuerySql(std::int32_t handle, std::int32_t trctl, const char* sql,
+                          const ZanColumns* columns, std::int32_t* processed) override {
+        Record("ZanQuerySQL", handle, trctl, sql, columns ? columns->entries : 0);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        return RunScriptedSql(*c, "ZanQuerySQL", trctl, sql, columns, nullptr, processed, false);
+    }
+
+    std::int32_t QuerySqlLorm(std::int32_t handle, std::int32_t trctl, const char* sql,
+                              const ZanColumns* columns, std::int32_t* widths,
+                              std::int32_t* processed) override {
+        Record("ZanQuerySQLLorm", handle, trctl, sql, columns ? columns->entries : 0);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        return RunScriptedSql(*c, "ZanQuerySQLLorm", trctl, sql, columns, widths, processed, false);
+    }
+
+    // NEC's query with the caller's column records: SELECT only.
+    std::int32_t QuerySql2(std::int32_t handle, std::int32_t trctl, const char* sql,
+                           const unsigned char* records, std::uint32_t count,
+                           const ZanColumns* columns) override {
+        Record("ZanQuerySQL2", handle, trctl, sql, count);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (records) {
+            std::lock_guard lock(scriptLock);
+            script.columnRecords.assign(reinterpret_cast<const char*>(records),
+                                        std::size_t{count} * kZanColumnRecord);
+        }
+        const zan::Admission admitted = zan::AdmitSql(Traits(), trctl, sql, false);
+        if (admitted.result == ZAN_OK && admitted.statement != zan::Statement::Query) {
+            return ZAN_NOTALLOW_SQL;
+        }
+        return RunScriptedSql(*c, "ZanQuerySQL2", trctl, sql, columns, nullptr, nullptr, false);
+    }
+
+    std::int32_t Fetch(std::int32_t handle, ZanValue* values, std::uint32_t count) override {
+        Record("ZanFetch", handle, count);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (!c->queryOpen) return ZAN_NO_DATA;
+        if (!values) return ZAN_INVALID_PARAM;
+        if (std::optional<std::int32_t> r = Scripted("ZanFetch", c)) {
+            if (*r == ZAN_ERROR) CloseQuery(*c);
+            return *r;
+        }
+        if (c->headingPending) {
+            c->headingPending = false;
+            for (std::uint32_t i = 0; i < count && i < c->columns.size(); ++i) {
+                if (c->columns[i].size != 0) zan::PutValue(values[i], c->columns[i].name);
+            }
+            return ZAN_CONTINUE;
+        }
+        if (c->countQuery) {
+            if (count > 0) zan::PutValue(values[0], std::to_string(c->rowCount));
+            CloseQuery(*c);
+            return ZAN_END;
+        }
+        if (c->nextRow == c->rowCount) {
+            CloseQuery(*c);
+            return ZAN_END;
+        }
+        const Row& row = c->rows[c->nextRow++ % c->rows.size()];
+        for (std::uint32_t i = 0; i < count && i < c->columns.size(); ++i) {
+            if (c->columns[i].size == 0) continue;
+            const std::string_view value =
+                i < row.size() && row[i] ? std::string_view(*row[i]) : std::string_view();
+            if (IsLongType(c->columns[i].type)) {
+                if (!zan::PutLongValue(values[i], value)) return ZAN_NO_MEMORY;
+            } else {
+                zan::PutValue(values[i], value);
+            }
+        }
+        return ZAN_CONTINUE;
+    }
+
+    std::int32_t Cancel(std::int32_t handle) override {
+        Record("ZanCancel", handle);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (std::optional<std::int32_t> r = Scripted("ZanCancel", c)) return *r;
+        if (!c->queryOpen) return ZAN_NO_DATA;
+        CloseQuery(*c);
+        return ZAN_OK;
+    }
+
+    std::int32_t Transact(std::int32_t handle, std::int32_t transactKind) override {
+        Record("ZanTransact", handle, transactKind);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (std::optional<std::int32_t> r = Scripted("ZanTransact", c)) return *r;
+        if (transactKind != ZAN_TRANSACT_COMMIT && transactKind != ZAN_TRANSACT_ROLLBACK) {
+            return ZAN_INVALID_PARAM;
+        }
+        return ZAN_OK;
+    }
+
+    std::int32_t DBInfo(std::int32_t handle, std::int32_t infoKind, const char* name, char* buffer,
+                        std::size_t* length) override {
+        return Catalog("ZanDBInfo", handle, infoKind, name, buffer, length);
+    }
+
+    std::int32_t DBInfoEx(std::int32_t handle, std::int32_t infoKind, const char* name,
+                          char* buffer, std::size_t* length) override {
+        return Catalog("ZanDBInfoEx", handle, infoKind, name, buffer, length);
+    }
+
+    std::int32_t FileInfo(std::int32_t kind, const char* path, char* buffer, std::size_t* length,
+                          std::int32_t flag) override {
+        Record("ZanFileInfo", kind, path, length ? *length : 0, flag);
+        if (std::optional<std::int32_t> r = Scripted("ZanFileInfo", nullptr)) return *r;
+        return zan::FileInfo(Traits(), {IsCompound, CompoundFileInfo}, kind, path, buffer, length,
+                             flag);
+    }
+
+    std::int32_t GetAutoCommit(std::int32_t handle, std::int32_t* autoCommit) override {
+        Record("ZanGetAutoCommit", handle);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (std::optional<std::int32_t> r = Scripted("ZanGetAutoCommit", c)) return *r;
+        if (!autoCommit) return ZAN_INVALID_PARAM;
+        *autoCommit = 1;
+        return ZAN_OK;
+    }
+
+    std::int32_t GetQuoteChar(std::int32_t handle, char* buffer, std::size_t capacity) override {
+        Record("ZanGetQuoteChar", handle, capacity);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (std::optional<std::int32_t> r = Scripted("ZanGetQuoteChar", c)) return *r;
+        return zan::PutCut("\"", buffer, capacity) ? ZAN_OK : ZAN_INVALID_PARAM;
+    }
+
+    std::int32_t SetLockFlag(std::int32_t flag) override {
+        Record("ZanSetLockFlag", flag);
+        if (std::optional<std::int32_t> r = Scripted("ZanSetLockFlag", nullptr)) return *r;
+        return ZAN_OK;
+    }
+
+    std::int32_t CanUseSelect(std::int32_t handle, std::int32_t* canUseSelect) override {
+        Record("ZanCanUseSelect", handle);
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (std::optional<std::int32_t> r = Scripted("ZanCanUseSelect", c)) return *r;
+        if (!canUseSelect) return ZAN_INVALID_PARAM;
+        std::lock_guard lock(scriptLock);
+        *canUseSelect = script.canUseSelect;
+        return ZAN_OK;
+    }
+
+    std::int32_t PrepareExecute(std::int32_t handle, std::int32_t prepareKind, std::int32_t trctl,
+                                const char* sql, const ZanValue* values, std::uint32_t count,
+                                std::int32_t* processed) override {
+        std::string given;
+        for (std::uint32_t i = 0; values && i < count; ++i) {
+            if (i > 0) given += ',';
+            given += values[i].length == 0 ? std::string("(null)")
+                                           : std::string(values[i].data, values[i].length);
+        }
+        Record("ZanPrepareExecute", handle, prepareKind, trctl, sql, given.c_str());
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (std::optional<std::int32_t> r = Scripted("ZanPrepareExecute", c)) return *r;
+        if (prepareKind == ZAN_SQL_PREPARE) {
+            return zan::AdmitSql(Traits(), trctl, sql, c->anyStatement).result;
+        }
+        if (prepareKind == ZAN_SQL_EXECUTE && processed) {
+            std::lock_guard lock(scriptLock);
+            *processed = script.rowsProcessed;
+        }
+        return ZAN_OK;
+    }
+
+    std::int32_t SetParam(std::int32_t handle, std::uint32_t count, const std::int32_t* types,
+                          const std::int32_t* lengths, const std::int32_t* scales) override {
+        std::string given;
+        for (std::uint32_t i = 0; types && lengths && scales && i < count; ++i) {
+            if (i > 0) given += ',';
+            given += std::to_string(types[i]) + '/' + std::to_string(lengths[i]) + '/' +
+                     std::to_string(scales[i]);
+        }
+        Record("ZanSetParam", handle, count, given.c_str());
+        TestConnection* c = Find(handle);
+        if (!c) return ZAN_NOT_CONNECT;
+        if (std::optional<std::int32_t> r = Scripted("ZanSetParam", c)) return *r;
+        return ZAN_OK;
+    }
+
+    // The command buffer exports of the frame, unless the script answers.
+    std::int32_t CommandInfo(const char* path, const char* name, char* buffer,
+                             std::size_t* length) override {
+        Record("ZanCommandInfo", path, name, length ? *length : 0);
+        if (std::optional<std::int32_t> r = Scripted("ZanCommandInfo", nullptr)) return *r;
+        return zan::CommandInfo(Traits(), path, name, buffer, length);
+    }
+
+    std::int32_t ModifyCommand(const char* path, const char* name, const char* buffer,
+                               std::size_t length) override {
+        Record("ZanModifyCommand", path, name, length);
+        if (std::optional<std::int32_t> r = Scripted("ZanModifyCommand", nullptr)) return *r;
+        return zan::ModifyCommand(Traits(), path, name, buffer, length);
+    }
+};
+
+}  // namespace
+
+zan::Driver& zan::ModuleDriver() {
+    static TestDriver driver;
+    return driver;
+}
 
 // The scripting functions.
 

@@ -76,6 +76,9 @@ struct DriverTraits {
     // The connect clears the busy flag while it searches for a free slot, so
     // that a connect starting meanwhile answers ZAN_IN_PROCESS.
     bool searchClearsBusy;
+    // ZanCommand and ZanDirectSQL hand out a heading row (the column titles)
+    // before the first row of data.
+    bool headingRow;
 
     // -- stored commands --
     // The longest statement the SELECT builder writes (and its condition
