@@ -174,12 +174,7 @@ class CQorWebFile final
         ComPtr<IScriptingContext> context = QueryAs<IScriptingContext>(piUnk);
         if (!context) return E_NOINTERFACE;
         ComPtr<IDispatch> taken[5];
-        HRESULT hr = context->get_Request(taken[0].put());
-        if (SUCCEEDED(hr)) hr = context->get_Response(taken[1].put());
-        if (SUCCEEDED(hr)) hr = context->get_Server(taken[2].put());
-        if (SUCCEEDED(hr)) hr = context->get_Session(taken[3].put());
-        if (SUCCEEDED(hr)) hr = context->get_Application(taken[4].put());
-        if (FAILED(hr)) return hr;
+        if (HRESULT hr = TakeScriptingObjects(context.get(), taken); FAILED(hr)) return hr;
         request_ = taken[0];
         response_ = taken[1];
         server_ = taken[2];

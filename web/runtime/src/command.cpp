@@ -36,12 +36,7 @@ HRESULT CCommand::OnStartPage(IUnknown* piUnk) {
     if (!context) return E_NOINTERFACE;
     // Taken in this order; a failure lets go of what was taken.
     ComPtr<IDispatch> taken[5];
-    hr = context->get_Request(taken[0].put());
-    if (SUCCEEDED(hr)) hr = context->get_Response(taken[1].put());
-    if (SUCCEEDED(hr)) hr = context->get_Server(taken[2].put());
-    if (SUCCEEDED(hr)) hr = context->get_Session(taken[3].put());
-    if (SUCCEEDED(hr)) hr = context->get_Application(taken[4].put());
-    if (FAILED(hr)) return hr;
+    if (hr = TakeScriptingObjects(context.get(), taken); FAILED(hr)) return hr;
     request_ = taken[0];
     response_ = taken[1];
     serverObject_ = taken[2];

@@ -15,6 +15,17 @@
 FRAME_DUAL_INTERFACE(IScriptingContext, ISCRIPTINGCONTEXT_MEMBERS);
 FRAME_DISPATCH_TABLE(IScriptingContext, ISCRIPTINGCONTEXT_MEMBERS)
 
+// The five objects in the order above, all or none: a component keeps them
+// only when every one was handed over.
+inline HRESULT TakeScriptingObjects(IScriptingContext* context, ComPtr<IDispatch> (&taken)[5]) {
+    HRESULT hr = context->get_Request(taken[0].put());
+    if (SUCCEEDED(hr)) hr = context->get_Response(taken[1].put());
+    if (SUCCEEDED(hr)) hr = context->get_Server(taken[2].put());
+    if (SUCCEEDED(hr)) hr = context->get_Session(taken[3].put());
+    if (SUCCEEDED(hr)) hr = context->get_Application(taken[4].put());
+    return hr;
+}
+
 // The page's response: buffering, content type, character set, headers,
 // writing and ending.
 #define IRESPONSE_MEMBERS(X)                                             \
