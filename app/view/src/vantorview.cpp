@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/commands/cmddialogs.h"
 #include "app/frame/frameinterface.h"
 #include "app/frame/notice.h"
 #include "app/startup/vantorapp.h"
@@ -238,7 +239,7 @@ bool CVantorView::QuerySaveCommand() {
             if (f) f->SelectCommand(currentCommand_);
             return false;
         case IDYES:
-            return RegisterCommand(currentCommand_);
+            return RegisterCurrentCommand(currentCommand_);
         default: {
             SHORT done = 0;
             control_->CancelCommandUpdate(&done);
@@ -325,10 +326,11 @@ void CVantorView::OnCommandChosen(int index, const std::string& name) {
     OnCommandListChoice(name);
 }
 
-bool CVantorView::RegisterCommand(const std::string& proposed) {
+bool CVantorView::RegisterCurrentCommand(const std::string& proposed) {
     if (!IsControlConnected()) return false;
-    std::string name = proposed;
-    if (askName_ && !askName_(name)) return false;
+    CCmdAddDlg dialog(control_.get(), proposed);
+    if (dialog.DoModal() == IDCANCEL) return false;
+    const std::string name = dialog.GetName();
     if (CommandNum() >= kMaxCommands) {
         // A full file takes a name it already holds (the command is
         // replaced), never a new one.
@@ -627,7 +629,7 @@ void CVantorView::OnNewCommand() {
         }
         switch (Ask(texts::kRegisterEdited, MB_YESNOCANCEL | MB_ICONQUESTION)) {
             case IDYES:
-                if (!RegisterCommand(currentCommand_)) return;
+                if (!RegisterCurrentCommand(currentCommand_)) return;
                 break;
             case IDNO: {
                 SHORT done = 0;
@@ -666,6 +668,55 @@ void CVantorView::OnDeleteCommand() {
         return;
     }
     BSTR name;
+    control_->NewCommand(&name, &ok);
+    RefreshCommandList();
+    if (ok) MakeCurrent(name.str());
+}
+
+void CVantorView::OnCustomizeCommands() {
+    if (!IsControlConnected() || !OnMainScreen() || CommandNum() == 0) return;
+    CCmdCustomizeDlg dialog(control_.get());
+    if (dialog.DoModal() != IDOK) return;
+    std::vector<std::string> names;
+    std::vector<WORD> positions;
+    dialog.GetCommandOrder(names, positions);
+    std::vector<std::string> before;
+    for (SHORT i = 0, n = CommandNum(); i < n; ++i) {
+        BSTR name;
+        control_->GetCommandName(i, &name);
+        before.push_back(name.str());
+    }
+    const int question = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+    const auto usedAndKept = [&](const std::string& name) {
+        LONG used = FALSE;
+        control_->IsSubqueryCommand(BSTR(name), &used);
+        return used && Ask(FillText(texts::kUsedByOthers, name), question) != IDYES;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (positions[i] >= before.size()) continue;
+        const std::string& old = before[positions[i]];
+        if (names[i] == old) continue;
+        if (usedAndKept(old)) {
+            names[i] = old;
+        } else {
+            control_->RenameCommand(BSTR(old), BSTR(names[i]));
+        }
+    }
+    for (std::size_t i = before.size(); i-- > 0;) {
+        const bool kept =
+            std::find(positions.begin(), positions.end(), static_cast<WORD>(i)) != positions.end();
+        if (kept || usedAndKept(before[i])) continue;
+        LONG ok = FALSE;
+        control_->DeleteCommand(BSTR(before[i]), &ok);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        control_->SetCommandPos(static_cast<SHORT>(i), BSTR(names[i]));
+    if (RefreshCommandList() > 0) {
+        SelectFirstCommand();
+        return;
+    }
+    BSTR name;
+    LONG ok = FALSE;
     control_->NewCommand(&name, &ok);
     RefreshCommandList();
     if (ok) MakeCurrent(name.str());
@@ -797,7 +848,7 @@ bool CVantorView::Execute(UINT id) {
             OnNewCommand();
             return true;
         case ID_COMMAND_REGISTER:
-            return when(connected, [&] { RegisterCommand(currentCommand_); });
+            return when(connected, [&] { RegisterCurrentCommand(currentCommand_); });
         case ID_COMMAND_DELETE:
             OnDeleteCommand();
             return true;
@@ -810,6 +861,9 @@ bool CVantorView::Execute(UINT id) {
                 RefreshCommandList();
                 OnNewCommand();
             });
+        case ID_COMMAND_CUSTOMIZE:
+            OnCustomizeCommands();
+            return true;
         case ID_COMMAND_NEXT:
         case ID_COMMAND_PREVIOUS:
             return when(connected && main, [&] {
@@ -985,6 +1039,9 @@ bool CVantorView::Update(UINT id, CommandState& state) {
         case ID_COMMAND_DELETE:
         case ID_COMMAND_DELETE_ALL:
             state.enabled = CanDeleteCommands();
+            return true;
+        case ID_COMMAND_CUSTOMIZE:
+            state.enabled = connected && CommandNum() != 0;
             return true;
         case ID_COMMAND_NEXT:
         case ID_COMMAND_PREVIOUS: {
