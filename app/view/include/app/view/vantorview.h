@@ -122,7 +122,7 @@ struct RecordState {
 };
 
 // Commands whose dialogs come later: disabled.
-inline constexpr UINT kLaterCommands[] = {30062, 30109, 30127, 30129, 30150,
+inline constexpr UINT kLaterCommands[] = {30062, 30109, 30129, 30150,
                                           30159, 30019, 30020, 33111, 33112};
 
 // The control's modes.
