@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/commands/views.h"
+#include "app/databases/views.h"
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
 #include "app/startup/vantorapp.h"
@@ -155,6 +157,8 @@ int main(int argc, char** argv) {
     // the file dialogs' default folder from the general settings.
     InstallQtDialogs();
     app::qt::RegisterFindDialogViews();
+    InstallCommandDialogViews();
+    InstallDatabaseDialogViews();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });

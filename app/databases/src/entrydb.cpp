@@ -27,6 +27,10 @@ std::string DatabaseTerm(short kind) {
 CEntryDbDlg::CEntryDbDlg(_DVantor* control, app::CDbInfoArray& databases, CWnd* parent)
     : CQorDialog2(IDD_ENTRY_DB, kEntryDbHelp, parent), control_(control), databases_(databases) {
     caption = "データベース名登録";
+    // The view takes the caption before the dialog is initialised.
+    SHORT kind = 0;
+    if (control_) control_->get_DBKind(&kind);
+    if (kind == DB_NEC) caption = Fill("%1名登録", "%1", DatabaseTerm(kind));
 }
 
 BOOL CEntryDbDlg::OnInitDialog() {
@@ -34,10 +38,7 @@ BOOL CEntryDbDlg::OnInitDialog() {
     if (control_) control_->get_DBKind(&kind);
     term_ = DatabaseTerm(kind);
     Item(IDC_ENTRY_DB_LABEL).text = "データベース名(&N)";
-    if (kind == DB_NEC) {
-        caption = Fill("%1名登録", "%1", term_);
-        Item(IDC_ENTRY_DB_LABEL).text = Fill("%1名(&N)", "%1", term_);
-    }
+    if (kind == DB_NEC) Item(IDC_ENTRY_DB_LABEL).text = Fill("%1名(&N)", "%1", term_);
     list_.SetStyle(list_.GetStyle() | LVS_SHOWSELALWAYS);
     list_.InsertColumn(0, term_, kListWidth / 2);
     list_.InsertColumn(1, "ユーザー名", kListWidth / 2);

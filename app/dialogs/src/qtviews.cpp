@@ -325,11 +325,12 @@ void SyncDialogView(const CQorModal& dialog, QWidget& root) {
             if (edit->text().toStdString() != item->text) edit->setText(Q(item->text));
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
             label->setText(Q(item->text));
-            // Tells a view that keeps more than text on the label to renew it.
-            label->setProperty("synced", label->property("synced").toInt() + 1);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             if (button->isCheckable()) button->setChecked(item->check == BST_CHECKED);
         }
+        // Tells a view that keeps more than the state on the widget (a
+        // label's picture, a list's rows) to renew it.
+        w->setProperty("synced", w->property("synced").toInt() + 1);
         if (id == dialog.GetFocusId()) focus = w;
     }
     if (focus) focus->setFocus();

@@ -1,0 +1,73 @@
+// The register and customize dialogs on screen, offscreen: what the user
+// does reaches the models, and pictures are left in the build folder.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+#include "app/commands/cmddialogs.h"
+#include "app/commands/views.h"
+#include "commandstest.h"
+#include "dialogs/qtviews.h"
+
+namespace {
+
+QAbstractButton* ButtonNamed(QWidget* dialog, const char* name) {
+    for (auto* b : dialog->findChildren<QAbstractButton*>()) {
+        if (b->objectName() == name) return b;
+    }
+    return nullptr;
+}
+
+TEST(CommandViews, RegisterAndCustomizeOnScreen) {
+    InstallQtDialogs();
+    InstallCommandDialogViews();
+    commandstest::Rig rig;
+    commandstest::AddCommand(rig.file.get(), {"売上"});
+    commandstest::AddCommand(rig.file.get(), {"仕入", "", "", {}, "SELECT 1"});
+    commandstest::AddCommand(rig.file.get(), {"在庫"});
+
+    CCmdAddDlg add(&rig.ctrl(), "売上");
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        auto* edit = d->findChild<QLineEdit*>("1034");
+        ASSERT_NE(edit, nullptr);
+        shown = edit->text();
+        d->grab().save("app_commands_register.png");
+        ButtonNamed(d, "1")->click();
+    });
+    EXPECT_NE(add.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown.toStdString(), "売上");
+    EXPECT_EQ(add.GetName(), "売上");
+
+    CCmdCustomizeDlg customize(&rig.ctrl());
+    bool topEnabled = true;
+    QTimer::singleShot(0, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        auto* list = d->findChild<QListWidget*>("1036");
+        ASSERT_NE(list, nullptr);
+        list->setCurrentRow(1);
+        ButtonNamed(d, "1132")->click();  // 仕入 to the end
+        topEnabled = ButtonNamed(d, "1072")->isEnabled();
+        EXPECT_EQ(list->currentRow(), 2);
+        EXPECT_EQ(d->findChild<QLineEdit*>("1037")->text().toStdString(), "仕入");
+        d->grab().save("app_commands_customize.png");
+        ButtonNamed(d, "1")->click();
+    });
+    ASSERT_EQ(customize.DoModal(), IDOK);
+    EXPECT_TRUE(topEnabled);
+    std::vector<std::string> names;
+    std::vector<WORD> positions;
+    customize.GetCommandOrder(names, positions);
+    EXPECT_EQ(names, (std::vector<std::string>{"売上", "在庫", "仕入"}));
+    EXPECT_EQ(positions, (std::vector<WORD>{0, 2, 1}));
+    SetDialogRunner(nullptr);
+}
+
+}  // namespace
