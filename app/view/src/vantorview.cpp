@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/commands/cmddialogs.h"
+#include "app/commands/cmdproperty.h"
 #include "app/frame/frameinterface.h"
 #include "app/frame/notice.h"
 #include "app/startup/vantorapp.h"
@@ -722,6 +723,23 @@ void CVantorView::OnCustomizeCommands() {
     if (ok) MakeCurrent(name.str());
 }
 
+void CVantorView::OnFileProperties() {
+    if (!IsControlConnected()) return;
+    CCmdCommandPage commands(control_.get());
+    if (FAILED(commands.TreeResult())) {
+        // The file does not give what it lists: said, and no sheet.
+        Ask(texts::kFileUnreadable, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CCmdUserInfoPage user(control_.get());
+    CCmdPropertySheet sheet;
+    sheet.AddPage(&commands);
+    sheet.AddPage(&user);
+    if (sheet.DoModal() != IDOK) return;
+    treeShown_ = !Is(&_DVantor::get_FileHideTree);
+    if (!treeShown_) control_->put_HideTree(TRUE);
+}
+
 void CVantorView::OnSetMode(SHORT mode) {
     if (!IsControlConnected() || CurrentMode() == mode || IsFetching()) return;
     LONG can = FALSE;
@@ -863,6 +881,9 @@ bool CVantorView::Execute(UINT id) {
             });
         case ID_COMMAND_CUSTOMIZE:
             OnCustomizeCommands();
+            return true;
+        case ID_FILE_PROPERTIES:
+            OnFileProperties();
             return true;
         case ID_COMMAND_NEXT:
         case ID_COMMAND_PREVIOUS:
@@ -1026,6 +1047,7 @@ bool CVantorView::Update(UINT id, CommandState& state) {
             return true;
         case ID_DISCONNECT:
         case ID_COMMENT:
+        case ID_FILE_PROPERTIES:
             state.enabled = connected;
             return true;
         case ID_COMMAND_NEW:

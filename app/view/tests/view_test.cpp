@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/cmddialogs.h"
+#include "app/commands/cmdproperty.h"
 #include "frame/persist.h"
 #include "storage/storage.h"
 #include "viewfixture.h"
@@ -671,4 +672,105 @@ TEST_F(ViewTest, CustomizeRenamesDeletesAndReordersTheFile) {
         stored.push_back(name.str());
     }
     EXPECT_EQ(stored, expected);
+}
+
+// The property sheet over the control on a SQLite file: the tree, an empty
+// name refused, the password changed then cancelled, OK without the user
+// page, and the hide-tree flag hiding the tree.
+TEST_F(ViewTest, ThePropertySheetShowsTheTreeAndWritesOnlyOnOk) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    db_.Shell("CREATE TABLE u (id INTEGER)");
+    Create();
+    NewFileWithCommand("t", "c0");
+    ctrl().put_FilePassword(BSTR("old"));
+    ctrl().put_FileAuthor(BSTR("me"));
+    auto runner = std::make_shared<ScriptedDialogRunner>();
+    SetDialogRunner(runner);
+
+    // The tree and the refusal of an empty name; then Cancel.
+    CmdTreeNode tree;
+    std::string label;
+    runner->Script([&](CQorModal& m) {
+        auto& sheet = static_cast<CQorPropertySheet&>(m);
+        auto* page = static_cast<CCmdCommandPage*>(sheet.GetPage(0));
+        tree = page->Tree();
+        label = page->Item(1275).text;
+        page->OnItemText(1045, "");
+        sheet.OnOK();
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_EQ(page->GetFocusId(), 1045);
+        sheet.OnCancel();
+    });
+    boxes_->Answer(IDOK);
+    EXPECT_TRUE(State(app::ID_FILE_PROPERTIES).enabled);
+    view().Execute(app::ID_FILE_PROPERTIES);
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_EQ(boxes_->Shown()[0].text, "データソース名を入力してください。");
+    EXPECT_EQ(label, "データソース名(&N)");
+    EXPECT_EQ(tree.text, "新規コマンドファイル");
+    ASSERT_EQ(tree.children.size(), 2u);  // the file's first command and c0
+    const CmdTreeNode& c0 = tree.children[1];
+    EXPECT_EQ(c0.text, "c0");
+    ASSERT_EQ(c0.children.size(), 2u);
+    EXPECT_EQ(c0.children[0].text, "使用している表");
+    ASSERT_EQ(c0.children[0].children.size(), 1u);
+    EXPECT_EQ(c0.children[0].children[0].text, "t");
+    EXPECT_EQ(c0.children[0].children[0].image, 4);
+    EXPECT_TRUE(c0.children[1].children.empty());
+
+    // The password changed to empty clears the shown text; Cancel keeps the
+    // old one.
+    std::string shownBefore, shownAfter;
+    runner->Script([&](CQorModal& m) {
+        auto& sheet = static_cast<CQorPropertySheet&>(m);
+        sheet.SetActivePage(1);
+        CQorPropertyPage* page = sheet.GetPage(1);
+        shownBefore = page->Item(1096).text;
+        page->OnItemClicked(1085);
+        shownAfter = page->Item(1096).text;
+        sheet.OnCancel();
+    });
+    runner->Script([](CQorModal& d) {
+        d.OnItemText(1089, "old");
+        d.OnOK();
+    });
+    view().Execute(app::ID_FILE_PROPERTIES);
+    EXPECT_EQ(shownBefore, "11111111");
+    EXPECT_EQ(shownAfter, "");
+    BSTR password;
+    ctrl().get_FilePassword(&password);
+    EXPECT_EQ(password.str(), "old");
+
+    // OK without the user page keeps its values.
+    runner->Script([](CQorModal& m) {
+        auto& sheet = static_cast<CQorPropertySheet&>(m);
+        sheet.GetPage(0)->OnItemText(1045, "NEWDB");
+        sheet.OnOK();
+    });
+    view().Execute(app::ID_FILE_PROPERTIES);
+    BSTR db, author;
+    ctrl().get_FileDBName(&db);
+    ctrl().get_FileAuthor(&author);
+    ctrl().get_FilePassword(&password);
+    EXPECT_EQ(db.str(), "NEWDB");
+    EXPECT_EQ(author.str(), "me");
+    EXPECT_EQ(password.str(), "old");
+
+    // The flag that forbids adding tables hides the tree.
+    runner->Script([](CQorModal& m) {
+        auto& sheet = static_cast<CQorPropertySheet&>(m);
+        sheet.SetActivePage(1);
+        sheet.GetPage(1)->OnItemClicked(1225);
+        sheet.OnOK();
+    });
+    view().Execute(app::ID_FILE_PROPERTIES);
+    SetDialogRunner(nullptr);
+    LONG hide = FALSE, hidden = FALSE;
+    ctrl().get_FileHideTree(&hide);
+    ctrl().get_HideTree(&hidden);
+    EXPECT_TRUE(hide);
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(State(app::ID_DB_TREE).enabled);
+    EXPECT_EQ(runner->Unexpected(), 0);
 }

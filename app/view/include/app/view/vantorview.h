@@ -25,6 +25,7 @@ inline constexpr UINT ID_COMMAND_REGISTER = 30018;
 inline constexpr UINT ID_COMMAND_DELETE = 30017;
 inline constexpr UINT ID_COMMAND_DELETE_ALL = 30015;
 inline constexpr UINT ID_COMMAND_CUSTOMIZE = 30016;
+inline constexpr UINT ID_FILE_PROPERTIES = 30062;
 inline constexpr UINT ID_COMMAND_NEXT = 30023;
 inline constexpr UINT ID_COMMAND_PREVIOUS = 30029;
 inline constexpr UINT ID_COMMAND_IMPORT = 30205;
@@ -122,8 +123,7 @@ struct RecordState {
 };
 
 // Commands whose dialogs come later: disabled.
-inline constexpr UINT kLaterCommands[] = {30062, 30109, 30129, 30150,
-                                          30159, 30019, 30020, 33111, 33112};
+inline constexpr UINT kLaterCommands[] = {30109, 30129, 30150, 30159, 30019, 30020, 33111, 33112};
 
 // The control's modes.
 inline constexpr SHORT MODE_SEARCH = 0;
@@ -223,6 +223,9 @@ class CVantorView : public CChildView, public FrameClient {
     void OnDeleteCommand();
     // The customize dialog, then its renames, deletions and order applied.
     void OnCustomizeCommands();
+    // The command file's property sheet; after OK the tree follows the
+    // file's hide-tree flag.
+    void OnFileProperties();
     void OnSetMode(SHORT mode);
     void OnInsertMode();
 
