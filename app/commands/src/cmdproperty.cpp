@@ -6,11 +6,15 @@
 #include "core/vantordata.h"
 #include "dialogs/passworddlg.h"
 #include "text/encoding.h"
+#include "ui/module.h"
 
 namespace {
 
 constexpr DWORD kCommandPageHelp = 0x10003;
 constexpr DWORD kUserPageHelp = 0x10005;
+// The tabs are captioned as their templates.
+constexpr UINT kCommandCaption = IDD_CMD_COMMAND_PAGE;
+constexpr UINT kUserCaption = IDD_CMD_USER_PAGE;
 constexpr char kNewCommandFile[] = "新規コマンドファイル";
 constexpr char kEnterNameFormat[] = "%1名を入力してください。";
 
@@ -63,10 +67,21 @@ HRESULT BuildCommandTree(ICommandFile* file, const std::string& rootText, CmdTre
     return S_OK;
 }
 
+void AddPropertyStrings() {
+    ui::Module& module = ProgramModule();
+    module.AddString(IDS_CMD_PROPERTIES, "コマンドファイルのプロパティ");
+    module.AddString(kCommandCaption, "コマンド");
+    module.AddString(kUserCaption, "ユーザー情報");
+}
+
+CCmdPropertySheet::CCmdPropertySheet(CWnd* parent) : CQorPropertySheet(IDS_CMD_PROPERTIES, parent) {
+    AddPropertyStrings();
+}
+
 // ---- the command page
 
 CCmdCommandPage::CCmdCommandPage(_DVantor* control)
-    : CQorPropertyPage(IDD_CMD_COMMAND_PAGE, kCommandPageHelp), control_(control) {
+    : CQorPropertyPage(IDD_CMD_COMMAND_PAGE, kCommandPageHelp, kCommandCaption), control_(control) {
     BSTR name;
     if (control_) control_->get_FileDBName(&name);
     dbName_ = name.str();
@@ -114,7 +129,7 @@ void CCmdCommandPage::OnOK() {
 // ---- the user page
 
 CCmdUserInfoPage::CCmdUserInfoPage(_DVantor* control)
-    : CQorPropertyPage(IDD_CMD_USER_PAGE, kUserPageHelp), control_(control) {
+    : CQorPropertyPage(IDD_CMD_USER_PAGE, kUserPageHelp, kUserCaption), control_(control) {
     if (!control_) return;
     BSTR password, comment, author;
     control_->get_FilePassword(&password);

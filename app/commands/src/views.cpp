@@ -1,18 +1,24 @@
 // The Qt views of the register and customize dialogs.
 #include "app/commands/views.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/commands/cmddialogs.h"
+#include "app/commands/cmdproperty.h"
+#include "dialogs/passworddlg.h"
 #include "dialogs/qtviews.h"
+#include "ui/module.h"
 #include "ui/qt/qt.h"
 
 namespace {
@@ -139,9 +145,115 @@ void CustomizeView(CQorModal& model, QWidget& body) {
     layout->addLayout(right);
 }
 
+// Our pictures of the command tree, 16 pixels each, magenta where nothing
+// is: a closed and an open folder, a command and a selected one, a table, a
+// form.
+ui::BitmapResource TreePictures() {
+    constexpr int kSize = 16;
+    constexpr int kImages = 6;
+    ui::BitmapResource b{kSize * kImages, kSize, {}, false};
+    b.pixels.assign(static_cast<std::size_t>(b.width) * kSize, 0xFF00FF);
+    auto fill = [&](int image, int l, int t, int r, int bottom, std::uint32_t c) {
+        for (int y = t; y < bottom; ++y)
+            for (int x = l; x < r; ++x)
+                b.pixels[static_cast<std::size_t>(y) * b.width + image * kSize + x] = c;
+    };
+    fill(0, 1, 3, 7, 5, 0xF0C040);
+    fill(0, 1, 5, 15, 14, 0xF0C040);
+    fill(1, 1, 3, 7, 5, 0xF0C040);
+    fill(1, 1, 5, 15, 14, 0xFFE890);
+    fill(1, 3, 8, 15, 14, 0xF0C040);
+    for (int image : {2, 3}) {
+        fill(image, 3, 1, 13, 15, image == 3 ? 0xC8DCF8 : 0xFFFFFF);
+        fill(image, 3, 1, 13, 2, 0x2050C0);
+        fill(image, 3, 14, 13, 15, 0x2050C0);
+        for (int y = 4; y < 13; y += 3) fill(image, 5, y, 11, y + 1, 0x2050C0);
+    }
+    fill(4, 1, 3, 15, 13, 0xFFFFFF);
+    fill(4, 1, 3, 15, 5, 0x209040);
+    for (int y = 7; y < 13; y += 3) fill(4, 1, y, 15, y + 1, 0x808080);
+    fill(4, 7, 5, 8, 13, 0x808080);
+    fill(5, 1, 2, 15, 14, 0xFFFFFF);
+    fill(5, 2, 3, 14, 5, 0x2050C0);
+    fill(5, 3, 7, 9, 8, 0x808080);
+    fill(5, 3, 10, 11, 11, 0x808080);
+    return b;
+}
+
+QIcon TreeIcon(int image) {
+    const ui::BitmapResource* b = ProgramModule().FindBitmap(IDB_COMMAND_TREE);
+    if (!b || image < 0 || (image + 1) * 16 > b->width) return {};
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const std::uint32_t p =
+                b->pixels[static_cast<std::size_t>(y) * b->width + image * 16 + x];
+            picture.setPixel(x, y, p == 0xFF00FF ? 0u : (0xFF000000u | p));
+        }
+    }
+    return QIcon(QPixmap::fromImage(picture));
+}
+
+void AddTreeItems(QTreeWidgetItem* parent, const CmdTreeNode& node) {
+    auto* item = new QTreeWidgetItem(parent, QStringList{Q(node.text)});
+    item->setIcon(0, TreeIcon(node.image));
+    for (const CmdTreeNode& child : node.children) AddTreeItems(item, child);
+}
+
+void CommandPageView(CQorModal& model, QWidget& body) {
+    auto& page = static_cast<CCmdCommandPage&>(model);
+    auto* layout = new QVBoxLayout(&body);
+    auto* form = new QFormLayout;
+    auto* label = new QLabel(&body);
+    label->setObjectName(QString::number(IDC_DBNAME_LABEL));
+    auto* edit = MakeDialogEdit(page, IDC_DBNAME, &body, false);
+    label->setBuddy(edit);
+    form->addRow(label, edit);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(QStringLiteral("コマンド一覧(&C)"), &body));
+    auto* tree = new QTreeWidget(&body);
+    tree->setObjectName(QString::number(IDC_COMMAND_TREE));
+    tree->setHeaderHidden(true);
+    tree->setMinimumSize(320, 240);
+    auto* root = new QTreeWidgetItem(tree, QStringList{Q(page.Tree().text)});
+    root->setIcon(0, TreeIcon(page.Tree().image));
+    for (const CmdTreeNode& child : page.Tree().children) AddTreeItems(root, child);
+    root->setExpanded(true);
+    layout->addWidget(tree);
+}
+
+void UserPageView(CQorModal& page, QWidget& body) {
+    auto* form = new QFormLayout(&body);
+    auto* author = MakeDialogEdit(page, IDC_AUTHOR, &body, false);
+    form->addRow(QStringLiteral("作成者名(&O)"), author);
+    auto* comment = new QPlainTextEdit(&body);
+    comment->setObjectName(QString::number(IDC_COMMENT));
+    comment->setPlainText(Q(page.Item(IDC_COMMENT).text));
+    QObject::connect(comment, &QPlainTextEdit::textChanged, comment, [&page, comment] {
+        page.OnItemText(IDC_COMMENT, comment->toPlainText().toStdString());
+    });
+    form->addRow(QStringLiteral("コメント(&C)"), comment);
+    auto* password = MakeDialogEdit(page, IDC_FILE_PASSWORD, &body, true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(password);
+    row->addWidget(Button(page, IDC_CHANGE_PASSWORD, "パスワードの変更(&M)...", &body));
+    form->addRow(QStringLiteral("パスワード(&P)"), row);
+    auto* hide = new QCheckBox(QStringLiteral("表追加を禁止する(&D)"), &body);
+    hide->setObjectName(QString::number(IDC_HIDE_TREE));
+    QObject::connect(hide, &QCheckBox::clicked, hide, [&page] {
+        page.OnItemClicked(IDC_HIDE_TREE);
+        page.NotifyView();
+    });
+    form->addRow(hide);
+}
+
 }  // namespace
 
 void InstallCommandDialogViews() {
+    if (!ProgramModule().FindBitmap(IDB_COMMAND_TREE))
+        ProgramModule().AddBitmap(IDB_COMMAND_TREE, TreePictures());
+    RegisterDialogView(IDD_CMD_COMMAND_PAGE, CommandPageView);
+    RegisterDialogView(IDD_CMD_USER_PAGE, UserPageView);
     RegisterDialogView(IDD_CMD_ADD, AddView);
     RegisterDialogView(IDD_CMD_CUSTOMIZE, CustomizeView);
 }

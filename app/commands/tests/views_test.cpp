@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "app/commands/cmddialogs.h"
+#include "app/commands/cmdproperty.h"
 #include "app/commands/views.h"
 #include "commandstest.h"
 #include "dialogs/qtviews.h"
@@ -67,6 +71,47 @@ TEST(CommandViews, RegisterAndCustomizeOnScreen) {
     customize.GetCommandOrder(names, positions);
     EXPECT_EQ(names, (std::vector<std::string>{"売上", "在庫", "仕入"}));
     EXPECT_EQ(positions, (std::vector<WORD>{0, 2, 1}));
+    SetDialogRunner(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandViews, ThePropertySheetOnScreen) {
+    InstallQtDialogs();
+    InstallCommandDialogViews();
+    commandstest::Rig rig;
+    rig.NewFile();
+    commandstest::AddCommand(rig.file.get(), {"売上"});
+    rig.ctrl().put_FileDBName(BSTR("SALES"));
+    CCmdCommandPage commands(&rig.ctrl());
+    CCmdUserInfoPage user(&rig.ctrl());
+    CCmdPropertySheet sheet;
+    sheet.AddPage(&commands);
+    sheet.AddPage(&user);
+    int items = 0;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        title = d->windowTitle();
+        auto* tree = d->findChild<QTreeWidget*>("1038");
+        ASSERT_NE(tree, nullptr);
+        tree->expandAll();
+        QTreeWidgetItemIterator it(tree);
+        for (; *it; ++it) ++items;
+        d->grab().save("app_commands_command_page.png");
+        auto* tabs = d->findChild<QTabWidget*>("12320");
+        tabs->setCurrentIndex(1);
+        d->grab().save("app_commands_user_page.png");
+        ButtonNamed(d, "1")->click();
+    });
+    ASSERT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(title.toStdString(), "コマンドファイルのプロパティ");
+    // The root, the new file's command and 売上, each with its two folders
+    // and 売上's table.
+    EXPECT_EQ(items, 1 + 2 * 3 + 1);
     SetDialogRunner(nullptr);
 }
 

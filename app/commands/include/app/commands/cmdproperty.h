@@ -43,8 +43,7 @@ inline constexpr char kPasswordPlaceholder[] = "11111111";
 
 class CCmdPropertySheet : public CQorPropertySheet {
   public:
-    explicit CCmdPropertySheet(CWnd* parent = nullptr)
-        : CQorPropertySheet(IDS_CMD_PROPERTIES, parent) {}
+    explicit CCmdPropertySheet(CWnd* parent = nullptr);
 };
 
 class CCmdCommandPage : public CQorPropertyPage {
