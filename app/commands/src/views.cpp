@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 
 #include "app/commands/cmddialogs.h"
 #include "app/commands/cmdproperty.h"
+#include "app/commands/commandinfodlg.h"
 #include "dialogs/passworddlg.h"
 #include "dialogs/qtviews.h"
 #include "ui/module.h"
@@ -180,8 +182,30 @@ ui::BitmapResource TreePictures() {
     return b;
 }
 
-QIcon TreeIcon(int image) {
-    const ui::BitmapResource* b = ProgramModule().FindBitmap(IDB_COMMAND_TREE);
+// Our pictures of the data types, two per type (the second for a key
+// column): a letter-like bar pattern on a tile of the type's colour.
+ui::BitmapResource DataTypePictures() {
+    constexpr int kSize = 16;
+    ui::BitmapResource b{kSize * kDataTypePictures, kSize, {}, false};
+    b.pixels.assign(static_cast<std::size_t>(b.width) * kSize, 0xFF00FF);
+    const std::uint32_t colours[] = {0x909090, 0x3070C0, 0x7040B0, 0x209040,
+                                     0xD08020, 0xC05050, 0x208080};
+    for (int image = 0; image < kDataTypePictures; ++image) {
+        const std::uint32_t c = colours[image / 2];
+        for (int y = 3; y < 13; ++y) {
+            for (int x = 2; x < 14; ++x) {
+                const bool edge = y == 3 || y == 12 || x == 2 || x == 13;
+                const bool stripe = (y == 6 || y == 9) && x > 4 && x < 11;
+                b.pixels[static_cast<std::size_t>(y) * b.width + image * kSize + x] =
+                    edge || stripe ? c : (image % 2 ? 0xFFF4C0 : 0xFFFFFF);
+            }
+        }
+    }
+    return b;
+}
+
+QIcon StripIcon(UINT bitmap, int image) {
+    const ui::BitmapResource* b = ProgramModule().FindBitmap(bitmap);
     if (!b || image < 0 || (image + 1) * 16 > b->width) return {};
     QImage picture(16, 16, QImage::Format_ARGB32);
     for (int y = 0; y < 16; ++y) {
@@ -192,6 +216,47 @@ QIcon TreeIcon(int image) {
         }
     }
     return QIcon(QPixmap::fromImage(picture));
+}
+
+QIcon TreeIcon(int image) {
+    return StripIcon(IDB_COMMAND_TREE, image);
+}
+
+void CommandInfoView(CQorModal& model, QWidget& body) {
+    auto& dialog = static_cast<CCommandInfoDlg&>(model);
+    auto* layout = new QVBoxLayout(&body);
+    auto* form = new QFormLayout;
+    auto* name = new QLineEdit(&body);
+    name->setObjectName(QString::number(IDC_COMMAND_INFO_NAME));
+    name->setReadOnly(true);
+    form->addRow(QStringLiteral("コマンド名"), name);
+    layout->addLayout(form);
+    auto* list = new QTreeWidget(&body);
+    list->setObjectName(QString::number(IDC_COMMAND_INFO_LIST));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({Q(CCommandInfoDlg::kHeadings[0]), Q(CCommandInfoDlg::kHeadings[1]),
+                           Q(CCommandInfoDlg::kHeadings[2])});
+    dialog.Item(IDC_COMMAND_INFO_LIST);
+    // The rows are read as the dialog is initialised, after the view is made.
+    struct Rows : QObject {
+        Rows(CCommandInfoDlg& d, QTreeWidget* l) : QObject(l), dialog(d), list(l) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::DynamicPropertyChange) return false;
+            list->clear();
+            for (const CCommandInfoDlg::Row& row : dialog.Rows()) {
+                auto* item = new QTreeWidgetItem(
+                    list, QStringList{Q(row.item), Q(row.conditions), Q(row.variables)});
+                if (row.image >= 0) item->setIcon(0, StripIcon(IDB_DATA_TYPES, row.image));
+            }
+            for (int c = 0; c < 3; ++c) list->resizeColumnToContents(c);
+            return false;
+        }
+        CCommandInfoDlg& dialog;
+        QTreeWidget* list;
+    };
+    list->installEventFilter(new Rows(dialog, list));
+    list->setMinimumSize(420, 200);
+    layout->addWidget(list);
 }
 
 void AddTreeItems(QTreeWidgetItem* parent, const CmdTreeNode& node) {
@@ -252,6 +317,9 @@ void UserPageView(CQorModal& page, QWidget& body) {
 void InstallCommandDialogViews() {
     if (!ProgramModule().FindBitmap(IDB_COMMAND_TREE))
         ProgramModule().AddBitmap(IDB_COMMAND_TREE, TreePictures());
+    if (!ProgramModule().FindBitmap(IDB_DATA_TYPES))
+        ProgramModule().AddBitmap(IDB_DATA_TYPES, DataTypePictures());
+    RegisterDialogView(IDD_COMMAND_INFO, CommandInfoView);
     RegisterDialogView(IDD_CMD_COMMAND_PAGE, CommandPageView);
     RegisterDialogView(IDD_CMD_USER_PAGE, UserPageView);
     RegisterDialogView(IDD_CMD_ADD, AddView);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/cmddialogs.h"
+#include "app/commands/commandinfodlg.h"
 #include "commandstest.h"
+#include "core/columncondition.h"
 #include "ui/recording.h"
 #include "ui/system.h"
 
@@ -317,6 +319,62 @@ TEST(CmdListDrawing, RowsMarkerAndEllipsis) {
     EXPECT_TRUE(ops[2].flags & DT_NOPREFIX);
     EXPECT_TRUE(ops[2].flags & DT_SINGLELINE);
     EXPECT_EQ(ops[2].bkMode, TRANSPARENT);
+}
+
+}  // namespace
+
+namespace {
+
+ComPtr<IColumnCondition> Condition(const char* text, bool variable) {
+    ComPtr<IColumnCondition> c;
+    EXPECT_EQ(CoCreateInstance(CLSID_ColumnCondition, &c), S_OK);
+    c->put_LastCondition(BSTR(text));
+    c->put_Variable(variable ? TRUE : FALSE);
+    return c;
+}
+
+TEST_F(CmdDialogs, CommandInformationRunsConditionsTogetherByKind) {
+    ComPtr<ICommandInfo> command =
+        commandstest::AddCommand(rig_.file.get(), {"売上", "SCOTT", "EMP", {"ENAME", "SAL"}});
+    ComPtr<IDispatch> d;
+    command->GetColumn(0, FALSE, d.put());
+    auto first = d.As<IColumnInfo>();
+    first->put_DataType(TYPE_DBCS);
+    LONG index = 0;
+    for (auto& c :
+         {Condition("= 'A'", false), Condition("OR = 'B'", false), Condition("= :名前", true)})
+        first->AddCondition(ComPtr<IDispatch>(c.get()).get(), &index);
+    command->GetColumn(1, FALSE, d.put());
+    // A type past the pictures shows none.
+    d.As<IColumnInfo>()->put_DataType(static_cast<DATA_TYPE>(9));
+
+    CCommandInfoDlg dialog;
+    dialog.command = command;
+    std::string name;
+    runner_->Script([&](CQorModal& m) {
+        name = m.Item(IDC_COMMAND_INFO_NAME).text;
+        m.OnOK();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(name, "売上");
+    ASSERT_EQ(dialog.Rows().size(), 2u);
+    EXPECT_EQ(dialog.Rows()[0].item, "ENAME");
+    EXPECT_EQ(dialog.Rows()[0].image, 4);
+    EXPECT_EQ(dialog.Rows()[0].conditions, "= 'A'OR = 'B'");
+    EXPECT_EQ(dialog.Rows()[0].variables, "= :名前");
+    EXPECT_EQ(dialog.Rows()[1].image, -1);
+    EXPECT_EQ(dialog.Rows()[1].conditions, "");
+
+    // Without columns: no rows; without a command: a message and no dialog.
+    CCommandInfoDlg empty;
+    empty.command = commandstest::AddCommand(rig_.file.get(), {"空", "", ""});
+    runner_->Script([](CQorModal& m) { m.OnOK(); });
+    EXPECT_EQ(empty.DoModal(), IDOK);
+    EXPECT_TRUE(empty.Rows().empty());
+    CCommandInfoDlg none;
+    EXPECT_EQ(none.DoModal(), IDCANCEL);
+    EXPECT_EQ(rig_.Boxes(), std::vector<std::string>{"コマンドの情報を読み込めません。"});
+    EXPECT_EQ(runner_->Unexpected(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "app/commands/cmddialogs.h"
 #include "app/commands/cmdproperty.h"
+#include "app/commands/commandinfodlg.h"
 #include "app/commands/views.h"
 #include "commandstest.h"
 #include "dialogs/qtviews.h"
@@ -112,6 +113,30 @@ TEST(CommandViews, ThePropertySheetOnScreen) {
     // The root, the new file's command and 売上, each with its two folders
     // and 売上's table.
     EXPECT_EQ(items, 1 + 2 * 3 + 1);
+    SetDialogRunner(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandViews, TheCommandInformationOnScreen) {
+    InstallQtDialogs();
+    InstallCommandDialogViews();
+    commandstest::Rig rig;
+    CCommandInfoDlg dialog;
+    dialog.command =
+        commandstest::AddCommand(rig.file.get(), {"売上", "SCOTT", "EMP", {"ENAME", "SAL"}});
+    int rows = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        rows = d->findChild<QTreeWidget*>("1209")->topLevelItemCount();
+        d->grab().save("app_commands_command_info.png");
+        ButtonNamed(d, "1")->click();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(rows, 2);
     SetDialogRunner(nullptr);
 }
 

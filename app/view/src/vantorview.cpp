@@ -5,6 +5,7 @@
 
 #include "app/commands/cmddialogs.h"
 #include "app/commands/cmdproperty.h"
+#include "app/commands/commandinfodlg.h"
 #include "app/frame/frameinterface.h"
 #include "app/frame/notice.h"
 #include "app/startup/vantorapp.h"
@@ -885,6 +886,16 @@ bool CVantorView::Execute(UINT id) {
         case ID_FILE_PROPERTIES:
             OnFileProperties();
             return true;
+        case ID_COMMAND_INFO:
+            return when(connected, [&] {
+                ComPtr<ICommandFile> file;
+                control_->GetCommandFilePtr(&file);
+                ComPtr<IDispatch> made;
+                if (file) file->GetCommand(BSTR(currentCommand_), made.put());
+                CCommandInfoDlg dialog;
+                if (made) dialog.command = made.As<ICommandInfo>();
+                dialog.DoModal();
+            });
         case ID_COMMAND_NEXT:
         case ID_COMMAND_PREVIOUS:
             return when(connected && main, [&] {
@@ -1048,6 +1059,7 @@ bool CVantorView::Update(UINT id, CommandState& state) {
         case ID_DISCONNECT:
         case ID_COMMENT:
         case ID_FILE_PROPERTIES:
+        case ID_COMMAND_INFO:
             state.enabled = connected;
             return true;
         case ID_COMMAND_NEW:

@@ -26,6 +26,7 @@ inline constexpr UINT ID_COMMAND_DELETE = 30017;
 inline constexpr UINT ID_COMMAND_DELETE_ALL = 30015;
 inline constexpr UINT ID_COMMAND_CUSTOMIZE = 30016;
 inline constexpr UINT ID_FILE_PROPERTIES = 30062;
+inline constexpr UINT ID_COMMAND_INFO = 30109;
 inline constexpr UINT ID_COMMAND_NEXT = 30023;
 inline constexpr UINT ID_COMMAND_PREVIOUS = 30029;
 inline constexpr UINT ID_COMMAND_IMPORT = 30205;
@@ -123,7 +124,7 @@ struct RecordState {
 };
 
 // Commands whose dialogs come later: disabled.
-inline constexpr UINT kLaterCommands[] = {30109, 30129, 30150, 30159, 30019, 30020, 33111, 33112};
+inline constexpr UINT kLaterCommands[] = {30129, 30150, 30159, 30019, 30020, 33111, 33112};
 
 // The control's modes.
 inline constexpr SHORT MODE_SEARCH = 0;
