@@ -98,16 +98,6 @@ class CmdListView : public QListWidget {
     bool refreshing_ = false;
 };
 
-QPushButton* Button(CQorModal& dialog, int id, const char* text, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::number(id));
-    QObject::connect(button, &QPushButton::clicked, button, [&dialog, id] {
-        dialog.OnItemClicked(id);
-        dialog.NotifyView();
-    });
-    return button;
-}
-
 void AddView(CQorModal& dialog, QWidget& body) {
     auto* form = new QFormLayout(&body);
     auto* edit = MakeDialogEdit(dialog, IDC_CMD_NAME, &body, false);
@@ -126,7 +116,7 @@ void CustomizeView(CQorModal& model, QWidget& body) {
     nameLabel->setBuddy(edit);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(edit);
-    nameRow->addWidget(Button(dialog, IDC_CUSTOMIZE_RENAME, "名前の変更(&M)", &body));
+    nameRow->addWidget(MakeDialogButton(dialog, IDC_CUSTOMIZE_RENAME, "名前の変更(&M)", &body));
     auto* listLabel = new QLabel(QStringLiteral("コマンド一覧(&C)"), &body);
     auto* list = new CmdListView(dialog, IDC_CUSTOMIZE_LIST, dialog.List(), &body);
     list->setMinimumSize(260, 220);
@@ -143,7 +133,7 @@ void CustomizeView(CQorModal& model, QWidget& body) {
         {IDC_CUSTOMIZE_DOWN, "下へ(&B)"},   {IDC_CUSTOMIZE_BOTTOM, "最後へ(&E)"},
         {IDC_CUSTOMIZE_DELETE, "削除(&D)"},
     };
-    for (auto [id, text] : buttons) right->addWidget(Button(dialog, id, text, &body));
+    for (auto [id, text] : buttons) right->addWidget(MakeDialogButton(dialog, id, text, &body));
     layout->addLayout(right);
 }
 
@@ -301,7 +291,7 @@ void UserPageView(CQorModal& page, QWidget& body) {
     auto* password = MakeDialogEdit(page, IDC_FILE_PASSWORD, &body, true);
     auto* row = new QHBoxLayout;
     row->addWidget(password);
-    row->addWidget(Button(page, IDC_CHANGE_PASSWORD, "パスワードの変更(&M)...", &body));
+    row->addWidget(MakeDialogButton(page, IDC_CHANGE_PASSWORD, "パスワードの変更(&M)...", &body));
     form->addRow(QStringLiteral("パスワード(&P)"), row);
     auto* hide = new QCheckBox(QStringLiteral("表追加を禁止する(&D)"), &body);
     hide->setObjectName(QString::number(IDC_HIDE_TREE));

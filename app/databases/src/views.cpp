@@ -63,16 +63,6 @@ class DbListView : public QTreeWidget {
     bool refreshing_ = false;
 };
 
-QPushButton* Button(CQorModal& dialog, int id, const char* text, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::number(id));
-    QObject::connect(button, &QPushButton::clicked, button, [&dialog, id] {
-        dialog.OnItemClicked(id);
-        dialog.NotifyView();
-    });
-    return button;
-}
-
 void EntryDbView(CQorModal& model, QWidget& body) {
     auto& dialog = static_cast<CEntryDbDlg&>(model);
     auto* layout = new QHBoxLayout(&body);
@@ -101,7 +91,7 @@ void EntryDbView(CQorModal& model, QWidget& body) {
         {IDC_ENTRY_DB_UP, "上へ(&F)"},     {IDC_ENTRY_DB_DOWN, "下へ(&B)"},
         {IDC_ENTRY_DB_DELETE, "削除(&D)"},
     };
-    for (auto [id, text] : buttons) right->addWidget(Button(dialog, id, text, &body));
+    for (auto [id, text] : buttons) right->addWidget(MakeDialogButton(dialog, id, text, &body));
     right->addStretch(1);
     layout->addLayout(right);
 }

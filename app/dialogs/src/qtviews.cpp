@@ -354,6 +354,16 @@ QLineEdit* MakeDialogEdit(CQorModal& dialog, int id, QWidget* parent, bool passw
     return edit;
 }
 
+QPushButton* MakeDialogButton(CQorModal& dialog, int id, const char* text, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::number(id));
+    QObject::connect(button, &QPushButton::clicked, button, [&dialog, id] {
+        dialog.OnItemClicked(id);
+        dialog.NotifyView();
+    });
+    return button;
+}
+
 // ---- lists
 
 namespace {
