@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/commands/views.h"
+#include "app/databases/views.h"
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
 #include "app/output/outputviews.h"
@@ -159,6 +161,8 @@ int main(int argc, char** argv) {
     app::qt::RegisterFindDialogViews();
     ssqt::InstallSpreadsheetViews();
     app::InstallOutputViews();
+    InstallCommandDialogViews();
+    InstallDatabaseDialogViews();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });

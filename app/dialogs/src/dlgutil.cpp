@@ -18,3 +18,10 @@ void TruncateAtSubstring(std::string& text, std::string_view pattern) {
         }
     }
 }
+
+std::string TrimText(std::string_view text) {
+    constexpr std::string_view kWhite = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(kWhite);
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(kWhite) - first + 1));
+}

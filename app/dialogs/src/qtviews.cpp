@@ -378,13 +378,14 @@ void SyncDialogView(const CQorModal& dialog, QWidget& root) {
             if (edit->text().toStdString() != item->text) edit->setText(Q(item->text));
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
             label->setText(Q(item->text));
-            // Tells a view that keeps more than text on the label to renew it.
-            label->setProperty("synced", label->property("synced").toInt() + 1);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             if (button->isCheckable()) button->setChecked(item->check == BST_CHECKED);
         } else {
             ShowList(*item, w);
         }
+        // Tells a view that keeps more than the state on the widget (a
+        // label's picture, a list's rows) to renew it.
+        w->setProperty("synced", w->property("synced").toInt() + 1);
         if (id == dialog.GetFocusId()) focus = w;
     }
     for (QWidget* panel : panels) {
@@ -442,6 +443,16 @@ QLineEdit* MakeDialogEdit(CQorModal& dialog, int id, QWidget* parent, bool passw
         dialog.OnItemText(id, value);
     });
     return edit;
+}
+
+QPushButton* MakeDialogButton(CQorModal& dialog, int id, const char* text, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::number(id));
+    QObject::connect(button, &QPushButton::clicked, button, [&dialog, id] {
+        dialog.OnItemClicked(id);
+        dialog.NotifyView();
+    });
+    return button;
 }
 
 // ---- lists

@@ -1,5 +1,6 @@
 #include "app/frame/framebase.h"
 
+#include "app/databases/entrydb.h"
 #include "app/frame/aboutdlg.h"
 #include "app/frame/resources.h"
 #include "ui/help.h"
@@ -91,6 +92,11 @@ bool CMainFrameBase::HandleSharedCommand(UINT id) {
             about.DoModal();
             return true;
         }
+        case ID_ENTRY_DB: {
+            CEntryDbDlg dialog(Client().Control(), app_.databases);
+            dialog.DoModal();
+            return true;
+        }
         case ID_WEB_SITE:
             app_.OnWebSite();
             return true;
@@ -110,6 +116,7 @@ bool CMainFrameBase::UpdateSharedCommand(CCmdUI& cmd) {
         case ID_WEB_SITE:
             cmd.Enable(app_.CanOpenWebSite() ? TRUE : FALSE);
             return true;
+        case ID_ENTRY_DB:
         case ID_APP_ABOUT:
         case ID_HELP_CONTENTS:
         case ID_HELP:

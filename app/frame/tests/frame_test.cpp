@@ -524,6 +524,35 @@ TEST_F(Frame, TheToolsMenuFollowsTheDatabaseKind) {
     }
 }
 
+// The tools menu's registration opens the database-name dialog, whose OK
+// rewrites the application's list.
+TEST_F(Frame, TheDatabaseNameRegistrationIsTheFramesOwn) {
+    auto frame = Make();
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_ENTRY_DB, "x");
+    CCmdUI cmd;
+    cmd.m_nID = ID_ENTRY_DB;
+    cmd.m_pMenu = &menu;
+    frame->OnUpdateCommand(cmd);
+    EXPECT_EQ(menu.GetMenuState(ID_ENTRY_DB, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    auto runner = std::make_shared<ScriptedDialogRunner>();
+    SetDialogRunner(runner);
+    runner->Script([](CQorModal& d) {
+        d.OnItemText(1046, "SALES");
+        d.OnItemText(1141, "scott");
+        d.OnItemClicked(1000);
+        d.OnOK();
+    });
+    theApp_.databases.RemoveAll();
+    frame->OnCommand(ID_ENTRY_DB);
+    SetDialogRunner(nullptr);
+    EXPECT_EQ(runner->Shown(), std::vector<UINT>{314});
+    ASSERT_EQ(theApp_.databases.GetSize(), 1u);
+    EXPECT_EQ(theApp_.databases[0].GetDbUser(), "scott");
+}
+
 TEST_F(Frame, DroppedFilesOpenOnTheMainScreenOnly) {
     auto frame = Make();
     ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));

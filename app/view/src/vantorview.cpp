@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/commands/cmddialogs.h"
+#include "app/commands/cmdproperty.h"
+#include "app/commands/commandinfodlg.h"
 #include "app/frame/frameinterface.h"
 #include "app/frame/notice.h"
 #include "app/startup/vantorapp.h"
@@ -238,7 +241,7 @@ bool CVantorView::QuerySaveCommand() {
             if (f) f->SelectCommand(currentCommand_);
             return false;
         case IDYES:
-            return RegisterCommand(currentCommand_);
+            return RegisterCurrentCommand(currentCommand_);
         default: {
             SHORT done = 0;
             control_->CancelCommandUpdate(&done);
@@ -325,10 +328,11 @@ void CVantorView::OnCommandChosen(int index, const std::string& name) {
     OnCommandListChoice(name);
 }
 
-bool CVantorView::RegisterCommand(const std::string& proposed) {
+bool CVantorView::RegisterCurrentCommand(const std::string& proposed) {
     if (!IsControlConnected()) return false;
-    std::string name = proposed;
-    if (askName_ && !askName_(name)) return false;
+    CCmdAddDlg dialog(control_.get(), proposed);
+    if (dialog.DoModal() == IDCANCEL) return false;
+    const std::string name = dialog.GetName();
     if (CommandNum() >= kMaxCommands) {
         // A full file takes a name it already holds (the command is
         // replaced), never a new one.
@@ -627,7 +631,7 @@ void CVantorView::OnNewCommand() {
         }
         switch (Ask(texts::kRegisterEdited, MB_YESNOCANCEL | MB_ICONQUESTION)) {
             case IDYES:
-                if (!RegisterCommand(currentCommand_)) return;
+                if (!RegisterCurrentCommand(currentCommand_)) return;
                 break;
             case IDNO: {
                 SHORT done = 0;
@@ -669,6 +673,72 @@ void CVantorView::OnDeleteCommand() {
     control_->NewCommand(&name, &ok);
     RefreshCommandList();
     if (ok) MakeCurrent(name.str());
+}
+
+void CVantorView::OnCustomizeCommands() {
+    if (!IsControlConnected() || !OnMainScreen() || CommandNum() == 0) return;
+    CCmdCustomizeDlg dialog(control_.get());
+    if (dialog.DoModal() != IDOK) return;
+    std::vector<std::string> names;
+    std::vector<WORD> positions;
+    dialog.GetCommandOrder(names, positions);
+    std::vector<std::string> before;
+    for (SHORT i = 0, n = CommandNum(); i < n; ++i) {
+        BSTR name;
+        control_->GetCommandName(i, &name);
+        before.push_back(name.str());
+    }
+    const int question = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+    const auto usedAndKept = [&](const std::string& name) {
+        LONG used = FALSE;
+        control_->IsSubqueryCommand(BSTR(name), &used);
+        return used && Ask(FillText(texts::kUsedByOthers, name), question) != IDYES;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (positions[i] >= before.size()) continue;
+        const std::string& old = before[positions[i]];
+        if (names[i] == old) continue;
+        if (usedAndKept(old)) {
+            names[i] = old;
+        } else {
+            control_->RenameCommand(BSTR(old), BSTR(names[i]));
+        }
+    }
+    for (std::size_t i = before.size(); i-- > 0;) {
+        const bool kept =
+            std::find(positions.begin(), positions.end(), static_cast<WORD>(i)) != positions.end();
+        if (kept || usedAndKept(before[i])) continue;
+        LONG ok = FALSE;
+        control_->DeleteCommand(BSTR(before[i]), &ok);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        control_->SetCommandPos(static_cast<SHORT>(i), BSTR(names[i]));
+    if (RefreshCommandList() > 0) {
+        SelectFirstCommand();
+        return;
+    }
+    BSTR name;
+    LONG ok = FALSE;
+    control_->NewCommand(&name, &ok);
+    RefreshCommandList();
+    if (ok) MakeCurrent(name.str());
+}
+
+void CVantorView::OnFileProperties() {
+    if (!IsControlConnected()) return;
+    CCmdCommandPage commands(control_.get());
+    if (FAILED(commands.TreeResult())) {
+        // The file does not give what it lists: said, and no sheet.
+        Ask(texts::kFileUnreadable, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CCmdUserInfoPage user(control_.get());
+    CCmdPropertySheet sheet;
+    sheet.AddPage(&commands);
+    sheet.AddPage(&user);
+    if (sheet.DoModal() != IDOK) return;
+    treeShown_ = !Is(&_DVantor::get_FileHideTree);
+    if (!treeShown_) control_->put_HideTree(TRUE);
 }
 
 void CVantorView::OnSetMode(SHORT mode) {
@@ -797,7 +867,7 @@ bool CVantorView::Execute(UINT id) {
             OnNewCommand();
             return true;
         case ID_COMMAND_REGISTER:
-            return when(connected, [&] { RegisterCommand(currentCommand_); });
+            return when(connected, [&] { RegisterCurrentCommand(currentCommand_); });
         case ID_COMMAND_DELETE:
             OnDeleteCommand();
             return true;
@@ -809,6 +879,22 @@ bool CVantorView::Execute(UINT id) {
                 control_->DeleteCommand(BSTR(), &ok);
                 RefreshCommandList();
                 OnNewCommand();
+            });
+        case ID_COMMAND_CUSTOMIZE:
+            OnCustomizeCommands();
+            return true;
+        case ID_FILE_PROPERTIES:
+            OnFileProperties();
+            return true;
+        case ID_COMMAND_INFO:
+            return when(connected, [&] {
+                ComPtr<ICommandFile> file;
+                control_->GetCommandFilePtr(&file);
+                ComPtr<IDispatch> made;
+                if (file) file->GetCommand(BSTR(currentCommand_), made.put());
+                CCommandInfoDlg dialog;
+                if (made) dialog.command = made.As<ICommandInfo>();
+                dialog.DoModal();
             });
         case ID_COMMAND_NEXT:
         case ID_COMMAND_PREVIOUS:
@@ -975,6 +1061,8 @@ bool CVantorView::Update(UINT id, CommandState& state) {
             return true;
         case ID_DISCONNECT:
         case ID_COMMENT:
+        case ID_FILE_PROPERTIES:
+        case ID_COMMAND_INFO:
             state.enabled = connected;
             return true;
         case ID_COMMAND_NEW:
@@ -988,6 +1076,9 @@ bool CVantorView::Update(UINT id, CommandState& state) {
         case ID_COMMAND_DELETE:
         case ID_COMMAND_DELETE_ALL:
             state.enabled = CanDeleteCommands();
+            return true;
+        case ID_COMMAND_CUSTOMIZE:
+            state.enabled = connected && CommandNum() != 0;
             return true;
         case ID_COMMAND_NEXT:
         case ID_COMMAND_PREVIOUS: {

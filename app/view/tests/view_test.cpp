@@ -1,6 +1,10 @@
 // The main view over the real control: files, commands and runs.
 #include <gtest/gtest.h>
 
+#include "app/commands/cmddialogs.h"
+#include "app/commands/cmdproperty.h"
+#include "frame/persist.h"
+#include "storage/storage.h"
 #include "viewfixture.h"
 
 namespace {
@@ -272,9 +276,22 @@ TEST_F(ViewTest, AFullFileRefusesANewCommandWhileOneIsModified) {
 
     // Registering: the name the file holds is taken again, a new one refused.
     EXPECT_TRUE(State(app::ID_COMMAND_REGISTER).enabled);
-    EXPECT_TRUE(view().RegisterCommand("c0"));
+    auto runner = std::make_shared<ScriptedDialogRunner>();
+    SetDialogRunner(runner);
+    runner->Script([](CQorModal& d) { d.OnOK(); });
+    EXPECT_TRUE(view().RegisterCurrentCommand("c0"));
     boxes_->Answer(IDOK);
-    EXPECT_FALSE(view().RegisterCommand("c100"));
+    runner->Script([](CQorModal& d) {
+        d.OnItemText(1034, "c100");
+        d.OnOK();
+    });
+    EXPECT_FALSE(view().RegisterCurrentCommand("c0"));
+    // Cancelling the dialog registers nothing and asks nothing more.
+    const std::size_t shown = boxes_->Shown().size();
+    EXPECT_FALSE(view().RegisterCurrentCommand("c0"));
+    EXPECT_EQ(boxes_->Shown().size(), shown);
+    EXPECT_EQ(runner->Shown(), (std::vector<UINT>{308, 308, 308}));
+    SetDialogRunner(nullptr);
     EXPECT_EQ(boxes_->Shown().back().text,
               "コマンドを登録できません。登録できる最大数は 100です。");
 }
@@ -565,3 +582,195 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ViewRun, ::testing::Values(Kind::Sqlite, Kind::P
                          });
 
 }  // namespace
+
+// Customizing through the control on a SQLite file: a command another uses
+// keeps its name when the question is answered No while the new order still
+// applies, a dropped command is deleted, and the saved file holds the result.
+TEST_F(ViewTest, CustomizeRenamesDeletesAndReordersTheFile) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    Create();
+    NewFileWithCommand("t", "c0");
+    ComPtr<ICommandFile> file;
+    view().control()->GetCommandFilePtr(&file);
+    BSTR owner;
+    ctrl().get_CommandTreeName(&owner);
+    for (const char* name : {"c1", "c2", "c3"}) {
+        ComPtr<IDispatch> made;
+        file->NewCommand(made.put());
+        auto info = made.As<ICommandInfo>();
+        info->put_CommandName(BSTR(name));
+        if (std::string(name) == "c1") {
+            // c1 reads c0 as a table.
+            ComPtr<IDispatch> m;
+            info->CreateColumn(m.put());
+            auto column = m.As<IColumnInfo>();
+            column->put_OwnerName(owner);
+            column->put_TableName(BSTR("c0"));
+            column->put_ColumnName(BSTR("id"));
+            column->put_ColumnItem(BSTR("id"));
+            column->put_Display(1);
+            LONG index = 0;
+            info->AddColumn(0, column.get(), 1, &index);
+        }
+        LONG ok = FALSE;
+        file->AddCommand(info.get(), &ok);
+        ASSERT_TRUE(ok);
+    }
+    view().RefreshCommandList();
+    LONG used = FALSE;
+    ctrl().IsSubqueryCommand(BSTR("c0"), &used);
+    ASSERT_TRUE(used);
+    EXPECT_TRUE(State(app::ID_COMMAND_CUSTOMIZE).enabled);
+    ASSERT_EQ(frame_.commands, (std::vector<std::string>{"新規コマンド1", "c0", "c1", "c2", "c3"}));
+
+    auto runner = std::make_shared<ScriptedDialogRunner>();
+    SetDialogRunner(runner);
+    runner->Script([](CQorModal& m) {
+        auto& d = static_cast<CCmdCustomizeDlg&>(m);
+        d.OnItemSelChange(1036, 0);
+        d.OnItemClicked(1049);  // the file's first, unused command deleted
+        d.OnItemText(1037, "renamed");
+        d.OnItemClicked(1084);  // c0 -> renamed
+        d.OnItemClicked(1132);  // to the end
+        d.OnItemSelChange(1036, 1);
+        d.OnItemText(1037, "C2");
+        d.OnItemClicked(1084);  // c2 -> C2
+        d.OnItemSelChange(1036, 2);
+        d.OnItemClicked(1049);  // c3 deleted
+        d.OnOK();
+    });
+    boxes_->Answer(IDNO);
+    EXPECT_TRUE(view().Execute(app::ID_COMMAND_CUSTOMIZE));
+    EXPECT_EQ(runner->Unexpected(), 0);
+    EXPECT_EQ(runner->Shown(), std::vector<UINT>{310});
+    SetDialogRunner(nullptr);
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_EQ(boxes_->Shown()[0].text, "c0は他のコマンドで使用されていますがよろしいですか？");
+    const std::vector<std::string> expected = {"c1", "C2", "c0"};
+    EXPECT_EQ(frame_.commands, expected);
+    EXPECT_EQ(view().GetCurrentCommandName(), "c1");
+
+    const std::string path = (databases_.path() / "customized.kqf").string();
+    ASSERT_TRUE(view().SaveCommandDocument(path));
+    // The control lets go of the file it holds open.
+    LONG closed = FALSE;
+    ctrl().Disconnect(&closed);
+    ComPtr<ICommandFile> back;
+    ASSERT_EQ(CoCreateInstance(CLSID_CommandFile, &back), S_OK);
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                             storage.put()),
+              S_OK);
+    ASSERT_EQ(ComPtr<ICommandFile>(back).As<IPersistStorage>()->Load(storage.get()), S_OK);
+    std::vector<std::string> stored;
+    LONG count = 0;
+    back->GetCommandNum(&count);
+    for (LONG i = 0; i < count; ++i) {
+        BSTR name;
+        back->GetCommandName(i, &name);
+        stored.push_back(name.str());
+    }
+    EXPECT_EQ(stored, expected);
+}
+
+// The property sheet over the control on a SQLite file: the tree, an empty
+// name refused, the password changed then cancelled, OK without the user
+// page, and the hide-tree flag hiding the tree.
+TEST_F(ViewTest, ThePropertySheetShowsTheTreeAndWritesOnlyOnOk) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    db_.Shell("CREATE TABLE u (id INTEGER)");
+    Create();
+    NewFileWithCommand("t", "c0");
+    ctrl().put_FilePassword(BSTR("old"));
+    ctrl().put_FileAuthor(BSTR("me"));
+    auto runner = std::make_shared<ScriptedDialogRunner>();
+    SetDialogRunner(runner);
+
+    // The tree and the refusal of an empty name; then Cancel.
+    CmdTreeNode tree;
+    std::string label;
+    runner->Script([&](CQorModal& m) {
+        auto& sheet = static_cast<CQorPropertySheet&>(m);
+        auto* page = static_cast<CCmdCommandPage*>(sheet.GetPage(0));
+        tree = page->Tree();
+        label = page->Item(1275).text;
+        page->OnItemText(1045, "");
+        sheet.OnOK();
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_EQ(page->GetFocusId(), 1045);
+        sheet.OnCancel();
+    });
+    boxes_->Answer(IDOK);
+    EXPECT_TRUE(State(app::ID_FILE_PROPERTIES).enabled);
+    view().Execute(app::ID_FILE_PROPERTIES);
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_EQ(boxes_->Shown()[0].text, "データソース名を入力してください。");
+    EXPECT_EQ(label, "データソース名(&N)");
+    EXPECT_EQ(tree.text, "新規コマンドファイル");
+    ASSERT_EQ(tree.children.size(), 2u);  // the file's first command and c0
+    const CmdTreeNode& c0 = tree.children[1];
+    EXPECT_EQ(c0.text, "c0");
+    ASSERT_EQ(c0.children.size(), 2u);
+    EXPECT_EQ(c0.children[0].text, "使用している表");
+    ASSERT_EQ(c0.children[0].children.size(), 1u);
+    EXPECT_EQ(c0.children[0].children[0].text, "t");
+    EXPECT_EQ(c0.children[0].children[0].image, 4);
+    EXPECT_TRUE(c0.children[1].children.empty());
+
+    // The password changed to empty clears the shown text; Cancel keeps the
+    // old one.
+    std::string shownBefore, shownAfter;
+    runner->Script([&](CQorModal& m) {
+        auto& sheet = static_cast<CQorPropertySheet&>(m);
+        sheet.SetActivePage(1);
+        CQorPropertyPage* page = sheet.GetPage(1);
+        shownBefore = page->Item(1096).text;
+        page->OnItemClicked(1085);
+        shownAfter = page->Item(1096).text;
+        sheet.OnCancel();
+    });
+    runner->Script([](CQorModal& d) {
+        d.OnItemText(1089, "old");
+        d.OnOK();
+    });
+    view().Execute(app::ID_FILE_PROPERTIES);
+    EXPECT_EQ(shownBefore, "11111111");
+    EXPECT_EQ(shownAfter, "");
+    BSTR password;
+    ctrl().get_FilePassword(&password);
+    EXPECT_EQ(password.str(), "old");
+
+    // OK without the user page keeps its values.
+    runner->Script([](CQorModal& m) {
+        auto& sheet = static_cast<CQorPropertySheet&>(m);
+        sheet.GetPage(0)->OnItemText(1045, "NEWDB");
+        sheet.OnOK();
+    });
+    view().Execute(app::ID_FILE_PROPERTIES);
+    BSTR db, author;
+    ctrl().get_FileDBName(&db);
+    ctrl().get_FileAuthor(&author);
+    ctrl().get_FilePassword(&password);
+    EXPECT_EQ(db.str(), "NEWDB");
+    EXPECT_EQ(author.str(), "me");
+    EXPECT_EQ(password.str(), "old");
+
+    // The flag that forbids adding tables hides the tree.
+    runner->Script([](CQorModal& m) {
+        auto& sheet = static_cast<CQorPropertySheet&>(m);
+        sheet.SetActivePage(1);
+        sheet.GetPage(1)->OnItemClicked(1225);
+        sheet.OnOK();
+    });
+    view().Execute(app::ID_FILE_PROPERTIES);
+    SetDialogRunner(nullptr);
+    LONG hide = FALSE, hidden = FALSE;
+    ctrl().get_FileHideTree(&hide);
+    ctrl().get_HideTree(&hidden);
+    EXPECT_TRUE(hide);
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(State(app::ID_DB_TREE).enabled);
+    EXPECT_EQ(runner->Unexpected(), 0);
+}

@@ -6,6 +6,14 @@
 
 #include "shared/pickercombo.h"
 
+// Draws a command name into the item's rectangle already shrunk by its
+// margins: for kind 1 "*" centred in the marker column at the left, then the
+// name from the marker width plus the gap, in the GUI font, on one line,
+// vertically centred, without prefix processing, ending with an ellipsis
+// when it does not fit. The command lists of the program draw through it too.
+void DrawCommandItemText(CDC* dc, const RECT& inner, std::string_view text, int kind,
+                         int markerWidth, int gap);
+
 class CCmdComboBox : public CPickerCombo {
   public:
     CCmdComboBox() = default;

@@ -115,11 +115,16 @@ void CCmdComboBox::DrawItemContent(CDC* pDC, int index, const RECT* rect) {
     if (GetItem(index, text, &kind) == CB_ERR) return;
     CRect r(*rect);
     r.DeflateRect(2, 1);
-    CRect marker(r.left, r.top, r.left + markerWidth_, r.bottom);
-    CRect name(r.left + markerWidth_ + gap_, r.top, r.right, r.bottom);
-    CFont* old = pDC->SelectObject(static_cast<CFont*>(ui::GetStockObject(DEFAULT_GUI_FONT)));
-    if (kind == kMarkedKind)
-        pDC->DrawText(kMarker, &marker, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    pDC->DrawText(text, &name, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    pDC->SelectObject(old);
+    DrawCommandItemText(pDC, r, text, kind, markerWidth_, gap_);
+}
+
+void DrawCommandItemText(CDC* dc, const RECT& inner, std::string_view text, int kind,
+                         int markerWidth, int gap) {
+    const CRect r(inner);
+    CRect marker(r.left, r.top, r.left + markerWidth, r.bottom);
+    CRect name(r.left + markerWidth + gap, r.top, r.right, r.bottom);
+    CFont* old = dc->SelectObject(static_cast<CFont*>(ui::GetStockObject(DEFAULT_GUI_FONT)));
+    if (kind == kMarkedKind) dc->DrawText(kMarker, &marker, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc->DrawText(text, &name, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    dc->SelectObject(old);
 }

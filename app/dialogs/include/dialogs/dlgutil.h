@@ -13,3 +13,7 @@
 // character (never inside a multibyte one); unchanged without one. An empty
 // pattern changes nothing.
 void TruncateAtSubstring(std::string& text, std::string_view pattern);
+
+// The text without the white space (blank, tab, line breaks) at both ends,
+// as the dialogs trim what is typed.
+std::string TrimText(std::string_view text);

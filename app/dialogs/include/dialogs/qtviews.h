@@ -12,6 +12,7 @@
 
 class QWidget;
 class QLineEdit;
+class QPushButton;
 class CQorListCtrl;
 
 // Builds the body of a dialog or page into the widget.
@@ -34,6 +35,10 @@ void SyncDialogWindow(QWidget* widget);
 // A line edit for a control: what is typed goes to the model, cut to the
 // control's limit in CP932 bytes.
 QLineEdit* MakeDialogEdit(CQorModal& dialog, int id, QWidget* parent, bool password);
+
+// A push button for a control: a click goes to the model, whose state the
+// view then shows again.
+QPushButton* MakeDialogButton(CQorModal& dialog, int id, const char* text, QWidget* parent);
 
 // A report list drawn row by row by the list.
 QWidget* MakeListCtrlView(CQorListCtrl& list, QWidget* parent);

@@ -12,6 +12,7 @@
 // again under a virtual X server.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -177,6 +179,14 @@ class DesignThroughProgram : public ::testing::Test {
         Ctrl().IsCommandModified(&modified);
         EXPECT_TRUE(modified);
         boxes_->Answer(IDYES);
+        // The register dialog proposes the command's own name: OK.
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* ok = dialog->findChild<QAbstractButton*>("1");
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+        });
         ASSERT_TRUE(View().Execute(app::ID_FILE_SAVE));
         EXPECT_EQ(boxes_->Pending(), 0u);
         boxes_->Clear();

@@ -24,6 +24,9 @@ inline constexpr UINT ID_COMMAND_NEW = 30022;
 inline constexpr UINT ID_COMMAND_REGISTER = 30018;
 inline constexpr UINT ID_COMMAND_DELETE = 30017;
 inline constexpr UINT ID_COMMAND_DELETE_ALL = 30015;
+inline constexpr UINT ID_COMMAND_CUSTOMIZE = 30016;
+inline constexpr UINT ID_FILE_PROPERTIES = 30062;
+inline constexpr UINT ID_COMMAND_INFO = 30109;
 inline constexpr UINT ID_COMMAND_NEXT = 30023;
 inline constexpr UINT ID_COMMAND_PREVIOUS = 30029;
 inline constexpr UINT ID_COMMAND_IMPORT = 30205;
@@ -121,7 +124,7 @@ struct RecordState {
 };
 
 // Commands whose dialogs come later: disabled.
-inline constexpr UINT kLaterCommands[] = {30016, 30062, 30109, 30127, 30129, 30159, 30019, 30020};
+inline constexpr UINT kLaterCommands[] = {30129, 30159, 30019, 30020};
 
 // The control's modes.
 inline constexpr SHORT MODE_SEARCH = 0;
@@ -158,7 +161,10 @@ class CVantorView : public CChildView, public FrameClient {
 
     // ---- services
     bool SelectCommand(const std::string& name, bool forRunning);
-    bool RegisterCommand(const std::string& proposed);
+    // Asks for the name in the register dialog (proposing the given one) and
+    // registers the current command under it; false when cancelled or
+    // refused.
+    bool RegisterCurrentCommand(const std::string& proposed);
     int RefreshCommandList();
     bool RunQuery();
     void SetFetching(bool fetching);
@@ -220,6 +226,11 @@ class CVantorView : public CChildView, public FrameClient {
     void OnRecordScreen();
     void OnNewCommand();
     void OnDeleteCommand();
+    // The customize dialog, then its renames, deletions and order applied.
+    void OnCustomizeCommands();
+    // The command file's property sheet; after OK the tree follows the
+    // file's hide-tree flag.
+    void OnFileProperties();
     void OnSetMode(SHORT mode);
     void OnInsertMode();
 
@@ -253,11 +264,6 @@ class CVantorView : public CChildView, public FrameClient {
     void OnCommandChosen(int index, const std::string& name) override;
     void MoveToRecord(LONG index) override { OnRecordSlider(index); }
     void ShowHelp() override { host_.SendControlHelp(); }
-
-    // Registering asks for the name; until the register dialog exists the
-    // proposed name is taken as it is. False: cancelled.
-    using RegisterNameSeam = std::function<bool(std::string& name)>;
-    void SetRegisterNameSeam(RegisterNameSeam seam) { askName_ = std::move(seam); }
 
   public:
     // The frame; the application's unless a test gives another.
@@ -296,7 +302,6 @@ class CVantorView : public CChildView, public FrameClient {
     bool treeShown_ = true;
     bool ddeDriven_ = false;
     CViewChange viewChange_;
-    RegisterNameSeam askName_;
     CFrameInterface* frame_ = nullptr;
     ImportChooser* importChooser_ = nullptr;
 };
