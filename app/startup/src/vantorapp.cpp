@@ -7,7 +7,7 @@
 #include "app/startup/servers.h"
 #include "com/classtable.h"
 #include "designer/output/outside.h"
-#include "exsht/exshtdisp.h"
+#include "exsht/exshtclass.h"
 #include "formctl/formdisp.h"
 #include "settings/paths.h"
 #include "settings/profile.h"

@@ -16,7 +16,7 @@
 #include "designer/font.h"
 #include "designer/window/ctrlwnd.h"
 #include "designertest/recording.h"
-#include "exsht/exshtdisp.h"
+#include "exsht/exshtclass.h"
 #include "formctl/formdisp.h"
 #include "testsupport/tempfolder.h"
 #include "ui/fakehost.h"

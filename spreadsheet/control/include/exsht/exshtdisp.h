@@ -7,6 +7,7 @@
 
 #include "com/dispatch.h"
 #include "com/unknown.h"
+#include "exsht/exshtclass.h"
 #include "exsht/exshtctrl.h"
 #include "exsht/exshtguids.h"
 
@@ -28,10 +29,3 @@ class CQorExcelSheetDispatch final
   private:
     std::unique_ptr<CQorExcelSheetCtrl> ctrl_;
 };
-
-namespace exsht {
-// Writes the control's class and ProgID into the settings store with this
-// library's path unless the store names it already; true when it does
-// afterwards.
-bool RegisterExcelSheetControlClass();
-}  // namespace exsht
