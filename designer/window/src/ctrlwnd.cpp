@@ -93,6 +93,19 @@ void Disconnect(IDispatch* control, const IID& iid, DWORD cookie) {
 
 }  // namespace
 
+namespace {
+
+HistoryViewFactory& HistoryViewMaker() {
+    static HistoryViewFactory maker;
+    return maker;
+}
+
+}  // namespace
+
+void SetHistoryViewFactory(HistoryViewFactory factory) {
+    HistoryViewMaker() = std::move(factory);
+}
+
 // -- construction -------------------------------------------------------------
 
 CVantorCtrlWnd::CVantorCtrlWnd(CVantorCtrl& ctrl) : ctrl_(&ctrl) {}
@@ -143,6 +156,7 @@ int CVantorCtrlWnd::OnCreate(CREATESTRUCT* cs) {
     if (form_) n.form = FormControl(form_, &formWindow_);
     if (FAILED(ctrl_->Initialize(std::move(n)))) return -1;
     created_ = true;
+    CreateHistory();
     // The fetch loop's notices come back as a posted message, whichever
     // thread queued them.
     ctrl_->fetchLoop().SetWaker([hwnd = GetSafeHwnd()] {
@@ -193,6 +207,16 @@ int CVantorCtrlWnd::CreateChildren() {
     // The spreadsheet control (1005) and the history window come with
     // their own deliverables.
     return 0;
+}
+
+void CVantorCtrlWnd::CreateHistory() {
+    if (!HistoryViewMaker()) return;
+    std::unique_ptr<HistoryView> view = HistoryViewMaker()(*ctrl_, *this);
+    // A history window that cannot get its data object is not kept; the
+    // control has said why, and works on without it.
+    if (view && SUCCEEDED(ctrl_->CreateHistory(view.get(), view->Grid()))) {
+        history_ = std::move(view);
+    }
 }
 
 BOOL CVantorCtrlWnd::CreateGrid() {
@@ -258,6 +282,9 @@ void CVantorCtrlWnd::OnDestroy() {
     }
     // The control forgets its panes, grid and window first: nothing calls a
     // pane whose slot is gone.
+    // The history's model lets go of its window and grid before they go.
+    ctrl_->DestroyHistory();
+    history_.reset();
     Neighbours& n = ctrl_->neighbours();
     n.panes = nullptr;
     n.window = nullptr;
