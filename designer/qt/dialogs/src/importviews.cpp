@@ -137,16 +137,24 @@ MatchingColumnView::MatchingColumnView(CMatchingColumnDlg& model, QWidget* owner
     const auto& texts = CMatchingColumnDlg::kButtonTexts;
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);
-    const std::pair<UINT, void (CMatchingColumnDlg::*)()> actions[] = {
-        {kIdcSet, &CMatchingColumnDlg::Set},
-        {kIdcSetAll, &CMatchingColumnDlg::SetAll},
-        {kIdcRelease, &CMatchingColumnDlg::Release},
-        {kIdcReleaseAll, &CMatchingColumnDlg::ReleaseAll}};
-    for (std::size_t i = 0; i < std::size(actions); ++i) {
-        QPushButton* b = Button(this, texts[i], actions[i].first);
-        auto act = actions[i].second;
-        connect(b, &QPushButton::clicked, this, [this, act] {
-            (m_.*act)();
+    const UINT ids[] = {kIdcSet, kIdcSetAll, kIdcRelease, kIdcReleaseAll};
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+        QPushButton* b = Button(this, texts[i], ids[i]);
+        connect(b, &QPushButton::clicked, this, [this, id = ids[i]] {
+            switch (id) {
+                case kIdcSet:
+                    m_.Set();
+                    break;
+                case kIdcSetAll:
+                    m_.SetAll();
+                    break;
+                case kIdcRelease:
+                    m_.Release();
+                    break;
+                default:
+                    m_.ReleaseAll();
+                    break;
+            }
             ShowRows();
         });
         middle->addWidget(b);
@@ -327,16 +335,25 @@ XmlWizardView::XmlWizardView(CXmlImportSheet& model, QWidget* owner) : QDialog(o
             [this] { m_.columnPage.rowSelection = RowOf(rows_); });
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);
-    const std::pair<UINT, void (CXmlColumnPpg::*)()> actions[] = {
-        {kIdcItemSet, &CXmlColumnPpg::Set},
-        {kIdcItemAll, &CXmlColumnPpg::AssignAll},
-        {kIdcItemRelease, &CXmlColumnPpg::Release},
-        {kIdcItemReleaseAll, &CXmlColumnPpg::ReleaseAll}};
-    for (std::size_t i = 0; i < std::size(actions); ++i) {
-        QPushButton* b = Button(second, CXmlColumnPpg::kButtonTexts[i], actions[i].first);
-        auto act = actions[i].second;
-        connect(b, &QPushButton::clicked, this, [this, act] {
-            (m_.columnPage.*act)();
+    const UINT ids[] = {kIdcItemSet, kIdcItemAll, kIdcItemRelease, kIdcItemReleaseAll};
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+        QPushButton* b = Button(second, CXmlColumnPpg::kButtonTexts[i], ids[i]);
+        connect(b, &QPushButton::clicked, this, [this, id = ids[i]] {
+            CXmlColumnPpg& page = m_.columnPage;
+            switch (id) {
+                case kIdcItemSet:
+                    page.Set();
+                    break;
+                case kIdcItemAll:
+                    page.AssignAll();
+                    break;
+                case kIdcItemRelease:
+                    page.Release();
+                    break;
+                default:
+                    page.ReleaseAll();
+                    break;
+            }
             ShowRows();
         });
         middle->addWidget(b);
