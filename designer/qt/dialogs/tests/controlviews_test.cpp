@@ -7,8 +7,12 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -19,6 +23,9 @@
 #include "designer/qt/controldialogs.h"
 #include "designer/qt/controlviews.h"
 #include "designer/qt/importviews.h"
+#include "designer/qt/proppageviews.h"
+#include "designer/vantorctrl.h"
+#include "designertest/recording.h"
 #include "testsupport/tempfolder.h"
 
 namespace {
@@ -241,6 +248,75 @@ TEST_F(ControlViews, ReportShowsTheErrorRowsBehindItsButton) {
         EXPECT_FALSE(view->findChild<QPushButton*>("1099")->isVisible());
         Click(view, IDOK);
     });
+}
+
+// The property frame over a control: the pages show its properties (99 as
+// "その他"), enable their fields as the kinds say, and Apply writes through
+// its setters; the picker's cancel keeps the typed name.
+TEST(PropertyFrame, PagesShowEnableAndApply) {
+    auto ctrl = MakeComObject<designer::CVantorCtrl>();
+    ctrl->ResetState();
+    designer::Neighbours n;
+    n.createData = [](ComPtr<IVantorData>* out) {
+        *out =
+            MakeComObject<designertest::RecordingData>(std::make_shared<designertest::CallLog>());
+        return S_OK;
+    };
+    ASSERT_EQ(ctrl->Initialize(std::move(n)), S_OK);
+    ctrl->put_DBKind(DB_ODBC);
+    ctrl->put_AutoLoginRDB(99);
+    ctrl->put_DefaultCommandFile(BSTR("/q/a.kqf"));
+    designertest::ScriptedDialogs dialogs;
+    dialogs.answers.push_back({IDCANCEL, {}});
+    designer::qt::PropertyFrame frame(static_cast<IDispatch*>(ctrl.get()), &dialogs, nullptr);
+    frame.show();
+    auto* kind = frame.findChild<QComboBox*>("1047");
+    auto* rdb = frame.findChild<QComboBox*>("1108");
+    ASSERT_TRUE(kind && rdb);
+    EXPECT_EQ(kind->currentIndex(), 5);
+    EXPECT_EQ(rdb->currentText().toStdString(), "その他");
+    EXPECT_EQ(frame.findChild<QLineEdit*>("1002")->echoMode(), QLineEdit::Password);
+    auto enabled = [&](std::initializer_list<int> ids) {
+        std::vector<int> on;
+        for (int id : ids) {
+            if (frame.findChild<QWidget*>(QString::number(id))->isEnabled()) on.push_back(id);
+        }
+        return on;
+    };
+    const std::initializer_list<int> nec = {1108, 1010, 1011, 1013, 1014, 1015};
+    EXPECT_EQ(enabled({1000, 1001, 1002}), (std::vector<int>{1000, 1001, 1002}));
+    EXPECT_EQ(enabled(nec), std::vector<int>{});
+    kind->setCurrentIndex(0);
+    EXPECT_EQ(enabled({1000, 1001, 1002}), std::vector<int>{});
+    kind->setCurrentIndex(2);
+    EXPECT_EQ(enabled(nec), (std::vector<int>{1108, 1010, 1011, 1013, 1014, 1015}));
+    Picture(&frame, "designer_proppage_101_review.png");
+    rdb->setCurrentIndex(2);  // A-VX/RDB: only the connection id
+    EXPECT_EQ(enabled(nec), (std::vector<int>{1108, 1011}));
+    rdb->setCurrentIndex(5);
+    frame.findChild<QLineEdit*>("1000")->setText("SRV");
+
+    auto* tabs = frame.findChild<QTabWidget*>();
+    tabs->setCurrentIndex(1);
+    auto* file = frame.findChild<QLineEdit*>("1039");
+    file->setText("typed.kqf");
+    frame.findChild<QPushButton*>("1106")->click();
+    EXPECT_EQ(file->text().toStdString(), "typed.kqf");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].in[3], "typed.kqf");
+    Picture(&frame, "designer_proppage_105_review.png");
+
+    frame.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->click();
+    SHORT value = -1;
+    ctrl->get_DBKind(&value);
+    EXPECT_EQ(value, DB_NEC);
+    ctrl->get_AutoLoginRDB(&value);
+    EXPECT_EQ(value, 99);
+    BSTR text;
+    ctrl->get_AutoLoginServer(&text);
+    EXPECT_EQ(text.str(), "SRV");
+    ctrl->get_DefaultCommandFile(&text);
+    EXPECT_EQ(text.str(), "typed.kqf");
 }
 
 }  // namespace
