@@ -26,13 +26,6 @@ constexpr UINT kAddHistoryHelp = 66062;
 constexpr UINT kIdcCommandList = 1142;
 constexpr const char* kCancelText = "ｷｬﾝｾﾙ";
 
-QPushButton* Button(QDialog* dialog, const char* text, UINT id) {
-    auto* button = new QPushButton(Q(text), dialog);
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
 int Answer(int result) {
     return result == QDialog::Rejected ? IDCANCEL : result;
 }
@@ -46,8 +39,8 @@ AddHistoryView::AddHistoryView(const std::string& comment, QWidget* owner) : QDi
     auto* edit = new QLineEdit(Q(comment), this);
     edit->setObjectName(QString::number(kIdcComment));
     label->setBuddy(edit);
-    QPushButton* ok = Button(this, "OK", IDOK);
-    QPushButton* cancel = Button(this, kCancelText, IDCANCEL);
+    QPushButton* ok = IdButton(this, "OK", IDOK);
+    QPushButton* cancel = IdButton(this, kCancelText, IDCANCEL);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { done(IDOK); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
@@ -90,8 +83,8 @@ ImportCommandView::ImportCommandView(CImportCommandDlg& model, QWidget* owner) :
     list->header()->setSectionsClickable(false);
     for (const std::string& name : model.offered) new QTreeWidgetItem(list, {Q(name)});
     list->resizeColumnToContents(0);
-    QPushButton* ok = Button(this, "OK", IDOK);
-    QPushButton* cancel = Button(this, kCancelText, IDCANCEL);
+    QPushButton* ok = IdButton(this, "OK", IDOK);
+    QPushButton* cancel = IdButton(this, kCancelText, IDCANCEL);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this, list, &model] {
         model.OnInitDialog();
@@ -122,8 +115,8 @@ ExcelConfirmView::ExcelConfirmView(QWidget* owner) : QDialog(owner) {
     warning->setPalette(red);
     auto* explanation = new QLabel(Q(CExcelConfirm::kExplanation), this);
     explanation->setWordWrap(true);
-    QPushButton* run = Button(this, CExcelConfirm::kRunText, IDOK);
-    QPushButton* back = Button(this, CExcelConfirm::kBackText, IDCANCEL);
+    QPushButton* run = IdButton(this, CExcelConfirm::kRunText, IDOK);
+    QPushButton* back = IdButton(this, CExcelConfirm::kBackText, IDCANCEL);
     back->setDefault(true);
     connect(run, &QPushButton::clicked, this, [this] { done(IDOK); });
     connect(back, &QPushButton::clicked, this, [this] { done(IDCANCEL); });

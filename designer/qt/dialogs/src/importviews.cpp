@@ -45,13 +45,6 @@ constexpr UINT kIdcItemReleaseAll = 1171;
 constexpr UINT kIdWizBack = 12323;
 constexpr UINT kIdWizNext = 12324;
 
-QPushButton* Button(QWidget* parent, const char* text, UINT id) {
-    auto* button = new QPushButton(Q(text), parent);
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QTreeWidget* List(QWidget* parent, UINT id, const QStringList& headings) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QString::number(id));
@@ -139,7 +132,7 @@ MatchingColumnView::MatchingColumnView(CMatchingColumnDlg& model, QWidget* owner
     middle->addStretch(1);
     const UINT ids[] = {kIdcSet, kIdcSetAll, kIdcRelease, kIdcReleaseAll};
     for (std::size_t i = 0; i < std::size(ids); ++i) {
-        QPushButton* b = Button(this, texts[i], ids[i]);
+        QPushButton* b = IdButton(this, texts[i], ids[i]);
         connect(b, &QPushButton::clicked, this, [this, id = ids[i]] {
             switch (id) {
                 case kIdcSet:
@@ -160,8 +153,8 @@ MatchingColumnView::MatchingColumnView(CMatchingColumnDlg& model, QWidget* owner
         middle->addWidget(b);
     }
     middle->addStretch(1);
-    QPushButton* ok = Button(this, texts[4], IDOK);
-    QPushButton* cancel = Button(this, texts[5], IDCANCEL);
+    QPushButton* ok = IdButton(this, texts[4], IDOK);
+    QPushButton* cancel = IdButton(this, texts[5], IDCANCEL);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] {
         m_.OnOK();
@@ -218,9 +211,9 @@ Message2View::Message2View(CMessage2Dlg& model, QWidget* owner) : QDialog(owner)
     box->setChecked(model.checked);
     connect(box, &QCheckBox::toggled, this, [&model](bool on) { model.checked = on; });
     const auto& texts = CMessage2Dlg::kButtonTexts;
-    QPushButton* yes = Button(this, texts[0], IDYES);
-    QPushButton* ignore = Button(this, texts[1], kIdIgnore);
-    QPushButton* cancel = Button(this, texts[2], IDCANCEL);
+    QPushButton* yes = IdButton(this, texts[0], IDYES);
+    QPushButton* ignore = IdButton(this, texts[1], kIdIgnore);
+    QPushButton* cancel = IdButton(this, texts[2], IDCANCEL);
     yes->setDefault(true);
     connect(yes, &QPushButton::clicked, this, [this, &model] { done(model.OnYes()); });
     connect(ignore, &QPushButton::clicked, this, [this, &model] { done(model.OnIgnore()); });
@@ -251,10 +244,10 @@ EndImportView::EndImportView(CEndImportDlg& model, QWidget* owner) : QDialog(own
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     auto* text = new QLabel(Q(model.message), this);
     text->setObjectName(QString::number(kIdcMessage));
-    QPushButton* ok = Button(this, "OK", IDOK);
+    QPushButton* ok = IdButton(this, "OK", IDOK);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { done(IDOK); });
-    QPushButton* info = Button(this, CEndImportDlg::kErrorButtonText, kIdcErrorInfo);
+    QPushButton* info = IdButton(this, CEndImportDlg::kErrorButtonText, kIdcErrorInfo);
     auto* label = new QLabel(Q(CEndImportDlg::kErrorListLabel), this);
     label->setObjectName(QString::number(kIdcErrorLabel));
     QTreeWidget* list = List(this, kIdcErrorList,
@@ -337,7 +330,7 @@ XmlWizardView::XmlWizardView(CXmlImportSheet& model, QWidget* owner) : QDialog(o
     middle->addStretch(1);
     const UINT ids[] = {kIdcItemSet, kIdcItemAll, kIdcItemRelease, kIdcItemReleaseAll};
     for (std::size_t i = 0; i < std::size(ids); ++i) {
-        QPushButton* b = Button(second, CXmlColumnPpg::kButtonTexts[i], ids[i]);
+        QPushButton* b = IdButton(second, CXmlColumnPpg::kButtonTexts[i], ids[i]);
         connect(b, &QPushButton::clicked, this, [this, id = ids[i]] {
             CXmlColumnPpg& page = m_.columnPage;
             switch (id) {
@@ -371,10 +364,10 @@ XmlWizardView::XmlWizardView(CXmlImportSheet& model, QWidget* owner) : QDialog(o
     secondRow->addLayout(right, 1);
     pages_->addWidget(second);
 
-    back_ = Button(this, "< 戻る(&B)", kIdWizBack);
-    next_ = Button(this, "次へ(&N) >", kIdWizNext);
-    finish_ = Button(this, "完了", kIdWizFinish);
-    QPushButton* cancel = Button(this, "キャンセル", IDCANCEL);
+    back_ = IdButton(this, "< 戻る(&B)", kIdWizBack);
+    next_ = IdButton(this, "次へ(&N) >", kIdWizNext);
+    finish_ = IdButton(this, "完了", kIdWizFinish);
+    QPushButton* cancel = IdButton(this, "キャンセル", IDCANCEL);
     connect(back_, &QPushButton::clicked, this, [this] {
         m_.Back();
         ShowPage();
