@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/sqlcodes.h"
+#include "ui/constants.h"
 
 namespace designer {
 

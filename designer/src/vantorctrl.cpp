@@ -10,6 +10,7 @@
 #include "com/classtable.h"
 #include "com/errorinfo.h"
 #include "core/dbprofile.h"
+#include "designer/output/excelconfirm.h"
 #include "designer/routines.h"
 #include "designer/strings.h"
 #include "frame/registry.h"
@@ -51,6 +52,12 @@ std::span<const DispEntry<_DVantor>> ControlTable() {
         return all;
     }();
     return table;
+}
+
+// "AliasInfo.ini" beside the control's module.
+std::filesystem::path AliasInfoPath() {
+    return GetModuleFolder(reinterpret_cast<const void*>(&RegisterControlStrings)) /
+           "AliasInfo.ini";
 }
 
 }  // namespace
@@ -191,11 +198,18 @@ HRESULT CVantorCtrl::Initialize(Neighbours neighbours) {
     ComPtr<IOutputInfo> output;
     if (SUCCEEDED(CoCreateInstance(CLSID_OutputInfo, &output))) tempOutput_ = output;
 
-    const auto ini =
-        GetModuleFolder(reinterpret_cast<const void*>(&RegisterControlStrings)) / "AliasInfo.ini";
-    ignoreMemoryConnect_ =
-        GetPrivateProfileInt("Connect", "IgnoreMemoryConnect", 0, ini.string().c_str()) != 0;
+    ignoreMemoryConnect_ = GetPrivateProfileInt("Connect", "IgnoreMemoryConnect", 0,
+                                                AliasInfoPath().string().c_str()) != 0;
     return S_OK;
+}
+
+bool CVantorCtrl::ConfirmSpreadsheetClosed() {
+    // Read at each run: the user may change the file while the program runs.
+    const bool ignore =
+        GetPrivateProfileInt("Connect", "IgnoreExcelApp", 0, AliasInfoPath().string().c_str()) != 0;
+    LibreOfficeProcesses own;
+    SpreadsheetApps& apps = neighbours_.spreadsheets ? *neighbours_.spreadsheets : own;
+    return designer::ConfirmSpreadsheetClosed(ignore, apps, neighbours_.dialogs);
 }
 
 HRESULT CVantorCtrl::GetVantorDataPtr(ComPtr<IVantorData>* out) const {

@@ -55,8 +55,7 @@ struct RecordImport::Run {
     Run(ImportContext& context, ComPtr<IQueryData> shown) : c(context), result(std::move(shown)) {}
     ImportContext& c;
     ComPtr<IQueryData> result;
-    // Whether the question and the report show: DispMessage for text files,
-    // always for XML files.
+    // Whether the question and the report show (DispMessage).
     bool prompts = false;
     LONG count = 0;     // records of the result
     LONG imported = 0;  // records that came in
@@ -302,7 +301,10 @@ BOOL RecordImport::ImportText(SHORT kind, BOOL header, const std::string& path) 
 BOOL RecordImport::ImportXml(const std::string& path) {
     Run run(*context_, ShownResult());
     if (!run.result) return FALSE;
-    run.prompts = true;
+    // The question, the report and a refused file follow DispMessage as in
+    // a text import; the wizard always shows, as the record element has no
+    // default.
+    run.prompts = context_->ShowsMessages();
     IVantorData* data = context_->Data();
     Neighbours& hosts = context_->Hosts();
     ComPtr<IDispatch> element;
@@ -311,9 +313,7 @@ BOOL RecordImport::ImportXml(const std::string& path) {
         BSTR text;
         LONG code = 0;
         data->GetLastError(&text, &code);
-        context_->LastError() = text.str();
-        ControlModule().MessageBox(context_->LastError(), MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return RefuseFile(text.str());
     }
     CXmlImportSheet sheet;
     sheet.recordPage.element = element;

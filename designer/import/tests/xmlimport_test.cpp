@@ -213,8 +213,10 @@ class XmlImport : public ::testing::Test, protected XmlRig {};
 
 // The second record fails at its second column (a NAME too long), which
 // leaves its later columns unset; the third fails the NOT NULL check of
-// CODE. The question and the report show with messages off; "ignore" keeps
-// a record with the warning mark, and with the box ticked holds for all.
+// CODE. "ignore" keeps a record with the warning mark, and with the box
+// ticked holds for all. With messages off neither the question nor the
+// report shows: every failing record is skipped and the counts stay as the
+// last error text.
 TEST_F(XmlImport, RecordsThroughTheWizardAsAnswered) {
     const std::string file =
         "<rows>"
@@ -241,7 +243,6 @@ TEST_F(XmlImport, RecordsThroughTheWizardAsAnswered) {
     for (const importtest::AnsweredCase& c : cases) {
         SCOPED_TRACE(c.name);
         XmlRig r;
-        r.ctrl().put_DispMessage(FALSE);
         // The columns ID, NAME, QTY, CODE take id, n, q, c.
         r.Wizard("r", [](CXmlImportSheet& s) {
             const XmlTree& t = s.columnPage.tree;
@@ -263,18 +264,44 @@ TEST_F(XmlImport, RecordsThroughTheWizardAsAnswered) {
         const CallLog log = r.rig.Take();
         EXPECT_EQ(std::count(log.begin(), log.end(), "data.CloseXML()"), 1);
     }
+
+    XmlRig quiet;
+    quiet.ctrl().put_DispMessage(FALSE);
+    quiet.Wizard("r", [](CXmlImportSheet& s) {
+        const XmlTree& t = s.columnPage.tree;
+        const char* order[] = {"id", "n", "q", "c"};
+        for (int row = 0; row < 4; ++row) {
+            s.columnPage.rowSelection = row;
+            s.columnPage.treeSelection = Find(t, order[row]);
+            s.columnPage.Set();
+        }
+    });
+    EXPECT_EQ(quiet.Import(7, TRUE, quiet.File(file, "in.xml")), TRUE);
+    // Only the wizard showed.
+    EXPECT_EQ(quiet.Shown(), (std::vector<UINT>{designer::kIddXmlImport}));
+    EXPECT_TRUE(quiet.prompts.empty());
+    EXPECT_EQ(Records(quiet.result.get()), (std::vector<std::string>{"1|りんご|5|A"}));
+    EXPECT_EQ(quiet.ctrl().lastErrorText(),
+              "1 件のレコードをインポートしました。\n2 件のレコードでエラーが発生しました。");
 }
 
+// The text of a file that is no XML is shown only while messages are.
 TEST_F(XmlImport, MalformedFileAnswersFalseWithItsText) {
-    ctrl().put_DispMessage(FALSE);
-    boxes->Answer(IDOK);
-    EXPECT_EQ(Import(7, FALSE, File("<rows><r></rows>", "bad.xml")), FALSE);
-    ASSERT_EQ(boxes->Shown().size(), 1u);
-    EXPECT_FALSE(boxes->Shown()[0].text.empty());
-    EXPECT_EQ(ctrl().lastErrorText(), boxes->Shown()[0].text);
-    EXPECT_NE(ctrl().lastErrorText().find("line 1"), std::string::npos) << ctrl().lastErrorText();
-    EXPECT_TRUE(rig.dialogs.shown.empty());
-    EXPECT_EQ(Records(result.get()), (std::vector<std::string>{"|||"}));
+    for (const LONG shown : {TRUE, FALSE}) {
+        SCOPED_TRACE(shown);
+        ctrl().put_DispMessage(shown);
+        boxes->Clear();
+        boxes->Answer(IDOK);
+        EXPECT_EQ(Import(7, FALSE, File("<rows><r></rows>", "bad.xml")), FALSE);
+        ASSERT_EQ(boxes->Shown().size(), shown ? 1u : 0u);
+        if (shown) {
+            EXPECT_EQ(ctrl().lastErrorText(), boxes->Shown()[0].text);
+        }
+        EXPECT_NE(ctrl().lastErrorText().find("line 1"), std::string::npos)
+            << ctrl().lastErrorText();
+        EXPECT_TRUE(rig.dialogs.shown.empty());
+        EXPECT_EQ(Records(result.get()), (std::vector<std::string>{"|||"}));
+    }
 }
 
 // A FIFO is not waited on and a device is not read without end: FALSE with

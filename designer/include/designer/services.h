@@ -258,6 +258,14 @@ class ProgramLauncher {
     virtual std::string FindProgram(const std::string& file) = 0;
 };
 
+// Whether a spreadsheet application of this user is running (its open sheets
+// would be harmed by a run that writes to them).
+class SpreadsheetApps {
+  public:
+    virtual ~SpreadsheetApps() = default;
+    virtual bool IsRunning() = 0;
+};
+
 // Runs the pending messages of the user-interface thread while the control
 // waits (a cancel, a fetch under the progress dialog).
 using MessagePump = ui::MessagePump;
@@ -293,6 +301,9 @@ struct Neighbours {
     HostedWindow* window = nullptr;
     // Makes the data object; the class "TOLQ.VantorData.1" when empty.
     std::function<HRESULT(ComPtr<IVantorData>*)> createData;
+    // Tells whether a spreadsheet application runs; this user's LibreOffice
+    // processes when missing.
+    SpreadsheetApps* spreadsheets = nullptr;
 };
 
 }  // namespace designer

@@ -106,6 +106,11 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     COLORREF GetTableColor(int index) const { return palette_[index % kPaletteSize]; }
     void SetTableColorEntry(int index, COLORREF color) { palette_[index] = color; }
     bool IgnoreMemoryConnect() const { return ignoreMemoryConnect_; }
+    // Before the program runs a command or a macro: while a spreadsheet
+    // application runs, asks with the warning 326 whether to go on, unless
+    // "AliasInfo.ini" [Connect] IgnoreExcelApp is set. True when the run
+    // goes on.
+    bool ConfirmSpreadsheetClosed();
     const PaneAreas& areas() const { return areas_; }
     int displayMode() const { return displayMode_; }
     void SetDisplayMode(int mode) { displayMode_ = mode; }
@@ -246,6 +251,8 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     HRESULT CreateHistory(HistoryWindow* window, SheetControl grid,
                           const std::function<HRESULT(ComPtr<IVantorData>*)>& createData = {});
     CHistoryDlg* history() const { return history_.dialog(); }
+    // The window destruction: the history's model and its entries go.
+    void DestroyHistory() { history_.Destroy(); }
     // -- output (designer/output) --
     // The output of a run whose destination is not the display, with the
     // run's parameter block: rows streamed from the driver into a file, or

@@ -7,6 +7,7 @@
 #include "designer/panes/qt/paneviews.h"
 #include "designer/sql/qt/editsql.h"
 #include "designer/window/panes.h"
+#include "designerqt/historywnd.h"
 #include "sheetqt/editor.h"
 #include "sheetqt/itemdialogs.h"
 #include "sheetqt/progress.h"
@@ -57,6 +58,7 @@ bool VantorCtlWidget::CreateControl() {
     sheet::InstallItemDialogs();
     sheet::InstallProgressDialog();
     designer::panes::qt::InstallPaneViews();
+    InstallHistoryWindow();
     designer::window::SetSqlEditorFactory(
         [](designer::CVantorCtrl* ctrl) { return std::make_unique<SqlEditorSlot>(ctrl); });
     auto wnd = std::make_unique<designer::window::CVantorCtrlWnd>(*ctrl_);

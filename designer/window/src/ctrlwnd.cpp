@@ -94,6 +94,19 @@ void Disconnect(IDispatch* control, const IID& iid, DWORD cookie) {
 
 }  // namespace
 
+namespace {
+
+HistoryViewFactory& HistoryViewMaker() {
+    static HistoryViewFactory maker;
+    return maker;
+}
+
+}  // namespace
+
+void SetHistoryViewFactory(HistoryViewFactory factory) {
+    HistoryViewMaker() = std::move(factory);
+}
+
 // -- construction -------------------------------------------------------------
 
 CVantorCtrlWnd::CVantorCtrlWnd(CVantorCtrl& ctrl) : ctrl_(&ctrl) {}
@@ -145,6 +158,7 @@ int CVantorCtrlWnd::OnCreate(CREATESTRUCT* cs) {
     if (excel_) n.excel = ExcelSheetControl(excel_);
     if (FAILED(ctrl_->Initialize(std::move(n)))) return -1;
     created_ = true;
+    CreateHistory();
     // The fetch loop's notices come back as a posted message, whichever
     // thread queued them.
     ctrl_->fetchLoop().SetWaker([hwnd = GetSafeHwnd()] {
@@ -195,6 +209,16 @@ int CVantorCtrlWnd::CreateChildren() {
     CreateExcelControl();
     // The history window comes with its own deliverable.
     return 0;
+}
+
+void CVantorCtrlWnd::CreateHistory() {
+    if (!HistoryViewMaker()) return;
+    std::unique_ptr<HistoryView> view = HistoryViewMaker()(*ctrl_, *this);
+    // A history window that cannot get its data object is not kept; the
+    // control has said why, and works on without it.
+    if (view && SUCCEEDED(ctrl_->CreateHistory(view.get(), view->Grid()))) {
+        history_ = std::move(view);
+    }
 }
 
 BOOL CVantorCtrlWnd::CreateGrid() {
@@ -272,6 +296,9 @@ void CVantorCtrlWnd::OnDestroy() {
     }
     // The control forgets its panes, grid and window first: nothing calls a
     // pane whose slot is gone.
+    // The history's model lets go of its window and grid before they go.
+    ctrl_->DestroyHistory();
+    history_.reset();
     Neighbours& n = ctrl_->neighbours();
     n.panes = nullptr;
     n.window = nullptr;

@@ -2,7 +2,9 @@
 
 #include "designer/joins/qt/joinviews.h"
 #include "designer/panes/qt/paneviews.h"
+#include "designer/qt/controlviews.h"
 #include "designer/qt/fileviews.h"
+#include "designer/qt/importviews.h"
 #include "designer/setting/qt/settingviews.h"
 #include "designer/sql/qt/sqlviews.h"
 #include "designer/strings.h"
@@ -17,6 +19,8 @@ ui::DialogRegistry& ControlDialogRegistry() {
 ControlDialogs::ControlDialogs(QWidget* control)
     : logon(control), progress(control), busy(control) {
     RegisterFileViews(ControlDialogRegistry(), control);
+    RegisterControlViews(ControlDialogRegistry(), control);
+    RegisterImportViews(ControlDialogRegistry(), control);
     RegisterSettingViews(ControlDialogRegistry(), control);
     RegisterTableWndViews(ControlDialogRegistry(), control);
     RegisterJoinViews(ControlDialogRegistry(), control);

@@ -2,6 +2,8 @@
 // What every modal view of the control does around its loop.
 #include <QApplication>
 #include <QCursor>
+#include <QPushButton>
+#include <string>
 
 namespace designer::qt {
 
@@ -24,6 +26,15 @@ class NormalCursorScope {
 
 inline QString Q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// A push button named by its control id, which the Enter key does not
+// press unless it is the default.
+inline QPushButton* IdButton(QWidget* parent, const char* text, unsigned id) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    return button;
 }
 
 }  // namespace designer::qt

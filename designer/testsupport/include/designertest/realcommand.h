@@ -58,6 +58,15 @@ class RealCommand : public ::testing::TestWithParam<db2test::Kind> {
 
     designer::CVantorCtrl& ctrl() { return *control_; }
 
+    // Works on a control that its window has initialised (the program's
+    // widget) in place of the fixture's own.
+    void UseControl(designer::CVantorCtrl& control) {
+        control_ = ComPtr<designer::CVantorCtrl>(&control);
+        data_.reset();
+        control_->put_DBKind(DB_ODBC);
+        control_->GetVantorDataPtr(&data_);
+    }
+
     void Connect() {
         auto logon = coretest::Create<ILogonInfo>(CLSID_LogonInfo);
         logon->put_Server(BSTR(db_.logon().server));

@@ -155,6 +155,8 @@ class SearchHistory {
     void Toggle();
     bool IsVisible() const;
     LONG Count() const { return dialog_ ? dialog_->GetCount() : 0; }
+    // The window is destroyed: its model goes with the entries.
+    void Destroy() { dialog_.reset(); }
     CHistoryDlg* dialog() const { return dialog_.get(); }
 
     // What the control's property setters hand on.

@@ -5,6 +5,7 @@
 // the tree tabs, paints the bars and tabs, answers help, routes commands by
 // display mode and delivers the fetch loop's notices when woken. It needs no
 // display: on the fake hosts it runs as in the program.
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -44,6 +45,18 @@ class WindowOf final : public HostedWindow {
     CWnd* wnd_;
 };
 
+// The history window as the program's display makes it: its own window and
+// the grid it shows a kept result in (child 2000). The window creation hands
+// both to the control; the window goes before the control window does.
+class HistoryView : public HistoryWindow {
+  public:
+    virtual SheetControl Grid() = 0;
+};
+using HistoryViewFactory =
+    std::function<std::unique_ptr<HistoryView>(CVantorCtrl& ctrl, CWnd& controlWindow)>;
+// Without a factory the control has no history window (GetHistoryCount 0).
+void SetHistoryViewFactory(HistoryViewFactory factory);
+
 class CVantorCtrlWnd final : public CWnd, private PaneHost {
   public:
     // The control is kept alive while the window exists.
@@ -60,6 +73,8 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
     CWnd* Pane(UINT id) const { return panes_.Pane(id); }
     PaneSlots& Panes() { return panes_; }
     CVantorSheetCtrl* Grid() const { return grid_.get(); }
+    // The history window; null without a factory for it.
+    HistoryView* History() const { return history_.get(); }
     // The form control's object; null when its class is not registered.
     IDispatch* Form() const { return form_.get(); }
     // The spreadsheet control's object; null when its class is not
@@ -135,6 +150,8 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
 
     int CreateChildren();
     BOOL CreateGrid();
+    // The history window, by the factory the display installed.
+    void CreateHistory();
     // The form control (child 1004), made by its ProgID when its library is
     // registered.
     void CreateFormControl();
@@ -156,6 +173,7 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
     PaneSlots panes_{*this};
     CImageList images_;
     std::unique_ptr<CVantorSheetCtrl> grid_;
+    std::unique_ptr<HistoryView> history_;
     WindowOf gridWindow_;
     WindowOf selfWindow_{this};
     ComPtr<HostedEvents> gridEvents_;

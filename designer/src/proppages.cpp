@@ -1,0 +1,147 @@
+// The property pages' exchange with the control by property name, and the
+// database page's enabling rules.
+#include "designer/proppages.h"
+
+#include "designer/files/commandfiles.h"
+#include "designer/hosted.h"
+
+namespace designer {
+
+namespace {
+
+constexpr SHORT kRdbOther = 99;
+
+struct TextField {
+    const char* property;
+    std::string CVantorPropPage::*field;
+};
+
+// The text fields in the page's exchange order after the kind: server,
+// user, password (then the RDB kind), RDB directory, connection id,
+// account, schema, work file.
+constexpr TextField kBeforeRdb[] = {{"AutoLoginServer", &CVantorPropPage::server},
+                                    {"AutoLoginUserID", &CVantorPropPage::user},
+                                    {"AutoLoginPassword", &CVantorPropPage::password}};
+constexpr TextField kAfterRdb[] = {{"AutoLoginRDBDir", &CVantorPropPage::rdbDir},
+                                   {"AutoLoginConnectionID", &CVantorPropPage::connectionId},
+                                   {"AutoLoginAccountName", &CVantorPropPage::account},
+                                   {"AutoLoginRDBSchema", &CVantorPropPage::schema},
+                                   {"AutoLoginRDBWorkFile", &CVantorPropPage::workFile}};
+
+HRESULT GetText(HostedObject& control, const char* name, std::string* out) {
+    BSTR value;
+    HRESULT hr = control.GetAs(name, &value);
+    if (SUCCEEDED(hr)) *out = value.str();
+    return hr;
+}
+
+}  // namespace
+
+int CVantorPropPage::KindIndex(SHORT kind) {
+    if (kind >= 0 && kind <= DB_ODBC) return kind;
+    return kind == DB_SQLSERVER ? 6 : -1;
+}
+
+SHORT CVantorPropPage::KindValue(int index) {
+    if (index >= 0 && index <= DB_ODBC) return static_cast<SHORT>(index);
+    return index == 6 ? static_cast<SHORT>(DB_SQLSERVER) : -1;
+}
+
+int CVantorPropPage::RdbIndex(SHORT rdb) {
+    if (rdb >= 0 && rdb <= 4) return rdb;
+    return rdb == kRdbOther ? 5 : -1;
+}
+
+SHORT CVantorPropPage::RdbValue(int index) {
+    if (index >= 0 && index <= 4) return static_cast<SHORT>(index);
+    return index == 5 ? kRdbOther : -1;
+}
+
+HRESULT CVantorPropPage::Load(IDispatch* control) {
+    HostedObject c{ComPtr<IDispatch>(control)};
+    SHORT value = 0;
+    HRESULT hr = c.GetAs("DBKind", &value);
+    if (FAILED(hr)) return hr;
+    kind = KindIndex(value);
+    for (const TextField& f : kBeforeRdb) {
+        if (FAILED(hr = GetText(c, f.property, &(this->*f.field)))) return hr;
+    }
+    if (FAILED(hr = c.GetAs("AutoLoginRDB", &value))) return hr;
+    rdbKind = RdbIndex(value);
+    for (const TextField& f : kAfterRdb) {
+        if (FAILED(hr = GetText(c, f.property, &(this->*f.field)))) return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CVantorPropPage::Apply(IDispatch* control) {
+    HostedObject c{ComPtr<IDispatch>(control)};
+    HRESULT hr = S_OK;
+    // A value the list cannot show is left as the control has it.
+    if (const SHORT value = KindValue(kind); value >= 0) {
+        if (FAILED(hr = c.Put("DBKind", ArgShort(value)))) return hr;
+    }
+    for (const TextField& f : kBeforeRdb) {
+        if (FAILED(hr = c.Put(f.property, ArgText(BSTR(this->*f.field))))) return hr;
+    }
+    if (const SHORT value = RdbValue(rdbKind); value >= 0) {
+        if (FAILED(hr = c.Put("AutoLoginRDB", ArgShort(value)))) return hr;
+    }
+    for (const TextField& f : kAfterRdb) {
+        if (FAILED(hr = c.Put(f.property, ArgText(BSTR(this->*f.field))))) return hr;
+    }
+    return S_OK;
+}
+
+CVantorPropPage::Enabling CVantorPropPage::Enabled() const {
+    Enabling e{};
+    e.server = e.user = e.password = kind > 0;
+    if (kind != kNecIndex) return e;
+    e.rdbKind = true;
+    switch (RdbValue(rdbKind)) {
+        case 0:
+            e.account = e.rdbDir = e.connectionId = true;
+            break;
+        case 1:
+        case kRdbOther:
+            e.account = e.rdbDir = e.workFile = e.schema = e.connectionId = true;
+            break;
+        case 2:
+        case 3:
+            e.connectionId = true;
+            break;
+        case 4:
+            e.rdbDir = e.connectionId = true;
+            break;
+        default:
+            break;
+    }
+    return e;
+}
+
+HRESULT CFilePropPage::Load(IDispatch* control) {
+    HostedObject c{ComPtr<IDispatch>(control)};
+    HRESULT hr = GetText(c, "DefaultCommandFile", &file);
+    return FAILED(hr) ? hr : GetText(c, "DefaultCommandName", &command);
+}
+
+HRESULT CFilePropPage::Apply(IDispatch* control) {
+    HostedObject c{ComPtr<IDispatch>(control)};
+    HRESULT hr = c.Put("DefaultCommandFile", ArgText(BSTR(file)));
+    return FAILED(hr) ? hr : c.Put("DefaultCommandName", ArgText(BSTR(command)));
+}
+
+void CFilePropPage::PickFile(DialogProvider* dialogs) {
+    if (!dialogs) return;
+    DialogRequest request;
+    request.templateId = kIddFileDialog;
+    request.in = {"open", kFilter, "kqf", file, std::to_string(OFN_HIDEREADONLY)};
+    const DialogAnswer answer = dialogs->DoModal(request);
+    if (answer.result == IDOK && !answer.out.empty()) file = answer.out[0];
+}
+
+std::vector<std::string> GetPropPageIDs() {
+    return {CVantorPropPage::kProgId, CFilePropPage::kProgId};
+}
+
+}  // namespace designer
