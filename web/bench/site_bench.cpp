@@ -46,7 +46,7 @@ ComPtr<IQorWebFile> MakeProject(LONG pattern) {
         LONG topId = 0, childId = 0;
         doc->AddItem(-1, top.get(), &topId);
         doc->AddItem(topId, child.get(), &childId);
-        child->put_WorkFilename(BSTR("/srv/work/page" + std::to_string(i) + ".htm"));
+        child->put_WorkFilename(BSTR("work/page" + std::to_string(i) + ".htm"));
         child->put_FileName(BSTR("page" + std::to_string(i) + ".asp"));
         child->put_SubFolder(BSTR("menu\\sub"));
         child->put_PageType(i % 3 + 1);

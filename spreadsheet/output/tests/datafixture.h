@@ -20,9 +20,10 @@ inline ComPtr<coretest::FakeVantorData> DataWithRows(
     const std::vector<NamedColumn>& columns, const std::vector<std::vector<std::string>>& rows) {
     auto data = coretest::FakeVantorData::Make();
     data->m_DBKind = DB_ODBC;
-    std::vector<coretest::ResultColumn> spec;
-    for (const NamedColumn& c : columns) spec.push_back({"", "T", c.item, c.type, 0, 0, {}});
-    auto rs = coretest::MakeResultSet(DB_ODBC, spec);
+    std::vector<coretest::ResultColumn> resultColumns;
+    for (const NamedColumn& c : columns)
+        resultColumns.push_back({"", "T", c.item, c.type, 0, 0, {}});
+    auto rs = coretest::MakeResultSet(DB_ODBC, resultColumns);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         ComPtr<IDispatch> d;
         rs->GetColumn(static_cast<LONG>(i), d.put());
