@@ -16,13 +16,8 @@
 #include "app/output/outputdlgs.h"
 #include "app/output/outputviews.h"
 #include "bigtable.h"
-#include "com/classtable.h"
-#include "core/messages.h"
-#include "datasource.h"
-#include "designertest/recording.h"
+#include "connectedcontrol.h"
 #include "dialogs/qtviews.h"
-#include "logontest.h"
-#include "settings/registry.h"
 #include "testsupport/settingsfolders.h"
 
 namespace {
@@ -46,44 +41,12 @@ class AnsweringRunner : public DialogRunner {
 
 // The child: the export dialog fills the object, the control writes it.
 int Export(const std::string& server, const std::string& csv) {
-    logontest::DataFolder folder;
-    testsupport::TempFolder files;
-    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
-                 std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-    db2test::UseTestDrivers(files.path());
-    SetMessageSink([](const QorMessage&) {});
-    auto log = std::make_shared<designertest::CallLog>();
-    designertest::RecordingPanes panes{log};
-    designertest::ScriptedLogonDialogs dialogs{log};
-    auto control = MakeComObject<designer::CVantorCtrl>();
-    control->ResetState();
-    designer::Neighbours n;
-    n.panes = &panes;
-    n.logonDialogs = &dialogs;
-    control->Initialize(std::move(n));
-    control->put_DBKind(DB_ODBC);
-    control->put_NoticeFetchCount(1000);
-    control->put_AutoLoginServer(BSTR(server));
-    LONG ok = FALSE;
-    control->Connect(FALSE, &ok);
-    if (!ok) Fail("no logon");
-    ComPtr<ICommandInfo> command;
-    CoCreateInstance(CLSID_CommandInfo, &command);
-    command->put_CommandName(BSTR("big"));
-    command->put_CommandKind(ZAN_COM_USER);
-    command->put_UserSQL(BSTR(kQuery));
-    control->SetCommandInfoPtr(command.get());
-    ComPtr<IOutputInfo> output;
-    CoCreateInstance(CLSID_OutputInfo, &output);
-    output->put_ColumnName(TRUE);
+    ConnectedControl control(server);
+    ComPtr<IOutputInfo> output = ConnectedControl::NewOutput();
     SetDialogRunner(std::make_shared<AnsweringRunner>(csv));
     app::CExportFileDlg dialog(control.get(), output.get(), FALSE, TRUE);
     if (dialog.DoModal() != IDOK) Fail("the dialog refused the file");
-    control->put_TempOutputInfo(output.get());
-    LONG ran = FALSE;
-    control->ReQuerySQL(FALSE, &ran);
-    if (!ran) Fail(control->lastErrorText().c_str());
-    control->Disconnect(&ok);
+    control.Run(output.get());
     return 0;
 }
 

@@ -12,12 +12,7 @@
 #include <filesystem>
 
 #include "bigtable.h"
-#include "com/classtable.h"
-#include "core/messages.h"
-#include "datasource.h"
-#include "designertest/recording.h"
-#include "logontest.h"
-#include "settings/registry.h"
+#include "connectedcontrol.h"
 
 namespace {
 
@@ -26,46 +21,12 @@ using namespace bigtable;
 // The child: one export through the control, then exit.
 int Export(const std::string& server, const std::string& user, const std::string& password,
            const std::string& csv) {
-    logontest::DataFolder folder;
-    testsupport::TempFolder files;
-    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
-                 std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-    db2test::UseTestDrivers(files.path());
-    SetMessageSink([](const QorMessage&) {});
-    auto log = std::make_shared<designertest::CallLog>();
-    designertest::RecordingPanes panes{log};
-    designertest::ScriptedLogonDialogs dialogs{log};
-    auto control = MakeComObject<designer::CVantorCtrl>();
-    control->ResetState();
-    designer::Neighbours n;
-    n.panes = &panes;
-    n.logonDialogs = &dialogs;
-    control->Initialize(std::move(n));
-    control->put_DBKind(DB_ODBC);
-    control->put_NoticeFetchCount(1000);
-    control->put_AutoLoginServer(BSTR(server));
-    control->put_AutoLoginUserID(BSTR(user));
-    control->put_AutoLoginPassword(BSTR(password));
-    LONG ok = FALSE;
-    control->Connect(FALSE, &ok);
-    if (!ok) Fail("no logon");
-    ComPtr<ICommandInfo> command;
-    CoCreateInstance(CLSID_CommandInfo, &command);
-    command->put_CommandName(BSTR("big"));
-    command->put_CommandKind(ZAN_COM_USER);
-    command->put_UserSQL(BSTR(kQuery));
-    control->SetCommandInfoPtr(command.get());
-    ComPtr<IOutputInfo> output;
-    CoCreateInstance(CLSID_OutputInfo, &output);
+    ConnectedControl control(server, user, password);
+    ComPtr<IOutputInfo> output = ConnectedControl::NewOutput();
     output->put_Kind(OUTPUT_KIND(2));
     output->put_Detail(OUTPUT_KIND(0));
     output->put_FileName(BSTR(csv));
-    output->put_ColumnName(TRUE);
-    control->put_TempOutputInfo(output.get());
-    LONG ran = FALSE;
-    control->ReQuerySQL(FALSE, &ran);
-    if (!ran) Fail(control->lastErrorText().c_str());
-    control->Disconnect(&ok);
+    control.Run(output.get());
     return 0;
 }
 

@@ -16,14 +16,9 @@
 #include <filesystem>
 
 #include "bigtable.h"
-#include "com/classtable.h"
-#include "core/messages.h"
-#include "datasource.h"
+#include "connectedcontrol.h"
 #include "designer/output/output.h"
-#include "designertest/recording.h"
 #include "exsht/exshtdisp.h"
-#include "logontest.h"
-#include "settings/registry.h"
 
 namespace {
 
@@ -62,20 +57,7 @@ class SavedExport final : public ComImpl<IDispatch> {
 
 // The child: one run of the command through the designer into the file.
 int Export(const std::string& server, const std::string& file, bool xlsx) {
-    logontest::DataFolder folder;
-    testsupport::TempFolder files;
-    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
-                 std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-    db2test::UseTestDrivers(files.path());
-    SetMessageSink([](const QorMessage&) {});
-    auto log = std::make_shared<designertest::CallLog>();
-    designertest::RecordingPanes panes{log};
-    designertest::ScriptedLogonDialogs dialogs{log};
-    auto control = MakeComObject<designer::CVantorCtrl>();
-    control->ResetState();
     designer::Neighbours n;
-    n.panes = &panes;
-    n.logonDialogs = &dialogs;
     if (xlsx) {
         ComPtr<IDispatch> excel;
         if (FAILED(CQorExcelSheetDispatch::Create(IID_IDispatch, excel.put_void()))) {
@@ -84,21 +66,8 @@ int Export(const std::string& server, const std::string& file, bool xlsx) {
         n.excel = designer::ExcelSheetControl(
             ComPtr<IDispatch>(MakeComObject<SavedExport>(excel, file).get()));
     }
-    control->Initialize(std::move(n));
-    control->put_DBKind(DB_ODBC);
-    control->put_NoticeFetchCount(1000);
-    control->put_AutoLoginServer(BSTR(server));
-    LONG ok = FALSE;
-    control->Connect(FALSE, &ok);
-    if (!ok) Fail("no logon");
-    ComPtr<ICommandInfo> command;
-    CoCreateInstance(CLSID_CommandInfo, &command);
-    command->put_CommandName(BSTR("big"));
-    command->put_CommandKind(ZAN_COM_USER);
-    command->put_UserSQL(BSTR(kQuery));
-    control->SetCommandInfoPtr(command.get());
-    ComPtr<IOutputInfo> output;
-    CoCreateInstance(CLSID_OutputInfo, &output);
+    ConnectedControl control(server, {}, {}, std::move(n));
+    ComPtr<IOutputInfo> output = ConnectedControl::NewOutput();
     if (xlsx) {
         output->put_Kind(OUTPUT_KIND(designer::kOutputApplication));
         output->put_Detail(OUTPUT_KIND(designer::kApplicationExcel));
@@ -107,12 +76,7 @@ int Export(const std::string& server, const std::string& file, bool xlsx) {
         output->put_Detail(OUTPUT_KIND(0));
         output->put_FileName(BSTR(file));
     }
-    output->put_ColumnName(TRUE);
-    control->put_TempOutputInfo(output.get());
-    LONG ran = FALSE;
-    control->ReQuerySQL(FALSE, &ran);
-    if (!ran) Fail(control->lastErrorText().c_str());
-    control->Disconnect(&ok);
+    control.Run(output.get());
     if (!std::filesystem::exists(file)) Fail("no file written");
     return 0;
 }
