@@ -58,8 +58,9 @@ inline void AppendQuoted(const Dialect& dialect, std::string& out, std::string_v
 bool SplitQualifiedName(const Dialect& dialect, std::string_view name, std::string& owner,
                         std::string& table);
 // The item's setting with codes outside their tables read as none (no
-// setting: all none).
-Setting SettingInRange(const Item& item);
+// setting: all none): the item's own when every code is in range, else a
+// corrected copy in `scratch` (the texts are copied only then).
+const Setting& SettingInRange(const Item& item, Setting& scratch);
 // String literals of this type take the N prefix.
 bool UsesNationalLiteral(const Dialect& dialect, DATA_TYPE type);
 

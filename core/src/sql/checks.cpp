@@ -63,29 +63,34 @@ SHORT CheckCommand(const Dialect& dialect, const Command& command, Resolver& res
     if (command.kind != ZAN_COM_AUTO) return kCheckOk;
 
     struct Entry {
-        const Item* item;
-        Setting setting;
-        bool displayed;
+        const Item* item = nullptr;
+        Setting scratch;  // a corrected copy, when the item's own codes are out of range
+        const Setting* setting = nullptr;
+        bool displayed = false;
     };
     std::vector<Entry> items;
+    items.reserve(command.items.size());  // the entries point into themselves: no moves
     for (const Item& item : command.items) {
         if (!item.present) continue;
-        items.push_back({&item, SettingInRange(item), item.display != 0});
+        Entry& entry = items.emplace_back();
+        entry.item = &item;
+        entry.setting = &SettingInRange(item, entry.scratch);
+        entry.displayed = item.display != 0;
     }
     auto any = [&](auto pred) { return std::any_of(items.begin(), items.end(), pred); };
     auto count = [&](auto pred) { return std::count_if(items.begin(), items.end(), pred); };
 
     LONG open = 0, close = 0;
     for (const Entry& it : items) {
-        open += it.setting.open;
-        close += it.setting.close;
+        open += it.setting->open;
+        close += it.setting->close;
     }
     if (open != close) return kCheckParentheses;
 
-    const bool grouped = any([](const Entry& it) { return it.setting.group != 0; });
+    const bool grouped = any([](const Entry& it) { return it.setting->group != 0; });
     if (grouped && any([](const Entry& it) {
-            return it.displayed && !it.setting.group && !it.setting.function &&
-                   it.setting.op != kParameterAlone;
+            return it.displayed && !it.setting->group && !it.setting->function &&
+                   it.setting->op != kParameterAlone;
         }))
         return kCheckGroupedBesidePlain;
 
@@ -96,24 +101,25 @@ SHORT CheckCommand(const Dialect& dialect, const Command& command, Resolver& res
     Build b(dialect, command, resolver, noGuard, unused);
     for (const Entry& it : items)
         if (IsPolicyHidden(b, *it.item)) return kCheckPolicy;
-    if (!grouped && any([](const Entry& it) { return it.displayed && it.setting.function; }) &&
-        any([](const Entry& it) { return it.displayed && !it.setting.function; }))
+    if (!grouped && any([](const Entry& it) { return it.displayed && it.setting->function; }) &&
+        any([](const Entry& it) { return it.displayed && !it.setting->function; }))
         return kCheckAggregateBesidePlain;
 
-    const bool distinct = any([](const Entry& it) { return it.setting.distinct != 0; });
+    const bool distinct = any([](const Entry& it) { return it.setting->distinct != 0; });
     const auto displayed = count([](const Entry& it) { return it.displayed; });
     if (distinct && displayed > kMaxDistinctItems) return kCheckTooManyDistinct;
     if (form == kCountForm && distinct && displayed > 1) return kCheckCountDistinct;
     if (form == kCountForm && any([](const Entry& it) {
-            return it.setting.group && it.setting.groupFunction == kCountDistinct;
+            return it.setting->group && it.setting->groupFunction == kCountDistinct;
         }))
         return kCheckCountGroupDistinct;
     const auto distinctUses =
-        count([](const Entry& it) { return it.setting.distinct != 0; }) +
-        count(
-            [](const Entry& it) { return it.displayed && it.setting.function == kCountDistinct; }) +
+        count([](const Entry& it) { return it.setting->distinct != 0; }) +
         count([](const Entry& it) {
-            return it.setting.group && it.setting.groupFunction == kCountDistinct;
+            return it.displayed && it.setting->function == kCountDistinct;
+        }) +
+        count([](const Entry& it) {
+            return it.setting->group && it.setting->groupFunction == kCountDistinct;
         });
     if (distinctUses > 1) return kCheckDistinctTwice;
 

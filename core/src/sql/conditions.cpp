@@ -3,6 +3,7 @@
 #include "sql/conditions.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "dbcommon/literals.h"
 #include "sql/build.h"
@@ -208,9 +209,9 @@ void BuildConditionTokens(Build& b, const ConditionColumn& column, const std::st
         if (!local.empty() && !m.empty() && local.back() != "(")
             local.emplace_back(Connector(cond.andOr));
         AppendParentheses(local, cond.open, true);
-        if (!m.empty()) local.push_back(m);
-        AppendParentheses(local, cond.close, false);
         b.result.lastConditions.push_back({column.item, cond.position, m});
+        if (!m.empty()) local.push_back(std::move(m));
+        AppendParentheses(local, cond.close, false);
     }
 
     SHORT andOr = 0, open = 0, close = 0;
@@ -225,7 +226,8 @@ void BuildConditionTokens(Build& b, const ConditionColumn& column, const std::st
     if (!local.empty()) {
         const bool group = local.size() > 1 && texts > 1;
         if (group) tokens.emplace_back("(");
-        tokens.insert(tokens.end(), local.begin(), local.end());
+        tokens.insert(tokens.end(), std::make_move_iterator(local.begin()),
+                      std::make_move_iterator(local.end()));
         if (group) tokens.emplace_back(")");
     }
     AppendParentheses(tokens, close, false);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "sql/build.h"
@@ -161,6 +163,14 @@ LONG BuildTableAliases(Build& b, AliasMap& aliases, std::vector<bool>& hidden,
     hidden.assign(items.size(), false);
     if (itemAliases) itemAliases->assign(items.size(), std::string());
     std::string key;  // one buffer for every item's table name
+    // Many items share a table: its quoted name is built and looked up once.
+    struct TableHash {
+        std::size_t operator()(const std::pair<std::string_view, std::string_view>& t) const {
+            const std::hash<std::string_view> h;
+            return h(t.first) * 31 + h(t.second);
+        }
+    };
+    std::unordered_map<std::pair<std::string_view, std::string_view>, std::string, TableHash> seen;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         if (!item.present) continue;
@@ -168,10 +178,13 @@ LONG BuildTableAliases(Build& b, AliasMap& aliases, std::vector<bool>& hidden,
             hidden[i] = true;
             continue;
         }
-        key.clear();
-        AppendQualifiedTableName(b.dialect, key, item.owner, item.table);
-        const std::string& alias = aliases.Add(key);
-        if (itemAliases) (*itemAliases)[i] = alias;
+        auto [it, added] = seen.try_emplace({item.owner, item.table});
+        if (added) {
+            key.clear();
+            AppendQualifiedTableName(b.dialect, key, item.owner, item.table);
+            it->second = aliases.Add(key);
+        }
+        if (itemAliases) (*itemAliases)[i] = it->second;
     }
     return static_cast<LONG>(aliases.size());
 }

@@ -59,7 +59,8 @@ void BuildSelectItem(Build& b, std::size_t index, SelectParts& parts) {
 
     // 1. Names, alias and setting.
     const bool displayed = item.display != 0;
-    const Setting setting = SettingInRange(item);
+    Setting scratch;
+    const Setting& setting = SettingInRange(item, scratch);
     const std::string& alias = parts.itemAliases[index];
     const bool qualify = QualifiesOwner(dialect, item.owner);
 

@@ -141,14 +141,24 @@ bool SplitQualifiedName(const Dialect& dialect, std::string_view name, std::stri
     return dotted;
 }
 
-Setting SettingInRange(const Item& item) {
-    Setting s = item.setting.value_or(Setting{});
-    if (s.op < 0 || s.op >= static_cast<SHORT>(OperatorFormats.size())) s.op = 0;
-    if (s.function < 0 || s.function >= static_cast<SHORT>(FunctionFormats.size())) s.function = 0;
-    if (s.groupFunction < 0 || s.groupFunction >= static_cast<SHORT>(GroupFunctionFormats.size()))
-        s.groupFunction = 0;
-    if (s.sort < 0 || s.sort >= static_cast<SHORT>(SortSuffixTexts.size())) s.sort = 0;
-    return s;
+const Setting& SettingInRange(const Item& item, Setting& scratch) {
+    static const Setting kNone;
+    if (!item.setting) return kNone;
+    const Setting& own = *item.setting;
+    auto in = [](SHORT code, std::size_t size) {
+        return code >= 0 && code < static_cast<SHORT>(size);
+    };
+    const bool op = in(own.op, OperatorFormats.size());
+    const bool function = in(own.function, FunctionFormats.size());
+    const bool groupFunction = in(own.groupFunction, GroupFunctionFormats.size());
+    const bool sort = in(own.sort, SortSuffixTexts.size());
+    if (op && function && groupFunction && sort) return own;
+    scratch = own;
+    if (!op) scratch.op = 0;
+    if (!function) scratch.function = 0;
+    if (!groupFunction) scratch.groupFunction = 0;
+    if (!sort) scratch.sort = 0;
+    return scratch;
 }
 
 bool UsesNationalLiteral(const Dialect& dialect, DATA_TYPE type) {
