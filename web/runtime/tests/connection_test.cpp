@@ -4,6 +4,7 @@
 // reported.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/vantordata.h"
 #include "fakedata.h"
 #include "frame/object.h"
+#include "pool.h"
 #include "web/runtime/connection.h"
 
 namespace {
@@ -441,6 +443,149 @@ TEST_F(RecordedConnection, RowMembersWithoutAResultSet) {
     EXPECT_EQ(TakeError(), ErrorOf(2007));
     EXPECT_EQ(connection_->Find(BSTR("x"), 1, 1, 0), S_OK);
     EXPECT_EQ(connection_->OpenSchema(&v), E_NOTIMPL);
+}
+
+// -- the pool --
+
+// An automation DATE of a local calendar time.
+DATE At(int year, unsigned month, unsigned day, int hour, int minute) {
+    using namespace std::chrono;
+    const long days = sys_days(year_month_day{std::chrono::year{year}, std::chrono::month{month},
+                                              std::chrono::day{day}})
+                          .time_since_epoch()
+                          .count() +
+                      25569;
+    return static_cast<double>(days) + (hour * 60 + minute) / 1440.0;
+}
+
+class Pool : public RecordedConnection {
+  protected:
+    // A connection connected at the time now_, claimed, in the pool.
+    ComPtr<IConnection> Pooled(const char* text) {
+        ComPtr<IConnection> c;
+        EXPECT_EQ(CoCreateInstance(CLSID_Connection, &c), S_OK);
+        c->put_DBKind(DB_ODBC);
+        EXPECT_TRUE(pool_.Reserve(0));
+        EXPECT_EQ(c->Connect(BSTR(text), BSTR(), BSTR()), S_OK);
+        pool_.Add(c);
+        return c;
+    }
+    web::runtime::PoolLogon Logon(const char* text) {
+        web::runtime::PoolLogon logon;
+        logon.dbKind = DB_ODBC;
+        logon.connectionString = BSTR(text);
+        logon.user = BSTR();
+        logon.password = BSTR();
+        return logon;
+    }
+    web::runtime::ConnectionPool pool_;
+};
+
+// Idle connections age by their last access; Reuse sweeps the expired ones
+// first and then claims a matching idle one.
+TEST_F(Pool, IdleConnectionsExpireByTheirLastAccess) {
+    struct Case {
+        const char* name;
+        DATE last, now;
+        LONG lifeTime;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"5 minutes, life 5", At(2026, 12, 10, 10, 58), At(2026, 12, 10, 11, 3), 5, false},
+        {"5 minutes, life 6", At(2026, 12, 10, 10, 58), At(2026, 12, 10, 11, 3), 6, true},
+        {"a day and 5 minutes", At(2026, 12, 10, 10, 58), At(2026, 12, 11, 11, 3), 5, false},
+        {"a day and 5 minutes, life 1440", At(2026, 12, 10, 10, 58), At(2026, 12, 11, 11, 3), 1440,
+         false},
+        {"over a month's end", At(2026, 1, 31, 23, 58), At(2026, 2, 1, 0, 3), 6, true},
+        {"over a year's end", At(2026, 12, 31, 23, 58), At(2027, 1, 1, 0, 3), 6, true},
+        {"over a year's end, life 5", At(2026, 12, 31, 23, 58), At(2027, 1, 1, 0, 3), 5, false},
+        {"no life time", At(2020, 1, 1, 0, 0), At(2026, 1, 1, 0, 0), 0, true},
+    };
+    for (const Case& c : cases) {
+        now_ = c.last;
+        ComPtr<IConnection> made = Pooled("S=db");
+        pool_.GiveBack(made.get(), false);
+        ComPtr<IConnection> got = pool_.Reuse(Logon("S=db"), c.lifeTime, c.now);
+        EXPECT_EQ(got.get() == made.get(), c.reused) << c.name;
+        EXPECT_EQ(pool_.Size(), c.reused ? 1u : 0u) << c.name;
+        pool_.Empty();
+    }
+    EXPECT_EQ(web::runtime::ElapsedMinutes(At(2026, 12, 10, 10, 58), At(2026, 12, 11, 11, 3)),
+              1445);
+    EXPECT_EQ(web::runtime::ElapsedMinutes(At(2026, 12, 10, 11, 3), At(2026, 12, 10, 10, 58)), 0);
+}
+
+TEST_F(Pool, ReuseClaimsOnlyAnIdleConnectionWithTheSameLogon) {
+    ComPtr<IConnection> a = Pooled("S=db;U=a");
+    ComPtr<IConnection> b = Pooled("S=db;U=b");
+    // Both in use: nothing to reuse, and a limit of 2 leaves no place.
+    EXPECT_FALSE(pool_.Reuse(Logon("S=db;U=a"), 5, now_));
+    EXPECT_FALSE(pool_.Reserve(2));
+    pool_.GiveBack(a.get(), false);
+    pool_.GiveBack(b.get(), false);
+    // With two idle connections the limit does not stand in the way of reuse.
+    EXPECT_EQ(pool_.Reuse(Logon("S=db;U=b"), 5, now_).get(), b.get());
+    EXPECT_FALSE(pool_.Reuse(Logon("S=db;U=b"), 5, now_));
+    EXPECT_FALSE(pool_.Reuse(Logon("S=other;U=a"), 5, now_));
+    EXPECT_EQ(pool_.Reuse(Logon("S=db;U=a"), 5, now_).get(), a.get());
+    // Giving one back with a sweep disconnects every idle one.
+    pool_.GiveBack(a.get(), true);
+    EXPECT_EQ(pool_.Size(), 1u);
+    VARIANT_BOOL claimed = 0;
+    b->get_Using(&claimed);
+    EXPECT_EQ(claimed, VARIANT_TRUE);
+}
+
+TEST_F(Pool, ASessionTakesOnlyItsOwnIdleConnection) {
+    ComPtr<IConnection> mine = Pooled("S=db");
+    mine->put_SessionID(BSTR("42"));
+    ComPtr<IConnection> untagged = Pooled("S=db");
+    // In use by another page: refused.
+    EXPECT_FALSE(pool_.TakeSession(BSTR("42")));
+    pool_.GiveBack(mine.get(), false);
+    pool_.GiveBack(untagged.get(), false);
+    EXPECT_FALSE(pool_.TakeSession(BSTR("7")));
+    EXPECT_FALSE(pool_.TakeSession(BSTR("")));
+    EXPECT_EQ(pool_.TakeSession(BSTR("42")).get(), mine.get());
+    EXPECT_FALSE(pool_.TakeSession(BSTR("42")));
+}
+
+// The Command's Open reads the kinds from the start of the string's
+// segments only.
+TEST_F(RecordedConnection, OpenReadsTheKindsFromTheirOwnSegments) {
+    struct Case {
+        const char* text;
+        LONG dbKind, rdbKind;
+        HRESULT hr;
+    };
+    const Case cases[] = {
+        {"RDBKind=1;DBKind=2;Server=s", 2, 1, S_OK},
+        {"DBKind=5;Server=s", 5, -1, S_OK},
+        {"Server=s;XDBKind=5", 0, -1, web::runtime::MessageHresult(2000)},
+        {"Server=s", 0, -1, web::runtime::MessageHresult(2000)},
+    };
+    for (const Case& c : cases) {
+        ComPtr<ICommand> command = NewCommand();
+        EXPECT_EQ(command->Open(BSTR(c.text), BSTR(), BSTR()), c.hr) << c.text;
+        LONG kind = -9;
+        command->get_DBKind(&kind);
+        EXPECT_EQ(kind, c.dbKind) << c.text;
+        command->get_RDBKind(&kind);
+        EXPECT_EQ(kind, c.rdbKind) << c.text;
+        if (SUCCEEDED(c.hr)) {
+            EXPECT_EQ(command->Open(BSTR(c.text), BSTR(), BSTR()),
+                      web::runtime::MessageHresult(2001));
+            EXPECT_EQ(command->put_Server(BSTR("x")), web::runtime::MessageHresult(2002));
+        }
+        EXPECT_EQ(command->Close(), S_OK);
+    }
+    // With kind 1 and no "DateFormat=" the format becomes empty.
+    ComPtr<ICommand> command = NewCommand();
+    ASSERT_EQ(command->Open(BSTR("DBKind=1;Server=s"), BSTR(), BSTR()), S_OK);
+    BSTR format("unset");
+    command->get_DateFormat(&format);
+    EXPECT_EQ(format, "");
+    command->Close();
 }
 
 }  // namespace
