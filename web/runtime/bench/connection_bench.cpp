@@ -14,6 +14,7 @@
 
 #include "bigtable.h"
 #include "com/classtable.h"
+#include "com/safearray.h"
 #include "core/commandinfo.h"
 #include "core/guids.h"
 #include "core/logoninfo.h"

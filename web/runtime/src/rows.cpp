@@ -510,38 +510,50 @@ HRESULT CConnection::GetRows(LONG Rows, const VARIANT& Fields, VARIANT* Array) {
     // No more rows than the result set now holds from the position on.
     const LONG available = records - currentIndex_;
     const LONG wanted = Rows == -1 ? available : std::min(Rows, available);
-    std::vector<BSTR> cells;
-    cells.reserve(static_cast<std::size_t>(wanted) * fields.size());
-    LONG read = 0;
-    while (read < wanted && !eof_) {
-        VARIANT record;
-        RECORD_KIND kind = RECORD_NORMAL;
-        LONG ok = 0;
-        results->GetRecord(currentIndex_, &record, &kind, &ok);
-        if (!ok) {
-            if (fetchEnded_ && currentIndex_ >= fetchedCount_) eof_ = true;
-            break;
-        }
-        std::vector<BSTR> texts = RecordTexts(record);
-        for (LONG field : fields) {
-            cells.push_back(static_cast<std::size_t>(field) < texts.size() ? std::move(texts[field])
-                                                                           : BSTR(""));
-        }
-        ++currentIndex_;
-        if (fetchEnded_ && currentIndex_ >= fetchedCount_) eof_ = true;
-        ++read;
-    }
-    SafeArrayPtr array = VariantTable(static_cast<ULONG>(fields.size()), static_cast<ULONG>(read));
+    // The cells are written straight into the array, read in place from
+    // the result set's records.
+    const auto width = static_cast<LONG>(fields.size());
+    SafeArrayPtr array = VariantTable(static_cast<ULONG>(width), static_cast<ULONG>(wanted));
     if (!array) return E_OUTOFMEMORY;
     VARIANT* out = nullptr;
     if (FAILED(SafeArrayAccessData(array.get(), reinterpret_cast<void**>(&out)))) {
         return E_OUTOFMEMORY;
     }
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        out[i].vt = VT_BSTR;
-        out[i].bstrVal = std::move(cells[i]);
+    LONG read = 0;
+    while (read < wanted && !eof_) {
+        RECORD_KIND kind = RECORD_NORMAL;
+        LONG found = 0;
+        results->GetRecordKind(currentIndex_, &kind, &found);
+        if (!found) {
+            if (fetchEnded_ && currentIndex_ >= fetchedCount_) eof_ = true;
+            break;
+        }
+        VARIANT* row = out + static_cast<std::ptrdiff_t>(read) * width;
+        for (LONG f = 0; f < width; ++f) {
+            const char* text = nullptr;
+            results->GetRecordColumnIndexSjis(currentIndex_, fields[f], &kind, &text);
+            row[f].vt = VT_BSTR;
+            row[f].bstrVal = BSTR(text ? text : "");
+        }
+        ++currentIndex_;
+        if (fetchEnded_ && currentIndex_ >= fetchedCount_) eof_ = true;
+        ++read;
     }
     SafeArrayUnaccessData(array.get());
+    if (read < wanted) {
+        // Fewer rows than the result set promised: the array keeps only those.
+        SafeArrayPtr cut = VariantTable(static_cast<ULONG>(width), static_cast<ULONG>(read));
+        if (!cut) return E_OUTOFMEMORY;
+        for (LONG r = 0; r < read; ++r) {
+            for (LONG f = 0; f < width; ++f) {
+                LONG at[2] = {f, r};
+                VARIANT cell;
+                SafeArrayGetElement(array.get(), at, &cell);
+                SafeArrayPutElement(cut.get(), at, &cell);
+            }
+        }
+        array = std::move(cut);
+    }
     GiveArray(std::move(array), VT_VARIANT, Array);
     Touch();
     return S_OK;

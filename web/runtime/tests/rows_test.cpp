@@ -3,13 +3,18 @@
 // private PostgreSQL cluster through its ODBC driver.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "com/latebound.h"
 #include "commandfiles.h"
 #include "datasource.h"
+#include "pool.h"
 #include "settings/registry.h"
 #include "testsupport/settingsfolders.h"
 #include "web/runtime/connection.h"
@@ -359,6 +364,76 @@ TEST_P(PostgresConnection, AWrongPasswordIsNotRepeated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cluster, PostgresConnection, ::testing::Values(Kind::Postgres),
+                         [](const auto& info) { return db2test::KindName(info.param); });
+
+// Page threads sharing one pool: each takes a connection (reused or made
+// within the limit), reads through it and gives it back. No connection is
+// ever held by two threads, and the pool never outgrows the limit.
+class SharedPool : public RealConnection {};
+
+TEST_P(SharedPool, PageThreadsNeverShareAConnection) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1), (2), (3)");
+    constexpr LONG kLimit = 3;
+    web::runtime::ConnectionPool pool;
+    web::runtime::PoolLogon logon;
+    logon.dbKind = DB_ODBC;
+    logon.server = BSTR(db_.logon().server);
+    logon.connectionString = BSTR("");
+    logon.user = BSTR(db_.logon().user);
+    logon.password = BSTR(db_.logon().password);
+    std::mutex heldMutex;
+    std::set<IConnection*> held;
+    std::atomic<int> twice{0}, oversized{0}, failed{0}, done{0};
+    auto page = [&] {
+        for (int i = 0; i < 15; ++i) {
+            ComPtr<IConnection> c = pool.Reuse(logon, 5, web::runtime::RuntimeNow());
+            if (!c) {
+                if (!pool.Reserve(kLimit)) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                CoCreateInstance(CLSID_Connection, &c);
+                c->put_DBKind(DB_ODBC);
+                c->put_Server(logon.server);
+                if (!c || FAILED(c->Connect(logon.connectionString, logon.user, logon.password))) {
+                    pool.Abandon();
+                    ++failed;
+                    continue;
+                }
+                pool.Add(c);
+            }
+            {
+                std::lock_guard lock(heldMutex);
+                if (!held.insert(c.get()).second) ++twice;
+            }
+            if (pool.Size() > static_cast<std::size_t>(kLimit)) ++oversized;
+            VARIANT names, rows, fields;
+            fields.vt = VT_ERROR;
+            if (FAILED(c->QuerySQL(TextVariant("SELECT a FROM t"), VARIANT_FALSE, &names)) ||
+                FAILED(c->GetRows(-1, fields, &rows))) {
+                ++failed;
+            }
+            {
+                std::lock_guard lock(heldMutex);
+                held.erase(c.get());
+            }
+            pool.GiveBack(c.get(), false);
+            ++done;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) threads.emplace_back(page);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(twice, 0);
+    EXPECT_EQ(oversized, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_GT(done, 0);
+    EXPECT_LE(pool.Size(), static_cast<std::size_t>(kLimit));
+    pool.Empty();
+}
+
+INSTANTIATE_TEST_SUITE_P(File, SharedPool, ::testing::Values(Kind::Sqlite),
                          [](const auto& info) { return db2test::KindName(info.param); });
 
 }  // namespace
