@@ -70,6 +70,8 @@ class CCommand final : public frame::Object<CCommand, ICommand, frame::ErrorInfo
     // settings say so.
     void GiveBackConnection(bool sweep);
     bool SweepOnClose() const;
+    // Fires the move events around the connection's Move.
+    HRESULT MoveBy(LONG reason, LONG count, LONG start);
 
     // -- the connection in use (the connecting members set it) --
     HRESULT ConnectionCall(const char* name, std::initializer_list<VARIANT> args,
@@ -105,6 +107,10 @@ class CCommand final : public frame::Object<CCommand, ICommand, frame::ErrorInfo
     BSTR userPolicyFile_ = BSTR("");
     BSTR managingServer_ = BSTR("");
     BSTR logServer_ = BSTR("");
+    LONG maxRecords_ = 0;
+    // The last query run and whether it was run for update.
+    VARIANT lastQuery_;
+    VARIANT_BOOL lastUpdate_ = VARIANT_FALSE;
 
     // The Connection in use; the Command is connected while it is set. The
     // connecting members (and the pool in ModuleState) own where it comes

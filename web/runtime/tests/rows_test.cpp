@@ -326,6 +326,61 @@ TEST_P(RealRows, AStatementChangesTheTableAndGivesNoColumns) {
     EXPECT_EQ(Extent(types, 1), 3);
 }
 
+// A page's road through the Command: a stored user-SQL command opened,
+// connected through the pool, executed, walked and closed.
+TEST_P(RealRows, APageRunsAStoredCommandThroughTheCommand) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    const std::string path = (databases_ / "page.kqf").string();
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        AddUserSql(file.get(), "rows", kAllRows);
+        Save(file.get(), path);
+    }
+    ComPtr<ICommand> command = NewCommand();
+    ASSERT_TRUE(command);
+    VARIANT names, value;
+    LONG n = -1;
+    EXPECT_EQ(command->Execute(&names), MessageHresult(1001));
+    // The file brings its own kind and server; the page sets its own after.
+    ASSERT_EQ(command->put_CommandFile(BSTR(path)), S_OK) << TakeError();
+    ASSERT_EQ(command->put_CommandName(BSTR("rows")), S_OK) << TakeError();
+    ASSERT_EQ(command->put_DBKind(DB_ODBC), S_OK);
+    ASSERT_EQ(command->put_Server(BSTR(db_.logon().server)), S_OK);
+    ASSERT_EQ(command->Open(BSTR(""), BSTR(db_.logon().user), BSTR(db_.logon().password)), S_OK)
+        << TakeError();
+    command->put_MaxRecords(120);
+    ASSERT_EQ(command->Execute(&names), S_OK) << TakeError();
+    EXPECT_EQ(Cell(names, 1), "name");
+    ASSERT_EQ(command->get_RecordCount(&n), S_OK);
+    EXPECT_EQ(n, 0);
+    ASSERT_EQ(command->MoveFirst(), S_OK);
+    command->get_RecordCount(&n);
+    EXPECT_EQ(n, 101);
+    ASSERT_EQ(command->MoveNext(), S_OK);
+    ASSERT_EQ(command->get_Value(-1, &value), S_OK);
+    EXPECT_EQ(Cell(value, 0) + " " + Cell(value, 1), "2 name2");
+    // The last of the rows fetched so far; the read-ahead meets the limit,
+    // so a second MoveLast ends past the last row, and one back from there
+    // is the last row.
+    ASSERT_EQ(command->MoveLast(), S_OK);
+    command->get_RecordCount(&n);
+    EXPECT_EQ(n, 120);
+    ASSERT_EQ(command->get_Value(0, &value), S_OK);
+    EXPECT_EQ(value.bstrVal, "103");
+    ASSERT_EQ(command->MoveLast(), S_OK);
+    VARIANT_BOOL eof = 0;
+    command->get_Eof(&eof);
+    EXPECT_EQ(eof, VARIANT_TRUE);
+    ASSERT_EQ(command->Move(-1, qorRecordLast), S_OK);
+    ASSERT_EQ(command->get_Value(0, &value), S_OK);
+    EXPECT_EQ(value.bstrVal, "120");
+    // Values change only in the edit modes.
+    EXPECT_EQ(command->put_Value(1, TextVariant("x")), MessageHresult(2008));
+    EXPECT_EQ(command->Close(), S_OK);
+    EXPECT_EQ(command->get_RecordCount(&n), MessageHresult(1001));
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, RealRows, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const auto& info) { return db2test::KindName(info.param); });
 

@@ -54,6 +54,8 @@ enum CommandEventId : DISPID {
     kEvRollbackTransComplete = 16,
 };
 
+// EOF is a macro of the C library: the member is Eof, which late-bound
+// callers reach as "EOF" (names match without regard to case).
 // Column members take a 0-based index; -1 asks for every column at once as
 // an array with lower bound 0. An index outside the command gives
 // 0x800A0009 without error information.
@@ -77,7 +79,14 @@ enum CommandEventId : DISPID {
     X(PROP, 17, OptimizeNumber, VARIANT_BOOL)                                                     \
     X(PROP, 18, ConnectionTimeout, LONG)                                                          \
     X(PROP, 19, CommandTimeout, LONG)                                                             \
-    X(PROPGET, 20, FetchOptions, LONG)                                                            \
+    X(PROP, 20, FetchOptions, LONG)                                                               \
+    X(PROP, 21, MaxRecords, LONG)                                                                 \
+    X(PROPGET, 22, RecordCount, LONG)                                                             \
+    X(PROPGET, 23, BOF, VARIANT_BOOL)                                                             \
+    X(PROPGET, 24, Eof, VARIANT_BOOL)                                                             \
+    X(PROPGET, 25, EditMode, LONG)                                                                \
+    X(PROPGETARG, 26, Value, LONG lIndex, VARIANT* pVal)                                          \
+    X(PROPPUTARG, 26, Value, LONG lIndex, const VARIANT& newVal)                                  \
     X(PROP, 27, Variable, VARIANT)                                                                \
     X(METHOD, 29, Open, const BSTR& ConnectionString, const BSTR& UserID, const BSTR& Password)   \
     X(METHOD, 30, Close)                                                                          \
@@ -86,6 +95,15 @@ enum CommandEventId : DISPID {
     X(METHOD, 35, OpenForm, const BSTR& bstrFile, const BSTR& bstrCommand, VARIANT* pvForms)      \
     X(METHOD, 36, OpenVariable, const BSTR& bstrFile, const BSTR& bstrCommand,                    \
       VARIANT* pvVariables)                                                                       \
+    X(METHOD, 37, Execute, VARIANT* ColumnNames)                                                  \
+    X(METHOD, 41, Move, LONG NumRecords, LONG Start)                                              \
+    X(METHOD, 42, MoveFirst)                                                                      \
+    X(METHOD, 43, MoveLast)                                                                       \
+    X(METHOD, 44, MoveNext)                                                                       \
+    X(METHOD, 45, MovePrevious)                                                                   \
+    X(METHOD, 47, GetRows, LONG Rows, const VARIANT& Fields, VARIANT* Array)                      \
+    X(METHOD, 54, CommitTrans)                                                                    \
+    X(METHOD, 55, RollbackTrans)                                                                  \
     X(METHOD, 56, GetForminfoPtr, const BSTR& bstrCommand, const BSTR& bstrForm,                  \
       IDispatch** ppDispatch)                                                                     \
     X(METHOD, 58, IDtoIndex, LONG lID, LONG* plIndex)                                             \
