@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "com/connection.h"
 #include "com/latebound.h"
 #include "commandfiles.h"
 #include "datasource.h"
@@ -380,6 +381,88 @@ TEST_P(RealRows, APageRunsAStoredCommandThroughTheCommand) {
     EXPECT_EQ(command->Close(), S_OK);
     EXPECT_EQ(command->get_RecordCount(&n), MessageHresult(1001));
 }
+
+// The events around connecting, running and moving, on the real road: what
+// a sink hears (each event with its reason or status) and what its cancel
+// stops.
+class PageEvents : public RealConnection {};
+
+TEST_P(PageEvents, AroundConnectingRunningAndMoving) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    const std::string path = (databases_ / "events.kqf").string();
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        AddUserSql(file.get(), "rows", kAllRows);
+        Save(file.get(), path);
+    }
+    std::vector<std::string> heard;
+    DISPID cancel = 0;
+    auto sink = MakeComObject<coretest::Listener>(
+        DIID__ICommandEvents, [&](DISPID id, LCID, WORD, DISPPARAMS* params, VARIANT*) {
+            // Arguments last first: the Command, the Status, then the event's own.
+            const LONG status = *params->rgvarg[1].plVal;
+            std::string text = std::to_string(id) + ":" + std::to_string(status);
+            if (params->cArgs > 2 && params->rgvarg[params->cArgs - 1].vt == VT_I4) {
+                text += ":" + std::to_string(params->rgvarg[params->cArgs - 1].lVal);
+            }
+            heard.push_back(text);
+            if (id == cancel) *params->rgvarg[1].plVal = qorStatusCancel;
+            return S_OK;
+        });
+    ComPtr<ICommand> command = NewCommand();
+    ComPtr<IConnectionPoint> point;
+    QueryAs<IConnectionPointContainer>(command.get())
+        ->FindConnectionPoint(DIID__ICommandEvents, point.put());
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink.get(), &cookie), S_OK);
+    command->put_CommandFile(BSTR(path));
+    command->put_CommandName(BSTR("rows"));
+    command->put_DBKind(DB_ODBC);
+    LONG n = 0;
+    VARIANT names;
+    auto open = [&] {
+        return command->Open(BSTR(""), BSTR(db_.logon().user), BSTR(db_.logon().password));
+    };
+
+    // A refused logon completes with status 2; a cancelled one does nothing.
+    command->put_Server(BSTR("DRIVER={no such driver}"));
+    EXPECT_NE(open(), S_OK);
+    cancel = kEvWillConnect;
+    EXPECT_EQ(open(), S_OK);
+    EXPECT_EQ(command->get_RecordCount(&n), MessageHresult(1001));
+    EXPECT_EQ(heard, (std::vector<std::string>{"1:1", "2:2", "1:1"}));
+    heard.clear();
+
+    command->put_Server(BSTR(db_.logon().server));
+    cancel = kEvWillExecute;
+    ASSERT_EQ(open(), S_OK);
+    EXPECT_EQ(command->Execute(&names), S_OK);
+    EXPECT_EQ(command->get_RecordCount(&n), MessageHresult(2005));
+    cancel = kEvWillMove;
+    ASSERT_EQ(command->Execute(&names), S_OK);
+    EXPECT_EQ(command->MoveFirst(), S_OK);
+    command->get_RecordCount(&n);
+    EXPECT_EQ(n, 0);
+    cancel = 0;
+    EXPECT_EQ(command->MoveNext(), S_OK);
+    EXPECT_EQ(command->MovePrevious(), S_OK);
+    EXPECT_EQ(command->MovePrevious(), S_OK);  // to BOF
+    EXPECT_NE(command->MovePrevious(), S_OK);  // refused there
+    EXPECT_EQ(command->Move(3, qorRecordFirst), S_OK);
+    EXPECT_EQ(command->MoveLast(), S_OK);
+    EXPECT_EQ(command->Close(), S_OK);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1:1", "2:1",            // connected
+                                               "11:1", "11:1", "12:1",  // cancelled, then run
+                                               "6:1:9",                 // MoveFirst cancelled
+                                               "6:1:10", "7:1:10", "6:1:11", "7:1:11", "6:1:11",
+                                               "7:1:11", "6:1:11", "7:2:11", "6:1:7", "7:1:7",
+                                               "6:1:12", "7:1:12", "3:1"}));
+    point->Unadvise(cookie);
+}
+
+INSTANTIATE_TEST_SUITE_P(File, PageEvents, ::testing::Values(Kind::Sqlite),
+                         [](const auto& info) { return db2test::KindName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Both, RealRows, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const auto& info) { return db2test::KindName(info.param); });
