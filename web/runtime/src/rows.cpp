@@ -293,8 +293,10 @@ HRESULT CConnection::SortRecord(LONG lColumnPos, LONG lDirection, LONG* pfRet) {
     return data_->SortRecord(lColumnPos, static_cast<SHORT>(lDirection), pfRet);
 }
 
+// Searching is not offered: answering success would tell a page that the
+// position moved to a match.
 HRESULT CConnection::Find(const BSTR&, LONG, LONG, LONG) {
-    return S_OK;
+    return E_NOTIMPL;
 }
 
 // -- position --

@@ -441,7 +441,7 @@ TEST_F(RecordedConnection, RowMembersWithoutAResultSet) {
     EXPECT_EQ(connection_->QuerySQL(LongVariant(3), VARIANT_FALSE, &v),
               web::runtime::MessageHresult(2007));
     EXPECT_EQ(TakeError(), ErrorOf(2007));
-    EXPECT_EQ(connection_->Find(BSTR("x"), 1, 1, 0), S_OK);
+    EXPECT_EQ(connection_->Find(BSTR("x"), 1, 1, 0), E_NOTIMPL);
     EXPECT_EQ(connection_->OpenSchema(&v), E_NOTIMPL);
 }
 
