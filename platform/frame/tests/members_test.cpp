@@ -1,6 +1,7 @@
 // Member kinds of a member list: a write-only property is put late but never
-// read, and a member for early-bound callers only keeps its vtable place but
-// cannot be reached by name.
+// read, a member for early-bound callers only keeps its vtable place but
+// cannot be reached by name, and an indexed property takes its index before
+// its value. Creation for the class table runs a class's FinalConstruct.
 #include <gtest/gtest.h>
 
 #include "frame/object.h"
@@ -14,6 +15,15 @@ inline constexpr IID IID_ITestVault = MakeGuid("8C3F6A52-0B7D-4E61-9D2A-5F1C7E3B
 
 FRAME_DUAL_INTERFACE(ITestVault, ITESTVAULT_MEMBERS);
 FRAME_DISPATCH_TABLE(ITestVault, ITESTVAULT_MEMBERS)
+
+inline constexpr IID IID_ITestCells = MakeGuid("1E0B7C94-58A3-4D2F-8B61-C0A9E3F47D25");
+
+#define ITESTCELLS_MEMBERS(X)                          \
+    X(PROPGETARG, 1, Cell, LONG lIndex, VARIANT* pVal) \
+    X(PROPPUTARG, 1, Cell, LONG lIndex, const VARIANT& newVal)
+
+FRAME_DUAL_INTERFACE(ITestCells, ITESTCELLS_MEMBERS);
+FRAME_DISPATCH_TABLE(ITestCells, ITESTCELLS_MEMBERS)
 
 namespace {
 
@@ -63,6 +73,49 @@ TEST(Members, WriteOnlyAndEarlyBoundOnlyMembers) {
     BYTE b = 0;
     EXPECT_EQ(v->GetBytes(&b, 1), S_OK);
     EXPECT_EQ(b, 0x5A);
+}
+
+class CTestCells final : public frame::Object<CTestCells, ITestCells> {
+  public:
+    static inline HRESULT construction = S_OK;
+    HRESULT FinalConstruct() { return construction; }
+    HRESULT get_Cell(LONG lIndex, VARIANT* pVal) override {
+        if (lIndex < 0 || lIndex > 2) return E_INVALIDARG;
+        return VariantCopy(pVal, &cells[lIndex]);
+    }
+    HRESULT put_Cell(LONG lIndex, const VARIANT& newVal) override {
+        if (lIndex < 0 || lIndex > 2) return E_INVALIDARG;
+        return VariantCopy(&cells[lIndex], &newVal);
+    }
+    VARIANT cells[3];
+};
+
+TEST(Members, AnIndexedPutTakesItsIndexBeforeItsValue) {
+    auto cells = MakeComObject<CTestCells>();
+    ITestCells* c = cells.get();
+    // Arguments last first: the value, then the index.
+    VARIANT args[2] = {TextVariant("two"), LongVariant(2)};
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS put{args, &named, 2, 1};
+    ASSERT_EQ(c->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(cells->cells[2].bstrVal, "two");
+    VARIANT index = LongVariant(2);
+    DISPPARAMS get{&index, nullptr, 1, 0};
+    VARIANT result;
+    ASSERT_EQ(c->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYGET, &get, &result, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(result.bstrVal, "two");
+}
+
+TEST(Members, AFailedFinalConstructFailsTheCreation) {
+    void* made = nullptr;
+    CTestCells::construction = E_OUTOFMEMORY;
+    EXPECT_EQ(frame::CreateInstance<CTestCells>(ITestCells::kIid, &made), E_OUTOFMEMORY);
+    EXPECT_EQ(made, nullptr);
+    CTestCells::construction = S_OK;
+    ASSERT_EQ(frame::CreateInstance<CTestCells>(ITestCells::kIid, &made), S_OK);
+    static_cast<ITestCells*>(made)->Release();
 }
 
 }  // namespace

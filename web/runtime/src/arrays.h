@@ -13,6 +13,13 @@ inline VARIANT BoolVariant(bool value) {
     return v;
 }
 
+inline VARIANT ShortVariant(SHORT value) {
+    VARIANT v;
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+
 // A two-dimensional array of VARIANTs (fields, rows).
 inline SafeArrayPtr VariantTable(ULONG fields, ULONG rows) {
     SAFEARRAYBOUND bounds[2] = {{fields, 0}, {rows, 0}};

@@ -21,10 +21,7 @@ CCommand::~CCommand() {
     storage_ = nullptr;
     command_ = nullptr;
     file_ = nullptr;
-    if (connection_) {
-        ConnectionCall("Free", {});
-        connection_ = nullptr;
-    }
+    GiveBackConnection(false);
     ModuleState::Get().RemoveInstance();
 }
 

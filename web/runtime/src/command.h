@@ -15,6 +15,7 @@
 #include "frame/object.h"
 #include "storage/storage.h"
 #include "web/runtime/command.h"
+#include "web/runtime/connection.h"
 #include "web/runtime/messages.h"
 
 namespace web::runtime {
@@ -58,6 +59,20 @@ class CCommand final : public frame::Object<CCommand, ICommand, frame::ErrorInfo
     template <class F>
     HRESULT ColumnValues(LONG index, VARTYPE arrayType, F&& one, VARIANT* pVal);
 
+    // -- connecting --
+    // The connection in use as its own interface.
+    ComPtr<IConnection> HeldConnection() const;
+    // Hands the Command's policy and servers to a connection it takes.
+    void ApplyServers(IConnection* connection);
+    HRESULT MakeConnection(const BSTR& text, const BSTR& user, const BSTR& password,
+                           ComPtr<IConnection>* made);
+    // Gives the held connection back to the pool; sweeps idle ones when the
+    // settings say so.
+    void GiveBackConnection(bool sweep);
+    bool SweepOnClose() const;
+    // Fires the move events around the connection's Move.
+    HRESULT MoveBy(LONG reason, LONG count, LONG start);
+
     // -- the connection in use (the connecting members set it) --
     HRESULT ConnectionCall(const char* name, std::initializer_list<VARIANT> args,
                            VARIANT* result = nullptr);
@@ -84,6 +99,18 @@ class CCommand final : public frame::Object<CCommand, ICommand, frame::ErrorInfo
     VARIANT_BOOL optimizeNumber_ = VARIANT_TRUE;
     LONG fetchOptions_ = qorFetchAsync;
     std::vector<BSTR> variables_;
+    BSTR connectionString_ = BSTR("");
+    // 0 leaves the Connection's own time-outs.
+    LONG connectionTimeout_ = 0;
+    LONG commandTimeout_ = 0;
+    LONG outerJoinCondition_ = 0;
+    BSTR userPolicyFile_ = BSTR("");
+    BSTR managingServer_ = BSTR("");
+    BSTR logServer_ = BSTR("");
+    LONG maxRecords_ = 0;
+    // The last query run and whether it was run for update.
+    VARIANT lastQuery_;
+    VARIANT_BOOL lastUpdate_ = VARIANT_FALSE;
 
     // The Connection in use; the Command is connected while it is set. The
     // connecting members (and the pool in ModuleState) own where it comes

@@ -48,12 +48,7 @@ const ModuleSettings& ModuleState::EnsureSettings() {
 
 void ModuleState::RemoveInstance() {
     if (--instances_ != 0) return;
-    std::vector<ComPtr<IDispatch>> released;
-    {
-        std::lock_guard lock(poolMutex_);
-        released.swap(pool_);
-    }
-    // Released outside the lock: a connection's release may reach back here.
+    pool_.Empty();
 }
 
 void ModuleState::EnsureKeptCommand() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/dispatch.h"
+#include "pool.h"
 #include "web/runtime/command.h"
 #include "web/runtime/module.h"
 
@@ -35,10 +36,8 @@ class ModuleState {
     void ReleaseKeptCommand();
     bool HasKept();
 
-    // The connections idle in the pool (the connecting members add and take
-    // them; each entry owns its connection).
-    std::mutex& PoolMutex() { return poolMutex_; }
-    std::vector<ComPtr<IDispatch>>& Pool() { return pool_; }
+    // The Connection objects of every Command of the process.
+    ConnectionPool& Pool() { return pool_; }
 
   private:
     ModuleState() = default;
@@ -50,8 +49,7 @@ class ModuleState {
     std::mutex keptMutex_;
     std::atomic<int> keptState_{0};  // 0 none, 1 being made, 2 made
     ComPtr<ICommand> kept_;
-    std::mutex poolMutex_;
-    std::vector<ComPtr<IDispatch>> pool_;
+    ConnectionPool pool_;
 };
 
 }  // namespace web::runtime

@@ -50,13 +50,6 @@ std::string TrimTrailingBlanks(std::string_view text) {
     }
 }
 
-VARIANT ShortVariant(SHORT n) {
-    VARIANT v;
-    v.vt = VT_I2;
-    v.iVal = n;
-    return v;
-}
-
 // A cell of a select-list command's rows as text; a cell that is not text
 // gives the empty text.
 std::string CellText(SAFEARRAY* rows, LONG column, LONG row) {

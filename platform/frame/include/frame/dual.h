@@ -10,6 +10,7 @@
 //       X(METHOD, 4, Duplicate, IDispatch* pDispatch, LONG* pfRet)
 //       X(VTBL, 5, GetBytes, BYTE* pb, LONG cb) /* early-bound callers only */
 //       X(PROPGETARG, 6, Item, LONG lIndex, IDispatch** pVal) /* get_Item(lIndex, pVal) */
+//       X(PROPPUTARG, 6, Item, LONG lIndex, const VARIANT& newVal) /* put_Item(lIndex, v) */
 //   FRAME_DUAL_INTERFACE(IFoo, IFOO_MEMBERS);   // needs IID_IFoo
 //   FRAME_DISPATCH_TABLE(IFoo, IFOO_MEMBERS)
 //
@@ -56,6 +57,7 @@ using In = typename InParam<T>::type;
 #define FRAME_DECLARE_METHOD(name, ...) virtual HRESULT name(__VA_ARGS__) = 0;
 #define FRAME_DECLARE_VTBL(name, ...) virtual HRESULT name(__VA_ARGS__) = 0;
 #define FRAME_DECLARE_PROPGETARG(name, ...) virtual HRESULT get_##name(__VA_ARGS__) = 0;
+#define FRAME_DECLARE_PROPPUTARG(name, ...) virtual HRESULT put_##name(__VA_ARGS__) = 0;
 
 // Declarations of a member list's members inside an implementing class, for
 // classes whose interface is assembled from several lists implemented in
@@ -69,6 +71,7 @@ using In = typename InParam<T>::type;
 #define FRAME_OVERRIDE_METHOD(name, ...) HRESULT name(__VA_ARGS__) override;
 #define FRAME_OVERRIDE_VTBL(name, ...) HRESULT name(__VA_ARGS__) override;
 #define FRAME_OVERRIDE_PROPGETARG(name, ...) HRESULT get_##name(__VA_ARGS__) override;
+#define FRAME_OVERRIDE_PROPPUTARG(name, ...) HRESULT put_##name(__VA_ARGS__) override;
 #define FRAME_OVERRIDES(LIST) LIST(FRAME_OVERRIDE_MEMBER)
 // The same for the methods only, for a class whose properties come from
 // FRAME_FIELDS (frame/object.h):  FRAME_OVERRIDE_METHODS(IFOO_MEMBERS)
@@ -80,6 +83,7 @@ using In = typename InParam<T>::type;
 #define FRAME_OVERRIDE_ONLY_METHOD(name, ...) FRAME_OVERRIDE_METHOD(name, __VA_ARGS__)
 #define FRAME_OVERRIDE_ONLY_VTBL(name, ...) FRAME_OVERRIDE_VTBL(name, __VA_ARGS__)
 #define FRAME_OVERRIDE_ONLY_PROPGETARG(name, ...) FRAME_OVERRIDE_PROPGETARG(name, __VA_ARGS__)
+#define FRAME_OVERRIDE_ONLY_PROPPUTARG(name, ...) FRAME_OVERRIDE_PROPPUTARG(name, __VA_ARGS__)
 #define FRAME_OVERRIDE_METHODS(LIST) LIST(FRAME_OVERRIDE_METHOD_ONLY)
 
 // Members answering E_NOTIMPL, for a class that implements only part of a
@@ -106,6 +110,7 @@ using In = typename InParam<T>::type;
     }
 #define FRAME_NOTIMPL_VTBL(name, ...) FRAME_NOTIMPL_METHOD(name, __VA_ARGS__)
 #define FRAME_NOTIMPL_PROPGETARG(name, ...) FRAME_NOTIMPL_METHOD(get_##name, __VA_ARGS__)
+#define FRAME_NOTIMPL_PROPPUTARG(name, ...) FRAME_NOTIMPL_METHOD(put_##name, __VA_ARGS__)
 
 #define FRAME_DUAL_INTERFACE(Name, LIST)        \
     struct Name : IDispatch {                   \
@@ -272,7 +277,8 @@ HRESULT Deliver(S& slot, VARIANT* result) {
 
 // Calls member M of interface I with the call's arguments: in-arguments in
 // order, out-arguments into local slots, the last out-argument as the result.
-// A put takes the put value as its one argument.
+// A put takes the put value as its last in-argument; in-arguments before it
+// (an indexed put) are the call's positional arguments.
 template <auto M, bool kPut = false>
 struct Thunk;
 
@@ -290,11 +296,14 @@ struct Thunk<M, kPut> {
         std::tuple<Slot<A>...> slots;
         HRESULT hr = S_OK;
         UINT position = 0;
+        [[maybe_unused]] constexpr UINT ins = (0u + ... + (kIsOut<A> ? 0u : 1u));
         [[maybe_unused]] auto fill = [&]<std::size_t N>(std::integral_constant<std::size_t, N>) {
             using T = std::tuple_element_t<N, std::tuple<A...>>;
             if constexpr (!kIsOut<T>) {
                 if (FAILED(hr)) return;
-                hr = ArgFrom(call, kPut ? kPutValue : position++, &std::get<N>(slots));
+                const bool value = kPut && position + 1 == ins;
+                hr = ArgFrom(call, value ? kPutValue : position, &std::get<N>(slots));
+                ++position;
             }
         };
         (fill(std::integral_constant<std::size_t, K>{}), ...);
@@ -332,6 +341,7 @@ struct Thunk<M, kPut> {
 #define FRAME_DISPATCH_VTBL(dispid, name)
 // A property get that takes arguments before its value (an indexed item).
 #define FRAME_DISPATCH_PROPGETARG(dispid, name) FRAME_DISPATCH_PROPGET(dispid, name)
+#define FRAME_DISPATCH_PROPPUTARG(dispid, name) FRAME_DISPATCH_PROPPUT(dispid, name)
 #define FRAME_DISPATCH_METHOD(dispid, name)                 \
     {dispid, #name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, \
      &::frame::detail::Thunk<&Itf::name>::Call},

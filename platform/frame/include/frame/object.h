@@ -278,13 +278,18 @@ class Events : public IConnectionPointContainer {
     ConnectionPoint point_{this, DIID};
 };
 
-// Creates an object of class D for the class table.
+// Creates an object of class D for the class table. A class whose objects
+// need other objects to be whole defines HRESULT FinalConstruct(); its
+// failure fails the creation.
 template <class D>
 HRESULT CreateInstance(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     ComPtr<D> obj(new (std::nothrow) D());
     if (!obj) return E_OUTOFMEMORY;
+    if constexpr (requires { obj->FinalConstruct(); }) {
+        if (HRESULT hr = obj->FinalConstruct(); FAILED(hr)) return hr;
+    }
     return static_cast<typename D::Interface*>(obj.get())->QueryInterface(riid, ppv);
 }
 

@@ -54,14 +54,17 @@ enum CommandEventId : DISPID {
     kEvRollbackTransComplete = 16,
 };
 
+// EOF is a macro of the C library: the member is Eof, which late-bound
+// callers reach as "EOF" (names match without regard to case).
 // Column members take a 0-based index; -1 asks for every column at once as
 // an array with lower bound 0. An index outside the command gives
 // 0x800A0009 without error information.
 #define ICOMMAND_MEMBERS(X)                                                                       \
-    X(PROPGET, 1, DBKind, LONG)                                                                   \
-    X(PROPGET, 2, RDBKind, LONG)                                                                  \
-    X(PROPGET, 3, Server, BSTR)                                                                   \
-    X(PROPGET, 4, LifeTime, LONG)                                                                 \
+    X(PROP, 1, DBKind, LONG)                                                                      \
+    X(PROP, 2, RDBKind, LONG)                                                                     \
+    X(PROP, 3, Server, BSTR)                                                                      \
+    X(PROP, 4, LifeTime, LONG)                                                                    \
+    X(PROP, 5, ConnectionString, BSTR)                                                            \
     X(PROP, 6, CommandFile, BSTR)                                                                 \
     X(PROP, 7, CommandName, BSTR)                                                                 \
     X(PROP, 8, CommandType, LONG)                                                                 \
@@ -72,15 +75,35 @@ enum CommandEventId : DISPID {
     X(PROPGETARG, 13, ColumnType, LONG lIndex, VARIANT* pVal)                                     \
     X(PROPGETARG, 14, ColumnSize, LONG lIndex, VARIANT* pVal)                                     \
     X(PROPGETARG, 15, ColumnScale, LONG lIndex, VARIANT* pVal)                                    \
-    X(PROPGET, 16, DateFormat, BSTR)                                                              \
-    X(PROPGET, 17, OptimizeNumber, VARIANT_BOOL)                                                  \
-    X(PROPGET, 20, FetchOptions, LONG)                                                            \
+    X(PROP, 16, DateFormat, BSTR)                                                                 \
+    X(PROP, 17, OptimizeNumber, VARIANT_BOOL)                                                     \
+    X(PROP, 18, ConnectionTimeout, LONG)                                                          \
+    X(PROP, 19, CommandTimeout, LONG)                                                             \
+    X(PROP, 20, FetchOptions, LONG)                                                               \
+    X(PROP, 21, MaxRecords, LONG)                                                                 \
+    X(PROPGET, 22, RecordCount, LONG)                                                             \
+    X(PROPGET, 23, BOF, VARIANT_BOOL)                                                             \
+    X(PROPGET, 24, Eof, VARIANT_BOOL)                                                             \
+    X(PROPGET, 25, EditMode, LONG)                                                                \
+    X(PROPGETARG, 26, Value, LONG lIndex, VARIANT* pVal)                                          \
+    X(PROPPUTARG, 26, Value, LONG lIndex, const VARIANT& newVal)                                  \
     X(PROP, 27, Variable, VARIANT)                                                                \
+    X(METHOD, 29, Open, const BSTR& ConnectionString, const BSTR& UserID, const BSTR& Password)   \
+    X(METHOD, 30, Close)                                                                          \
     X(METHOD, 28, GetCommandFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                  \
     X(METHOD, 34, OpenCommand, const BSTR& bstrFile, VARIANT* pvCommands)                         \
     X(METHOD, 35, OpenForm, const BSTR& bstrFile, const BSTR& bstrCommand, VARIANT* pvForms)      \
     X(METHOD, 36, OpenVariable, const BSTR& bstrFile, const BSTR& bstrCommand,                    \
       VARIANT* pvVariables)                                                                       \
+    X(METHOD, 37, Execute, VARIANT* ColumnNames)                                                  \
+    X(METHOD, 41, Move, LONG NumRecords, LONG Start)                                              \
+    X(METHOD, 42, MoveFirst)                                                                      \
+    X(METHOD, 43, MoveLast)                                                                       \
+    X(METHOD, 44, MoveNext)                                                                       \
+    X(METHOD, 45, MovePrevious)                                                                   \
+    X(METHOD, 47, GetRows, LONG Rows, const VARIANT& Fields, VARIANT* Array)                      \
+    X(METHOD, 54, CommitTrans)                                                                    \
+    X(METHOD, 55, RollbackTrans)                                                                  \
     X(METHOD, 56, GetForminfoPtr, const BSTR& bstrCommand, const BSTR& bstrForm,                  \
       IDispatch** ppDispatch)                                                                     \
     X(METHOD, 58, IDtoIndex, LONG lID, LONG* plIndex)                                             \
@@ -96,6 +119,9 @@ enum CommandEventId : DISPID {
     X(METHOD, 66, IsUserGenerate, VARIANT_BOOL* pfRet)                                            \
     X(METHOD, 67, IndexToID, LONG lIndex, LONG* plID)                                             \
     X(METHOD, 68, GetVariableSelectValue, LONG lID, VARIANT* pvValues)                            \
+    X(METHOD, 70, SetSessionID, const BSTR& bstrSessionID)                                        \
+    X(METHOD, 71, SetRecordset, const BSTR& bstrSessionID, LONG* pfFound)                         \
+    X(METHOD, 73, SetUserPolicyFile, const BSTR& bstrFile)                                        \
     X(METHOD, 72, MakeDefaultCondition, BSTR* pbstrHtml)                                          \
     X(PROP, 76, UseConditionHistory, LONG)                                                        \
     X(METHOD, 77, IsExistUpdateKey, LONG* pfRet)                                                  \
@@ -107,7 +133,10 @@ enum CommandEventId : DISPID {
     X(PROPGET, 85, TableNum, LONG)                                                                \
     X(PROPGETARG, 86, Default, LONG lIndex, VARIANT* pVal)                                        \
     X(METHOD, 87, GetCommandInfo, IDispatch** ppDispatch)                                         \
+    X(METHOD, 91, SetManagingServer, const BSTR& bstrServer, VARIANT_BOOL* pfRet)                 \
     X(METHOD, 201, GetMacroFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                   \
+    X(METHOD, 203, SetLogServer, const BSTR& bstrServer, VARIANT_BOOL* pfRet)                     \
+    X(PROP, 210, OuterJoinCondition, LONG)                                                        \
     X(METHOD, 0x60020000, OnStartPage, IUnknown* piUnk)                                           \
     X(METHOD, 0x60020001, OnEndPage)
 

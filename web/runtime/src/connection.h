@@ -1,0 +1,94 @@
+#pragma once
+// CConnection, the Connection component: one data object of QorCOM, created
+// through the class table when the object is made, and through it one
+// connection, one current result set and a read position in it.
+#include <string>
+
+#include "com/errorinfo.h"
+#include "core/querydata.h"
+#include "core/vantordata.h"
+#include "frame/object.h"
+#include "web/runtime/command.h"
+#include "web/runtime/connection.h"
+#include "web/runtime/messages.h"
+
+namespace web::runtime {
+
+class CConnection final
+    : public frame::Object<CConnection, IConnection, frame::ErrorInfo<IConnection>> {
+  public:
+    static constexpr const CLSID& kClsid = CLSID_Connection;
+    static constexpr const char* kProgId = kConnectionProgId;
+
+    CConnection();
+    ~CConnection() override;
+    HRESULT FinalConstruct();
+
+    FRAME_OVERRIDES(ICONNECTION_MEMBERS)
+
+    // Fetches rows until the record at target is in the result set (-1: all
+    // rows), ending the read transaction when the rows end.
+    HRESULT FetchUntil(LONG target);
+
+  private:
+    // -- failures --
+    HRESULT Report(UINT id) { return ReportMessage(id, kProgId); }
+    // The argument errors of some members name the Command component.
+    HRESULT ReportArgument() { return ReportMessage(kMsgBadArgument, kCommandProgId); }
+    // The data object's last error, as its code says.
+    HRESULT ReportLastError();
+
+    // -- data object --
+    ComPtr<IQorApi> Api() const;
+    // The current result set; null when the data object has none.
+    ComPtr<IQueryData> Results() const;
+    void Touch();
+    void ResetLogon();
+
+    // -- rows --
+    // A query argument as a command object: the object itself, or a user-SQL
+    // command made for a text.
+    HRESULT CommandFor(const VARIANT& query, ComPtr<IDispatch>* command);
+    HRESULT RunQuery(const VARIANT& query, VARIANT_BOOL update);
+    HRESULT RunStatement(const VARIANT& query, VARIANT* sizes, VARIANT* names, VARIANT* types,
+                         VARIANT* scales);
+    // Checks for a result set and a current record; S_OK or the report.
+    HRESULT NeedRecord(ComPtr<IQueryData>* results);
+    HRESULT ColumnCount(IQueryData* results, LONG* count);
+    // One column fact as a VARIANT.
+    using ColumnFact = HRESULT (CConnection::*)(IQueryData*, LONG, VARIANT*);
+    HRESULT ColumnFacts(LONG index, ColumnFact fact, VARIANT* pVal);
+    HRESULT NameOf(IQueryData* results, LONG i, VARIANT* out);
+    HRESULT TypeOf(IQueryData* results, LONG i, VARIANT* out);
+    HRESULT LengthOf(IQueryData* results, LONG i, VARIANT* out);
+    HRESULT TableOf(IQueryData* results, LONG i, VARIANT* out);
+    HRESULT TypeNameOf(IQueryData* results, LONG i, VARIANT* out);
+    bool PostgresOverOdbc() const;
+
+    // Settings, in the order the component declares them.
+    LONG dbKind_ = 0;
+    LONG rdbKind_ = -1;
+    BSTR server_ = BSTR("");
+    DATE lastAccess_ = 0;
+    BSTR dateFormat_ = BSTR("");
+    VARIANT_BOOL optimizeNumber_ = VARIANT_TRUE;
+    LONG connectionTimeout_ = 15;
+    LONG commandTimeout_ = 30;
+    LONG fetchOptions_ = 3;
+    LONG maxRecords_ = 0;
+    // Read position.
+    LONG currentIndex_ = 0;
+    bool bof_ = true;
+    bool eof_ = false;
+    bool using_ = false;
+    // Logon values of the last Connect.
+    std::string userId_, password_, account_, connectionId_, rdbDir_, rdbWorkFile_, schema_;
+    BSTR sessionId_ = BSTR("");
+    ComPtr<IVantorData> data_;
+    LONG fetchedCount_ = 0;
+    bool fetchEnded_ = false;
+    LONG outerJoinCondition_ = 0;
+    LONG outerJoinSQL92_ = 0;
+};
+
+}  // namespace web::runtime

@@ -1,0 +1,577 @@
+// The Connection component on the real road: the data object, the DB2
+// driver module, and a SQLite file through the SQLite ODBC driver or the
+// private PostgreSQL cluster through its ODBC driver.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "com/connection.h"
+#include "com/latebound.h"
+#include "commandfiles.h"
+#include "datasource.h"
+#include "pool.h"
+#include "settings/registry.h"
+#include "testsupport/settingsfolders.h"
+#include "web/runtime/connection.h"
+
+namespace {
+
+using namespace runtimetest;
+using db2test::Kind;
+using web::runtime::MessageHresult;
+
+constexpr const char* kTable =
+    "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(20), n INTEGER);"
+    "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 250) "
+    "INSERT INTO items SELECT i, 'name' || i, i * 2 FROM c;";
+constexpr const char* kAllRows = "SELECT id, name, n FROM items ORDER BY id";
+
+VARIANT Omitted() {
+    VARIANT v;
+    v.vt = VT_ERROR;
+    return v;
+}
+
+VARIANT LongArray(std::vector<LONG> values) {
+    VARIANT v;
+    v.vt = VT_ARRAY | VT_VARIANT;
+    v.parray = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
+    for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
+        VARIANT e = LongVariant(values[i]);
+        SafeArrayPutElement(v.parray, &i, &e);
+    }
+    return v;
+}
+
+LONG Extent(const VARIANT& array, UINT dimension) {
+    LONG upper = -1;
+    SafeArrayGetUBound(array.parray, dimension, &upper);
+    return upper + 1;
+}
+
+class RealConnection : public ::testing::TestWithParam<Kind> {
+  protected:
+    RealConnection() {
+        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+    }
+
+    // A connected Connection; the server is a whole ODBC connection text,
+    // which is why it goes through the property.
+    ComPtr<IConnection> Connect(const std::string& password = {}) {
+        ComPtr<IConnection> connection;
+        EXPECT_EQ(CoCreateInstance(CLSID_Connection, &connection), S_OK);
+        if (!connection) return connection;
+        connection->put_DBKind(DB_ODBC);
+        connection->put_Server(BSTR(db_.logon().server));
+        const std::string pw = password.empty() ? db_.logon().password : password;
+        const HRESULT hr = connection->Connect(BSTR(""), BSTR(db_.logon().user), BSTR(pw));
+        if (password.empty()) EXPECT_EQ(hr, S_OK) << TakeError();
+        return connection;
+    }
+
+    LONG RecordCount(IConnection* c) {
+        LONG n = -1;
+        c->get_RecordCount(&n);
+        return n;
+    }
+    LONG Current(IConnection* c) {
+        LONG n = -9;
+        c->get_CurrentRecord(&n);
+        return n;
+    }
+
+    std::string Holders() const {
+        if (db_.kind() != Kind::Postgres) return "";
+        return db_.ShellQuery("SELECT DISTINCT pid FROM pg_locks WHERE relation = '" +
+                              db_.schema() + ".items'::regclass");
+    }
+
+    testsupport::SettingsFolders folders_;
+    testsupport::TempFolder databases_;
+    db2test::Database db_{GetParam(), databases_};
+};
+
+class RealRows : public RealConnection {};
+
+// The read position and the rows fetched so far after each step, on a
+// result of 250 rows.
+TEST_P(RealRows, FetchStateStepByStep) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    struct Step {
+        char what;  // q: query (a = FetchOptions, b = MaxRecords); m: Move(a, b); g: GetRows(a)
+        LONG a, b;
+        HRESULT hr;
+        LONG records, current, rows;  // rows: what GetRows returned
+    };
+    constexpr HRESULT kNoRecord = MakeHResult(0x8004272A);
+    const std::vector<std::vector<Step>> scenarios = {
+        {{'q', 3, 0, S_OK, 0, 0, -1},
+         {'m', 0, 1, S_OK, 101, 0, -1},
+         {'m', 0, 2, S_OK, 202, 101, -1},
+         {'m', 0, 1, S_OK, 202, 0, -1},
+         {'g', -1, 0, S_OK, 250, -3, 250},
+         {'m', 1, 0, kNoRecord, 250, -3, -1},
+         {'m', -1, 2, S_OK, 250, 249, -1},
+         {'m', 0, 2, S_OK, 250, -3, -1}},
+        {{'q', 1, 0, S_OK, 250, 0, -1}, {'m', 1, 2, S_OK, 250, -3, -1}},
+        {{'q', 1, 10, S_OK, 10, 0, -1}, {'m', 0, 2, S_OK, 10, -3, -1}},
+        {{'q', 3, 10, S_OK, 0, 0, -1}, {'m', 0, 1, S_OK, 10, 0, -1}, {'g', 5, 0, S_OK, 10, 5, 5}},
+        {{'q', 3, 0, S_OK, 0, 0, -1},
+         {'m', -1, 0, S_OK, 101, -2, -1},
+         {'m', -1, 0, kNoRecord, 101, -2, -1},
+         {'m', 2, 1, S_OK, 103, 2, -1},
+         {'g', 3, 0, S_OK, 103, 5, 3}},
+    };
+    int number = 0;
+    for (const std::vector<Step>& scenario : scenarios) {
+        ++number;
+        ComPtr<IConnection> c = Connect();
+        ASSERT_TRUE(c);
+        int at = 0;
+        for (const Step& s : scenario) {
+            ++at;
+            VARIANT result;
+            HRESULT hr = E_FAIL;
+            switch (s.what) {
+                case 'q':
+                    c->put_FetchOptions(s.a);
+                    c->put_MaxRecords(s.b);
+                    hr = c->QuerySQL(TextVariant(kAllRows), VARIANT_FALSE, &result);
+                    break;
+                case 'm':
+                    hr = c->Move(s.a, s.b);
+                    break;
+                case 'g':
+                    hr = c->GetRows(s.a, Omitted(), &result);
+                    break;
+            }
+            const std::string where = std::to_string(number) + "." + std::to_string(at);
+            EXPECT_EQ(hr, s.hr) << where << " " << TakeError();
+            EXPECT_EQ(RecordCount(c.get()), s.records) << where;
+            EXPECT_EQ(Current(c.get()), s.current) << where;
+            if (s.rows >= 0) {
+                EXPECT_EQ(Extent(result, 1), 3) << where;
+                EXPECT_EQ(Extent(result, 2), s.rows) << where;
+            }
+        }
+    }
+}
+
+// The end of the rows ends the query's read transaction: the session is
+// not left holding the table.
+TEST_P(RealRows, TheEndOfTheRowsEndsTheReadTransaction) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    ComPtr<IConnection> c = Connect();
+    ASSERT_TRUE(c);
+    VARIANT names;
+    ASSERT_EQ(c->QuerySQL(TextVariant(kAllRows), VARIANT_FALSE, &names), S_OK);
+    ASSERT_EQ(c->Move(0, qorRecordFirst), S_OK);
+    EXPECT_EQ(RecordCount(c.get()), 101);
+    // Other tests share the cluster: only the session reading this schema's
+    // table is looked at.
+    std::string pid = Holders();
+    if (db_.kind() == Kind::Postgres) {
+        ASSERT_FALSE(pid.empty());
+        pid.erase(pid.find_last_not_of('\n') + 1);
+        EXPECT_EQ(db_.ShellQuery("SELECT state FROM pg_stat_activity WHERE pid = " + pid),
+                  "idle in transaction\n");
+    }
+    VARIANT rows;
+    ASSERT_EQ(c->GetRows(-1, Omitted(), &rows), S_OK);
+    VARIANT_BOOL eof = 0;
+    c->get_Eof(&eof);
+    EXPECT_EQ(eof, VARIANT_TRUE);
+    EXPECT_EQ(Extent(rows, 2), 250);
+    EXPECT_EQ(Holders(), "");
+    if (db_.kind() == Kind::Postgres) {
+        EXPECT_EQ(db_.ShellQuery("SELECT state FROM pg_stat_activity WHERE pid = " + pid),
+                  "idle\n");
+    }
+}
+
+TEST_P(RealRows, RowsValuesAndColumnLists) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    ComPtr<IConnection> c = Connect();
+    ASSERT_TRUE(c);
+    VARIANT names;
+    ASSERT_EQ(c->QuerySQL(TextVariant(kAllRows), VARIANT_FALSE, &names), S_OK);
+    ASSERT_EQ(names.vt, VT_ARRAY | VT_VARIANT);
+    EXPECT_EQ(Cell(names, 0) + "," + Cell(names, 1) + "," + Cell(names, 2), "id,name,n");
+
+    // Fields as an array, as one value, and out of range.
+    VARIANT rows;
+    ASSERT_EQ(c->GetRows(5, LongArray({0, 2}), &rows), S_OK);
+    EXPECT_EQ(Extent(rows, 1), 2);
+    EXPECT_EQ(Extent(rows, 2), 5);
+    EXPECT_EQ(Cell(rows, 0, 0) + " " + Cell(rows, 1, 0) + " " + Cell(rows, 1, 4), "1 2 10");
+    ASSERT_EQ(c->GetRows(2, LongVariant(1), &rows), S_OK);
+    EXPECT_EQ(Extent(rows, 1), 1);
+    EXPECT_EQ(Cell(rows, 0, 0) + " " + Cell(rows, 0, 1), "name6 name7");
+    for (const VARIANT& fields : {LongVariant(9), LongArray({0, 3}), LongArray({-1})}) {
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(c->GetRows(5, fields, &rows), web::runtime::kIndexOutOfRange);
+        EXPECT_EQ(TakeError(), "none");
+    }
+    EXPECT_EQ(c->GetRows(5, TextVariant("x"), &rows), MessageHresult(2007));
+    EXPECT_EQ(TakeError(), ErrorOf(2007));
+    LONG current = Current(c.get());
+    EXPECT_EQ(current, 7);
+
+    // Values of the current record.
+    VARIANT value;
+    ASSERT_EQ(c->get_Value(-1, &value), S_OK);
+    ASSERT_EQ(value.vt, VT_ARRAY | VT_VARIANT);
+    EXPECT_EQ(Extent(value, 1), 3);
+    EXPECT_EQ(Cell(value, 0) + " " + Cell(value, 1) + " " + Cell(value, 2), "8 name8 16");
+    ASSERT_EQ(c->get_Value(1, &value), S_OK);
+    EXPECT_EQ(value.bstrVal, "name8");
+    for (LONG bad : {-2, 3}) {
+        EXPECT_EQ(c->get_Value(bad, &value), MessageHresult(2007)) << bad;
+        EXPECT_EQ(TakeError(), ErrorOf(2007));
+    }
+    LONG mode = -1;
+    EXPECT_EQ(c->get_EditMode(&mode), S_OK);
+    EXPECT_EQ(mode, qorEditNone);
+
+    // Writes into the current record: a VARIANT array's elements as text.
+    VARIANT record = LongArray({8, 77, 16});
+    ASSERT_EQ(c->put_Value(-1, record), S_OK) << TakeError();
+    ASSERT_EQ(c->get_Value(1, &value), S_OK);
+    EXPECT_EQ(value.bstrVal, "77");
+    ASSERT_EQ(c->put_Value(1, TextVariant("改名")), S_OK);
+    ASSERT_EQ(c->get_Value(1, &value), S_OK);
+    EXPECT_EQ(value.bstrVal, "改名");
+    EXPECT_EQ(c->put_Value(-1, TextVariant("not an array")), MessageHresult(2007));
+    // The result set refuses what its number column cannot hold; the
+    // refusal reaches the caller and the record keeps its value.
+    EXPECT_EQ(c->put_Value(2, TextVariant("12 OR 1=1")), MessageHresult(2007));
+    ASSERT_EQ(c->get_Value(2, &value), S_OK);
+    EXPECT_EQ(value.bstrVal, "16");
+    // A script reaches the indexed put and EOF by name.
+    LateBound script{ComPtr<IDispatch>(c.get())};
+    ASSERT_EQ(script.Put("Value", TextVariant("by name"), {LongVariant(1)}), S_OK);
+    ASSERT_EQ(script.Call("Value", {LongVariant(1)}, &value), S_OK);
+    EXPECT_EQ(value.bstrVal, "by name");
+    ASSERT_EQ(script.Get("EOF", &value), S_OK);
+    EXPECT_EQ(value.iVal, VARIANT_FALSE);
+    VARIANT holdsAnArray = LongArray({1, 2, 3});
+    VARIANT nested;
+    nested.vt = VT_ARRAY | VT_VARIANT;
+    nested.parray = SafeArrayCreateVector(VT_VARIANT, 0, 3);
+    for (LONG i = 0; i < 3; ++i) SafeArrayPutElement(nested.parray, &i, &holdsAnArray);
+    EXPECT_EQ(c->put_Value(-1, nested), MessageHresult(2007));
+}
+
+// A result without rows, or a read-ahead that ended before the position,
+// leaves no current record: reads are refused, never made outside the rows.
+TEST_P(RealRows, NoCurrentRecordIsRefused) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    ComPtr<IConnection> c = Connect();
+    ASSERT_TRUE(c);
+    VARIANT names, value;
+    LONG mode = 0;
+    const HRESULT noRecord = MessageHresult(2004);
+    ASSERT_EQ(
+        c->QuerySQL(TextVariant("SELECT id, name FROM items WHERE id < 0"), VARIANT_FALSE, &names),
+        S_OK);
+    EXPECT_EQ(c->get_Value(0, &value), noRecord);
+    EXPECT_EQ(c->get_Value(-1, &value), noRecord);
+    EXPECT_EQ(c->get_EditMode(&mode), noRecord);
+    EXPECT_EQ(c->GetRows(-1, Omitted(), &value), noRecord);
+    EXPECT_EQ(c->put_Value(0, TextVariant("x")), noRecord);
+
+    ASSERT_EQ(c->QuerySQL(TextVariant(kAllRows), VARIANT_FALSE, &names), S_OK);
+    ASSERT_EQ(c->Move(400, qorRecordFirst), S_OK);
+    EXPECT_EQ(RecordCount(c.get()), 250);
+    EXPECT_EQ(c->get_Value(0, &value), noRecord);
+    EXPECT_EQ(TakeError(), std::string(kConnectionProgId) + ": " + web::runtime::MessageText(2004));
+}
+
+TEST_P(RealRows, AStatementChangesTheTableAndGivesNoColumns) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    ComPtr<IConnection> c = Connect();
+    ASSERT_TRUE(c);
+    LONG columns = -1;
+    VARIANT sizes, types, scales, names = TextVariant("left over");
+    ASSERT_EQ(c->QuerySQL2(TextVariant("UPDATE items SET name = 'changed' WHERE id = 3"),
+                           VARIANT_TRUE, &columns, &sizes, &types, &scales, &names),
+              S_OK)
+        << TakeError();
+    EXPECT_EQ(c->CommitTrans(), S_OK) << TakeError();
+    EXPECT_EQ(columns, 0);
+    EXPECT_EQ(names.vt, VT_EMPTY);
+    EXPECT_EQ(db_.ShellQuery("SELECT name FROM items WHERE id = 3"), "changed\n");
+    // A failing statement reports the driver's error.
+    EXPECT_EQ(c->QuerySQL2(TextVariant("UPDATE no_such_table SET x = 1"), VARIANT_TRUE, &columns,
+                           &sizes, &types, &scales, &names),
+              MakeHResult(0x8004FFFF));
+    EXPECT_NE(TakeError(), "none");
+    // With the update flag off it is a query with its column facts.
+    ASSERT_EQ(c->QuerySQL2(TextVariant(kAllRows), VARIANT_FALSE, &columns, &sizes, &types, &scales,
+                           &names),
+              S_OK);
+    EXPECT_EQ(columns, 3);
+    EXPECT_EQ(sizes.vt, VT_ARRAY | VT_I4);
+    EXPECT_EQ(Extent(types, 1), 3);
+}
+
+// A page's road through the Command: a stored user-SQL command opened,
+// connected through the pool, executed, walked and closed.
+TEST_P(RealRows, APageRunsAStoredCommandThroughTheCommand) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    const std::string path = (databases_ / "page.kqf").string();
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        AddUserSql(file.get(), "rows", kAllRows);
+        Save(file.get(), path);
+    }
+    ComPtr<ICommand> command = NewCommand();
+    ASSERT_TRUE(command);
+    VARIANT names, value;
+    LONG n = -1;
+    EXPECT_EQ(command->Execute(&names), MessageHresult(1001));
+    // The file brings its own kind and server; the page sets its own after.
+    ASSERT_EQ(command->put_CommandFile(BSTR(path)), S_OK) << TakeError();
+    ASSERT_EQ(command->put_CommandName(BSTR("rows")), S_OK) << TakeError();
+    ASSERT_EQ(command->put_DBKind(DB_ODBC), S_OK);
+    ASSERT_EQ(command->put_Server(BSTR(db_.logon().server)), S_OK);
+    ASSERT_EQ(command->Open(BSTR(""), BSTR(db_.logon().user), BSTR(db_.logon().password)), S_OK)
+        << TakeError();
+    command->put_MaxRecords(120);
+    ASSERT_EQ(command->Execute(&names), S_OK) << TakeError();
+    EXPECT_EQ(Cell(names, 1), "name");
+    ASSERT_EQ(command->get_RecordCount(&n), S_OK);
+    EXPECT_EQ(n, 0);
+    ASSERT_EQ(command->MoveFirst(), S_OK);
+    command->get_RecordCount(&n);
+    EXPECT_EQ(n, 101);
+    ASSERT_EQ(command->MoveNext(), S_OK);
+    ASSERT_EQ(command->get_Value(-1, &value), S_OK);
+    EXPECT_EQ(Cell(value, 0) + " " + Cell(value, 1), "2 name2");
+    // The last of the rows fetched so far; the read-ahead meets the limit,
+    // so a second MoveLast ends past the last row, and one back from there
+    // is the last row.
+    ASSERT_EQ(command->MoveLast(), S_OK);
+    command->get_RecordCount(&n);
+    EXPECT_EQ(n, 120);
+    ASSERT_EQ(command->get_Value(0, &value), S_OK);
+    EXPECT_EQ(value.bstrVal, "103");
+    ASSERT_EQ(command->MoveLast(), S_OK);
+    VARIANT_BOOL eof = 0;
+    command->get_Eof(&eof);
+    EXPECT_EQ(eof, VARIANT_TRUE);
+    ASSERT_EQ(command->Move(-1, qorRecordLast), S_OK);
+    ASSERT_EQ(command->get_Value(0, &value), S_OK);
+    EXPECT_EQ(value.bstrVal, "120");
+    // Values change only in the edit modes.
+    EXPECT_EQ(command->put_Value(1, TextVariant("x")), MessageHresult(2008));
+    EXPECT_EQ(command->Close(), S_OK);
+    EXPECT_EQ(command->get_RecordCount(&n), MessageHresult(1001));
+}
+
+// The events around connecting, running and moving, on the real road: what
+// a sink hears (each event with its reason or status) and what its cancel
+// stops.
+class PageEvents : public RealConnection {};
+
+TEST_P(PageEvents, AroundConnectingRunningAndMoving) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    const std::string path = (databases_ / "events.kqf").string();
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        AddUserSql(file.get(), "rows", kAllRows);
+        Save(file.get(), path);
+    }
+    std::vector<std::string> heard;
+    DISPID cancel = 0;
+    auto sink = MakeComObject<coretest::Listener>(
+        DIID__ICommandEvents, [&](DISPID id, LCID, WORD, DISPPARAMS* params, VARIANT*) {
+            // Arguments last first: the Command, the Status, then the event's own.
+            const LONG status = *params->rgvarg[1].plVal;
+            std::string text = std::to_string(id) + ":" + std::to_string(status);
+            if (params->cArgs > 2 && params->rgvarg[params->cArgs - 1].vt == VT_I4) {
+                text += ":" + std::to_string(params->rgvarg[params->cArgs - 1].lVal);
+            }
+            heard.push_back(text);
+            if (id == cancel) *params->rgvarg[1].plVal = qorStatusCancel;
+            return S_OK;
+        });
+    ComPtr<ICommand> command = NewCommand();
+    ComPtr<IConnectionPoint> point;
+    QueryAs<IConnectionPointContainer>(command.get())
+        ->FindConnectionPoint(DIID__ICommandEvents, point.put());
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink.get(), &cookie), S_OK);
+    command->put_CommandFile(BSTR(path));
+    command->put_CommandName(BSTR("rows"));
+    command->put_DBKind(DB_ODBC);
+    LONG n = 0;
+    VARIANT names;
+    auto open = [&] {
+        return command->Open(BSTR(""), BSTR(db_.logon().user), BSTR(db_.logon().password));
+    };
+
+    // A refused logon completes with status 2; a cancelled one does nothing.
+    command->put_Server(BSTR("DRIVER={no such driver}"));
+    EXPECT_NE(open(), S_OK);
+    cancel = kEvWillConnect;
+    EXPECT_EQ(open(), S_OK);
+    EXPECT_EQ(command->get_RecordCount(&n), MessageHresult(1001));
+    EXPECT_EQ(heard, (std::vector<std::string>{"1:1", "2:2", "1:1"}));
+    heard.clear();
+
+    command->put_Server(BSTR(db_.logon().server));
+    cancel = kEvWillExecute;
+    ASSERT_EQ(open(), S_OK);
+    EXPECT_EQ(command->Execute(&names), S_OK);
+    EXPECT_EQ(command->get_RecordCount(&n), MessageHresult(2005));
+    cancel = kEvWillMove;
+    ASSERT_EQ(command->Execute(&names), S_OK);
+    EXPECT_EQ(command->MoveFirst(), S_OK);
+    command->get_RecordCount(&n);
+    EXPECT_EQ(n, 0);
+    cancel = 0;
+    EXPECT_EQ(command->MoveNext(), S_OK);
+    EXPECT_EQ(command->MovePrevious(), S_OK);
+    EXPECT_EQ(command->MovePrevious(), S_OK);  // to BOF
+    EXPECT_NE(command->MovePrevious(), S_OK);  // refused there
+    EXPECT_EQ(command->Move(3, qorRecordFirst), S_OK);
+    EXPECT_EQ(command->MoveLast(), S_OK);
+    EXPECT_EQ(command->Close(), S_OK);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1:1", "2:1",            // connected
+                                               "11:1", "11:1", "12:1",  // cancelled, then run
+                                               "6:1:9",                 // MoveFirst cancelled
+                                               "6:1:10", "7:1:10", "6:1:11", "7:1:11", "6:1:11",
+                                               "7:1:11", "6:1:11", "7:2:11", "6:1:7", "7:1:7",
+                                               "6:1:12", "7:1:12", "3:1"}));
+    point->Unadvise(cookie);
+}
+
+INSTANTIATE_TEST_SUITE_P(File, PageEvents, ::testing::Values(Kind::Sqlite),
+                         [](const auto& info) { return db2test::KindName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Both, RealRows, ::testing::Values(Kind::Sqlite, Kind::Postgres),
+                         [](const auto& info) { return db2test::KindName(info.param); });
+
+class PostgresConnection : public RealConnection {};
+
+// The PostgreSQL ODBC driver calls its text columns national; pages get
+// plain text for one column and for all.
+TEST_P(PostgresConnection, NationalTextIsPlainTextOverOdbc) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (a varchar(10), b integer); INSERT INTO t VALUES ('x', 1)");
+    ComPtr<IConnection> c = Connect();
+    ASSERT_TRUE(c);
+    VARIANT names, type, all;
+    ASSERT_EQ(c->QuerySQL(TextVariant("SELECT a, b FROM t"), VARIANT_FALSE, &names), S_OK);
+    ASSERT_EQ(c->get_ColumnType(0, &type), S_OK);
+    EXPECT_EQ(type.vt, VT_I2);
+    EXPECT_EQ(type.iVal, TYPE_SBCS);
+    ASSERT_EQ(c->get_ColumnType(-1, &all), S_OK);
+    EXPECT_EQ(Cell(all, 0), "2:1");
+    EXPECT_EQ(c->get_ColumnType(2, &type), MessageHresult(2007));
+    EXPECT_EQ(TakeError(), std::string(kConnectionProgId) + ": " + web::runtime::MessageText(2007));
+}
+
+// A refused password: the report carries the driver's text, not the password.
+TEST_P(PostgresConnection, AWrongPasswordIsNotRepeated) {
+    ASSERT_TRUE(db_.ok());
+    const std::string wrong = "not-the-password-" + db_.logon().password;
+    ComPtr<IConnection> c = Connect(wrong);
+    ASSERT_TRUE(c);
+    const std::string report = TakeError();
+    EXPECT_NE(report, "none");
+    EXPECT_EQ(report.find(wrong), std::string::npos) << report;
+    VARIANT_BOOL claimed = 7;
+    c->get_Using(&claimed);
+    EXPECT_EQ(claimed, VARIANT_FALSE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cluster, PostgresConnection, ::testing::Values(Kind::Postgres),
+                         [](const auto& info) { return db2test::KindName(info.param); });
+
+// Page threads sharing one pool: each takes a connection (reused or made
+// within the limit), reads through it and gives it back. No connection is
+// ever held by two threads, and the pool never outgrows the limit.
+class SharedPool : public RealConnection {};
+
+TEST_P(SharedPool, PageThreadsNeverShareAConnection) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1), (2), (3)");
+    constexpr LONG kLimit = 3;
+    web::runtime::ConnectionPool pool;
+    web::runtime::PoolLogon logon;
+    logon.dbKind = DB_ODBC;
+    logon.server = BSTR(db_.logon().server);
+    logon.connectionString = BSTR("");
+    logon.user = BSTR(db_.logon().user);
+    logon.password = BSTR(db_.logon().password);
+    std::mutex heldMutex;
+    std::set<IConnection*> held;
+    std::atomic<int> twice{0}, oversized{0}, failed{0}, done{0};
+    auto page = [&] {
+        for (int i = 0; i < 15; ++i) {
+            ComPtr<IConnection> c = pool.Reuse(logon, 5, web::runtime::RuntimeNow());
+            if (!c) {
+                if (!pool.Reserve(kLimit)) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                CoCreateInstance(CLSID_Connection, &c);
+                c->put_DBKind(DB_ODBC);
+                c->put_Server(logon.server);
+                if (!c || FAILED(c->Connect(logon.connectionString, logon.user, logon.password))) {
+                    pool.Abandon();
+                    ++failed;
+                    continue;
+                }
+                pool.Add(c);
+            }
+            {
+                std::lock_guard lock(heldMutex);
+                if (!held.insert(c.get()).second) ++twice;
+            }
+            if (pool.Size() > static_cast<std::size_t>(kLimit)) ++oversized;
+            VARIANT names, rows, fields;
+            fields.vt = VT_ERROR;
+            if (FAILED(c->QuerySQL(TextVariant("SELECT a FROM t"), VARIANT_FALSE, &names)) ||
+                FAILED(c->GetRows(-1, fields, &rows))) {
+                ++failed;
+            }
+            {
+                std::lock_guard lock(heldMutex);
+                held.erase(c.get());
+            }
+            pool.GiveBack(c.get(), false);
+            ++done;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) threads.emplace_back(page);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(twice, 0);
+    EXPECT_EQ(oversized, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_GT(done, 0);
+    EXPECT_LE(pool.Size(), static_cast<std::size_t>(kLimit));
+    pool.Empty();
+}
+
+INSTANTIATE_TEST_SUITE_P(File, SharedPool, ::testing::Values(Kind::Sqlite),
+                         [](const auto& info) { return db2test::KindName(info.param); });
+
+}  // namespace
