@@ -3,9 +3,12 @@
 #include "designer/proppages.h"
 
 #include "com/classtable.h"
+#include "designer/ctlclass.h"
 #include "designer/files/commandfiles.h"
+#include "designer/guids.h"
 #include "designer/hosted.h"
 #include "frame/object.h"
+#include "frame/registration.h"
 #include "frame/registry.h"
 
 namespace designer {
@@ -159,6 +162,13 @@ std::vector<ComPtr<IVantorPropertyPage>> CreatePropPages(IDispatch* control) {
     return pages;
 }
 
+HRESULT CPropertyFrame::Apply() {
+    for (const ComPtr<IVantorPropertyPage>& page : pages) {
+        if (HRESULT hr = page->Apply(); FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
 namespace {
 
 // The page object a page class's factory makes: the page's fields over the
@@ -201,6 +211,24 @@ class FilePropPageObject final : public PropPageObject<CFilePropPage, kIddFilePr
     static constexpr const CLSID& kClsid = CLSID_FilePropPage;
     static constexpr const char* kProgId = CFilePropPage::kProgId;
 };
+
+bool RegisterControlClasses() {
+    auto named = [] {
+        const std::pair<const char*, const CLSID*> classes[] = {
+            {"TOLQ.VantorCtrl.1", &CLSID_Vantor},
+            {CVantorPropPage::kProgId, &CLSID_VantorPropPage},
+            {CFilePropPage::kProgId, &CLSID_FilePropPage}};
+        for (const auto& [progId, expected] : classes) {
+            CLSID clsid{};
+            if (FAILED(CLSIDFromProgID(progId, &clsid)) || clsid != *expected) return false;
+        }
+        return true;
+    };
+    if (named()) return true;
+    return SUCCEEDED(
+               frame::RegisterLibraryOf(reinterpret_cast<const void*>(&RegisterControlClasses))) &&
+           named();
+}
 
 }  // namespace designer
 

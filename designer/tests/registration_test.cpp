@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "com/classtable.h"
+#include "designer/ctlclass.h"
 #include "designer/dvantor.h"
 #include "designer/proppages.h"
 #include "designer/vantorctrl.h"
@@ -59,9 +60,8 @@ TEST(Registration, TwiceRegisteredOnceUnregisteredAndCreatedByProgId) {
 // pages they make read and write that control; unregistered, none does.
 TEST(Registration, PageProgIdsResolveOnlyWhileRegistered) {
     testsupport::SettingsFolders folders;
-    const Entry reg = Export("DllRegisterServer");
     const Entry unreg = Export("DllUnregisterServer");
-    ASSERT_TRUE(reg && unreg);
+    ASSERT_TRUE(unreg);
     auto control = MakeComObject<designer::CVantorCtrl>();
     control->ResetState();
     control->put_AutoLoginRDB(99);
@@ -75,7 +75,9 @@ TEST(Registration, PageProgIdsResolveOnlyWhileRegistered) {
         EXPECT_EQ(CLSIDFromProgID(id.c_str(), &clsid), CO_E_CLASSSTRING);
     EXPECT_TRUE(designer::CreatePropPages(dispatch).empty());
 
-    ASSERT_EQ(reg(), S_OK);
+    // What a host runs first: it registers the library once.
+    ASSERT_TRUE(designer::RegisterControlClasses());
+    ASSERT_TRUE(designer::RegisterControlClasses());
     ASSERT_EQ(CLSIDFromProgID(ids[0].c_str(), &clsid), S_OK);
     EXPECT_EQ(clsid, designer::CLSID_VantorPropPage);
     ASSERT_EQ(CLSIDFromProgID(ids[1].c_str(), &clsid), S_OK);

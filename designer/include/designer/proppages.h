@@ -95,4 +95,21 @@ std::vector<std::string> GetPropPageIDs();
 // registered) or a page that cannot read the control is left out.
 std::vector<ComPtr<IVantorPropertyPage>> CreatePropPages(IDispatch* control);
 
+// Our own: the frame is built from the pages, not from a template.
+inline constexpr UINT kIddPropertyFrame = 0x7F02;
+
+// The property frame a container shows for the control's properties verb:
+// the control's pages as tabs with OK, Cancel and Apply.
+class CPropertyFrame final : public DialogModel {
+  public:
+    static constexpr const char* kCaption = "プロパティ";
+    explicit CPropertyFrame(IDispatch* control) : pages(CreatePropPages(control)) {}
+
+    std::vector<ComPtr<IVantorPropertyPage>> pages;
+
+    // Apply and OK: each page writes its fields in order; the first failure
+    // stops and is answered.
+    HRESULT Apply();
+};
+
 }  // namespace designer
