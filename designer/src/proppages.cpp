@@ -2,8 +2,14 @@
 // database page's enabling rules.
 #include "designer/proppages.h"
 
+#include "com/classtable.h"
+#include "designer/ctlclass.h"
 #include "designer/files/commandfiles.h"
+#include "designer/guids.h"
 #include "designer/hosted.h"
+#include "frame/object.h"
+#include "frame/registration.h"
+#include "frame/registry.h"
 
 namespace designer {
 
@@ -144,4 +150,89 @@ std::vector<std::string> GetPropPageIDs() {
     return {CVantorPropPage::kProgId, CFilePropPage::kProgId};
 }
 
+std::vector<ComPtr<IVantorPropertyPage>> CreatePropPages(IDispatch* control) {
+    std::vector<ComPtr<IVantorPropertyPage>> pages;
+    for (const std::string& progId : GetPropPageIDs()) {
+        CLSID clsid{};
+        if (FAILED(CLSIDFromProgID(progId.c_str(), &clsid))) continue;
+        ComPtr<IVantorPropertyPage> page;
+        if (FAILED(CoCreateInstance(clsid, &page)) || FAILED(page->SetObjects(control))) continue;
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+HRESULT CPropertyFrame::Apply() {
+    for (const ComPtr<IVantorPropertyPage>& page : pages) {
+        if (HRESULT hr = page->Apply(); FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+namespace {
+
+// The page object a page class's factory makes: the page's fields over the
+// control the frame hands it.
+template <class Page, UINT kTemplate>
+class PropPageObject : public ComImpl<IVantorPropertyPage> {
+  public:
+    using Interface = IVantorPropertyPage;
+
+    HRESULT GetPageInfo(BSTR* caption, UINT* templateId) override {
+        if (!caption || !templateId) return E_POINTER;
+        *caption = BSTR(Page::kCaption);
+        *templateId = kTemplate;
+        return S_OK;
+    }
+    HRESULT SetObjects(IDispatch* control) override {
+        if (!control) return E_POINTER;
+        control_ = control;
+        return page_.Load(control);
+    }
+    HRESULT Apply() override { return control_ ? page_.Apply(control_.get()) : E_UNEXPECTED; }
+    DialogModel* GetModel() override { return &page_; }
+
+  private:
+    Page page_;
+    ComPtr<IDispatch> control_;
+    frame::LiveObject live_;
+};
+
+}  // namespace
+
+class VantorPropPageObject final : public PropPageObject<CVantorPropPage, kIddVantorPropPage> {
+  public:
+    static constexpr const CLSID& kClsid = CLSID_VantorPropPage;
+    static constexpr const char* kProgId = CVantorPropPage::kProgId;
+};
+
+class FilePropPageObject final : public PropPageObject<CFilePropPage, kIddFilePropPage> {
+  public:
+    static constexpr const CLSID& kClsid = CLSID_FilePropPage;
+    static constexpr const char* kProgId = CFilePropPage::kProgId;
+};
+
+bool RegisterControlClasses() {
+    auto named = [] {
+        const std::pair<const char*, const CLSID*> classes[] = {
+            {"TOLQ.VantorCtrl.1", &CLSID_Vantor},
+            {CVantorPropPage::kProgId, &CLSID_VantorPropPage},
+            {CFilePropPage::kProgId, &CLSID_FilePropPage}};
+        for (const auto& [progId, expected] : classes) {
+            CLSID clsid{};
+            if (FAILED(CLSIDFromProgID(progId, &clsid)) || clsid != *expected) return false;
+        }
+        return true;
+    };
+    if (named()) return true;
+    return SUCCEEDED(
+               frame::RegisterLibraryOf(reinterpret_cast<const void*>(&RegisterControlClasses))) &&
+           named();
+}
+
 }  // namespace designer
+
+using designer::FilePropPageObject;
+using designer::VantorPropPageObject;
+FRAME_REGISTER_CLASS(VantorPropPageObject, "VantorPropPage");
+FRAME_REGISTER_CLASS(FilePropPageObject, "CFilePropPage");

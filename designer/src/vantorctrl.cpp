@@ -11,6 +11,7 @@
 #include "com/errorinfo.h"
 #include "core/dbprofile.h"
 #include "designer/output/excelconfirm.h"
+#include "designer/proppages.h"
 #include "designer/routines.h"
 #include "designer/strings.h"
 #include "frame/registry.h"
@@ -210,6 +211,19 @@ bool CVantorCtrl::ConfirmSpreadsheetClosed() {
     LibreOfficeProcesses own;
     SpreadsheetApps& apps = neighbours_.spreadsheets ? *neighbours_.spreadsheets : own;
     return designer::ConfirmSpreadsheetClosed(ignore, apps, neighbours_.dialogs);
+}
+
+HRESULT CVantorCtrl::DoVerb(LONG verb) {
+    if (verb == OLEIVERB_PRIMARY) return S_OK;
+    if (verb != OLEIVERB_PROPERTIES) return OLEOBJ_E_INVALIDVERB;
+    CPropertyFrame frame(static_cast<IDispatch*>(this));
+    if (frame.pages.empty() || !neighbours_.dialogs) return E_FAIL;
+    DialogRequest request;
+    request.templateId = kIddPropertyFrame;
+    request.in = {CPropertyFrame::kCaption};
+    request.model = &frame;
+    neighbours_.dialogs->DoModal(request);
+    return S_OK;
 }
 
 HRESULT CVantorCtrl::GetVantorDataPtr(ComPtr<IVantorData>* out) const {

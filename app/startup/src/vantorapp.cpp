@@ -6,6 +6,7 @@
 
 #include "app/startup/servers.h"
 #include "com/classtable.h"
+#include "designer/ctlclass.h"
 #include "designer/output/outside.h"
 #include "exsht/exshtclass.h"
 #include "formctl/formdisp.h"
@@ -179,7 +180,9 @@ BOOL CVantorApp::InitInstance(const std::vector<std::string>& args, int showComm
     LoadSettings();
     if (!commandLine_.Parse(args, error)) return FALSE;
     // The control opens menu-macro files, and makes its form control, by
-    // the classes' names; the page generators read commands the same way.
+    // the classes' names; the page generators read commands the same way,
+    // and the control's properties verb makes its pages by their ProgIDs.
+    designer::RegisterControlClasses();
     RegisterWebDocumentClass();
     RegisterWebCommandClass();
     formctl::RegisterFormControlClass();

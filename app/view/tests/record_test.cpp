@@ -454,9 +454,9 @@ TEST_F(RecordScreen, CsvAndXmlImportIntoAnInsertResultAndReachTheTable) {
         auto& sheet = dynamic_cast<designer::CXmlImportSheet&>(*r.model);
         sheet.recordPage.selection = FindItem(sheet.recordPage.tree, "row");
         ui::DialogAnswer answer;
-        if (!sheet.Next()) return answer;
+        if (!sheet.PressNext()) return answer;
         sheet.columnPage.AssignAll();
-        answer.result = sheet.Finish();
+        if (sheet.PressFinish()) answer.result = designer::kIdWizFinish;
         return answer;
     });
     registry.Register(designer::kIddMessage2, [](const ui::DialogRequest& r) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "designer/strings.h"
+#include "ui/help.h"
 #include "xml/dispatch.h"
 
 namespace designer {
@@ -219,17 +220,26 @@ void CXmlRecordPpg::OnInitDialog() {
     selection = -1;
 }
 
-bool CXmlRecordPpg::OnWizardNext(CXmlImportSheet& sheet) {
-    if (selection < 0 || static_cast<std::size_t>(selection) >= tree.items.size()) return false;
+BOOL CXmlRecordPpg::OnSetActive() {
+    sheet_.SetWizardButtons(PSWIZB_NEXT);
+    return TRUE;
+}
+
+BOOL CXmlRecordPpg::OnWizardNext() {
+    if (selection < 0 || static_cast<std::size_t>(selection) >= tree.items.size()) return FALSE;
     const XmlTreeItem& item = tree.items[static_cast<std::size_t>(selection)];
     if (selection == 0 || item.children.empty()) {
         // Shown whatever DispMessage says: the wizard is the user's own.
         ControlModule().MessageBox(kIdsXmlRecordRefused, MB_OK | MB_ICONINFORMATION);
-        return false;
+        return FALSE;
     }
-    sheet.recordItem = selection;
-    sheet.recordPosition = item.number;
-    return true;
+    sheet_.recordItem = selection;
+    sheet_.recordPosition = item.number;
+    return TRUE;
+}
+
+BOOL CXmlRecordPpg::OnHelpInfo(HELPINFO*) {
+    return ui::WinHelp(nullptr, ui::HELP_CONTEXT, kHelpContext);
 }
 
 void CXmlColumnPpg::OnInitDialog() {
@@ -238,9 +248,11 @@ void CXmlColumnPpg::OnInitDialog() {
     initialised = true;
 }
 
-void CXmlColumnPpg::OnSetActive(const CXmlImportSheet& sheet) {
+BOOL CXmlColumnPpg::OnSetActive() {
+    const CXmlImportSheet& sheet = sheet_;
+    sheet_.SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
     if (!initialised) OnInitDialog();
-    if (sheet.recordItem == visitedRecordItem) return;
+    if (sheet.recordItem == visitedRecordItem) return TRUE;
     ReleaseAll();
     tree = XmlTree();
     treeSelection = rowSelection = -1;
@@ -258,6 +270,16 @@ void CXmlColumnPpg::OnSetActive(const CXmlImportSheet& sheet) {
     }
     visitedRecordItem = sheet.recordItem;
     AssignAll();
+    return TRUE;
+}
+
+BOOL CXmlColumnPpg::OnWizardFinish() {
+    sheet_.mapping = Mapping();
+    return TRUE;
+}
+
+BOOL CXmlColumnPpg::OnHelpInfo(HELPINFO*) {
+    return ui::WinHelp(nullptr, ui::HELP_CONTEXT, kHelpContext);
 }
 
 void CXmlColumnPpg::Set() {
@@ -315,30 +337,15 @@ std::vector<LONG> CXmlColumnPpg::Mapping() const {
     return out;
 }
 
+CXmlImportSheet::CXmlImportSheet(DialogProvider* provider) : CPropertySheet(kCaption, provider) {
+    SetWizardMode();
+    AddPage(&recordPage);
+    AddPage(&columnPage);
+}
+
 void CXmlImportSheet::OnInitDialog() {
     recordPage.OnInitDialog();
-    activePage = 0;
-    backShown = finishShown = false;
-}
-
-bool CXmlImportSheet::Next() {
-    if (activePage != 0 || !recordPage.OnWizardNext(*this)) return false;
-    activePage = 1;
-    columnPage.OnSetActive(*this);
-    backShown = finishShown = true;
-    return true;
-}
-
-void CXmlImportSheet::Back() {
-    if (activePage != 1) return;
-    activePage = 0;
-    backShown = finishShown = false;
-}
-
-INT_PTR CXmlImportSheet::Finish() {
-    if (activePage != 1) return IDCANCEL;
-    mapping = columnPage.Mapping();
-    return kIdWizFinish;
+    SetActivePage(0);
 }
 
 }  // namespace designer

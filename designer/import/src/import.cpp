@@ -315,14 +315,11 @@ BOOL RecordImport::ImportXml(const std::string& path) {
         data->GetLastError(&text, &code);
         return RefuseFile(text.str());
     }
-    CXmlImportSheet sheet;
+    CXmlImportSheet sheet(hosts.dialogs);
     sheet.recordPage.element = element;
     sheet.columnPage.columnNames = ResultColumnItems(run.result.get());
     sheet.OnInitDialog();
-    DialogRequest request;
-    request.templateId = kIddXmlImport;
-    request.model = &sheet;
-    const INT_PTR answer = hosts.dialogs ? hosts.dialogs->DoModal(request).result : IDCANCEL;
+    const INT_PTR answer = sheet.DoModal();
     if (answer != kIdWizFinish) {
         data->CloseXML();
         return TRUE;

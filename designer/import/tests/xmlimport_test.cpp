@@ -1,10 +1,13 @@
 // The XML wizard over the data object's field list of files written by
 // hand, and XML imports into a real result set through the control.
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "com/safearray.h"
 #include "importtest.h"
+#include "testsupport/tempfolder.h"
+#include "ui/help.h"
 
 namespace {
 
@@ -123,27 +126,28 @@ class XmlWizard : public XmlFile {
     ~XmlWizard() override { ui::SetMessageBoxBackend(nullptr); }
     std::vector<LONG> Items() const { return sheet.columnPage.Mapping(); }
     std::shared_ptr<ui::ScriptedMessageBoxes> boxes = std::make_shared<ui::ScriptedMessageBoxes>();
-    CXmlImportSheet sheet;
+    CXmlImportSheet sheet{nullptr};
+    bool BackShown() const { return (sheet.GetWizardButtons() & PSWIZB_BACK) != 0; }
 };
 
 // The root and leaves cannot stand for a record.
 TEST_F(XmlWizard, RootOrLeafIsRefused) {
     const XmlTree& tree = sheet.recordPage.tree;
     EXPECT_TRUE(sheet.recordPage.rootExpanded);
-    EXPECT_FALSE(sheet.Next()) << "no selection";
+    EXPECT_FALSE(sheet.PressNext()) << "no selection";
     EXPECT_TRUE(boxes->Shown().empty());
     for (const int item : {0, Find(tree, "id"), Find(tree, "city")}) {
         SCOPED_TRACE(item);
         boxes->Clear();
         boxes->Answer(IDOK);
         sheet.recordPage.selection = item;
-        EXPECT_FALSE(sheet.Next());
-        EXPECT_EQ(sheet.activePage, 0);
+        EXPECT_FALSE(sheet.PressNext());
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
         ASSERT_EQ(boxes->Shown().size(), 1u);
         EXPECT_EQ(boxes->Shown()[0].text, "この項目は、基準レコードに指定できません。");
         EXPECT_EQ(boxes->Shown()[0].type, MB_OK | MB_ICONINFORMATION);
     }
-    EXPECT_FALSE(sheet.backShown);
+    EXPECT_FALSE(BackShown());
 }
 
 // Page 2 shows the record's items and assigns them in pre-order; coming
@@ -152,9 +156,9 @@ TEST_F(XmlWizard, RootOrLeafIsRefused) {
 TEST_F(XmlWizard, SecondPageAssignsAndKeepsPerRecord) {
     const XmlTree& tree = sheet.recordPage.tree;
     sheet.recordPage.selection = Find(tree, "item");
-    ASSERT_TRUE(sheet.Next());
+    ASSERT_TRUE(sheet.PressNext());
     EXPECT_EQ(sheet.recordPosition, 3);
-    EXPECT_TRUE(sheet.backShown && sheet.finishShown);
+    EXPECT_EQ(sheet.GetWizardButtons(), PSWIZB_BACK | PSWIZB_FINISH);
     // The record's items, same texts and numbers, under no root.
     std::vector<std::string> top;
     for (const XmlTreeItem& i : sheet.columnPage.tree.items) {
@@ -177,21 +181,40 @@ TEST_F(XmlWizard, SecondPageAssignsAndKeepsPerRecord) {
     sheet.columnPage.AssignAll();
     EXPECT_EQ(Items(), (std::vector<LONG>{4, 5, 9, 6}));
 
-    sheet.Back();
-    EXPECT_FALSE(sheet.backShown);
-    ASSERT_TRUE(sheet.Next());
+    sheet.PressBack();
+    EXPECT_FALSE(BackShown());
+    ASSERT_TRUE(sheet.PressNext());
     EXPECT_EQ(Items(), (std::vector<LONG>{4, 5, 9, 6})) << "same record kept";
 
-    sheet.Back();
+    sheet.PressBack();
     sheet.recordPage.selection = Find(tree, "origin");
-    ASSERT_TRUE(sheet.Next());
+    ASSERT_TRUE(sheet.PressNext());
     EXPECT_EQ(sheet.recordPosition, 8);
     // More columns than the record's items: the rest get none.
     EXPECT_EQ(Items(), (std::vector<LONG>{9, -1, -1, -1}));
     sheet.columnPage.ReleaseAll();
     EXPECT_EQ(Items(), (std::vector<LONG>{-1, -1, -1, -1}));
-    EXPECT_EQ(sheet.Finish(), designer::kIdWizFinish);
+    EXPECT_TRUE(sheet.PressFinish());
     EXPECT_EQ(sheet.mapping, (std::vector<LONG>{-1, -1, -1, -1}));
+}
+
+// F1 opens the help of the page shown: 66063 for the record, 66064 for
+// the columns.
+TEST_F(XmlWizard, HelpFollowsThePage) {
+    testsupport::TempFolder pages;
+    for (const char* page : {"66063.html", "66064.html"})
+        std::ofstream(pages.path() / page) << "<p>";
+    auto help = std::make_shared<ui::RecordingHelp>();
+    ui::SetHelpBackend(help);
+    ui::SetHelpFolder(pages.path().string());
+    EXPECT_TRUE(sheet.GetActivePage()->OnHelpInfo(nullptr));
+    sheet.recordPage.selection = Find(sheet.recordPage.tree, "item");
+    ASSERT_TRUE(sheet.PressNext());
+    EXPECT_TRUE(sheet.GetActivePage()->OnHelpInfo(nullptr));
+    ui::SetHelpFolder("");
+    ui::SetHelpBackend(nullptr);
+    EXPECT_EQ(help->Opened(), (std::vector<std::string>{(pages.path() / "66063.html").string(),
+                                                        (pages.path() / "66064.html").string()}));
 }
 
 struct XmlRig : importtest::Rig {
@@ -202,9 +225,9 @@ struct XmlRig : importtest::Rig {
         rig.dialogs.modelSteps.push_back([record, columns](designer::DialogModel& m) -> INT_PTR {
             auto& sheet = dynamic_cast<CXmlImportSheet&>(m);
             sheet.recordPage.selection = Find(sheet.recordPage.tree, record);
-            if (!sheet.Next()) return IDCANCEL;
+            if (!sheet.PressNext()) return IDCANCEL;
             if (columns) columns(sheet);
-            return sheet.Finish();
+            return sheet.PressFinish() ? designer::kIdWizFinish : IDCANCEL;
         });
     }
 };

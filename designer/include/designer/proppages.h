@@ -6,12 +6,33 @@
 #include <string>
 #include <vector>
 
+#include "com/bstr.h"
+#include "com/guid.h"
 #include "designer/services.h"
 
 namespace designer {
 
 inline constexpr UINT kIddVantorPropPage = 101;
 inline constexpr UINT kIddFilePropPage = 105;
+
+inline constexpr CLSID CLSID_VantorPropPage = MakeGuid("5C0E7A21-3B94-4E0F-9D6A-8F21C4B7E3A1");
+inline constexpr CLSID CLSID_FilePropPage = MakeGuid("5C0E7A22-3B94-4E0F-9D6A-8F21C4B7E3A1");
+
+// A page as a property frame gets it from the page's class: the frame
+// hands it the control, shows its fields by the page's template and has it
+// write them back on Apply and OK.
+struct IVantorPropertyPage : IUnknown {
+    static constexpr IID kIid = MakeGuid("5C0E7A20-3B94-4E0F-9D6A-8F21C4B7E3A1");
+    // The tab's caption and the dialog template of the page's view.
+    virtual HRESULT GetPageInfo(BSTR* caption, UINT* templateId) = 0;
+    // The control the page edits; its properties are read into the fields.
+    virtual HRESULT SetObjects(IDispatch* control) = 0;
+    // The fields written through the control's setters; E_UNEXPECTED
+    // before SetObjects.
+    virtual HRESULT Apply() = 0;
+    // The fields themselves, for the view in this process.
+    virtual DialogModel* GetModel() = 0;
+};
 
 class CVantorPropPage final : public DialogModel {
   public:
@@ -68,5 +89,27 @@ class CFilePropPage final : public DialogModel {
 
 // The pages' ProgIDs in the order the control lists them.
 std::vector<std::string> GetPropPageIDs();
+
+// The control's pages made by class from their ProgIDs, in that order, each
+// already over control. A ProgID that does not resolve (the pages are not
+// registered) or a page that cannot read the control is left out.
+std::vector<ComPtr<IVantorPropertyPage>> CreatePropPages(IDispatch* control);
+
+// Our own: the frame is built from the pages, not from a template.
+inline constexpr UINT kIddPropertyFrame = 0x7F02;
+
+// The property frame a container shows for the control's properties verb:
+// the control's pages as tabs with OK, Cancel and Apply.
+class CPropertyFrame final : public DialogModel {
+  public:
+    static constexpr const char* kCaption = "プロパティ";
+    explicit CPropertyFrame(IDispatch* control) : pages(CreatePropPages(control)) {}
+
+    std::vector<ComPtr<IVantorPropertyPage>> pages;
+
+    // Apply and OK: each page writes its fields in order; the first failure
+    // stops and is answered.
+    HRESULT Apply();
+};
 
 }  // namespace designer

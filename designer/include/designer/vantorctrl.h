@@ -62,6 +62,11 @@ struct PaneAreas {
 // OpenCommandFile, invoked late with its read-only flag by reference.
 inline constexpr DISPID kDispidOpenCommandFile = 149;
 
+// The standard verbs a container sends the control.
+inline constexpr LONG OLEIVERB_PRIMARY = 0;
+inline constexpr LONG OLEIVERB_PROPERTIES = -7;
+inline constexpr HRESULT OLEOBJ_E_INVALIDVERB = MakeHResult(0x80040181);
+
 // The window messages of the fetch loop.
 inline constexpr UINT WM_FETCHEND = 0x500;
 inline constexpr UINT WM_FETCHPROGRESS = 0x501;
@@ -111,6 +116,12 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // "AliasInfo.ini" [Connect] IgnoreExcelApp is set. True when the run
     // goes on.
     bool ConfirmSpreadsheetClosed();
+    // A container's verb. Properties shows the property frame with the
+    // control's pages over it: E_FAIL when no page class resolves or
+    // nothing can show the frame. The primary verb has nothing to do (the
+    // control is active while its window exists); others are
+    // OLEOBJ_E_INVALIDVERB.
+    HRESULT DoVerb(LONG verb);
     const PaneAreas& areas() const { return areas_; }
     int displayMode() const { return displayMode_; }
     void SetDisplayMode(int mode) { displayMode_ = mode; }

@@ -25,6 +25,23 @@ BOOL CPropertySheet::PressOk() {
     return TRUE;
 }
 
+BOOL CPropertySheet::PressNext() {
+    CPropertyPage* current = GetActivePage();
+    if (!current || !GetPage(active_ + 1) || !current->OnWizardNext()) return FALSE;
+    return SetActivePage(active_ + 1);
+}
+
+BOOL CPropertySheet::PressBack() {
+    CPropertyPage* current = GetActivePage();
+    if (!current || !GetPage(active_ - 1) || !current->OnWizardBack()) return FALSE;
+    return SetActivePage(active_ - 1);
+}
+
+BOOL CPropertySheet::PressFinish() {
+    CPropertyPage* current = GetActivePage();
+    return current && current->OnWizardFinish();
+}
+
 INT_PTR CPropertySheet::DoModal() {
     if (!provider_ || pages_.empty()) return IDCANCEL;
     active_ = -1;
@@ -33,5 +50,7 @@ INT_PTR CPropertySheet::DoModal() {
     request.templateId = kTemplateId;
     request.in = {caption_};
     request.model = this;
-    return provider_->DoModal(request).result == IDOK ? IDOK : IDCANCEL;
+    const INT_PTR answer = provider_->DoModal(request).result;
+    const INT_PTR done = wizard_ ? ID_WIZFINISH : IDOK;
+    return answer == done ? done : IDCANCEL;
 }

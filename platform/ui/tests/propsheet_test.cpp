@@ -20,7 +20,11 @@ class VetoPage : public CPropertyPage {
         return leave ? TRUE : FALSE;
     }
     void OnOK() override { log_->push_back("ok " + std::to_string(GetTemplateId())); }
+    BOOL OnWizardNext() override { return next ? TRUE : FALSE; }
+    BOOL OnWizardFinish() override { return finish ? TRUE : FALSE; }
     bool leave = true;
+    bool next = true;
+    bool finish = true;
 
   private:
     std::vector<std::string>* log_;
@@ -78,6 +82,44 @@ TEST(PropertySheet, WithoutPagesOrProviderCancels) {
     CPropertySheet wizard("x", &provider);
     wizard.SetWizardMode();
     EXPECT_FALSE(wizard.HasApply());
+}
+
+// In wizard mode Next and Back walk the pages in order, each asking the
+// page it leaves; neither goes past the ends; Finish may be refused, and
+// the sheet answers ID_WIZFINISH only for Finish.
+TEST(PropertySheet, WizardWalksThePagesInOrderAndFinishes) {
+    std::vector<std::string> log;
+    VetoPage first(212, &log), second(323, &log);
+    Provider provider;
+    CPropertySheet wizard("w", &provider);
+    wizard.SetWizardMode();
+    wizard.AddPage(&first);
+    wizard.AddPage(&second);
+    EXPECT_EQ(wizard.GetWizardButtons(), PSWIZB_NEXT);
+    provider.step = [&](CPropertySheet& s) -> INT_PTR {
+        EXPECT_FALSE(s.PressBack()) << "before the first page";
+        first.next = false;
+        EXPECT_FALSE(s.PressNext());
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        first.next = true;
+        EXPECT_TRUE(s.PressNext());
+        EXPECT_EQ(s.GetActiveIndex(), 1);
+        EXPECT_FALSE(s.PressNext()) << "after the last page";
+        EXPECT_TRUE(s.PressBack());
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        EXPECT_TRUE(s.PressNext());
+        second.finish = false;
+        EXPECT_FALSE(s.PressFinish());
+        second.finish = true;
+        EXPECT_TRUE(s.PressFinish());
+        return ID_WIZFINISH;
+    };
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(log, (std::vector<std::string>{"set 212", "kill 212", "set 323", "kill 323",
+                                             "set 212", "kill 212", "set 323"}));
+    // A view answering IDOK has not finished the wizard.
+    provider.step = [](CPropertySheet&) -> INT_PTR { return IDOK; };
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "core/tableinfo.h"
 #include "datasource.h"
 #include "designer/logon/dialogs.h"
+#include "designer/proppages.h"
 #include "designerqt/ctlwidget.h"
 #include "dialogs/pictures.h"
 #include "dialogs/qtviews.h"
@@ -287,6 +288,36 @@ TEST_F(ProgramWindow, LogsOnThroughTheDialogRunsIntoTheGridAndWritesTheCsv) {
     LONG ended = FALSE;
     view.control()->Disconnect(&ended);
     QTRY_VERIFY_WITH_TIMEOUT(!list->isEnabled(), 5000);
+}
+
+// The control's properties verb in the program: its pages come up by their
+// ProgIDs, which the program registered at its start, in the frame over the
+// control, showing the program's own control (the ODBC kind it logged on
+// with); Cancel writes nothing.
+TEST_F(ProgramWindow, ThePropertiesVerbShowsTheControlsPagesOverIt) {
+    ASSERT_TRUE(db_.ok());
+    const std::string path = Prepare();
+    ModalSteps modal;
+    LogOnWhenAsked(modal);
+    ASSERT_TRUE(Start(path));
+    designerqt::VantorCtlWidget* control = windows_.pane->ControlWidget();
+    ASSERT_NE(control, nullptr);
+    modal.steps.push_back([&](QWidget& frame) {
+        EXPECT_EQ(frame.parentWidget(), control);
+        auto* kind = frame.findChild<QComboBox*>("1047");
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->currentIndex(), 5);
+        ASSERT_NE(frame.findChild<QLineEdit*>("1039"), nullptr);
+        kind->setCurrentIndex(1);
+        frame.grab().save(QString::fromStdString(Review("property_frame")));
+        QTest::keyClick(&frame, Qt::Key_Escape);
+    });
+    EXPECT_EQ(control->Control().DoVerb(designer::OLEIVERB_PROPERTIES), S_OK);
+    ASSERT_EQ(modal.seen.size(), 3u);
+    EXPECT_EQ(modal.seen.back(), std::to_string(designer::kIddPropertyFrame));
+    SHORT kind = 0;
+    control->Control().get_DBKind(&kind);
+    EXPECT_EQ(kind, DB_ODBC);
 }
 
 // The sessions of the program end between the logon and the run, as when

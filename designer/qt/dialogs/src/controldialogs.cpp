@@ -5,6 +5,7 @@
 #include "designer/qt/controlviews.h"
 #include "designer/qt/fileviews.h"
 #include "designer/qt/importviews.h"
+#include "designer/qt/proppageviews.h"
 #include "designer/setting/qt/settingviews.h"
 #include "designer/sql/qt/sqlviews.h"
 #include "designer/strings.h"
@@ -21,6 +22,7 @@ ControlDialogs::ControlDialogs(QWidget* control)
     RegisterFileViews(ControlDialogRegistry(), control);
     RegisterControlViews(ControlDialogRegistry(), control);
     RegisterImportViews(ControlDialogRegistry(), control);
+    RegisterPropPageViews(ControlDialogRegistry(), control);
     RegisterSettingViews(ControlDialogRegistry(), control);
     RegisterTableWndViews(ControlDialogRegistry(), control);
     RegisterJoinViews(ControlDialogRegistry(), control);

@@ -10,11 +10,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "designer/setting/qt/settingviews.h"
 #include "modal.h"
 #include "ui/help.h"
 #include "ui/qt/qt.h"
@@ -41,9 +41,6 @@ constexpr UINT kIdcItemSet = 1033;
 constexpr UINT kIdcItemAll = 1169;
 constexpr UINT kIdcItemRelease = 1170;
 constexpr UINT kIdcItemReleaseAll = 1171;
-// The wizard's own buttons (the system's ids of a property sheet).
-constexpr UINT kIdWizBack = 12323;
-constexpr UINT kIdWizNext = 12324;
 
 QTreeWidget* List(QWidget* parent, UINT id, const QStringList& headings) {
     auto* list = new QTreeWidget(parent);
@@ -286,53 +283,60 @@ EndImportView::EndImportView(CEndImportDlg& model, QWidget* owner) : QDialog(own
     list->setMinimumHeight(150);
 }
 
-// -- the XML wizard --
+// -- the XML wizard's pages --
 
-XmlWizardView::XmlWizardView(CXmlImportSheet& model, QWidget* owner) : QDialog(owner), m_(model) {
-    setObjectName(QString::number(kIddXmlImport));
-    setWindowTitle(Q(CXmlImportSheet::kCaption));
-    pages_ = new QStackedWidget(this);
+namespace {
 
-    auto* first = new QWidget(pages_);
-    first->setObjectName(QString::number(kIddXmlRecord));
-    auto* prompt = new QLabel(Q(CXmlRecordPpg::kPrompt), first);
-    recordTree_ = new QTreeWidget(first);
-    recordTree_->setObjectName(QString::number(kIdcRecordTree));
-    recordTree_->setHeaderHidden(true);
-    prompt->setBuddy(recordTree_);
-    AddItems(recordTree_, m_.recordPage.tree);
-    if (m_.recordPage.rootExpanded && recordTree_->topLevelItemCount() > 0) {
-        recordTree_->topLevelItem(0)->setExpanded(true);
-    }
-    connect(recordTree_, &QTreeWidget::itemSelectionChanged, this,
-            [this] { m_.recordPage.selection = TreeSelection(recordTree_); });
-    auto* firstColumn = new QVBoxLayout(first);
-    firstColumn->addWidget(prompt);
-    firstColumn->addWidget(recordTree_, 1);
-    pages_->addWidget(first);
+SheetPageView RecordPageView(CXmlRecordPpg& page, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* prompt = new QLabel(Q(CXmlRecordPpg::kPrompt), w);
+    auto* tree = new QTreeWidget(w);
+    tree->setObjectName(QString::number(kIdcRecordTree));
+    tree->setHeaderHidden(true);
+    prompt->setBuddy(tree);
+    AddItems(tree, page.tree);
+    if (page.rootExpanded && tree->topLevelItemCount() > 0)
+        tree->topLevelItem(0)->setExpanded(true);
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, w,
+                     [&page, tree] { page.selection = TreeSelection(tree); });
+    auto* column = new QVBoxLayout(w);
+    column->addWidget(prompt);
+    column->addWidget(tree, 1);
+    return {w, [] {}, {}};
+}
 
-    auto* second = new QWidget(pages_);
-    second->setObjectName(QString::number(kIddXmlColumn));
-    auto* source = new QLabel(Q(CXmlColumnPpg::kSourceLabel), second);
-    auto* target = new QLabel(Q(CXmlColumnPpg::kTargetLabel), second);
-    itemTree_ = new QTreeWidget(second);
-    itemTree_->setObjectName(QString::number(kIdcItemTree));
-    itemTree_->setHeaderHidden(true);
-    source->setBuddy(itemTree_);
-    rows_ = List(second, kIdcItemList,
-                 {Q(CXmlColumnPpg::kHeadings[0]), Q(CXmlColumnPpg::kHeadings[1])});
-    target->setBuddy(rows_);
-    connect(itemTree_, &QTreeWidget::itemSelectionChanged, this,
-            [this] { m_.columnPage.treeSelection = TreeSelection(itemTree_); });
-    connect(rows_, &QTreeWidget::itemSelectionChanged, this,
-            [this] { m_.columnPage.rowSelection = RowOf(rows_); });
+SheetPageView ColumnPageView(CXmlColumnPpg& page, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* source = new QLabel(Q(CXmlColumnPpg::kSourceLabel), w);
+    auto* target = new QLabel(Q(CXmlColumnPpg::kTargetLabel), w);
+    auto* tree = new QTreeWidget(w);
+    tree->setObjectName(QString::number(kIdcItemTree));
+    tree->setHeaderHidden(true);
+    source->setBuddy(tree);
+    QTreeWidget* rows =
+        List(w, kIdcItemList, {Q(CXmlColumnPpg::kHeadings[0]), Q(CXmlColumnPpg::kHeadings[1])});
+    target->setBuddy(rows);
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, w,
+                     [&page, tree] { page.treeSelection = TreeSelection(tree); });
+    QObject::connect(rows, &QTreeWidget::itemSelectionChanged, w,
+                     [&page, rows] { page.rowSelection = RowOf(rows); });
+    auto showRows = [&page, rows] {
+        const int selected = page.rowSelection;
+        rows->clear();
+        for (const CXmlColumnPpg::Row& row : page.rows) {
+            new QTreeWidgetItem(rows, {Q(row.name), Q(row.itemText)});
+        }
+        rows->header()->resizeSection(0, std::max(rows->width() / 2, 80));
+        if (selected >= 0 && selected < rows->topLevelItemCount()) {
+            rows->setCurrentItem(rows->topLevelItem(selected));
+        }
+    };
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);
     const UINT ids[] = {kIdcItemSet, kIdcItemAll, kIdcItemRelease, kIdcItemReleaseAll};
     for (std::size_t i = 0; i < std::size(ids); ++i) {
-        QPushButton* b = IdButton(second, CXmlColumnPpg::kButtonTexts[i], ids[i]);
-        connect(b, &QPushButton::clicked, this, [this, id = ids[i]] {
-            CXmlColumnPpg& page = m_.columnPage;
+        QPushButton* b = IdButton(w, CXmlColumnPpg::kButtonTexts[i], ids[i]);
+        QObject::connect(b, &QPushButton::clicked, w, [&page, showRows, id = ids[i]] {
             switch (id) {
                 case kIdcItemSet:
                     page.Set();
@@ -347,85 +351,31 @@ XmlWizardView::XmlWizardView(CXmlImportSheet& model, QWidget* owner) : QDialog(o
                     page.ReleaseAll();
                     break;
             }
-            ShowRows();
+            showRows();
         });
         middle->addWidget(b);
     }
     middle->addStretch(1);
     auto* left = new QVBoxLayout;
     left->addWidget(source);
-    left->addWidget(itemTree_, 1);
+    left->addWidget(tree, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(target);
-    right->addWidget(rows_, 1);
-    auto* secondRow = new QHBoxLayout(second);
-    secondRow->addLayout(left, 1);
-    secondRow->addLayout(middle);
-    secondRow->addLayout(right, 1);
-    pages_->addWidget(second);
-
-    back_ = IdButton(this, "< 戻る(&B)", kIdWizBack);
-    next_ = IdButton(this, "次へ(&N) >", kIdWizNext);
-    finish_ = IdButton(this, "完了", kIdWizFinish);
-    QPushButton* cancel = IdButton(this, "キャンセル", IDCANCEL);
-    connect(back_, &QPushButton::clicked, this, [this] {
-        m_.Back();
-        ShowPage();
-    });
-    connect(next_, &QPushButton::clicked, this, [this] {
-        if (m_.Next()) ShowPage();
-    });
-    connect(finish_, &QPushButton::clicked, this, [this] { done(static_cast<int>(m_.Finish())); });
-    connect(cancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(back_);
-    buttons->addWidget(next_);
-    buttons->addWidget(finish_);
-    buttons->addWidget(cancel);
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(pages_, 1);
-    column->addLayout(buttons);
-    resize(560, 380);
-    ShowPage();
+    right->addWidget(rows, 1);
+    auto* row = new QHBoxLayout(w);
+    row->addLayout(left, 1);
+    row->addLayout(middle);
+    row->addLayout(right, 1);
+    // Page 1's record may have changed since the last visit.
+    auto show = [&page, tree, showRows] {
+        AddItems(tree, page.tree);
+        tree->expandAll();
+        showRows();
+    };
+    return {w, [] {}, show};
 }
 
-void XmlWizardView::ShowPage() {
-    pages_->setCurrentIndex(m_.activePage);
-    back_->setVisible(m_.backShown);
-    next_->setVisible(m_.activePage == 0);
-    finish_->setVisible(m_.finishShown);
-    (m_.activePage == 0 ? next_ : finish_)->setDefault(true);
-    if (m_.activePage == 1) {
-        AddItems(itemTree_, m_.columnPage.tree);
-        itemTree_->expandAll();
-        ShowRows();
-    }
-}
-
-void XmlWizardView::ShowRows() {
-    const int selected = m_.columnPage.rowSelection;
-    rows_->clear();
-    for (const CXmlColumnPpg::Row& row : m_.columnPage.rows) {
-        new QTreeWidgetItem(rows_, {Q(row.name), Q(row.itemText)});
-    }
-    rows_->header()->resizeSection(0, std::max(rows_->width() / 2, 80));
-    if (selected >= 0 && selected < rows_->topLevelItemCount()) {
-        rows_->setCurrentItem(rows_->topLevelItem(selected));
-    }
-}
-
-INT_PTR XmlWizardView::Run() {
-    const int result = exec();
-    return result == kIdWizFinish ? kIdWizFinish : IDCANCEL;
-}
-
-void XmlWizardView::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F1) {
-        return Help(m_.activePage == 0 ? CXmlRecordPpg::kHelpContext : CXmlColumnPpg::kHelpContext);
-    }
-    QDialog::keyPressEvent(e);
-}
+}  // namespace
 
 void RegisterImportViews(ui::DialogRegistry& registry, QWidget* owner) {
     QPointer<QWidget> parent(owner);
@@ -450,14 +400,11 @@ void RegisterImportViews(ui::DialogRegistry& registry, QWidget* owner) {
         answer.result = IDOK;
         return answer;
     });
-    registry.Register(kIddXmlImport, [parent](const ui::DialogRequest& r) {
-        ui::DialogAnswer answer;
-        auto* model = dynamic_cast<CXmlImportSheet*>(r.model);
-        if (!model) return answer;
-        NormalCursorScope cursor;
-        XmlWizardView v(*model, parent);
-        answer.result = v.Run();
-        return answer;
+    RegisterSheetPageView(kIddXmlRecord, [](CPropertyPage& page, QWidget* parent) {
+        return RecordPageView(dynamic_cast<CXmlRecordPpg&>(page), parent);
+    });
+    RegisterSheetPageView(kIddXmlColumn, [](CPropertyPage& page, QWidget* parent) {
+        return ColumnPageView(dynamic_cast<CXmlColumnPpg&>(page), parent);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -153,16 +154,25 @@ void FilePropPageView::Store() {
     page_.command = Item<QLineEdit>(this, kIdcCommandName)->text().toStdString();
 }
 
-PropertyFrame::PropertyFrame(IDispatch* control, DialogProvider* dialogs, QWidget* owner)
-    : QDialog(owner), control_(control) {
-    setWindowTitle(Q("プロパティ"));
-    database.Load(control);
-    files.Load(control);
+PropertyFrame::PropertyFrame(CPropertyFrame& model, DialogProvider* dialogs, QWidget* owner)
+    : QDialog(owner), model_(model) {
+    setObjectName(QString::number(kIddPropertyFrame));
+    setWindowTitle(Q(CPropertyFrame::kCaption));
     auto* tabs = new QTabWidget(this);
-    databaseView_ = new VantorPropPageView(database, tabs);
-    filesView_ = new FilePropPageView(files, dialogs, tabs);
-    tabs->addTab(databaseView_, Q(CVantorPropPage::kCaption));
-    tabs->addTab(filesView_, Q(CFilePropPage::kCaption));
+    for (const ComPtr<IVantorPropertyPage>& page : model.pages) {
+        BSTR caption;
+        UINT templateId = 0;
+        if (FAILED(page->GetPageInfo(&caption, &templateId))) continue;
+        QWidget* view = nullptr;
+        if (auto* database = dynamic_cast<CVantorPropPage*>(page->GetModel())) {
+            databaseViews_.push_back(new VantorPropPageView(*database, tabs));
+            view = databaseViews_.back();
+        } else if (auto* files = dynamic_cast<CFilePropPage*>(page->GetModel())) {
+            fileViews_.push_back(new FilePropPageView(*files, dialogs, tabs));
+            view = fileViews_.back();
+        }
+        if (view) tabs->addTab(view, Q(caption.str()));
+    }
     auto* buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     buttons->button(QDialogButtonBox::Ok)->setText("OK");
@@ -181,9 +191,22 @@ PropertyFrame::PropertyFrame(IDispatch* control, DialogProvider* dialogs, QWidge
 }
 
 bool PropertyFrame::Apply() {
-    databaseView_->Store();
-    filesView_->Store();
-    return SUCCEEDED(database.Apply(control_)) && SUCCEEDED(files.Apply(control_));
+    for (VantorPropPageView* view : databaseViews_) view->Store();
+    for (FilePropPageView* view : fileViews_) view->Store();
+    return SUCCEEDED(model_.Apply());
+}
+
+void RegisterPropPageViews(ui::DialogRegistry& registry, QWidget* owner) {
+    QPointer<QWidget> parent(owner);
+    registry.Register(kIddPropertyFrame, [parent, &registry](const ui::DialogRequest& r) {
+        ui::DialogAnswer answer;
+        auto* model = dynamic_cast<CPropertyFrame*>(r.model);
+        if (!model) return answer;
+        NormalCursorScope cursor;
+        PropertyFrame frame(*model, &registry, parent);
+        answer.result = frame.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+        return answer;
+    });
 }
 
 }  // namespace designer::qt

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 
+#include "designer/ctlclass.h"
 #include "designer/output/excelconfirm.h"
 #include "designer/qt/controldialogs.h"
 #include "designer/qt/controlviews.h"
@@ -26,6 +27,7 @@
 #include "designer/qt/proppageviews.h"
 #include "designer/vantorctrl.h"
 #include "designertest/recording.h"
+#include "testsupport/settingsfolders.h"
 #include "testsupport/tempfolder.h"
 
 namespace {
@@ -250,10 +252,7 @@ TEST_F(ControlViews, ReportShowsTheErrorRowsBehindItsButton) {
     });
 }
 
-// The property frame over a control: the pages show its properties (99 as
-// "その他"), enable their fields as the kinds say, and Apply writes through
-// its setters; the picker's cancel keeps the typed name.
-TEST(PropertyFrame, PagesShowEnableAndApply) {
+ComPtr<designer::CVantorCtrl> PageControl(designer::DialogProvider* dialogs) {
     auto ctrl = MakeComObject<designer::CVantorCtrl>();
     ctrl->ResetState();
     designer::Neighbours n;
@@ -262,13 +261,25 @@ TEST(PropertyFrame, PagesShowEnableAndApply) {
             MakeComObject<designertest::RecordingData>(std::make_shared<designertest::CallLog>());
         return S_OK;
     };
-    ASSERT_EQ(ctrl->Initialize(std::move(n)), S_OK);
+    n.dialogs = dialogs;
+    EXPECT_EQ(ctrl->Initialize(std::move(n)), S_OK);
+    return ctrl;
+}
+
+// The property frame over a control: the pages show its properties (99 as
+// "その他"), enable their fields as the kinds say, and Apply writes through
+// its setters; the picker's cancel keeps the typed name.
+TEST(PropertyFrame, PagesShowEnableAndApply) {
+    testsupport::SettingsFolders folders;
+    ASSERT_TRUE(designer::RegisterControlClasses());
+    auto ctrl = PageControl(nullptr);
     ctrl->put_DBKind(DB_ODBC);
     ctrl->put_AutoLoginRDB(99);
     ctrl->put_DefaultCommandFile(BSTR("/q/a.kqf"));
     designertest::ScriptedDialogs dialogs;
     dialogs.answers.push_back({IDCANCEL, {}});
-    designer::qt::PropertyFrame frame(static_cast<IDispatch*>(ctrl.get()), &dialogs, nullptr);
+    designer::CPropertyFrame model(static_cast<IDispatch*>(ctrl.get()));
+    designer::qt::PropertyFrame frame(model, &dialogs, nullptr);
     frame.show();
     auto* kind = frame.findChild<QComboBox*>("1047");
     auto* rdb = frame.findChild<QComboBox*>("1108");
@@ -317,6 +328,51 @@ TEST(PropertyFrame, PagesShowEnableAndApply) {
     EXPECT_EQ(text.str(), "SRV");
     ctrl->get_DefaultCommandFile(&text);
     EXPECT_EQ(text.str(), "typed.kqf");
+}
+
+// The properties verb, as a container sends it: the frame comes up over the
+// control through its dialog registry, OK writes the typed values and
+// Cancel writes nothing; without registered pages there is no frame.
+TEST_F(ControlViews, PropertiesVerbShowsTheFrameOverTheControl) {
+    testsupport::SettingsFolders folders;
+    auto ctrl = PageControl(&ControlDialogRegistry());
+    EXPECT_EQ(ctrl->DoVerb(designer::OLEIVERB_PROPERTIES), E_FAIL);
+    ASSERT_TRUE(designer::RegisterControlClasses());
+    EXPECT_EQ(ctrl->DoVerb(5), designer::OLEOBJ_E_INVALIDVERB);
+    EXPECT_EQ(ctrl->DoVerb(designer::OLEIVERB_PRIMARY), S_OK);
+
+    struct Case {
+        const char* typed;
+        QDialogButtonBox::StandardButton button;
+        const char* server;
+    } cases[] = {{"SRV1", QDialogButtonBox::Ok, "SRV1"},
+                 {"SRV2", QDialogButtonBox::Cancel, "SRV1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* view = QApplication::activeModalWidget();
+            ASSERT_NE(view, nullptr);
+            shown = true;
+            EXPECT_EQ(view->objectName().toUInt(), designer::kIddPropertyFrame);
+            EXPECT_EQ(view->parentWidget(), &control_);
+            auto* tabs = view->findChild<QTabWidget*>();
+            ASSERT_EQ(tabs->count(), 2);
+            EXPECT_EQ(tabs->tabText(0).toStdString(), "データベース");
+            EXPECT_EQ(tabs->tabText(1).toStdString(), "コマンドファイル");
+            view->findChild<QComboBox*>("1047")->setCurrentIndex(1);
+            view->findChild<QLineEdit*>("1000")->setText(c.typed);
+            view->findChild<QDialogButtonBox*>()->button(c.button)->click();
+        });
+        ASSERT_EQ(ctrl->DoVerb(designer::OLEIVERB_PROPERTIES), S_OK);
+        EXPECT_TRUE(shown);
+        BSTR server;
+        ctrl->get_AutoLoginServer(&server);
+        EXPECT_EQ(server.str(), c.server);
+    }
+    SHORT kind = -1;
+    ctrl->get_DBKind(&kind);
+    EXPECT_EQ(kind, DB_ORACLE);
 }
 
 }  // namespace

@@ -15,9 +15,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <map>
+#include <vector>
 
 #include "designer/setting/conditiondlg.h"
 #include "designer/setting/qt/settingviews.h"
@@ -26,6 +29,7 @@
 #include "designer/strings.h"
 #include "shared/qordialog.h"
 #include "ui/dialogs.h"
+#include "ui/help.h"
 
 namespace designer::qt {
 
@@ -288,43 +292,127 @@ void ReadPage(QWidget* page) {
 
 }  // namespace
 
+namespace {
+
+std::map<UINT, SheetPageViewMaker>& PageViewMakers() {
+    static std::map<UINT, SheetPageViewMaker> makers;
+    return makers;
+}
+
+SheetPageView MakePageView(CPropertyPage& page, QWidget* parent) {
+    SheetPageView v;
+    if (auto made = PageViewMakers().find(page.GetTemplateId()); made != PageViewMakers().end())
+        v = made->second(page, parent);
+    else if (auto* s = dynamic_cast<CSettingPage*>(&page))
+        v.widget = SettingPageView(*s);
+    else if (auto* g = dynamic_cast<CGroupPage*>(&page))
+        v.widget = GroupPageView(*g);
+    else if (auto* r = dynamic_cast<CInputRulePage*>(&page))
+        v.widget = InputRulePageView(*r);
+    if (!v.widget) v.widget = new QWidget;
+    if (!v.read) v.read = [w = v.widget] { ReadPage(w); };
+    v.widget->setObjectName(QString::number(page.GetTemplateId()));
+    return v;
+}
+
+QPushButton* WizardButton(QDialog* dialog, const char* text, UINT id) {
+    auto* button = new QPushButton(QString::fromUtf8(text), dialog);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+INT_PTR RunWizard(CPropertySheet& sheet, QDialog& dialog) {
+    if (sheet.GetActiveIndex() < 0) sheet.SetActivePage(0);
+    auto* stack = new QStackedWidget(&dialog);
+    std::vector<SheetPageView> views;
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        views.push_back(MakePageView(*sheet.GetPage(i), stack));
+        stack->addWidget(views.back().widget);
+    }
+    QPushButton* back = WizardButton(&dialog, "< 戻る(&B)", ID_WIZBACK);
+    QPushButton* next = WizardButton(&dialog, "次へ(&N) >", ID_WIZNEXT);
+    QPushButton* finish = WizardButton(&dialog, "完了", ID_WIZFINISH);
+    QPushButton* cancel = WizardButton(&dialog, "キャンセル", IDCANCEL);
+    auto show = [&] {
+        const int active = sheet.GetActiveIndex();
+        stack->setCurrentIndex(active);
+        if (views[static_cast<std::size_t>(active)].show)
+            views[static_cast<std::size_t>(active)].show();
+        const DWORD shown = sheet.GetWizardButtons();
+        back->setVisible((shown & PSWIZB_BACK) != 0);
+        next->setVisible((shown & PSWIZB_NEXT) != 0);
+        finish->setVisible((shown & PSWIZB_FINISH) != 0);
+        ((shown & PSWIZB_NEXT) ? next : finish)->setDefault(true);
+    };
+    auto read = [&] { views[static_cast<std::size_t>(sheet.GetActiveIndex())].read(); };
+    QObject::connect(back, &QPushButton::clicked, &dialog, [&] {
+        read();
+        if (sheet.PressBack()) show();
+    });
+    QObject::connect(next, &QPushButton::clicked, &dialog, [&] {
+        read();
+        if (sheet.PressNext()) show();
+    });
+    QObject::connect(finish, &QPushButton::clicked, &dialog, [&] {
+        read();
+        if (sheet.PressFinish()) dialog.done(ID_WIZFINISH);
+    });
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, [&] { dialog.done(IDCANCEL); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
+    QObject::connect(help, &QShortcut::activated, &dialog, [&] {
+        HELPINFO info;
+        if (CPropertyPage* page = sheet.GetActivePage()) page->OnHelpInfo(&info);
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {back, next, finish, cancel}) buttons->addWidget(b);
+    auto* column = new QVBoxLayout(&dialog);
+    column->addWidget(stack, 1);
+    column->addLayout(buttons);
+    dialog.resize(560, 380);
+    show();
+    return dialog.exec() == ID_WIZFINISH ? ID_WIZFINISH : IDCANCEL;
+}
+
+}  // namespace
+
+void RegisterSheetPageView(UINT templateId, SheetPageViewMaker make) {
+    PageViewMakers()[templateId] = std::move(make);
+}
+
 INT_PTR RunSheet(CPropertySheet& sheet, QWidget* owner) {
     QDialog dialog(owner);
     dialog.setObjectName(QString::number(CPropertySheet::kTemplateId));
     dialog.setWindowTitle(Q(sheet.GetCaption()));
+    if (sheet.IsWizard()) return RunWizard(sheet, dialog);
     auto* tabs = new QTabWidget(&dialog);
+    std::vector<SheetPageView> views;
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
         CPropertyPage* page = sheet.GetPage(i);
         page->OnSetActive();
-        QWidget* w = nullptr;
-        if (auto* s = dynamic_cast<CSettingPage*>(page))
-            w = SettingPageView(*s);
-        else if (auto* g = dynamic_cast<CGroupPage*>(page))
-            w = GroupPageView(*g);
-        else if (auto* r = dynamic_cast<CInputRulePage*>(page))
-            w = InputRulePageView(*r);
-        else
-            w = new QWidget;
-        w->setObjectName(QString::number(page->GetTemplateId()));
-        tabs->addTab(w, Q(page->GetCaption()));
+        views.push_back(MakePageView(*page, tabs));
+        tabs->addTab(views.back().widget, Q(page->GetCaption()));
     }
     // A page that refuses to be left keeps its tab.
     int shown = 0;
     QObject::connect(tabs, &QTabWidget::currentChanged, &dialog, [&, tabs](int index) {
         if (index == shown) return;
-        ReadPage(tabs->widget(shown));
+        views[static_cast<std::size_t>(shown)].read();
         if (!sheet.SetActivePage(index)) {
             QSignalBlocker block(tabs);
             tabs->setCurrentIndex(shown);
             return;
         }
         shown = index;
+        if (views[static_cast<std::size_t>(index)].show)
+            views[static_cast<std::size_t>(index)].show();
     });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText("OK");
     buttons->button(QDialogButtonBox::Cancel)->setText("キャンセル");
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&, tabs] {
-        ReadPage(tabs->widget(shown));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        views[static_cast<std::size_t>(shown)].read();
         if (sheet.PressOk()) dialog.accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

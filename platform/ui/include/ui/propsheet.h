@@ -11,6 +11,15 @@
 
 struct HELPINFO;
 
+// The buttons a wizard shows (SetWizardButtons) and what its buttons are.
+inline constexpr DWORD PSWIZB_BACK = 0x1;
+inline constexpr DWORD PSWIZB_NEXT = 0x2;
+inline constexpr DWORD PSWIZB_FINISH = 0x4;
+inline constexpr UINT ID_WIZBACK = 12323;
+inline constexpr UINT ID_WIZNEXT = 12324;
+// Also what DoModal answers when a wizard ends with Finish.
+inline constexpr UINT ID_WIZFINISH = 12325;
+
 class CPropertyPage {
   public:
     CPropertyPage(UINT templateId, std::string caption)
@@ -28,6 +37,11 @@ class CPropertyPage {
     virtual void OnOK() {}
     // F1 on the page; TRUE when answered.
     virtual BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
+    // Wizard mode: Next and Back leave the page unless these answer FALSE;
+    // Finish ends the sheet unless OnWizardFinish answers FALSE.
+    virtual BOOL OnWizardNext() { return TRUE; }
+    virtual BOOL OnWizardBack() { return TRUE; }
+    virtual BOOL OnWizardFinish() { return TRUE; }
 
   private:
     UINT templateId_;
@@ -52,9 +66,12 @@ class CPropertySheet : public ui::DialogModel {
     // Without the Apply button (the sheet writes only on OK).
     void SetNoApply(bool on = true) { noApply_ = on; }
     bool HasApply() const { return !noApply_ && !wizard_; }
-    // Pages in order with Back, Next and Finish instead of tabs.
+    // Pages in order with Back, Next and Finish instead of tabs; the pages
+    // say which of the three show (PSWIZB_*), Next alone at first.
     void SetWizardMode() { wizard_ = true; }
     bool IsWizard() const { return wizard_; }
+    void SetWizardButtons(DWORD flags) { wizardButtons_ = flags; }
+    DWORD GetWizardButtons() const { return wizardButtons_; }
 
     // The view's calls. Showing another page asks the active one first;
     // FALSE when it stays.
@@ -62,8 +79,15 @@ class CPropertySheet : public ui::DialogModel {
     // OK (Finish): the active page may veto; then every page hears OnOK.
     // FALSE when the sheet stays open.
     BOOL PressOk();
+    // Wizard buttons: the active page may refuse; Next and Back then show
+    // the page after or before it. FALSE when nothing changed (Finish:
+    // when the sheet stays open).
+    BOOL PressNext();
+    BOOL PressBack();
+    BOOL PressFinish();
 
-    // Starts on the first page; IDOK or IDCANCEL (also without a view).
+    // Starts on the first page; IDOK or IDCANCEL, a wizard ID_WIZFINISH or
+    // IDCANCEL (also without a view).
     INT_PTR DoModal();
 
   private:
@@ -73,4 +97,5 @@ class CPropertySheet : public ui::DialogModel {
     int active_ = -1;
     bool noApply_ = false;
     bool wizard_ = false;
+    DWORD wizardButtons_ = PSWIZB_NEXT;
 };

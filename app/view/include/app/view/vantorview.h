@@ -13,6 +13,7 @@
 #include "app/settings/replacedata.h"
 #include "app/view/childview.h"
 #include "app/view/viewchange.h"
+#include "ui/propsheet.h"
 
 namespace app {
 
@@ -100,11 +101,12 @@ inline constexpr LONG MOVE_PREVIOUS = -2;
 inline constexpr LONG MOVE_NEXT = -3;
 inline constexpr LONG MOVE_LAST = -4;
 // The control's dialogs the record commands need views for: the SQL dialog,
-// the history entry, the column matching and the XML wizard of an import.
+// the history entry, the column matching and the XML wizard of an import
+// (the one property sheet in wizard mode).
 inline constexpr UINT kSqlDialogTemplate = 183;
 inline constexpr UINT kAddHistoryTemplate = 194;
 inline constexpr UINT kImportMatchingTemplate = 210;
-inline constexpr UINT kImportXmlTemplate = 0x7000;
+inline constexpr UINT kImportXmlTemplate = CPropertySheet::kTemplateId;
 // The control's Import kinds.
 inline constexpr SHORT IMPORT_COMMA = 0;
 inline constexpr SHORT IMPORT_TAB = 1;

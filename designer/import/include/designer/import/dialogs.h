@@ -10,6 +10,7 @@
 #include "com/dispatch.h"
 #include "designer/import/errors.h"
 #include "designer/services.h"
+#include "ui/propsheet.h"
 #include "ui/surface.h"
 #include "ui/types.h"
 
@@ -158,30 +159,39 @@ XmlTree BuildXmlTree(IDispatch* element);
 
 inline constexpr UINT kIddXmlRecord = 212;
 inline constexpr UINT kIddXmlColumn = 323;
-inline constexpr UINT kIddXmlImport = 0x7000;  // the property sheet, no template
+// The wizard is the one property sheet in wizard mode.
+inline constexpr UINT kIddXmlImport = CPropertySheet::kTemplateId;
 // What a wizard answers when it ends with Finish.
-inline constexpr INT_PTR kIdWizFinish = 12325;
+inline constexpr INT_PTR kIdWizFinish = ID_WIZFINISH;
 
 class CXmlImportSheet;
 
 // Page 1: the element that stands for one record.
-class CXmlRecordPpg {
+class CXmlRecordPpg final : public CPropertyPage {
   public:
     static constexpr const char* kCaption = "レコードの指定";
     static constexpr UINT kHelpContext = 66063;
     static constexpr const char* kPrompt = "レコードに対応するエレメントを指定してください。(&R)";
+    explicit CXmlRecordPpg(CXmlImportSheet& sheet)
+        : CPropertyPage(kIddXmlRecord, kCaption), sheet_(sheet) {}
     ComPtr<IDispatch> element;
     XmlTree tree;  // control 1166
     int selection = -1;
     bool rootExpanded = false;
 
     void OnInitDialog();
-    // Whether the wizard may go on; the record item is stored in it.
-    bool OnWizardNext(CXmlImportSheet& sheet);
+    // Next alone.
+    BOOL OnSetActive() override;
+    // Whether the wizard may go on; the record item is stored in the sheet.
+    BOOL OnWizardNext() override;
+    BOOL OnHelpInfo(HELPINFO*) override;
+
+  private:
+    CXmlImportSheet& sheet_;
 };
 
 // Page 2: the XML item feeding each result column.
-class CXmlColumnPpg {
+class CXmlColumnPpg final : public CPropertyPage {
   public:
     static constexpr const char* kCaption = "列の指定";
     static constexpr UINT kHelpContext = 66064;
@@ -190,6 +200,8 @@ class CXmlColumnPpg {
     static constexpr const char* kHeadings[2] = {"テーブル列", "XML列"};
     static constexpr const char* kButtonTexts[] = {"設定(&S) ->", "全て(&A) ->>", "<- 解除(&D)",
                                                    "<<- 全解除(&R)"};
+    explicit CXmlColumnPpg(CXmlImportSheet& sheet)
+        : CPropertyPage(kIddXmlColumn, kCaption), sheet_(sheet) {}
     std::vector<std::string> columnNames;
     struct Row {
         std::string name;
@@ -205,8 +217,12 @@ class CXmlColumnPpg {
     bool initialised = false;
 
     void OnInitDialog();
-    // A record item other than at the last visit starts the assignment over.
-    void OnSetActive(const CXmlImportSheet& sheet);
+    // Back and Finish. A record item other than at the last visit starts
+    // the assignment over.
+    BOOL OnSetActive() override;
+    // The mapping into the sheet.
+    BOOL OnWizardFinish() override;
+    BOOL OnHelpInfo(HELPINFO*) override;
     // 1033, 1169, 1170, 1171.
     void Set();
     void AssignAll();
@@ -214,29 +230,26 @@ class CXmlColumnPpg {
     void ReleaseAll();
     // The item of each column, -1 for none.
     std::vector<LONG> Mapping() const;
+
+  private:
+    CXmlImportSheet& sheet_;
 };
 
 // The wizard: page 1, then page 2; the buttons shown follow the page.
-class CXmlImportSheet final : public DialogModel {
+class CXmlImportSheet final : public CPropertySheet {
   public:
     static constexpr const char* kCaption = "XMLのインポート";
-    CXmlRecordPpg recordPage;
-    CXmlColumnPpg columnPage;
+    explicit CXmlImportSheet(DialogProvider* provider);
+    CXmlRecordPpg recordPage{*this};
+    CXmlColumnPpg columnPage{*this};
     // What page 1 chose: its tree's item and that item's number.
     int recordItem = -1;
     LONG recordPosition = -1;
-    int activePage = 0;
-    bool backShown = false;
-    bool finishShown = false;
     // Filled by Finish.
     std::vector<LONG> mapping;
 
+    // Page 1's tree, and page 1 active.
     void OnInitDialog();
-    // Next on page 1; whether page 2 is now shown.
-    bool Next();
-    void Back();
-    INT_PTR Finish();
-    INT_PTR Cancel() { return IDCANCEL; }
 };
 
 }  // namespace designer

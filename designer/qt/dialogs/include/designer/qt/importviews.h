@@ -8,7 +8,6 @@
 #include "ui/dialogs.h"
 
 class QLabel;
-class QStackedWidget;
 class QTreeWidget;
 class QPushButton;
 
@@ -38,30 +37,8 @@ class EndImportView : public QDialog {
     EndImportView(CEndImportDlg& model, QWidget* owner);
 };
 
-// Page 1 (212) and page 2 (323) in turn, Back, Next, Finish and Cancel
-// shown as the model says.
-class XmlWizardView : public QDialog {
-  public:
-    XmlWizardView(CXmlImportSheet& model, QWidget* owner);
-    // What the wizard answers: kIdWizFinish or IDCANCEL.
-    INT_PTR Run();
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
-  private:
-    void ShowPage();
-    void ShowRows();
-    CXmlImportSheet& m_;
-    QStackedWidget* pages_ = nullptr;
-    QTreeWidget* recordTree_ = nullptr;
-    QTreeWidget* itemTree_ = nullptr;
-    QTreeWidget* rows_ = nullptr;
-    QPushButton* back_ = nullptr;
-    QPushButton* next_ = nullptr;
-    QPushButton* finish_ = nullptr;
-};
-
+// The views of 210, 185 and 184, and of the XML wizard's pages 212 and
+// 323 in the one property sheet.
 void RegisterImportViews(ui::DialogRegistry& registry, QWidget* owner);
 
 }  // namespace designer::qt

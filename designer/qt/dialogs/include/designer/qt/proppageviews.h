@@ -5,8 +5,10 @@
 // through its setters on Apply and OK.
 #include <QDialog>
 #include <QWidget>
+#include <vector>
 
 #include "designer/proppages.h"
+#include "ui/dialogs.h"
 
 namespace designer::qt {
 
@@ -34,17 +36,19 @@ class FilePropPageView : public QWidget {
 
 class PropertyFrame : public QDialog {
   public:
-    PropertyFrame(IDispatch* control, DialogProvider* dialogs, QWidget* owner);
-    // Writes both pages to the control; false when a setter failed.
+    // A tab for each page of the model; dialogs shows the file picker.
+    PropertyFrame(CPropertyFrame& model, DialogProvider* dialogs, QWidget* owner);
+    // Writes every page to the control; false when a setter failed.
     bool Apply();
 
-    CVantorPropPage database;
-    CFilePropPage files;
-
   private:
-    IDispatch* control_;
-    VantorPropPageView* databaseView_ = nullptr;
-    FilePropPageView* filesView_ = nullptr;
+    CPropertyFrame& model_;
+    std::vector<VantorPropPageView*> databaseViews_;
+    std::vector<FilePropPageView*> fileViews_;
 };
+
+// The frame for the control's properties verb (kIddPropertyFrame), over
+// owner; the registry's own file dialog serves the picker.
+void RegisterPropPageViews(ui::DialogRegistry& registry, QWidget* owner);
 
 }  // namespace designer::qt

@@ -3,6 +3,7 @@
 // delete-all answer, registered for its template.
 #include <QDialog>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "designer/setting/conditiondlg.h"
@@ -41,8 +42,23 @@ class CCellEdit : public CEdit, public CellEditControl {
 // setting window's item-name edits CCellEdit.
 void RegisterSettingViews(ui::DialogRegistry& registry, QWidget* owner);
 
-// The sheet "設定" with its pages and the condition editor, shown modally
-// over their models; IDOK or IDCANCEL.
+// A page's view in the one property sheet, for pages beyond the setting
+// window's: its widget, what reads its controls into the page before the
+// page is left, and what shows the page again each time it becomes active.
+struct SheetPageView {
+    QWidget* widget = nullptr;
+    std::function<void()> read;
+    std::function<void()> show;
+};
+using SheetPageViewMaker = std::function<SheetPageView(CPropertyPage& page, QWidget* parent)>;
+// The view of the pages with that template in every sheet shown after.
+void RegisterSheetPageView(UINT templateId, SheetPageViewMaker make);
+
+// The one property sheet (the setting window's "設定" among others) and the
+// condition editor, shown modally over their models. The sheet shows its
+// pages as tabs with OK and Cancel (IDOK or IDCANCEL), or in wizard mode
+// in turn with Back, Next, Finish and Cancel as the pages say
+// (ID_WIZFINISH or IDCANCEL).
 INT_PTR RunSheet(CPropertySheet& sheet, QWidget* owner);
 INT_PTR RunConditionEditor(CConditionDlg& dialog, QWidget* owner);
 // Registers both for their templates.
