@@ -1,0 +1,169 @@
+#pragma once
+// The options sheet of the frames' command 30129 and its pages, as models:
+// each page shows the control's values or a settings record's, and on OK
+// writes them back. A page never opened writes nothing.
+#include <string>
+#include <vector>
+
+#include "designer/dvantor.h"
+#include "dialogs/qordialog2.h"
+
+class CWnd;
+
+namespace app {
+
+class CVantorApp;
+
+inline constexpr UINT IDS_OPTIONS_SHEET = 35060;
+inline constexpr UINT IDD_OPTION_GENERAL = 330;
+inline constexpr UINT IDD_OPTION_RESULT = 339;
+inline constexpr UINT IDD_OPTION_CONNECT = 359;
+
+// Every options page's "初期値(&I)".
+inline constexpr int IDC_OPT_DEFAULTS = 1390;
+
+// The general page.
+inline constexpr int IDC_OPT_START_DLG = 1019;
+inline constexpr int IDC_OPT_FIX_CONNECT = 1023;
+inline constexpr int IDC_OPT_COLUMN_NO = 1026;
+inline constexpr int IDC_OPT_VARIABLE_ITEM = 1025;
+inline constexpr int IDC_OPT_VARIABLE_DEFAULT = 1377;
+inline constexpr int IDC_OPT_MRU_COUNT = 1056;
+inline constexpr int IDC_OPT_FETCH_UNIT = 1234;
+inline constexpr int IDC_OPT_FETCH_SPIN = 1235;
+inline constexpr int IDC_OPT_READ_ONLY = 1270;
+inline constexpr int IDC_OPT_FOLDER = 1285;
+inline constexpr int IDC_OPT_FOLDER_BROWSE = 1109;
+inline constexpr int IDC_OPT_CLASSIC = 1365;
+inline constexpr int IDC_OPT_RIBBON = 1388;
+inline constexpr int IDC_OPT_AUTO_JOIN = 1366;
+
+// The record page.
+inline constexpr int IDC_OPT_WIDTH_DEFINED = 1220;
+inline constexpr int IDC_OPT_WIDTH_ACTUAL = 1219;
+inline constexpr int IDC_OPT_CURSOR_RULE = 1221;
+inline constexpr int IDC_OPT_FORM_COLUMN_NO = 1026;
+inline constexpr int IDC_OPT_FORM_LENGTH = 1028;
+inline constexpr int IDC_OPT_FORM_MULTILINE = 1027;
+inline constexpr int IDC_OPT_AUTO_IME = 1211;
+inline constexpr int IDC_OPT_COPY_PREV = 1209;
+inline constexpr int IDC_OPT_CHECK_NULL = 1210;
+inline constexpr int IDC_OPT_THOUSANDS = 1212;
+
+// The connect page: the database radios 1358-1364 (index 0-6).
+inline constexpr int IDC_OPT_DB_FIRST = 1358;
+inline constexpr int kOptionDbRadios = 7;
+inline constexpr int kWebServiceIndex = 5;
+inline constexpr int kSqlServerIndex = 6;
+inline constexpr int IDC_OPT_WEB_SERVICE = 1366;
+inline constexpr int IDC_OPT_WEB_LABEL = 1378;
+inline constexpr int IDC_OPT_URI = 1368;
+inline constexpr int IDC_OPT_URI_ADD = 1380;
+inline constexpr int IDC_OPT_URI_DELETE = 1387;
+inline constexpr int IDC_OPT_SQL92 = 1388;
+
+// The fetch unit's range: the edit takes six digits.
+inline constexpr int kFetchUnitMin = 1;
+inline constexpr int kFetchUnitMax = 999999;
+
+class COptionBasePage : public CQorPropertyPage {
+  public:
+    COptionBasePage(_DVantor* control, UINT templateId, UINT helpId);
+    ~COptionBasePage() override;
+    BOOL OnSetActive() override;
+    // The page activated last in this process (none once it is gone).
+    static COptionBasePage* GetLastActivePage();
+
+    void SetModified(bool modified = true) { modified_ = modified; }
+    bool IsModified() const { return modified_; }
+
+  protected:
+    bool Connected() const;
+    SHORT ControlDbKind() const;
+    _DVantor* control_;
+
+  private:
+    bool modified_ = false;
+};
+
+class COptionGeneralPage : public COptionBasePage {
+  public:
+    COptionGeneralPage(_DVantor* control, CVantorApp& app);
+    BOOL OnInitDialog() override;
+    void OnItemClicked(int id) override;
+    void OnItemText(int id, std::string_view text) override;
+    BOOL OnKillActive() override;
+    void OnOK() override;
+    // The fetch unit one step of the spin up (+1) or down (-1), kept in range.
+    void OnFetchSpin(int delta);
+
+  private:
+    void Show();
+    CVantorApp& app_;
+    int startDlg_ = 1, fixConnect_ = 0, columnNo_ = 1, variableItem_ = 1, variableDefault_ = 1;
+    int mruCount_ = 7;
+    UINT fetchUnit_ = 1000;
+    int readOnly_ = 0, classic_ = 0, ribbon_ = 1, autoJoin_ = 1;
+    std::string folder_;
+};
+
+class COptionResultPage : public COptionBasePage {
+  public:
+    COptionResultPage(_DVantor* control, CVantorApp& app);
+    BOOL OnInitDialog() override;
+    void OnItemClicked(int id) override;
+    void OnItemSelChange(int id, int index) override;
+    void OnOK() override;
+
+  private:
+    void Show();
+    CVantorApp& app_;
+    int columnWidth_ = 0, cursorRule_ = 4, formColumnNo_ = 0, formLength_ = 1, formMultiLine_ = 0,
+        autoIme_ = 1, copyPrev_ = 0, checkNull_ = 1;
+};
+
+class COptionConnectPage : public COptionBasePage {
+  public:
+    COptionConnectPage(_DVantor* control, CVantorApp& app);
+    BOOL OnInitDialog() override;
+    void OnItemClicked(int id) override;
+    void OnItemText(int id, std::string_view text) override;
+    void OnItemSelChange(int id, int index) override;
+    BOOL OnKillActive() override;
+    void OnOK() override;
+    // "外部結合にLEFT/RIGHTを使用する": the live state once the page is made.
+    BOOL IsLeftRightJoinChecked() const;
+    int GetDbIndex() const { return dbIndex_; }
+
+  private:
+    void Show();
+    void EnableUri();
+    void SaveHistory();
+    CVantorApp& app_;
+    int dbIndex_ = 0;
+    std::string uri_;
+    int webService_ = 0;
+    int sql92_ = 0;
+    std::vector<std::string> history_;
+};
+
+// The sheet of the frames' 30129 over the application's settings and the
+// control, opening on the page shown last (kept by page, not position);
+// afterwards the recent-file lists take the new count. IDOK or IDCANCEL.
+class COptionsSheet {
+  public:
+    COptionsSheet(CVantorApp& app, _DVantor* control, CWnd* parent);
+    INT_PTR DoModal();
+    // The template of the page to open on next time.
+    static UINT& RememberedPage();
+
+  private:
+    CVantorApp& app_;
+    _DVantor* control_;
+    CWnd* parent_;
+};
+
+// Registers the pages' strings and views.
+void InstallOptionsViews();
+
+}  // namespace app

@@ -1,0 +1,317 @@
+// The options pages over the real control (connected through the recording
+// data object or not) and the application's settings records, with
+// scripted sheets and boxes; the sheet on screen offscreen, leaving a
+// picture of every page.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "app/options/options.h"
+#include "app/settings/profile.h"
+#include "app/startup/vantorapp.h"
+#include "dialogs/qtviews.h"
+#include "filestest.h"
+
+namespace {
+
+using namespace app;
+
+class Options : public ::testing::Test {
+  protected:
+    Options() { SetDialogRunner(runner_); }
+    ~Options() override { SetDialogRunner(nullptr); }
+    _DVantor* control() { return &rig_.ctrl(); }
+    static bool On(CQorModal& page, int id) { return page.Item(id).check == BST_CHECKED; }
+
+    filestest::Control rig_;
+    CProfile profile_;
+    CVantorApp app_{profile_};
+    std::shared_ptr<ScriptedDialogRunner> runner_ = std::make_shared<ScriptedDialogRunner>();
+};
+
+// What the general page offers follows the connection, the control's kind
+// and the settings' permission for a fixed connection.
+TEST_F(Options, GeneralPageEnablingFollowsTheConnectionAndTheKind) {
+    struct Case {
+        const char* what;
+        bool connect;
+        SHORT kind;
+        int enableFix;
+        LONG fixed;
+        bool fixShown, fixEnabled, classicEnabled;
+    };
+    const Case cases[] = {
+        {"not connected, not fixed", false, DB_DB2, 1, 0, true, false, true},
+        {"not connected, fixed: it can be dropped", false, DB_DB2, 1, 1, true, true, true},
+        {"connected", true, DB_DB2, 1, 0, true, true, false},
+        {"ODBC hides the fixed connection", false, DB_ODBC, 1, 0, false, false, true},
+        {"not allowed by the settings", false, DB_DB2, 0, 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        filestest::Control rig(c.kind);
+        if (c.connect) {
+            ASSERT_TRUE(rig.Connect("SALES"));
+        }
+        rig.ctrl().put_FixConnect(c.fixed);
+        app_.general.SetEnableFixConnect(c.enableFix);
+        COptionGeneralPage page(&rig.ctrl(), app_);
+        page.OnInitDialog();
+        EXPECT_EQ(page.Item(IDC_OPT_FIX_CONNECT).visible, c.fixShown);
+        if (c.fixShown) {
+            EXPECT_EQ(page.Item(IDC_OPT_FIX_CONNECT).enabled, c.fixEnabled);
+        }
+        EXPECT_EQ(page.Item(IDC_OPT_CLASSIC).enabled, c.classicEnabled);
+        EXPECT_FALSE(page.Item(IDC_OPT_RIBBON).visible);
+    }
+}
+
+// The recent-file count takes 1 to 16 (0 is refused like 17, the message
+// naming the range); the fetch unit's spin reaches 999999 and stops there.
+TEST_F(Options, RecentFileCountAndFetchUnitAreCheckedOnLeaving) {
+    struct Case {
+        const char* mru;
+        bool accepted;
+    };
+    const Case cases[] = {{"17", false}, {"0", false}, {"x", false}, {"16", true}, {"1", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mru);
+        COptionGeneralPage page(control(), app_);
+        page.OnInitDialog();
+        page.OnItemText(IDC_OPT_MRU_COUNT, c.mru);
+        EXPECT_EQ(page.OnKillActive(), c.accepted ? TRUE : FALSE);
+        const auto boxes = rig_.Boxes();
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            EXPECT_EQ(boxes, std::vector<std::string>{
+                                 "最近使った一覧で表示するファイル数は 1～ 16の範囲です。"});
+            EXPECT_EQ(page.GetFocusId(), IDC_OPT_MRU_COUNT);
+        }
+    }
+
+    COptionGeneralPage page(control(), app_);
+    page.OnInitDialog();
+    page.OnItemText(IDC_OPT_FETCH_UNIT, "999998");
+    page.OnFetchSpin(+1);
+    EXPECT_EQ(page.Item(IDC_OPT_FETCH_UNIT).text, "999999");
+    page.OnFetchSpin(+1);
+    EXPECT_EQ(page.Item(IDC_OPT_FETCH_UNIT).text, "999999");
+    page.OnItemText(IDC_OPT_FETCH_UNIT, "1");
+    page.OnFetchSpin(-1);
+    EXPECT_EQ(page.Item(IDC_OPT_FETCH_UNIT).text, "1");
+    page.OnItemText(IDC_OPT_FETCH_UNIT, "999999");
+    page.OnItemText(IDC_OPT_MRU_COUNT, "12");
+    page.OnItemClicked(IDC_OPT_READ_ONLY);
+    ASSERT_TRUE(page.OnKillActive());
+    page.OnOK();
+    LONG fetch = 0;
+    rig_.ctrl().get_NoticeFetchCount(&fetch);
+    EXPECT_EQ(fetch, 999999);
+    EXPECT_EQ(app_.general.GetMRUCount(), 12);
+    EXPECT_EQ(app_.general.GetAlwaysReadOnly(), 1);
+}
+
+// The database radios give the control its kind and the settings theirs;
+// SQL Server reaches only the settings, a stored kind without a radio shows
+// as the first.
+TEST_F(Options, ConnectPageGivesTheKindToTheControlAndTheSettings) {
+    struct Case {
+        const char* what;
+        int stored;  // the settings' kind before
+        int radio;   // -1: none clicked
+        int shownIndex;
+        SHORT controlKind;
+        int storedAfter;
+    };
+    const Case cases[] = {
+        {"Oracle", 5, 0, 4, 1, 1},
+        {"NEC", 5, 1, 4, 2, 2},
+        {"ODBC", 1, 4, 0, 5, 5},
+        {"SQL Server keeps the control's kind", 5, 6, 4, DB_DB2, 7},
+        {"no radio for 8", 8, -1, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        filestest::Control rig(DB_DB2);
+        app_.SetConnectDBKind(c.stored);
+        COptionConnectPage page(&rig.ctrl(), app_);
+        page.OnInitDialog();
+        EXPECT_TRUE(On(page, IDC_OPT_DB_FIRST + c.shownIndex));
+        EXPECT_FALSE(page.Item(IDC_OPT_DB_FIRST + kWebServiceIndex).visible);
+        if (c.radio >= 0) page.OnItemClicked(IDC_OPT_DB_FIRST + c.radio);
+        for (int i = 0; i < kOptionDbRadios; ++i) {
+            EXPECT_EQ(On(page, IDC_OPT_DB_FIRST + i), i == (c.radio >= 0 ? c.radio : c.shownIndex));
+        }
+        ASSERT_TRUE(page.OnKillActive());
+        page.OnOK();
+        SHORT kind = 0;
+        rig.ctrl().get_DBKind(&kind);
+        EXPECT_EQ(kind, c.controlKind);
+        EXPECT_EQ(app_.GetConnectDBKind(), c.storedAfter);
+    }
+}
+
+TEST_F(Options, TheWebServiceNeedsAnAddress) {
+    // The Java web-service connection stored, the web service off: leaving
+    // the page turns it on and asks for the address.
+    app_.SetConnectDBKind(6);
+    COptionConnectPage page(control(), app_);
+    page.OnInitDialog();
+    EXPECT_FALSE(On(page, IDC_OPT_WEB_SERVICE));
+    EXPECT_FALSE(page.Item(IDC_OPT_URI).enabled);
+    EXPECT_FALSE(page.OnKillActive());
+    EXPECT_EQ(rig_.Boxes(), std::vector<std::string>{"「Java Webサービス接続」を選択した場合、"
+                                                     "WebサービスURIを設定しなければなりません。"});
+    EXPECT_TRUE(On(page, IDC_OPT_WEB_SERVICE));
+    EXPECT_TRUE(page.Item(IDC_OPT_URI).enabled);
+    EXPECT_EQ(page.GetFocusId(), IDC_OPT_URI);
+    // Now on, but blank.
+    page.OnItemText(IDC_OPT_URI, "   ");
+    EXPECT_FALSE(page.OnKillActive());
+    EXPECT_EQ(rig_.Boxes(), std::vector<std::string>{"URIが指定されていません。"});
+    // An address: kept in the history, written trimmed; the control runs on
+    // ODBC's kind, the settings hold 6.
+    page.OnItemText(IDC_OPT_URI, " http://svc.example/q ");
+    page.OnItemClicked(IDC_OPT_URI_ADD);
+    EXPECT_EQ(app_.connect.GetWebUriEntry(), " http://svc.example/q ");
+    ASSERT_TRUE(page.OnKillActive());
+    page.OnOK();
+    BSTR uri;
+    rig_.ctrl().get_WebService(&uri);
+    EXPECT_EQ(uri.str(), "http://svc.example/q");
+    SHORT kind = 0;
+    rig_.ctrl().get_DBKind(&kind);
+    EXPECT_EQ(kind, 5);
+    EXPECT_EQ(app_.GetConnectDBKind(), 6);
+}
+
+TEST_F(Options, ConnectedTheDatabaseChoiceIsLocked) {
+    ASSERT_TRUE(rig_.Connect("SALES"));
+    COptionConnectPage page(control(), app_);
+    page.OnInitDialog();
+    for (int i = 0; i < kOptionDbRadios; ++i)
+        EXPECT_FALSE(page.Item(IDC_OPT_DB_FIRST + i).enabled) << i;
+    for (int id : {IDC_OPT_DEFAULTS, IDC_OPT_WEB_SERVICE, IDC_OPT_SQL92, IDC_OPT_URI})
+        EXPECT_FALSE(page.Item(id).enabled) << id;
+}
+
+// The record page hides what the module or NEC lacks and writes only what
+// it shows.
+TEST_F(Options, ResultPageHidesAndWritesByModuleAndKind) {
+    struct Case {
+        const char* what;
+        BOOL searchOnly;
+        SHORT kind;
+        bool copyShown, nullShown;
+    };
+    const Case cases[] = {
+        {"full module", FALSE, DB_DB2, true, true},
+        {"NEC", FALSE, DB_NEC, true, false},
+        {"search-only module", TRUE, DB_DB2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        filestest::Control rig(c.kind);
+        app_.m_bSearchOnlyModule = c.searchOnly;
+        rig.ctrl().put_CopyPrevRecord(FALSE);
+        rig.ctrl().put_CheckNull(TRUE);
+        COptionResultPage page(&rig.ctrl(), app_);
+        page.OnInitDialog();
+        EXPECT_FALSE(page.Item(IDC_OPT_THOUSANDS).visible);
+        EXPECT_EQ(page.Item(IDC_OPT_COPY_PREV).visible, c.copyShown);
+        EXPECT_EQ(page.Item(IDC_OPT_CHECK_NULL).visible, c.nullShown);
+        page.OnItemClicked(IDC_OPT_COPY_PREV);
+        page.OnItemClicked(IDC_OPT_CHECK_NULL);
+        page.OnItemClicked(IDC_OPT_WIDTH_ACTUAL);
+        page.OnItemSelChange(IDC_OPT_CURSOR_RULE, 2);
+        page.OnOK();
+        LONG copy = 0, null = 0;
+        SHORT width = 0, rule = 0;
+        rig.ctrl().get_CopyPrevRecord(&copy);
+        rig.ctrl().get_CheckNull(&null);
+        rig.ctrl().get_SheetColumnWidth(&width);
+        rig.ctrl().get_SheetCursorRule(&rule);
+        EXPECT_EQ(copy != FALSE, c.copyShown);
+        EXPECT_EQ(null == FALSE, c.nullShown);
+        EXPECT_EQ(width, 1);
+        EXPECT_EQ(rule, 2);
+    }
+    app_.m_bSearchOnlyModule = FALSE;
+}
+
+// Through the sheet: a page never opened writes nothing, and the next sheet
+// opens on the page shown last.
+TEST_F(Options, TheSheetWritesOnlyOpenedPagesAndReopensOnTheLastOne) {
+    rig_.ctrl().put_SheetCursorRule(1);
+    std::vector<std::string> captions;
+    runner_->Script([&](CQorModal& m) {
+        auto& sheet = static_cast<CQorPropertySheet&>(m);
+        EXPECT_EQ(sheet.GetCaption(), "オプション");
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            captions.push_back(sheet.GetPage(i)->GetCaption());
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        // Changed behind the sheet: the record page, never opened, would
+        // write its own value back.
+        rig_.ctrl().put_SheetCursorRule(3);
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        sheet.GetPage(2)->OnItemClicked(IDC_OPT_SQL92);
+        sheet.OnOK();
+    });
+    COptionsSheet sheet(app_, control(), nullptr);
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(captions, (std::vector<std::string>{"全般", "レコード", "接続"}));
+    SHORT rule = 0;
+    rig_.ctrl().get_SheetCursorRule(&rule);
+    EXPECT_EQ(rule, 3);
+    LONG sql92 = 0;
+    rig_.ctrl().get_OuterJoinSQL92(&sql92);
+    EXPECT_TRUE(sql92);
+    EXPECT_EQ(COptionsSheet::RememberedPage(), IDD_OPTION_CONNECT);
+
+    int start = -1;
+    runner_->Script([&](CQorModal& m) {
+        start = static_cast<CQorPropertySheet&>(m).GetActiveIndex();
+        m.OnCancel();
+    });
+    EXPECT_EQ(COptionsSheet(app_, control(), nullptr).DoModal(), IDCANCEL);
+    EXPECT_EQ(start, 2);
+    COptionsSheet::RememberedPage() = IDD_OPTION_GENERAL;
+}
+
+TEST_F(Options, EveryPageOnScreen) {
+    InstallQtDialogs();
+    InstallOptionsViews();
+    std::vector<std::string> checked;
+    QTimer::singleShot(0, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        auto* tabs = d->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        const char* names[] = {"general", "result", "connect"};
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            EXPECT_TRUE(d->grab().save(QString("app_options_%1.png").arg(names[i])));
+        }
+        // A radio clicked on screen reaches the page and the others go off.
+        auto* oracle =
+            tabs->currentWidget()->findChild<QRadioButton*>(QString::number(IDC_OPT_DB_FIRST));
+        ASSERT_NE(oracle, nullptr);
+        oracle->click();
+        for (auto* radio : tabs->currentWidget()->findChildren<QRadioButton*>()) {
+            if (radio->isChecked()) checked.push_back(radio->objectName().toStdString());
+        }
+        for (auto* b : d->findChildren<QAbstractButton*>("2")) b->click();
+    });
+    EXPECT_EQ(COptionsSheet(app_, control(), nullptr).DoModal(), IDCANCEL);
+    EXPECT_EQ(checked, std::vector<std::string>{"1358"});
+    SetDialogRunner(runner_);
+    COptionsSheet::RememberedPage() = IDD_OPTION_GENERAL;
+}
+
+}  // namespace
