@@ -17,6 +17,7 @@ namespace {
 constexpr UINT kGeneralHelp = 65556;
 constexpr UINT kResultHelp = 65560;
 constexpr UINT kConnectHelp = 65583;
+constexpr UINT kOutputHelp = 65570;
 
 constexpr char kMruRange[] = "最近使った一覧で表示するファイル数は 1～ 16の範囲です。";
 constexpr char kNotUnsigned[] = "正の整数を入力してください。";
@@ -35,6 +36,7 @@ void AddOptionStrings() {
         module.AddString(IDD_OPTION_GENERAL, "全般");
         module.AddString(IDD_OPTION_RESULT, "レコード");
         module.AddString(IDD_OPTION_CONNECT, "接続");
+        module.AddString(IDD_OPTION_OUTPUT, "出力先");
         return true;
     }();
     (void)added;
@@ -518,6 +520,58 @@ void COptionConnectPage::OnOK() {
     app_.SetConnectDBKind(dbIndex_ + 1);
 }
 
+// ---- 出力先
+
+namespace {
+const char* const kDestinations[] = {"画面", "アプリケーション", "ファイル", "クリップボード"};
+}
+
+COptionOutputPage::COptionOutputPage(_DVantor* control, COutputData& data)
+    : COptionBasePage(control, IDD_OPTION_OUTPUT, kOutputHelp),
+      data_(data),
+      display_(control, TRUE, nullptr),
+      app_(control, TRUE, nullptr),
+      file_(control, nullptr),
+      clip_(control, nullptr) {
+    Item(IDC_DETAIL_FRAME).visible = false;
+}
+
+COutputBaseDlg* COptionOutputPage::Panel(int index) {
+    COutputBaseDlg* panels[] = {&display_, &app_, &file_, &clip_};
+    return index >= 0 && index < 4 ? panels[index] : nullptr;
+}
+
+void COptionOutputPage::ShowPanel(int index) {
+    Item(IDC_OPT_DESTINATION).sel = index;
+    for (int i = 0; i < 4; ++i) Panel(i)->Item(0).visible = i == index;
+}
+
+BOOL COptionOutputPage::OnInitDialog() {
+    Item(IDC_OPT_DESTINATION).list.assign(std::begin(kDestinations), std::end(kDestinations));
+    for (int i = 0; i < 4; ++i) Panel(i)->OnInitDialog();
+    ReportComFailure(*this, [&] { LoadOutputPanels(data_, {&display_, &app_, &file_, &clip_}); });
+    // From now on a change in a panel is the user's and changes the page.
+    for (int i = 0; i < 4; ++i) Panel(i)->SetNotify([this](UINT, UINT) { SetModified(); });
+    const int kind = data_.GetKind();
+    ShowPanel(kind >= kOutputDisplay && kind <= kOutputClipboard ? kind : kOutputDisplay);
+    return TRUE;
+}
+
+void COptionOutputPage::OnItemSelChange(int id, int index) {
+    if (id != IDC_OPT_DESTINATION || !Panel(index)) return;
+    ShowPanel(index);
+    SetModified();
+    NotifyView();
+}
+
+void COptionOutputPage::OnOK() {
+    const int index = std::max(0, Item(IDC_OPT_DESTINATION).sel);
+    ReportComFailure(*this, [&] {
+        ComPtr<IOutputInfo> info = SaveOutputPanel(index, *Panel(index));
+        OutputCall(data_.FromOutputInfo(info.get()));
+    });
+}
+
 // ---- the sheet
 
 UINT& COptionsSheet::RememberedPage() {
@@ -531,8 +585,9 @@ COptionsSheet::COptionsSheet(CVantorApp& app, _DVantor* control, CWnd* parent)
 INT_PTR COptionsSheet::DoModal() {
     COptionGeneralPage general(control_, app_);
     COptionResultPage result(control_, app_);
+    COptionOutputPage output(control_, app_.output);
     COptionConnectPage connect(control_, app_);
-    std::vector<COptionBasePage*> pages = {&general, &result, &connect};
+    std::vector<COptionBasePage*> pages = {&general, &result, &output, &connect};
     int start = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (pages[i]->GetTemplateId() == RememberedPage()) start = static_cast<int>(i);

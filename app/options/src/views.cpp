@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/options/options.h"
+#include "app/output/outputviews.h"
 #include "dialogs/qtviews.h"
 
 namespace app {
@@ -158,12 +159,27 @@ void ConnectView(CQorModal& d, QWidget& body) {
     DefaultsRow(d, layout, &body);
 }
 
+void OutputView(CQorModal& model, QWidget& body) {
+    auto& page = static_cast<COptionOutputPage&>(model);
+    auto* layout = new QVBoxLayout(&body);
+    auto* row = new QHBoxLayout;
+    QComboBox* destination = MakeDialogCombo(page, IDC_OPT_DESTINATION, &body);
+    row->addWidget(Label("出力先(&O)", &body, destination));
+    row->addWidget(destination);
+    row->addStretch(1);
+    layout->addLayout(row);
+    auto* grid = new QGridLayout;
+    AddPanels(grid, {page.Panel(0), page.Panel(1), page.Panel(2), page.Panel(3)}, &body);
+    layout->addLayout(grid, 1);
+}
+
 }  // namespace
 
 void InstallOptionsViews() {
     RegisterDialogView(IDD_OPTION_GENERAL, GeneralView);
     RegisterDialogView(IDD_OPTION_RESULT, ResultView);
     RegisterDialogView(IDD_OPTION_CONNECT, ConnectView);
+    RegisterDialogView(IDD_OPTION_OUTPUT, OutputView);
 }
 
 }  // namespace app

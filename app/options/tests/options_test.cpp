@@ -6,11 +6,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "app/options/options.h"
+#include "app/output/outputviews.h"
 #include "app/settings/profile.h"
 #include "app/startup/vantorapp.h"
 #include "dialogs/qtviews.h"
@@ -244,6 +246,34 @@ TEST_F(Options, ResultPageHidesAndWritesByModuleAndKind) {
     app_.m_bSearchOnlyModule = FALSE;
 }
 
+// The output page opens on the stored destination's panel and takes only
+// the chosen destination's values into the settings.
+TEST_F(Options, OutputPageShowsTheStoredDestinationAndTakesTheChosenOne) {
+    app_.output.kind = kOutputFile;
+    app_.output.fileName = "/tmp/rows.csv";
+    app_.output.cpShowColumnName = TRUE;
+    COptionOutputPage page(control(), app_.output);
+    page.OnInitDialog();
+    auto shown = [&page] {
+        std::vector<bool> v;
+        for (int i = 0; i < 4; ++i) v.push_back(page.Panel(i)->Item(0).visible);
+        return v;
+    };
+    EXPECT_EQ(page.Item(IDC_OPT_DESTINATION).sel, kOutputFile);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(static_cast<COutputFileDlg*>(page.Panel(2))->FileName(), "/tmp/rows.csv");
+    EXPECT_FALSE(page.IsModified());
+    // A change inside a panel changes the page.
+    page.Panel(3)->OnItemClicked(IDC_OUT_COLUMN_NAME);
+    EXPECT_TRUE(page.IsModified());
+    page.OnItemSelChange(IDC_OPT_DESTINATION, kOutputClipboard);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true}));
+    page.OnOK();
+    EXPECT_EQ(app_.output.kind, kOutputClipboard);
+    EXPECT_FALSE(app_.output.cpShowColumnName);
+    EXPECT_EQ(app_.output.fileName, "/tmp/rows.csv");
+}
+
 // Through the sheet: a page never opened writes nothing, and the next sheet
 // opens on the page shown last.
 TEST_F(Options, TheSheetWritesOnlyOpenedPagesAndReopensOnTheLastOne) {
@@ -258,13 +288,13 @@ TEST_F(Options, TheSheetWritesOnlyOpenedPagesAndReopensOnTheLastOne) {
         // Changed behind the sheet: the record page, never opened, would
         // write its own value back.
         rig_.ctrl().put_SheetCursorRule(3);
-        ASSERT_TRUE(sheet.SetActivePage(2));
-        sheet.GetPage(2)->OnItemClicked(IDC_OPT_SQL92);
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        sheet.GetPage(3)->OnItemClicked(IDC_OPT_SQL92);
         sheet.OnOK();
     });
     COptionsSheet sheet(app_, control(), nullptr);
     EXPECT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(captions, (std::vector<std::string>{"全般", "レコード", "接続"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"全般", "レコード", "出力先", "接続"}));
     SHORT rule = 0;
     rig_.ctrl().get_SheetCursorRule(&rule);
     EXPECT_EQ(rule, 3);
@@ -279,24 +309,36 @@ TEST_F(Options, TheSheetWritesOnlyOpenedPagesAndReopensOnTheLastOne) {
         m.OnCancel();
     });
     EXPECT_EQ(COptionsSheet(app_, control(), nullptr).DoModal(), IDCANCEL);
-    EXPECT_EQ(start, 2);
+    EXPECT_EQ(start, 3);
     COptionsSheet::RememberedPage() = IDD_OPTION_GENERAL;
 }
 
 TEST_F(Options, EveryPageOnScreen) {
     InstallQtDialogs();
     InstallOptionsViews();
+    InstallOutputViews();
     std::vector<std::string> checked;
     QTimer::singleShot(0, [&] {
         QWidget* d = QApplication::activeModalWidget();
         ASSERT_NE(d, nullptr);
         auto* tabs = d->findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
-        const char* names[] = {"general", "result", "connect"};
+        const char* names[] = {"general", "result", "output", "connect"};
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
             EXPECT_TRUE(d->grab().save(QString("app_options_%1.png").arg(names[i])));
+            if (i != 2) continue;
+            // Each destination's panel in its place.
+            auto* destination = d->findChild<QComboBox*>(QString::number(IDC_OPT_DESTINATION));
+            ASSERT_NE(destination, nullptr);
+            const char* panels[] = {"display", "application", "file", "clipboard"};
+            for (int p = 0; p < 4; ++p) {
+                destination->setCurrentIndex(p);
+                Q_EMIT destination->activated(p);
+                QApplication::processEvents();
+                EXPECT_TRUE(d->grab().save(QString("app_options_output_%1.png").arg(panels[p])));
+            }
         }
         // A radio clicked on screen reaches the page and the others go off.
         auto* oracle =

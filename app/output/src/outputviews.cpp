@@ -82,15 +82,6 @@ QLabel* Label(const char* text, QWidget* parent, QWidget* buddy = nullptr) {
     return label;
 }
 
-// Panels shown one at a time in one place of their host.
-void AddPanels(QGridLayout* grid, const std::vector<CQorModal*>& panels, QWidget* parent) {
-    for (CQorModal* panel : panels) {
-        QWidget* body = BuildPanelView(*panel, parent);
-        body->setMinimumSize(380, 210);
-        grid->addWidget(body, 0, 0);
-    }
-}
-
 void RangeGroup(CQorModal& d, QBoxLayout* layout, QWidget* parent, const char* all) {
     auto* range = new QGroupBox(QStringLiteral("出力範囲"), parent);
     auto* rangeLayout = new QHBoxLayout(range);
@@ -457,6 +448,14 @@ void HtmlTableView(CQorModal& model, QWidget& body) {
 }
 
 }  // namespace
+
+void AddPanels(QGridLayout* grid, const std::vector<CQorModal*>& panels, QWidget* parent) {
+    for (CQorModal* panel : panels) {
+        QWidget* body = BuildPanelView(*panel, parent);
+        body->setMinimumSize(380, 210);
+        grid->addWidget(body, 0, 0);
+    }
+}
 
 void InstallOutputViews() {
     AddOutputStrings();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output/outputdlgs.h"
 #include "designer/dvantor.h"
 #include "dialogs/qordialog2.h"
 
@@ -18,6 +19,9 @@ inline constexpr UINT IDS_OPTIONS_SHEET = 35060;
 inline constexpr UINT IDD_OPTION_GENERAL = 330;
 inline constexpr UINT IDD_OPTION_RESULT = 339;
 inline constexpr UINT IDD_OPTION_CONNECT = 359;
+inline constexpr UINT IDD_OPTION_OUTPUT = 1543;
+// The output page's destination ("画面" ... "クリップボード").
+inline constexpr int IDC_OPT_DESTINATION = 1308;
 
 // Every options page's "初期値(&I)".
 inline constexpr int IDC_OPT_DEFAULTS = 1390;
@@ -145,6 +149,27 @@ class COptionConnectPage : public COptionBasePage {
     int webService_ = 0;
     int sql92_ = 0;
     std::vector<std::string> history_;
+};
+
+// The default destination: a destination list over the four output panels
+// in their options mode.
+class COptionOutputPage : public COptionBasePage {
+  public:
+    COptionOutputPage(_DVantor* control, COutputData& data);
+    BOOL OnInitDialog() override;
+    void OnItemSelChange(int id, int index) override;
+    // The chosen destination's panel saved into the settings; the panels'
+    // input checks are not run here.
+    void OnOK() override;
+    void ShowPanel(int index);
+    COutputBaseDlg* Panel(int index);
+
+  private:
+    COutputData& data_;
+    COutputDispDlg display_;
+    COutputAppDlg app_;
+    COutputFileDlg file_;
+    COutputClipDlg clip_;
 };
 
 // The sheet of the frames' 30129 over the application's settings and the
