@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "app/databases/entrydb.h"
 #include "app/startup/vantorapp.h"
 #include "designer/regkeys.h"
 #include "dialogs/browsefolder.h"
@@ -18,6 +19,12 @@ constexpr UINT kGeneralHelp = 65556;
 constexpr UINT kResultHelp = 65560;
 constexpr UINT kConnectHelp = 65583;
 constexpr UINT kOutputHelp = 65570;
+constexpr UINT kDetailHelp = 65584;
+constexpr UINT kNecHelp = 65559;
+constexpr UINT kOracleHelp = 65558;
+constexpr UINT kOdbcHelp = 65557;
+constexpr char kTimeRange[] = "時間は 0～9999秒の範囲で設定してください。";
+constexpr int kMaxSeconds = 9999;
 
 constexpr char kMruRange[] = "最近使った一覧で表示するファイル数は 1～ 16の範囲です。";
 constexpr char kNotUnsigned[] = "正の整数を入力してください。";
@@ -37,6 +44,7 @@ void AddOptionStrings() {
         module.AddString(IDD_OPTION_RESULT, "レコード");
         module.AddString(IDD_OPTION_CONNECT, "接続");
         module.AddString(IDD_OPTION_OUTPUT, "出力先");
+        module.AddString(IDD_OPTION_DETAIL, "詳細");
         return true;
     }();
     (void)added;
@@ -572,6 +580,291 @@ void COptionOutputPage::OnOK() {
     });
 }
 
+// ---- 詳細: the database dialogs
+
+COptionDetailBaseDlg::COptionDetailBaseDlg(_DVantor* control, CVantorApp& app, UINT templateId,
+                                           UINT helpId, COptionBasePage& host)
+    : CQorDialog2(templateId, helpId), control_(control), app_(app), host_(host) {
+    Item(0).visible = false;
+}
+
+bool COptionDetailBaseDlg::Connected() const {
+    LONG connected = FALSE;
+    if (control_) control_->IsConnected(&connected);
+    return connected != FALSE;
+}
+
+void COptionDetailBaseDlg::OnItemClicked(int id) {
+    if (id == IDC_OPT_DEFAULTS) {
+        OnDefaults();
+    } else {
+        CQorDialog2::OnItemClicked(id);
+    }
+    host_.SetModified();
+    NotifyView();
+}
+
+void COptionDetailBaseDlg::OnItemText(int id, std::string_view text) {
+    CQorDialog2::OnItemText(id, text);
+    host_.SetModified();
+}
+
+COptionNECPage::COptionNECPage(_DVantor* control, CVantorApp& app, COptionBasePage& host)
+    : COptionDetailBaseDlg(control, app, IDD_OPTION_NEC, kNecHelp, host) {
+    LONG optimize = TRUE, explain = TRUE, sort = TRUE;
+    if (control_) {
+        control_->get_OptimizeNumber(&optimize);
+        control_->get_DispExplanation(&explain);
+        control_->get_SortTree(&sort);
+    }
+    Item(IDC_OPT_NEC_OPTIMIZE).check = Check(optimize);
+    Item(IDC_OPT_NEC_EXPLAIN).check = Check(explain);
+    Item(IDC_OPT_NEC_SORT).check = Check(sort);
+}
+
+BOOL COptionNECPage::OnInitDialog() {
+    const bool connected = Connected();
+    Item(IDC_OPT_NEC_EXPLAIN).enabled = !connected;
+    Item(IDC_OPT_NEC_SORT).enabled = !connected;
+    // With the user manager explanations are always shown.
+    if (!app_.GetManagingServer().empty()) {
+        Item(IDC_OPT_NEC_EXPLAIN).check = BST_CHECKED;
+        Item(IDC_OPT_NEC_EXPLAIN).enabled = false;
+    }
+    return TRUE;
+}
+
+void COptionNECPage::OnDefaults() {
+    Item(IDC_OPT_NEC_OPTIMIZE).check = BST_CHECKED;
+    if (!Connected()) {
+        Item(IDC_OPT_NEC_EXPLAIN).check = BST_CHECKED;
+        Item(IDC_OPT_NEC_SORT).check = BST_CHECKED;
+    }
+}
+
+void COptionNECPage::OnOK() {
+    if (!control_) return;
+    auto on = [this](int id) { return Item(id).check == BST_CHECKED ? 1 : 0; };
+    control_->put_OptimizeNumber(on(IDC_OPT_NEC_OPTIMIZE));
+    app_.nec.SetOptimizeNum(on(IDC_OPT_NEC_OPTIMIZE));
+    if (Connected()) return;
+    control_->put_DispExplanation(on(IDC_OPT_NEC_EXPLAIN));
+    app_.nec.SetShowExplain(on(IDC_OPT_NEC_EXPLAIN));
+    control_->put_SortTree(on(IDC_OPT_NEC_SORT));
+    app_.nec.SetSortDbTree(on(IDC_OPT_NEC_SORT));
+}
+
+namespace {
+constexpr int kOdbcEdits[] = {IDC_OPT_ODBC_CONNECT, IDC_OPT_ODBC_QUERY, IDC_OPT_ODBC_UPDATE};
+}
+
+COptionODBCPage::COptionODBCPage(_DVantor* control, CVantorApp& app, COptionBasePage& host)
+    : COptionDetailBaseDlg(control, app, IDD_OPTION_ODBC, kOdbcHelp, host) {
+    if (control_) {
+        SHORT t[3] = {15, 60, 60};
+        control_->get_ConnectTimeOut(&t[0]);
+        control_->get_QueryTimeOut(&t[1]);
+        control_->get_UpdateTimeOut(&t[2]);
+        for (int i = 0; i < 3; ++i) times_[i] = t[i];
+    }
+    for (int i = 0; i < 3; ++i) {
+        Item(kOdbcEdits[i]).text = std::to_string(times_[i]);
+        Item(kOdbcEdits[i]).limit = 4;
+    }
+}
+
+BOOL COptionODBCPage::OnInitDialog() {
+    if (app_.IsSearchOnlyModule()) {
+        for (int id : {IDC_OPT_ODBC_UPDATE_LABEL, IDC_OPT_ODBC_UPDATE, IDC_OPT_ODBC_UPDATE_UNIT})
+            Item(id).visible = false;
+    }
+    return TRUE;
+}
+
+void COptionODBCPage::OnDefaults() {
+    const int defaults[] = {15, 60, 60};
+    for (int i = 0; i < 3; ++i) Item(kOdbcEdits[i]).text = std::to_string(defaults[i]);
+}
+
+BOOL COptionODBCPage::TakeData() {
+    int taken[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto value = ParseNumber(Item(kOdbcEdits[i]).text);
+        if (!value || *value < 0 || *value > kMaxSeconds) {
+            MessageBox(kTimeRange, MB_OK | MB_ICONEXCLAMATION);
+            GotoDlgCtrl(kOdbcEdits[i]);
+            return FALSE;
+        }
+        taken[i] = static_cast<int>(*value);
+    }
+    std::copy(std::begin(taken), std::end(taken), times_);
+    return TRUE;
+}
+
+void COptionODBCPage::OnOK() {
+    if (!control_) return;
+    // The settings take the time-outs back from the control at close.
+    control_->put_ConnectTimeOut(static_cast<SHORT>(times_[0]));
+    control_->put_QueryTimeOut(static_cast<SHORT>(times_[1]));
+    if (!app_.IsSearchOnlyModule()) control_->put_UpdateTimeOut(static_cast<SHORT>(times_[2]));
+}
+
+COptionOraclePage::COptionOraclePage(_DVantor* control, CVantorApp& app, COptionBasePage& host)
+    : COptionDetailBaseDlg(control, app, IDD_OPTION_ORACLE, kOracleHelp, host) {
+    if (control_) {
+        BSTR format;
+        control_->get_DateFormat(&format);
+        format_ = format.str();
+    }
+    Item(IDC_OPT_ORA_CURRENT).text = format_;
+    Item(IDC_OPT_ORA_PLUS).check = Check(app_.oracle.GetOuterJoinCondition());
+    Item(IDC_OPT_ORA_COMMENT).check = Check(app_.oracle.GetUseOracleComment());
+    Item(IDC_OPT_ORA_COMMENT).visible = false;
+}
+
+BOOL COptionOraclePage::OnInitDialog() {
+    Item(IDC_OPT_ORA_FORMATS).list = app_.oracle.GetDateFormats();
+    Item(IDC_OPT_ORA_FORMATS).sel = -1;
+    UpdateButtons();
+    if (Connected()) {
+        for (int id : {IDC_OPT_ORA_FORMATS, IDC_OPT_ORA_FORMATS_LABEL, IDC_OPT_ORA_SET_DEFAULT,
+                       IDC_OPT_ORA_ADD, IDC_OPT_ORA_CHANGE, IDC_OPT_ORA_DELETE, IDC_OPT_DEFAULTS,
+                       IDC_OPT_ORA_COMMENT})
+            Item(id).enabled = false;
+    }
+    return TRUE;
+}
+
+void COptionOraclePage::UpdateButtons() {
+    if (Connected()) return;
+    const DlgItemState& list = Item(IDC_OPT_ORA_FORMATS);
+    const bool selected = list.sel >= 0 && list.sel < static_cast<int>(list.list.size());
+    Item(IDC_OPT_ORA_SET_DEFAULT).enabled = selected;
+    Item(IDC_OPT_ORA_CHANGE).enabled = selected;
+    Item(IDC_OPT_ORA_ADD).enabled = true;
+    Item(IDC_OPT_ORA_DELETE).enabled = selected && list.list.size() > 1;
+}
+
+void COptionOraclePage::OnItemSelChange(int id, int index) {
+    if (id != IDC_OPT_ORA_FORMATS) return;
+    Item(id).sel = index;
+    UpdateButtons();
+}
+
+void COptionOraclePage::OnItemClicked(int id) {
+    DlgItemState& list = Item(IDC_OPT_ORA_FORMATS);
+    const bool selected = list.sel >= 0 && list.sel < static_cast<int>(list.list.size());
+    const std::string chosen = selected ? list.list[static_cast<std::size_t>(list.sel)] : "";
+    if (id == IDC_OPT_ORA_SET_DEFAULT && selected) {
+        format_ = chosen;
+        Item(IDC_OPT_ORA_CURRENT).text = format_;
+    } else if (id == IDC_OPT_ORA_ADD || (id == IDC_OPT_ORA_CHANGE && selected)) {
+        CDateFormatDlg dialog(chosen);
+        if (dialog.DoModal() != IDOK) return;
+        if (id == IDC_OPT_ORA_ADD) {
+            list.list.push_back(dialog.GetFormat());
+        } else {
+            list.list[static_cast<std::size_t>(list.sel)] = dialog.GetFormat();
+        }
+    } else if (id == IDC_OPT_ORA_DELETE && selected) {
+        list.list.erase(list.list.begin() + list.sel);
+        list.sel = -1;
+    } else if (id == IDC_OPT_ORA_PLUS || id == IDC_OPT_ORA_COMMENT || id == IDC_OPT_DEFAULTS) {
+        COptionDetailBaseDlg::OnItemClicked(id);
+        return;
+    } else {
+        return;
+    }
+    UpdateButtons();
+    host_.SetModified();
+    NotifyView();
+}
+
+void COptionOraclePage::OnDefaults() {
+    // The registered formats stay.
+    format_ = "YYYY/MM/DD";
+    Item(IDC_OPT_ORA_CURRENT).text = format_;
+    Item(IDC_OPT_ORA_PLUS).check = BST_UNCHECKED;
+    Item(IDC_OPT_ORA_COMMENT).check = BST_UNCHECKED;
+}
+
+void COptionOraclePage::OnOK() {
+    if (!control_) return;
+    const BOOL plus = Item(IDC_OPT_ORA_PLUS).check == BST_CHECKED;
+    const BOOL comment = Item(IDC_OPT_ORA_COMMENT).check == BST_CHECKED;
+    control_->put_DateFormat(BSTR(format_));
+    control_->put_OuterJoinCondition(plus);
+    control_->put_DispExplanation(comment);
+    app_.oracle.GetDateFormats() = Item(IDC_OPT_ORA_FORMATS).list;
+    app_.oracle.SetOuterJoinCondition(plus);
+    app_.oracle.SetUseOracleComment(comment);
+}
+
+// ---- 詳細: the page
+
+namespace {
+const char* const kDetailKinds[] = {"NEC RDBサーバ", "Oracle", "ODBC"};
+}
+
+COptionDetailAllPage::COptionDetailAllPage(_DVantor* control, CVantorApp& app,
+                                           COptionConnectPage* connect)
+    : COptionBasePage(control, IDD_OPTION_DETAIL, kDetailHelp),
+      connect_(connect),
+      nec_(control, app, *this),
+      oracle_(control, app, *this),
+      odbc_(control, app, *this) {
+    Item(IDC_OPT_DETAIL_FRAME).visible = false;
+}
+
+COptionDetailBaseDlg* COptionDetailAllPage::Dialog(int index) {
+    COptionDetailBaseDlg* dialogs[] = {&nec_, &oracle_, &odbc_};
+    return index >= 0 && index < kDetailDialogs ? dialogs[index] : nullptr;
+}
+
+BOOL COptionDetailAllPage::OnInitDialog() {
+    Item(IDC_OPT_DETAIL_KIND).list.assign(std::begin(kDetailKinds), std::end(kDetailKinds));
+    for (int i = 0; i < kDetailDialogs; ++i) Dialog(i)->OnInitDialog();
+    switch (dbKind_) {
+        case 2:
+            ShowDetailPage(kDetailNec);
+            break;
+        case 1:
+            ShowDetailPage(kDetailOracle);
+            break;
+        case 5:
+            ShowDetailPage(kDetailOdbc);
+            break;
+        default:
+            ShowDetailPage(-1);
+    }
+    return TRUE;
+}
+
+void COptionDetailAllPage::ShowDetailPage(int index) {
+    Item(IDC_OPT_DETAIL_KIND).sel = index;
+    for (int i = 0; i < kDetailDialogs; ++i) Dialog(i)->Item(0).visible = i == index;
+    if (index == kDetailOracle)
+        oracle_.SetPlusVisible(!connect_ || !connect_->IsLeftRightJoinChecked());
+}
+
+void COptionDetailAllPage::OnItemSelChange(int id, int index) {
+    if (id != IDC_OPT_DETAIL_KIND || !Dialog(index)) return;
+    ShowDetailPage(index);
+    NotifyView();
+}
+
+BOOL COptionDetailAllPage::OnKillActive() {
+    COptionDetailBaseDlg* shown = Dialog(Item(IDC_OPT_DETAIL_KIND).sel);
+    return shown ? shown->TakeData() : TRUE;
+}
+
+void COptionDetailAllPage::OnOK() {
+    // The other two dialogs are discarded.
+    if (COptionDetailBaseDlg* shown = Dialog(Item(IDC_OPT_DETAIL_KIND).sel)) {
+        if (shown->TakeData()) shown->OnOK();
+    }
+}
+
 // ---- the sheet
 
 UINT& COptionsSheet::RememberedPage() {
@@ -587,7 +880,9 @@ INT_PTR COptionsSheet::DoModal() {
     COptionResultPage result(control_, app_);
     COptionOutputPage output(control_, app_.output);
     COptionConnectPage connect(control_, app_);
-    std::vector<COptionBasePage*> pages = {&general, &result, &output, &connect};
+    COptionDetailAllPage detail(control_, app_, &connect);
+    detail.SetDbKind(app_.GetEffectiveDBKind());
+    std::vector<COptionBasePage*> pages = {&general, &result, &output, &connect, &detail};
     int start = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (pages[i]->GetTemplateId() == RememberedPage()) start = static_cast<int>(i);

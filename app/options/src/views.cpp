@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -173,6 +174,91 @@ void OutputView(CQorModal& model, QWidget& body) {
     layout->addLayout(grid, 1);
 }
 
+void DetailView(CQorModal& model, QWidget& body) {
+    auto& page = static_cast<COptionDetailAllPage&>(model);
+    auto* layout = new QVBoxLayout(&body);
+    auto* row = new QHBoxLayout;
+    QComboBox* kind = MakeDialogCombo(page, IDC_OPT_DETAIL_KIND, &body);
+    row->addWidget(Label("データベース(&B)", &body, kind));
+    row->addWidget(kind);
+    row->addStretch(1);
+    layout->addLayout(row);
+    auto* grid = new QGridLayout;
+    AddPanels(grid, {page.Dialog(0), page.Dialog(1), page.Dialog(2)}, &body);
+    layout->addLayout(grid, 1);
+}
+
+void NecView(CQorModal& d, QWidget& body) {
+    auto* layout = new QVBoxLayout(&body);
+    layout->addWidget(MakeDialogCheck(d, IDC_OPT_NEC_OPTIMIZE, "番号を最適化する(&O)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_OPT_NEC_EXPLAIN, "表(列)説明を表示する(&E)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_OPT_NEC_SORT, "DBツリーをソートする(&S)", &body));
+    DefaultsRow(d, layout, &body);
+}
+
+void OdbcView(CQorModal& d, QWidget& body) {
+    auto* layout = new QVBoxLayout(&body);
+    auto* grid = new QGridLayout;
+    const struct {
+        int edit;
+        int label;
+        const char* text;
+    } rows[] = {{IDC_OPT_ODBC_CONNECT, 0, "接続タイムアウト(&C)"},
+                {IDC_OPT_ODBC_QUERY, 0, "検索タイムアウト(&Q)"},
+                {IDC_OPT_ODBC_UPDATE, IDC_OPT_ODBC_UPDATE_LABEL, "更新タイムアウト(&U)"}};
+    int r = 0;
+    for (const auto& row : rows) {
+        QLineEdit* edit = MakeDialogEdit(d, row.edit, &body, false);
+        edit->setMaximumWidth(80);
+        QLabel* label = Label(row.text, &body, edit);
+        if (row.label) label->setObjectName(QString::number(row.label));
+        QLabel* unit = Label("秒", &body);
+        if (row.label) unit->setObjectName(QString::number(IDC_OPT_ODBC_UPDATE_UNIT));
+        grid->addWidget(label, r, 0);
+        grid->addWidget(edit, r, 1);
+        grid->addWidget(unit, r, 2);
+        ++r;
+    }
+    grid->setColumnStretch(3, 1);
+    layout->addLayout(grid);
+    DefaultsRow(d, layout, &body);
+}
+
+void OracleView(CQorModal& d, QWidget& body) {
+    auto* layout = new QVBoxLayout(&body);
+    auto* current = new QHBoxLayout;
+    current->addWidget(Label("現在の規定値", &body));
+    auto* shown = new QLabel(&body);
+    shown->setObjectName(QString::number(IDC_OPT_ORA_CURRENT));
+    current->addWidget(shown, 1);
+    layout->addLayout(current);
+    auto* list = new QListWidget(&body);
+    list->setObjectName(QString::number(IDC_OPT_ORA_FORMATS));
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [&d, list](int row) {
+        if (row == d.Item(IDC_OPT_ORA_FORMATS).sel) return;
+        d.OnItemSelChange(IDC_OPT_ORA_FORMATS, row);
+        SyncDialogWindow(list);
+    });
+    auto* listLabel = Label("日付書式(&L)", &body, list);
+    listLabel->setObjectName(QString::number(IDC_OPT_ORA_FORMATS_LABEL));
+    layout->addWidget(listLabel);
+    auto* row = new QHBoxLayout;
+    row->addWidget(list, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(MakeDialogButton(d, IDC_OPT_ORA_SET_DEFAULT, "規定値に設定", &body));
+    buttons->addWidget(MakeDialogButton(d, IDC_OPT_ORA_ADD, "登録(&R)...", &body));
+    buttons->addWidget(MakeDialogButton(d, IDC_OPT_ORA_CHANGE, "変更(&M)...", &body));
+    buttons->addWidget(MakeDialogButton(d, IDC_OPT_ORA_DELETE, "削除(&D)", &body));
+    buttons->addStretch(1);
+    row->addLayout(buttons);
+    layout->addLayout(row, 1);
+    layout->addWidget(
+        MakeDialogCheck(d, IDC_OPT_ORA_PLUS, "外部結合時は検索条件にも(+)を付加する(&O)", &body));
+    layout->addWidget(
+        MakeDialogCheck(d, IDC_OPT_ORA_COMMENT, "コメントを論理名として使用する", &body));
+    DefaultsRow(d, layout, &body);
+}
+
 }  // namespace
 
 void InstallOptionsViews() {
@@ -180,6 +266,10 @@ void InstallOptionsViews() {
     RegisterDialogView(IDD_OPTION_RESULT, ResultView);
     RegisterDialogView(IDD_OPTION_CONNECT, ConnectView);
     RegisterDialogView(IDD_OPTION_OUTPUT, OutputView);
+    RegisterDialogView(IDD_OPTION_DETAIL, DetailView);
+    RegisterDialogView(IDD_OPTION_NEC, NecView);
+    RegisterDialogView(IDD_OPTION_ODBC, OdbcView);
+    RegisterDialogView(IDD_OPTION_ORACLE, OracleView);
 }
 
 }  // namespace app

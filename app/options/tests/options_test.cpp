@@ -274,6 +274,121 @@ TEST_F(Options, OutputPageShowsTheStoredDestinationAndTakesTheChosenOne) {
     EXPECT_EQ(app_.output.fileName, "/tmp/rows.csv");
 }
 
+// The detail page opens on the dialog of the effective kind; connected, the
+// NEC dialog writes only the number optimisation.
+TEST_F(Options, DetailPageShowsTheKindsDialogAndNecConnectedWritesOnlyOptimizeNumber) {
+    struct Case {
+        int kind;
+        int shown;  // -1: none
+    };
+    for (const Case& c : {Case{2, kDetailNec}, Case{1, kDetailOracle}, Case{5, kDetailOdbc},
+                          Case{4, -1}, Case{7, -1}}) {
+        SCOPED_TRACE(c.kind);
+        COptionDetailAllPage page(control(), app_, nullptr);
+        page.SetDbKind(c.kind);
+        page.OnInitDialog();
+        EXPECT_EQ(page.Item(IDC_OPT_DETAIL_KIND).sel, c.shown);
+        for (int i = 0; i < kDetailDialogs; ++i)
+            EXPECT_EQ(page.Dialog(i)->Item(0).visible, i == c.shown) << i;
+    }
+
+    for (bool connected : {true, false}) {
+        SCOPED_TRACE(connected);
+        filestest::Control rig(DB_NEC);
+        if (connected) {
+            ASSERT_TRUE(rig.Connect("SALES"));
+        }
+        rig.ctrl().put_OptimizeNumber(TRUE);
+        rig.ctrl().put_DispExplanation(TRUE);
+        rig.ctrl().put_SortTree(TRUE);
+        COptionDetailAllPage page(&rig.ctrl(), app_, nullptr);
+        page.SetDbKind(2);
+        page.OnInitDialog();
+        COptionDetailBaseDlg& nec = *page.Dialog(kDetailNec);
+        EXPECT_EQ(nec.Item(IDC_OPT_NEC_EXPLAIN).enabled, !connected);
+        EXPECT_EQ(nec.Item(IDC_OPT_NEC_SORT).enabled, !connected);
+        for (int id : {IDC_OPT_NEC_OPTIMIZE, IDC_OPT_NEC_EXPLAIN, IDC_OPT_NEC_SORT})
+            nec.OnItemClicked(id);
+        EXPECT_TRUE(page.IsModified());
+        ASSERT_TRUE(page.OnKillActive());
+        page.OnOK();
+        LONG optimize = 0, explain = 0, sort = 0;
+        rig.ctrl().get_OptimizeNumber(&optimize);
+        rig.ctrl().get_DispExplanation(&explain);
+        rig.ctrl().get_SortTree(&sort);
+        EXPECT_FALSE(optimize);
+        EXPECT_EQ(explain != FALSE, connected);
+        EXPECT_EQ(sort != FALSE, connected);
+        EXPECT_EQ(app_.nec.GetOptimizeNum(), 0);
+    }
+}
+
+// NEC changed, then ODBC chosen: OK applies the ODBC dialog only; its
+// time-outs take 0 to 9999 seconds.
+TEST_F(Options, DetailPageAppliesOnlyTheChosenDialogAndChecksTheTimeOuts) {
+    rig_.ctrl().put_OptimizeNumber(TRUE);
+    COptionDetailAllPage page(control(), app_, nullptr);
+    page.SetDbKind(2);
+    page.OnInitDialog();
+    page.Dialog(kDetailNec)->OnItemClicked(IDC_OPT_NEC_OPTIMIZE);
+    page.OnItemSelChange(IDC_OPT_DETAIL_KIND, kDetailOdbc);
+    COptionDetailBaseDlg& odbc = *page.Dialog(kDetailOdbc);
+    for (const char* bad : {"10000", "-1", "", "1.5"}) {
+        odbc.OnItemText(IDC_OPT_ODBC_QUERY, bad);
+        EXPECT_FALSE(page.OnKillActive()) << bad;
+        EXPECT_EQ(rig_.Boxes(),
+                  std::vector<std::string>{"時間は 0～9999秒の範囲で設定してください。"});
+        EXPECT_EQ(odbc.GetFocusId(), IDC_OPT_ODBC_QUERY);
+    }
+    odbc.OnItemText(IDC_OPT_ODBC_QUERY, "9999");
+    odbc.OnItemText(IDC_OPT_ODBC_CONNECT, "0");
+    ASSERT_TRUE(page.OnKillActive());
+    page.OnOK();
+    LONG optimize = 0;
+    SHORT query = 0, connect = -1;
+    rig_.ctrl().get_OptimizeNumber(&optimize);
+    rig_.ctrl().get_QueryTimeOut(&query);
+    rig_.ctrl().get_ConnectTimeOut(&connect);
+    EXPECT_TRUE(optimize);
+    EXPECT_EQ(query, 9999);
+    EXPECT_EQ(connect, 0);
+}
+
+// The Oracle formats: delete needs a selection and a second entry; a new
+// format comes from the date-format dialog; OK gives the list to the
+// settings and the chosen default to the control.
+TEST_F(Options, OracleFormatsKeepAtLeastOneEntry) {
+    app_.oracle.GetDateFormats() = {"YYYY/MM/DD"};
+    COptionDetailAllPage page(control(), app_, nullptr);
+    page.SetDbKind(1);
+    page.OnInitDialog();
+    COptionDetailBaseDlg& oracle = *page.Dialog(kDetailOracle);
+    EXPECT_FALSE(oracle.Item(IDC_OPT_ORA_DELETE).enabled);
+    oracle.OnItemSelChange(IDC_OPT_ORA_FORMATS, 0);
+    EXPECT_FALSE(oracle.Item(IDC_OPT_ORA_DELETE).enabled);
+    EXPECT_TRUE(oracle.Item(IDC_OPT_ORA_CHANGE).enabled);
+    runner_->Script([](CQorModal& d) {
+        EXPECT_EQ(d.GetTemplateId(), 313u);
+        d.OnItemText(1222, " YY-MM-DD ");
+        d.OnOK();
+    });
+    oracle.OnItemClicked(IDC_OPT_ORA_ADD);
+    EXPECT_EQ(oracle.Item(IDC_OPT_ORA_FORMATS).list,
+              (std::vector<std::string>{"YYYY/MM/DD", "YY-MM-DD"}));
+    EXPECT_TRUE(oracle.Item(IDC_OPT_ORA_DELETE).enabled);
+    oracle.OnItemSelChange(IDC_OPT_ORA_FORMATS, 1);
+    oracle.OnItemClicked(IDC_OPT_ORA_SET_DEFAULT);
+    oracle.OnItemSelChange(IDC_OPT_ORA_FORMATS, 0);
+    oracle.OnItemClicked(IDC_OPT_ORA_DELETE);
+    EXPECT_FALSE(oracle.Item(IDC_OPT_ORA_DELETE).enabled);
+    ASSERT_TRUE(page.OnKillActive());
+    page.OnOK();
+    EXPECT_EQ(app_.oracle.GetDateFormats(), std::vector<std::string>{"YY-MM-DD"});
+    BSTR format;
+    rig_.ctrl().get_DateFormat(&format);
+    EXPECT_EQ(format.str(), "YY-MM-DD");
+}
+
 // Through the sheet: a page never opened writes nothing, and the next sheet
 // opens on the page shown last.
 TEST_F(Options, TheSheetWritesOnlyOpenedPagesAndReopensOnTheLastOne) {
@@ -294,7 +409,7 @@ TEST_F(Options, TheSheetWritesOnlyOpenedPagesAndReopensOnTheLastOne) {
     });
     COptionsSheet sheet(app_, control(), nullptr);
     EXPECT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(captions, (std::vector<std::string>{"全般", "レコード", "出力先", "接続"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"全般", "レコード", "出力先", "接続", "詳細"}));
     SHORT rule = 0;
     rig_.ctrl().get_SheetCursorRule(&rule);
     EXPECT_EQ(rule, 3);
@@ -323,11 +438,23 @@ TEST_F(Options, EveryPageOnScreen) {
         ASSERT_NE(d, nullptr);
         auto* tabs = d->findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
-        const char* names[] = {"general", "result", "output", "connect"};
+        const char* names[] = {"general", "result", "output", "connect", "detail"};
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
             EXPECT_TRUE(d->grab().save(QString("app_options_%1.png").arg(names[i])));
+            if (i == 4) {
+                auto* kind = d->findChild<QComboBox*>(QString::number(IDC_OPT_DETAIL_KIND));
+                ASSERT_NE(kind, nullptr);
+                const char* dialogs[] = {"nec", "oracle", "odbc"};
+                for (int k = 0; k < kDetailDialogs; ++k) {
+                    kind->setCurrentIndex(k);
+                    Q_EMIT kind->activated(k);
+                    QApplication::processEvents();
+                    EXPECT_TRUE(
+                        d->grab().save(QString("app_options_detail_%1.png").arg(dialogs[k])));
+                }
+            }
             if (i != 2) continue;
             // Each destination's panel in its place.
             auto* destination = d->findChild<QComboBox*>(QString::number(IDC_OPT_DESTINATION));
@@ -341,12 +468,13 @@ TEST_F(Options, EveryPageOnScreen) {
             }
         }
         // A radio clicked on screen reaches the page and the others go off.
-        auto* oracle =
-            tabs->currentWidget()->findChild<QRadioButton*>(QString::number(IDC_OPT_DB_FIRST));
-        ASSERT_NE(oracle, nullptr);
-        oracle->click();
-        for (auto* radio : tabs->currentWidget()->findChildren<QRadioButton*>()) {
-            if (radio->isChecked()) checked.push_back(radio->objectName().toStdString());
+        tabs->setCurrentIndex(3);
+        QWidget* connect = tabs->currentWidget();
+        if (auto* oracle = connect->findChild<QRadioButton*>(QString::number(IDC_OPT_DB_FIRST))) {
+            oracle->click();
+            for (auto* radio : connect->findChildren<QRadioButton*>()) {
+                if (radio->isChecked()) checked.push_back(radio->objectName().toStdString());
+            }
         }
         for (auto* b : d->findChildren<QAbstractButton*>("2")) b->click();
     });

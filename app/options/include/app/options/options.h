@@ -66,6 +66,33 @@ inline constexpr int IDC_OPT_URI_ADD = 1380;
 inline constexpr int IDC_OPT_URI_DELETE = 1387;
 inline constexpr int IDC_OPT_SQL92 = 1388;
 
+// The detail page and its three database dialogs.
+inline constexpr UINT IDD_OPTION_DETAIL = 361;
+inline constexpr UINT IDD_OPTION_NEC = 333;
+inline constexpr UINT IDD_OPTION_ORACLE = 332;
+inline constexpr UINT IDD_OPTION_ODBC = 331;
+inline constexpr int IDC_OPT_DETAIL_KIND = 1374;
+inline constexpr int IDC_OPT_DETAIL_FRAME = 1373;
+inline constexpr int IDC_OPT_NEC_OPTIMIZE = 1217;
+inline constexpr int IDC_OPT_NEC_EXPLAIN = 1218;
+inline constexpr int IDC_OPT_NEC_SORT = 1284;
+inline constexpr int IDC_OPT_ODBC_CONNECT = 1206;
+inline constexpr int IDC_OPT_ODBC_QUERY = 1207;
+inline constexpr int IDC_OPT_ODBC_UPDATE = 1208;
+inline constexpr int IDC_OPT_ODBC_UPDATE_LABEL = 1268;
+inline constexpr int IDC_OPT_ODBC_UPDATE_UNIT = 1269;
+inline constexpr int IDC_OPT_ORA_CURRENT = 1243;
+inline constexpr int IDC_OPT_ORA_FORMATS = 1222;
+inline constexpr int IDC_OPT_ORA_FORMATS_LABEL = 1283;
+inline constexpr int IDC_OPT_ORA_SET_DEFAULT = 1240;
+inline constexpr int IDC_OPT_ORA_ADD = 1216;
+inline constexpr int IDC_OPT_ORA_CHANGE = 1215;
+inline constexpr int IDC_OPT_ORA_DELETE = 1049;
+inline constexpr int IDC_OPT_ORA_PLUS = 1377;
+inline constexpr int IDC_OPT_ORA_COMMENT = 1378;
+// The detail combo's entries.
+enum { kDetailNec, kDetailOracle, kDetailOdbc, kDetailDialogs };
+
 // The fetch unit's range: the edit takes six digits.
 inline constexpr int kFetchUnitMin = 1;
 inline constexpr int kFetchUnitMax = 999999;
@@ -170,6 +197,86 @@ class COptionOutputPage : public COptionBasePage {
     COutputAppDlg app_;
     COutputFileDlg file_;
     COutputClipDlg clip_;
+};
+
+class COptionDetailAllPage;
+
+// A database dialog of the detail page: a child of the page whose changes
+// change the page.
+class COptionDetailBaseDlg : public CQorDialog2 {
+  public:
+    COptionDetailBaseDlg(_DVantor* control, CVantorApp& app, UINT templateId, UINT helpId,
+                         COptionBasePage& host);
+    void OnItemClicked(int id) override;
+    void OnItemText(int id, std::string_view text) override;
+    // Takes the values; FALSE keeps the page (a value out of range).
+    virtual BOOL TakeData() { return TRUE; }
+
+  protected:
+    bool Connected() const;
+    virtual void OnDefaults() {}
+    _DVantor* control_;
+    CVantorApp& app_;
+    COptionBasePage& host_;
+};
+
+class COptionNECPage : public COptionDetailBaseDlg {
+  public:
+    COptionNECPage(_DVantor* control, CVantorApp& app, COptionBasePage& host);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+  private:
+    void OnDefaults() override;
+};
+
+class COptionODBCPage : public COptionDetailBaseDlg {
+  public:
+    COptionODBCPage(_DVantor* control, CVantorApp& app, COptionBasePage& host);
+    BOOL OnInitDialog() override;
+    BOOL TakeData() override;
+    void OnOK() override;
+
+  private:
+    void OnDefaults() override;
+    int times_[3] = {15, 60, 60};
+};
+
+class COptionOraclePage : public COptionDetailBaseDlg {
+  public:
+    COptionOraclePage(_DVantor* control, CVantorApp& app, COptionBasePage& host);
+    BOOL OnInitDialog() override;
+    void OnItemClicked(int id) override;
+    void OnItemSelChange(int id, int index) override;
+    void OnOK() override;
+    void UpdateButtons();
+    // Shows "(+)" only while the connect page's LEFT/RIGHT is off.
+    void SetPlusVisible(bool visible) { Item(IDC_OPT_ORA_PLUS).visible = visible; }
+
+  private:
+    void OnDefaults() override;
+    std::string format_;
+};
+
+class COptionDetailAllPage : public COptionBasePage {
+  public:
+    COptionDetailAllPage(_DVantor* control, CVantorApp& app, COptionConnectPage* connect);
+    // The kind the page opens with (the frame's effective kind).
+    void SetDbKind(int kind) { dbKind_ = kind; }
+    BOOL OnInitDialog() override;
+    void OnItemSelChange(int id, int index) override;
+    BOOL OnKillActive() override;
+    // Only the dialog of the current choice takes its values.
+    void OnOK() override;
+    void ShowDetailPage(int index);
+    COptionDetailBaseDlg* Dialog(int index);
+
+  private:
+    COptionConnectPage* connect_;
+    int dbKind_ = 1;
+    COptionNECPage nec_;
+    COptionOraclePage oracle_;
+    COptionODBCPage odbc_;
 };
 
 // The sheet of the frames' 30129 over the application's settings and the
