@@ -251,6 +251,11 @@ BOOL COptionGeneralPage::OnKillActive() {
 }
 
 void COptionGeneralPage::OnOK() {
+    app_.general.SetMRUCount(mruCount_);
+    app_.general.SetAlwaysReadOnly(readOnly_);
+    app_.general.SetAutoJoin(autoJoin_);
+    app_.general.SetDefaultFolder(folder_);
+    app_.m_bUseRibbonBar = ribbon_ ? TRUE : FALSE;
     if (!control_) return;
     control_->put_StartConnectDlg(startDlg_);
     if (ControlDbKind() != 5) {
@@ -261,13 +266,8 @@ void COptionGeneralPage::OnOK() {
     control_->put_EnableVariableItem(variableItem_);
     control_->put_VariableConditionDetaultValue(variableDefault_);
     control_->put_NoticeFetchCount(static_cast<LONG>(fetchUnit_));
-    app_.general.SetMRUCount(mruCount_);
-    app_.general.SetAlwaysReadOnly(readOnly_);
-    app_.general.SetAutoJoin(autoJoin_);
     control_->put_AutomaticJoin(autoJoin_);
-    app_.general.SetDefaultFolder(folder_);
     control_->put_ViewStyle(static_cast<SHORT>(classic_ ? 1 : 0));
-    app_.m_bUseRibbonBar = ribbon_ ? TRUE : FALSE;
 }
 
 // ---- レコード
