@@ -30,6 +30,7 @@
 #include "app/databases/views.h"
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
+#include "app/options/options.h"
 #include "app/output/outputviews.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/qt/finddlgviews.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
     app::InstallOutputViews();
     InstallCommandDialogViews();
     InstallDatabaseDialogViews();
+    app::InstallOptionsViews();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });

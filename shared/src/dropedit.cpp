@@ -8,11 +8,12 @@
 
 #include "shared/dlghelpers.h"
 
-// Takes drops of files from the edit's widget before the line edit would
-// insert their names as text.
-class CDropOkEdit::Filter : public QObject {
+// Takes drops of files from a widget before a line edit would insert their
+// names as text.
+class FileDropFilter : public QObject {
   public:
-    explicit Filter(CDropOkEdit& edit) : edit_(edit) {}
+    explicit FileDropFilter(FileDropHandler onDrop, QObject* parent = nullptr)
+        : QObject(parent), onDrop_(std::move(onDrop)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -34,7 +35,7 @@ class CDropOkEdit::Filter : public QObject {
                     paths.push_back(url.isLocalFile() ? url.toLocalFile().toStdString()
                                                       : std::string());
                 }
-                edit_.OnDropFiles(paths);
+                onDrop_(paths);
                 drop->acceptProposedAction();
                 return true;
             }
@@ -44,8 +45,32 @@ class CDropOkEdit::Filter : public QObject {
     }
 
   private:
-    CDropOkEdit& edit_;
+    FileDropHandler onDrop_;
 };
+
+namespace {
+
+void InstallDropFilter(QWidget* widget, QObject* filter) {
+    // The line edit may sit inside a frame: each takes drops.
+    QList<QWidget*> all = widget->findChildren<QWidget*>();
+    all.prepend(widget);
+    for (QWidget* w : all) {
+        w->setAcceptDrops(true);
+        w->installEventFilter(filter);
+    }
+}
+
+}  // namespace
+
+std::string DroppedFilePath(const std::vector<std::string>& paths) {
+    if (paths.size() != 1 || paths.front().empty()) return {};
+    return MakeFullPath(paths.front());
+}
+
+void AcceptFileDrops(QWidget* widget, FileDropHandler onDrop) {
+    if (!widget) return;
+    InstallDropFilter(widget, new FileDropFilter(std::move(onDrop), widget));
+}
 
 CDropOkEdit::CDropOkEdit() = default;
 
@@ -56,19 +81,14 @@ CDropOkEdit::~CDropOkEdit() {
 BOOL CDropOkEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (!CEdit::Create(style, rect, parent, id)) return FALSE;
     if (QWidget* widget = Widget()) {
-        if (!filter_) filter_ = new Filter(*this);
-        // The line edit may sit inside a frame: each takes drops.
-        QList<QWidget*> all = widget->findChildren<QWidget*>();
-        all.prepend(widget);
-        for (QWidget* w : all) {
-            w->setAcceptDrops(true);
-            w->installEventFilter(filter_);
-        }
+        if (!filter_)
+            filter_ = new FileDropFilter([this](const auto& paths) { OnDropFiles(paths); });
+        InstallDropFilter(widget, filter_);
     }
     return TRUE;
 }
 
 void CDropOkEdit::OnDropFiles(const std::vector<std::string>& paths) {
-    if (paths.size() != 1 || paths.front().empty()) return;
-    SetWindowText(MakeFullPath(paths.front()));
+    std::string path = DroppedFilePath(paths);
+    if (!path.empty()) SetWindowText(path);
 }

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -109,7 +110,11 @@ QDialogButtonBox* Buttons(QDialog& dialog, bool help) {
 void RunDialog(CQorModal& model) {
     QWidget* owner = model.GetParent() ? ui::qt::ClientWidget(model.GetParent()) : nullptr;
     QDialog dialog(owner);
-    if (auto* d = dynamic_cast<CQorDialog2*>(&model)) dialog.setWindowTitle(Q(d->caption));
+    if (auto* d = dynamic_cast<CQorDialog2*>(&model)) {
+        dialog.setWindowTitle(Q(d->caption));
+        if (!d->systemMenu)
+            dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
     dialog.setObjectName(QString::number(model.GetTemplateId()));
     auto* layout = new QVBoxLayout(&dialog);
     MarkDialogBody(model, dialog);
@@ -343,6 +348,8 @@ void ShowList(const DlgItemState& item, QWidget* w) {
             for (const std::string& entry : item.list) combo->addItem(Q(entry));
         }
         combo->setCurrentIndex(item.sel);
+        if (combo->isEditable() && combo->currentText().toStdString() != item.text)
+            combo->setEditText(Q(item.text));
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
         QSignalBlocker quiet(list);
         bool same = list->count() == static_cast<int>(item.list.size());
@@ -453,6 +460,39 @@ QPushButton* MakeDialogButton(CQorModal& dialog, int id, const char* text, QWidg
         dialog.NotifyView();
     });
     return button;
+}
+
+QCheckBox* MakeDialogCheck(CQorModal& dialog, int id, const char* text, QWidget* parent) {
+    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+    box->setObjectName(QString::number(id));
+    QObject::connect(box, &QCheckBox::clicked, box, [&dialog, id, box] {
+        dialog.OnItemClicked(id);
+        SyncDialogWindow(box);
+    });
+    return box;
+}
+
+QRadioButton* MakeDialogRadio(CQorModal& dialog, int id, const char* text, QWidget* parent) {
+    auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
+    radio->setObjectName(QString::number(id));
+    radio->setAutoExclusive(false);
+    QObject::connect(radio, &QRadioButton::clicked, radio, [&dialog, id, radio] {
+        dialog.OnItemClicked(id);
+        SyncDialogWindow(radio);
+    });
+    return radio;
+}
+
+QComboBox* MakeDialogCombo(CQorModal& dialog, int id, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::number(id));
+    for (const std::string& entry : dialog.Item(id).list) combo->addItem(Q(entry));
+    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
+                     [&dialog, id, combo](int index) {
+                         dialog.OnItemSelChange(id, index);
+                         SyncDialogWindow(combo);
+                     });
+    return combo;
 }
 
 // ---- lists

@@ -3,6 +3,7 @@
 #include "app/databases/entrydb.h"
 #include "app/frame/aboutdlg.h"
 #include "app/frame/resources.h"
+#include "app/options/options.h"
 #include "ui/help.h"
 #include "ui/menu.h"
 
@@ -97,6 +98,11 @@ bool CMainFrameBase::HandleSharedCommand(UINT id) {
             dialog.DoModal();
             return true;
         }
+        case ID_OPTIONS: {
+            COptionsSheet sheet(app_, Client().Control(), nullptr);
+            sheet.DoModal();
+            return true;
+        }
         case ID_WEB_SITE:
             app_.OnWebSite();
             return true;
@@ -117,6 +123,7 @@ bool CMainFrameBase::UpdateSharedCommand(CCmdUI& cmd) {
             cmd.Enable(app_.CanOpenWebSite() ? TRUE : FALSE);
             return true;
         case ID_ENTRY_DB:
+        case ID_OPTIONS:
         case ID_APP_ABOUT:
         case ID_HELP_CONTENTS:
         case ID_HELP:

@@ -553,6 +553,36 @@ TEST_F(Frame, TheDatabaseNameRegistrationIsTheFramesOwn) {
     EXPECT_EQ(theApp_.databases[0].GetDbUser(), "scott");
 }
 
+// The tools menu's options open the options sheet, enabled in both
+// screens' menus; OK writes the pages shown to the application's settings.
+TEST_F(Frame, TheOptionsSheetIsTheFramesOwn) {
+    auto frame = Make();
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_OPTIONS, "x");
+    CCmdUI cmd;
+    cmd.m_nID = ID_OPTIONS;
+    cmd.m_pMenu = &menu;
+    frame->OnUpdateCommand(cmd);
+    EXPECT_EQ(menu.GetMenuState(ID_OPTIONS, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    auto runner = std::make_shared<ScriptedDialogRunner>();
+    SetDialogRunner(runner);
+    std::string caption;
+    runner->Script([&](CQorModal& d) {
+        auto& sheet = static_cast<CQorPropertySheet&>(d);
+        caption = sheet.GetCaption();
+        sheet.GetPage(0)->OnItemText(1056, "3");
+        sheet.OnOK();
+    });
+    theApp_.general.SetMRUCount(7);
+    frame->OnCommand(ID_OPTIONS);
+    SetDialogRunner(nullptr);
+    EXPECT_EQ(runner->Shown().size(), 1u);
+    EXPECT_EQ(caption, "オプション");
+    EXPECT_EQ(theApp_.general.GetMRUCount(), 3);
+}
+
 TEST_F(Frame, DroppedFilesOpenOnTheMainScreenOnly) {
     auto frame = Make();
     ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));

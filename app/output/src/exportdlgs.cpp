@@ -192,6 +192,7 @@ CExportFileDlg::CExportFileDlg(_DVantor* control, IOutputInfo* info, BOOL hasSel
                                BOOL allRecords, CWnd* parent)
     : CExportBaseDlg(IDD_EXPORT_FILE, 0x10009, control, info, hasSelection, allRecords, parent) {
     caption = "ファイルへエクスポート";
+    systemMenu = FALSE;
     Item(IDC_OUT_CSV_KIND).list.assign(std::begin(kCsvVariantTexts), std::end(kCsvVariantTexts));
     Item(IDC_OUT_CSV_KIND).sel = 0;
     for (int id : {IDC_OUT_FILE_NAME, IDC_OUT_BROWSE, IDC_OUT_APPEND, IDC_OUT_FORMAT_BUTTON,

@@ -470,6 +470,25 @@ void COutputClipDlg::SaveTo(IOutputInfo* info) {
 
 // ---- the detail dialog
 
+void LoadOutputPanels(const COutputFields& fields, COutputBaseDlg* const (&panels)[4]) {
+    ComPtr<IOutputInfo> info = NewInfo();
+    OutputCall(fields.PutDisplayTo(info.get()));
+    panels[0]->LoadFrom(info.get());
+    OutputCall(fields.PutApplicationTo(info.get()));
+    panels[1]->LoadFrom(info.get());
+    OutputCall(fields.PutFileTo(info.get()));
+    panels[2]->LoadFrom(info.get());
+    OutputCall(fields.PutClipboardTo(info.get()));
+    panels[3]->LoadFrom(info.get());
+}
+
+ComPtr<IOutputInfo> SaveOutputPanel(int kind, COutputBaseDlg& panel) {
+    ComPtr<IOutputInfo> info = NewInfo();
+    OutputCall(info->put_Kind(Kind(kind)));
+    panel.SaveTo(info.get());
+    return info;
+}
+
 COutputDetailDlg::COutputDetailDlg(_DVantor* control, COutputInfo* record, CWnd* parent)
     : CQorDialog2(IDD_OUTPUT_DETAIL, kPanelHelp[0], parent),
       control_(control),
@@ -499,17 +518,9 @@ COutputBaseDlg* COutputDetailDlg::Panel(int index) const {
 BOOL COutputDetailDlg::OnInitDialog() {
     for (int i = 0; i < 4; ++i) Panel(i)->OnInitDialog();
     const bool loaded = ReportComFailure(*this, [&] {
-        ComPtr<IOutputInfo> info = NewInfo();
         const COutputInfo empty;
         const COutputInfo& record = record_ ? *record_ : empty;
-        OutputCall(record.PutDisplayTo(info.get()));
-        display_.LoadFrom(info.get());
-        OutputCall(record.PutApplicationTo(info.get()));
-        app_.LoadFrom(info.get());
-        OutputCall(record.PutFileTo(info.get()));
-        file_.LoadFrom(info.get());
-        OutputCall(record.PutClipboardTo(info.get()));
-        clip_.LoadFrom(info.get());
+        LoadOutputPanels(record, {&display_, &app_, &file_, &clip_});
         if (control_) {
             LoadCurrent();
         } else {
@@ -575,9 +586,7 @@ void COutputDetailDlg::OnOK() {
         return;
     }
     const bool written = ReportComFailure(*this, [&] {
-        ComPtr<IOutputInfo> info = NewInfo();
-        OutputCall(info->put_Kind(Kind(index)));
-        panel->SaveTo(info.get());
+        ComPtr<IOutputInfo> info = SaveOutputPanel(index, *panel);
         COutputInfo taken = record_ ? *record_ : COutputInfo();
         OutputCall(taken.FromOutputInfo(info.get()));
         if (control_) CheckCall(control_->put_OutputInfo(info.get()), _DVantor::kIid);

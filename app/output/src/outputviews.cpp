@@ -4,8 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,13 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/output/appdlgs.h"
@@ -27,6 +23,7 @@
 #include "app/output/htmlformat.h"
 #include "app/output/outputdlgs.h"
 #include "dialogs/qtviews.h"
+#include "shared/dropedit.h"
 
 namespace app {
 
@@ -46,25 +43,6 @@ W* Named(W* w, int id) {
     return w;
 }
 
-QCheckBox* Check(CQorModal& d, int id, const char* text, QWidget* parent) {
-    auto* box = Named(new QCheckBox(QString::fromUtf8(text), parent), id);
-    QObject::connect(box, &QCheckBox::clicked, box, [&d, id, box] {
-        d.OnItemClicked(id);
-        SyncDialogWindow(box);
-    });
-    return box;
-}
-
-QRadioButton* Radio(CQorModal& d, int id, const char* text, QWidget* parent) {
-    auto* radio = Named(new QRadioButton(QString::fromUtf8(text), parent), id);
-    radio->setAutoExclusive(false);
-    QObject::connect(radio, &QRadioButton::clicked, radio, [&d, id, radio] {
-        d.OnItemClicked(id);
-        SyncDialogWindow(radio);
-    });
-    return radio;
-}
-
 QPushButton* Button(CQorModal& d, int id, const char* text, QWidget* parent) {
     auto* button = Named(new QPushButton(QString::fromUtf8(text), parent), id);
     QObject::connect(button, &QPushButton::clicked, button, [&d, id, button] {
@@ -72,17 +50,6 @@ QPushButton* Button(CQorModal& d, int id, const char* text, QWidget* parent) {
         SyncDialogWindow(button);
     });
     return button;
-}
-
-QComboBox* Combo(CQorModal& d, int id, QWidget* parent) {
-    auto* combo = Named(new QComboBox(parent), id);
-    for (const std::string& entry : d.Item(id).list) combo->addItem(Q(entry));
-    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
-                     [&d, id, combo](int index) {
-                         d.OnItemSelChange(id, index);
-                         SyncDialogWindow(combo);
-                     });
-    return combo;
 }
 
 QListWidget* List(CQorModal& d, int id, QWidget* parent) {
@@ -95,42 +62,16 @@ QListWidget* List(CQorModal& d, int id, QWidget* parent) {
     return list;
 }
 
-// Exactly one local file dropped on the edit becomes its text.
-class DropFilter : public QObject {
-  public:
-    DropFilter(CQorModal& d, int id, QLineEdit* edit) : QObject(edit), d_(d), id_(id) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::DragEnter) {
-            auto* drag = static_cast<QDragEnterEvent*>(e);
-            if (drag->mimeData()->hasUrls()) {
-                drag->acceptProposedAction();
-                return true;
-            }
-        } else if (e->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(e);
-            const QList<QUrl> urls = drop->mimeData()->urls();
-            if (urls.size() == 1 && urls.front().isLocalFile()) {
-                d_.OnItemText(id_, urls.front().toLocalFile().toStdString());
-                SyncDialogWindow(static_cast<QWidget*>(watched));
-            }
-            drop->acceptProposedAction();
-            return true;
-        }
-        return false;
-    }
-
-  private:
-    CQorModal& d_;
-    int id_;
-};
-
 QLineEdit* Edit(CQorModal& d, int id, QWidget* parent, bool dropFiles = false) {
     QLineEdit* edit = MakeDialogEdit(d, id, parent, false);
     if (dropFiles) {
-        edit->setAcceptDrops(true);
-        edit->installEventFilter(new DropFilter(d, id, edit));
+        // The drop edits' one rule decides what a drop gives.
+        AcceptFileDrops(edit, [&d, id, edit](const std::vector<std::string>& paths) {
+            std::string path = DroppedFilePath(paths);
+            if (path.empty()) return;
+            d.OnItemText(id, path);
+            SyncDialogWindow(edit);
+        });
     }
     return edit;
 }
@@ -141,20 +82,11 @@ QLabel* Label(const char* text, QWidget* parent, QWidget* buddy = nullptr) {
     return label;
 }
 
-// Panels shown one at a time in one place of their host.
-void AddPanels(QGridLayout* grid, const std::vector<CQorModal*>& panels, QWidget* parent) {
-    for (CQorModal* panel : panels) {
-        QWidget* body = BuildPanelView(*panel, parent);
-        body->setMinimumSize(380, 210);
-        grid->addWidget(body, 0, 0);
-    }
-}
-
 void RangeGroup(CQorModal& d, QBoxLayout* layout, QWidget* parent, const char* all) {
     auto* range = new QGroupBox(QStringLiteral("出力範囲"), parent);
     auto* rangeLayout = new QHBoxLayout(range);
-    rangeLayout->addWidget(Radio(d, IDC_OUT_ALL_RECORDS, all, range));
-    rangeLayout->addWidget(Radio(d, IDC_OUT_SELECTION, "選択範囲(&G)", range));
+    rangeLayout->addWidget(MakeDialogRadio(d, IDC_OUT_ALL_RECORDS, all, range));
+    rangeLayout->addWidget(MakeDialogRadio(d, IDC_OUT_SELECTION, "選択範囲(&G)", range));
     layout->addWidget(range);
 }
 
@@ -162,14 +94,15 @@ void RangeGroup(CQorModal& d, QBoxLayout* layout, QWidget* parent, const char* a
 void FormatGroup(CQorModal& d, QBoxLayout* layout, QWidget* parent) {
     auto* group = new QGroupBox(QStringLiteral("ファイルの種類"), parent);
     auto* grid = new QGridLayout(group);
-    grid->addWidget(Radio(d, IDC_OUT_CSV, "CSV形式(&S)", group), 0, 0);
-    grid->addWidget(Combo(d, IDC_OUT_CSV_KIND, group), 0, 1);
-    grid->addWidget(Radio(d, IDC_OUT_HTML, "HTML形式(&H)", group), 1, 0);
+    grid->addWidget(MakeDialogRadio(d, IDC_OUT_CSV, "CSV形式(&S)", group), 0, 0);
+    grid->addWidget(MakeDialogCombo(d, IDC_OUT_CSV_KIND, group), 0, 1);
+    grid->addWidget(MakeDialogRadio(d, IDC_OUT_HTML, "HTML形式(&H)", group), 1, 0);
     grid->addWidget(Button(d, IDC_OUT_FORMAT_BUTTON, "書式(&M)...", group), 1, 1);
-    grid->addWidget(Radio(d, IDC_OUT_TEXT, "テキスト(&X)", group), 2, 0);
-    grid->addWidget(Check(d, IDC_OUT_ZERO_SUPPRESS, "ゼロサプレスする(&Z)", group), 2, 1);
-    grid->addWidget(Radio(d, IDC_OUT_XML, "XML(&M)", group), 3, 0);
-    grid->addWidget(Check(d, IDC_OUT_ATTRIBUTES, "アトリビュートとして設定する(&A)", group), 3, 1);
+    grid->addWidget(MakeDialogRadio(d, IDC_OUT_TEXT, "テキスト(&X)", group), 2, 0);
+    grid->addWidget(MakeDialogCheck(d, IDC_OUT_ZERO_SUPPRESS, "ゼロサプレスする(&Z)", group), 2, 1);
+    grid->addWidget(MakeDialogRadio(d, IDC_OUT_XML, "XML(&M)", group), 3, 0);
+    grid->addWidget(
+        MakeDialogCheck(d, IDC_OUT_ATTRIBUTES, "アトリビュートとして設定する(&A)", group), 3, 1);
     layout->addWidget(group);
 }
 
@@ -193,8 +126,8 @@ void FileNameRow(Dialog& d, QBoxLayout* layout, QWidget* parent) {
 
 void ExcelView(CQorModal& d, QWidget& body) {
     auto* layout = new QVBoxLayout(&body);
-    layout->addWidget(Check(d, IDC_EXCEL_STRING, "文字形式で出力する(&S)", &body));
-    layout->addWidget(Check(d, IDC_EXCEL_USE_FORM, "フォームを使用する(&M)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_EXCEL_STRING, "文字形式で出力する(&S)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_EXCEL_USE_FORM, "フォームを使用する(&M)", &body));
     layout->addWidget(List(d, IDC_EXCEL_FORMS, &body));
 }
 
@@ -207,7 +140,7 @@ void LotusView(CQorModal& d, QWidget& body) {
 void WebView(CQorModal& d, QWidget& body) {
     auto* layout = new QVBoxLayout(&body);
     auto* row = new QHBoxLayout;
-    row->addWidget(Combo(d, IDC_WEB_BROWSER, &body), 1);
+    row->addWidget(MakeDialogCombo(d, IDC_WEB_BROWSER, &body), 1);
     row->addWidget(Button(d, IDC_WEB_FORMAT, "書式(&M)...", &body));
     layout->addLayout(row);
     layout->addWidget(
@@ -241,7 +174,7 @@ void PlotviaView(CQorModal& d, QWidget& body) {
     row->addWidget(edit, 1);
     row->addWidget(Button(d, IDC_PLOTVIA_BROWSE, "...", &body));
     layout->addLayout(row);
-    layout->addWidget(Check(d, IDC_PLOTVIA_EXEC, "出力後にPLOTVIAを起動する(&G)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_PLOTVIA_EXEC, "出力後にPLOTVIAを起動する(&G)", &body));
     layout->addWidget(Button(d, IDC_PLOTVIA_DETAIL, "詳細設定(&D)", &body));
     layout->addStretch(1);
 }
@@ -257,7 +190,7 @@ void SorelView(CQorModal& d, QWidget& body) {
     layout->addLayout(row);
     if (!lookup) {
         auto* after = new QHBoxLayout;
-        QComboBox* combo = Combo(d, IDC_SOREL_AFTER, &body);
+        QComboBox* combo = MakeDialogCombo(d, IDC_SOREL_AFTER, &body);
         after->addWidget(Label("表示印刷処理(&A)", &body, combo));
         after->addWidget(combo, 1);
         layout->addLayout(after);
@@ -274,7 +207,7 @@ void UserAppInfoView(CQorModal& d, QWidget& body) {
     row->addWidget(path, 1);
     row->addWidget(Button(d, IDC_USER_APP_BROWSE, "&...", &body));
     form->addRow(Label("ファイル名(&P)", &body, path), row);
-    QComboBox* type = Combo(d, IDC_USER_APP_TYPE, &body);
+    QComboBox* type = MakeDialogCombo(d, IDC_USER_APP_TYPE, &body);
     form->addRow(Label("形式(&F)", &body, type), type);
 }
 
@@ -282,8 +215,8 @@ void UserAppInfoView(CQorModal& d, QWidget& body) {
 
 void DisplayView(CQorModal& d, QWidget& body) {
     auto* layout = new QVBoxLayout(&body);
-    layout->addWidget(Radio(d, IDC_DISP_SHEET, "シート表示(&S)", &body));
-    layout->addWidget(Radio(d, IDC_DISP_FORM, "フォーム表示(&M)", &body));
+    layout->addWidget(MakeDialogRadio(d, IDC_DISP_SHEET, "シート表示(&S)", &body));
+    layout->addWidget(MakeDialogRadio(d, IDC_DISP_FORM, "フォーム表示(&M)", &body));
     QListWidget* list = List(d, IDC_DISP_FORMS, &body);
     layout->addWidget(Named(Label("初期表示されるフォーム(&E)", &body, list), IDC_DISP_FORM_LABEL));
     layout->addWidget(list, 1);
@@ -293,11 +226,11 @@ void DisplayView(CQorModal& d, QWidget& body) {
 QVBoxLayout* ApplicationRows(CQorModal& d, QWidget& body) {
     auto* layout = new QVBoxLayout(&body);
     auto* row = new QHBoxLayout;
-    QComboBox* combo = Combo(d, IDC_OUT_APPLICATION, &body);
+    QComboBox* combo = MakeDialogCombo(d, IDC_OUT_APPLICATION, &body);
     row->addWidget(Label("出力先アプリケーション(&L)", &body, combo));
     row->addWidget(combo, 1);
     layout->addLayout(row);
-    layout->addWidget(Check(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));
     return layout;
 }
 
@@ -320,14 +253,14 @@ void OutputFileView(CQorModal& model, QWidget& body) {
     auto& d = static_cast<COutputFileDlg&>(model);
     auto* layout = new QVBoxLayout(&body);
     FileNameRow(d, layout, &body);
-    layout->addWidget(Check(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));
-    layout->addWidget(Check(d, IDC_OUT_APPEND, "ファイルの最後に追加する(&E)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_OUT_APPEND, "ファイルの最後に追加する(&E)", &body));
     FormatGroup(d, layout, &body);
 }
 
 void OutputClipView(CQorModal& d, QWidget& body) {
     auto* layout = new QVBoxLayout(&body);
-    layout->addWidget(Check(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));
     FormatGroup(d, layout, &body);
 }
 
@@ -336,10 +269,10 @@ void DetailView(CQorModal& model, QWidget& body) {
     auto* layout = new QHBoxLayout(&body);
     auto* radios = new QGroupBox(QStringLiteral("出力先"), &body);
     auto* radioLayout = new QVBoxLayout(radios);
-    radioLayout->addWidget(Radio(d, IDC_DEST_SCREEN, "画面(&V)", radios));
-    radioLayout->addWidget(Radio(d, IDC_DEST_APP, "アプリケーション(&A)", radios));
-    radioLayout->addWidget(Radio(d, IDC_DEST_FILE, "ファイル(&F)", radios));
-    radioLayout->addWidget(Radio(d, IDC_DEST_CLIP, "クリップボード(&C)", radios));
+    radioLayout->addWidget(MakeDialogRadio(d, IDC_DEST_SCREEN, "画面(&V)", radios));
+    radioLayout->addWidget(MakeDialogRadio(d, IDC_DEST_APP, "アプリケーション(&A)", radios));
+    radioLayout->addWidget(MakeDialogRadio(d, IDC_DEST_FILE, "ファイル(&F)", radios));
+    radioLayout->addWidget(MakeDialogRadio(d, IDC_DEST_CLIP, "クリップボード(&C)", radios));
     radioLayout->addStretch(1);
     layout->addWidget(radios);
     auto* grid = new QGridLayout;
@@ -374,8 +307,8 @@ void ExportFileView(CQorModal& model, QWidget& body) {
     RenameOk(d, body);
     auto* layout = new QVBoxLayout(&body);
     FileNameRow(d, layout, &body);
-    layout->addWidget(Check(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));
-    layout->addWidget(Check(d, IDC_OUT_APPEND, "ファイルの最後に追加する(&E)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_OUT_COLUMN_NAME, "先頭に列名を出力する(&O)", &body));
+    layout->addWidget(MakeDialogCheck(d, IDC_OUT_APPEND, "ファイルの最後に追加する(&E)", &body));
     RangeGroup(d, layout, &body, "全レコード(&L)");
     FormatGroup(d, layout, &body);
 }
@@ -452,7 +385,7 @@ class ColorCombo : public QComboBox {
 
 QComboBox* ColorBox(CHTMLPageBase& d, int id, QWidget* parent) {
     CColorComboBox* model = d.Combo(id);
-    if (!model) return Combo(d, id, parent);
+    if (!model) return MakeDialogCombo(d, id, parent);
     auto* combo = Named(new ColorCombo(*model, parent), id);
     for (const std::string& entry : d.Item(id).list) combo->addItem(Q(entry));
     QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
@@ -464,7 +397,7 @@ QComboBox* ColorBox(CHTMLPageBase& d, int id, QWidget* parent) {
 }
 
 void ImageRow(CHTMLPageBase& d, QVBoxLayout* layout, QWidget* parent) {
-    layout->addWidget(Check(d, IDC_HTML_USE_IMAGE, "背景の画像を使用する(&U)", parent));
+    layout->addWidget(MakeDialogCheck(d, IDC_HTML_USE_IMAGE, "背景の画像を使用する(&U)", parent));
     auto* row = new QHBoxLayout;
     row->addWidget(Edit(d, IDC_HTML_IMAGE, parent, true), 1);
     row->addWidget(Button(d, IDC_HTML_IMAGE_BROWSE, "...", parent));
@@ -492,7 +425,7 @@ void HtmlTableView(CQorModal& model, QWidget& body) {
     auto* form = new QFormLayout;
     QLineEdit* title = Edit(d, IDC_HTML_TABLE_TITLE, &body);
     form->addRow(Label("タイトル(&T)", &body, title), title);
-    QComboBox* align = Combo(d, IDC_HTML_ALIGN, &body);
+    QComboBox* align = MakeDialogCombo(d, IDC_HTML_ALIGN, &body);
     form->addRow(Label("配置(&A)", &body, align), align);
     for (auto [id, text] : {std::pair{IDC_HTML_BORDER, "外枠のサイズ(&B)"},
                             std::pair{IDC_HTML_PADDING, "セル内のスペース(&P)"},
@@ -515,6 +448,14 @@ void HtmlTableView(CQorModal& model, QWidget& body) {
 }
 
 }  // namespace
+
+void AddPanels(QGridLayout* grid, const std::vector<CQorModal*>& panels, QWidget* parent) {
+    for (CQorModal* panel : panels) {
+        QWidget* body = BuildPanelView(*panel, parent);
+        body->setMinimumSize(380, 210);
+        grid->addWidget(body, 0, 0);
+    }
+}
 
 void InstallOutputViews() {
     AddOutputStrings();

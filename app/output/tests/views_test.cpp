@@ -6,11 +6,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 
 #include "app/output/appdlgs.h"
@@ -130,6 +134,10 @@ TEST_F(Views, ExportDialogsShowEachPage) {
 
     CExportFileDlg file(control_.get(), info.get(), FALSE, TRUE);
     WhenShown([&](QWidget* d) {
+        // A caption without a system menu or close button.
+        EXPECT_TRUE(d->windowFlags() & Qt::WindowTitleHint);
+        EXPECT_FALSE(d->windowFlags() & Qt::WindowSystemMenuHint);
+        EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
         auto* ok = d->findChild<QAbstractButton*>("1");
         ASSERT_NE(ok, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([ok] { return ok->text() == QStringLiteral("実行"); }, 2000))
@@ -141,6 +149,37 @@ TEST_F(Views, ExportDialogsShowEachPage) {
         }
     });
     EXPECT_EQ(file.DoModal(), IDCANCEL);
+}
+
+// Drops on the file-name edits follow the drop edits' one rule: exactly one
+// local file, taken as a full path into the model; anything else changes
+// nothing.
+TEST_F(Views, FileNameEditsTakeExactlyOneDroppedFile) {
+    auto info = NewInfo();
+    CExportFileDlg file(control_.get(), info.get(), FALSE, TRUE);
+    std::vector<std::string> seen;
+    WhenShown([&](QWidget* d) {
+        auto* edit = Find<QLineEdit>(d, IDC_OUT_FILE_NAME);
+        ASSERT_NE(edit, nullptr);
+        edit->setText("before");
+        Q_EMIT edit->textEdited(edit->text());
+        auto drop = [&](const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &event);
+            seen.push_back(file.Item(IDC_OUT_FILE_NAME).text + "|" + edit->text().toStdString());
+        };
+        drop({QUrl::fromLocalFile("/data/a.csv"), QUrl::fromLocalFile("/data/b.csv")});
+        drop({QUrl("http://example.invalid/a.csv")});
+        drop({QUrl::fromLocalFile("/data/rows.csv")});
+    });
+    EXPECT_EQ(file.DoModal(), IDCANCEL);
+    EXPECT_EQ(seen, (std::vector<std::string>{"before|before", "before|before",
+                                              "/data/rows.csv|/data/rows.csv"}));
 }
 
 TEST_F(Views, HtmlPagesTheOpenColourComboAndTheUserApplicationDialog) {

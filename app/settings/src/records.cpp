@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/settings/colors.h"
 #include "com/safearray.h"
 #include "com/variant.h"
 #include "designer/logon/password.h"
@@ -30,16 +31,14 @@ long LeadingNumber(std::string_view text, std::size_t& used) {
     return ec == std::errc() ? value : 0;
 }
 
-// The configured kind when the profile names none: the machine-wide
-// "DefaultDatabase", taken as 5 when it is 0 or above 7 or missing.
+}  // namespace
+
 int DefaultDbKind() {
     const auto kind = RegGetDword(HKEY_LOCAL_MACHINE, kProductKey, "DefaultDatabase");
     if (!kind) return kDefaultDbKind;
     const int k = static_cast<int>(*kind);
     return k == 0 || k > 7 ? kDefaultDbKind : k;
 }
-
-}  // namespace
 
 // -- connect settings --
 
@@ -333,6 +332,7 @@ void CDesignData::ParseRecordFont(const std::string& text, std::string& face, in
 }
 
 void CDesignData::Load() {
+    SetSchemeModuleFlag(searchOnlyModule);
     colorsName = GetProfileString("ColorsName", "Vantor 標準");
     tableWndBackColor = GetProfileInt("TableWndBackColor", 16777215);
     for (int i = 0; i < kTableColors; ++i) {
@@ -443,6 +443,68 @@ void CDesignData::ReadFromControl(_DVantor& c) {
         c.get_DeleteColor(&modeColors[kDelete]);
         c.get_UpdateColor(&modeColors[kUpdate]);
     }
+}
+
+namespace {
+
+// Visits the scheme parts that take part in the record's module with where
+// their values live: a member, a table colour, a record colour (mode), or a
+// mode colour with its picture and flag (10 + mode).
+template <class Scheme, class Visit>
+void VisitSchemeParts(const CDesignData& d, Scheme& scheme, Visit visit) {
+    using Design = CDesignData;
+    auto part = [&](int index) { return scheme.FindPart(kColorPartNames[index]); };
+    visit(part(0), &Design::tableWndBackColor, -1, -1);
+    for (int i = 0; i < Design::kTableColors; ++i) visit(part(1 + i), nullptr, i, -1);
+    for (int m = 0; m < Design::kModes; ++m) {
+        if (!d.searchOnlyModule || m == Design::kSelect || m == Design::kUpdate)
+            visit(part(9 + m), nullptr, -1, m);
+    }
+    for (int m = 0; m < Design::kModes; ++m) {
+        if (!d.searchOnlyModule || m == Design::kSelect) visit(part(13 + m), nullptr, -1, 10 + m);
+    }
+    visit(part(17), &Design::queryColor, -1, -1);
+}
+
+}  // namespace
+
+void CDesignData::ApplyScheme(const CColorScheme& scheme) {
+    colorsName = scheme.GetName();
+    VisitSchemeParts(
+        *this, scheme,
+        [this](const CColorPart* part, COLORREF CDesignData::*member, int table, int mode) {
+            if (!part) return;
+            if (member) {
+                this->*member = part->GetColor();
+            } else if (table >= 0) {
+                tableColors[table] = part->GetColor();
+            } else if (mode < 10) {
+                recordColors[mode] = part->GetColor();
+            } else {
+                modeColors[mode - 10] = part->GetColor();
+                modeImages[mode - 10] = part->GetImage();
+                modeUseImages[mode - 10] = part->GetUseImage() ? 1 : 0;
+            }
+        });
+}
+
+void CDesignData::FillScheme(CColorScheme& scheme) const {
+    scheme.SetName(colorsName);
+    VisitSchemeParts(*this, scheme,
+                     [this](CColorPart* part, COLORREF CDesignData::*member, int table, int mode) {
+                         if (!part) return;
+                         if (member) {
+                             part->SetColor(this->*member);
+                         } else if (table >= 0) {
+                             part->SetColor(tableColors[table]);
+                         } else if (mode < 10) {
+                             part->SetColor(recordColors[mode]);
+                         } else {
+                             part->SetColor(modeColors[mode - 10]);
+                             part->SetImage(modeImages[mode - 10]);
+                             part->SetUseImage(modeUseImages[mode - 10] != 0);
+                         }
+                     });
 }
 
 // -- form editing and HTML: table-driven --

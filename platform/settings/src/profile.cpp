@@ -327,21 +327,27 @@ DWORD GetPrivateProfileSection(const char* lpAppName, char* lpReturnedString, DW
                     lpReturnedString, nSize);
 }
 
-BOOL WritePrivateProfileString(const char* lpAppName, const char* lpKeyName, const char* lpString,
-                               const char* lpFileName) {
-    if (!lpFileName) return FALSE;
-    if (!lpAppName) return (!lpKeyName && !lpString) ? TRUE : FALSE;  // a flush: nothing cached
-    if (HasLineBreak(lpAppName) || (lpKeyName && HasLineBreak(lpKeyName)) ||
-        (lpString && HasLineBreak(lpString))) {
-        return FALSE;
+namespace {
+
+// The names and value a write may carry: a line break or a key that would
+// read back as something else would change other entries.
+bool WritableNames(const char* app, const char* key, const char* value) {
+    if (HasLineBreak(app) || (key && HasLineBreak(key)) || (value && HasLineBreak(value))) {
+        return false;
     }
-    if (lpKeyName) {
-        const auto k = Trim(lpKeyName);
+    if (key) {
+        const auto k = Trim(key);
         if (k.empty() || k.find('=') != k.npos || k.front() == '[' || k.front() == ';') {
-            return FALSE;
+            return false;
         }
     }
-    const fs::path file(lpFileName);
+    return true;
+}
+
+// Loads the file under its folder's lock, lets `apply` change the lines and
+// replaces the file once when they changed.
+template <class F>
+BOOL RewriteProfile(const fs::path& file, F apply) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     settings_detail::ExclusiveLock lock(folder, 0);
     if (lock.error() != 0) return FALSE;
@@ -349,11 +355,36 @@ BOOL WritePrivateProfileString(const char* lpAppName, const char* lpKeyName, con
     Ini ini = Load(file, &err);
     if (err != 0 && err != ENOENT) return FALSE;  // never replace a file we could not read
     bool changed = false;
-    if (!Apply(ini, lpAppName, lpKeyName, lpString, changed)) return FALSE;
+    if (!apply(ini, changed)) return FALSE;
     if (!changed) return TRUE;
     std::string out;
     for (const auto& l : ini.lines) out += l.raw + l.eol;
     return settings_detail::WriteFileAtomically(file, out, 0644) == 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileString(const char* lpAppName, const char* lpKeyName, const char* lpString,
+                               const char* lpFileName) {
+    if (!lpFileName) return FALSE;
+    if (!lpAppName) return (!lpKeyName && !lpString) ? TRUE : FALSE;  // a flush: nothing cached
+    if (!WritableNames(lpAppName, lpKeyName, lpString)) return FALSE;
+    return RewriteProfile(fs::path(lpFileName), [&](Ini& ini, bool& changed) {
+        return Apply(ini, lpAppName, lpKeyName, lpString, changed);
+    });
+}
+
+BOOL WritePrivateProfileStrings(const fs::path& file, const std::vector<ProfileWrite>& writes) {
+    auto text = [](const std::optional<std::string>& s) { return s ? s->c_str() : nullptr; };
+    for (const auto& w : writes) {
+        if (!WritableNames(w.section.c_str(), text(w.key), text(w.value))) return FALSE;
+    }
+    return RewriteProfile(file, [&](Ini& ini, bool& changed) {
+        for (const auto& w : writes) {
+            if (!Apply(ini, w.section.c_str(), text(w.key), text(w.value), changed)) return false;
+        }
+        return true;
+    });
 }
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,

@@ -346,6 +346,27 @@ TEST_F(Profile, RefusesWritesThatWouldCorruptTheFile) {
     EXPECT_FALSE(std::filesystem::exists(root_ / "no"));
 }
 
+// A batch is one rewrite: its writes apply in order, and one refused write
+// leaves the whole file as it was.
+TEST_F(Profile, ABatchAppliesItsWritesInOneRewriteOrNone) {
+    WriteIni("; kept\r\n[D3]\r\nName=old\r\nX=1\r\n[D4]\r\nName=gone\r\n[Other]\r\nk=v\r\n");
+    EXPECT_TRUE(WritePrivateProfileStrings(file_, {{"D3", std::nullopt, std::nullopt},
+                                                   {"D3", "Name", "配色"},
+                                                   {"D3", "X", "2"},
+                                                   {"D4", std::nullopt, std::nullopt},
+                                                   {"D5", std::nullopt, std::nullopt},
+                                                   {"Other", "k", std::nullopt}}));
+    EXPECT_EQ(IniText(), "; kept\r\n[Other]\r\n[D3]\r\nName=配色\r\nX=2\r\n");
+
+    const std::string before = ReadFileBytes(file_);
+    EXPECT_FALSE(WritePrivateProfileStrings(
+        file_, {{"D3", std::nullopt, std::nullopt}, {"D3", "Name", "絵文字😀"}}));
+    EXPECT_FALSE(WritePrivateProfileStrings(file_, {{"D9", "a=b", "v"}}));
+    EXPECT_EQ(ReadFileBytes(file_), before);
+    EXPECT_FALSE(WritePrivateProfileStrings(root_ / "no" / "x.ini", {{"S", "k", "v"}}));
+    EXPECT_FALSE(std::filesystem::exists(root_ / "no"));
+}
+
 TEST_F(Profile, AFailedWriteLeavesTheOldFileIntact) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
     WriteIni("[S]\r\nk=old\r\n");

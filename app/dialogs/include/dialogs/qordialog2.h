@@ -106,6 +106,9 @@ class CQorDialog2 : public CQorModal {
     ~CQorDialog2() override;
     // The caption the view shows.
     std::string caption;
+    // FALSE: the caption bears no system menu (nor its close button); Esc
+    // still cancels.
+    BOOL systemMenu = TRUE;
 };
 
 class CQorPropertySheet;

@@ -13,6 +13,9 @@
 class QWidget;
 class QLineEdit;
 class QPushButton;
+class QCheckBox;
+class QRadioButton;
+class QComboBox;
 class CQorListCtrl;
 
 // Builds the body of a dialog or page into the widget.
@@ -39,6 +42,13 @@ QLineEdit* MakeDialogEdit(CQorModal& dialog, int id, QWidget* parent, bool passw
 // A push button for a control: a click goes to the model, whose state the
 // view then shows again.
 QPushButton* MakeDialogButton(CQorModal& dialog, int id, const char* text, QWidget* parent);
+
+// A check box, a radio button (not exclusive on its own: the model checks
+// one of its group) and a drop-down list for a control: a click or a choice
+// goes to the model, then the whole window shows the state again.
+QCheckBox* MakeDialogCheck(CQorModal& dialog, int id, const char* text, QWidget* parent);
+QRadioButton* MakeDialogRadio(CQorModal& dialog, int id, const char* text, QWidget* parent);
+QComboBox* MakeDialogCombo(CQorModal& dialog, int id, QWidget* parent);
 
 // A report list drawn row by row by the list.
 QWidget* MakeListCtrlView(CQorListCtrl& list, QWidget* parent);

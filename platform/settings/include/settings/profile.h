@@ -18,6 +18,7 @@
 // '[' or ';', and text CP932 cannot encode are refused (FALSE), since writing
 // them would change other entries or lose characters.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,20 @@ DWORD GetPrivateProfileSection(const char* lpAppName, char* lpReturnedString, DW
 // deletes the key; a null lpKeyName deletes the section with all its entries.
 BOOL WritePrivateProfileString(const char* lpAppName, const char* lpKeyName, const char* lpString,
                                const char* lpFileName);
+
+// One write of a batch, as WritePrivateProfileString takes it: no value
+// deletes the key, no key deletes the section.
+struct ProfileWrite {
+    std::string section;
+    std::optional<std::string> key;
+    std::optional<std::string> value;
+};
+
+// Applies the writes in order in one atomic rewrite of the file (under the
+// lock every writer takes). When one write is refused, or the file exists
+// and cannot be read or replaced, nothing is written and FALSE is returned.
+BOOL WritePrivateProfileStrings(const std::filesystem::path& file,
+                                const std::vector<ProfileWrite>& writes);
 
 // C++ forms of the reads.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,

@@ -151,6 +151,12 @@ class COutputClipDlg : public COutputFormatDlg {
     void SaveTo(IOutputInfo* info) override;
 };
 
+// Fills each destination's panel from the settings, in the order display,
+// application, file, clipboard. Failed calls throw ComError.
+void LoadOutputPanels(const COutputFields& fields, COutputBaseDlg* const (&panels)[4]);
+// A new output object of the destination's kind with its panel's values.
+ComPtr<IOutputInfo> SaveOutputPanel(int kind, COutputBaseDlg& panel);
+
 class COutputDetailDlg : public CQorDialog2 {
   public:
     COutputDetailDlg(_DVantor* control, COutputInfo* record, CWnd* parent = nullptr);

@@ -17,6 +17,10 @@ inline constexpr int kDefaultDbKind = 5;
 inline constexpr int kDbKindWebService = 6;
 inline constexpr std::size_t kPasswordBytes = 34;
 
+// The configured kind when the profile names none: the machine-wide
+// "DefaultDatabase", taken as 5 when it is 0 or above 7 or missing.
+int DefaultDbKind();
+
 class CConnectData : public CQorRegData {
   public:
     explicit CConnectData(CProfile& profile = AppProfile()) : CQorRegData("Connect", profile) {}
@@ -141,6 +145,8 @@ class CGeneralData : public CQorRegData {
     int enableFixConnect_ = 0;
 };
 
+class CColorScheme;
+
 class CDesignData : public CQorRegData {
   public:
     static constexpr const char* kDefaultFontFace = "ＭＳ Ｐゴシック";
@@ -154,6 +160,11 @@ class CDesignData : public CQorRegData {
     void Save() const;
     void WriteToControl(_DVantor& control) const;
     void ReadFromControl(_DVantor& control);
+    // Takes the scheme's name and the colours, pictures and picture flags of
+    // the parts that take part in this module.
+    void ApplyScheme(const CColorScheme& scheme);
+    // The reverse: the name and those values into the scheme's parts.
+    void FillScheme(CColorScheme& scheme) const;
 
     COLORREF GetQueryColor() const { return queryColor; }
     void GetRecordFont(std::string& face, int& size) const {

@@ -126,7 +126,7 @@ struct RecordState {
 };
 
 // Commands whose dialogs come later: disabled.
-inline constexpr UINT kLaterCommands[] = {30129, 30159, 30019, 30020};
+inline constexpr UINT kLaterCommands[] = {30159, 30019, 30020};
 
 // The control's modes.
 inline constexpr SHORT MODE_SEARCH = 0;
