@@ -206,9 +206,10 @@ BOOL CSheetOutput::FlushBlock(int column, int row, const CBookInfo& info, CDataA
         }
         pasted = repeat;
     }
-    // 7. The pokes.
+    // 7. The pokes. A header is one block, poked over every repetition;
+    // record rows hold the repeated records side by side, poked once.
     const CRect rc(sx + 1, sy + 1, column + blockWidth + 1, row <= 0 ? 1 : row);
-    const int pokes = repeat == 1 ? 1 : bFormat ? repeat : 0;
+    const int pokes = repeat > 1 && bFormat ? repeat : 1;
     for (int k = 0; k < pokes; ++k) {
         CRect moved = rc;
         moved.OffsetRect((blockWidth + 1) * k, 0);
