@@ -252,6 +252,9 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
         BeginForm(form.get(), cmd, ignore, blockWidth);
         const bool cellByCell = IsCellByCell() != FALSE;
         const int step = blockWidth + 1;
+        // A sum over one-row blocks is a range of one column; records side
+        // by side leave gaps in that column, so their sums list every cell.
+        const int sumShape = repeat > 1 ? std::max(lowestRow, 1) : lowestRow;
 
         // 11: the first page as the template of every page.
         int templateTop = 0;
@@ -334,7 +337,7 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
                     excel.SetCellValue(startCol, row, subCaption.c_str());
                     captionDone = true;
                 }
-                WriteSubtotal(c, startCol, row, lowestRow, info);
+                WriteSubtotal(c, startCol, row, sumShape, info);
                 return true;
             };
             // The row jumps: what is pending goes where it belongs first.
@@ -479,7 +482,7 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
                         SetRowText(c.m_cell.m_ptPos.x + offset, c.m_cell.m_ptPos.y, shown);
                     }
                     if (c.m_cell.m_bSum) {
-                        TakeDataCell(c, x, y, static_cast<int>(i), blockWidth, lowestRow, row);
+                        TakeDataCell(c, x, y, static_cast<int>(i), blockWidth, sumShape, row);
                     }
                     c.m_strPrev = text;
                 }

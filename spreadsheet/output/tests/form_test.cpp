@@ -1,0 +1,306 @@
+// The output through a form: cell maps written by hand over the form's
+// settings, failures, cancel, the after-output steps and pivot layouts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "outputfixture.h"
+#include "testsupport/tempfolder.h"
+
+using outtest::CellMap;
+using outtest::Rig;
+using CellMapT = std::map<std::string, std::string>;
+
+namespace {
+
+constexpr DWORD kKind = 1;   // 区分
+constexpr DWORD kName = 2;   // 名前
+constexpr DWORD kCount = 3;  // 数
+
+// The command's entries and forms in memory.
+class Forms final : public ssout::OutputForms {
+  public:
+    CSheetCmd cmd{"売上"};
+    std::map<std::string, CWorkSheet> forms;
+    int loads = 0;
+
+    BOOL LoadCommands() override {
+        ++loads;
+        return TRUE;
+    }
+    CSheetCmd* GetCommand(const std::string& name) override {
+        return name == cmd.Name() ? &cmd : nullptr;
+    }
+    BOOL LoadCommandColumns(CSheetCmd*) override { return TRUE; }
+    BOOL GetFormCopy(const std::string& command, const std::string& form,
+                     CWorkSheet& target) override {
+        const auto it = forms.find(form);
+        if (command != cmd.Name() || it == forms.end()) return FALSE;
+        target = it->second;
+        return TRUE;
+    }
+};
+
+// Records of 区分, 名前 and 数: A A A B B C C, then C; r1, r2...; 1, 2...
+struct FormRig : Rig {
+    Forms forms;
+    FormRig() {
+        rows.items = {"区分", "名前", "数"};
+        rows.types = {TYPE_SBCS, TYPE_SBCS, TYPE_NUM};
+        const DWORD ids[] = {kKind, kName, kCount};
+        for (int i = 0; i < 3; ++i) {
+            CCmdColumn c;
+            c.m_dwID = ids[i];
+            c.m_strColumnItem = rows.items[static_cast<std::size_t>(i)];
+            c.m_nLength = 8;
+            forms.cmd.AddColumn(c);
+        }
+    }
+    void Records(int n) {
+        rows.data.clear();
+        for (int i = 0; i < n; ++i) {
+            const char* kind = i < 3 ? "A" : i < 5 ? "B" : "C";
+            rows.data.push_back({kind, "r" + std::to_string(i + 1), std::to_string(i + 1)});
+        }
+    }
+    ssout::OutputContext FormContext() {
+        ssout::OutputContext ctx = Context();
+        ctx.forms = &forms;
+        return ctx;
+    }
+    // Runs the form "F" (the default form when `form` is empty).
+    void Run(const std::string& form = "F") {
+        ssout::CSheetOutput out(FormContext());
+        out.ExecuteExcelOutput("売上", form, -1, -1, -1, -1);
+    }
+    CWorkSheet& Form() {
+        CWorkSheet& f = forms.forms["F"];
+        f.SetName("F");
+        return f;
+    }
+};
+
+// A cell of `item` over form units [left, right) of row `top`.
+CSheetCell Cell(DWORD item, int left, int right, int top = 0) {
+    CSheetCell c;
+    c.m_dwItem = item;
+    c.m_rect = CRect(left, top, right, top + 1);
+    return c;
+}
+
+// A one-row form of the items, 10 units each, with the book information.
+void OneRowForm(CWorkSheet& f, const std::vector<DWORD>& items, const CBookInfo& info) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int left = static_cast<int>(i) * 10;
+        f.AddCell(Cell(items[i], left, left + 10), FALSE);
+    }
+    f.SetRecordArea(CSize(static_cast<int>(items.size()) * 10, 1));
+    CBookInfo copy = info;
+    copy.m_option.Action = ACTION_SAVE;  // nothing to show in a test
+    copy.m_option.ExitExcel = FALSE;
+    f.SetBookInfo(copy);
+}
+
+// A sum of 数 at its column in the sum area, ending a group when `parent`
+// changes (kExcelNoItem: at pages and the end only).
+void SumOfCount(CWorkSheet& f, DWORD parent, int left = 10) {
+    CSheetSum s;
+    s.m_dwItem = kCount;
+    s.m_rect = CRect(left, 0, left + 10, 1);
+    s.m_nSumType = SUM_SUM;
+    s.m_dwParent = parent;
+    f.AddSum(s, FALSE);
+    CSize area;
+    f.GetRecordArea(area);
+    f.SetSumArea(CSize(area.cx, 1));
+}
+
+CBookInfo NoHeader() {
+    CBookInfo info;
+    info.DispColumn = FALSE;
+    return info;
+}
+
+}  // namespace
+
+TEST(FormOutput, CellMapsWrittenByHand) {
+    struct Case {
+        const char* what;
+        int records;
+        std::function<void(CWorkSheet&)> make;  // null: the default form
+        CellMapT expected;
+        std::vector<int> breaks;
+    };
+    const std::vector<Case> cases = {
+        {"no form name: every column, a header, one row per record",
+         3,
+         nullptr,
+         {{"A1", "区分"},
+          {"B1", "名前"},
+          {"C1", "数"},
+          {"A2", "A"},
+          {"B2", "r1"},
+          {"C2", "#1"},
+          {"A3", "A"},
+          {"B3", "r2"},
+          {"C3", "#2"},
+          {"A4", "A"},
+          {"B4", "r3"},
+          {"C4", "#3"}},
+         {}},
+        {"three records side by side, 7 records: totals under the third block row",
+         7,
+         [](CWorkSheet& f) {
+             CBookInfo info;
+             info.RepeatX = 3;
+             OneRowForm(f, {kName, kCount}, info);
+             SumOfCount(f, kExcelNoItem);
+         },
+         {{"A1", "名前"},   {"B1", "数"},
+          {"C1", "名前"},   {"D1", "数"},
+          {"E1", "名前"},   {"F1", "数"},
+          {"A2", "r1"},     {"B2", "#1"},
+          {"C2", "r2"},     {"D2", "#2"},
+          {"E2", "r3"},     {"F2", "#3"},
+          {"A3", "r4"},     {"B3", "#4"},
+          {"C3", "r5"},     {"D3", "#5"},
+          {"E3", "r6"},     {"F3", "#6"},
+          {"A4", "r7"},     {"B4", "#7"},
+          {"A5", "小計"},   {"B5", "=SUM(B2,D2,F2,B3,D3,F3,B4)"},
+          {"A6", "総合計"}, {"B6", "=SUM(B5)"}},
+         {}},
+        {"ten records a page: breaks before the 11th and the 21st",
+         23,
+         [](CWorkSheet& f) {
+             CBookInfo info = NoHeader();
+             info.m_option.PageBreak = TRUE;
+             info.m_option.RowsOfPage = 10;
+             OneRowForm(f, {kCount}, info);
+         },
+         [] {
+             CellMapT m;
+             for (int i = 1; i <= 23; ++i) m["A" + std::to_string(i)] = "#" + std::to_string(i);
+             return m;
+         }(),
+         {10, 20}},
+        {"pages of 8 lines: each page's records start on a multiple of 8",
+         7,
+         [](CWorkSheet& f) {
+             CBookInfo info;
+             info.m_option.PageBreak = TRUE;
+             info.m_option.RowsOfPage = 3;
+             info.LinesOfPage = 8;
+             OneRowForm(f, {kName}, info);
+         },
+         {{"A1", "名前"},
+          {"A2", "r1"},
+          {"A3", "r2"},
+          {"A4", "r3"},
+          {"A9", "r4"},
+          {"A10", "r5"},
+          {"A11", "r6"},
+          {"A17", "r7"}},
+         {}},
+        {"a value break: a subtotal before each new key and after the last",
+         7,
+         [](CWorkSheet& f) {
+             OneRowForm(f, {kKind, kCount}, CBookInfo());
+             SumOfCount(f, kKind);
+         },
+         {{"A1", "区分"},    {"B1", "数"},
+          {"A2", "A"},       {"B2", "#1"},
+          {"A3", "A"},       {"B3", "#2"},
+          {"A4", "A"},       {"B4", "#3"},
+          {"A5", "小計"},    {"B5", "=SUM(B2:B4)"},
+          {"A6", "B"},       {"B6", "#4"},
+          {"A7", "B"},       {"B7", "#5"},
+          {"A8", "小計"},    {"B8", "=SUM(B6:B7)"},
+          {"A9", "C"},       {"B9", "#6"},
+          {"A10", "C"},      {"B10", "#7"},
+          {"A11", "小計"},   {"B11", "=SUM(B9:B10)"},
+          {"A12", "総合計"}, {"B12", "=SUM(B5,B8,B11)"}},
+         {}},
+        {"suppressed repeats: the blank does not reset the comparison",
+         6,
+         [](CWorkSheet& f) {
+             OneRowForm(f, {kKind, kName}, NoHeader());
+             CSheetCell c;
+             f.GetCell(kKind, c);
+             c.m_bSuppress = TRUE;
+             f.SetCell(kKind, c);
+         },
+         {{"A1", "A"},
+          {"B1", "r1"},
+          {"B2", "r2"},
+          {"B3", "r3"},
+          {"A4", "B"},
+          {"B4", "r4"},
+          {"B5", "r5"},
+          {"A6", "C"},
+          {"B6", "r6"}},
+         {}},
+        {"a page break on a header value, the header repeated on the new page",
+         4,
+         [](CWorkSheet& f) {
+             CBookInfo info;
+             info.PageHeader = TRUE;
+             OneRowForm(f, {kName}, info);
+             f.SetHeaderMode(TRUE);
+             CSheetCell h = Cell(kKind, 0, 10);
+             h.m_bPageBreak = TRUE;
+             f.AddCell(h, FALSE);
+             f.SetRecordArea(CSize(10, 1));
+             f.SetHeaderMode(FALSE);
+         },
+         {{"A1", "A"}, {"A2", "r1"}, {"A3", "r2"}, {"A4", "r3"}, {"A5", "B"}, {"A6", "r4"}},
+         {4}},
+        {"every page starts StartRow rows down",
+         5,
+         [](CWorkSheet& f) {
+             CBookInfo info = NoHeader();
+             info.StartRow = 2;
+             info.AllPagesApply = TRUE;
+             info.m_option.PageBreak = TRUE;
+             info.m_option.RowsOfPage = 2;
+             OneRowForm(f, {kName}, info);
+         },
+         {{"A3", "r1"}, {"A4", "r2"}, {"A7", "r3"}, {"A8", "r4"}, {"A11", "r5"}},
+         {4, 8}},
+        {"the header repeated after each page break",
+         5,
+         [](CWorkSheet& f) {
+             CBookInfo info;
+             info.PageHeader = TRUE;
+             info.m_option.PageBreak = TRUE;
+             info.m_option.RowsOfPage = 2;
+             OneRowForm(f, {kName}, info);
+         },
+         {{"A1", "名前"},
+          {"A2", "r1"},
+          {"A3", "r2"},
+          {"A4", "名前"},
+          {"A5", "r3"},
+          {"A6", "r4"},
+          {"A7", "名前"},
+          {"A8", "r5"}},
+         {3, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormRig rig;
+        rig.Records(c.records);
+        if (c.make) c.make(rig.Form());
+        rig.Run(c.make ? "F" : "");
+        ASSERT_NE(rig.books->ActiveBook(), nullptr);
+        const wb::Worksheet& sheet = rig.Sheet();
+        EXPECT_EQ(CellMap(sheet), c.expected);
+        EXPECT_EQ(sheet.PageBreaks(), c.breaks);
+        for (const std::string& m : rig.messages) {
+            EXPECT_NE(m, ssout::kErrorOccurred);
+            EXPECT_NE(m, ssout::kCannotOutput);
+        }
+    }
+}
