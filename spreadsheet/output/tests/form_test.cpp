@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "outputfixture.h"
+#include "spreadsheet/sheetdoc.h"
 #include "testsupport/tempfolder.h"
 
 using outtest::CellMap;
@@ -303,4 +304,189 @@ TEST(FormOutput, CellMapsWrittenByHand) {
             EXPECT_NE(m, ssout::kCannotOutput);
         }
     }
+}
+
+namespace {
+
+std::string FileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A pivot layout of 区分 by 数, as the macro settings write it.
+const std::string kPivot = std::string(sslink::kPivotLayoutHead) +
+                           "\tVantor PivotTable\t\n区分\t\n\t\n数\t\n\t\n0\t0\t\t\n";
+
+}  // namespace
+
+TEST(FormOutput, FailuresStopTheRunAndSkipEveryAfterOutputStep) {
+    struct Case {
+        const char* what;
+        std::function<void(FormRig&)> arrange;
+        std::string message;
+        bool anyCell;  // something was written before the failure
+    };
+    const std::vector<Case> cases = {
+        {"a refused poke", [](FormRig& r) { r.refusePokes = true; }, ssout::kCannotOutput, false},
+        {"no poke target", [](FormRig& r) { r.noTarget = true; }, ssout::kCannotOutput, false},
+        {"the data object fails mid-loop",
+         [](FormRig& r) {
+             r.rows.onRead = [](LONG n) {
+                 if (n == 150) throw std::runtime_error("lost");
+             };
+         },
+         ssout::kErrorOccurred, true},
+        {"the command model fails mid-loop",
+         [](FormRig& r) {
+             r.rows.onRead = [](LONG n) {
+                 if (n == 150) throw CSheetComError(E_FAIL);
+             };
+         },
+         SheetComErrorText(E_FAIL), true},
+        {"16,385 columns: nothing written",
+         [](FormRig& r) {
+             CWorkSheet& f = r.Form();
+             CBookInfo info = f.AccessBookInfo();
+             info.NotMergeCell = TRUE;
+             f.SetBookInfo(info);
+             f.AddCell(Cell(kName, 16385, 16386), FALSE);
+         },
+         ssout::kTooManyColumns, false},
+        {"a form not read whole is not output", [](FormRig& r) { r.forms.forms.clear(); },
+         ssout::kErrorOccurred, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder dir;
+        const auto target = dir / "保存.xlsx";
+        { std::ofstream(target, std::ios::binary) << "old bytes"; }
+        FormRig rig;
+        rig.Records(300);
+        CBookInfo info;
+        info.m_option.SaveBookFilename = target.string();
+        info.m_option.m_arrMacros = {kPivot};
+        OneRowForm(rig.Form(), {kKind, kName, kCount}, info);
+        rig.Form().AccessBookInfo().m_option.Action = ACTION_SAVE;
+        c.arrange(rig);
+        rig.Run();
+        EXPECT_EQ(rig.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(FileBytes(target), "old bytes");
+        const wb::Workbook* book = rig.books->ActiveBook();
+        if (!book) {
+            EXPECT_FALSE(c.anyCell);
+            continue;
+        }
+        EXPECT_EQ(book->SheetCount(), 1) << "no pivot table";
+        EXPECT_EQ(!CellMap(book->Sheet(0)).empty(), c.anyCell);
+    }
+}
+
+TEST(FormOutput, CancelWritesTheTotalsAndRunsNoAfterOutputStep) {
+    testsupport::TempFolder dir;
+    const auto target = dir / "保存.xlsx";
+    FormRig rig;
+    rig.Records(400);
+    CBookInfo info;
+    info.m_option.SaveBookFilename = target.string();
+    info.m_option.m_arrMacros = {kPivot, "Macro1"};
+    OneRowForm(rig.Form(), {kKind, kCount}, info);
+    SumOfCount(rig.Form(), kKind);
+    outtest::FakeView view;
+    rig.rows.onRead = [&](LONG n) {
+        if (n == 250 && view.dialog) view.dialog->OnCancel();
+    };
+    ssout::OutputContext ctx = rig.FormContext();
+    ctx.progress = &view;
+    ssout::CSheetOutput out(ctx);
+    out.ExecuteExcelOutput("売上", "F", -1, -1, -1, -1);
+
+    // The record in hand at the 300th is finished: 301 records, the groups
+    // A and B with their subtotals, then C up to r301 and its subtotal.
+    const CellMapT cells = CellMap(rig.Sheet());
+    EXPECT_EQ(cells.at("B304"), "#301");
+    EXPECT_EQ(cells.count("B305") ? cells.at("B305") : "", "=SUM(B9:B304)");
+    EXPECT_EQ(cells.at("A305"), "小計");
+    EXPECT_EQ(cells.at("A306"), "総合計");
+    EXPECT_EQ(cells.at("B306"), "=SUM(B5,B8,B305)");
+    EXPECT_EQ(cells.count("B307"), 0u);
+    EXPECT_EQ(rig.books->ActiveBook()->SheetCount(), 1) << "no entry ran";
+    EXPECT_TRUE(rig.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST(FormOutput, AfterTheOutputEntriesRunInOrderAndTheBookIsSaved) {
+    const std::string refused = "マクロ「集計」は実行できません。";
+    struct Case {
+        const char* what;
+        std::vector<std::string> macros;
+        bool useBookName;  // no save name: the book's name
+        BOOL exitExcel;
+        std::vector<std::string> messages;
+        int sheets;  // after the output; 0: the books were closed
+    };
+    const std::vector<Case> cases = {
+        {"no entry, saved under the save name", {}, false, FALSE, {}, 1},
+        {"no save name: saved under the book's name", {}, true, FALSE, {}, 1},
+        {"a pivot layout, then a macro that cannot run, told once; the next entry skipped",
+         {kPivot, "集計", kPivot},
+         false,
+         FALSE,
+         {refused},
+         2},
+        {"a macro first: no entry after it", {"集計", kPivot}, false, FALSE, {refused}, 1},
+        {"saved, then the books closed", {kPivot}, false, TRUE, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder dir;
+        const auto target = dir / "保存.xlsx";
+        FormRig rig;
+        rig.Records(7);
+        CBookInfo info;
+        if (c.useBookName) {
+            info.Bookname = target.string();
+        } else {
+            info.m_option.SaveBookFilename = target.string();
+        }
+        info.m_option.m_arrMacros = c.macros;
+        OneRowForm(rig.Form(), {kKind, kName, kCount}, info);
+        rig.Form().AccessBookInfo().m_option.ExitExcel = c.exitExcel;
+        rig.Run();
+        EXPECT_EQ(rig.messages, c.messages);
+        EXPECT_TRUE(std::filesystem::exists(target));
+        if (c.sheets == 0) {
+            EXPECT_EQ(rig.books->Count(), 0);
+        } else {
+            ASSERT_NE(rig.books->ActiveBook(), nullptr);
+            EXPECT_EQ(rig.books->ActiveBook()->SheetCount(), c.sheets);
+        }
+    }
+}
+
+TEST(FormOutput, PastTheSheetsRowsTheRecordsGoOnAtTheStartOfANewSheet) {
+    FormRig rig;
+    rig.Records(7);
+    OneRowForm(rig.Form(), {kName}, CBookInfo());
+    ssout::OutputContext ctx = rig.FormContext();
+    ctx.sheetRowLimit = 3;
+    ssout::CSheetOutput out(ctx);
+    out.ExecuteExcelOutput("売上", "F", -1, -1, -1, -1);
+    const wb::Workbook& book = *rig.books->ActiveBook();
+    ASSERT_EQ(book.SheetCount(), 2);
+    EXPECT_EQ(CellMap(book.Sheet(0)),
+              (CellMapT{{"A1", "名前"}, {"A2", "r1"}, {"A3", "r2"}, {"A4", "r3"}, {"A5", "r4"}}));
+    EXPECT_EQ(CellMap(book.Sheet(1)), (CellMapT{{"A1", "r5"}, {"A2", "r6"}, {"A3", "r7"}}));
+}
+
+TEST(FormOutput, TheFetchingTwinSwitchesDirectFetchAroundTheRunAndCountsTheRows) {
+    FormRig rig;
+    rig.Records(5);
+    OneRowForm(rig.Form(), {kName}, CBookInfo());
+    ssout::CSheetOutput out(rig.FormContext());
+    EXPECT_EQ(out.ExecuteExcelOutputToFetch("売上", "F", -1, -1, -1, -1), 5);
+    EXPECT_EQ(rig.rows.calls, (std::vector<std::string>{"direct on", "direct off"}));
+    EXPECT_GE(rig.forms.loads, 1);
+    EXPECT_EQ(CellMap(rig.Sheet()).at("A6"), "r5");
 }
