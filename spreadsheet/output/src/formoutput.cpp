@@ -544,7 +544,15 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
                 }
             }
             if (!failed) {
-                if (WriteGrandTotals(cells, startCol, row, blockWidth, sumRows, info)) {
+                // The caption never takes the place of a total in the first
+                // cell, as a subtotal's caption gives way to its sum.
+                const bool captionFree =
+                    std::none_of(cells.begin(), cells.end(), [](const CCellCustom& c) {
+                        return c.m_cell.m_bSum && c.m_sum.m_bGrandTotal &&
+                               c.m_sum.m_ptPos == CPoint(0, 0);
+                    });
+                if (WriteGrandTotals(cells, startCol, row, blockWidth, sumRows, info) &&
+                    captionFree) {
                     excel.SetCellValue(startCol, row, grandCaption.c_str());
                 }
                 HideHelperColumns();
