@@ -490,3 +490,44 @@ TEST(FormOutput, TheFetchingTwinSwitchesDirectFetchAroundTheRunAndCountsTheRows)
     EXPECT_GE(rig.forms.loads, 1);
     EXPECT_EQ(CellMap(rig.Sheet()).at("A6"), "r5");
 }
+
+TEST(FormOutput, CellByCellOnlyWithoutTheSwitchOfAliasInfo) {
+    // A bold cell of a form whose cells are not merged: one by one its value
+    // goes in and its format is left alone; with the switch set the rows go
+    // as blocks with their formats.
+    for (const BOOL ignore : {FALSE, TRUE}) {
+        SCOPED_TRACE(ignore ? "switch set" : "switch not set");
+        FormRig rig;
+        rig.Records(2);
+        CBookInfo info = NoHeader();
+        info.NotMergeCell = TRUE;
+        OneRowForm(rig.Form(), {kName}, info);
+        CSheetCell c;
+        rig.Form().GetCell(kName, c);
+        c.m_style.m_font.Bold.vt = VT_BOOL;
+        c.m_style.m_font.Bold.boolVal = VARIANT_TRUE;
+        rig.Form().SetCell(kName, c);
+        ssout::OutputContext ctx = rig.FormContext();
+        ctx.ignoreMemoryConnect = ignore;
+        ssout::CSheetOutput out(ctx);
+        out.ExecuteExcelOutput("売上", "F", -1, -1, -1, -1);
+        EXPECT_EQ(CellMap(rig.Sheet()), (CellMapT{{"A1", "r1"}, {"A2", "r2"}}));
+        EXPECT_EQ(rig.pokes.empty(), !ignore);
+        EXPECT_EQ(rig.Sheet().StyleAt(0, 1).font.bold.value_or(false), ignore != FALSE);
+    }
+}
+
+TEST(FormOutput, TheTestOutputTakesTheFormAsItIsBeingEdited) {
+    // Stored: 名前; being edited: 数.
+    for (const BOOL test : {FALSE, TRUE}) {
+        FormRig rig;
+        rig.Records(1);
+        OneRowForm(rig.Form(), {kName}, NoHeader());
+        CWorkSheet edited("F");
+        OneRowForm(edited, {kCount}, NoHeader());
+        rig.forms.cmd.AddFormCopy(edited);
+        ssout::CSheetOutput out(rig.FormContext());
+        out.DoExcelOutput("売上", "F", -1, -1, -1, -1, test);
+        EXPECT_EQ(CellMap(rig.Sheet()), (test ? CellMapT{{"A1", "#1"}} : CellMapT{{"A1", "r1"}}));
+    }
+}
