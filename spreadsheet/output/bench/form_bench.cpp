@@ -41,8 +41,11 @@ class MadeRows final : public ssout::OutputRows {
     }
     BOOL GetRecordStrings(LONG n, std::vector<std::string>& values) override {
         if (n < 0 || n >= records_) return FALSE;
-        values = {"K" + std::to_string(n / 100), "name" + std::to_string(n),
-                  std::to_string(n % 1000)};
+        char kind[24];
+        char name[32];
+        std::snprintf(kind, sizeof kind, "K%ld", static_cast<long>(n / 100));
+        std::snprintf(name, sizeof name, "name%ld", static_cast<long>(n));
+        values = {kind, name, std::to_string(n % 1000)};
         return TRUE;
     }
     int SetDirectFetch(BOOL) override { return 0; }

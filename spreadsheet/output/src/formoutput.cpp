@@ -355,7 +355,6 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
             int inRepeat = 0;  // records placed in the current block row
             int onPage = 0;
             int onSheet = 0;
-            long sheetRows = 0;
             std::vector<std::string> values;
             for (LONG rec = first; !failed && rec <= last; ++rec) {
                 // 16.
@@ -367,7 +366,9 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
                         excel.SetCellValue(startCol, startRow, " ");
                 }
                 // 18: past the sheet's rows a new sheet from the start cell.
-                if (sheetRows > sheetLimit) {
+                // Every row the output took counts, its headers and totals
+                // too: counting records alone ran past the sheet's end.
+                if (row - startRow > sheetLimit) {
                     if (!flush(info, cells, blockHeight, FALSE, FALSE)) break;
                     if (!excel.OpenSheet(sheetName) ||
                         !excel.GetBookAndSheetName(PokeTarget()->m_strBook,
@@ -381,7 +382,6 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
                     inRepeat = 0;
                     m_ptOutputPos = CPoint(startCol, startRow);
                     if (!info.NotMergeCell) excel.SetColumnWidths(edges, startCol);
-                    sheetRows = 0;
                     onSheet = 0;
                     m_bBlockFormatted = FALSE;
                 }
@@ -511,7 +511,6 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
                 ++written;
                 ++onPage;
                 ++onSheet;
-                sheetRows += blockHeight;
             }
 
             // 26: the last block row, the final totals.

@@ -476,8 +476,29 @@ TEST(FormOutput, PastTheSheetsRowsTheRecordsGoOnAtTheStartOfANewSheet) {
     const wb::Workbook& book = *rig.books->ActiveBook();
     ASSERT_EQ(book.SheetCount(), 2);
     EXPECT_EQ(CellMap(book.Sheet(0)),
-              (CellMapT{{"A1", "名前"}, {"A2", "r1"}, {"A3", "r2"}, {"A4", "r3"}, {"A5", "r4"}}));
-    EXPECT_EQ(CellMap(book.Sheet(1)), (CellMapT{{"A1", "r5"}, {"A2", "r6"}, {"A3", "r7"}}));
+              (CellMapT{{"A1", "名前"}, {"A2", "r1"}, {"A3", "r2"}, {"A4", "r3"}}));
+    EXPECT_EQ(CellMap(book.Sheet(1)),
+              (CellMapT{{"A1", "r4"}, {"A2", "r5"}, {"A3", "r6"}, {"A4", "r7"}}));
+}
+
+TEST(FormOutput, TheSheetsRowsCountTheirSubtotalsToo) {
+    // Limit 4: the header, three records of A and their subtotal leave one
+    // row; counting records alone put B's records below it.
+    FormRig rig;
+    rig.Records(7);
+    OneRowForm(rig.Form(), {kKind, kCount}, CBookInfo());
+    SumOfCount(rig.Form(), kKind);
+    ssout::OutputContext ctx = rig.FormContext();
+    ctx.sheetRowLimit = 4;
+    ssout::CSheetOutput out(ctx);
+    out.ExecuteExcelOutput("売上", "F", -1, -1, -1, -1);
+    const wb::Workbook& book = *rig.books->ActiveBook();
+    ASSERT_GE(book.SheetCount(), 2);
+    for (int i = 0; i < book.SheetCount(); ++i) {
+        EXPECT_LE(book.Sheet(i).RowCount(), 4 + 1 + 1 + 1) << "limit, block, subtotal, total";
+    }
+    EXPECT_EQ(CellMap(book.Sheet(0)).at("B6"), "#4");
+    EXPECT_EQ(CellMap(book.Sheet(1)).at("B1"), "#5");
 }
 
 TEST(FormOutput, TheFetchingTwinSwitchesDirectFetchAroundTheRunAndCountsTheRows) {
