@@ -425,6 +425,18 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
                 const bool byCount = info.m_option.PageBreak && info.m_option.RowsOfPage > 0 &&
                                      onPage == info.m_option.RowsOfPage;
                 if (onSheet > 0 && (byCount || due)) {
+                    // A new page starts a new block row: the records placed
+                    // side by side so far go in first.
+                    if (inRepeat != 0) {
+                        if (!cellByCell && !AppendRowTexts(block, 0)) {
+                            if (!flush(info, cells, blockHeight, FALSE, FALSE)) break;
+                            AppendRowTexts(block, 0);
+                        }
+                        ClearRowTexts(0);
+                        inRepeat = 0;
+                        col = startCol;
+                        row += blockHeight;
+                    }
                     if (pageSums) {
                         for (CCellCustom& s : cells) {
                             if (!s.m_cell.m_bSum || s.m_sum.m_dwParent != kExcelNoItem) continue;

@@ -173,6 +173,17 @@ TEST(FormOutput, CellMapsWrittenByHand) {
           {"A5", "小計"},   {"B5", "=SUM(B2,D2,F2,B3,D3,F3,B4)"},
           {"A6", "総合計"}, {"B6", "=SUM(B5)"}},
          {}},
+        {"side by side, two records a page: a page starts a new block row",
+         5,
+         [](CWorkSheet& f) {
+             CBookInfo info = NoHeader();
+             info.RepeatX = 3;
+             info.m_option.PageBreak = TRUE;
+             info.m_option.RowsOfPage = 2;
+             OneRowForm(f, {kName}, info);
+         },
+         {{"A1", "r1"}, {"B1", "r2"}, {"A2", "r3"}, {"B2", "r4"}, {"A3", "r5"}},
+         {1, 2}},
         {"ten records a page: breaks before the 11th and the 21st",
          23,
          [](CWorkSheet& f) {
