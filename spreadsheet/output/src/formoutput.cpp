@@ -370,6 +370,7 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
                 // too: counting records alone ran past the sheet's end.
                 if (row - startRow > sheetLimit) {
                     if (!flush(info, cells, blockHeight, FALSE, FALSE)) break;
+                    const std::string leftSheet = PokeTarget()->m_strSheet;
                     if (!excel.OpenSheet(sheetName) ||
                         !excel.GetBookAndSheetName(PokeTarget()->m_strBook,
                                                    PokeTarget()->m_strSheet) ||
@@ -384,11 +385,13 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
                     if (!info.NotMergeCell) excel.SetColumnWidths(edges, startCol);
                     onSheet = 0;
                     m_bBlockFormatted = FALSE;
+                    CarryReferences(cells, leftSheet, sumShape);
                 }
-                // 19: subtotals before the first record of a new key.
+                // 19: subtotals before the first record of a new key, at
+                // the top of a new sheet too when the key changed there.
                 captionDone = false;
                 bool subWritten = false;
-                if (onSheet > 0 && breakSums) {
+                if (written > 0 && breakSums) {
                     for (std::size_t i = 0; i < cells.size() && !failed; ++i) {
                         if (cells[i].m_nSumCell < 0) continue;
                         if (cells[i].m_strPrev == CellText(cells[i], columnOf[i], values)) continue;

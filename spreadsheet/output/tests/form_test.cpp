@@ -512,6 +512,57 @@ TEST(FormOutput, TheSheetsRowsCountTheirSubtotalsToo) {
     EXPECT_EQ(CellMap(book.Sheet(1)).at("B1"), "#5");
 }
 
+TEST(FormOutput, TotalsOverANewSheetSumTheRecordsOfEverySheet) {
+    // Groups A (1+2+3), B (4+5) and C (6+7) under lowered sheet limits: a
+    // group runs over the switch or changes right at it, and the totals
+    // written on the new sheet still reach the records on the old one.
+    // Each total's result is read from every sheet in order.
+    struct Case {
+        const char* what;
+        long limit;
+        bool twoRows;  // a two-row block: sums list their cells
+    };
+    const std::vector<Case> cases = {
+        {"one-row blocks, limit 2", 2, false}, {"one-row blocks, limit 3", 3, false},
+        {"one-row blocks, limit 4", 4, false}, {"one-row blocks, limit 6", 6, false},
+        {"two-row blocks, limit 3", 3, true},  {"two-row blocks, limit 6", 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormRig rig;
+        rig.Records(7);
+        OneRowForm(rig.Form(), {kKind, kCount}, CBookInfo());
+        if (c.twoRows) {
+            rig.Form().AddCell(Cell(kName, 0, 10, 1), FALSE);
+            rig.Form().SetRecordArea(CSize(20, 2));
+        }
+        SumOfCount(rig.Form(), kKind);
+        ssout::OutputContext ctx = rig.FormContext();
+        ctx.sheetRowLimit = c.limit;
+        ssout::CSheetOutput out(ctx);
+        out.ExecuteExcelOutput("売上", "F", -1, -1, -1, -1);
+        for (const std::string& m : rig.messages) {
+            EXPECT_NE(m, ssout::kErrorOccurred);
+            EXPECT_NE(m, ssout::kCannotOutput);
+        }
+        const wb::Workbook& book = *rig.books->ActiveBook();
+        EXPECT_GE(book.SheetCount(), 2);
+        std::vector<std::string> totals;
+        for (int i = 0; i < book.SheetCount(); ++i) {
+            const wb::Worksheet& sheet = book.Sheet(i);
+            for (int r = 0; r < sheet.RowCount(); ++r) {
+                const wb::Cell* caption = sheet.Find(0, r);
+                const wb::Cell* sum = sheet.Find(1, r);
+                if (!caption || (caption->text != "小計" && caption->text != "総合計")) continue;
+                ASSERT_NE(sum, nullptr);
+                EXPECT_EQ(wb::EvaluateFormula(sheet, sum->text), sum->number) << sum->text;
+                totals.push_back(caption->text + " " + std::to_string(int(sum->number)));
+            }
+        }
+        EXPECT_EQ(totals, (std::vector<std::string>{"小計 6", "小計 9", "小計 13", "総合計 28"}));
+    }
+}
+
 TEST(FormOutput, TheFetchingTwinSwitchesDirectFetchAroundTheRunAndCountsTheRows) {
     FormRig rig;
     rig.Records(5);

@@ -109,6 +109,10 @@ class CSheetOutput {
     void TakeDataCell(CCellCustom& cell, int column, int row, int index, int blockWidth,
                       int lowestRow, int blockTop);
     BOOL WriteSubtotal(CCellCustom& cell, int x, int y, int r, const CBookInfo& info);
+    // The output goes on in a new sheet: the references gathered on `sheet`
+    // are named with it, so that totals written later still find them (r as
+    // for WriteSubtotal).
+    static void CarryReferences(std::vector<CCellCustom>& cells, const std::string& sheet, int r);
     BOOL WriteCellFormat(const CSheetCell& cell, int column, int row);
     // The grand totals at (x, y), in cell order; TRUE when any was written.
     BOOL WriteGrandTotals(std::vector<CCellCustom>& cells, int x, int y, int blockWidth,
