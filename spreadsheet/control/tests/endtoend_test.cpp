@@ -20,6 +20,7 @@
 #include "settings/registry.h"
 #include "testsupport/settingsfolders.h"
 #include "testsupport/tempfolder.h"
+#include "workbooktest/package.h"
 
 namespace {
 
@@ -142,30 +143,33 @@ TEST_P(FormOutputRoad, TheStoredFormWritesTheFetchedRecordsWithTheirTotals) {
     control->Disconnect(&ok);
     control->Unadvise(&events);
 
-    EXPECT_TRUE(fs::exists(book));
+    // Written by hand: the records in key order, a subtotal under each key,
+    // the grand total over the subtotals (1+2+4+5+6).
+    const CellMapT expected = {{"A1", "A"},           {"B1", "#1"},     {"A2", "A"},
+                               {"B2", "#2"},          {"A3", "小計"},   {"B3", "=SUM(B1:B2)"},
+                               {"A4", "B"},           {"B4", "#4"},     {"A5", "B"},
+                               {"B5", "#5"},          {"A6", "小計"},   {"B6", "=SUM(B4:B5)"},
+                               {"A7", "C"},           {"B7", "#6"},     {"A8", "小計"},
+                               {"B8", "=SUM(B7:B7)"}, {"A9", "総合計"}, {"B9", "=SUM(B3,B6,B8)"}};
     auto* self = dynamic_cast<CQorExcelSheetDispatch*>(excel.get());
     ASSERT_NE(self, nullptr);
     ASSERT_NE(self->Control().Books()->ActiveBook(), nullptr);
     const wb::Worksheet& sheet = self->Control().Books()->ActiveBook()->Sheet(0);
-    EXPECT_EQ(outtest::CellMap(sheet), (CellMapT{{"A1", "A"},
-                                                 {"B1", "#1"},
-                                                 {"A2", "A"},
-                                                 {"B2", "#2"},
-                                                 {"A3", "小計"},
-                                                 {"B3", "=SUM(B1:B2)"},
-                                                 {"A4", "B"},
-                                                 {"B4", "#4"},
-                                                 {"A5", "B"},
-                                                 {"B5", "#5"},
-                                                 {"A6", "小計"},
-                                                 {"B6", "=SUM(B4:B5)"},
-                                                 {"A7", "C"},
-                                                 {"B7", "#6"},
-                                                 {"A8", "小計"},
-                                                 {"B8", "=SUM(B7:B7)"},
-                                                 {"A9", "総合計"},
-                                                 {"B9", "=SUM(B3,B6,B8)"}}));
-    EXPECT_EQ(sheet.Find(1, 8)->number, 18);
+    EXPECT_EQ(outtest::CellMap(sheet), expected);
+
+    // The saved package read back: formulas with their results.
+    ASSERT_TRUE(fs::exists(book));
+    const workbooktest::SheetXml saved(book, 1);
+    CellMapT fromFile;
+    for (const auto& [ref, cell] : saved.cells) {
+        const std::string formula = cell.child("f").text().get();
+        const std::string type = cell.attribute("t").value();
+        fromFile[ref] = !formula.empty()                     ? "=" + formula
+                        : type == "s" || type == "inlineStr" ? saved.Text(ref)
+                                                             : "#" + saved.Text(ref);
+    }
+    EXPECT_EQ(fromFile, expected);
+    EXPECT_EQ(saved.Text("B9"), "18");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FormOutputRoad,
