@@ -242,6 +242,13 @@ TEST_F(FormHost, TheSpreadsheetControlIsMadeByItsProgIdAndTakesAnExport) {
               S_OK);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(std::filesystem::exists(path));
+    // The destination with a form reaches the control's output through a
+    // form: a command the control does not know is passed over quietly.
+    result = -1;
+    ASSERT_EQ(excel.ExecuteExcelOutput(BSTR("無い"), BSTR("月報"), -1, -1, -1, -1, &result), S_OK);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(excel.ExecuteExcelOutputToFetch(BSTR("無い"), BSTR(""), -1, -1, -1, -1, &result),
+              S_OK);
 
     wnd_.reset();
     EXPECT_FALSE(ctrl_->neighbours().excel);

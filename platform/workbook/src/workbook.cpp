@@ -509,7 +509,46 @@ void WorkbookSet::Remove(int index) {
         --active_;
 }
 
-std::optional<double> EvaluateFormula(const Worksheet& sheet, std::string_view formula) {
+namespace {
+
+// The next argument of a list, taken off it; a quoted sheet name may hold
+// commas.
+std::string_view NextArgument(std::string_view& args) {
+    bool quoted = false;
+    std::size_t end = 0;
+    for (; end < args.size() && (quoted || args[end] != ','); ++end) {
+        if (args[end] == '\'') quoted = !quoted;
+    }
+    const std::string_view arg = args.substr(0, end);
+    args = end < args.size() ? args.substr(end + 1) : std::string_view();
+    return arg;
+}
+
+// The sheet an argument names ("'売上(2)'!B3", "S!B3"), its own without a
+// name, null when the book has no such sheet; the name taken off the
+// argument.
+const Worksheet* ArgumentSheet(const Worksheet& own, std::string_view& arg) {
+    const std::size_t bang = arg.rfind('!');
+    if (bang == std::string_view::npos) return &own;
+    std::string_view quoted = arg.substr(0, bang);
+    arg = arg.substr(bang + 1);
+    std::string name;
+    if (quoted.size() >= 2 && quoted.front() == '\'' && quoted.back() == '\'') {
+        quoted = quoted.substr(1, quoted.size() - 2);
+        for (std::size_t i = 0; i < quoted.size(); ++i) {
+            name += quoted[i];
+            if (quoted[i] == '\'' && i + 1 < quoted.size() && quoted[i + 1] == '\'') ++i;
+        }
+    } else {
+        name.assign(quoted);
+    }
+    const int index = own.Book().FindSheet(name);
+    return index < 0 ? nullptr : &own.Book().Sheet(index);
+}
+
+}  // namespace
+
+std::optional<double> EvaluateFormula(const Worksheet& own, std::string_view formula) {
     enum Fn { kSum, kAverage, kMax, kMin, kCount };
     static constexpr struct {
         std::string_view head;
@@ -536,10 +575,11 @@ std::optional<double> EvaluateFormula(const Worksheet& sheet, std::string_view f
     double best = 0;
     std::size_t count = 0;
     while (!args.empty()) {
-        const std::size_t comma = args.find(',');
+        std::string_view arg = NextArgument(args);
+        const Worksheet* found = ArgumentSheet(own, arg);
         CellRect rc;
-        if (!ParseRange(args.substr(0, comma), rc)) return std::nullopt;
-        args = comma == std::string_view::npos ? std::string_view() : args.substr(comma + 1);
+        if (!found || !ParseRange(arg, rc)) return std::nullopt;
+        const Worksheet& sheet = *found;
         for (int r = rc.top; r <= std::min(rc.bottom, sheet.RowCount() - 1); ++r) {
             for (int c = rc.left; c <= rc.right; ++c) {
                 const Cell* cell = sheet.Find(c, r);

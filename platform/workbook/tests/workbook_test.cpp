@@ -183,6 +183,9 @@ TEST(EvaluateFormula, TheEnginesFormulasCarryTheirResults) {
     s.SetNumber(1, 3, 10);                  // B4
     s.SetText(1, 4, "x");                   // B5: text does not count
     s.SetFormula(1, 5, "=SUM(B3:B4)", 14);  // B6
+    wb::Worksheet& t = book.AddSheet("売上, 2'月");
+    t.SetNumber(0, 0, 1);  // A1
+    t.SetNumber(0, 1, 2);  // A2
     const struct {
         const char* formula;
         std::optional<double> result;
@@ -197,6 +200,10 @@ TEST(EvaluateFormula, TheEnginesFormulasCarryTheirResults) {
         {"=NOW()", std::nullopt},
         {"=SUM(B3:ZZZZ9)", std::nullopt},
         {"SUM(B3)", std::nullopt},
+        // Other sheets of the book, quoted or not; commas inside the quotes.
+        {"=SUM('売上, 2''月'!A1:A2,B3)", 7},
+        {"=MAX(S!B3,'売上, 2''月'!A2)", 4},
+        {"=SUM(Missing!A1)", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(wb::EvaluateFormula(s, c.formula), c.result) << c.formula;
 }

@@ -1,5 +1,8 @@
 #include "exsht/exshtctrl.h"
 
+#include "settings/paths.h"
+#include "settings/profile.h"
+
 namespace exsht {
 
 namespace {
@@ -35,12 +38,37 @@ ssout::OutputContext CQorExcelSheetCtrl::Context() {
     const exsht::HostServices& host = exsht::GetHostServices();
     ssout::OutputContext ctx;
     ctx.rows = &m_rows;
+    ctx.forms = &m_rows;
+    // Read at each output: the user may change the file while the program
+    // runs.
+    const std::string aliasInfo =
+        (GetModuleFolder(reinterpret_cast<const void*>(&exsht::SetHostServices)) / "AliasInfo.ini")
+            .string();
+    ctx.ignoreMemoryConnect =
+        GetPrivateProfileInt("Connect", "IgnoreMemoryConnect", 0, aliasInfo.c_str()) != 0;
     ctx.excel = &m_excel;
     ctx.commandInfo = [this](const std::string& name) { return m_doc.GetCommandInfo(name); };
     ctx.pump = host.pump;
     ctx.busy = host.busy;
     ctx.progress = host.progress;
     return ctx;
+}
+
+LONG CQorExcelSheetCtrl::ExecuteExcelOutput(const std::string& lpszCommandname,
+                                            const std::string& lpszFormname, LONG nStartRecNo,
+                                            LONG nEndRecNo, SHORT nStartColumn, SHORT nEndColumn) {
+    ssout::CSheetOutput output(Context());
+    return output.ExecuteExcelOutput(lpszCommandname, lpszFormname, nStartRecNo, nEndRecNo,
+                                     nStartColumn, nEndColumn);
+}
+
+LONG CQorExcelSheetCtrl::ExecuteExcelOutputToFetch(const std::string& lpszCommandname,
+                                                   const std::string& lpszFormname,
+                                                   LONG nStartRecNo, LONG nEndRecNo,
+                                                   SHORT nStartColumn, SHORT nEndColumn) {
+    ssout::CSheetOutput output(Context());
+    return output.ExecuteExcelOutputToFetch(lpszCommandname, lpszFormname, nStartRecNo, nEndRecNo,
+                                            nStartColumn, nEndColumn);
 }
 
 LONG CQorExcelSheetCtrl::ExportExcelOutput(LONG nStartRec, LONG nEndRec, SHORT nStartColumn,

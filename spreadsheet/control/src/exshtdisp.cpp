@@ -73,6 +73,39 @@ HRESULT Export(Disp& d, DispCall& c, F run) {
     return S_OK;
 }
 
+// The six arguments of the two outputs through a form.
+struct FormArgs {
+    std::string command, form;
+    LONG startRec = 0, endRec = 0;
+    SHORT startColumn = 0, endColumn = 0;
+};
+
+template <class F>
+HRESULT FormOutput(Disp& d, DispCall& c, F run) {
+    FormArgs a;
+    VARIANT v;
+    HRESULT hr = S_OK;
+    auto asText = [&](UINT i, std::string& out) {
+        if (SUCCEEDED(hr)) hr = c.ArgAs(i, VT_BSTR, &v);
+        if (SUCCEEDED(hr)) out = v.bstrVal.str();
+    };
+    asText(0, a.command);
+    asText(1, a.form);
+    if (SUCCEEDED(hr)) hr = c.ArgAs(2, VT_I4, &v);
+    if (SUCCEEDED(hr)) a.startRec = v.lVal;
+    if (SUCCEEDED(hr)) hr = c.ArgAs(3, VT_I4, &v);
+    if (SUCCEEDED(hr)) a.endRec = v.lVal;
+    if (SUCCEEDED(hr)) hr = c.ArgAs(4, VT_I2, &v);
+    if (SUCCEEDED(hr)) a.startColumn = v.iVal;
+    if (SUCCEEDED(hr)) hr = c.ArgAs(5, VT_I2, &v);
+    if (SUCCEEDED(hr)) a.endColumn = v.iVal;
+    if (FAILED(hr)) return hr;
+    const LONG result = run(d.Control(), a);
+    c.Result().vt = VT_I4;
+    c.Result().lVal = result;
+    return S_OK;
+}
+
 #define FN +[](Disp & d, DispCall & c) -> HRESULT
 
 // clang-format off
@@ -89,6 +122,12 @@ const Entry kTable[] = {
              data = arg->pvarVal->pdispVal;
          d.Control().PassDataSite(data);
          return S_OK;
+     }},
+    {19, "ExecuteExcelOutput", kMethod, FN {
+         return FormOutput(d, c, [](CQorExcelSheetCtrl& ctl, const FormArgs& a) {
+             return ctl.ExecuteExcelOutput(a.command, a.form, a.startRec, a.endRec,
+                                           a.startColumn, a.endColumn);
+         });
      }},
     {48, "Show", kMethod, FN {
          VARIANT v;
@@ -110,6 +149,12 @@ const Entry kTable[] = {
     {77, "MaxFormNum", kProp, FN {
          return ShortProp(c, &CQorExcelSheetCtrl::GetMaxFormNum,
                           &CQorExcelSheetCtrl::SetMaxFormNum, d.Control());
+     }},
+    {82, "ExecuteExcelOutputToFetch", kMethod, FN {
+         return FormOutput(d, c, [](CQorExcelSheetCtrl& ctl, const FormArgs& a) {
+             return ctl.ExecuteExcelOutputToFetch(a.command, a.form, a.startRec, a.endRec,
+                                                  a.startColumn, a.endColumn);
+         });
      }},
     {83, "ExportExcelOutputToFetch", kMethod, FN {
          return Export(d, c, [](CQorExcelSheetCtrl& ctl, const ExportArgs& a) {

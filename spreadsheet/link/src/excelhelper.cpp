@@ -327,6 +327,39 @@ void CExcelHelper::CreateTable() {
     if (!m_pLink->CreateTable(SheetIndex(), rc, kTableName, error)) m_strError = error;
 }
 
+BOOL CExcelHelper::RunMacro(const std::string& entry) {
+    if (!Ready()) return FALSE;
+    if (!IsPivotLayout(entry)) {
+        m_strError = "マクロ「" + entry + "」は実行できません。";
+        return FALSE;
+    }
+    return CreatePivotTable(entry) == -2 ? FALSE : TRUE;
+}
+
+int CExcelHelper::CreatePivotTable(const std::string& text) {
+    if (m_rectData.top == m_rectData.bottom) return -1;
+    const PivotLayout layout = ParsePivotLayout(text);
+    // Without a data field there is nothing to total.
+    if (layout.dataFields.empty()) return -1;
+    wb::CellRect source;
+    if (!Range(m_rectData.left, m_rectData.top, m_rectData.right, m_rectData.bottom, source) ||
+        !Ready()) {
+        return -2;
+    }
+    int pivot = 0;
+    wb::CellRect select;
+    std::string error;
+    if (!m_pLink->BuildPivot(SheetIndex(), source, layout, pivot, select, error)) {
+        m_strError = error;
+        return -2;
+    }
+    m_varSheetIndex = LongVariant(pivot + 1);
+    m_pLink->ActivateSheet(pivot);
+    m_strSheetName = m_pLink->SheetName(pivot);
+    m_pLink->Select(pivot, select);
+    return 0;
+}
+
 BOOL CExcelHelper::PokeBlock(int col, int row, const std::vector<std::vector<std::string>>& rows,
                              const std::vector<bool>& textColumns) {
     std::string name;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "dbcommon/literals.h"
 #include "text/ascii.h"
@@ -471,6 +472,45 @@ TypedInput ParseEntry(std::string_view text) {
         return in;
     }
     return ParseData(text);
+}
+
+bool IsPivotLayout(std::string_view entry) {
+    return entry.starts_with(kPivotLayoutHead);
+}
+
+namespace {
+// Tokens of `text` between any of `delims`; runs of delimiters count as one.
+std::vector<std::string> Tokens(std::string_view text, std::string_view delims) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = text.find_first_not_of(delims, pos);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = text.find_first_of(delims, start);
+        out.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        pos = end == std::string_view::npos ? text.size() : end;
+    }
+    return out;
+}
+}  // namespace
+
+PivotLayout ParsePivotLayout(std::string_view text) {
+    PivotLayout layout;
+    const std::vector<std::string> lines = Tokens(text, "\n");
+    auto fields = [&](std::size_t line) {
+        return line < lines.size() ? Tokens(lines[line], "\t") : std::vector<std::string>{};
+    };
+    if (const auto head = fields(0); head.size() > 1) layout.name = head[1];
+    layout.rowFields = fields(1);
+    layout.columnFields = fields(2);
+    layout.dataFields = fields(3);
+    layout.pageFields = fields(4);
+    std::reverse(layout.pageFields.begin(), layout.pageFields.end());
+    const auto chart = fields(5);
+    layout.chart = !chart.empty() && std::atoi(chart[0].c_str()) != 0;
+    if (chart.size() > 1) layout.chartType = std::atoi(chart[1].c_str());
+    if (chart.size() > 2) layout.chartTitle = chart[2];
+    return layout;
 }
 
 }  // namespace sslink

@@ -1,7 +1,9 @@
 #include "spreadsheet/link/workbooklink.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "text/csv.h"
@@ -634,6 +636,160 @@ bool WorkbookLink::CreateTable(int sheet, const wb::CellRect& range, const std::
                                std::string& error) {
     wb::Worksheet* s = Sheet(sheet);
     return s && s->AddTable(range, name, error);
+}
+
+namespace {
+
+// A cell's value as a key of the cross-tab.
+std::string KeyText(const wb::Cell* cell) {
+    if (!cell || cell->type == wb::CellType::kEmpty) return {};
+    if (cell->type == wb::CellType::kText) return cell->text;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", cell->number);
+    return buf;
+}
+
+bool IsNumberCell(const wb::Cell* cell) {
+    return cell && (cell->type == wb::CellType::kNumber || cell->type == wb::CellType::kFormula);
+}
+
+std::string JoinKey(const std::vector<std::string>& key) {
+    std::string out;
+    for (const std::string& k : key) out += (out.empty() ? "" : " ") + k;
+    return out;
+}
+
+}  // namespace
+
+bool WorkbookLink::BuildPivot(int sheet, const wb::CellRect& source, const PivotLayout& layout,
+                              int& pivotSheet, wb::CellRect& select, std::string& error) {
+    wb::Worksheet* s = Sheet(sheet);
+    wb::Workbook* book = books_->ActiveBook();
+    if (!s || !book) return false;
+    // Fields by their captions in the range's first row.
+    auto field = [&](const std::string& name, int& column) {
+        for (int c = source.left; c <= source.right; ++c) {
+            const wb::Cell* cell = s->Find(c, source.top);
+            if (cell && cell->type == wb::CellType::kText && cell->text == name) {
+                column = c;
+                return true;
+            }
+        }
+        error = "ピボットテーブルのフィールド「" + name + "」がデータにありません。";
+        return false;
+    };
+    auto fields = [&](const std::vector<std::string>& names, std::vector<int>& columns) {
+        for (const std::string& n : names) {
+            int c = 0;
+            if (!field(n, c)) return false;
+            columns.push_back(c);
+        }
+        return true;
+    };
+    std::vector<int> rowCols, colCols, dataCols, pageCols;
+    if (!fields(layout.rowFields, rowCols) || !fields(layout.columnFields, colCols) ||
+        !fields(layout.dataFields, dataCols) || !fields(layout.pageFields, pageCols)) {
+        return false;
+    }
+    // SUM for a field whose values are all numbers, COUNT otherwise.
+    std::vector<bool> summed(dataCols.size(), true);
+    for (std::size_t d = 0; d < dataCols.size(); ++d) {
+        for (int r = source.top + 1; r <= source.bottom; ++r) {
+            const wb::Cell* cell = s->Find(dataCols[d], r);
+            if (cell && cell->type != wb::CellType::kEmpty && !IsNumberCell(cell))
+                summed[d] = false;
+        }
+    }
+    using Key = std::vector<std::string>;
+    std::map<Key, std::map<Key, std::vector<double>>> cells;
+    std::map<Key, std::vector<double>> rowTotals;
+    std::map<Key, std::vector<double>> colTotals;
+    std::vector<double> grand(dataCols.size(), 0);
+    std::map<Key, bool> colKeys;
+    for (int r = source.top + 1; r <= source.bottom; ++r) {
+        Key rk;
+        Key ck;
+        for (int c : rowCols) rk.push_back(KeyText(s->Find(c, r)));
+        for (int c : colCols) ck.push_back(KeyText(s->Find(c, r)));
+        colKeys[ck] = true;
+        auto& v = cells[rk][ck];
+        auto& rt = rowTotals[rk];
+        auto& ct = colTotals[ck];
+        v.resize(dataCols.size());
+        rt.resize(dataCols.size());
+        ct.resize(dataCols.size());
+        for (std::size_t d = 0; d < dataCols.size(); ++d) {
+            const wb::Cell* cell = s->Find(dataCols[d], r);
+            double add = 0;
+            if (summed[d]) {
+                add = IsNumberCell(cell) ? cell->number : 0;
+            } else {
+                add = cell && cell->type != wb::CellType::kEmpty ? 1 : 0;
+            }
+            v[d] += add;
+            rt[d] += add;
+            ct[d] += add;
+            grand[d] += add;
+        }
+    }
+
+    wb::Worksheet& out =
+        book->AddSheet(book->UniqueSheetName("Sheet" + std::to_string(book->SheetCount() + 1)));
+    pivotSheet = book->IndexOf(out);
+    const int pages = static_cast<int>(pageCols.size());
+    for (int p = 0; p < pages; ++p) {
+        out.SetText(0, p, layout.pageFields[static_cast<std::size_t>(p)]);
+        out.SetText(1, p, "(すべて)");
+    }
+    const int top = pages <= 1 ? 2 : pages + 1;
+    auto caption = [&](std::size_t d) {
+        return std::string(summed[d] ? "合計 / " : "データの個数 / ") + layout.dataFields[d];
+    };
+    const int firstValue = std::max<int>(static_cast<int>(rowCols.size()), 1);
+    for (std::size_t i = 0; i < rowCols.size(); ++i) {
+        out.SetText(static_cast<int>(i), top, layout.rowFields[i]);
+    }
+    int col = firstValue;
+    const bool across = !colCols.empty();
+    for (const auto& [ck, unused] : colKeys) {
+        for (std::size_t d = 0; d < dataCols.size(); ++d) {
+            std::string text = across ? JoinKey(ck) : caption(d);
+            if (across && dataCols.size() > 1) text += " " + caption(d);
+            out.SetText(col++, top, text);
+        }
+    }
+    if (across) {
+        for (std::size_t d = 0; d < dataCols.size(); ++d) {
+            out.SetText(col++, top, dataCols.size() > 1 ? "総計 " + caption(d) : "総計");
+        }
+    }
+    int row = top + 1;
+    // One line of values: by column key, then the line's totals.
+    auto line = [&](const std::map<Key, std::vector<double>>& byCol,
+                    const std::vector<double>& total) {
+        int c = firstValue;
+        for (const auto& [ck, unused] : colKeys) {
+            const auto found = byCol.find(ck);
+            for (std::size_t d = 0; d < dataCols.size(); ++d, ++c) {
+                if (found != byCol.end()) out.SetNumber(c, row, found->second[d]);
+            }
+        }
+        if (across) {
+            for (std::size_t d = 0; d < dataCols.size(); ++d) out.SetNumber(c++, row, total[d]);
+        }
+    };
+    if (!rowCols.empty()) {
+        for (const auto& [rk, byCol] : cells) {
+            for (std::size_t i = 0; i < rk.size(); ++i)
+                out.SetText(static_cast<int>(i), row, rk[i]);
+            line(byCol, rowTotals[rk]);
+            ++row;
+        }
+    }
+    out.SetText(0, row, "総計");
+    line(colTotals, grand);
+    select = {0, top, 0, top};
+    return true;
 }
 
 bool WorkbookLink::SaveAs(const std::string& path, std::string& error) {

@@ -24,6 +24,32 @@ BOOL AppendTexts(const std::vector<std::vector<std::string>>& texts, CDataArea& 
     return block.AddRows(std::move(rows), bytes, false) ? TRUE : FALSE;
 }
 
+// A reference list with every name not yet named with a sheet named with
+// `sheet`, quoted as the application writes it ("'売上(2)'!B3").
+std::string OnSheet(const std::string& refs, const std::string& sheet) {
+    std::string prefix = "'";
+    for (const char ch : sheet) {
+        prefix += ch;
+        if (ch == '\'') prefix += '\'';
+    }
+    prefix += "'!";
+    std::string out;
+    std::size_t i = 0;
+    while (i < refs.size()) {
+        // One argument: a quoted sheet name may hold commas.
+        std::size_t end = i;
+        bool quoted = false;
+        for (; end < refs.size() && (quoted || refs[end] != ','); ++end) {
+            if (refs[end] == '\'') quoted = !quoted;
+        }
+        const std::string arg = refs.substr(i, end - i);
+        if (!out.empty()) out += ",";
+        out += arg.find('!') == std::string::npos ? prefix + arg : arg;
+        i = end + 1;
+    }
+    return out;
+}
+
 void SetText(std::vector<std::vector<std::string>>& texts, int column, int row,
              const std::string& text) {
     if (row < 0 || static_cast<std::size_t>(row) >= texts.size() || column < 0 ||
@@ -206,9 +232,10 @@ BOOL CSheetOutput::FlushBlock(int column, int row, const CBookInfo& info, CDataA
         }
         pasted = repeat;
     }
-    // 7. The pokes.
+    // 7. The pokes. A header is one block, poked over every repetition;
+    // record rows hold the repeated records side by side, poked once.
     const CRect rc(sx + 1, sy + 1, column + blockWidth + 1, row <= 0 ? 1 : row);
-    const int pokes = repeat == 1 ? 1 : bFormat ? repeat : 0;
+    const int pokes = repeat > 1 && bFormat ? repeat : 1;
     for (int k = 0; k < pokes; ++k) {
         CRect moved = rc;
         moved.OffsetRect((blockWidth + 1) * k, 0);
@@ -310,17 +337,20 @@ BOOL CSheetOutput::WriteSubtotal(CCellCustom& cell, int x, int y, int r, const C
     WriteCellFormat(static_cast<const CSheetCell&>(cell.m_sum), col, row);
     std::string head;
     cell.m_sum.GetFormula(head);
-    const std::string formula =
-        r < 1 ? head + "(" + cell.m_strFirstRef + ":" + cell.m_strLastRef + ")"
-              : head + "(" + cell.m_strRefs + ")";
+    std::string args = cell.m_strCarried;
+    const std::string here =
+        r < 1 ? cell.m_strFirstRef.empty() ? "" : cell.m_strFirstRef + ":" + cell.m_strLastRef
+              : cell.m_strRefs;
+    if (!here.empty()) args += (args.empty() ? "" : ",") + here;
     // A sum of a type without a function writes nothing.
-    if (!cell.m_strRefs.empty() && !head.empty() &&
-        !excel.SetCellValue(col, row, formula.c_str())) {
+    if (!args.empty() && !head.empty() &&
+        !excel.SetCellValue(col, row, (head + "(" + args + ")").c_str())) {
         return FALSE;
     }
     cell.m_nRefs = 0;
     cell.m_strRefs.clear();
     cell.m_strFirstRef.clear();
+    cell.m_strCarried.clear();
     if (cell.m_sum.m_bGrandTotal) {
         std::string name;
         CExcelHelper::GetCellName(col, row, name);
@@ -357,6 +387,29 @@ BOOL CSheetOutput::WriteSubtotal(CCellCustom& cell, int x, int y, int r, const C
         ++cell.m_nGrandRefs;
     }
     return TRUE;
+}
+
+void CSheetOutput::CarryReferences(std::vector<CCellCustom>& cells, const std::string& sheet,
+                                   int r) {
+    for (CCellCustom& cell : cells) {
+        if (!cell.m_cell.m_bSum) continue;
+        if (r < 1) {
+            // A range cannot run from one sheet into another: the part on
+            // the old sheet goes on as an argument of its own.
+            if (!cell.m_strFirstRef.empty()) {
+                if (!cell.m_strCarried.empty()) cell.m_strCarried += ",";
+                cell.m_strCarried += OnSheet(cell.m_strFirstRef + ":" + cell.m_strLastRef, sheet);
+            }
+            cell.m_strFirstRef.clear();
+            cell.m_strLastRef.clear();
+            cell.m_strRefs.clear();
+            cell.m_nRefs = 0;
+        } else {
+            // Listed names keep their count, so that the list still folds.
+            cell.m_strRefs = OnSheet(cell.m_strRefs, sheet);
+        }
+        cell.m_strGrandRefs = OnSheet(cell.m_strGrandRefs, sheet);
+    }
 }
 
 BOOL CSheetOutput::WriteGrandTotals(std::vector<CCellCustom>& cells, int x, int y, int blockWidth,

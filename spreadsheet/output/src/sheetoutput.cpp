@@ -58,6 +58,23 @@ int DocumentRows::GetFetchedCount() const {
     return m_doc.GetFetchedCount();
 }
 
+BOOL DocumentRows::LoadCommands() {
+    return m_doc.LoadCommands();
+}
+
+CSheetCmd* DocumentRows::GetCommand(const std::string& name) {
+    return m_doc.GetCommand(name);
+}
+
+BOOL DocumentRows::LoadCommandColumns(CSheetCmd* cmd) {
+    return m_doc.LoadCommandColumns(cmd);
+}
+
+BOOL DocumentRows::GetFormCopy(const std::string& command, const std::string& form,
+                               CWorkSheet& target) {
+    return m_doc.GetFormCopy(command, form, target);
+}
+
 void CSheetOutput::Message(const std::string& text) const {
     if (m_ctx.message) {
         m_ctx.message(text);

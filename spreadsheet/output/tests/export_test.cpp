@@ -244,24 +244,7 @@ TEST(PlainExport, AnUnattendedRequestSavesTheBookItAdded) {
 
 namespace {
 
-// A progress dialog's window that a test presses Cancel on.
-class FakeView final : public ssout::CancelDlgView {
-  public:
-    bool canCreate = true;
-    ssout::CCancelDlg* dialog = nullptr;
-    std::vector<std::string> log;
-    bool Create(ssout::CCancelDlg& d) override {
-        log.push_back("create");
-        if (canCreate) dialog = &d;
-        return canCreate;
-    }
-    void Activate(ssout::CCancelDlg&) override { log.push_back("activate"); }
-    void Hide(ssout::CCancelDlg&) override { log.push_back("hide"); }
-    void Destroy(ssout::CCancelDlg&) override {
-        log.push_back("destroy");
-        dialog = nullptr;
-    }
-};
+using outtest::FakeView;
 
 class CountingPump final : public ui::MessagePump {
   public:

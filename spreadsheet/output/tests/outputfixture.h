@@ -88,6 +88,25 @@ inline std::map<std::string, std::string> CellMap(const wb::Worksheet& sheet) {
     return out;
 }
 
+// A progress dialog's window that a test presses Cancel on.
+class FakeView final : public ssout::CancelDlgView {
+  public:
+    bool canCreate = true;
+    ssout::CCancelDlg* dialog = nullptr;
+    std::vector<std::string> log;
+    bool Create(ssout::CCancelDlg& d) override {
+        log.push_back("create");
+        if (canCreate) dialog = &d;
+        return canCreate;
+    }
+    void Activate(ssout::CCancelDlg&) override { log.push_back("activate"); }
+    void Hide(ssout::CCancelDlg&) override { log.push_back("hide"); }
+    void Destroy(ssout::CCancelDlg&) override {
+        log.push_back("destroy");
+        dialog = nullptr;
+    }
+};
+
 // The control's side of an output: its books, link, rows and messages.
 struct Rig {
     std::shared_ptr<wb::WorkbookSet> books = std::make_shared<wb::WorkbookSet>();

@@ -357,8 +357,8 @@ class WorkbookSet {
 
 // The result of the formulas the output engine writes: SUM, AVERAGE, MAX,
 // MIN and COUNT over cells and ranges of the sheet ("=SUM(B3:B9)",
-// "=AVERAGE(C4,C7)"), numbers and formula results counting. Unset for any
-// other formula.
+// "=AVERAGE(C4,C7)"), or of another sheet of the book ("'売上(2)'!B3"),
+// numbers and formula results counting. Unset for any other formula.
 std::optional<double> EvaluateFormula(const Worksheet& sheet, std::string_view formula);
 
 // A copied rectangle: values, styles (held by value, so it pastes into any

@@ -1,7 +1,8 @@
 #pragma once
 // CQorExcelSheetCtrl: the spreadsheet output control, so far as its host
-// drives an output without a form: the data site, the control's own
-// properties and the plain export, which it forwards to its output object.
+// drives an output: the data site, the control's own properties, the output
+// through a form and the plain export, which it forwards to its output
+// object.
 #include <memory>
 #include <string>
 
@@ -44,6 +45,11 @@ class CQorExcelSheetCtrl {
     // FALSE lets the spreadsheet go.
     void Show(BOOL fShow);
 
+    LONG ExecuteExcelOutput(const std::string& lpszCommandname, const std::string& lpszFormname,
+                            LONG nStartRecNo, LONG nEndRecNo, SHORT nStartColumn, SHORT nEndColumn);
+    LONG ExecuteExcelOutputToFetch(const std::string& lpszCommandname,
+                                   const std::string& lpszFormname, LONG nStartRecNo,
+                                   LONG nEndRecNo, SHORT nStartColumn, SHORT nEndColumn);
     LONG ExportExcelOutput(LONG nStartRec, LONG nEndRec, SHORT nStartColumn, SHORT nEndColumn,
                            BOOL fHeader, BOOL fStringData, const std::string& lpszBookname,
                            const std::string& lpszSheetname, LONG lOutputRow, LONG lOutputCol,
@@ -56,6 +62,7 @@ class CQorExcelSheetCtrl {
     // The books the control's link holds.
     const std::shared_ptr<wb::WorkbookSet>& Books() const { return m_books; }
     CExcelHelper& Excel() { return m_excel; }
+    CSheetDoc& Document() { return m_doc; }
 
   private:
     ssout::OutputContext Context();

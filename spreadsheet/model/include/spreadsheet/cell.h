@@ -64,6 +64,9 @@ class CCellCustom {
     std::string m_strFirstRef;
     std::string m_strLastRef;
     int m_nRefs = 0;
+    // The group's references on sheets the output has left, each named
+    // with its sheet.
+    std::string m_strCarried;
     std::string m_strGrandRefs;
     int m_nGrandRefs = 0;
     int m_nSumCell = -1;

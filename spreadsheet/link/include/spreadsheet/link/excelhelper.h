@@ -80,6 +80,14 @@ class CExcelHelper {
     BOOL PokeBlock(int col, int row, const std::vector<std::vector<std::string>>& rows,
                    const std::vector<bool>& textColumns = {});
 
+    // Macros and pivot tables after output.
+    // A pivot layout builds its table; a macro name cannot run in our books:
+    // FALSE with the reason in m_strError.
+    BOOL RunMacro(const std::string& entry);
+    // 0 when built, -1 when the data range has no data rows or the layout
+    // no data field (nothing built), -2 with m_strError when it failed.
+    int CreatePivotTable(const std::string& layout);
+
     // Cell formats, page setup, values.
     static BOOL GetCellName(int col, int row, std::string& name);
     BOOL SetCurrentCell(int col, int row);

@@ -83,6 +83,13 @@ class SpreadsheetLink {
     virtual bool CreateTable(int sheet, const wb::CellRect& range, const std::string& name,
                              std::string& error) = 0;
 
+    // A cross-tab of the range (its first row the field names) on a new
+    // sheet of the active book: SUM of fields whose values are all numbers,
+    // COUNT otherwise. The new sheet's index and the cell to select; false
+    // with `error` set.
+    virtual bool BuildPivot(int sheet, const wb::CellRect& source, const PivotLayout& layout,
+                            int& pivotSheet, wb::CellRect& select, std::string& error) = 0;
+
     // Files.
     virtual bool SaveAs(const std::string& path, std::string& error) = 0;
     // A book file opened beside the output; true when it was not open.

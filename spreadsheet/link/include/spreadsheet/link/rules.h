@@ -130,4 +130,22 @@ TypedInput ParseData(std::string_view text);
 // The number format a date gets in a cell without one.
 inline constexpr const char* kDateFormat = "yyyy/mm/dd";
 
+// Macro entries of a form: string 205 at the head (compared by bytes)
+// marks a pivot layout, anything else names a macro.
+inline constexpr const char* kPivotLayoutHead = "Vantorピボットテーブル";
+bool IsPivotLayout(std::string_view entry);
+
+// A pivot layout as the macro settings write it: lines at LF, fields at TAB,
+// runs of either counting as one (tokenised), so no empty line or field.
+struct PivotLayout {
+    std::string name;
+    std::vector<std::string> rowFields, columnFields, dataFields;
+    // In the order the table takes them: the reverse of the text's.
+    std::vector<std::string> pageFields;
+    bool chart = false;
+    int chartType = 0;
+    std::string chartTitle;
+};
+PivotLayout ParsePivotLayout(std::string_view text);
+
 }  // namespace sslink

@@ -49,6 +49,8 @@ class WorkbookLink : public SpreadsheetLink {
     bool CreateTable(int sheet, const wb::CellRect& range, const std::string& name,
                      std::string& error) override;
 
+    bool BuildPivot(int sheet, const wb::CellRect& source, const PivotLayout& layout,
+                    int& pivotSheet, wb::CellRect& select, std::string& error) override;
     bool SaveAs(const std::string& path, std::string& error) override;
     bool LoadBookFile(const std::string& path, std::string& error) override;
     bool CloseBookFile(const std::string& path) override;

@@ -15,7 +15,9 @@
 #include "spreadsheet/output/poketarget.h"
 #include "ui/dialogs.h"
 
+class CSheetCmd;
 class CSheetDoc;
+class CWorkSheet;
 
 namespace ssout {
 
@@ -31,8 +33,21 @@ class OutputRows {
     virtual int GetFetchedCount() const = 0;
 };
 
-// The rows of the control's form document.
-class DocumentRows final : public OutputRows {
+// The command entries and forms an output through a form reads.
+class OutputForms {
+  public:
+    virtual ~OutputForms() = default;
+    // Reads the command list of the command file again.
+    virtual BOOL LoadCommands() = 0;
+    virtual CSheetCmd* GetCommand(const std::string& name) = 0;
+    virtual BOOL LoadCommandColumns(CSheetCmd* cmd) = 0;
+    // FALSE when the form cannot be read whole.
+    virtual BOOL GetFormCopy(const std::string& command, const std::string& form,
+                             CWorkSheet& target) = 0;
+};
+
+// The rows and forms of the control's form document.
+class DocumentRows final : public OutputRows, public OutputForms {
   public:
     explicit DocumentRows(CSheetDoc& doc) : m_doc(doc) {}
     BOOL GetColumnTypes(LONG& nColumns, LONG& nRecords, std::vector<LONG>& types) override;
@@ -40,6 +55,11 @@ class DocumentRows final : public OutputRows {
     BOOL GetRecordStrings(LONG nRecord, std::vector<std::string>& values) override;
     int SetDirectFetch(BOOL bDirect) override;
     int GetFetchedCount() const override;
+    BOOL LoadCommands() override;
+    CSheetCmd* GetCommand(const std::string& name) override;
+    BOOL LoadCommandColumns(CSheetCmd* cmd) override;
+    BOOL GetFormCopy(const std::string& command, const std::string& form,
+                     CWorkSheet& target) override;
 
   private:
     CSheetDoc& m_doc;
@@ -50,6 +70,11 @@ inline constexpr const char* kMessageCaption = "[TOLQ] Vantor";
 
 struct OutputContext {
     OutputRows* rows = nullptr;
+    // Needed only by an output through a form.
+    OutputForms* forms = nullptr;
+    // The switch `IgnoreMemoryConnect` of "AliasInfo.ini": with it a form's
+    // cells are never written one by one.
+    BOOL ignoreMemoryConnect = FALSE;
     CExcelHelper* excel = nullptr;
     // The command of the open command file by name; null when there is none.
     std::function<ComPtr<ICommandInfo>(const std::string&)> commandInfo;

@@ -40,6 +40,21 @@ class CSheetOutput {
                                   const std::string& lpszSheetname, LONG lOutputRow,
                                   LONG lOutputCol, BOOL fDDE);
 
+    // Writes the records through the command's form, or a default form of
+    // the column range when the form name is empty (-1: the first or last
+    // record or column). Returns 0.
+    LONG ExecuteExcelOutput(const std::string& lpszCommandname, const std::string& lpszFormname,
+                            LONG nStartRecNo, LONG nEndRecNo, LONG nStartColumn, LONG nEndColumn);
+    // The same while the rows are fetched; the number of rows fetched.
+    LONG ExecuteExcelOutputToFetch(const std::string& lpszCommandname,
+                                   const std::string& lpszFormname, LONG nStartRecNo,
+                                   LONG nEndRecNo, LONG nStartColumn, LONG nEndColumn);
+    // The run itself; bTestOutput takes the form as the command entry holds
+    // it (being edited) instead of reading it from the command file.
+    LONG DoExcelOutput(const std::string& lpszCommand, const std::string& lpszForm,
+                       LONG nFirstRecord, LONG nLastRecord, SHORT nFirstColumn, SHORT nLastColumn,
+                       BOOL bTestOutput);
+
     // Pokes the block's rows with their first value at (column, row),
     // 0-based, and empties the block.
     BOOL FlushExportBlock(int column, int row, CDataArea& block);
@@ -94,6 +109,10 @@ class CSheetOutput {
     void TakeDataCell(CCellCustom& cell, int column, int row, int index, int blockWidth,
                       int lowestRow, int blockTop);
     BOOL WriteSubtotal(CCellCustom& cell, int x, int y, int r, const CBookInfo& info);
+    // The output goes on in a new sheet: the references gathered on `sheet`
+    // are named with it, so that totals written later still find them (r as
+    // for WriteSubtotal).
+    static void CarryReferences(std::vector<CCellCustom>& cells, const std::string& sheet, int r);
     BOOL WriteCellFormat(const CSheetCell& cell, int column, int row);
     // The grand totals at (x, y), in cell order; TRUE when any was written.
     BOOL WriteGrandTotals(std::vector<CCellCustom>& cells, int x, int y, int blockWidth,
@@ -113,6 +132,11 @@ class CSheetOutput {
 
   private:
     void Message(const std::string& text) const;
+    // A text of the form passed through the command's format rules.
+    std::string FormatName(const std::string& command, const std::string& text) const;
+    // Condition sheet, load files, table, macros, the action and the quit.
+    void AfterOutput(const std::string& command, const CBookInfo& info,
+                     const std::string& bookName);
     // Keeps a helper cell's column for hiding.
     void NoteHelperColumn(int column);
 
