@@ -432,11 +432,12 @@ void CPageGen::MakeNextPageFormStart(std::string& out) const {
     bool blank = false;
     if (child) {
         if (ctx_.codeKind == kCodeHtml) {
-            action = MakePageIdUrl(MakeFileUrl(child->workFilename), child->id);
+            action =
+                EscapeHtmlAttribute(MakePageIdUrl(MakeFileUrl(child->workFilename), child->id));
         } else {
             if (ctx_.codeKind == kCodeAsp) {
-                action =
-                    MakeUrlPath(PagePathFrom(child->subFolder, child->fileName, page_.subFolder));
+                action = EscapeHtmlAttribute(
+                    MakeUrlPath(PagePathFrom(child->subFolder, child->fileName, page_.subFolder)));
             } else if (page_.pageType == kPageLogon || page_.pageType == kPageCondition) {
                 action = MakeAspExpression(WebString(kIdsServletEncodedUrl), false);
             }
@@ -446,7 +447,7 @@ void CPageGen::MakeNextPageFormStart(std::string& out) const {
     }
     out += FormatPrintf(blank ? "<form method=\"%s\" action=\"%s\" target=\"_blank\">"
                               : "<form method=\"%s\" action=\"%s\">",
-                        {method, EscapeHtmlAttribute(action)});
+                        {method, action});
     if (!IsMobilePhone()) out += kCrLf;
 }
 
