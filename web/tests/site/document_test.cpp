@@ -87,9 +87,9 @@ TEST(DocumentSite, TreePagesGoToThePages) {
     // page leading to its result page.
     BSTR text;
     EXPECT_EQ(s.doc->GenerateASP(s.topId, &text), S_OK);
-    EXPECT_NE(text.str().find("<p><a href=\"r.asp?id=" + std::to_string(s.childId) +
-                              "\">売上</a></p>"),
-              std::string::npos);
+    EXPECT_NE(
+        text.str().find("<p><a href=\"r.asp?id=" + std::to_string(s.childId) + "\">売上</a></p>"),
+        std::string::npos);
     EXPECT_EQ(s.doc->GenerateHTML(s.childId, &text), S_OK);
     EXPECT_EQ(s.doc->GenerateUpdateASP(s.childId, &text), S_OK);
     EXPECT_EQ(s.doc->GenerateCsvOutCode(s.childId, 1, &text), S_OK);
