@@ -85,13 +85,14 @@ struct Site {
             LONG topId = 0, childId = 0;
             doc->AddItem(-1, top.get(), &topId);
             doc->AddItem(topId, child.get(), &childId);
-            top->put_Title(BSTR("ページ" + std::to_string(i)));
-            top->put_FileName(BSTR("p" + std::to_string(i) + ".asp"));
+            const std::string number = std::to_string(i);
+            top->put_Title(BSTR(std::string("ページ").append(number)));
+            top->put_FileName(BSTR(std::string("p").append(number).append(".asp")));
             top->put_CommandFile(BSTR(path));
             top->put_CommandName(BSTR(CommandName(i * kCommands / kPages)));
             top->CopyFormname(BSTR("入力"));
             child->put_PageType(3);
-            child->put_FileName(BSTR("r" + std::to_string(i) + ".asp"));
+            child->put_FileName(BSTR(std::string("r").append(number).append(".asp")));
         }
         ok = true;
     }
@@ -102,11 +103,12 @@ Site& TheSite() {
     return site;
 }
 
-// Opens of a file while `run` runs.
+// Opens of a file while `run` runs. Closes are watched too: inotify merges
+// an event into an identical one still unread, and open and close alternate.
 template <class Run>
 long CountOpens(const std::string& path, Run run) {
     const int fd = inotify_init1(IN_NONBLOCK);
-    const int watch = inotify_add_watch(fd, path.c_str(), IN_OPEN);
+    const int watch = inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_CLOSE);
     run();
     long opens = 0;
     alignas(inotify_event) char buffer[4096];
@@ -136,9 +138,9 @@ void BM_PublishTreePages(benchmark::State& state) {
     }
     state.counters["pages"] = kPages;
     state.counters["opens"] = static_cast<double>(opens);
-    state.counters["ms_per_page"] =
-        benchmark::Counter(kPages * 1000.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                benchmark::Counter::kInvert);
+    // Seconds per page, printed with its unit.
+    state.counters["per_page"] = benchmark::Counter(
+        kPages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_CoreOpenAndReadOneCommand(benchmark::State& state) {

@@ -470,14 +470,7 @@ void CPageGen::MakePositionCaption(std::string_view current, std::string_view co
         true);
 }
 
-std::string CPageGen::FillTemplateHead(bool fileAddresses, std::string_view code) {
-    std::string text(code);
-    auto replace = [&](std::string_view placeholder, std::string_view with) {
-        if (with.empty()) {
-            text = ReplaceAllOccurrences(text, std::string(placeholder) + kCrLf, "");
-        }
-        text = ReplaceAllOccurrences(text, placeholder, with);
-    };
+bool CPageGen::FillTemplateHead(bool fileAddresses, CSrcCode& code) {
     std::string body;
     if (!page_.useCss) {
         if (IsMobilePhone()) {
@@ -487,32 +480,24 @@ std::string CPageGen::FillTemplateHead(bool fileAddresses, std::string_view code
         } else {
             OLE_COLOR back = 0;
             std::string image;
-            if (!BodyLook(fileAddresses, &back, &image)) return {};
+            if (!BodyLook(fileAddresses, &back, &image)) return false;
             body = FormatPrintf(
                 " background=\"%s\" text=\"%s\" bgcolor=\"%s\" link=\"%s\" vlink=\"%s\"",
                 {image, Colour(page_.html.textColor), Colour(back), Colour(format_.hyperLink),
                  Colour(format_.hyperLinked)});
         }
     }
-    replace("{{Title}}", EscapeHtmlText(page_.title));
-    replace("{{JavaScript_Meta}}", page_.useScript ? kScriptMeta : "");
-    replace("{{CSS_Meta}}", page_.useCss ? kStyleMeta : "");
-    replace("{{CSS}}", "");
-    replace("{{Body_Attribute}}", body);
-    return text;
+    code.Replace("{{Title}}", EscapeHtmlText(page_.title));
+    code.Replace("{{JavaScript_Meta}}", page_.useScript ? kScriptMeta : "");
+    code.Replace("{{CSS_Meta}}", page_.useCss ? kStyleMeta : "");
+    code.Replace("{{CSS}}", "");
+    code.Replace("{{Body_Attribute}}", body);
+    return true;
 }
 
-std::string CPageGen::FillTemplateHeaderFooter(std::string_view code) const {
-    std::string text(code);
-    for (const auto& [placeholder, with] :
-         {std::pair<const char*, std::string>{"{{Header}}", GetHeaderText()},
-          {"{{Footer}}", GetFooterText()}}) {
-        if (with.empty()) {
-            text = ReplaceAllOccurrences(text, std::string(placeholder) + kCrLf, "");
-        }
-        text = ReplaceAllOccurrences(text, placeholder, with);
-    }
-    return text;
+void CPageGen::FillTemplateHeaderFooter(CSrcCode& code) const {
+    code.Replace("{{Header}}", GetHeaderText());
+    code.Replace("{{Footer}}", GetFooterText());
 }
 
 std::string CPageGen::GenerateOuterCssFiles() const {

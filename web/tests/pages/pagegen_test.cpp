@@ -558,19 +558,24 @@ TEST(Assembly, TemplatesCookieFieldAndNextPageForms) {
     PageSpec p = MainPage();
     p.html.header = "<h1>見出し</h1>";
     Gen g(p);
-    const std::string code =
-        "<title>{{Title}}</title>\r\n{{JavaScript_Meta}}\r\n{{CSS_Meta}}\r\n{{CSS}}\r\n"
-        "<body{{Body_Attribute}}>\r\n{{Header}}\r\n{{Footer}}\r\nend";
+    ui::Module& module = ui::Module::Get("web_pages_tests");
+    module.AddHtml(1,
+                   "<title>{{Title}}</title>\r\n{{JavaScript_Meta}}\r\n{{CSS_Meta}}\r\n{{CSS}}\r\n"
+                   "<body{{Body_Attribute}}>\r\n{{Header}}\r\n{{Footer}}\r\nend");
+    web::CSrcCode code;
+    ASSERT_TRUE(code.Load(1, module));
     CPageGen gen = g.gen();
-    EXPECT_EQ(gen.FillTemplateHeaderFooter(gen.FillTemplateHead(true, code)),
-              "<title>売上表</title>\r\n" + kScriptMeta +
-                  "<body background=\"\" text=\"#000000\" bgcolor=\"#ffffff\" link=\"#0000ff\" "
-                  "vlink=\"#800080\">\r\n<h1>見出し</h1>\r\nend");
+    ASSERT_TRUE(gen.FillTemplateHead(true, code));
+    gen.FillTemplateHeaderFooter(code);
+    EXPECT_EQ(code.GetCode(), "<title>売上表</title>\r\n" + kScriptMeta +
+                                  "<body background=\"\" text=\"#000000\" bgcolor=\"#ffffff\" "
+                                  "link=\"#0000ff\" vlink=\"#800080\">\r\n<h1>見出し</h1>\r\nend");
     g.page.useCss = true;
     g.page.useScript = false;
-    EXPECT_EQ(
-        g.gen().FillTemplateHead(false, code),
-        "<title>売上表</title>\r\n" + kStyleMeta + "<body>\r\n{{Header}}\r\n{{Footer}}\r\nend");
+    ASSERT_TRUE(code.Load(1, module));
+    ASSERT_TRUE(g.gen().FillTemplateHead(false, code));
+    EXPECT_EQ(code.GetCode(), "<title>売上表</title>\r\n" + kStyleMeta +
+                                  "<body>\r\n{{Header}}\r\n{{Footer}}\r\nend");
 
     EXPECT_EQ(g.gen().MakeExcelCookieField(), "");
     PageSpec excel = Child(kPageResult, false);

@@ -14,6 +14,7 @@
 
 #include "base/hresult.h"
 #include "com/types.h"
+#include "web/srccode.h"
 
 namespace webpages {
 
@@ -230,9 +231,10 @@ class CPageGen {
                           std::string& out) const;
     void MakePositionCaption(std::string_view current, std::string_view count,
                              std::string& out) const;
-    // Fills the head and body placeholders of a report-viewer template.
-    std::string FillTemplateHead(bool fileAddresses, std::string_view code);
-    std::string FillTemplateHeaderFooter(std::string_view code) const;
+    // Fills the head and body placeholders of a report-viewer template;
+    // false when the form page's look cannot be read.
+    bool FillTemplateHead(bool fileAddresses, web::CSrcCode& code);
+    void FillTemplateHeaderFooter(web::CSrcCode& code) const;
     std::string GenerateOuterCssFiles() const;
     std::string GenerateInnerCssStyles() const;
     long ClampFieldSize(long size) const;
