@@ -14,9 +14,8 @@ namespace {
 
 constexpr VARIANT_BOOL kVisibleOnly = -1;
 
-}  // namespace
-
-HRESULT ReadFormLookByCommand(const PageSpec& page, bool variableForm, FormLook* look) {
+// A Command component with the page's command file and command.
+HRESULT OpenCommand(const PageSpec& page, ComPtr<ICommand>* out) {
     ComPtr<ICommand> command;
     HRESULT hr =
         CoCreateInstance(CLSID_Command, nullptr, CLSCTX_ALL, ICommand::kIid, command.put_void());
@@ -25,6 +24,26 @@ HRESULT ReadFormLookByCommand(const PageSpec& page, bool variableForm, FormLook*
     if (FAILED(hr = command->put_CommandVisibleOnly(kVisibleOnly))) return hr;
     if (FAILED(hr = command->put_CommandFile(BSTR(page.commandFile)))) return hr;
     if (FAILED(hr = command->put_CommandName(BSTR(page.commandName)))) return hr;
+    *out = std::move(command);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT ReadUserSqlByCommand(const PageSpec& page, bool* userSql) {
+    ComPtr<ICommand> command;
+    HRESULT hr = OpenCommand(page, &command);
+    if (FAILED(hr)) return hr;
+    VARIANT_BOOL answer = 0;
+    if (FAILED(hr = command->IsUserGenerate(&answer))) return hr;
+    *userSql = answer != 0;
+    return S_OK;
+}
+
+HRESULT ReadFormLookByCommand(const PageSpec& page, bool variableForm, FormLook* look) {
+    ComPtr<ICommand> command;
+    HRESULT hr = OpenCommand(page, &command);
+    if (FAILED(hr)) return hr;
     ComPtr<IDispatch> made;
     hr = variableForm
              ? command->GetVariableForminfoPtr(BSTR(page.commandName), BSTR(page.formName),

@@ -98,8 +98,13 @@ ResultGenerator ChooseResultGenerator(const PageSpec& p, long codeKind) {
 }
 
 CPageGen::CPageGen(const PageSpec& page, const PageTree& tree, const FormatSpec& format,
-                   GenContext& ctx, FormReader forms)
-    : page_(page), tree_(tree), format_(format), ctx_(ctx), forms_(std::move(forms)) {}
+                   GenContext& ctx, FormReader forms, UserSqlReader userSql)
+    : page_(page),
+      tree_(tree),
+      format_(format),
+      ctx_(ctx),
+      forms_(std::move(forms)),
+      userSql_(std::move(userSql)) {}
 
 void CPageGen::Fail(HRESULT hr, std::string message) {
     if (SUCCEEDED(error_.hr)) error_ = {hr, std::move(message)};
@@ -141,6 +146,15 @@ bool CPageGen::IsSmartphone() const {
 }
 bool CPageGen::IsFormPage() const {
     return !page_.formName.empty() && !IsMobilePhone();
+}
+bool CPageGen::IsUserSqlCommand() {
+    bool userSql = false;
+    const HRESULT hr = userSql_ ? userSql_(page_, &userSql) : E_FAIL;
+    if (FAILED(hr)) {
+        Fail(hr, "コマンドを読み込めません: " + page_.commandName);
+        return false;
+    }
+    return userSql;
 }
 bool CPageGen::HasManagingServer() const {
     return !page_.managingServer.empty();

@@ -8,6 +8,7 @@
 
 #include "commandfiles.h"
 #include "docfixture.h"
+#include "web/pagegen.h"
 #include "web/webformat.h"
 
 namespace {
@@ -213,7 +214,6 @@ TEST(PageObject, EntryPointsAnswerThePagesText) {
     ComPtr<IPage> result = NewPage("結果", 3);
     LONG id = 0;
     top->SetID(&id);
-    const LONG topId = id;
     top->AddItem(id, result.get(), &id);
     result->put_FileName(BSTR("r.asp"));
     result->put_SubFolder(BSTR("sub"));
@@ -238,7 +238,6 @@ TEST(PageObject, EntryPointsAnswerThePagesText) {
         EXPECT_EQ(top->GenerateASP(NewFormat().get(), &untouched), S_OK);
         EXPECT_EQ(untouched.str(), "kept");
     }
-    (void)topId;
 }
 
 // The screen form's colour and bitmap, read from the command file through
@@ -278,6 +277,35 @@ TEST(PageObject, AFormPagesBodyTakesTheScreenFormsColourAndBitmap) {
     const HRESULT hr = page->GenerateHTML(NewFormat().get(), &text);
     EXPECT_TRUE(FAILED(hr));
     EXPECT_NE(runtimetest::TakeError().find("入力"), std::string::npos);
+}
+
+// The page tests that ask the command: user SQL or not, and a command
+// file that cannot be read.
+TEST(PageObject, UserSqlCommandsAreToldByTheCommandComponent) {
+    runtimetest::Files files;
+    struct Case {
+        std::string file;
+        const char* command;
+        bool userSql;
+        bool fails;
+    };
+    const Case cases[] = {
+        {files.commands, "一覧", true, false},
+        {files.commands, "社員", false, false},
+        {files.missing, "社員", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        webpages::PageSpec page;
+        page.commandFile = c.file;
+        page.commandName = c.command;
+        webpages::PageTree tree;
+        webpages::FormatSpec format;
+        webpages::GenContext ctx;
+        webpages::CPageGen gen(page, tree, format, ctx);
+        EXPECT_EQ(gen.IsUserSqlCommand(), c.userSql);
+        EXPECT_EQ(FAILED(gen.error().hr), c.fails);
+    }
 }
 
 }  // namespace

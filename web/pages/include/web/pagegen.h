@@ -145,6 +145,11 @@ using FormReader = std::function<HRESULT(const PageSpec& page, bool variableForm
 // The reader over the Command component, made through the class table.
 HRESULT ReadFormLookByCommand(const PageSpec& page, bool variableForm, FormLook* look);
 
+// Whether the page's command is a user-SQL command; a failure's HRESULT
+// ends the generation.
+using UserSqlReader = std::function<HRESULT(const PageSpec& page, bool* userSql)>;
+HRESULT ReadUserSqlByCommand(const PageSpec& page, bool* userSql);
+
 // The generator that the result-page dispatch chooses.
 enum class ResultGenerator {
     kAspRecordForm,
@@ -187,7 +192,8 @@ struct GenError {
 class CPageGen {
   public:
     CPageGen(const PageSpec& page, const PageTree& tree, const FormatSpec& format, GenContext& ctx,
-             FormReader forms = ReadFormLookByCommand);
+             FormReader forms = ReadFormLookByCommand,
+             UserSqlReader userSql = ReadUserSqlByCommand);
 
     // -- entry points: the page by its PageType; none for other types --
     std::optional<std::string> Generate();
@@ -211,6 +217,9 @@ class CPageGen {
     bool IsIModePlain() const;
     bool IsSmartphone() const;
     bool IsFormPage() const;
+    // Asks the command through a Command component; false, with the failure
+    // recorded, when it cannot be read.
+    bool IsUserSqlCommand();
     bool IsDirectSqlServer() const;
     bool HasManagingServer() const;
     long NumOfPage() const;
@@ -281,6 +290,7 @@ class CPageGen {
     const FormatSpec& format_;
     GenContext& ctx_;
     FormReader forms_;
+    UserSqlReader userSql_;
     GenError error_;
 };
 
