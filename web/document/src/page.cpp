@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "com/classtable.h"
+#include "com/errorinfo.h"
 #include "com/safearray.h"
 #include "docstore.h"
 #include "frame/registry.h"
@@ -16,6 +17,8 @@
 #include "web/html.h"
 #include "web/markup.h"
 #include "web/page.h"
+#include "web/pagegen.h"
+#include "web/webformat.h"
 
 namespace web {
 
@@ -123,21 +126,6 @@ HRESULT ReadPassword(IStream* stm, VARIANT* v) {
     if (FAILED(hr = frame::ReadBytes(stm, bytes, sizeof bytes))) return hr;
     if (bytes[kPasswordBytes] != 0 || bytes[kPasswordBytes + 1] != 0) return STG_E_DOCFILECORRUPT;
     return PasswordVariant(bytes, v) ? S_OK : E_OUTOFMEMORY;
-}
-
-// The value of key in a connection-option text: after the first "=" that
-// follows the key's first occurrence, up to the next ";", blanks trimmed.
-std::string OptionValue(std::string_view text, std::string_view key) {
-    const std::size_t at = text.find(key);
-    if (at == std::string_view::npos) return {};
-    const std::size_t eq = text.find('=', at + key.size());
-    if (eq == std::string_view::npos) return {};
-    std::string_view value = text.substr(eq + 1);
-    value = value.substr(0, value.find(';'));
-    const std::size_t first = value.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    value = value.substr(first, value.find_last_not_of(' ') - first + 1);
-    return std::string(value);
 }
 
 LONG TakeNextPageId() {
@@ -292,8 +280,9 @@ class CPage final : public frame::Object<CPage, IPage, frame::PersistStorageOf<C
     }
     HRESULT put_ConnectOption(const BSTR& newVal) override {
         if (m_DBKind == kPageDbSqlServer) {
-            m_DatabaseName = OptionValue(newVal.view(), "database");
-            trusted_ = EqualsAsciiNoCase(OptionValue(newVal.view(), "Trusted_Connection"), "Yes");
+            m_DatabaseName = webpages::GetConnectOptionValue("database", newVal.view());
+            trusted_ = EqualsAsciiNoCase(
+                webpages::GetConnectOptionValue("Trusted_Connection", newVal.view()), "Yes");
         } else {
             m_DatabaseName = "";
             trusted_ = false;
@@ -606,13 +595,13 @@ class CPage final : public frame::Object<CPage, IPage, frame::PersistStorageOf<C
 
     HRESULT GetPathName(const BSTR& bstrFolder, BSTR* pbstrPathName) override {
         if (!pbstrPathName) return E_POINTER;
-        *pbstrPathName = JoinSiteFolder(MakeRelativeFolder(m_SubFolder.view(), bstrFolder.view()),
-                                        m_FileName.view());
+        *pbstrPathName =
+            webpages::PagePathFrom(m_SubFolder.view(), m_FileName.view(), bstrFolder.view());
         return S_OK;
     }
     HRESULT GetFullPathName(BSTR* pbstrPathName) override {
         if (!pbstrPathName) return E_POINTER;
-        *pbstrPathName = JoinSiteFolder(m_SubFolder.view(), m_FileName.view());
+        *pbstrPathName = webpages::PageFileName(m_SubFolder.view(), m_FileName.view());
         return S_OK;
     }
     HRESULT SetManagingServer(const BSTR& bstrServer, LONG* pfRet) override {
@@ -626,36 +615,54 @@ class CPage final : public frame::Object<CPage, IPage, frame::PersistStorageOf<C
     bool IsDirectSqlServer() const {
         return m_DBKind == kPageDbSqlServer && !HasManagingServer();
     }
-    HRESULT GenerateHTML(IDispatch*, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT SetLogServer(const BSTR& bstrServer, LONG* pfRet) override {
+        logServer_ = bstrServer;
+        if (pfRet) *pfRet = 1;
+        return S_OK;
     }
-    HRESULT GenerateASP(IDispatch*, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT SetAspX(LONG fFlag, LONG* pfRet) override {
+        aspX_ = fFlag;
+        if (pfRet) *pfRet = 1;
+        return S_OK;
     }
-    HRESULT GenerateJSP(IDispatch*, const BSTR&, const BSTR&, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateHTML(IDispatch* pFormat, BSTR* pbstrHTML) override {
+        return GeneratePage(pFormat, webpages::kCodeHtml, {}, pbstrHTML);
     }
-    HRESULT GenerateInsertASP2(IDispatch*, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateASP(IDispatch* pFormat, BSTR* pbstrHTML) override {
+        return GeneratePage(pFormat, webpages::kCodeAsp, {}, pbstrHTML);
     }
-    HRESULT GenerateUpdateASP2(IDispatch*, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateJSP(IDispatch* pFormat, const BSTR&, const BSTR& bstrJspPath,
+                        BSTR* pbstrHTML) override {
+        return GeneratePage(pFormat, webpages::kCodeJsp, bstrJspPath.view(), pbstrHTML);
     }
-    HRESULT GenerateDeleteASP2(IDispatch*, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateInsertASP2(IDispatch* pFormat, BSTR* pbstrASP) override {
+        return GenerateRecord(pFormat, webpages::kCmdInsert, webpages::kCodeAsp, {}, pbstrASP);
     }
-    HRESULT GenerateInsertJSP(IDispatch*, const BSTR&, const BSTR&, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateUpdateASP2(IDispatch* pFormat, BSTR* pbstrASP) override {
+        return GenerateRecord(pFormat, webpages::kCmdUpdate, webpages::kCodeAsp, {}, pbstrASP);
     }
-    HRESULT GenerateUpdateJSP(IDispatch*, const BSTR&, const BSTR&, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateDeleteASP2(IDispatch* pFormat, BSTR* pbstrASP) override {
+        return GenerateRecord(pFormat, webpages::kCmdDelete, webpages::kCodeAsp, {}, pbstrASP);
     }
-    HRESULT GenerateDeleteJSP(IDispatch*, const BSTR&, const BSTR&, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateInsertJSP(IDispatch* pFormat, const BSTR&, const BSTR& bstrJspPath,
+                              BSTR* pbstrJSP) override {
+        return GenerateRecord(pFormat, webpages::kCmdInsert, webpages::kCodeJsp, bstrJspPath.view(),
+                              pbstrJSP);
     }
-    HRESULT GenerateCsvOutCode(LONG, BSTR*) override {
-        return E_NOTIMPL;
+    HRESULT GenerateUpdateJSP(IDispatch* pFormat, const BSTR&, const BSTR& bstrJspPath,
+                              BSTR* pbstrJSP) override {
+        return GenerateRecord(pFormat, webpages::kCmdUpdate, webpages::kCodeJsp, bstrJspPath.view(),
+                              pbstrJSP);
     }
+    HRESULT GenerateDeleteJSP(IDispatch* pFormat, const BSTR&, const BSTR& bstrJspPath,
+                              BSTR* pbstrJSP) override {
+        return GenerateRecord(pFormat, webpages::kCmdDelete, webpages::kCodeJsp, bstrJspPath.view(),
+                              pbstrJSP);
+    }
+    HRESULT GenerateCsvOutCode(LONG nCodeType, BSTR* pbstrCode) override;
+
+    // The page as the generators read it: stored values, not getters' answers.
+    webpages::PageSpec Spec();
 
     // -- storage --
 
@@ -736,11 +743,22 @@ class CPage final : public frame::Object<CPage, IPage, frame::PersistStorageOf<C
     }
     HRESULT LoadFields(IStream* s);
     HRESULT SaveFields(IStream* s);
+    // Runs one generation over a snapshot of the page, its first child and
+    // the format; a fresh context each time, so the ASP.NET directive is
+    // written once into each returned text.
+    template <class Build>
+    HRESULT Run(IDispatch* pFormat, long codeKind, std::string_view jspPath, BSTR* out,
+                Build build);
+    HRESULT GeneratePage(IDispatch* pFormat, long codeKind, std::string_view jspPath, BSTR* out);
+    HRESULT GenerateRecord(IDispatch* pFormat, long commandType, long codeKind,
+                           std::string_view jspPath, BSTR* out);
 
     LONG attribute_ = 0;
     VARIANT password_;
     bool trusted_ = false;
     BSTR managingServer_ = "";
+    BSTR logServer_ = "";
+    LONG aspX_ = 0;
     ComPtr<IHtml> html_;
     std::vector<ComPtr<IPage>> children_;
     std::map<LONG, LONG> conditions_;
@@ -1158,6 +1176,210 @@ HRESULT CPage::SaveToStorage(IStorage* stg, BOOL) {
     if (FAILED(hr = WriteStrings(s, outerCss_))) return hr;
     if (FAILED(hr = frame::WriteInt(s, m_LoginDatabase))) return hr;
     return frame::WriteString(s, BSTR(BuildConnectOption()));
+}
+
+// ---- generation
+
+std::string TextOf(HRESULT (IPage::*get)(BSTR*), IPage* page) {
+    BSTR value;
+    (page->*get)(&value);
+    return value.str();
+}
+
+template <class T, class V>
+T ValueOf(HRESULT (IPage::*get)(V*), IPage* page, T fallback) {
+    V value{};
+    if (FAILED((page->*get)(&value))) return fallback;
+    return static_cast<T>(value);
+}
+
+// What the generators read of another page of the tree (through its
+// interface: the tree may hold pages of other makers).
+webpages::PageSpec SpecOf(IPage* page) {
+    webpages::PageSpec p;
+    p.id = ValueOf<long>(&IPage::get_ID, page, 0);
+    p.pageType = ValueOf<long>(&IPage::get_PageType, page, 0);
+    p.outputType = ValueOf<long>(&IPage::get_OutputType, page, 0);
+    p.commandType = ValueOf<long>(&IPage::get_CommandType, page, 0);
+    p.framePattern = ValueOf<long>(&IPage::get_FramePattern, page, 0);
+    p.newWindow = ValueOf<bool>(&IPage::get_NewWindow, page, false);
+    p.cookie = ValueOf<bool>(&IPage::get_Cookie, page, false);
+    p.title = TextOf(&IPage::get_Title, page);
+    p.fileName = TextOf(&IPage::get_FileName, page);
+    p.subFolder = TextOf(&IPage::get_SubFolder, page);
+    p.workFilename = TextOf(&IPage::get_WorkFilename, page);
+    return p;
+}
+
+HRESULT FormatOf(IDispatch* pFormat, IHtml* pageHtml, webpages::FormatSpec* f) {
+    ComPtr<IFormat> format = QueryFrom<IFormat>(pFormat);
+    if (!format) return E_NOINTERFACE;
+    format->get_HyperLink(&f->hyperLink);
+    format->get_HyperLinked(&f->hyperLinked);
+    BSTR target, style;
+    format->get_Target(&target);
+    f->target = target.str();
+    ComPtr<IDispatch> fmtHtml;
+    format->get_HtmlFmt(fmtHtml.put());
+    if (ComPtr<IHtml> html = QueryFrom<IHtml>(fmtHtml.get())) {
+        BSTR image;
+        html->get_BackImage(&image);
+        f->backImage = image.str();
+    }
+    ComPtr<IDispatch> htmlDispatch;
+    if (pageHtml) pageHtml->QueryInterface(IDispatch::kIid, htmlDispatch.put_void());
+    format->GetStyleHTML(htmlDispatch.get(), &style);
+    f->styleBlock = style.str();
+    for (LONG i = 0; i < kFormatCaptionCount; ++i) {
+        BSTR caption;
+        format->get_ButtonText(i, &caption);
+        f->buttonCaptions.push_back(caption.str());
+    }
+    return S_OK;
+}
+
+webpages::PageSpec CPage::Spec() {
+    webpages::PageSpec p;
+    p.id = m_ID;
+    p.commandId = m_CommandID;
+    p.commandType = m_CommandType;
+    p.pageType = m_PageType;
+    p.framePattern = m_FramePattern;
+    p.outputType = m_OutputType;
+    p.dbKind = m_DBKind;
+    p.rdbKind = m_RDBKind;
+    p.maxRecords = m_MaxRecords;
+    p.numOfPage = m_NumOfPage;
+    p.csvType = m_CsvType;
+    p.decodeKey = m_DecodeKey;
+    p.afterProcess = m_AfterProcess;
+    p.attribute = attribute_;
+    p.login = m_Login;
+    p.loginDriver = m_LoginDriver;
+    p.loginDb = m_LoginDB;
+    p.loginUser = m_LoginUser;
+    p.loginPassword = m_LoginPassword;
+    p.loginAccount = m_LoginAccount;
+    p.loginDatabase = m_LoginDatabase;
+    p.doConnect = m_DoConnect;
+    p.useScript = m_UseScript;
+    p.useCss = m_UseCss;
+    p.newWindow = m_NewWindow;
+    p.linkBackPage = m_LinkBackPage;
+    p.outputCharData = m_OutputCharData;
+    p.outputColumnName = m_OutputColumnName;
+    p.cookie = m_Cookie;
+    p.title = m_Title.str();
+    p.commandFile = m_CommandFile.str();
+    p.commandName = m_CommandName.str();
+    p.driver = m_Driver.str();
+    p.serverUrl = m_ServerURL.str();
+    p.server = m_Server.str();
+    p.userId = m_UserID.str();
+    p.password = m_Password.str();
+    p.account = m_Account.str();
+    p.connectionId = m_ConnectionID.str();
+    p.rdbDir = m_RDBDir.str();
+    p.rdbWorkFile = m_RDBWorkFile.str();
+    p.schema = m_Schema.str();
+    p.dateFormat = m_DateFormat.str();
+    p.databaseName = m_DatabaseName.str();
+    p.formName = m_FormName.str();
+    p.excelFormName = m_ExcelFormName.str();
+    p.fileName = m_FileName.str();
+    p.subFolder = m_SubFolder.str();
+    p.workFilename = m_WorkFilename.str();
+    p.formPath = m_FormPath.str();
+    p.noResultMsg = m_NoResultMsg.str();
+    for (const BSTR& image : images_) p.imageFiles.push_back(image.str());
+    for (const BSTR& folder : folders_) p.imageFolders.push_back(folder.str());
+    if (html_) {
+        webpages::HtmlSpec& h = p.html;
+        BSTR image, header, footer;
+        VARIANT_BOOL noWrap = 0;
+        html_->get_BackGndColor(&h.backColor);
+        html_->get_TextColor(&h.textColor);
+        html_->get_BorderColor(&h.borderColor);
+        LONG border = 0, spacing = 0, padding = 0;
+        html_->get_Border(&border);
+        html_->get_CellSpacing(&spacing);
+        html_->get_CellPadding(&padding);
+        h.border = border;
+        h.cellSpacing = spacing;
+        h.cellPadding = padding;
+        html_->get_NoWrap(&noWrap);
+        h.noWrap = noWrap != 0;
+        html_->get_BackImage(&image);
+        html_->get_Header(&header);
+        html_->get_Footer(&footer);
+        h.backImage = image.str();
+        h.header = header.str();
+        h.footer = footer.str();
+    }
+    for (const ComPtr<ICssStyle>& style : styles_) {
+        BSTR rule;
+        style->GetStyleString(m_SubFolder, &rule);
+        p.cssRules.push_back(rule.str());
+    }
+    for (const BSTR& name : outerCss_) p.outerCssFiles.push_back(name.str());
+    p.aspX = aspX_ != 0;
+    p.managingServer = managingServer_.str();
+    p.logServer = logServer_.str();
+    return p;
+}
+
+template <class Build>
+HRESULT CPage::Run(IDispatch* pFormat, long codeKind, std::string_view jspPath, BSTR* out,
+                   Build build) {
+    if (!pFormat || !out) return E_POINTER;
+    webpages::FormatSpec format;
+    HRESULT hr = FormatOf(pFormat, html_.get(), &format);
+    if (FAILED(hr)) return hr;
+    const webpages::PageSpec page = Spec();
+    webpages::PageTree tree;
+    if (!children_.empty()) tree.firstChild = SpecOf(children_[0].get());
+    tree.firstChildOf = [this](long id) -> std::optional<webpages::PageSpec> {
+        ComPtr<IDispatch> found;
+        GetChildItem(id, found.put());
+        if (ComPtr<IPage> child = QueryFrom<IPage>(found.get())) return SpecOf(child.get());
+        return std::nullopt;
+    };
+    for (LONG id : conditionIds_) tree.conditions.emplace_back(id, conditions_[id]);
+    webpages::GenContext ctx;
+    ctx.codeKind = codeKind;
+    ctx.jspPath = std::string(jspPath);
+    ctx.smartphone = webpages::ReadSmartphoneSpec();
+    webpages::CPageGen gen(page, tree, format, ctx);
+    const std::optional<std::string> text = build(gen);
+    if (FAILED(gen.error().hr)) {
+        return ReportError(IPage::kIid, kProgId, gen.error().message.c_str(), gen.error().hr);
+    }
+    if (text) *out = BSTR(*text);
+    return S_OK;
+}
+
+HRESULT CPage::GeneratePage(IDispatch* pFormat, long codeKind, std::string_view jspPath,
+                            BSTR* out) {
+    return Run(pFormat, codeKind, jspPath, out,
+               [](webpages::CPageGen& gen) { return gen.Generate(); });
+}
+
+HRESULT CPage::GenerateRecord(IDispatch* pFormat, long commandType, long codeKind,
+                              std::string_view jspPath, BSTR* out) {
+    return Run(pFormat, codeKind, jspPath, out, [&](webpages::CPageGen& gen) {
+        return gen.GenerateRecordPage(commandType, codeKind == webpages::kCodeJsp);
+    });
+}
+
+// The CSV download code is asked without a format: the page's own look
+// stands in an empty one.
+HRESULT CPage::GenerateCsvOutCode(LONG nCodeType, BSTR* pbstrCode) {
+    if (!pbstrCode) return E_POINTER;
+    ComPtr<IFormat> format;
+    HRESULT hr = CoCreateInstance(CLSID_Format, &format);
+    if (FAILED(hr)) return hr;
+    return Run(format.get(), webpages::kCodeAsp, {}, pbstrCode,
+               [&](webpages::CPageGen& gen) { return gen.GenerateCsvOutCode(nCodeType); });
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ inline constexpr LONG kPageTypeResult = 3;
 // own comments say. Ids name pages anywhere below the page asked, searched
 // depth-first. Indexes count from 0; one outside its list answers
 // E_INVALIDARG, except the getters of an empty list, which answer null.
-// The generating members answer E_NOTIMPL here.
+// The generating members answer the page's text; a page whose text cannot be
+// built (a form its command lacks, a name Shift_JIS cannot hold) answers the
+// failure with error information. A null format is E_POINTER.
 #define IPAGE_MEMBERS(X)                                                                 \
     X(PROP, 1, Account, BSTR)                                                            \
     X(PROP, 2, CommandFile, BSTR)                                                        \
@@ -132,7 +134,9 @@ inline constexpr LONG kPageTypeResult = 3;
       const BSTR& bstrJspPath, BSTR* pbstrJSP)                                           \
     X(METHOD, 115, GenerateDeleteJSP, IDispatch* pFormat, const BSTR& bstrServletPath,   \
       const BSTR& bstrJspPath, BSTR* pbstrJSP)                                           \
-    X(METHOD, 116, GenerateCsvOutCode, LONG nCodeType, BSTR* pbstrCode)
+    X(METHOD, 116, GenerateCsvOutCode, LONG nCodeType, BSTR* pbstrCode)                  \
+    X(METHOD, 117, SetLogServer, const BSTR& bstrServer, LONG* pfRet)                    \
+    X(METHOD, 118, SetAspX, LONG fFlag, LONG* pfRet)
 
 FRAME_DUAL_INTERFACE(IPage, IPAGE_MEMBERS);
 FRAME_DISPATCH_TABLE(IPage, IPAGE_MEMBERS)

@@ -300,8 +300,7 @@ TEST(PageProperties, PathsJoinTheSubFolderAndTheFileName) {
     EXPECT_EQ(Value(page.get(), &IPage::get_DoConnect), 1);
     page->put_Attribute(-1);
     EXPECT_EQ(Value(page.get(), &IPage::get_Attribute), -1);
-    ComPtr<IDispatch> format;
-    EXPECT_EQ(page->GenerateHTML(nullptr, &path), E_NOTIMPL);
+    EXPECT_EQ(page->GenerateHTML(nullptr, &path), E_POINTER);
 }
 
 }  // namespace

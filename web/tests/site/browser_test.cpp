@@ -279,4 +279,42 @@ TEST(SiteInChromium, ChoosingADropDownEntryLoadsItsPageInTheMainFrame) {
     driver.Screenshot(fs::path(SITE_REVIEW_DIR) / "site_dropdown_review.png");
 }
 
+// The tree's own menu pages, published as static pages: the main page and
+// the smartphone menu page each show their one link, which leads to the
+// first child page.
+TEST(SiteInChromium, TreeMenuPagesShowTheirOneLink) {
+    ASSERT_TRUE(fs::exists(kDriver)) << "chromium-driver is not installed (scripts/setup.sh)";
+    Driver driver;
+    ASSERT_TRUE(driver.ok());
+    for (LONG pattern : {0, 9}) {
+        SCOPED_TRACE(pattern);
+        testsupport::TempFolder folder;
+        const fs::path target = folder / "t1.htm";
+        WriteTarget(target, "結果1");
+        std::vector<LONG> ids;
+        ComPtr<IQorWebFile> doc = MakeProject(pattern, {{"売上 & 在庫", target.string()}}, &ids);
+        ComPtr<IPage> top = FirstTopPage(doc.get());
+        top->put_FileName(BSTR("menu.htm"));
+        top->put_SubFolder(BSTR(pattern == 9 ? "" : "pages"));
+        const web::publish::SitePlan plan = web::publish::PlanSite(doc.get(), 0);
+        ASSERT_EQ(plan.error, "");
+        const fs::path site = folder / "site";
+        ASSERT_TRUE(web::publish::WriteSite(plan.files, site.string(), {}, {}).ok);
+        driver.Go(site / (pattern == 9 ? "menu.htm" : "pages/menu.htm"));
+        EXPECT_EQ(Str(driver.Script("return document.title + ' ' + document.characterSet")),
+                  "売上\u00a0&\u00a0在庫 Shift_JIS");
+        EXPECT_EQ(
+            Str(driver.Script("return Array.from(document.links, a => a.textContent + ' ' "
+                              "+ a.href).join(',')")),
+            "売上\u00a0&\u00a0在庫 file://" + target.string() + "?id=" + std::to_string(ids[0]));
+        if (pattern == 9) {
+            EXPECT_NE(Str(driver.Script("return document.querySelector('ul').className"))
+                          .find("ui-listview"),
+                      std::string::npos);
+        }
+        driver.Screenshot(fs::path(SITE_REVIEW_DIR) /
+                          ("pages_menu_pattern" + std::to_string(pattern) + "_review.png"));
+    }
+}
+
 }  // namespace

@@ -25,9 +25,9 @@ ComPtr<IPage> NewPage(const char* title) {
 struct Site {
     ComPtr<IQorWebFile> doc = coretest::Create<IQorWebFile>(CLSID_QorWebFile);
     ComPtr<IPage> empty = NewPage("空"), top = NewPage("売上"), child = NewPage("結果");
-    LONG childId = 0;
+    LONG childId = 0, topId = 0;
     Site() {
-        LONG done = 0, id = 0, topId = 0;
+        LONG done = 0, id = 0;
         doc->NewDocument(kWebFileProject, &done);
         doc->put_Title(BSTR("サイト"));
         doc->put_FramePattern(2);
@@ -83,13 +83,18 @@ TEST(DocumentSite, TreePagesGoToThePages) {
     EXPECT_EQ(s.doc->GenerateASP(9999, &none), S_OK);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(s.doc->GenerateInsertJSP(9999, BSTR(""), BSTR(""), &none), S_OK);
-    // The pages' generators are not there yet: their answer comes back.
+    // The pages answer with the document's Format: the top page is a menu
+    // page leading to its result page.
     BSTR text;
-    EXPECT_EQ(s.doc->GenerateHTML(s.childId, &text), E_NOTIMPL);
-    EXPECT_EQ(s.doc->GenerateUpdateASP(s.childId, &text), E_NOTIMPL);
-    EXPECT_EQ(s.doc->GenerateCsvOutCode(s.childId, 1, &text), E_NOTIMPL);
+    EXPECT_EQ(s.doc->GenerateASP(s.topId, &text), S_OK);
+    EXPECT_NE(
+        text.str().find("<p><a href=\"r.asp?id=" + std::to_string(s.childId) + "\">売上</a></p>"),
+        std::string::npos);
+    EXPECT_EQ(s.doc->GenerateHTML(s.childId, &text), S_OK);
+    EXPECT_EQ(s.doc->GenerateUpdateASP(s.childId, &text), S_OK);
+    EXPECT_EQ(s.doc->GenerateCsvOutCode(s.childId, 1, &text), S_OK);
     // JSP pages take the document's date format first.
-    EXPECT_EQ(s.doc->GenerateJSP(s.childId, BSTR("s"), BSTR("j"), &text), E_NOTIMPL);
+    EXPECT_EQ(s.doc->GenerateJSP(s.childId, BSTR("s"), BSTR("j"), &text), S_OK);
     BSTR format;
     s.child->get_DateFormat(&format);
     EXPECT_EQ(format.str(), "yyyy/MM/dd");

@@ -73,6 +73,59 @@ std::vector<std::string> MenuOf(const Parsed& page) {
     return out;
 }
 
+// The tree's menu pages written by the publisher under their file names:
+// each parses with its one link to the first child page, for every code
+// kind; a form page whose command file cannot be read stops the publishing
+// with the page named.
+TEST(PublishedSite, TreeMenuPagesParseWithTheirOneLink) {
+    struct Case {
+        long kind;
+        LONG pattern;
+        const char* file;
+        const char* href;
+    };
+    const Case cases[] = {
+        {0, 0, "menu/m.htm", "file:///w/r.htm?id="},
+        {1, 0, "menu/m.asp", "../p.asp?id="},
+        {2, 5, "menu/m.jsp", "../p.asp?id="},
+        {1, 9, "menu/m.asp", "../p.asp?id="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<LONG> ids;
+        ComPtr<IQorWebFile> doc = MakeProject(c.pattern, {{"売上", "/w/r.htm", 3, true}}, &ids);
+        ComPtr<IPage> top = FirstTopPage(doc.get());
+        top->put_FileName(BSTR(fs::path(c.file).filename().string()));
+        top->put_SubFolder(BSTR("menu"));
+        ComPtr<IDispatch> d;
+        doc->GetItem(ids[0], d.put());
+        ComPtr<IPage> child;
+        d->QueryInterface(IPage::kIid, child.put_void());
+        child->put_FileName(BSTR("p.asp"));
+        const web::publish::SitePlan plan = web::publish::PlanSite(doc.get(), c.kind);
+        ASSERT_EQ(plan.error, "");
+        testsupport::TempFolder folder;
+        const fs::path site = folder / "site";
+        ASSERT_TRUE(web::publish::WriteSite(plan.files, site.string(), {}, {}).ok);
+        Parsed page(site / c.file);
+        ASSERT_TRUE(page.doc);
+        const std::string target = c.kind != 0 && c.pattern == 0 ? "blank" : "<none>";
+        EXPECT_EQ(MenuOf(page),
+                  std::vector<std::string>{c.href + std::to_string(ids[0]) + " " + target});
+        // The child, a result page, has no text yet: no file of its own.
+        EXPECT_FALSE(fs::exists(site / "p.asp"));
+    }
+    ComPtr<IQorWebFile> doc = MakeProject(0, {{"入力", "/w/r.htm"}});
+    ComPtr<IPage> top = FirstTopPage(doc.get());
+    top->put_FileName(BSTR("m.asp"));
+    top->put_CommandFile(BSTR("/nonexistent/x.kqf"));
+    top->put_CommandName(BSTR("社員"));
+    top->CopyFormname(BSTR("入力"));
+    const web::publish::SitePlan plan = web::publish::PlanSite(doc.get(), 1);
+    EXPECT_EQ(plan.error.rfind("ページ「入力」: 画面フォームを読み込めません", 0), 0u)
+        << plan.error;
+}
+
 TEST(PublishedSite, FrameSetsAndMenusParse) {
     struct Layout {
         LONG pattern;

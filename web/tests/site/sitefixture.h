@@ -52,6 +52,15 @@ inline ComPtr<IQorWebFile> MakeProject(LONG pattern, const std::vector<MenuPage>
     return doc;
 }
 
+// The first top-level page of a project: a menu page of the tree.
+inline ComPtr<IPage> FirstTopPage(IQorWebFile* doc) {
+    ComPtr<IDispatch> d;
+    doc->GetRootItem(d.put());
+    ComPtr<IPage> page;
+    if (d) d->QueryInterface(IPage::kIid, page.put_void());
+    return page;
+}
+
 inline ComPtr<ICssFile> AddCssFile(IQorWebFile* doc, const std::string& folder,
                                    const std::string& name) {
     ComPtr<ICssFile> file = coretest::Create<ICssFile>(CLSID_CssFile);

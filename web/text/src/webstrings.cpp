@@ -122,6 +122,39 @@ void RegisterWebStrings(ui::Module& m) {
     m.AddString(kIdsAspEndIf, "\nend if\n");
     m.AddString(kIdsResponseWrite, "Response.Write( %s )");
     m.AddString(kIdsResponseWriteLiteral, "Response.Write( \"%s\" )");
+    m.AddString(kIdsMethodPost, "POST");
+    m.AddString(kIdsMethodGet, "GET");
+    m.AddString(kIdsHtmlStartMobile, "<html>");
+    m.AddString(kIdsBodyHtmlEnd, "</body></html>");
+    m.AddString(kIdsParagraphStart, "<p>");
+    m.AddString(kIdsParagraphEnd, "</p>");
+    m.AddString(kIdsFormStart, "<form method=\"%s\" action=\"%s\" id=\"%s\" name=\"%s\">");
+    m.AddString(kIdsFormStartNewWindow,
+                "<form method=\"%s\" action=\"%s\" id=\"%s\" name=\"%s\" target=\"_blank\">");
+    m.AddString(kIdsFormStartScript,
+                "<form method=\"%s\" action=\"%s\" id=\"%s\" name=\"%s\" "
+                "onsubmit=\"qorRESULTFORM_onsubmit();return(false);\">");
+    m.AddString(kIdsFormStartNewWindowScript,
+                "<form method=\"%s\" action=\"%s\" id=\"%s\" name=\"%s\" target=\"_blank\" "
+                "onsubmit=\"qorRESULTFORM_onsubmit();return(false);\">");
+    m.AddString(kIdsDoctype, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+    m.AddString(kIdsHtmlStart, "<html lang=\"ja\">");
+    m.AddString(kIdsJspOutClear, "out.clear();");
+    m.AddString(kIdsAspDataSource, "qorDataSource = \"%s\"");
+    m.AddString(kIdsRangeCaption, "[ %s - %s ] %s 件");
+    m.AddString(kIdsPositionCaption, "[ %s / %s ]");
+    m.AddString(kIdsExecuteCaption, "実行");
+    m.AddString(kIdsLabelDatabase, "データベース名");
+    m.AddString(kIdsLabelDatabaseHalf, "ﾃﾞｰﾀﾍﾞｰｽ名");
+    m.AddString(kIdsLabelStation, "実行ステーション");
+    m.AddString(kIdsLabelStationHalf, "実行ｽﾃｰｼｮﾝ");
+    m.AddString(kIdsLabelServer, "サーバー名");
+    m.AddString(kIdsLabelServerHalf, "ｻｰﾊﾞｰ名");
+    m.AddString(kIdsLabelUser, "ユーザー名");
+    m.AddString(kIdsLabelUserHalf, "ﾕｰｻﾞｰ名");
+    m.AddString(kIdsLabelUserId, "利用者ID");
+    m.AddString(kIdsLabelPassword, "パスワード");
+    m.AddString(kIdsLabelPasswordHalf, "ﾊﾟｽﾜｰﾄﾞ");
     m.AddString(kIdsSmartphoneDocument,
                 "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"shift_jis\">\n");
     // Set once jQuery Mobile is loaded: its links and forms read the flag

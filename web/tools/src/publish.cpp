@@ -14,8 +14,10 @@
 #include <map>
 
 #include "com/bstr.h"
+#include "com/errorinfo.h"
 #include "text/markup.h"
 #include "web/markup.h"
+#include "web/page.h"
 #include "web/site.h"
 
 namespace web::publish {
@@ -62,6 +64,37 @@ std::string SitePage(IQorWebFile* doc, long kind, LONG id) {
         doc->GenerateJSP(id, BSTR(""), BSTR(""), &out);
     }
     return Cp932Markup(out.view());
+}
+
+template <class I>
+ComPtr<I> As(IDispatch* d) {
+    ComPtr<I> out;
+    if (d) d->QueryInterface(I::kIid, out.put_void());
+    return out;
+}
+
+// The text of a page of the tree, or the reason it has none.
+HRESULT TreePage(IQorWebFile* doc, long kind, LONG id, std::string* text) {
+    BSTR out;
+    HRESULT hr;
+    if (kind == site::kTypeHtml) {
+        hr = doc->GenerateHTML(id, &out);
+    } else if (kind == site::kTypeAsp) {
+        hr = doc->GenerateASP(id, &out);
+    } else {
+        hr = doc->GenerateJSP(id, BSTR(""), BSTR(""), &out);
+    }
+    if (FAILED(hr)) {
+        ComPtr<IErrorInfo> info;
+        BSTR description;
+        if (GetErrorInfo(0, info.put()) == S_OK && info) info->GetDescription(&description);
+        char code[16];
+        snprintf(code, sizeof code, "%08X", static_cast<unsigned>(hr));
+        *text = description.empty() ? std::string("0x") + code : description.str();
+        return hr;
+    }
+    *text = out.str();
+    return S_OK;
 }
 
 struct Named {
@@ -185,6 +218,60 @@ SitePlan PlanSite(IQorWebFile* doc, long kind, const JQueryFiles& jquery) {
     }
     for (const Named& frame : FramePages(doc, pattern)) {
         if (!p.Add(frame.field, frame.name, {{}, SitePage(doc, kind, frame.id), {}})) {
+            return p.plan;
+        }
+    }
+    // The tree's pages, depth first: each page under its file name in its
+    // sub-folder. A page without a file name or without text (a kind whose
+    // generator does not exist yet) is not a file of the site.
+    std::vector<ComPtr<IPage>> pending;
+    {
+        ComPtr<IDispatch> root;
+        doc->GetRootItem(root.put());
+        for (ComPtr<IPage> page = As<IPage>(root.get()); page;) {
+            pending.push_back(page);
+            LONG id = 0;
+            page->get_ID(&id);
+            ComPtr<IDispatch> next;
+            doc->GetNextSiblingItem(id, next.put());
+            page = As<IPage>(next.get());
+        }
+        std::reverse(pending.begin(), pending.end());
+    }
+    while (!pending.empty()) {
+        ComPtr<IPage> page = pending.back();
+        pending.pop_back();
+        LONG id = 0;
+        page->get_ID(&id);
+        std::vector<ComPtr<IPage>> children;
+        ComPtr<IDispatch> child;
+        page->GetChildItem(id, child.put());
+        for (ComPtr<IPage> c = As<IPage>(child.get()); c;) {
+            children.push_back(c);
+            LONG childId = 0;
+            c->get_ID(&childId);
+            ComPtr<IDispatch> next;
+            page->GetNextSiblingItem(childId, next.put());
+            c = As<IPage>(next.get());
+        }
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+        BSTR folder, name, title;
+        page->get_SubFolder(&folder);
+        page->get_FileName(&name);
+        if (name.empty()) continue;
+        std::string text;
+        if (FAILED(TreePage(doc, kind, id, &text))) {
+            page->get_Title(&title);
+            p.plan.error = "ページ「" + title.str() + "」: " + text;
+            return p.plan;
+        }
+        if (text.empty()) continue;
+        if (LeavesSite(SitePath(folder.view()))) {
+            p.plan.error = "SubFolder: サイトの外を指しています: " + folder.str();
+            return p.plan;
+        }
+        if (!p.Add("FileName", JoinSiteFolder(folder.view(), name.view()),
+                   {{}, Cp932Markup(text), {}})) {
             return p.plan;
         }
     }

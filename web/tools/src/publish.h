@@ -1,6 +1,7 @@
 #pragma once
 // Publishing a web project as a site on disk: the document's site pages
-// under the file names its layout names, its style sheets under their
+// under the file names its layout names, the tree's pages under their own
+// file names in their sub-folders, its style sheets under their
 // sub-folders, the JSP error page and the jQuery files of smartphone pages.
 // The site is written into a new folder beside the target and swapped in
 // at the end, so a failure or an interruption leaves the old site as it was.
@@ -34,7 +35,8 @@ struct JQueryFiles {
 };
 
 // The files of the site, in CP932; the message naming the field at fault
-// when a file name is empty, repeated or would leave the site.
+// when a file name is empty, repeated or would leave the site, or the page
+// whose text cannot be built and why.
 struct SitePlan {
     std::vector<SiteFile> files;
     std::string error;

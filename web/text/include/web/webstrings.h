@@ -114,6 +114,37 @@ inline constexpr UINT kIdsJspPrintln = 12609;
 inline constexpr UINT kIdsAspEndIf = 13000;
 inline constexpr UINT kIdsResponseWrite = 13001;
 inline constexpr UINT kIdsResponseWriteLiteral = 13028;
+// Page generators: document starts, form starts, methods, captions and the
+// labels of connection fields (each label in its full-width and its
+// half-width form, the latter for mobile telephones).
+inline constexpr UINT kIdsMethodPost = 9042;
+inline constexpr UINT kIdsMethodGet = 9043;
+inline constexpr UINT kIdsHtmlStartMobile = 10000;
+inline constexpr UINT kIdsBodyHtmlEnd = 10009;
+inline constexpr UINT kIdsParagraphStart = 10021;
+inline constexpr UINT kIdsParagraphEnd = 10022;
+inline constexpr UINT kIdsFormStart = 10039;
+inline constexpr UINT kIdsFormStartNewWindow = 10040;
+inline constexpr UINT kIdsFormStartScript = 10041;
+inline constexpr UINT kIdsFormStartNewWindowScript = 10042;
+inline constexpr UINT kIdsDoctype = 10053;
+inline constexpr UINT kIdsHtmlStart = 10054;
+inline constexpr UINT kIdsJspOutClear = 12608;
+inline constexpr UINT kIdsAspDataSource = 13008;
+inline constexpr UINT kIdsRangeCaption = 13100;
+inline constexpr UINT kIdsPositionCaption = 13101;
+inline constexpr UINT kIdsExecuteCaption = 13102;
+inline constexpr UINT kIdsLabelDatabase = 13110;
+inline constexpr UINT kIdsLabelDatabaseHalf = 13111;
+inline constexpr UINT kIdsLabelStation = 13112;
+inline constexpr UINT kIdsLabelStationHalf = 13113;
+inline constexpr UINT kIdsLabelServer = 13114;
+inline constexpr UINT kIdsLabelServerHalf = 13115;
+inline constexpr UINT kIdsLabelUser = 13116;
+inline constexpr UINT kIdsLabelUserHalf = 13117;
+inline constexpr UINT kIdsLabelUserId = 13118;
+inline constexpr UINT kIdsLabelPassword = 13119;
+inline constexpr UINT kIdsLabelPasswordHalf = 13120;
 // The start of a smartphone page and the script that turns off loading
 // pages by AJAX.
 inline constexpr UINT kIdsSmartphoneDocument = 14000;

@@ -1,0 +1,309 @@
+#pragma once
+// The page generators' base: entry points and dispatch, the page skeletons
+// (document start, head, body start, header and footer), the main and
+// smartphone menu pages, the shared fragments, and the names and paths of
+// page files. Generators are functions of explicit inputs: the page, its
+// place in the tree, the format and the context of one generation. They
+// never change the page: what a generation overrides lives in the context.
+// Texts are UTF-8; the writer of a page turns them into CP932.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/hresult.h"
+#include "com/types.h"
+#include "web/srccode.h"
+
+namespace webpages {
+
+// Code kinds of the generators, and the CodeType of GenerateCsvOutCode.
+inline constexpr long kCodeHtml = 0;
+inline constexpr long kCodeAsp = 1;
+inline constexpr long kCodeJsp = 2;
+inline constexpr long kCsvCodeHtml = 0;
+inline constexpr long kCsvCodeAsp = 1;
+inline constexpr long kCsvCodeAspX = 2;
+inline constexpr long kCsvCodeJsp = 3;
+
+// PageTypeEnum.
+inline constexpr long kPageMain = 0;
+inline constexpr long kPageLogon = 1;
+inline constexpr long kPageCondition = 2;
+inline constexpr long kPageResult = 3;
+// OutputTypeEnum, as far as the dispatch tells them apart.
+inline constexpr long kOutputList = 0;
+inline constexpr long kOutputForm = 1;
+inline constexpr long kOutputExcel = 2;
+inline constexpr long kOutputCsv = 3;
+inline constexpr long kOutputText = 8;
+inline constexpr long kOutputXml = 10;
+inline constexpr long kOutputReport = 12;
+// CommandTypeEnum.
+inline constexpr long kCmdQuery = 0;
+inline constexpr long kCmdInsert = 1;
+inline constexpr long kCmdDelete = 2;
+inline constexpr long kCmdUpdate = 3;
+// Database kinds the labels and the connect option tell apart.
+inline constexpr long kDbNec = 2;
+inline constexpr long kDbFujitsu = 3;
+inline constexpr long kDbSqlServer = 7;
+// JSP jobs.
+inline constexpr long kJobViewChange = 0;
+inline constexpr long kJobLogin = 1;
+inline constexpr long kJobCond = 2;
+inline constexpr long kJobQuery = 3;
+inline constexpr long kJobInsert = 5;
+inline constexpr long kJobUpdate = 6;
+inline constexpr long kJobDelete = 7;
+
+// The page's Html object.
+struct HtmlSpec {
+    OLE_COLOR backColor = 0xFFFFFF;
+    OLE_COLOR textColor = 0;
+    OLE_COLOR borderColor = 0;
+    long border = 0, cellSpacing = 0, cellPadding = 0;
+    bool noWrap = false;
+    std::string backImage;
+    // HTML the user wrote: inserted as it is.
+    std::string header, footer;
+};
+
+// A page's fields as the generators read them: the stored values (DoConnect
+// as stored, not as the getter answers it), its Html object, its CSS rules
+// written for its own sub-folder, and the options only generators use.
+struct PageSpec {
+    long id = 0, commandId = 0, commandType = 0, pageType = 0, framePattern = 0, outputType = 0;
+    long dbKind = 0, rdbKind = -1, maxRecords = 0, numOfPage = 0, csvType = 0, decodeKey = 0;
+    long afterProcess = 0, attribute = 0;
+    bool login = false, loginDriver = false, loginDb = false, loginUser = true;
+    bool loginPassword = true, loginAccount = false, loginDatabase = false;
+    bool doConnect = false, useScript = true, useCss = false, newWindow = false;
+    bool linkBackPage = false, outputCharData = false, outputColumnName = true, cookie = false;
+    std::string title, commandFile, commandName, driver, serverUrl, server, userId, password;
+    std::string account, connectionId, rdbDir, rdbWorkFile, schema, dateFormat, databaseName;
+    std::string formName, excelFormName, fileName, subFolder, workFilename, formPath, noResultMsg;
+    std::vector<std::string> imageFiles, imageFolders;
+    HtmlSpec html;
+    std::vector<std::string> cssRules;
+    std::vector<std::string> outerCssFiles;
+    bool aspX = false;
+    std::string managingServer, logServer;
+};
+
+// The page's place in the tree: its first child, other pages by id (the
+// first page with that id below the page) and its condition map.
+struct PageTree {
+    std::optional<PageSpec> firstChild;
+    std::function<std::optional<PageSpec>(long id)> firstChildOf;
+    std::vector<std::pair<long, long>> conditions;  // variable id, source position
+};
+
+// The web document's Format: link colours, target frame, the document-wide
+// Html object's picture, the style block of the page's Html object and the
+// button captions.
+struct FormatSpec {
+    OLE_COLOR hyperLink = 0, hyperLinked = 0;
+    std::string target;
+    std::string backImage;
+    std::string styleBlock;
+    std::vector<std::string> buttonCaptions;
+};
+
+// Smartphone.ini as the menu page reads it.
+struct SmartphoneSpec {
+    std::string headLinks;
+    std::string listviewTag = "ul";
+    std::string transition = "none";
+    bool dataInset = true;
+    bool showDialog = true;
+};
+SmartphoneSpec ReadSmartphoneSpec();
+
+// One generation: its code kind, the JSP pages' folder, the ASP.NET
+// directive already written into this text, and the overrides that the
+// dispatch makes for one call.
+struct GenContext {
+    long codeKind = kCodeHtml;
+    std::string jspPath;
+    bool directiveWritten = false;
+    SmartphoneSpec smartphone;
+    int logPixels = 96;
+    std::optional<long> numOfPage;
+    std::optional<bool> doConnect;
+};
+
+// The background colour and picture of a screen form.
+struct FormLook {
+    OLE_COLOR backColor = 0;
+    std::string bitmap;
+};
+// Reads the screen form `formName` of the page's command (the variable form
+// when `variableForm`); a failure's HRESULT ends the generation.
+using FormReader = std::function<HRESULT(const PageSpec& page, bool variableForm, FormLook* look)>;
+// The reader over the Command component, made through the class table.
+HRESULT ReadFormLookByCommand(const PageSpec& page, bool variableForm, FormLook* look);
+
+// Whether the page's command is a user-SQL command; a failure's HRESULT
+// ends the generation.
+using UserSqlReader = std::function<HRESULT(const PageSpec& page, bool* userSql)>;
+HRESULT ReadUserSqlByCommand(const PageSpec& page, bool* userSql);
+
+// The generator that the result-page dispatch chooses.
+enum class ResultGenerator {
+    kAspRecordForm,
+    kAspRecordFormOnePerPage,
+    kSmartphoneRecordPair,
+    kSmartphoneAspList,
+    kAspList,
+    kAspReport,
+    kAspDownload,
+    kJspReport,
+    kJspResult,
+    kFormPreview,
+    kFormPreviewOnePerPage,
+    kSmartphoneRecordHtml,
+    kListPreview,
+    kXmlPreview,
+    kReportPreview,
+    kTextPreview,
+};
+ResultGenerator ChooseResultGenerator(const PageSpec& page, long codeKind);
+
+// What the CSV download code is built over: the page as CSV without a
+// column-name line in the standard form, and ASP (ASP.NET by code type 2,
+// whatever the page's flag) or JSP. The page itself is not touched.
+struct CsvOutInputs {
+    PageSpec page;
+    GenContext context;
+};
+CsvOutInputs CsvOutSpec(const PageSpec& page, const GenContext& ctx, long csvCodeType);
+
+// The marker between the two texts of a smartphone record page.
+inline constexpr const char* kSmartphonePairMarker = "TOLQQorWebSmartPhone";
+
+// A failure to build a text: its HRESULT and the message for the caller.
+struct GenError {
+    HRESULT hr = S_OK;
+    std::string message;
+};
+
+class CPageGen {
+  public:
+    CPageGen(const PageSpec& page, const PageTree& tree, const FormatSpec& format, GenContext& ctx,
+             FormReader forms = ReadFormLookByCommand,
+             UserSqlReader userSql = ReadUserSqlByCommand);
+
+    // -- entry points: the page by its PageType; none for other types --
+    std::optional<std::string> Generate();
+    std::optional<std::string> GenerateMainPage();
+    std::optional<std::string> GenerateSmartphoneMenuPage();
+    std::optional<std::string> GenerateResultPage();
+    // The record members and the CSV download code: generators of later
+    // pages, which answer no text until they exist.
+    std::optional<std::string> GenerateRecordPage(long commandType, bool jsp);
+    std::optional<std::string> GenerateCsvOutCode(long csvCodeType);
+    // The first failure met, if any.
+    const GenError& error() const { return error_; }
+
+    // -- page tests --
+    bool IsExcelOutput() const;
+    bool IsTextOutput() const;
+    bool IsDownloadPage() const;
+    bool IsMobilePhone() const;
+    bool IsIMode() const;
+    bool IsJPhone() const;
+    bool IsIModePlain() const;
+    bool IsSmartphone() const;
+    bool IsFormPage() const;
+    // Asks the command through a Command component; false, with the failure
+    // recorded, when it cannot be read.
+    bool IsUserSqlCommand();
+    bool IsDirectSqlServer() const;
+    bool HasManagingServer() const;
+    long NumOfPage() const;
+    bool DoConnect() const;
+
+    // -- assembly --
+    std::string MakeDocumentStart() const;
+    std::string MakePageHead() const;
+    std::string MakeBodyStart(bool fileAddresses);
+    std::string GetHeaderText() const;
+    std::string GetFooterText() const;
+    bool UseNoWrapCells() const;
+    void MakeTableStart(std::string& out) const;
+    void MakeBackLink(std::string& out) const;
+    std::string MakeExecuteButtons() const;
+    void MakeNextPageFormStart(std::string& out) const;
+    void MakeRangeCaption(std::string_view first, std::string_view last, std::string_view count,
+                          std::string& out) const;
+    void MakePositionCaption(std::string_view current, std::string_view count,
+                             std::string& out) const;
+    // Fills the head and body placeholders of a report-viewer template;
+    // false when the form page's look cannot be read.
+    bool FillTemplateHead(bool fileAddresses, web::CSrcCode& code);
+    void FillTemplateHeaderFooter(web::CSrcCode& code) const;
+    std::string GenerateOuterCssFiles() const;
+    std::string GenerateInnerCssStyles() const;
+    long ClampFieldSize(long size) const;
+    UINT GetDatabaseLabelId(bool halfWidth) const;
+    UINT GetUserLabelId(bool halfWidth) const;
+    UINT GetPasswordLabelId(bool halfWidth) const;
+    std::string MakeExcelCookieField() const;
+
+    // -- shared fragments --
+    void MakeResultFormStart(std::string& out, bool confirm) const;
+    std::string MakeFormStart(UINT formatId, UINT methodId, std::string_view action,
+                              std::string_view id, std::string_view name) const;
+    std::string MakeJspNextPageFields(std::string_view jspFolder, long number, long job,
+                                      bool crlf) const;
+    std::string MakeTableCell(bool noWrap, std::string_view tag, std::string_view content,
+                              bool crlf) const;
+    std::string MakeTableCellFromResource(bool noWrap, std::string_view tag, UINT id,
+                                          bool crlf) const;
+    std::string FormatResourceText(UINT id, std::string_view text) const;
+    // The ASP.NET page directive, once per returned text.
+    void AppendAspDirective(std::string& out);
+
+    // -- files, paths and names --
+    std::string GetPathName(std::string_view folder) const;
+    std::string GetFullPathName() const;
+    std::string GetImagePathName(long index, std::string_view folder) const;
+    std::string GetCommandFileName() const;
+    std::string MakeEditPageFileName(std::string_view path, bool confirm) const;
+    std::string MakeCsvOutFileName(std::string_view path) const;
+
+    const PageSpec& page() const { return page_; }
+    GenContext& context() { return ctx_; }
+
+  private:
+    std::string ChildAddress(const PageSpec& child) const;
+    bool BodyLook(bool fileAddresses, OLE_COLOR* back, std::string* image);
+    // Records the first failure; the text built so far is dropped.
+    void Fail(HRESULT hr, std::string message);
+    // A name CP932 cannot hold cannot reach a generated page.
+    bool CheckCp932(std::string_view field, std::string_view text);
+
+    const PageSpec& page_;
+    const PageTree& tree_;
+    const FormatSpec& format_;
+    GenContext& ctx_;
+    FormReader forms_;
+    UserSqlReader userSql_;
+    GenError error_;
+};
+
+// Page files and connect options: rules that hold without a page.
+// A page's file in the site: its sub-folder joined with its file name.
+std::string PageFileName(std::string_view subFolder, std::string_view fileName);
+// A page's file seen from a site folder: the relative folder from `folder`
+// to the page's sub-folder joined with its file name.
+std::string PagePathFrom(std::string_view subFolder, std::string_view fileName,
+                         std::string_view folder);
+std::string EditPageFileName(std::string_view path, long commandType, bool confirm);
+// The value of the first "key=value" segment whose key is `key` (case
+// counting, blanks around key and value ignored); empty without one.
+std::string GetConnectOptionValue(std::string_view key, std::string_view text);
+
+}  // namespace webpages
