@@ -16,7 +16,6 @@ constexpr DWORD kUserPageHelp = 0x10005;
 constexpr UINT kCommandCaption = IDD_CMD_COMMAND_PAGE;
 constexpr UINT kUserCaption = IDD_CMD_USER_PAGE;
 constexpr char kNewCommandFile[] = "新規コマンドファイル";
-constexpr char kEnterNameFormat[] = "%1名を入力してください。";
 
 std::string Fill(std::string text, const std::string& value) {
     const auto at = text.find("%1");
@@ -34,6 +33,21 @@ void AddNames(CmdTreeNode& parent, LONG count, const std::function<void(LONG, BS
 }
 
 }  // namespace
+
+std::string ServerTerm(_DVantor* control) {
+    SHORT kind = 0;
+    if (control) control->get_DBKind(&kind);
+    const char* word = app::GetServerWordForDBKind(kind);
+    return word ? word : "データベース";
+}
+
+std::string DbNameLabel(const std::string& term) {
+    return Fill("%1名(&N)", term);
+}
+
+std::string EnterDbNameMessage(const std::string& term) {
+    return Fill("%1名を入力してください。", term);
+}
 
 HRESULT BuildCommandTree(ICommandFile* file, const std::string& rootText, CmdTreeNode& root) {
     root = CmdTreeNode{rootText, 0, 1, {}};
@@ -101,12 +115,7 @@ CCmdCommandPage::CCmdCommandPage(_DVantor* control)
 }
 
 BOOL CCmdCommandPage::OnInitDialog() {
-    SHORT kind = 0;
-    if (control_) control_->get_DBKind(&kind);
-    const char* word = app::GetServerWordForDBKind(kind);
-    // Kinds without a word of their own speak of the database.
-    term_ = word ? word : "データベース";
-    Item(IDC_DBNAME_LABEL).text = Fill("%1名(&N)", term_);
+    Item(IDC_DBNAME_LABEL).text = DbNameLabel(ServerTerm(control_));
     Item(IDC_DBNAME).text = dbName_;
     return TRUE;
 }
@@ -114,7 +123,7 @@ BOOL CCmdCommandPage::OnInitDialog() {
 BOOL CCmdCommandPage::OnKillActive() {
     const std::string name = Item(IDC_DBNAME).text;
     if (name.empty()) {
-        MessageBox(Fill(kEnterNameFormat, term_), MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(EnterDbNameMessage(ServerTerm(control_)), MB_OK | MB_ICONEXCLAMATION);
         GotoDlgCtrl(IDC_DBNAME);
         return FALSE;
     }

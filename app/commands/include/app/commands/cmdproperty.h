@@ -38,6 +38,16 @@ struct CmdTreeNode {
 // command it names.
 HRESULT BuildCommandTree(ICommandFile* file, const std::string& rootText, CmdTreeNode& root);
 
+// The word for the server of the control's database kind; kinds without one
+// speak of the database.
+std::string ServerTerm(_DVantor* control);
+// "%1名(&N)" and "%1名を入力してください。" with the word.
+std::string DbNameLabel(const std::string& term);
+std::string EnterDbNameMessage(const std::string& term);
+
+// Said, with no sheet, of a file that does not give what it lists.
+inline constexpr char kCommandFileUnreadable[] = "コマンドファイルを読み込めません。";
+
 // The placeholder the password field shows when the file has one.
 inline constexpr char kPasswordPlaceholder[] = "11111111";
 
@@ -59,7 +69,6 @@ class CCmdCommandPage : public CQorPropertyPage {
   private:
     _DVantor* control_;
     std::string dbName_;
-    std::string term_;
     CmdTreeNode tree_;
     HRESULT treeResult_ = S_OK;
 };
