@@ -45,8 +45,16 @@ std::string DbNameLabel(const std::string& term) {
     return Fill("%1名(&N)", term);
 }
 
-std::string EnterDbNameMessage(const std::string& term) {
-    return Fill("%1名を入力してください。", term);
+BOOL TakeDbName(CQorPropertyPage& page, _DVantor* control, std::string& name) {
+    const std::string typed = page.Item(IDC_DBNAME).text;
+    if (typed.empty()) {
+        page.MessageBox(Fill("%1名を入力してください。", ServerTerm(control)),
+                        MB_OK | MB_ICONEXCLAMATION);
+        page.GotoDlgCtrl(IDC_DBNAME);
+        return FALSE;
+    }
+    name = typed;
+    return TRUE;
 }
 
 HRESULT BuildCommandTree(ICommandFile* file, const std::string& rootText, CmdTreeNode& root) {
@@ -121,14 +129,7 @@ BOOL CCmdCommandPage::OnInitDialog() {
 }
 
 BOOL CCmdCommandPage::OnKillActive() {
-    const std::string name = Item(IDC_DBNAME).text;
-    if (name.empty()) {
-        MessageBox(EnterDbNameMessage(ServerTerm(control_)), MB_OK | MB_ICONEXCLAMATION);
-        GotoDlgCtrl(IDC_DBNAME);
-        return FALSE;
-    }
-    dbName_ = name;
-    return TRUE;
+    return TakeDbName(*this, control_, dbName_);
 }
 
 void CCmdCommandPage::OnOK() {

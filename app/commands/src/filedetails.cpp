@@ -85,14 +85,7 @@ BOOL CFileCommandInfoPage::OnInitDialog() {
 }
 
 BOOL CFileCommandInfoPage::OnKillActive() {
-    const std::string name = Item(IDC_DBNAME).text;
-    if (name.empty()) {
-        MessageBox(EnterDbNameMessage(ServerTerm(control_)), MB_OK | MB_ICONEXCLAMATION);
-        GotoDlgCtrl(IDC_DBNAME);
-        return FALSE;
-    }
-    dbName_ = name;
-    return TRUE;
+    return TakeDbName(*this, control_, dbName_);
 }
 
 void CFileCommandInfoPage::OnItemClicked(int id) {
