@@ -16,7 +16,6 @@ constexpr DWORD kUserPageHelp = 0x10005;
 constexpr UINT kCommandCaption = IDD_CMD_COMMAND_PAGE;
 constexpr UINT kUserCaption = IDD_CMD_USER_PAGE;
 constexpr char kNewCommandFile[] = "新規コマンドファイル";
-constexpr char kEnterNameFormat[] = "%1名を入力してください。";
 
 std::string Fill(std::string text, const std::string& value) {
     const auto at = text.find("%1");
@@ -34,6 +33,29 @@ void AddNames(CmdTreeNode& parent, LONG count, const std::function<void(LONG, BS
 }
 
 }  // namespace
+
+std::string ServerTerm(_DVantor* control) {
+    SHORT kind = 0;
+    if (control) control->get_DBKind(&kind);
+    const char* word = app::GetServerWordForDBKind(kind);
+    return word ? word : "データベース";
+}
+
+std::string DbNameLabel(const std::string& term) {
+    return Fill("%1名(&N)", term);
+}
+
+BOOL TakeDbName(CQorPropertyPage& page, _DVantor* control, std::string& name) {
+    const std::string typed = page.Item(IDC_DBNAME).text;
+    if (typed.empty()) {
+        page.MessageBox(Fill("%1名を入力してください。", ServerTerm(control)),
+                        MB_OK | MB_ICONEXCLAMATION);
+        page.GotoDlgCtrl(IDC_DBNAME);
+        return FALSE;
+    }
+    name = typed;
+    return TRUE;
+}
 
 HRESULT BuildCommandTree(ICommandFile* file, const std::string& rootText, CmdTreeNode& root) {
     root = CmdTreeNode{rootText, 0, 1, {}};
@@ -101,25 +123,13 @@ CCmdCommandPage::CCmdCommandPage(_DVantor* control)
 }
 
 BOOL CCmdCommandPage::OnInitDialog() {
-    SHORT kind = 0;
-    if (control_) control_->get_DBKind(&kind);
-    const char* word = app::GetServerWordForDBKind(kind);
-    // Kinds without a word of their own speak of the database.
-    term_ = word ? word : "データベース";
-    Item(IDC_DBNAME_LABEL).text = Fill("%1名(&N)", term_);
+    Item(IDC_DBNAME_LABEL).text = DbNameLabel(ServerTerm(control_));
     Item(IDC_DBNAME).text = dbName_;
     return TRUE;
 }
 
 BOOL CCmdCommandPage::OnKillActive() {
-    const std::string name = Item(IDC_DBNAME).text;
-    if (name.empty()) {
-        MessageBox(Fill(kEnterNameFormat, term_), MB_OK | MB_ICONEXCLAMATION);
-        GotoDlgCtrl(IDC_DBNAME);
-        return FALSE;
-    }
-    dbName_ = name;
-    return TRUE;
+    return TakeDbName(*this, control_, dbName_);
 }
 
 void CCmdCommandPage::OnOK() {

@@ -1,23 +1,28 @@
-// The Qt views of the register and customize dialogs.
+// The Qt views of the command dialogs, sheets and pages.
 #include "app/commands/views.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "app/commands/cmddialogs.h"
 #include "app/commands/cmdproperty.h"
 #include "app/commands/commandinfodlg.h"
+#include "app/commands/filedetails.h"
 #include "dialogs/passworddlg.h"
 #include "dialogs/qtviews.h"
 #include "ui/module.h"
@@ -58,11 +63,14 @@ class CmdListDelegate : public QStyledItemDelegate {
     CCmdListBoxBase& list_;
 };
 
-// The list box's rows shown again whenever the dialog's state is.
+// The list box's rows shown again whenever the dialog's state is. Over a
+// drag list a row pressed and dragged is dropped before the row under the
+// release (past the last row: at the end), an insertion line showing where.
 class CmdListView : public QListWidget {
   public:
-    CmdListView(CQorModal& dialog, int id, CCmdListBoxBase& list, QWidget* parent)
-        : QListWidget(parent), dialog_(dialog), list_(list) {
+    CmdListView(CQorModal& dialog, int id, CCmdListBoxBase& list, QWidget* parent,
+                CCmdDragListBox* dragList = nullptr)
+        : QListWidget(parent), dialog_(dialog), list_(list), dragList_(dragList) {
         setObjectName(QString::number(id));
         dialog.Item(id);
         QImage scratch(1, 1, QImage::Format_RGB32);
@@ -84,8 +92,56 @@ class CmdListView : public QListWidget {
         if (e->type() == QEvent::DynamicPropertyChange) Refresh();
         return QListWidget::event(e);
     }
+    void mousePressEvent(QMouseEvent* e) override {
+        QListWidget::mousePressEvent(e);
+        if (!dragList_ || e->button() != Qt::LeftButton) return;
+        pressRow_ = indexAt(e->position().toPoint()).row();
+        pressAt_ = e->position().toPoint();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!dragList_ || pressRow_ < 0) {
+            QListWidget::mouseMoveEvent(e);
+            return;
+        }
+        // The pressed row stays selected while it is carried.
+        const QPoint at = e->position().toPoint();
+        if (!dragging_ && (at - pressAt_).manhattanLength() < QApplication::startDragDistance())
+            return;
+        dragging_ = true;
+        insertAt_ = DropPosition(at);
+        viewport()->update();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const bool dropped = dragging_;
+        const int from = pressRow_;
+        pressRow_ = -1;
+        dragging_ = false;
+        insertAt_ = -1;
+        if (!dropped) {
+            QListWidget::mouseReleaseEvent(e);
+            return;
+        }
+        viewport()->update();
+        if (dragList_->Dropped(from, DropPosition(e->position().toPoint()))) dialog_.NotifyView();
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QListWidget::paintEvent(e);
+        if (insertAt_ < 0) return;
+        const int rows = count();
+        const int y = rows == 0          ? 0
+                      : insertAt_ < rows ? visualItemRect(item(insertAt_)).top()
+                                         : visualItemRect(item(rows - 1)).bottom() + 1;
+        QPainter painter(viewport());
+        painter.fillRect(QRect(0, y - 1, viewport()->width(), 2), palette().text());
+    }
 
   private:
+    // Before the row under the point; below the last row, the end.
+    int DropPosition(QPoint at) const {
+        const int row = indexAt(at).row();
+        if (row >= 0) return row;
+        return at.y() < 0 ? 0 : count();
+    }
     void Refresh() {
         refreshing_ = true;
         clear();
@@ -95,7 +151,12 @@ class CmdListView : public QListWidget {
     }
     CQorModal& dialog_;
     CCmdListBoxBase& list_;
+    CCmdDragListBox* dragList_;
     bool refreshing_ = false;
+    int pressRow_ = -1;
+    QPoint pressAt_;
+    bool dragging_ = false;
+    int insertAt_ = -1;
 };
 
 void AddView(CQorModal& dialog, QWidget& body) {
@@ -118,7 +179,7 @@ void CustomizeView(CQorModal& model, QWidget& body) {
     nameRow->addWidget(edit);
     nameRow->addWidget(MakeDialogButton(dialog, IDC_CUSTOMIZE_RENAME, "名前の変更(&M)", &body));
     auto* listLabel = new QLabel(QStringLiteral("コマンド一覧(&C)"), &body);
-    auto* list = new CmdListView(dialog, IDC_CUSTOMIZE_LIST, dialog.List(), &body);
+    auto* list = new CmdListView(dialog, IDC_CUSTOMIZE_LIST, dialog.List(), &body, &dialog.List());
     list->setMinimumSize(260, 220);
     listLabel->setBuddy(list);
     left->addWidget(nameLabel);
@@ -255,8 +316,9 @@ void AddTreeItems(QTreeWidgetItem* parent, const CmdTreeNode& node) {
     for (const CmdTreeNode& child : node.children) AddTreeItems(item, child);
 }
 
-void CommandPageView(CQorModal& model, QWidget& body) {
-    auto& page = static_cast<CCmdCommandPage&>(model);
+// The database name over the tree of the file's commands, with the rename
+// button when the page has one.
+void TreePageView(CQorModal& page, QWidget& body, const CmdTreeNode& tree, bool renameButton) {
     auto* layout = new QVBoxLayout(&body);
     auto* form = new QFormLayout;
     auto* label = new QLabel(&body);
@@ -265,16 +327,78 @@ void CommandPageView(CQorModal& model, QWidget& body) {
     label->setBuddy(edit);
     form->addRow(label, edit);
     layout->addLayout(form);
+    if (renameButton) {
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(
+            MakeDialogButton(page, IDC_RENAME_SCHEMA, "スキーマ／オーナー名の変更(&R)...", &body));
+        layout->addLayout(row);
+    }
     layout->addWidget(new QLabel(QStringLiteral("コマンド一覧(&C)"), &body));
-    auto* tree = new QTreeWidget(&body);
-    tree->setObjectName(QString::number(IDC_COMMAND_TREE));
-    tree->setHeaderHidden(true);
-    tree->setMinimumSize(320, 240);
-    auto* root = new QTreeWidgetItem(tree, QStringList{Q(page.Tree().text)});
-    root->setIcon(0, TreeIcon(page.Tree().image));
-    for (const CmdTreeNode& child : page.Tree().children) AddTreeItems(root, child);
+    auto* view = new QTreeWidget(&body);
+    view->setObjectName(QString::number(IDC_COMMAND_TREE));
+    view->setHeaderHidden(true);
+    view->setMinimumSize(320, 240);
+    auto* root = new QTreeWidgetItem(view, QStringList{Q(tree.text)});
+    root->setIcon(0, TreeIcon(tree.image));
+    for (const CmdTreeNode& child : tree.children) AddTreeItems(root, child);
     root->setExpanded(true);
-    layout->addWidget(tree);
+    layout->addWidget(view);
+}
+
+void CommandPageView(CQorModal& model, QWidget& body) {
+    auto& page = static_cast<CCmdCommandPage&>(model);
+    TreePageView(page, body, page.Tree(), false);
+}
+
+void FileCommandPageView(CQorModal& model, QWidget& body) {
+    auto& page = static_cast<CFileCommandInfoPage&>(model);
+    TreePageView(page, body, page.Tree(), true);
+}
+
+// Author and comment, read only.
+void FileUserPageView(CQorModal& page, QWidget& body) {
+    auto* form = new QFormLayout(&body);
+    auto* author = new QLineEdit(&body);
+    author->setObjectName(QString::number(IDC_AUTHOR));
+    author->setReadOnly(true);
+    form->addRow(QStringLiteral("作成者名(&O)"), author);
+    auto* comment = new QPlainTextEdit(&body);
+    comment->setObjectName(QString::number(IDC_COMMENT));
+    comment->setReadOnly(true);
+    comment->setPlainText(Q(page.Item(IDC_COMMENT).text));
+    form->addRow(QStringLiteral("コメント(&C)"), comment);
+}
+
+// Letters typed become capitals as they are typed.
+class CapitalsValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar& c : input) {
+            if (c >= u'a' && c <= u'z') c = c.toUpper();
+        }
+        return Acceptable;
+    }
+};
+
+void RenameSchemaView(CQorModal& dialog, QWidget& body) {
+    auto* grid = new QGridLayout(&body);
+    auto* current = MakeDialogEdit(dialog, CRenameSchemaDlg::IDC_CURRENT, &body, false);
+    auto* next = MakeDialogEdit(dialog, CRenameSchemaDlg::IDC_NEW, &body, false);
+    current->setValidator(new CapitalsValidator(current));
+    next->setValidator(new CapitalsValidator(next));
+    auto* currentLabel = new QLabel(QStringLiteral("現在の名前(&O)"), &body);
+    auto* nextLabel = new QLabel(QStringLiteral("変更する名前(&N)"), &body);
+    currentLabel->setBuddy(current);
+    nextLabel->setBuddy(next);
+    current->setMinimumWidth(160);
+    next->setMinimumWidth(160);
+    grid->addWidget(currentLabel, 0, 0);
+    grid->addWidget(nextLabel, 0, 2);
+    grid->addWidget(current, 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("→"), &body), 1, 1);
+    grid->addWidget(next, 1, 2);
 }
 
 void UserPageView(CQorModal& page, QWidget& body) {
@@ -312,6 +436,9 @@ void InstallCommandDialogViews() {
     RegisterDialogView(IDD_COMMAND_INFO, CommandInfoView);
     RegisterDialogView(IDD_CMD_COMMAND_PAGE, CommandPageView);
     RegisterDialogView(IDD_CMD_USER_PAGE, UserPageView);
+    RegisterDialogView(IDD_FILE_COMMAND_PAGE, FileCommandPageView);
+    RegisterDialogView(IDD_FILE_USER_PAGE, FileUserPageView);
+    RegisterDialogView(CRenameSchemaDlg::IDD, RenameSchemaView);
     RegisterDialogView(IDD_CMD_ADD, AddView);
     RegisterDialogView(IDD_CMD_CUSTOMIZE, CustomizeView);
 }

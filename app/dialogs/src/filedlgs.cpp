@@ -176,10 +176,10 @@ INT_PTR CQorFileDialog::DoModal() {
 void CQorFileDialog::OnSelectionChanged(const std::string& path) {
     if (!open) return;
     MacroFileInspector* inspector = GetMacroFileInspector();
-    bool enable = false;
-    if (!path.empty() && inspector && inspector->IsVantorMacro(path))
-        enable = inspector->IsIncludeCommandFile(path);
-    Control(IDC_FILE_EDITMODE)->enabled = enable;
+    const bool macro = !path.empty() && inspector && inspector->IsVantorMacro(path);
+    Control(IDC_FILE_EDITMODE)->enabled = macro && inspector->IsIncludeCommandFile(path);
+    // A macro file's details wait for its information dialog.
+    Control(IDC_FILE_DETAILS)->enabled = !macro;
 }
 
 void CQorFileDialog::OnTypeChanged(int index) {

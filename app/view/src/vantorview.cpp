@@ -6,6 +6,7 @@
 #include "app/commands/cmddialogs.h"
 #include "app/commands/cmdproperty.h"
 #include "app/commands/commandinfodlg.h"
+#include "app/commands/filedetails.h"
 #include "app/frame/frameinterface.h"
 #include "app/frame/notice.h"
 #include "app/startup/vantorapp.h"
@@ -38,12 +39,23 @@ constexpr int kBothIndicators = RECORD_POSITION | RECORD_COUNT;
 CVantorView::CVantorView(CVantorApp& app, CProfile& profile, ViewHost& host)
     : CChildView(app, profile, host) {}
 
-CVantorView::~CVantorView() = default;
+CVantorView::~CVantorView() {
+    LetGoOfDetails();
+}
+
+void CVantorView::LetGoOfDetails() {
+    if (details_ && GetFileDetailsService() == details_.get()) SetFileDetailsService(nullptr);
+    details_.reset();
+}
 
 int CVantorView::OnCreate(designer::Neighbours neighbours) {
     const int result = CChildView::OnCreate(std::move(neighbours));
     if (result != 0) return result;
     viewChange_.Bind(control_.get());
+    // The file dialogs' details button reads files through this control.
+    details_ =
+        std::make_shared<CommandFileDetails>(control_.get(), !app_.GetManagingServer().empty());
+    SetFileDetailsService(details_);
     // Before any command is current the settings are the stored ones.
     static_cast<COutputFields&>(output_) = app_.output;
     return 0;
@@ -52,6 +64,7 @@ int CVantorView::OnCreate(designer::Neighbours neighbours) {
 void CVantorView::OnDestroy() {
     CChildView::OnDestroy();
     viewChange_.Bind(nullptr);
+    LetGoOfDetails();
 }
 
 CFrameInterface* CVantorView::frame() const {
@@ -729,7 +742,7 @@ void CVantorView::OnFileProperties() {
     CCmdCommandPage commands(control_.get());
     if (FAILED(commands.TreeResult())) {
         // The file does not give what it lists: said, and no sheet.
-        Ask(texts::kFileUnreadable, MB_OK | MB_ICONEXCLAMATION);
+        Ask(kCommandFileUnreadable, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     CCmdUserInfoPage user(control_.get());

@@ -1,7 +1,5 @@
 #include "app/view/viewchange.h"
 
-#include <cctype>
-
 #include "core/outputinfo.h"
 
 namespace app {
@@ -66,21 +64,6 @@ BOOL CViewChange::Toggle() {
     // Refused: the stored state goes back to what is on the screen.
     Switch();
     return FALSE;
-}
-
-namespace {
-std::string Capitals(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-}  // namespace
-
-void CRenameSchemaDlg::SetCurrentName(const std::string& name) {
-    current_ = Capitals(name);
-}
-void CRenameSchemaDlg::SetNewName(const std::string& name) {
-    new_ = Capitals(name);
 }
 
 JoinMenuPicture JoinMenuItemPicture(UINT id, bool grayed) {

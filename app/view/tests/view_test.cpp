@@ -3,8 +3,10 @@
 
 #include "app/commands/cmddialogs.h"
 #include "app/commands/cmdproperty.h"
+#include "app/commands/filedetails.h"
 #include "frame/persist.h"
 #include "storage/storage.h"
+#include "ui/system.h"
 #include "viewfixture.h"
 
 namespace {
@@ -509,7 +511,7 @@ TEST_F(ViewTest, ToggleToAFormWithoutAFormControlKeepsTheSheet) {
     EXPECT_EQ(change.GetDisplayIndex(), app::kDisplaySheetIndex);
 }
 
-TEST(ViewPieces, JoinPicturesAndSchemaNames) {
+TEST(ViewPieces, JoinPictures) {
     struct Case {
         UINT id;
         bool grayed;
@@ -524,11 +526,6 @@ TEST(ViewPieces, JoinPicturesAndSchemaNames) {
         EXPECT_EQ(picture.image, c.image) << c.id;
         EXPECT_EQ(picture.mask, c.mask) << c.id;
     }
-    app::CRenameSchemaDlg dialog;
-    dialog.SetCurrentName("scott");
-    dialog.SetNewName("売上_dev");
-    EXPECT_EQ(dialog.CurrentName(), "SCOTT");
-    EXPECT_EQ(dialog.NewName(), "売上_DEV");
 }
 
 // The file destination over SQLite and the private PostgreSQL cluster.
@@ -773,4 +770,75 @@ TEST_F(ViewTest, ThePropertySheetShowsTheTreeAndWritesOnlyOnOk) {
     EXPECT_TRUE(hidden);
     EXPECT_FALSE(State(app::ID_DB_TREE).enabled);
     EXPECT_EQ(runner->Unexpected(), 0);
+}
+
+TEST_F(ViewTest, TheOpenDialogsDetailsChangeAFileThatIsNotOpenThroughTheViewsControl) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
+    Create();
+    ASSERT_NE(GetFileDetailsService(), nullptr);
+    NewFileWithCommand("t", "c0");
+    // The table's owner as a catalog with schemas would spell it.
+    ComPtr<ICommandFile> current;
+    view().control()->GetCommandFilePtr(&current);
+    ComPtr<IDispatch> c0, table;
+    current->GetCommand(BSTR("c0"), c0.put());
+    c0.As<ICommandInfo>()->GetTableFromIndex(0, table.put());
+    table.As<ITableInfo>()->put_OwnerName(BSTR("SCOTT"));
+    const std::string shut = (databases_.path() / "shut.kqf").string();
+    const std::string open = (databases_.path() / "open.kqf").string();
+    ASSERT_TRUE(view().DoSaveAs(&shut));
+    ASSERT_TRUE(view().DoSaveAs(&open));
+    auto runner = std::make_shared<ScriptedDialogRunner>();
+    SetDialogRunner(runner);
+    auto desktop = std::make_shared<ui::FakeDesktop>();
+    ui::SetDesktop(desktop);
+    desktop->SetKeyDown(VK_CONTROL, true);
+    std::string root;
+    runner->Script([&](CQorModal& m) {
+        auto& sheet = static_cast<CQorPropertySheet&>(m);
+        CQorPropertyPage* page = sheet.GetPage(0);
+        root = static_cast<CFileCommandInfoPage*>(page)->Tree().text;
+        page->OnItemClicked(1355);
+        page->OnItemText(1045, "本社");
+        sheet.OnOK();
+    });
+    runner->Script([&](CQorModal& d) {
+        d.OnItemText(1356, "scott");
+        d.OnItemText(1357, "arch");
+        d.OnOK();
+    });
+    CQorFileDialog dialog(TRUE, "開く", "");
+    dialog.OnButtonClicked(IDC_FILE_DETAILS, shut);
+    ui::SetDesktop(nullptr);
+    SetDialogRunner(nullptr);
+    EXPECT_EQ(runner->Unexpected(), 0);
+    EXPECT_EQ(root, shut);
+
+    // The file on disk has both; the open one neither.
+    struct OnDisk {
+        std::string path;
+        bool named;
+        const char* owner;
+    };
+    for (const OnDisk& f : {OnDisk{shut, true, "ARCH"}, OnDisk{open, false, "SCOTT"}}) {
+        SCOPED_TRACE(f.path);
+        ComPtr<IDispatch> got;
+        ctrl().GetFileProperty(BSTR(f.path), got.put());
+        ASSERT_NE(got, nullptr);
+        auto file = got.As<ICommandFile>();
+        BSTR name;
+        file->get_Server(&name);
+        EXPECT_EQ(name.str() == "本社", f.named);
+        ComPtr<IDispatch> made;
+        file->GetCommand(BSTR("c0"), made.put());
+        ASSERT_NE(made, nullptr);
+        ComPtr<IDispatch> t;
+        made.As<ICommandInfo>()->GetTableFromIndex(0, t.put());
+        BSTR tableOwner;
+        t.As<ITableInfo>()->get_OwnerName(&tableOwner);
+        EXPECT_EQ(tableOwner.str(), f.owner);
+    }
+    view().OnDestroy();
+    EXPECT_EQ(GetFileDetailsService(), nullptr);
 }

@@ -38,8 +38,22 @@ struct CmdTreeNode {
 // command it names.
 HRESULT BuildCommandTree(ICommandFile* file, const std::string& rootText, CmdTreeNode& root);
 
+// The word for the server of the control's database kind; kinds without one
+// speak of the database.
+std::string ServerTerm(_DVantor* control);
+// "%1名(&N)" with the word.
+std::string DbNameLabel(const std::string& term);
+
+// Said, with no sheet, of a file that does not give what it lists.
+inline constexpr char kCommandFileUnreadable[] = "コマンドファイルを読み込めません。";
+
 // The placeholder the password field shows when the file has one.
 inline constexpr char kPasswordPlaceholder[] = "11111111";
+
+// Takes the page's database name (field 1045) into name; an empty one is
+// refused with "%1名を入力してください。" in the word of the control's kind and
+// the focus goes back to the field.
+BOOL TakeDbName(CQorPropertyPage& page, _DVantor* control, std::string& name);
 
 class CCmdPropertySheet : public CQorPropertySheet {
   public:
@@ -59,7 +73,6 @@ class CCmdCommandPage : public CQorPropertyPage {
   private:
     _DVantor* control_;
     std::string dbName_;
-    std::string term_;
     CmdTreeNode tree_;
     HRESULT treeResult_ = S_OK;
 };

@@ -5,6 +5,7 @@
 // the output destination and the record screen. Everything it asks of the
 // frame goes through CFrameInterface.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/frame/mainframe.h"
@@ -13,6 +14,7 @@
 #include "app/settings/replacedata.h"
 #include "app/view/childview.h"
 #include "app/view/viewchange.h"
+#include "dialogs/filedlgs.h"
 #include "ui/propsheet.h"
 
 namespace app {
@@ -272,6 +274,7 @@ class CVantorView : public CChildView, public FrameClient {
     void SetFrame(CFrameInterface* frame) { frame_ = frame; }
 
   private:
+    void LetGoOfDetails();
     CFrameInterface* frame() const;
     int Screen() const;
     bool OnMainScreen() const { return Screen() == SCREEN_MAIN; }
@@ -304,6 +307,8 @@ class CVantorView : public CChildView, public FrameClient {
     bool treeShown_ = true;
     bool ddeDriven_ = false;
     CViewChange viewChange_;
+    // What the file dialogs' details button shows through this view's control.
+    std::shared_ptr<FileDetailsService> details_;
     CFrameInterface* frame_ = nullptr;
     ImportChooser* importChooser_ = nullptr;
 };

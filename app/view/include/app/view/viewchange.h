@@ -44,24 +44,6 @@ class CViewChange {
     std::string formName_;
 };
 
-// The schema (owner) rename dialog's model: both names in capitals.
-class CRenameSchemaDlg {
-  public:
-    static constexpr UINT IDD = 358;
-    static constexpr int IDC_CURRENT = 1356;
-    static constexpr int IDC_NEW = 1357;
-    static constexpr const char* kCaption = "スキーマ／オーナー名の変更";
-
-    void SetCurrentName(const std::string& name);
-    void SetNewName(const std::string& name);
-    const std::string& CurrentName() const { return current_; }
-    const std::string& NewName() const { return new_; }
-
-  private:
-    std::string current_;
-    std::string new_;
-};
-
 // The owner-drawn join menu's pictures: the image and the mask of an item.
 struct JoinMenuPicture {
     UINT image = 0;

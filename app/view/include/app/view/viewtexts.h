@@ -18,10 +18,8 @@ inline constexpr char kDeleteCommand[] =
 inline constexpr char kDeleteAllCommands[] =
     "コマンドをすべて削除します。\n削除したコマンドは元に戻せません。\nよろしいですか？";  // 36001
 inline constexpr char kUsedByOthers[] =
-    "%sは他のコマンドで使用されていますがよろしいですか？";     // 36074
-inline constexpr char kImportTitle[] = "コマンドのインポート";  // 35018
-// Our own: the command file does not give a command it lists.
-inline constexpr char kFileUnreadable[] = "コマンドファイルを読み込めません。";
+    "%sは他のコマンドで使用されていますがよろしいですか？";                     // 36074
+inline constexpr char kImportTitle[] = "コマンドのインポート";                  // 35018
 inline constexpr char kNotDone[] = "処理は行われていません。よろしいですか？";  // 36029
 inline constexpr char kNothingToDo[] = "処理対象がありません。";                // 36030
 // The pending counts of the status bar's panes 4 to 6.
