@@ -38,15 +38,25 @@ VARIANT Omitted() {
     return v;
 }
 
-VARIANT LongArray(std::vector<LONG> values) {
+// An array of VARIANT, as a script hands one, of values made by make.
+template <class T, class Make>
+VARIANT VariantArray(const std::vector<T>& values, Make make) {
     VARIANT v;
     v.vt = VT_ARRAY | VT_VARIANT;
     v.parray = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
     for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
-        VARIANT e = LongVariant(values[i]);
+        VARIANT e = make(values[i]);
         SafeArrayPutElement(v.parray, &i, &e);
     }
     return v;
+}
+
+VARIANT LongArray(const std::vector<LONG>& values) {
+    return VariantArray(values, [](LONG n) { return LongVariant(n); });
+}
+
+VARIANT TextArray(const std::vector<std::string>& values) {
+    return VariantArray(values, [](const std::string& t) { return TextVariant(t); });
 }
 
 LONG Extent(const VARIANT& array, UINT dimension) {
@@ -387,17 +397,6 @@ TEST_P(RealRows, APageRunsAStoredCommandThroughTheCommand) {
 // The events around connecting, running and moving, on the real road: what
 // a sink hears (each event with its reason or status) and what its cancel
 // stops.
-VARIANT TextArray(std::vector<std::string> values) {
-    VARIANT v;
-    v.vt = VT_ARRAY | VT_VARIANT;
-    v.parray = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
-    for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
-        VARIANT e = TextVariant(values[i]);
-        SafeArrayPutElement(v.parray, &i, &e);
-    }
-    return v;
-}
-
 // Edits stay in the result set: they are counted, compared and undone there,
 // and the table does not change until statements write them.
 TEST_P(RealRows, EditsAreKeptCountedAndUndoneInTheResultSet) {
