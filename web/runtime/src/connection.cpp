@@ -370,7 +370,7 @@ HRESULT CConnection::RollbackTrans() {
     return Transact(Api().get(), ZAN_TRANSACT_ROLLBACK, kProgId);
 }
 
-// -- what other work brings: the catalog and the record edits --
+// -- what other work brings: the catalog and the edits' statements --
 
 HRESULT CConnection::OpenSchema(VARIANT*) {
     return E_NOTIMPL;
@@ -396,21 +396,6 @@ HRESULT CConnection::DBInfo(LONG, const BSTR&, BSTR*, LONG*) {
 HRESULT CConnection::GetOwner(const BSTR&, IDispatch**) {
     return E_NOTIMPL;
 }
-HRESULT CConnection::AddRecord(const VARIANT&, const VARIANT&) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::DeleteRecord() {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::UpdateRecord(const VARIANT&, const VARIANT&) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::CancelUpdate() {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::GetUpdateRecordCount(LONG*, LONG*, LONG*) {
-    return E_NOTIMPL;
-}
 HRESULT CConnection::Insert(IDispatch*, LONG*) {
     return E_NOTIMPL;
 }
@@ -418,12 +403,6 @@ HRESULT CConnection::Delete(IDispatch*, LONG*) {
     return E_NOTIMPL;
 }
 HRESULT CConnection::Update(IDispatch*, LONG*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::CommandType(IDispatch*, LONG) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::IsModifiedRecord(const VARIANT&, const VARIANT&, LONG*) {
     return E_NOTIMPL;
 }
 

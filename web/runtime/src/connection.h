@@ -3,6 +3,7 @@
 // through the class table when the object is made, and through it one
 // connection, one current result set and a read position in it.
 #include <string>
+#include <vector>
 
 #include "com/errorinfo.h"
 #include "core/querydata.h"
@@ -55,6 +56,13 @@ class CConnection final
     // Checks for a result set and a current record; S_OK or the report.
     HRESULT NeedRecord(ComPtr<IQueryData>* results);
     HRESULT ColumnCount(IQueryData* results, LONG* count);
+    // A column-list argument: omitted for all columns, an array of indexes or
+    // one index. S_OK, the argument error or kIndexOutOfRange.
+    HRESULT ColumnList(IQueryData* results, const VARIANT& fields, std::vector<LONG>* out);
+    // The texts of a values argument (an array of VARIANT), one per listed
+    // column; the argument error when it is not such an array or an element
+    // has no text.
+    HRESULT ValueTexts(const VARIANT& values, std::size_t wanted, std::vector<BSTR>* out);
     // One column fact as a VARIANT.
     using ColumnFact = HRESULT (CConnection::*)(IQueryData*, LONG, VARIANT*);
     HRESULT ColumnFacts(LONG index, ColumnFact fact, VARIANT* pVal);

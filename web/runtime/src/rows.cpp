@@ -83,6 +83,19 @@ bool ToLong(const VARIANT& v, LONG* out) {
 }
 
 // The texts of a record that GetRecord gave (an array of BSTR).
+// One edit of a page as one group of the result set's undo history, so that
+// CancelUpdate can take it back.
+class UndoGroup {
+  public:
+    explicit UndoGroup(IQueryData* results) : results_(results) { results_->BeginUndoRecord(); }
+    ~UndoGroup() { results_->EndUndoRecord(); }
+    UndoGroup(const UndoGroup&) = delete;
+    UndoGroup& operator=(const UndoGroup&) = delete;
+
+  private:
+    IQueryData* results_;
+};
+
 std::vector<BSTR> RecordTexts(const VARIANT& record) {
     std::vector<BSTR> texts;
     SAFEARRAY* array = ArrayOf(record);
@@ -412,6 +425,7 @@ HRESULT CConnection::put_Value(LONG lIndex, const VARIANT& newVal) {
     HRESULT hr = NeedRecord(&results);
     if (FAILED(hr)) return hr;
     SHORT taken = 0;
+    UndoGroup group(results.get());
     if (lIndex == -1) {
         const VARIANT& v = Plain(newVal);
         SAFEARRAY* array = ArrayOf(v);
@@ -452,6 +466,120 @@ HRESULT CConnection::put_Value(LONG lIndex, const VARIANT& newVal) {
     return S_OK;
 }
 
+// -- record edits: kept in the result set until statements write them --
+
+HRESULT CConnection::ValueTexts(const VARIANT& values, std::size_t wanted, std::vector<BSTR>* out) {
+    const VARIANT& v = Plain(values);
+    std::vector<VARIANT> given;
+    if (v.vt != (VT_ARRAY | VT_VARIANT) || !ArrayElements(ArrayOf(v), &given)) {
+        return ReportArgument();
+    }
+    // Fewer values than listed columns: the missing ones are not touched.
+    for (std::size_t i = 0; i < given.size() && i < wanted; ++i) {
+        VARIANT text;
+        if (FAILED(VariantChangeType(&text, &given[i], 0, VT_BSTR))) return ReportArgument();
+        out->push_back(std::move(text.bstrVal));
+    }
+    return S_OK;
+}
+
+HRESULT CConnection::CommandType(IDispatch* pDispatch, LONG newVal) {
+    ComPtr<ICommandInfo> info;
+    if (!pDispatch || FAILED(pDispatch->QueryInterface(ICommandInfo::kIid, info.put_void()))) {
+        return ReportMessage(kMsgBadArgument, kProgId);
+    }
+    if (newVal != qorCmdInsert) return S_OK;
+    if (!data_) return Report(kMsgEmptyResult);
+    LONG ok = 0;
+    if (HRESULT hr = data_->CreateInsertQueryData(pDispatch, &ok); FAILED(hr)) return hr;
+    if (!ok) return ReportLastError();
+    return Move(0, qorRecordFirst);
+}
+
+HRESULT CConnection::AddRecord(const VARIANT& FieldList, const VARIANT&) {
+    ComPtr<IQueryData> results = Results();
+    if (!results) return Report(kMsgEmptyResult);
+    LONG added = -1;
+    {
+        UndoGroup group(results.get());
+        if (HRESULT hr = results->InsertRecord(-1, &added); FAILED(hr)) return hr;
+    }
+    std::vector<LONG> fields;
+    if (HRESULT hr = ColumnList(results.get(), FieldList, &fields); hr != S_OK) return hr;
+    currentIndex_ = added;
+    bof_ = eof_ = false;
+    return S_OK;
+}
+
+HRESULT CConnection::DeleteRecord() {
+    ComPtr<IQueryData> results;
+    if (HRESULT hr = NeedRecord(&results); FAILED(hr)) return hr;
+    LONG done = 0;
+    UndoGroup group(results.get());
+    if (HRESULT hr = results->DeleteRecord(currentIndex_, 1, &done); FAILED(hr)) return hr;
+    return done ? S_OK : E_FAIL;
+}
+
+HRESULT CConnection::UpdateRecord(const VARIANT& Fields, const VARIANT& Values) {
+    ComPtr<IQueryData> results;
+    if (HRESULT hr = NeedRecord(&results); FAILED(hr)) return hr;
+    std::vector<LONG> fields;
+    if (HRESULT hr = ColumnList(results.get(), Fields, &fields); hr != S_OK) return hr;
+    std::vector<BSTR> texts;
+    if (HRESULT hr = ValueTexts(Values, fields.size(), &texts); FAILED(hr)) return hr;
+    UndoGroup group(results.get());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SHORT taken = 0;
+        HRESULT hr = results->SetRecordColumnIndex(currentIndex_, fields[i], texts[i], &taken);
+        if (FAILED(hr)) return hr;
+        // A text the column refuses stops here; those written stay written.
+        if (taken != 0 && taken != 1) break;
+    }
+    return S_OK;
+}
+
+HRESULT CConnection::CancelUpdate() {
+    ComPtr<IQueryData> results = Results();
+    if (!results) return Report(kMsgEmptyResult);
+    for (;;) {
+        LONG record = 0, column = 0;
+        SHORT left = -1;
+        if (FAILED(results->Undo(&record, &column, &left)) || left == -1) break;
+    }
+    return S_OK;
+}
+
+HRESULT CConnection::IsModifiedRecord(const VARIANT& Fields, const VARIANT& Values, LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = 0;
+    ComPtr<IQueryData> results;
+    if (HRESULT hr = NeedRecord(&results); FAILED(hr)) return hr;
+    std::vector<LONG> fields;
+    if (HRESULT hr = ColumnList(results.get(), Fields, &fields); hr != S_OK) return hr;
+    std::vector<BSTR> texts;
+    if (HRESULT hr = ValueTexts(Values, fields.size(), &texts); FAILED(hr)) return hr;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        RECORD_KIND kind = RECORD_NORMAL;
+        BSTR held;
+        results->GetRecordColumnIndex(currentIndex_, fields[i], &kind, &held);
+        if (held.view() != texts[i].view()) {
+            *pfRet = 1;
+            break;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CConnection::GetUpdateRecordCount(LONG* InsertNum, LONG* DeleteNum, LONG* UpdateNum) {
+    if (!InsertNum || !DeleteNum || !UpdateNum) return E_POINTER;
+    ComPtr<IQueryData> results = Results();
+    if (!results) return Report(kMsgEmptyResult);
+    results->GetInsertRecordNum(InsertNum);
+    results->GetDeleteRecordNum(DeleteNum);
+    results->GetUpdateRecordNum(UpdateNum);
+    return S_OK;
+}
+
 HRESULT CConnection::get_EditMode(LONG* pVal) {
     if (!pVal) return E_POINTER;
     ComPtr<IQueryData> results;
@@ -477,32 +605,38 @@ HRESULT CConnection::get_EditMode(LONG* pVal) {
     return S_OK;
 }
 
+HRESULT CConnection::ColumnList(IQueryData* results, const VARIANT& fields,
+                                std::vector<LONG>* out) {
+    LONG count = 0;
+    ColumnCount(results, &count);
+    const VARIANT& f = Plain(fields);
+    if (f.vt == VT_ERROR || f.vt == VT_EMPTY) {
+        for (LONG i = 0; i < count; ++i) out->push_back(i);
+        return S_OK;
+    }
+    std::vector<VARIANT> given;
+    if (SAFEARRAY* array = ArrayOf(f)) {
+        if (!ArrayElements(array, &given)) return ReportArgument();
+    } else {
+        given.push_back(f);
+    }
+    for (const VARIANT& v : given) {
+        LONG index = 0;
+        if (!ToLong(v, &index)) return ReportArgument();
+        if (index < 0 || index >= count) return kIndexOutOfRange;
+        out->push_back(index);
+    }
+    return S_OK;
+}
+
 HRESULT CConnection::GetRows(LONG Rows, const VARIANT& Fields, VARIANT* Array) {
     if (!Array) return E_POINTER;
     ComPtr<IQueryData> results = Results();
     if (!results) return Report(kMsgEmptyResult);
     if (bof_ || eof_) return Report(kMsgNoCurrentRecord);
     if (Rows < -1) return ReportArgument();
-    LONG count = 0;
-    ColumnCount(results.get(), &count);
     std::vector<LONG> fields;
-    const VARIANT& f = Plain(Fields);
-    if (f.vt == VT_ERROR || f.vt == VT_EMPTY) {
-        for (LONG i = 0; i < count; ++i) fields.push_back(i);
-    } else {
-        std::vector<VARIANT> given;
-        if (SAFEARRAY* array = ArrayOf(f)) {
-            if (!ArrayElements(array, &given)) return ReportArgument();
-        } else {
-            given.push_back(f);
-        }
-        for (const VARIANT& v : given) {
-            LONG index = 0;
-            if (!ToLong(v, &index)) return ReportArgument();
-            if (index < 0 || index >= count) return kIndexOutOfRange;
-            fields.push_back(index);
-        }
-    }
+    if (HRESULT hr = ColumnList(results.get(), Fields, &fields); hr != S_OK) return hr;
     const long long target = Rows == -1 ? -1 : static_cast<long long>(currentIndex_) + Rows;
     HRESULT hr = FetchUntil(static_cast<LONG>(std::min<long long>(target, kMaxLong - 1)));
     if (FAILED(hr)) return hr;

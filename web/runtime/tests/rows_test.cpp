@@ -38,15 +38,25 @@ VARIANT Omitted() {
     return v;
 }
 
-VARIANT LongArray(std::vector<LONG> values) {
+// An array of VARIANT, as a script hands one, of values made by make.
+template <class T, class Make>
+VARIANT VariantArray(const std::vector<T>& values, Make make) {
     VARIANT v;
     v.vt = VT_ARRAY | VT_VARIANT;
     v.parray = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
     for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
-        VARIANT e = LongVariant(values[i]);
+        VARIANT e = make(values[i]);
         SafeArrayPutElement(v.parray, &i, &e);
     }
     return v;
+}
+
+VARIANT LongArray(const std::vector<LONG>& values) {
+    return VariantArray(values, [](LONG n) { return LongVariant(n); });
+}
+
+VARIANT TextArray(const std::vector<std::string>& values) {
+    return VariantArray(values, [](const std::string& t) { return TextVariant(t); });
 }
 
 LONG Extent(const VARIANT& array, UINT dimension) {
@@ -72,7 +82,9 @@ class RealConnection : public ::testing::TestWithParam<Kind> {
         connection->put_Server(BSTR(db_.logon().server));
         const std::string pw = password.empty() ? db_.logon().password : password;
         const HRESULT hr = connection->Connect(BSTR(""), BSTR(db_.logon().user), BSTR(pw));
-        if (password.empty()) EXPECT_EQ(hr, S_OK) << TakeError();
+        if (password.empty()) {
+            EXPECT_EQ(hr, S_OK) << TakeError();
+        }
         return connection;
     }
 
@@ -385,6 +397,69 @@ TEST_P(RealRows, APageRunsAStoredCommandThroughTheCommand) {
 // The events around connecting, running and moving, on the real road: what
 // a sink hears (each event with its reason or status) and what its cancel
 // stops.
+// Edits stay in the result set: they are counted, compared and undone there,
+// and the table does not change until statements write them.
+TEST_P(RealRows, EditsAreKeptCountedAndUndoneInTheResultSet) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    ComPtr<IConnection> c = Connect();
+    ASSERT_TRUE(c);
+    LONG inserted = -1, deleted = -1, updated = -1, modified = -1;
+    // Before any query there is nothing to edit.
+    EXPECT_EQ(c->DeleteRecord(), MessageHresult(2005));
+    EXPECT_EQ(c->GetUpdateRecordCount(&inserted, &deleted, &updated), MessageHresult(2005));
+    VARIANT names;
+    ASSERT_EQ(c->QuerySQL(TextVariant("SELECT id, name, n FROM items WHERE id <= 3 ORDER BY id"),
+                          VARIANT_TRUE, &names),
+              S_OK)
+        << TakeError();
+    ASSERT_EQ(c->Move(1, qorRecordFirst), S_OK);
+
+    // Unchanged values, then one that differs; case counts.
+    EXPECT_EQ(c->IsModifiedRecord(LongArray({1, 2}), TextArray({"name2", "4"}), &modified), S_OK);
+    EXPECT_EQ(modified, 0);
+    EXPECT_EQ(c->IsModifiedRecord(LongArray({1}), TextArray({"Name2"}), &modified), S_OK);
+    EXPECT_EQ(modified, 1);
+
+    // A value the number column refuses stops the writing after the first.
+    EXPECT_EQ(c->UpdateRecord(LongArray({1, 2, 1}), TextArray({"first", "12 OR 1=1", "third"})),
+              S_OK)
+        << TakeError();
+    VARIANT value;
+    ASSERT_EQ(c->get_Value(1, &value), S_OK);
+    EXPECT_EQ(std::string(value.bstrVal.view()), "first");
+    ASSERT_EQ(c->get_Value(2, &value), S_OK);
+    EXPECT_EQ(std::string(value.bstrVal.view()), "4");
+
+    // Argument errors: values not an array, a column outside the result.
+    EXPECT_EQ(c->UpdateRecord(LongArray({1}), TextVariant("x")), MessageHresult(2007));
+    EXPECT_EQ(c->UpdateRecord(LongArray({5}), TextArray({"x"})), MakeHResult(0x800A0009));
+
+    ASSERT_EQ(c->Move(1, qorRecordCurrent), S_OK);
+    EXPECT_EQ(c->DeleteRecord(), S_OK);
+    EXPECT_EQ(Current(c.get()), 2);
+
+    // The appended record becomes current even when its column list is wrong.
+    EXPECT_EQ(c->AddRecord(LongArray({7}), Omitted()), MakeHResult(0x800A0009));
+    EXPECT_EQ(Current(c.get()), 2);
+    EXPECT_EQ(c->AddRecord(Omitted(), Omitted()), S_OK);
+    EXPECT_EQ(Current(c.get()), 4);
+    LONG mode = -1;
+    EXPECT_EQ(c->get_EditMode(&mode), S_OK);
+    EXPECT_EQ(mode, qorEditAdd);
+
+    // Appended records count as inserted once a value is written.
+    ASSERT_EQ(c->UpdateRecord(LongArray({1}), TextArray({"added"})), S_OK);
+    ASSERT_EQ(c->GetUpdateRecordCount(&inserted, &deleted, &updated), S_OK);
+    EXPECT_EQ((std::vector<LONG>{inserted, deleted, updated}), (std::vector<LONG>{1, 1, 1}));
+    EXPECT_EQ(c->CancelUpdate(), S_OK);
+    ASSERT_EQ(c->GetUpdateRecordCount(&inserted, &deleted, &updated), S_OK);
+    EXPECT_EQ((std::vector<LONG>{inserted, deleted, updated}), (std::vector<LONG>{0, 0, 0}));
+    EXPECT_EQ(c->RollbackTrans(), S_OK);
+    EXPECT_EQ(db_.ShellQuery("SELECT name, n FROM items WHERE id = 2"), "name2|4\n");
+    EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*) FROM items"), "250\n");
+}
+
 class PageEvents : public RealConnection {};
 
 TEST_P(PageEvents, AroundConnectingRunningAndMoving) {
