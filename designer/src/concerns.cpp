@@ -1,6 +1,5 @@
 // The control's members that hand on to its concern objects, and the
 // answers of the context those objects see.
-#include <chrono>
 
 #include "com/safearray.h"
 #include "context.h"

@@ -1,6 +1,6 @@
-// Running a command in the control: the fetch of a result for the display,
-// its notices delivered to the hosted controls and the host, its end and
-// its cancel.
+// A run of the current command: the checks before it, the statement handed
+// to the data object, the result sent to the display or to the output; and
+// the SQL editor's text run in place of the command's.
 #include <string>
 
 #include "core/columninfo.h"

@@ -36,7 +36,7 @@ class FakeContext final : public designer::run::RunContext {
         hosts.progressView = &progress;
     }
     IVantorData* Data() override { return data.get(); }
-    ICommandInfo* Command() override { return nullptr; }
+    ICommandInfo* Command() override { return command.get(); }
     designer::Neighbours& Hosts() override { return hosts; }
     bool ShowsMessages() override { return showsMessages; }
     SHORT RunMode() override { return mode; }
@@ -106,6 +106,7 @@ class FakeContext final : public designer::run::RunContext {
     SHORT dbKind = DB_ODBC;
     LONG interval = 0;
     bool unusable = false;
+    ComPtr<ICommandInfo> command;
     ComPtr<IOutputInfo> output;
     BOOL outputDelivers = TRUE;
     int display = designer::kDisplayDesigner;
@@ -213,6 +214,74 @@ TEST(RunAlone, AFailureOfTheLoopAndARefusalBecomeTheLastError) {
         EXPECT_FALSE(run.Refuse(designer::kIdsSameColumnTwice));
         EXPECT_EQ(run.LastError(), designer::ControlString(designer::kIdsSameColumnTwice));
         EXPECT_EQ(boxes.Texts().size(), shows ? 1u : 0u);
+    }
+}
+
+// Where a run goes is the output settings' choice: the grid or the form
+// control under a fetch, or the output routines; a file destination without
+// a name is refused before anything runs.
+TEST(RunAlone, TheOutputSettingsSendARunToTheDisplayOrToTheOutput) {
+    struct Case {
+        const char* name;
+        OUTPUT_KIND kind;
+        OUTPUT_KIND detail;
+        const char* file;
+        CallLog calls;
+        int display;
+        LONG ran;
+    } cases[] = {
+        {"the grid",
+         OUTPUT_DISPLAY,
+         DISPLAY_SHEET,
+         "",
+         {"data.QuerySQL(0,0)", "ShowResultControl", "Locked 0", "FetchEnd 1 0"},
+         designer::kDisplayGrid,
+         TRUE},
+        {"the form control",
+         OUTPUT_DISPLAY,
+         DISPLAY_FORM,
+         "",
+         {"data.QuerySQL(0,0)", "ShowResultControl", "Locked 0", "FetchEnd 1 0"},
+         designer::kDisplayForm,
+         TRUE},
+        {"a file the output fails to write",
+         OUTPUT_FILE,
+         OUTPUT_KIND{},
+         "/tmp/out.csv",
+         {"data.QuerySQL(0,0)", "RunOutput", "Locked 0"},
+         designer::kDisplayDesigner,
+         FALSE},
+        {"a file without a name",
+         OUTPUT_FILE,
+         OUTPUT_KIND{},
+         "",
+         {},
+         designer::kDisplayDesigner,
+         FALSE},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        FakeContext context;
+        ComPtr<ICommandFile> file;
+        ASSERT_EQ(CoCreateInstance(CLSID_CommandFile, &file), S_OK);
+        context.command = runtest::AddCommand(file.get(), "売上", {{.name = "ENAME"}});
+        ASSERT_EQ(CoCreateInstance(CLSID_OutputInfo, &context.output), S_OK);
+        context.output->put_Kind(k.kind);
+        context.output->put_Detail(k.detail);
+        context.output->put_FileName(BSTR(k.file));
+        context.outputDelivers = FALSE;
+        designer::run::CommandRun run(&context);
+        run.MakeFetchLoop();
+        LONG ran = -1;
+        ASSERT_EQ(run.ReQuerySQL(FALSE, &ran), S_OK);
+        run.Loop().DeliverAll();
+        EXPECT_EQ(ran, k.ran);
+        EXPECT_EQ(context.display, k.display);
+        EXPECT_EQ(
+            context.Seen({"data.QuerySQL", "ShowResultControl", "RunOutput", "FetchEnd", "Locked"}),
+            k.calls);
+        EXPECT_EQ(run.LastError(),
+                  k.calls.empty() ? designer::ControlString(designer::kIdsEnterOutputFile) : "");
     }
 }
 
