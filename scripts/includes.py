@@ -44,7 +44,6 @@ DESIGNER_INSIDE_CONTROL = {
     "logon",
     "output",
     "routing",
-    "run",
 }
 
 

@@ -1,6 +1,5 @@
 // The control's members that hand on to its concern objects, and the
 // answers of the context those objects see.
-#include <chrono>
 
 #include "com/safearray.h"
 #include "context.h"
@@ -122,13 +121,7 @@ bool CVantorCtrl::Context::MayChange(SHORT mode) {
 }
 
 void CVantorCtrl::Context::FinishPendingFetch() {
-    // The user can still cancel meanwhile: the pump runs between notices.
-    run::FetchLoop& fetch = *c_.fetch_;
-    while (fetch.IsBusy()) {
-        if (fetch.DeliverOne()) continue;
-        if (c_.neighbours_.pump) c_.neighbours_.pump->Pump();
-        fetch.WaitForNotice(std::chrono::milliseconds(5));
-    }
+    c_.run_.FinishPendingFetch();
 }
 
 bool CVantorCtrl::Context::ConnectForFile(bool connectOnly) {
@@ -350,22 +343,41 @@ HRESULT CVantorCtrl::UpdateSQL(LONG* pfRet) {
 
 // -- importing records --
 
+SqlCommandStore& CVantorCtrl::sqlCommandStore() {
+    return *context_;
+}
+
+bool CVantorCtrl::Context::IsCommandModified() {
+    LONG modified = FALSE;
+    c_.IsCommandModified(&modified);
+    return modified != FALSE;
+}
+
+bool CVantorCtrl::Context::CommandExists(const std::string& name) {
+    LONG exists = FALSE;
+    c_.CheckCommandName(BSTR(name), &exists);
+    return exists != FALSE;
+}
+
+void CVantorCtrl::Context::ClearCommandItems() {
+    LONG deleted = FALSE;
+    c_.DeleteAllItems(&deleted);
+}
+
 void CVantorCtrl::Context::OpenProgress() {
-    c_.progress_ = std::make_unique<CCancelDlg>(&c_);
-    c_.progress_->SetKind(CCancelDlg::kImport);
-    c_.progress_->Create();
+    c_.run_.OpenProgress(CCancelDlg::kImport);
 }
 
 void CVantorCtrl::Context::EndImport() {
-    c_.progress_.reset();
-    c_.fetch_->EndOutput();
+    c_.run_.DropProgress();
+    c_.run_.Loop().EndOutput();
 }
 
 void CVantorCtrl::Context::FinishProgress() {
-    if (c_.fetch_->IsCancelRequested()) {
-        c_.fetch_->ClearCancel();
-    } else if (c_.progress_ && c_.progress_->IsOpen()) {
-        c_.progress_->OnOK();
+    if (c_.run_.IsCancelRequested()) {
+        c_.run_.Loop().ClearCancel();
+    } else {
+        c_.run_.CloseProgress();
     }
 }
 
@@ -407,6 +419,198 @@ HRESULT CVantorCtrl::IsSubqueryCommand(const BSTR& pszCommandName, LONG* pfRet) 
     HRESULT hr = data_->IsCommandUsedSubquery(pszCommandName, &used);
     *pfRet = used != 0 ? TRUE : FALSE;
     return hr;
+}
+
+// -- running a command --
+
+HRESULT CVantorCtrl::GetVariableItemNum(SHORT* pnRet) {
+    if (!pnRet) return E_POINTER;
+    *pnRet = 0;
+    if (command_) command_->GetVariableItemNum(pnRet);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::SetVariableItem(const BSTR& pszVariable) {
+    if (command_) command_->SetVariableItem(pszVariable);
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetVariableIDs(VARIANT* pvaVariableID, LONG* plRet) {
+    if (!pvaVariableID || !plRet) return E_POINTER;
+    *plRet = -1;
+    if (!command_) return S_OK;
+    std::vector<ULONG> ids = run_.VariableIds();
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
+    if (!array) return E_OUTOFMEMORY;
+    for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) {
+        SafeArrayPutElement(array, &i, &ids[static_cast<std::size_t>(i)]);
+    }
+    VariantClear(pvaVariableID);
+    pvaVariableID->vt = VT_ARRAY | VT_UI4;
+    pvaVariableID->parray = array;
+    *plRet = static_cast<LONG>(ids.size());
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetVariableInfo(LONG lID, SHORT* pnType, BSTR* pbstrItem, BSTR* pbstrOperator,
+                                     BSTR* pbstrDefault, LONG* pfRet) {
+    if (!pnType || !pbstrItem || !pbstrOperator || !pbstrDefault || !pfRet) return E_POINTER;
+    *pfRet = run_.VariableInfo(lID, pnType, pbstrItem, pbstrOperator, pbstrDefault) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::SetVariableItem2(LONG lID, const BSTR& pszVariable) {
+    run_.SetVariableValue(lID, pszVariable.str());
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::CancelQuery() {
+    run_.CancelQuery();
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::CanQuerySQL(LONG* pfRet) {
+    return run_.CanQuerySQL(pfRet);
+}
+
+HRESULT CVantorCtrl::CanQueryCount(LONG* pfRet) {
+    return run_.CanQueryCount(pfRet);
+}
+
+HRESULT CVantorCtrl::IsEditSQL(LONG* pfRet) {
+    return run_.IsEditSQL(pfRet);
+}
+
+HRESULT CVantorCtrl::ReQuerySQL(LONG fFetch, LONG* pfRet) {
+    return run_.ReQuerySQL(fFetch, pfRet);
+}
+
+HRESULT CVantorCtrl::QuerySQL(LONG fFetch, LONG* pfRet) {
+    return run_.QuerySQL(fFetch, pfRet);
+}
+
+HRESULT CVantorCtrl::QueryCount(LONG* plRet) {
+    return run_.QueryCount(plRet);
+}
+
+HRESULT CVantorCtrl::EditSQL(LONG* pfRet) {
+    return run_.EditSQL(pfRet);
+}
+
+HRESULT CVantorCtrl::EditSQL2(LONG* pfRet) {
+    return run_.EditSQL2(pfRet);
+}
+
+HRESULT CVantorCtrl::CanEditSQL(LONG* pfRet) {
+    return run_.CanEditSQL(pfRet);
+}
+
+HRESULT CVantorCtrl::ChangeDisplay(SHORT nKind, const BSTR& pszFormName, LONG* pfRet) {
+    return run_.ChangeDisplay(nKind, pszFormName, pfRet);
+}
+
+HRESULT CVantorCtrl::EndQueryResult() {
+    return run_.EndQueryResult();
+}
+
+HRESULT CVantorCtrl::EndEditForm(LONG* pfRet) {
+    return run_.EndEditForm(pfRet);
+}
+
+HRESULT CVantorCtrl::CanChangeMode(SHORT nMode, LONG* pfRet) {
+    return run_.CanChangeMode(nMode, pfRet);
+}
+
+HRESULT CVantorCtrl::ResetQueryData(LONG* pfRet) {
+    return run_.ResetQueryData(pfRet);
+}
+
+HRESULT CVantorCtrl::SortResultSet(SHORT nDirection, LONG lColumnPos, LONG* pfRet) {
+    return run_.SortResultSet(nDirection, lColumnPos, pfRet);
+}
+
+HRESULT CVantorCtrl::MoveRecord(LONG lIndex, LONG* pfRet) {
+    return run_.MoveRecord(lIndex, pfRet);
+}
+
+HRESULT CVantorCtrl::MarkDeleteRecord(LONG* pfRet) {
+    return run_.MarkDeleteRecord(pfRet);
+}
+
+HRESULT CVantorCtrl::InsertRecord(LONG* pfRet) {
+    return run_.InsertRecord(pfRet);
+}
+
+HRESULT CVantorCtrl::HideRecord(LONG* pfRet) {
+    return run_.HideRecord(pfRet);
+}
+
+HRESULT CVantorCtrl::GetCurrentText(BSTR* pbstrRet) {
+    return run_.GetCurrentText(pbstrRet);
+}
+
+HRESULT CVantorCtrl::IsSheetMultiSelected(LONG* pfRet) {
+    return run_.IsSheetMultiSelected(pfRet);
+}
+
+HRESULT CVantorCtrl::SheetInPlaceEdit() {
+    return run_.SheetInPlaceEdit();
+}
+
+HRESULT CVantorCtrl::GetRecordNum(LONG* plRet) {
+    return run_.GetRecordNum(plRet);
+}
+
+HRESULT CVantorCtrl::GetRecordPos(LONG* plRet) {
+    return run_.GetRecordPos(plRet);
+}
+
+HRESULT CVantorCtrl::GetQueryData(LONG lRecord, LONG lColumn, BSTR* pbstrRet) {
+    return run_.GetQueryData(lRecord, lColumn, pbstrRet);
+}
+
+HRESULT CVantorCtrl::SetQueryData(LONG lRecord, LONG lColumn, const BSTR& pszData, LONG* pfRet) {
+    return run_.SetQueryData(lRecord, lColumn, pszData, pfRet);
+}
+
+HRESULT CVantorCtrl::ColumnIDtoIndex(LONG lIndex, LONG* plRet) {
+    return run_.ColumnIDtoIndex(lIndex, plRet);
+}
+
+HRESULT CVantorCtrl::GetUpdateRecordNum(LONG* plInsertNum, LONG* plUpdateNum, LONG* plDeleteNum) {
+    return run_.GetUpdateRecordNum(plInsertNum, plUpdateNum, plDeleteNum);
+}
+
+HRESULT CVantorCtrl::GetDisplayMode(SHORT* pnRet) {
+    return run_.GetDisplayMode(pnRet);
+}
+
+HRESULT CVantorCtrl::GetErrorText(BSTR* pbstrRet) {
+    return run_.GetErrorText(pbstrRet);
+}
+
+HRESULT CVantorCtrl::CanAllDelete(LONG* pfRet) {
+    return run_.CanAllDelete(pfRet);
+}
+
+HRESULT CVantorCtrl::PushQueryData(LONG* pfRet) {
+    return run_.PushQueryData(pfRet);
+}
+
+HRESULT CVantorCtrl::PopQueryData(LONG* pfRet) {
+    return run_.PopQueryData(pfRet);
+}
+
+HRESULT CVantorCtrl::IsUpdateVantor(LONG* pfRet) {
+    return run_.IsUpdateVantor(pfRet);
+}
+
+HRESULT CVantorCtrl::IsInsertVantor(LONG* pfRet) {
+    return run_.IsInsertVantor(pfRet);
+}
+
+HRESULT CVantorCtrl::IsDeleteVantor(LONG* pfRet) {
+    return run_.IsDeleteVantor(pfRet);
 }
 
 }  // namespace designer

@@ -6,6 +6,7 @@
 #include "designer/history/history.h"
 #include "designer/import/import.h"
 #include "designer/macro/macro.h"
+#include "designer/run/run.h"
 #include "designer/vantorctrl.h"
 
 namespace designer {
@@ -14,7 +15,8 @@ class CVantorCtrl::Context final : public history::HistoryContext,
                                    public macro::MacroContext,
                                    public files::FilesContext,
                                    public edits::EditsContext,
-                                   public importing::ImportContext {
+                                   public importing::ImportContext,
+                                   public run::RunContext {
   public:
     explicit Context(CVantorCtrl& control) : c_(control) {}
 
@@ -90,24 +92,56 @@ class CVantorCtrl::Context final : public history::HistoryContext,
     SHORT EditDBKind() override { return c_.m_DBKind; }
     bool ThroughWebService() override { return !c_.m_WebService.empty(); }
     bool IsFetchBusy() override { return c_.IsFetchBusy(); }
-    bool CommitPendingEdit() override { return c_.CommitPendingEdit(); }
+    bool CommitPendingEdit() override { return c_.run_.CommitPendingEdit(); }
     bool NeedsExplicitCommit() override { return c_.NeedsExplicitCommit() != FALSE; }
-    std::string& LastError() override { return c_.lastError_; }
+    std::string& LastError() override { return c_.run_.LastError(); }
     void Refuse(UINT id) override { c_.RefuseRun(id); }
     void ShowCell(LONG column, LONG record) override;
-    void ResultChanged() override { c_.resultChanged_ = true; }
-    void EndResult() override { c_.EndQueryResult(); }
+    void ResultChanged() override { c_.run_.SetResultChanged(true); }
+    void EndResult() override { c_.run_.EndQueryResult(); }
 
     // -- importing records --
     SHORT ImportMode() override { return c_.m_Mode; }
     bool ShowsForm() override { return c_.displayMode_ == kDisplayForm; }
-    bool BeginImport() override { return c_.fetch_->BeginOutput(); }
+    bool BeginImport() override { return c_.run_.Loop().BeginOutput(); }
     void OpenProgress() override;
     void EndImport() override;
-    bool StopRequested() override { return c_.fetch_->IsCancelRequested(); }
+    bool StopRequested() override { return c_.run_.IsCancelRequested(); }
     void FinishProgress() override;
     LONG NoticeInterval() override { return c_.m_NoticeFetchCount; }
     void FireFetch(LONG count) override { c_.FireFetch(count); }
+
+    // -- running a command --
+    SHORT RunMode() override { return c_.m_Mode; }
+    void FireFetchEnd(LONG state, LONG count) override { c_.FireFetchEnd(state, count); }
+    void FireBeginQuery() override { c_.FireBeginQuery(); }
+    void FireChangeRecordNum(LONG count) override { c_.FireChangeRecordNum(count); }
+    SHORT RDBKind() override { return c_.m_RDBKind; }
+    SHORT MaxCommandName() override { return c_.m_MaxCommandName; }
+    LONG CheckNull() override { return c_.m_CheckNull; }
+    bool VariablesEnabled() override { return c_.m_EnableVariableItem != 0; }
+    bool AsksVariables() override { return c_.m_DispVariableItemDialog != 0; }
+    bool HasUnusableItems() override { return c_.unusableItems_; }
+    bool IsCommandModified() override;
+    ComPtr<IOutputInfo> RunOutputSettings() override {
+        return c_.tempOutput_ ? c_.tempOutput_ : c_.CommandOutput();
+    }
+    int DisplayMode() override { return c_.displayMode_; }
+    void SetDisplayMode(int mode) override { c_.displayMode_ = mode; }
+    CSize ClientSize() override { return c_.clientSize_; }
+    void ShowResultControl() override { c_.ShowResultControl(); }
+    BOOL RunOutput(IOutputInfo* output) override { return c_.RunOutput(output); }
+    void SetLocked(bool locked) override { c_.SetLocked(locked); }
+    void KeepResultSettings() override { c_.KeepResultSettings(); }
+    void ReportCheckSql(SHORT result) override { c_.ReportCheckSql(result); }
+    void ToggleSqlEditor() override { c_.ToggleSqlEditor(); }
+    void ApplyEdits(LONG* ran) override { c_.UpdateSQL(ran); }
+    bool CommandExists(const std::string& name) override;
+    void ClearCommandItems() override;
+    ComPtr<ICommandInfo> StoreSQLCommand(const std::string& name, const std::string& sql) override {
+        return c_.StoreSQLCommand(name, sql);
+    }
+    void CommandChanged(const std::string& name) override { c_.FireCommandChange(BSTR(name)); }
 
   private:
     CVantorCtrl& c_;

@@ -536,7 +536,7 @@ void CVantorCtrl::AddSelectedColumnItems() {
 void CVantorCtrl::AddColumns(const ColumnDragBlock& block) {
     DesignerPanes* panes = neighbours_.panes;
     if (!panes) return;
-    if (editSql_) {
+    if (run_.IsEditingSql()) {
         panes->InsertSqlColumns(block);
         return;
     }

@@ -71,7 +71,8 @@ CVantorCtrl::CVantorCtrl()
       history_(context_.get()),
       macro_(context_.get()),
       edits_(context_.get()),
-      import_(context_.get()) {
+      import_(context_.get()),
+      run_(context_.get()) {
     RegisterControlStrings();
     ResetState();
 }
@@ -80,7 +81,7 @@ CVantorCtrl::~CVantorCtrl() {
     // The current command, the data object and the temporary output settings
     // go in this order; a downloaded copy goes with the storage on it. A
     // running fetch is stopped first: it uses the data object.
-    fetch_.reset();
+    run_.DropFetchLoop();
     ReleaseOpenStorage();
     command_.reset();
     data_.reset();
@@ -160,7 +161,7 @@ HRESULT CVantorCtrl::Initialize(Neighbours neighbours) {
     }
     data_ = std::move(data);
     neighbours_ = std::move(neighbours);
-    MakeFetchLoop();
+    run_.MakeFetchLoop();
 
     // Binding the database kind runs the property's setter with the value.
     if (IsValidDBKind()) put_DBKind(m_DBKind);

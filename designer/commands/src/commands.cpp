@@ -384,7 +384,7 @@ HRESULT CVantorCtrl::RegisterCommand(const BSTR& pszCommandName, LONG* pfRet) {
         NewUnionQuery(&unionName, TRUE, &edited);
     }
     DesignerPanes* panes = neighbours_.panes;
-    if (editSql_) {
+    if (run_.IsEditingSql()) {
         const std::string sql = panes ? panes->SqlEditorText() : std::string();
         if (displayMode_ == kDisplayDesigner) {
             if (!run::IsSingleSelect(sql)) {
@@ -525,7 +525,7 @@ HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
         }
     }
     if (design) {
-        editSql_ = kind == ZAN_COM_AUTO;
+        run_.SetEditingSql(kind == ZAN_COM_AUTO);
         LONG cleared = FALSE;
         command_->ClearConditionHistory(file.get(), &cleared);
         // Leaving the editor: no message of EditSQL2 here.
@@ -549,7 +549,7 @@ HRESULT CVantorCtrl::SetCommand2(const BSTR& pszCommandName, LONG* pfRet) {
     ComPtr<ICommandFile> file;
     if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
     if (!TakeStoredCommand(file.get(), pszCommandName, false)) return S_OK;
-    editSql_ = false;
+    run_.SetEditingSql(false);
     unusableItems_ = false;
     if (displayMode_ == kDisplayDesigner) data_->ClearQueryData();
     *pfRet = TRUE;
@@ -562,7 +562,7 @@ bool CVantorCtrl::TakeStoredCommand(ICommandFile* file, const BSTR& name, bool e
     command_.reset();
     ClearCommandPanes();
     if (emptyJoins && neighbours_.panes) neighbours_.panes->RemoveAllJoinTables();
-    variableValues_.clear();
+    run_.VariableValues().clear();
     ComPtr<IDispatch> made;
     file->GetCommand(name, made.put());
     command_ = AsCommand(made);
@@ -575,12 +575,12 @@ bool CVantorCtrl::TakeStoredCommand(ICommandFile* file, const BSTR& name, bool e
 BOOL CVantorCtrl::ToggleSqlEditor() {
     DesignerPanes* panes = neighbours_.panes;
     if (!command_) return FALSE;
-    if (editSql_ && m_DispMessage && panes && panes->IsSqlEditorModified() &&
+    if (run_.IsEditingSql() && m_DispMessage && panes && panes->IsSqlEditorModified() &&
         MessageBox(kIdsSqlEdited, MB_YESNO | MB_ICONQUESTION) == IDNO) {
         return FALSE;
     }
-    editSql_ = !editSql_;
-    if (editSql_) {
+    run_.SetEditingSql(!run_.IsEditingSql());
+    if (run_.IsEditingSql()) {
         ComPtr<ICommandFile> file;
         GetCommandFilePtr(&file);
         BSTR sql, quote;
@@ -595,7 +595,7 @@ BOOL CVantorCtrl::ToggleSqlEditor() {
             command_->put_UserSQL(BSTR(""));
         }
     }
-    if (panes) panes->ShowSqlEditor(editSql_);
+    if (panes) panes->ShowSqlEditor(run_.IsEditingSql());
     return FALSE;
 }
 

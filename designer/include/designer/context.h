@@ -11,6 +11,12 @@
 
 namespace designer {
 
+// Display modes of the control.
+inline constexpr int kDisplayDesigner = 0;
+inline constexpr int kDisplayGrid = 1;
+inline constexpr int kDisplayForm = 2;
+inline constexpr int kDisplayExcel = 3;
+
 class ControlContext {
   public:
     virtual ~ControlContext() = default;

@@ -34,6 +34,7 @@
 #include "designer/output/outside.h"
 #include "designer/run/canceldlg.h"
 #include "designer/run/fetchloop.h"
+#include "designer/run/run.h"
 #include "designer/services.h"
 #include "frame/object.h"
 #include "storage/storage.h"
@@ -42,12 +43,6 @@ namespace designer {
 
 // A logon record: the automatic logon or the remembered one.
 using LoginAttributes = CLoginAttributes;
-
-// Display modes of the control.
-inline constexpr int kDisplayDesigner = 0;
-inline constexpr int kDisplayGrid = 1;
-inline constexpr int kDisplayForm = 2;
-inline constexpr int kDisplayExcel = 3;
 
 // The three areas of the designer and the splitter state they come from.
 struct PaneAreas {
@@ -198,11 +193,13 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // not available; the run methods refuse while it is set.
     bool HasUnusableItems() const { return unusableItems_; }
     // The command is edited as SQL text in the SQL editor pane.
-    bool IsEditingSql() const { return editSql_; }
+    bool IsEditingSql() const { return run_.IsEditingSql(); }
     // The run-time variable values.
-    std::vector<std::string>& variableValues() { return variableValues_; }
+    std::vector<std::string>& variableValues() { return run_.VariableValues(); }
     // The design-view branch of EditSQL2: toggles the SQL editor pane; FALSE.
     BOOL ToggleSqlEditor();
+    // Where the SQL dialog registers its statement as a command.
+    SqlCommandStore& sqlCommandStore();
     // Shows the message of a CheckSQL result (while DispMessage is set).
     void ReportCheckSql(SHORT result) const;
 
@@ -215,37 +212,37 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // user-interface thread while NoticeFetchCount is 0 (the progress
     // dialog's model pumped meanwhile), else on the worker. FALSE while a
     // fetch runs.
-    BOOL StartFetch();
+    BOOL StartFetch() { return run_.StartFetch(); }
     // Ends a fetch or an output run: the commit of a search where the
     // connection needs it, then FetchEnd.
-    void FinishFetch(BOOL completed, LONG count);
+    void FinishFetch(BOOL completed, LONG count) { run_.FinishFetch(completed, count); }
     // The fetch's notices, delivered on the user-interface thread.
-    run::FetchLoop& fetchLoop() { return *fetch_; }
+    run::FetchLoop& fetchLoop() { return run_.Loop(); }
     // The progress dialog while a fetch runs on the user-interface thread,
     // else none.
-    CCancelDlg* progressDialog() { return progress_.get(); }
+    CCancelDlg* progressDialog() { return run_.Progress(); }
     // TRUE when no two displayed columns of the current command are the
     // same database column; FALSE without a command.
-    BOOL HasNoDuplicateColumns() const;
+    BOOL HasNoDuplicateColumns() const { return run_.HasNoDuplicateColumns() ? TRUE : FALSE; }
     // The text of the last refused or failed run.
-    const std::string& lastErrorText() const { return lastError_; }
+    const std::string& lastErrorText() const { return run_.LastError(); }
     // Whether a fetch runs (what import and export refuse on).
-    bool IsFetchBusy() const { return fetch_->IsBusy(); }
+    bool IsFetchBusy() const { return run_.IsFetchBusy(); }
     // Mode, as the panes read it.
     SHORT GetCurrentMode() const { return m_Mode; }
     // Asks the variable values of the command and of the commands it uses
     // through the form control's variable form: 1 when the user cancelled,
     // else 0.
-    SHORT InputVariables(ICommandInfo* command);
+    SHORT InputVariables(ICommandInfo* command) { return run_.InputVariables(command); }
     // Releases the row locks of a result: the read transaction committed,
     // the lock flag and Locked cleared. FALSE without the API object.
-    BOOL ReleaseRowLocks();
+    BOOL ReleaseRowLocks() { return run_.ReleaseRowLocks(); }
     // Form or spreadsheet-form design is running (set when it starts).
-    void SetFormEditing(bool editing) { formEditing_ = editing; }
-    bool IsFormEditing() const { return formEditing_; }
+    void SetFormEditing(bool editing) { run_.SetFormEditing(editing); }
+    bool IsFormEditing() const { return run_.IsFormEditing(); }
     // Whether the shown result was brought up from the design view rather
     // than produced by a run.
-    bool IsResultFromDesign() const { return resultFromDesign_; }
+    bool IsResultFromDesign() const { return run_.IsResultFromDesign(); }
 
     // -- the host's editing, form, table and join commands (designer/routing) --
     // A current command that may take one more table (it holds fewer than 32).
@@ -407,31 +404,15 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     HRESULT NeedData() const { return data_ ? S_OK : E_POINTER; }
     // The number of tables of a command; 0 without one.
     static LONG TableCount(ICommandInfo* command);
-    // The fetch loop over the data object (designer/run/src/running.cpp).
-    void MakeFetchLoop();
-    // Commits a search's read transaction where the connection needs it.
-    void CommitSearch();
     // Refuses a run with a message: kept as the last error text, shown
     // while DispMessage is set; false.
-    bool RefuseRun(UINT id);
-    // Result mode (designer/run/src/resultmode.cpp): the current result
-    // set, or none; the grid's or the form control's pending in-place edit
-    // committed (false when refused); the layouts of a result and of the
-    // designer; the form control set up to show the current command's result.
-    ComPtr<IQueryData> CurrentResult() const;
-    bool CommitPendingEdit();
-    void LayOutResult();
-    void LayOutDesigner();
-    void PrepareFormForResult(const BSTR& commandName, const BSTR& formName);
-    // SQL editing (designer/run/src/editsql.cpp): the statement of the
-    // current mode and display ("" with *ok false when CheckSQL refused),
-    // and the run of an edited statement in place of the command's.
-    std::string ModeStatement(bool* ok);
-    BOOL RunEditedStatement(const std::string& sql);
-    BOOL ShowSqlDialog();
+    bool RefuseRun(UINT id) { return run_.Refuse(id); }
+    // The grid's or the form control's pending in-place edit committed
+    // (false when refused).
+    bool CommitPendingEdit() { return run_.CommitPendingEdit(); }
     // The variable value list, each value followed by a tab, given to the
     // current command when it holds any.
-    void PassVariableValues();
+    void PassVariableValues() { run_.PassVariableValues(); }
     HRESULT PropExchange(IPropertyBag* bag, bool loading);
     HRESULT CheckCanUpdate(SHORT mode);
     HRESULT EnterInsertMode();
@@ -488,10 +469,6 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     friend class Context;
     std::unique_ptr<Context> context_;
     ComPtr<IVantorData> data_;
-    class FetchEvents;
-    std::unique_ptr<run::FetchSink> fetchEvents_;
-    std::unique_ptr<run::FetchLoop> fetch_;
-    std::unique_ptr<CCancelDlg> progress_;
     ComPtr<ICommandInfo> command_;
     ComPtr<IOutputInfo> tempOutput_;
     Neighbours neighbours_;
@@ -523,18 +500,12 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     edits::ResultEdits edits_;
     // Importing records from files into the shown result.
     importing::RecordImport import_;
+    // Running a command: the fetch loop, the progress dialog, the last
+    // error, the variable values, the result-mode and SQL-edit flags.
+    run::CommandRun run_;
     bool unusableItems_ = false;
-    bool editSql_ = false;
     std::map<TreeItem, std::string> treeItemNames_;
     std::map<std::string, std::string> treeNameTexts_;
-    std::vector<std::string> variableValues_;
-    std::string lastError_;
-    // Result mode: the shown result came from the design view (ChangeDisplay),
-    // not from a run; UpdateSQL wrote to the database, so leaving result mode
-    // drops the result; form or spreadsheet-form design runs.
-    bool resultFromDesign_ = false;
-    bool resultChanged_ = false;
-    bool formEditing_ = false;
     std::vector<std::string> serverNames_;
     std::vector<std::string> serverUsers_;
     LONG ownerWindow_ = 0;

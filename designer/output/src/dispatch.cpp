@@ -85,7 +85,7 @@ std::string CVantorCtrl::OutputSteps::Expand(CVantorCtrl& c, const std::string& 
 }
 
 void CVantorCtrl::OutputSteps::Fail(CVantorCtrl& c, const std::string& text) {
-    c.lastError_ = text;
+    c.run_.LastError() = text;
     if (c.m_DispMessage && !text.empty()) {
         ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
@@ -104,7 +104,7 @@ void CVantorCtrl::OutputSteps::FailFile(CVantorCtrl& c, const std::string& path,
 
 bool CVantorCtrl::OutputSteps::PumpAndTestCancel(CVantorCtrl& c) {
     if (c.neighbours_.pump) c.neighbours_.pump->Pump();
-    return c.fetch_->IsCancelRequested();
+    return c.run_.IsCancelRequested();
 }
 
 std::string CVantorCtrl::OutputSteps::NewWorkFile(const std::string& extension) {
@@ -333,15 +333,13 @@ BOOL CVantorCtrl::RunOutput(CFetchParam& param) {
         FinishFetch(TRUE, 0);
         return TRUE;
     }
-    if (!fetch_->BeginOutput()) return FALSE;
+    if (!run_.Loop().BeginOutput()) return FALSE;
     // The progress dialog is the only way to stop the output.
     ui::BusyScope busy(neighbours_.busy);
-    progress_ = std::make_unique<CCancelDlg>(this);
-    progress_->SetQuiet(ignoreMemoryConnect_);
-    progress_->Create();
+    run_.OpenProgress(CCancelDlg::kQuery, ignoreMemoryConnect_);
     const BOOL ok = streamed ? StreamOutput(param) : FetchAndOutput(param);
-    if (progress_ && progress_->IsOpen()) progress_->OnOK();
-    progress_.reset();
+    run_.CloseProgress();
+    run_.DropProgress();
     return ok;
 }
 
@@ -359,11 +357,11 @@ struct StreamTarget {
 }  // namespace
 
 BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
-    if (progress_) progress_->SetOutputText();
+    if (CCancelDlg* progress = run_.Progress()) progress->SetOutputText();
     const OutputSettings s = ReadOutputSettings(param.output.get());
     LONG count = 0;
     auto finish = [&](BOOL ok, bool completed) {
-        fetch_->EndOutput();
+        run_.Loop().EndOutput();
         FinishFetch(completed ? TRUE : FALSE, count);
         return ok;
     };
@@ -635,12 +633,12 @@ BOOL CVantorCtrl::FetchAndOutput(CFetchParam& param) {
         }
     }
     BOOL ok = !cancelled && !failed;
-    if (ok && progress_) progress_->SetOutputText();
+    if (CCancelDlg* progress = run_.Progress(); ok && progress) progress->SetOutputText();
     if (ok) {
         if (excel) {
             // The spreadsheet control shows its own progress.
-            if (progress_) progress_->OnOK();
-            progress_.reset();
+            run_.CloseProgress();
+            run_.DropProgress();
             ok = OutputSteps::ExcelOutput(*this, param, s, true, &count);
         } else if (s.kind == kOutputFile) {
             const std::string path = OutputSteps::Expand(*this, s.fileName);
@@ -655,7 +653,7 @@ BOOL CVantorCtrl::FetchAndOutput(CFetchParam& param) {
             ok = OutputSteps::ClipboardOutput(*this, param, s);
         }
     }
-    fetch_->EndOutput();
+    run_.Loop().EndOutput();
     FinishFetch(ok, count);
     return ok;
 }
@@ -663,7 +661,7 @@ BOOL CVantorCtrl::FetchAndOutput(CFetchParam& param) {
 // -- an export --
 
 BOOL CVantorCtrl::OutputResultSet(CFetchParam& param) {
-    if (progress_) progress_->SetOutputText();
+    if (CCancelDlg* progress = run_.Progress()) progress->SetOutputText();
     const OutputSettings s = ReadOutputSettings(param.output.get());
     const OutputRange range{param.firstRecord, param.lastRecord, param.firstColumn,
                             param.lastColumn};
@@ -794,22 +792,20 @@ HRESULT CVantorCtrl::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) 
         }
     }
     if (!settings) return S_OK;
-    if (!fetch_->BeginOutput()) return S_OK;
+    if (!run_.Loop().BeginOutput()) return S_OK;
     OutputSteps::FillParam(*this, settings.get(), kFetchExport, param);
     ui::BusyScope busy(neighbours_.busy);
-    progress_ = std::make_unique<CCancelDlg>(this);
-    progress_->SetKind(CCancelDlg::kExport);
-    progress_->Create();
+    run_.OpenProgress(CCancelDlg::kExport);
     *pfRet = OutputResultSet(param);
-    if (progress_->IsOpen()) progress_->OnOK();
-    progress_.reset();
-    fetch_->EndOutput();
+    run_.CloseProgress();
+    run_.DropProgress();
+    run_.Loop().EndOutput();
     return S_OK;
 }
 
 HRESULT CVantorCtrl::CanExport(LONG* pfRet) {
     *pfRet = FALSE;
-    if (fetch_ && fetch_->IsBusy()) return S_OK;
+    if (run_.IsFetchBusy()) return S_OK;
     if (displayMode_ != kDisplayGrid && displayMode_ != kDisplayForm) return S_OK;
     if (m_Mode != 1) {
         *pfRet = TRUE;

@@ -114,7 +114,7 @@ BOOL WriteHeld(CVantorCtrl& c, IVantorData* data, const std::string* path, CVant
 }  // namespace
 
 void CVantorCtrl::OutputSteps::ClearCancel(CVantorCtrl& c) {
-    c.fetch_->ClearCancel();
+    c.run_.Loop().ClearCancel();
 }
 
 BOOL CVantorCtrl::WriteCsvResult(const std::string* path, short kind, BOOL header, BOOL append,
@@ -173,7 +173,7 @@ BOOL CVantorCtrl::WriteXmlResult(const std::string* path, BOOL append, BOOL attr
         BSTR text;
         LONG code = 0;
         data_->GetLastError(&text, &code);
-        lastError_ = text.str();
+        run_.LastError() = text.str();
         return FALSE;
     }
     BOOL result = FALSE;

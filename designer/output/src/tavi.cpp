@@ -24,7 +24,7 @@ HRESULT CVantorCtrl::TaviExecute(SHORT nOutput, const BSTR& pszBook, const BSTR&
     *pfRet = FALSE;
     HRESULT hr = NeedData();
     if (FAILED(hr)) return hr;
-    if (fetch_->IsBusy()) return S_OK;
+    if (run_.IsFetchBusy()) return S_OK;
 
     bool chosen = false;
     if (!pszCommandFile.empty()) {
@@ -53,7 +53,7 @@ HRESULT CVantorCtrl::TaviExecute(SHORT nOutput, const BSTR& pszBook, const BSTR&
             command_->put_UserSQL(pszSQL);
             chosen = true;
         } else {
-            lastError_ = ControlString(kIdsSelectOnlyRun);
+            run_.LastError() = ControlString(kIdsSelectOnlyRun);
         }
     }
 
@@ -65,7 +65,7 @@ HRESULT CVantorCtrl::TaviExecute(SHORT nOutput, const BSTR& pszBook, const BSTR&
             BSTR text;
             LONG code = 0;
             data_->GetLastError(&text, &code);
-            lastError_ = text.str();
+            run_.LastError() = text.str();
         } else if (nOutput % 2 != 0) {
             const std::string book = pszBook.str();
             done = WriteCsvResult(&book, TaviCsvKind(nOutput), fColumnName, FALSE, OutputRange{});

@@ -1,11 +1,8 @@
 #include "designer/run/canceldlg.h"
 
-#include "designer/vantorctrl.h"
+#include "designer/run/fetchloop.h"
 
 namespace designer {
-
-CCancelDlg::CCancelDlg(CVantorCtrl* control)
-    : control_(control), view_(control ? control->neighbours().progressView : nullptr) {}
 
 CCancelDlg::~CCancelDlg() {
     // The view never outlives its model.
@@ -35,7 +32,7 @@ void CCancelDlg::OnOK() {
 
 void CCancelDlg::OnCancel() {
     if (!open_) return;
-    if (control_) control_->fetchLoop().RequestCancel();
+    if (fetch_) fetch_->RequestCancel();
     Close();
 }
 

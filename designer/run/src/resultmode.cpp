@@ -3,10 +3,10 @@
 // the result, questions about the result, sorting and the stack of result
 // sets the data object keeps.
 #include "core/querydata.h"
-#include "designer/vantorctrl.h"
+#include "designer/run/run.h"
 #include "zan/zan.h"
 
-namespace designer {
+namespace designer::run {
 
 namespace {
 
@@ -60,149 +60,149 @@ bool HasNoColumns(ICommandInfo* command) {
 
 }  // namespace
 
-ComPtr<IQueryData> CVantorCtrl::CurrentResult() const {
-    if (!data_) return {};
+ComPtr<IQueryData> CommandRun::CurrentResult() const {
+    if (!data()) return {};
     ComPtr<IDispatch> result;
-    data_->GetQueryData(result.put());
+    data()->GetQueryData(result.put());
     return result.As<IQueryData>();
 }
 
-bool CVantorCtrl::CommitPendingEdit() {
+bool CommandRun::CommitPendingEdit() {
     LONG committed = TRUE;
-    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-        neighbours_.grid.SetUndecidedData(&committed);
-    } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.SetUndecidedData(&committed);
+    if (context_->DisplayMode() == kDisplayGrid && hosts().grid) {
+        hosts().grid.SetUndecidedData(&committed);
+    } else if (context_->DisplayMode() == kDisplayForm && hosts().form) {
+        hosts().form.SetUndecidedData(&committed);
     }
     return committed != FALSE;
 }
 
-void CVantorCtrl::LayOutResult() {
-    if (neighbours_.panes) neighbours_.panes->HidePanes();
-    const CRect client(0, 0, clientSize_.cx, clientSize_.cy);
-    neighbours_.grid.MoveWindow(client, TRUE);
-    neighbours_.form.MoveWindow(client, TRUE);
+void CommandRun::LayOutResult() {
+    if (hosts().panes) hosts().panes->HidePanes();
+    const CRect client(0, 0, context_->ClientSize().cx, context_->ClientSize().cy);
+    hosts().grid.MoveWindow(client, TRUE);
+    hosts().form.MoveWindow(client, TRUE);
 }
 
-void CVantorCtrl::LayOutDesigner() {
-    if (!neighbours_.panes) return;
-    neighbours_.panes->ShowDesignerPanes();
-    neighbours_.panes->LayoutPanes(m_ViewStyle);
+void CommandRun::LayOutDesigner() {
+    if (!hosts().panes) return;
+    hosts().panes->ShowDesignerPanes();
+    hosts().panes->LayoutPanes(context_->ViewStyle());
 }
 
-void CVantorCtrl::PrepareFormForResult(const BSTR& commandName, const BSTR& formName) {
-    auto& form = neighbours_.form;
+void CommandRun::PrepareFormForResult(const BSTR& commandName, const BSTR& formName) {
+    auto& form = hosts().form;
     if (!form) return;
-    ComPtr<ICommandFile> file;
-    GetCommandFilePtr(&file);
+    ComPtr<ICommandFile> file = context_->CommandFile();
     form.put_Mode(1);
     form.put_CommandName(commandName);
     form.put_FormName(formName);
-    form.put_VantorDataSite(data_.get());
+    form.put_VantorDataSite(data());
     form.put_CommandFileDataSite(file.get());
-    form.put_CommandInfoDataSite(command_.get());
+    form.put_CommandInfoDataSite(command());
 }
 
-BOOL CVantorCtrl::ReleaseRowLocks() {
-    auto api = data_ ? ComPtr<IVantorData>(data_).As<IQorApi>() : ComPtr<IQorApi>();
+BOOL CommandRun::ReleaseRowLocks() {
+    auto api = data() ? ComPtr<IVantorData>(data()).As<IQorApi>() : ComPtr<IQorApi>();
     if (!api) return FALSE;
     LONG ignored = 0;
     api->Transact(ZAN_TRANSACT_COMMIT, &ignored);
     api->SetLockFlag(FALSE);
-    locked_ = false;
+    context_->SetLocked(false);
     return TRUE;
 }
 
-HRESULT CVantorCtrl::ChangeDisplay(SHORT nKind, const BSTR& pszFormName, LONG* pfRet) {
+HRESULT CommandRun::ChangeDisplay(SHORT nKind, const BSTR& pszFormName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
-    if (!CommitPendingEdit() || !command_) return S_OK;
+    if (!CommitPendingEdit() || !command()) return S_OK;
     if (nKind != DISPLAY_SHEET && nKind != DISPLAY_FORM) return S_OK;
     // Without a form control a form display would leave nothing on the
     // screen: refused, so that the caller keeps the sheet.
-    if (nKind == DISPLAY_FORM && !neighbours_.form) return S_OK;
-    if (displayMode_ == kDisplayDesigner) resultFromDesign_ = true;
+    if (nKind == DISPLAY_FORM && !hosts().form) return S_OK;
+    if (context_->DisplayMode() == kDisplayDesigner) SetResultFromDesign(true);
     BSTR name;
-    command_->get_CommandName(&name);
+    command()->get_CommandName(&name);
     if (nKind == DISPLAY_SHEET) {
-        if (neighbours_.grid) neighbours_.grid.SetCommandName(name);
+        if (hosts().grid) hosts().grid.SetCommandName(name);
         LayOutResult();
-        Hide(neighbours_.form);
-        displayMode_ = kDisplayGrid;
-        Show(neighbours_.grid);
+        Hide(hosts().form);
+        context_->SetDisplayMode(kDisplayGrid);
+        Show(hosts().grid);
     } else {
         PrepareFormForResult(name, pszFormName);
         LayOutResult();
-        Hide(neighbours_.grid);
-        displayMode_ = kDisplayForm;
-        Show(neighbours_.form);
+        Hide(hosts().grid);
+        context_->SetDisplayMode(kDisplayForm);
+        Show(hosts().form);
     }
     *pfRet = TRUE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::EndQueryResult() {
-    KeepResultSettings();
+HRESULT CommandRun::EndQueryResult() {
+    context_->KeepResultSettings();
     ReleaseRowLocks();
-    if (displayMode_ == kDisplayGrid) Hide(neighbours_.grid);
-    if (displayMode_ == kDisplayForm) Hide(neighbours_.form);
-    displayMode_ = kDisplayDesigner;
+    if (context_->DisplayMode() == kDisplayGrid) Hide(hosts().grid);
+    if (context_->DisplayMode() == kDisplayForm) Hide(hosts().form);
+    context_->SetDisplayMode(kDisplayDesigner);
     LayOutDesigner();
-    resultFromDesign_ = false;
-    locked_ = false;
+    SetResultFromDesign(false);
+    context_->SetLocked(false);
     // The result of an insert run, or one written back, no longer stands
     // for what the database holds.
-    if ((resultChanged_ || m_Mode == kModeInsert) && data_) {
-        data_->ClearQueryData();
-        resultChanged_ = false;
+    if ((IsResultChanged() || context_->RunMode() == kModeInsert) && data()) {
+        data()->ClearQueryData();
+        SetResultChanged(false);
     }
     return S_OK;
 }
 
-HRESULT CVantorCtrl::EndEditForm(LONG* pfRet) {
+HRESULT CommandRun::EndEditForm(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     LONG closes = FALSE;
-    if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.QueryClose(&closes);
+    if (context_->DisplayMode() == kDisplayForm && hosts().form) {
+        hosts().form.QueryClose(&closes);
         if (!closes) return S_OK;
-        displayMode_ = kDisplayDesigner;
-        Hide(neighbours_.form);
-    } else if (displayMode_ == kDisplayExcel && neighbours_.excel) {
-        neighbours_.excel.QueryClose(&closes);
+        context_->SetDisplayMode(kDisplayDesigner);
+        Hide(hosts().form);
+    } else if (context_->DisplayMode() == kDisplayExcel && hosts().excel) {
+        hosts().excel.QueryClose(&closes);
         if (!closes) return S_OK;
-        displayMode_ = kDisplayDesigner;
-        neighbours_.excel.EndEditForm();
-        Hide(neighbours_.excel);
+        context_->SetDisplayMode(kDisplayDesigner);
+        hosts().excel.EndEditForm();
+        Hide(hosts().excel);
     } else {
         return S_OK;
     }
     LayOutDesigner();
-    formEditing_ = false;
+    SetFormEditing(false);
     *pfRet = TRUE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::CanChangeMode(SHORT nMode, LONG* pfRet) {
+HRESULT CommandRun::CanChangeMode(SHORT nMode, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     // A result shown from the design view was not fetched for editing.
-    if (resultFromDesign_ && nMode != m_Mode) return S_OK;
-    const bool shown = displayMode_ != kDisplayDesigner;
+    if (IsResultFromDesign() && nMode != context_->RunMode()) return S_OK;
+    const bool shown = context_->DisplayMode() != kDisplayDesigner;
     const bool editing = nMode >= kModeDelete && nMode <= kModeUpdateAll;
-    switch (m_Mode) {
+    switch (context_->RunMode()) {
         case kModeSearch: {
             if (nMode == kModeSearch) break;
             OUTPUT_KIND kind = OUTPUT_DISPLAY;
-            if (auto output = tempOutput_ ? tempOutput_ : CommandOutput()) output->get_Kind(&kind);
-            if (!HasNoDuplicateColumns() || kind != OUTPUT_DISPLAY || unusableItems_) return S_OK;
-            if (m_DBKind == DB_ORACLE && shown && editing) return S_OK;
+            if (auto output = context_->RunOutputSettings()) output->get_Kind(&kind);
+            if (!HasNoDuplicateColumns() || kind != OUTPUT_DISPLAY || context_->HasUnusableItems())
+                return S_OK;
+            if (context_->DBKind() == DB_ORACLE && shown && editing) return S_OK;
             auto result = CurrentResult();
             if (result && (nMode == kModeDelete || nMode == kModeUpdate) &&
                 AnyModifiedUpdateKey(result.get())) {
                 return S_OK;
             }
-            if (nMode == kModeInsert && HasNoColumns(command_.get())) return S_OK;
+            if (nMode == kModeInsert && HasNoColumns(command())) return S_OK;
             break;
         }
         case kModeInsert:
@@ -210,10 +210,10 @@ HRESULT CVantorCtrl::CanChangeMode(SHORT nMode, LONG* pfRet) {
         default: {
             if (nMode == kModeSearch && shown) return S_OK;
             if (nMode == kModeInsert) {
-                if (HasNoColumns(command_.get())) return S_OK;
+                if (HasNoColumns(command())) return S_OK;
                 break;
             }
-            if (m_Mode != kModeUpdate || nMode == kModeSearch) break;
+            if (context_->RunMode() != kModeUpdate || nMode == kModeSearch) break;
             auto result = CurrentResult();
             if (!result) break;
             if (AnyRecordOfKind(result.get(), RECORD_INSERT)) return S_OK;
@@ -227,18 +227,18 @@ HRESULT CVantorCtrl::CanChangeMode(SHORT nMode, LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT CVantorCtrl::ResetQueryData(LONG* pfRet) {
+HRESULT CommandRun::ResetQueryData(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     auto result = CurrentResult();
-    if (!result || !command_) return S_OK;
+    if (!result || !command()) return S_OK;
     LONG count = 0, record = 0, column = 0;
     result->GetRecordNum(&count);
     result->get_CurrentRecord(&record);
     result->get_CurrentColumn(&column);
     BSTR name;
-    command_->get_CommandName(&name);
-    ComPtr<IOutputInfo> output = tempOutput_ ? tempOutput_ : CommandOutput();
+    command()->get_CommandName(&name);
+    ComPtr<IOutputInfo> output = context_->RunOutputSettings();
     OUTPUT_KIND detail = OUTPUT_DISPLAY;
     BSTR formName;
     if (output) {
@@ -246,15 +246,15 @@ HRESULT CVantorCtrl::ResetQueryData(LONG* pfRet) {
         output->get_FormName(&formName);
     }
     LayOutResult();
-    auto& grid = neighbours_.grid;
-    auto& form = neighbours_.form;
+    auto& grid = hosts().grid;
+    auto& form = hosts().form;
     if (detail == DISPLAY_SHEET) {
         if (grid) {
             grid.Initialize();
             grid.SetCommandName(name);
         }
         Hide(form);
-        displayMode_ = kDisplayGrid;
+        context_->SetDisplayMode(kDisplayGrid);
         if (grid) {
             grid.SetColumnInfo();
             grid.SetRecordCount(count);
@@ -271,14 +271,14 @@ HRESULT CVantorCtrl::ResetQueryData(LONG* pfRet) {
         Show(form);
         Hide(grid);
         if (form) form.SetCurrentPos(column, record);
-        displayMode_ = kDisplayForm;
+        context_->SetDisplayMode(kDisplayForm);
     }
-    FireChangeRecordNum(count);
+    context_->FireChangeRecordNum(count);
     *pfRet = TRUE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::SortResultSet(SHORT nDirection, LONG lColumnPos, LONG* pfRet) {
+HRESULT CommandRun::SortResultSet(SHORT nDirection, LONG lColumnPos, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     if (!CommitPendingEdit()) return S_OK;
@@ -289,18 +289,18 @@ HRESULT CVantorCtrl::SortResultSet(SHORT nDirection, LONG lColumnPos, LONG* pfRe
     LONG record = 0;
     result->get_CurrentRecord(&record);
     LONG ignored = 0;
-    data_->SortRecord(lColumnPos, nDirection, &ignored);
-    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
+    data()->SortRecord(lColumnPos, nDirection, &ignored);
+    if (context_->DisplayMode() == kDisplayGrid && hosts().grid) {
         // The grid stays at the same position, on whatever record the sort
         // put there.
-        auto& grid = neighbours_.grid;
+        auto& grid = hosts().grid;
         grid.MoveToRecord(record);
         LONG count = 0;
         result->GetRecordNum(&count);
         grid.SetRecordCount(count);
         grid.RedrawWindow();
-    } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.ReportSpool();
+    } else if (context_->DisplayMode() == kDisplayForm && hosts().form) {
+        hosts().form.ReportSpool();
     }
     *pfRet = TRUE;
     return S_OK;
@@ -308,101 +308,101 @@ HRESULT CVantorCtrl::SortResultSet(SHORT nDirection, LONG lColumnPos, LONG* pfRe
 
 // -- forwarded to the control that shows the result --
 
-HRESULT CVantorCtrl::MoveRecord(LONG lIndex, LONG* pfRet) {
+HRESULT CommandRun::MoveRecord(LONG lIndex, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     LONG done = FALSE;
-    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-        neighbours_.grid.MoveToRecord(lIndex, &done);
-    } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.MoveToRecord(lIndex, &done);
+    if (context_->DisplayMode() == kDisplayGrid && hosts().grid) {
+        hosts().grid.MoveToRecord(lIndex, &done);
+    } else if (context_->DisplayMode() == kDisplayForm && hosts().form) {
+        hosts().form.MoveToRecord(lIndex, &done);
     }
     *pfRet = done ? TRUE : FALSE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::MarkDeleteRecord(LONG* pfRet) {
+HRESULT CommandRun::MarkDeleteRecord(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     LONG done = FALSE;
-    if (m_Mode == kModeDelete || m_Mode == kModeUpdate) {
-        if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-            neighbours_.grid.MarkDeleteRecord(&done);
-        } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-            neighbours_.form.MarkDeleteRecord(&done);
+    if (context_->RunMode() == kModeDelete || context_->RunMode() == kModeUpdate) {
+        if (context_->DisplayMode() == kDisplayGrid && hosts().grid) {
+            hosts().grid.MarkDeleteRecord(&done);
+        } else if (context_->DisplayMode() == kDisplayForm && hosts().form) {
+            hosts().form.MarkDeleteRecord(&done);
         }
     }
     *pfRet = done ? TRUE : FALSE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::InsertRecord(LONG* pfRet) {
+HRESULT CommandRun::InsertRecord(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     LONG done = FALSE;
-    if (m_Mode == kModeInsert || m_Mode == kModeUpdate) {
-        if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-            neighbours_.grid.MarkInsertRecord(&done);
-        } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-            neighbours_.form.MarkInsertRecord(&done);
+    if (context_->RunMode() == kModeInsert || context_->RunMode() == kModeUpdate) {
+        if (context_->DisplayMode() == kDisplayGrid && hosts().grid) {
+            hosts().grid.MarkInsertRecord(&done);
+        } else if (context_->DisplayMode() == kDisplayForm && hosts().form) {
+            hosts().form.MarkInsertRecord(&done);
         }
     }
     *pfRet = done ? TRUE : FALSE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::HideRecord(LONG* pfRet) {
+HRESULT CommandRun::HideRecord(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     LONG done = FALSE;
-    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-        neighbours_.grid.HideRecord(&done);
-    } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.HideRecord(&done);
+    if (context_->DisplayMode() == kDisplayGrid && hosts().grid) {
+        hosts().grid.HideRecord(&done);
+    } else if (context_->DisplayMode() == kDisplayForm && hosts().form) {
+        hosts().form.HideRecord(&done);
     }
     *pfRet = done ? TRUE : FALSE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetCurrentText(BSTR* pbstrRet) {
+HRESULT CommandRun::GetCurrentText(BSTR* pbstrRet) {
     if (!pbstrRet) return E_POINTER;
     *pbstrRet = BSTR("");
-    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-        neighbours_.grid.GetCurrentText(pbstrRet);
-    } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.GetCurrentText(pbstrRet);
+    if (context_->DisplayMode() == kDisplayGrid && hosts().grid) {
+        hosts().grid.GetCurrentText(pbstrRet);
+    } else if (context_->DisplayMode() == kDisplayForm && hosts().form) {
+        hosts().form.GetCurrentText(pbstrRet);
     }
     return S_OK;
 }
 
-HRESULT CVantorCtrl::IsSheetMultiSelected(LONG* pfRet) {
+HRESULT CommandRun::IsSheetMultiSelected(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     LONG selected = FALSE;
-    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-        neighbours_.grid.IsMultiSelected(&selected);
+    if (context_->DisplayMode() == kDisplayGrid && hosts().grid) {
+        hosts().grid.IsMultiSelected(&selected);
     }
     *pfRet = selected ? TRUE : FALSE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::SheetInPlaceEdit() {
-    if (neighbours_.grid) neighbours_.grid.InPlaceEdit();
+HRESULT CommandRun::SheetInPlaceEdit() {
+    if (hosts().grid) hosts().grid.InPlaceEdit();
     return S_OK;
 }
 
 // -- questions about the result --
 
-HRESULT CVantorCtrl::GetRecordNum(LONG* plRet) {
+HRESULT CommandRun::GetRecordNum(LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = -1;
     if (auto result = CurrentResult()) result->GetRecordNum(plRet);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetRecordPos(LONG* plRet) {
+HRESULT CommandRun::GetRecordPos(LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = -1;
     if (auto result = CurrentResult()) result->get_CurrentRecord(plRet);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetQueryData(LONG lRecord, LONG lColumn, BSTR* pbstrRet) {
+HRESULT CommandRun::GetQueryData(LONG lRecord, LONG lColumn, BSTR* pbstrRet) {
     if (!pbstrRet) return E_POINTER;
     *pbstrRet = BSTR("");
     if (auto result = CurrentResult()) {
@@ -412,7 +412,7 @@ HRESULT CVantorCtrl::GetQueryData(LONG lRecord, LONG lColumn, BSTR* pbstrRet) {
     return S_OK;
 }
 
-HRESULT CVantorCtrl::SetQueryData(LONG lRecord, LONG lColumn, const BSTR& pszData, LONG* pfRet) {
+HRESULT CommandRun::SetQueryData(LONG lRecord, LONG lColumn, const BSTR& pszData, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     auto result = CurrentResult();
@@ -427,7 +427,7 @@ HRESULT CVantorCtrl::SetQueryData(LONG lRecord, LONG lColumn, const BSTR& pszDat
     return S_OK;
 }
 
-HRESULT CVantorCtrl::ColumnIDtoIndex(LONG lIndex, LONG* plRet) {
+HRESULT CommandRun::ColumnIDtoIndex(LONG lIndex, LONG* plRet) {
     if (!plRet) return E_POINTER;
     *plRet = -1;
     auto result = CurrentResult();
@@ -444,7 +444,7 @@ HRESULT CVantorCtrl::ColumnIDtoIndex(LONG lIndex, LONG* plRet) {
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetUpdateRecordNum(LONG* plInsertNum, LONG* plUpdateNum, LONG* plDeleteNum) {
+HRESULT CommandRun::GetUpdateRecordNum(LONG* plInsertNum, LONG* plUpdateNum, LONG* plDeleteNum) {
     if (plInsertNum) *plInsertNum = 0;
     if (plUpdateNum) *plUpdateNum = 0;
     if (plDeleteNum) *plDeleteNum = 0;
@@ -456,23 +456,24 @@ HRESULT CVantorCtrl::GetUpdateRecordNum(LONG* plInsertNum, LONG* plUpdateNum, LO
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetDisplayMode(SHORT* pnRet) {
+HRESULT CommandRun::GetDisplayMode(SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
-    *pnRet = static_cast<SHORT>(displayMode_);
+    *pnRet = static_cast<SHORT>(context_->DisplayMode());
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetErrorText(BSTR* pbstrRet) {
+HRESULT CommandRun::GetErrorText(BSTR* pbstrRet) {
     if (!pbstrRet) return E_POINTER;
-    *pbstrRet = BSTR(lastError_);
+    *pbstrRet = BSTR(LastError());
     return S_OK;
 }
 
-HRESULT CVantorCtrl::CanAllDelete(LONG* pfRet) {
+HRESULT CommandRun::CanAllDelete(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     LONG shown = 0;
-    if (command_) command_->GetColumnNum(TRUE, &shown);
-    *pfRet = command_ && m_Mode == 3 && shown > 0 && HasNoDuplicateColumns() ? TRUE : FALSE;
+    if (command()) command()->GetColumnNum(TRUE, &shown);
+    *pfRet = command() && context_->RunMode() == 3 && shown > 0 && HasNoDuplicateColumns() ? TRUE
+                                                                                           : FALSE;
     return S_OK;
 }
 
@@ -480,41 +481,41 @@ HRESULT CVantorCtrl::CanAllDelete(LONG* pfRet) {
 
 // The stack swaps the current result set: never under a running fetch,
 // which appends to it.
-HRESULT CVantorCtrl::PushQueryData(LONG* pfRet) {
+HRESULT CommandRun::PushQueryData(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
-    if (data_ && !IsFetchBusy()) data_->PushQueryData(pfRet);
+    if (data() && !IsFetchBusy()) data()->PushQueryData(pfRet);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::PopQueryData(LONG* pfRet) {
+HRESULT CommandRun::PopQueryData(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
-    if (data_ && !IsFetchBusy()) data_->PopQueryData(pfRet);
+    if (data() && !IsFetchBusy()) data()->PopQueryData(pfRet);
     return S_OK;
 }
 
 // -- the logged-on user's rights --
 
-HRESULT CVantorCtrl::IsUpdateVantor(LONG* pfRet) {
+HRESULT CommandRun::IsUpdateVantor(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
-    if (data_) data_->IsUpdateVantor(pfRet);
+    if (data()) data()->IsUpdateVantor(pfRet);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::IsInsertVantor(LONG* pfRet) {
+HRESULT CommandRun::IsInsertVantor(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
-    if (data_) data_->IsInsertVantor(pfRet);
+    if (data()) data()->IsInsertVantor(pfRet);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::IsDeleteVantor(LONG* pfRet) {
+HRESULT CommandRun::IsDeleteVantor(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
-    if (data_) data_->IsDeleteVantor(pfRet);
+    if (data()) data()->IsDeleteVantor(pfRet);
     return S_OK;
 }
 
-}  // namespace designer
+}  // namespace designer::run

@@ -8,7 +8,6 @@
 #include "designer/run/select.h"
 #include "designer/run/sqldialog.h"
 #include "designer/strings.h"
-#include "designer/vantorctrl.h"
 
 namespace designer {
 
@@ -213,10 +212,8 @@ bool CSqlDlg::OnRegister(bool* focusName) {
         return false;
     }
     if (name.rfind("* ", 0) == 0) name.erase(0, 2);
-    if (!control || !command) return false;
-    LONG exists = FALSE;
-    control->CheckCommandName(BSTR(name), &exists);
-    if (exists) {
+    if (!store || !command) return false;
+    if (store->CommandExists(name)) {
         if (name != commandName &&
             ControlModule().MessageBox(kIdsOverwriteCommand, MB_YESNO | MB_ICONQUESTION) == IDNO) {
             if (focusName) *focusName = true;
@@ -234,12 +231,11 @@ bool CSqlDlg::OnRegister(bool* focusName) {
     }
     command->DeleteAllForms();
     command->DeleteAllExcelForms();
-    LONG deleted = FALSE;
-    control->DeleteAllItems(&deleted);
-    command = control->StoreSQLCommand(name, sql);
+    store->ClearCommandItems();
+    command = store->StoreSQLCommand(name, sql);
     userMark = "*";
     nameEdit = name;
-    control->FireCommandChange(BSTR(name));
+    store->CommandChanged(name);
     commandName = name;
     cancelText = "閉じる";
     return true;

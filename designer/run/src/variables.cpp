@@ -3,14 +3,13 @@
 // form control shows before a run.
 #include <iterator>
 
-#include "com/safearray.h"
 #include "core/columncondition.h"
 #include "core/columninfo.h"
 #include "core/usedcommands.h"
 #include "designer/routines.h"
-#include "designer/vantorctrl.h"
+#include "designer/run/run.h"
 
-namespace designer {
+namespace designer::run {
 
 namespace {
 
@@ -74,77 +73,62 @@ ComPtr<ICommandInfo> StoredCommand(ICommandFile* file, const BSTR& name) {
 
 }  // namespace
 
-HRESULT CVantorCtrl::GetVariableItemNum(SHORT* pnRet) {
-    if (!pnRet) return E_POINTER;
-    *pnRet = 0;
-    if (command_) command_->GetVariableItemNum(pnRet);
-    return S_OK;
-}
-
-HRESULT CVantorCtrl::SetVariableItem(const BSTR& pszVariable) {
-    if (command_) command_->SetVariableItem(pszVariable);
-    return S_OK;
-}
-
-HRESULT CVantorCtrl::GetVariableIDs(VARIANT* pvaVariableID, LONG* plRet) {
-    if (!pvaVariableID || !plRet) return E_POINTER;
-    *plRet = -1;
-    if (!command_) return S_OK;
+std::vector<ULONG> CommandRun::VariableIds() const {
     std::vector<ULONG> ids;
-    ForEachVariable(command_.get(), [&](IColumnInfo*, IColumnCondition* condition, std::size_t) {
-        ULONG id = 0;
-        condition->get_VariableID(&id);
-        ids.push_back(id);
-        return true;
-    });
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
-    if (!array) return E_OUTOFMEMORY;
-    for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) {
-        SafeArrayPutElement(array, &i, &ids[static_cast<std::size_t>(i)]);
+    if (ICommandInfo* command = context_->Command()) {
+        ForEachVariable(command, [&](IColumnInfo*, IColumnCondition* condition, std::size_t) {
+            ULONG id = 0;
+            condition->get_VariableID(&id);
+            ids.push_back(id);
+            return true;
+        });
     }
-    VariantClear(pvaVariableID);
-    pvaVariableID->vt = VT_ARRAY | VT_UI4;
-    pvaVariableID->parray = array;
-    *plRet = static_cast<LONG>(ids.size());
-    return S_OK;
+    return ids;
 }
 
-HRESULT CVantorCtrl::GetVariableInfo(LONG lID, SHORT* pnType, BSTR* pbstrItem, BSTR* pbstrOperator,
-                                     BSTR* pbstrDefault, LONG* pfRet) {
-    if (!pnType || !pbstrItem || !pbstrOperator || !pbstrDefault || !pfRet) return E_POINTER;
-    *pfRet = FALSE;
-    if (!command_) return S_OK;
-    ForEachVariable(command_.get(),
-                    [&](IColumnInfo* column, IColumnCondition* condition, std::size_t) {
-                        if (!HasId(condition, lID)) return true;
-                        column->get_Type(pnType);
-                        column->get_ColumnItem(pbstrItem);
-                        SHORT code = 0;
-                        condition->get_Operator(&code);
-                        *pbstrOperator = BSTR(OperatorText(code));
-                        condition->get_OperatorParam(pbstrDefault);
-                        *pfRet = TRUE;
-                        return false;
-                    });
-    return S_OK;
+bool CommandRun::VariableInfo(LONG id, SHORT* type, BSTR* item, BSTR* op, BSTR* def) const {
+    ICommandInfo* command = context_->Command();
+    if (!command) return false;
+    bool found = false;
+    ForEachVariable(command, [&](IColumnInfo* column, IColumnCondition* condition, std::size_t) {
+        if (!HasId(condition, id)) return true;
+        column->get_Type(type);
+        column->get_ColumnItem(item);
+        SHORT code = 0;
+        condition->get_Operator(&code);
+        *op = BSTR(OperatorText(code));
+        condition->get_OperatorParam(def);
+        found = true;
+        return false;
+    });
+    return found;
 }
 
-HRESULT CVantorCtrl::SetVariableItem2(LONG lID, const BSTR& pszVariable) {
-    if (!command_) return S_OK;
-    ForEachVariable(command_.get(),
-                    [&](IColumnInfo*, IColumnCondition* condition, std::size_t slot) {
-                        if (!HasId(condition, lID)) return true;
-                        if (variableValues_.size() <= slot) variableValues_.resize(slot + 1);
-                        variableValues_[slot] = pszVariable.str();
-                        return false;
-                    });
-    return S_OK;
+void CommandRun::SetVariableValue(LONG id, const std::string& value) {
+    ICommandInfo* command = context_->Command();
+    if (!command) return;
+    ForEachVariable(command, [&](IColumnInfo*, IColumnCondition* condition, std::size_t slot) {
+        if (!HasId(condition, id)) return true;
+        if (variableValues_.size() <= slot) variableValues_.resize(slot + 1);
+        variableValues_[slot] = value;
+        return false;
+    });
 }
 
-SHORT CVantorCtrl::InputVariables(ICommandInfo* command) {
+void CommandRun::PassVariableValues() {
+    ICommandInfo* command = context_->Command();
+    if (!command || variableValues_.empty()) return;
+    std::string joined;
+    for (const auto& value : variableValues_) joined += value + "\t";
+    command->SetVariableItem(BSTR(joined));
+}
+
+SHORT CommandRun::InputVariables(ICommandInfo* command) {
     if (!command) return 0;
-    ComPtr<ICommandFile> file;
-    GetCommandFilePtr(&file);
+    ComPtr<ICommandFile> file = context_->CommandFile();
+    ICommandInfo* current = context_->Command();
+    IVantorData* data = context_->Data();
+    Neighbours& hosts = context_->Hosts();
     auto name = [](ICommandInfo* c) {
         BSTR n;
         c->get_CommandName(&n);
@@ -162,12 +146,12 @@ SHORT CVantorCtrl::InputVariables(ICommandInfo* command) {
         SplitTabbedList(tables, names, unused);
         VariantClear(&tables);
         LONG unionQuery = 0;
-        if (command_) command_->get_UnionQuery(&unionQuery);
+        if (current) current->get_UnionQuery(&unionQuery);
         BSTR owner;
-        if (data_) data_->get_CommandOwnerName(&owner);
+        if (data) data->get_CommandOwnerName(&owner);
         for (const std::string& table : names) {
-            if (c == command_.get() && unionQuery != 1 && neighbours_.panes &&
-                !neighbours_.panes->IsTableUsed(owner.str(), table)) {
+            if (c == current && unionQuery != 1 && hosts.panes &&
+                !hosts.panes->IsTableUsed(owner.str(), table)) {
                 continue;
             }
             used.push_back(StoredCommand(file.get(), BSTR(table)));
@@ -193,9 +177,9 @@ SHORT CVantorCtrl::InputVariables(ICommandInfo* command) {
         SHORT variables = 0;
         c->GetVariableItemNum(&variables);
         if (variables == 0) return true;
-        auto& form = neighbours_.form;
+        auto& form = hosts.form;
         if (!form) return true;
-        form.put_VantorDataSite(data_.get());
+        form.put_VantorDataSite(data);
         form.put_CommandFileDataSite(file.get());
         form.put_CommandInfoDataSite(c);
         BSTR commandName;
@@ -211,4 +195,4 @@ SHORT CVantorCtrl::InputVariables(ICommandInfo* command) {
     return answered ? 1 : 0;
 }
 
-}  // namespace designer
+}  // namespace designer::run

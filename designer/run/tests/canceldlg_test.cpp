@@ -25,7 +25,7 @@ TEST(CancelDialog, TextsByKind) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.caption);
-        designer::CCancelDlg dlg(nullptr);
+        designer::CCancelDlg dlg(nullptr, nullptr);
         dlg.SetKind(k.kind);
         dlg.SetQuiet(k.quiet);
         dlg.Create();
@@ -77,7 +77,7 @@ TEST(CancelDialog, ViewFollowsTheModel) {
         Control c;
         Log log;
         {
-            designer::CCancelDlg dlg(&c.ctrl());
+            designer::CCancelDlg dlg(&c.ctrl().fetchLoop(), nullptr);
             dlg.SetView(&log);
             dlg.Create();
             k.act(dlg);

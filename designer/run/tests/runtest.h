@@ -38,6 +38,58 @@ struct Column {
     SHORT type = 1;
 };
 
+// A command of the file with its tables and columns, added to the file.
+inline ComPtr<ICommandInfo> AddCommand(ICommandFile* file, const std::string& name,
+                                       const std::vector<Column>& columns) {
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    auto command = made.As<ICommandInfo>();
+    command->put_CommandName(BSTR(name));
+    std::vector<std::string> tables;
+    for (const Column& c : columns) {
+        const std::string key = c.owner + "." + c.table;
+        if (std::find(tables.begin(), tables.end(), key) != tables.end()) continue;
+        tables.push_back(key);
+        ComPtr<IDispatch> t;
+        command->CreateTable(t.put());
+        auto table = t.As<ITableInfo>();
+        table->put_OwnerName(BSTR(c.owner));
+        table->put_TableName(BSTR(c.table));
+        table->put_TableOrgName(BSTR(c.table));
+        LONG index = -1;
+        command->AddTable(-1, table.get(), &index);
+    }
+    for (const Column& c : columns) {
+        ComPtr<IDispatch> made;
+        command->CreateColumn(made.put());
+        auto column = made.As<IColumnInfo>();
+        column->put_OwnerName(BSTR(c.owner));
+        column->put_TableName(BSTR(c.table));
+        column->put_ColumnName(BSTR(c.name));
+        column->put_ColumnItem(BSTR(c.name + "の項目"));
+        column->put_Type(c.type);
+        column->put_Length(20);
+        column->put_Display(TRUE);
+        for (const Condition& k : c.conditions) {
+            ComPtr<IColumnCondition> condition;
+            EXPECT_EQ(CoCreateInstance(CLSID_ColumnCondition, &condition), S_OK);
+            condition->put_Operator(k.op);
+            condition->put_OperatorParam(BSTR(k.param));
+            condition->put_Variable(k.variable ? TRUE : FALSE);
+            condition->put_VariableID(k.id);
+            if (k.subQuery) condition->put_ConditionKind(CONDITION_SUBQUERY);
+            LONG at = -1;
+            column->AddCondition(condition.get(), &at);
+        }
+        LONG index = -1;
+        command->AddColumn(-1, column.get(), TRUE, &index);
+    }
+    LONG added = FALSE;
+    file->AddCommand(command.get(), &added);
+    EXPECT_TRUE(added);
+    return command;
+}
+
 // Message boxes answered from a script while the test runs.
 class Boxes {
   public:
@@ -69,52 +121,7 @@ class Control {
     // A command of the file, made current, with its table and columns.
     ComPtr<ICommandInfo> AddCommand(const std::string& name, const std::vector<Column>& columns,
                                     bool makeCurrent = true) {
-        ComPtr<IDispatch> made;
-        file->NewCommand(made.put());
-        auto command = made.As<ICommandInfo>();
-        command->put_CommandName(BSTR(name));
-        std::vector<std::string> tables;
-        for (const Column& c : columns) {
-            const std::string key = c.owner + "." + c.table;
-            if (std::find(tables.begin(), tables.end(), key) != tables.end()) continue;
-            tables.push_back(key);
-            ComPtr<IDispatch> t;
-            command->CreateTable(t.put());
-            auto table = t.As<ITableInfo>();
-            table->put_OwnerName(BSTR(c.owner));
-            table->put_TableName(BSTR(c.table));
-            table->put_TableOrgName(BSTR(c.table));
-            LONG index = -1;
-            command->AddTable(-1, table.get(), &index);
-        }
-        for (const Column& c : columns) {
-            ComPtr<IDispatch> made;
-            command->CreateColumn(made.put());
-            auto column = made.As<IColumnInfo>();
-            column->put_OwnerName(BSTR(c.owner));
-            column->put_TableName(BSTR(c.table));
-            column->put_ColumnName(BSTR(c.name));
-            column->put_ColumnItem(BSTR(c.name + "の項目"));
-            column->put_Type(c.type);
-            column->put_Length(20);
-            column->put_Display(TRUE);
-            for (const Condition& k : c.conditions) {
-                ComPtr<IColumnCondition> condition;
-                EXPECT_EQ(CoCreateInstance(CLSID_ColumnCondition, &condition), S_OK);
-                condition->put_Operator(k.op);
-                condition->put_OperatorParam(BSTR(k.param));
-                condition->put_Variable(k.variable ? TRUE : FALSE);
-                condition->put_VariableID(k.id);
-                if (k.subQuery) condition->put_ConditionKind(CONDITION_SUBQUERY);
-                LONG at = -1;
-                column->AddCondition(condition.get(), &at);
-            }
-            LONG index = -1;
-            command->AddColumn(-1, column.get(), TRUE, &index);
-        }
-        LONG added = FALSE;
-        file->AddCommand(command.get(), &added);
-        EXPECT_TRUE(added);
+        auto command = runtest::AddCommand(file.get(), name, columns);
         if (makeCurrent) ctrl().SetCommandInfoPtr(command.get());
         return command;
     }

@@ -288,7 +288,7 @@ TEST(SqlDialog, RegisterAsksOnlyWhatTheNameCalls) {
             command->AddForm(form.get(), &at);
         }
         CSqlDlg d;
-        d.control = &c.ctrl();
+        d.store = &c.ctrl().sqlCommandStore();
         d.command = command;
         d.commandName = "売上";
         d.sql = k.sql;

@@ -45,7 +45,7 @@ TEST(ProgressView, FollowsTheModelInEachKind) {
     Host host;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.caption);
-        CCancelDlg dlg(nullptr);
+        CCancelDlg dlg(nullptr, nullptr);
         dlg.SetView(&host.view);
         dlg.SetKind(k.kind);
         dlg.Create();
@@ -75,7 +75,7 @@ TEST(ProgressView, CancelEscAndCloseBoxGoToTheModel) {
     Host host;
     for (const char* how : {"cancel", "escape", "close box"}) {
         SCOPED_TRACE(how);
-        CCancelDlg dlg(nullptr);
+        CCancelDlg dlg(nullptr, nullptr);
         dlg.SetView(&host.view);
         dlg.Create();
         QDialog* w = host.view.Window(dlg);

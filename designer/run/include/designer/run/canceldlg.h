@@ -1,7 +1,7 @@
 #pragma once
 // The progress dialog of a fetch on the user-interface thread, an output,
 // an export or an import: a caption and one line of text over a Cancel
-// button that sets the control's cancel request. This is its model; the
+// button that sets the fetch loop's cancel request. This is its model; the
 // control's window shows it.
 #include <string>
 
@@ -9,7 +9,9 @@
 
 namespace designer {
 
-class CVantorCtrl;
+namespace run {
+class FetchLoop;
+}
 class CCancelDlg;
 
 inline constexpr UINT kCancelDialogTemplate = 177;
@@ -30,8 +32,9 @@ class CCancelDlg {
     // The work the dialog stands for.
     enum Kind { kQuery = 0, kExport = 1, kImport = 2 };
 
-    // Shown by the control's progress view, when it has one.
-    explicit CCancelDlg(CVantorCtrl* control);
+    // Its Cancel asks the fetch loop to stop (when there is one); shown by
+    // the view, when there is one.
+    CCancelDlg(run::FetchLoop* fetch, CancelDlgView* view) : fetch_(fetch), view_(view) {}
     ~CCancelDlg();
     CCancelDlg(const CCancelDlg&) = delete;
     CCancelDlg& operator=(const CCancelDlg&) = delete;
@@ -57,8 +60,8 @@ class CCancelDlg {
 
   private:
     void Close();
-    CVantorCtrl* control_;
-    CancelDlgView* view_ = nullptr;
+    run::FetchLoop* fetch_;
+    CancelDlgView* view_;
     Kind kind_ = kQuery;
     bool quiet_ = false;
     bool open_ = false;

@@ -15,7 +15,21 @@
 
 namespace designer {
 
-class CVantorCtrl;
+// Where the dialog registers its statement as a command of the control.
+class SqlCommandStore {
+  public:
+    virtual ~SqlCommandStore() = default;
+    // Whether the command file has a command of that name.
+    virtual bool CommandExists(const std::string& name) = 0;
+    // The setting window's items go (DeleteAllItems).
+    virtual void ClearCommandItems() = 0;
+    // Makes the current command a user-SQL command of the name and
+    // registers it; the current command after it.
+    virtual ComPtr<ICommandInfo> StoreSQLCommand(const std::string& name,
+                                                 const std::string& sql) = 0;
+    // CommandChange fired.
+    virtual void CommandChanged(const std::string& name) = 0;
+};
 
 inline constexpr UINT kSqlDialogTemplate = 183;
 
@@ -43,7 +57,7 @@ class CSqlDlg final : public DialogModel {
     bool canRegister = false;  // no result is shown
     bool canEdit = false;      // the user may run SELECT statements
     int maxCommandName = 24;
-    CVantorCtrl* control = nullptr;
+    SqlCommandStore* store = nullptr;
     ComPtr<IVantorData> data;
     ComPtr<ICommandInfo> command;
 
