@@ -169,7 +169,7 @@ HRESULT CPropertyFrame::Apply() {
     return S_OK;
 }
 
-namespace {
+namespace detail {
 
 // The page object a page class's factory makes: the page's fields over the
 // control the frame hands it.
@@ -198,15 +198,16 @@ class PropPageObject : public ComImpl<IVantorPropertyPage> {
     frame::LiveObject live_;
 };
 
-}  // namespace
+}  // namespace detail
 
-class VantorPropPageObject final : public PropPageObject<CVantorPropPage, kIddVantorPropPage> {
+class VantorPropPageObject final
+    : public detail::PropPageObject<CVantorPropPage, kIddVantorPropPage> {
   public:
     static constexpr const CLSID& kClsid = CLSID_VantorPropPage;
     static constexpr const char* kProgId = CVantorPropPage::kProgId;
 };
 
-class FilePropPageObject final : public PropPageObject<CFilePropPage, kIddFilePropPage> {
+class FilePropPageObject final : public detail::PropPageObject<CFilePropPage, kIddFilePropPage> {
   public:
     static constexpr const CLSID& kClsid = CLSID_FilePropPage;
     static constexpr const char* kProgId = CFilePropPage::kProgId;

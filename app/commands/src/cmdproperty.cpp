@@ -152,11 +152,11 @@ CCmdUserInfoPage::CCmdUserInfoPage(_DVantor* control)
 }
 
 BOOL CCmdUserInfoPage::OnInitDialog() {
-    Item(IDC_AUTHOR) = {true, true, 0, author_, kAuthorLimit};
-    Item(IDC_COMMENT) = {true, true, 0, comment_, kCommentLimit};
+    Item(IDC_AUTHOR) = {true, true, 0, author_, kAuthorLimit, {}, -1};
+    Item(IDC_COMMENT) = {true, true, 0, comment_, kCommentLimit, {}, -1};
     // The password itself is never shown.
-    Item(IDC_FILE_PASSWORD) = {false, true, 0, password_.empty() ? "" : kPasswordPlaceholder,
-                               kPasswordLimit};
+    Item(IDC_FILE_PASSWORD) = {
+        false, true, 0, password_.empty() ? "" : kPasswordPlaceholder, kPasswordLimit, {}, -1};
     Item(IDC_HIDE_TREE).check = hideTree_ ? BST_CHECKED : BST_UNCHECKED;
     return TRUE;
 }

@@ -41,7 +41,7 @@ PageSpec Child(long type, bool newWindow) {
     c.newWindow = newWindow;
     c.fileName = "result.asp";
     c.subFolder = "sub";
-    c.workFilename = "/work/r.htm";
+    c.workFilename = "/site/r.htm";
     return c;
 }
 
@@ -169,7 +169,7 @@ TEST(MainPage, RulesOverEveryCombination) {
                 EXPECT_EQ(text.find("<a href=\"0\"") != std::string::npos, !c.child);
                 if (c.child) {
                     const std::string address =
-                        kind == kCodeHtml ? "file:///work/r.htm?id=7" : "./sub/result.asp?id=7";
+                        kind == kCodeHtml ? "file:///site/r.htm?id=7" : "./sub/result.asp?id=7";
                     EXPECT_NE(text.find("<a href=\"" + address + "\""), std::string::npos);
                 }
                 // One link only.
@@ -593,7 +593,7 @@ TEST(Assembly, TemplatesCookieFieldAndNextPageForms) {
     const Form forms[] = {
         {kCodeAsp, 0, 1, false, false, "<form method=\"POST\" action=\"\">\r\n"},
         {kCodeHtml, 0, 1, true, true,
-         "<form method=\"POST\" action=\"file:///work/r.htm?id=7\">\r\n"},
+         "<form method=\"POST\" action=\"file:///site/r.htm?id=7\">\r\n"},
         {kCodeAsp, 0, 2, true, true,
          "<form method=\"POST\" action=\"../sub%20x/result.asp\" target=\"_blank\">\r\n"},
         {kCodeAsp, 7, 2, true, true, "<form method=\"GET\" action=\"../sub%20x/result.asp\">"},
