@@ -662,7 +662,7 @@ class CPage final : public frame::Object<CPage, IPage, frame::PersistStorageOf<C
     HRESULT GenerateCsvOutCode(LONG nCodeType, BSTR* pbstrCode) override;
 
     // The page as the generators read it: stored values, not getters' answers.
-    webpages::PageSpec Spec();
+    webpages::PageSpec Snapshot();
 
     // -- storage --
 
@@ -1238,7 +1238,7 @@ HRESULT FormatOf(IDispatch* pFormat, IHtml* pageHtml, webpages::FormatSpec* f) {
     return S_OK;
 }
 
-webpages::PageSpec CPage::Spec() {
+webpages::PageSpec CPage::Snapshot() {
     webpages::PageSpec p;
     p.id = m_ID;
     p.commandId = m_CommandID;
@@ -1335,7 +1335,7 @@ HRESULT CPage::Run(IDispatch* pFormat, long codeKind, std::string_view jspPath, 
     webpages::FormatSpec format;
     HRESULT hr = FormatOf(pFormat, html_.get(), &format);
     if (FAILED(hr)) return hr;
-    const webpages::PageSpec page = Spec();
+    const webpages::PageSpec page = Snapshot();
     webpages::PageTree tree;
     if (!children_.empty()) tree.firstChild = SpecOf(children_[0].get());
     tree.firstChildOf = [this](long id) -> std::optional<webpages::PageSpec> {
