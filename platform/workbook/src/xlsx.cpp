@@ -121,6 +121,25 @@ constexpr Pair<int, std::uint8_t> kPatterns[] = {
     {17, LXW_PATTERN_GRAY_125},
     {18, LXW_PATTERN_GRAY_0625},
 };
+// Chart types by the application's code.
+constexpr Pair<int, std::uint8_t> kChartTypes[] = {
+    {51, LXW_CHART_COLUMN},
+    {52, LXW_CHART_COLUMN_STACKED},
+    {53, LXW_CHART_COLUMN_STACKED_PERCENT},
+    {57, LXW_CHART_BAR},
+    {58, LXW_CHART_BAR_STACKED},
+    {59, LXW_CHART_BAR_STACKED_PERCENT},
+    {4, LXW_CHART_LINE},
+    {65, LXW_CHART_LINE},
+    {1, LXW_CHART_AREA},
+    {76, LXW_CHART_AREA_STACKED},
+    {77, LXW_CHART_AREA_STACKED_PERCENT},
+    {5, LXW_CHART_PIE},
+    {-4120, LXW_CHART_DOUGHNUT},
+    {-4169, LXW_CHART_SCATTER},
+    {74, LXW_CHART_SCATTER_SMOOTH_WITH_MARKERS},
+    {-4151, LXW_CHART_RADAR},
+};
 // The general number format under both of its names: the format's own
 // format 0.
 constexpr const char* kGeneralFormats[] = {"General", "G/標準"};
@@ -623,6 +642,38 @@ std::optional<std::uint32_t> RgbOfColorIndex(int index) {
 std::optional<std::uint32_t> RgbOfThemeColor(int theme) {
     if (theme < 1 || theme > 12) return std::nullopt;
     return kTheme[theme - 1];
+}
+
+namespace {
+template <class K, class V, std::size_t N>
+std::vector<int> Keys(const Pair<K, V> (&table)[N]) {
+    std::vector<int> keys;
+    for (const auto& p : table) keys.push_back(p.from);
+    return keys;
+}
+}  // namespace
+
+std::vector<int> StyleCodes(StyleKind kind) {
+    switch (kind) {
+        case StyleKind::kLineStyle: {
+            std::vector<int> codes{1};
+            for (const LineKind& k : kLineStyles) codes.push_back(k.lineStyle);
+            return codes;
+        }
+        case StyleKind::kWeight:
+            return Keys(kWeights);
+        case StyleKind::kHorizontal:
+            return Keys(kHorizontal);
+        case StyleKind::kVertical:
+            return Keys(kVertical);
+        case StyleKind::kOrientation:
+            return Keys(kOrientation);
+        case StyleKind::kUnderline:
+            return Keys(kUnderline);
+        case StyleKind::kPattern:
+            return Keys(kPatterns);
+    }
+    return {};
 }
 
 bool SaveXlsx(const Workbook& book, const std::string& path, std::string& error,

@@ -92,3 +92,45 @@ LONG CQorExcelSheetCtrl::ExportExcelOutputToFetch(LONG nStartRec, LONG nEndRec, 
                                            fStringData, lpszBookname, lpszSheetname, lOutputRow,
                                            lOutputCol, fDDE);
 }
+
+template <class Call>
+BOOL CQorExcelSheetCtrl::Bracket(bool firstCell, Call call) {
+    exsht::ControlContainer* container =
+        m_pContainer ? m_pContainer : exsht::GetHostServices().container;
+    if (container) container->PreModalDialog();
+    if (firstCell) m_excel.SetCurrentCell(0, 0);
+    const BOOL result = call();
+    if (container) {
+        container->PostModalDialog();
+        container->FocusControl();
+    }
+    return result;
+}
+
+BOOL CQorExcelSheetCtrl::PageSetupDialog(CSheetFmt& fmt) {
+    return Bracket(false, [&] { return m_excel.EditPageSetup(fmt); });
+}
+
+BOOL CQorExcelSheetCtrl::FontDialog(CCellFont& font) {
+    return Bracket(true, [&] { return m_excel.EditFont(font); });
+}
+
+BOOL CQorExcelSheetCtrl::AlignmentDialog(CAlignment& align) {
+    return Bracket(true, [&] { return m_excel.EditAlignment(align); });
+}
+
+BOOL CQorExcelSheetCtrl::NumberFormatDialog(CFormatNumber& format) {
+    return Bracket(true, [&] { return m_excel.EditNumberFormat(format); });
+}
+
+BOOL CQorExcelSheetCtrl::BorderDialog(CBorderSet& borders) {
+    return Bracket(true, [&] { return m_excel.EditBorders(borders); });
+}
+
+BOOL CQorExcelSheetCtrl::AreaBorderDialog(const RECT& rc, CBorderSet& borders) {
+    return Bracket(false, [&] { return m_excel.EditRangeBorders(rc, borders); });
+}
+
+BOOL CQorExcelSheetCtrl::PatternDialog(CPattern& pattern) {
+    return Bracket(true, [&] { return m_excel.EditPattern(pattern); });
+}

@@ -6,6 +6,7 @@
 // file replaced atomically: a failed save leaves what was at the path as it
 // was.
 #include <string>
+#include <vector>
 
 #include "workbook/workbook.h"
 
@@ -30,5 +31,19 @@ bool SaveXlsx(const Workbook& book, const std::string& path, std::string& error,
 std::optional<std::uint32_t> RgbOfColor(std::int32_t bgr);
 std::optional<std::uint32_t> RgbOfColorIndex(int index);
 std::optional<std::uint32_t> RgbOfThemeColor(int theme);
+
+// The application's codes the writer maps for each enumeration, in the order
+// of its tables; the lists the style dialogs offer. Line styles start with
+// the continuous line (1); "no line" (-4142) is the border's absence.
+enum class StyleKind {
+    kLineStyle,
+    kWeight,
+    kHorizontal,
+    kVertical,
+    kOrientation,
+    kUnderline,
+    kPattern
+};
+std::vector<int> StyleCodes(StyleKind kind);
 
 }  // namespace wb

@@ -13,13 +13,25 @@
 
 namespace exsht {
 
+// The container's side of the control's modal dialogs: told before one
+// comes and after it is over, and asked to give the focus back to the
+// control.
+class ControlContainer {
+  public:
+    virtual ~ControlContainer() = default;
+    virtual void PreModalDialog() = 0;
+    virtual void PostModalDialog() = 0;
+    virtual void FocusControl() = 0;
+};
+
 // What the program around the control gives every control of the process:
-// the progress dialog's view, the pump and the wait cursor. Any may be
-// missing.
+// the progress dialog's view, the pump, the wait cursor and the container of
+// its modal dialogs. Any may be missing.
 struct HostServices {
     ssout::CancelDlgView* progress = nullptr;
     ui::MessagePump* pump = nullptr;
     ui::BusyService* busy = nullptr;
+    ControlContainer* container = nullptr;
 };
 void SetHostServices(const HostServices& services);
 const HostServices& GetHostServices();
@@ -59,6 +71,20 @@ class CQorExcelSheetCtrl {
                                   const std::string& lpszBookname, const std::string& lpszSheetname,
                                   LONG lOutputRow, LONG lOutputCol, BOOL fDDE);
 
+    // The format dialogs of the form's records, each between the
+    // container's modal notices; the record changes only on TRUE.
+    BOOL PageSetupDialog(CSheetFmt& fmt);
+    BOOL FontDialog(CCellFont& font);
+    BOOL AlignmentDialog(CAlignment& align);
+    BOOL NumberFormatDialog(CFormatNumber& format);
+    BOOL BorderDialog(CBorderSet& borders);
+    BOOL AreaBorderDialog(const RECT& rc, CBorderSet& borders);
+    BOOL PatternDialog(CPattern& pattern);
+    // For the pivot dialog's chart-type button: straight to the link.
+    BOOL ChooseChartType(int* type) { return m_excel.ChooseChartType(type); }
+    // This control's container; the process's (HostServices) when none.
+    void SetContainer(exsht::ControlContainer* container) { m_pContainer = container; }
+
     // The books the control's link holds.
     const std::shared_ptr<wb::WorkbookSet>& Books() const { return m_books; }
     CExcelHelper& Excel() { return m_excel; }
@@ -66,6 +92,10 @@ class CQorExcelSheetCtrl {
 
   private:
     ssout::OutputContext Context();
+    // Runs a dialog between the container's notices, the first cell current
+    // when `firstCell` (all but page setup and block borders), and gives the focus back.
+    template <class Call>
+    BOOL Bracket(bool firstCell, Call call);
 
     CSheetDoc m_doc;
     ssout::DocumentRows m_rows{m_doc};
@@ -74,4 +104,5 @@ class CQorExcelSheetCtrl {
     SHORT m_nMode = 0;
     SHORT m_nMaxCommandName = 24;
     SHORT m_nMaxFormNum = 20;
+    exsht::ControlContainer* m_pContainer = nullptr;
 };

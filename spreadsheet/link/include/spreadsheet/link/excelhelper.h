@@ -14,6 +14,7 @@
 #include "spreadsheet/cell.h"
 #include "spreadsheet/link/link.h"
 #include "spreadsheet/style.h"
+#include "ui/dialogs.h"
 #include "ui/types.h"
 #include "workbook/workbook.h"
 
@@ -113,6 +114,23 @@ class CExcelHelper {
     BOOL CopyRange(int col1, int row1, int col2, int row2);
     BOOL PasteFormats(int col1, int row1, int col2, int row2);
 
+    // The format dialogs, the control's own: each edits the record it is
+    // given, which changes, and TRUE comes back, only when the user confirms.
+    // Nothing is written to the sheet.
+    BOOL EditPageSetup(CSheetFmt& fmt);
+    BOOL EditFont(CCellFont& font);
+    BOOL EditBorders(CBorderSet& borders);
+    BOOL EditAlignment(CAlignment& align);
+    BOOL EditNumberFormat(CFormatNumber& format);
+    // The borders of a block: the inside lines as entries 0 and 1 too.
+    BOOL EditRangeBorders(const RECT& rc, CBorderSet& borders);
+    BOOL EditPattern(CPattern& pattern);
+    // A type of 0 becomes 52 at once; the chosen type only on TRUE.
+    BOOL ChooseChartType(int* type);
+    // Where the dialogs are asked for; the control module's registry when
+    // none is set.
+    void SetDialogProvider(ui::DialogProvider* dialogs) { m_pDialogs = dialogs; }
+
     // What the last save cut at the format's limits (empty when nothing).
     std::string GetSaveNotice() const;
 
@@ -147,4 +165,5 @@ class CExcelHelper {
     std::shared_ptr<wb::WorkbookSet> m_books;
     std::unique_ptr<sslink::SpreadsheetLink> m_pLink;
     bool m_bScratch = false;
+    ui::DialogProvider* m_pDialogs = nullptr;
 };
