@@ -672,6 +672,8 @@ std::vector<int> StyleCodes(StyleKind kind) {
             return Keys(kUnderline);
         case StyleKind::kPattern:
             return Keys(kPatterns);
+        case StyleKind::kChartType:
+            return Keys(kChartTypes);
     }
     return {};
 }

@@ -93,10 +93,17 @@ LONG CQorExcelSheetCtrl::ExportExcelOutputToFetch(LONG nStartRec, LONG nEndRec, 
                                            lOutputCol, fDDE);
 }
 
+void CQorExcelSheetCtrl::UseHostDialogs() {
+    if (ui::DialogProvider* dialogs = exsht::GetHostServices().dialogs) {
+        m_excel.SetDialogProvider(dialogs);
+    }
+}
+
 template <class Call>
 BOOL CQorExcelSheetCtrl::Bracket(bool firstCell, Call call) {
     exsht::ControlContainer* container =
         m_pContainer ? m_pContainer : exsht::GetHostServices().container;
+    UseHostDialogs();
     if (container) container->PreModalDialog();
     if (firstCell) m_excel.SetCurrentCell(0, 0);
     const BOOL result = call();
@@ -133,4 +140,9 @@ BOOL CQorExcelSheetCtrl::AreaBorderDialog(const RECT& rc, CBorderSet& borders) {
 
 BOOL CQorExcelSheetCtrl::PatternDialog(CPattern& pattern) {
     return Bracket(true, [&] { return m_excel.EditPattern(pattern); });
+}
+
+BOOL CQorExcelSheetCtrl::ChooseChartType(int* type) {
+    UseHostDialogs();
+    return m_excel.ChooseChartType(type);
 }

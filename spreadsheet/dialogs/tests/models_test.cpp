@@ -4,6 +4,7 @@
 // naming every code the workbook writer maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "spreadsheet/dialogs/numformat.h"
 #include "spreadsheet/dialogs/styledlgs.h"
 #include "spreadsheet/link/excelhelper.h"
+#include "spreadsheet/link/rules.h"
 
 namespace {
 
@@ -188,7 +190,7 @@ TEST(NumberFormat, CommonCodesPreviewASampleNumberAndDate) {
         if (c.number) {
             EXPECT_EQ(number.value_or("(none)"), c.number);
         } else {
-            EXPECT_FALSE(number && c.date == nullptr) << *number;
+            EXPECT_FALSE(number.has_value()) << *number;
         }
         if (c.date) {
             EXPECT_EQ(date.value_or("(none)"), c.date);

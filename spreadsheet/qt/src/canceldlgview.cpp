@@ -1,11 +1,15 @@
 #include "spreadsheet/qt/canceldlgview.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "exsht/exshtctrl.h"
+#include "spreadsheet/dialogs/styledlgs.h"
+#include "spreadsheet/dialogs/views.h"
 #include "ui/qt/busy.h"
 
 namespace ssqt {
@@ -49,6 +53,22 @@ class CancelWindow final : public QDialog {
     ssout::CCancelDlg& model_;
 };
 
+// The program's side of the controls' modal dialogs: Qt's modal dialog
+// keeps the other windows from input, and the widget that had the focus
+// before the dialog has it again afterwards.
+class FocusReturningContainer final : public exsht::ControlContainer {
+  public:
+    void PreModalDialog() override { focus_ = QApplication::focusWidget(); }
+    void PostModalDialog() override {}
+    void FocusControl() override {
+        if (focus_) focus_->setFocus(Qt::OtherFocusReason);
+        focus_ = nullptr;
+    }
+
+  private:
+    QPointer<QWidget> focus_;
+};
+
 }  // namespace
 
 CancelDlgWindowView::~CancelDlgWindowView() {
@@ -88,9 +108,16 @@ QDialog* CancelDlgWindowView::Window(const ssout::CCancelDlg& dialog) const {
 void InstallSpreadsheetViews() {
     static CancelDlgWindowView view;
     static ui::qt::QtMessagePump pump;
+    static FocusReturningContainer container;
     exsht::HostServices services;
     services.progress = &view;
     services.pump = &pump;
+    services.container = &container;
+    // The control reaches the views through the services: its library has
+    // registries of its own.
+    ui::DialogRegistry& dialogs = ui::DialogRegistry::Of(ssdlg::kModuleName);
+    ssdlg::RegisterFormatDialogViews(dialogs);
+    services.dialogs = &dialogs;
     exsht::SetHostServices(services);
 }
 

@@ -34,7 +34,8 @@ std::optional<std::uint32_t> RgbOfThemeColor(int theme);
 
 // The application's codes the writer maps for each enumeration, in the order
 // of its tables; the lists the style dialogs offer. Line styles start with
-// the continuous line (1); "no line" (-4142) is the border's absence.
+// the continuous line (1); "no line" (-4142) is the border's absence. Chart
+// types are those the library can draw.
 enum class StyleKind {
     kLineStyle,
     kWeight,
@@ -42,7 +43,8 @@ enum class StyleKind {
     kVertical,
     kOrientation,
     kUnderline,
-    kPattern
+    kPattern,
+    kChartType,
 };
 std::vector<int> StyleCodes(StyleKind kind);
 

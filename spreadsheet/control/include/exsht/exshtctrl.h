@@ -25,13 +25,14 @@ class ControlContainer {
 };
 
 // What the program around the control gives every control of the process:
-// the progress dialog's view, the pump, the wait cursor and the container of
-// its modal dialogs. Any may be missing.
+// the progress dialog's view, the pump, the wait cursor, the container of
+// its modal dialogs and the views of its format dialogs. Any may be missing.
 struct HostServices {
     ssout::CancelDlgView* progress = nullptr;
     ui::MessagePump* pump = nullptr;
     ui::BusyService* busy = nullptr;
     ControlContainer* container = nullptr;
+    ui::DialogProvider* dialogs = nullptr;
 };
 void SetHostServices(const HostServices& services);
 const HostServices& GetHostServices();
@@ -81,7 +82,7 @@ class CQorExcelSheetCtrl {
     BOOL AreaBorderDialog(const RECT& rc, CBorderSet& borders);
     BOOL PatternDialog(CPattern& pattern);
     // For the pivot dialog's chart-type button: straight to the link.
-    BOOL ChooseChartType(int* type) { return m_excel.ChooseChartType(type); }
+    BOOL ChooseChartType(int* type);
     // This control's container; the process's (HostServices) when none.
     void SetContainer(exsht::ControlContainer* container) { m_pContainer = container; }
 
@@ -96,6 +97,8 @@ class CQorExcelSheetCtrl {
     // when `firstCell` (all but page setup and block borders), and gives the focus back.
     template <class Call>
     BOOL Bracket(bool firstCell, Call call);
+    // Hands the link the program's dialog views, where the program has some.
+    void UseHostDialogs();
 
     CSheetDoc m_doc;
     ssout::DocumentRows m_rows{m_doc};

@@ -27,7 +27,8 @@ class CancelDlgWindowView final : public ssout::CancelDlgView {
     std::map<const ssout::CCancelDlg*, QPointer<QDialog>> windows_;
 };
 
-// Gives the spreadsheet controls of the process this view and Qt's pump.
+// Gives the spreadsheet controls of the process this view, Qt's pump, the
+// container of their modal dialogs and the views of their format dialogs.
 void InstallSpreadsheetViews();
 
 }  // namespace ssqt
