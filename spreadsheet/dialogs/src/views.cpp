@@ -225,7 +225,8 @@ void FontView(FormatDialog& d, CFontDlgModel& m) {
     auto* faceLabel = new QLabel(QStringLiteral("フォント名(&F)"), &d);
     faceLabel->setFixedWidth(230);
     names->addWidget(faceLabel);
-    names->addWidget(new QLabel(QStringLiteral("サイズ(&S)"), &d));
+    auto* sizeLabel = new QLabel(QStringLiteral("サイズ(&S)"), &d);
+    names->addWidget(sizeLabel);
     names->addStretch(1);
     d.body->addLayout(names);
 
@@ -247,15 +248,15 @@ void FontView(FormatDialog& d, CFontDlgModel& m) {
 
     auto& host = d.Keep(std::make_unique<FontHost>());
     host.Create(WS_VISIBLE, CRect(0, 0, 310, 26), nullptr, 0);
-    host.faces.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(0, 0, 220, 26),
+    host.faces.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | WS_VSCROLL, CRect(0, 0, 220, 26),
                       &host, kFaceId);
     host.sizes.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | WS_VSCROLL, CRect(230, 0, 310, 26),
                       &host, kSizeId);
     host.faces.FillFaces();
     const std::string face = TextOf(f.Name).value_or(std::string());
-    const int faceIndex = host.faces.FindFace(face);
-    if (faceIndex >= 0) host.faces.SetCurSel(faceIndex);
-    LOGFONT lf = host.faces.GetFaceLogFont(faceIndex);
+    // A face that is not installed still shows as the record has it.
+    host.faces.SelectText(face);
+    LOGFONT lf = host.faces.GetFaceLogFont(host.faces.FindFace(face));
     host.sizes.FillSizes(&lf);
     const auto size = DoubleOf(f.Size);
     host.sizes.SetSize(size ? static_cast<int>(std::lround(*size * 10)) : -1);
@@ -264,6 +265,10 @@ void FontView(FormatDialog& d, CFontDlgModel& m) {
         if (id == kFaceId && code == CBN_SELCHANGE) {
             const int index = self->faces.GetCurSel();
             if (index >= 0) m.SetName(self->faces.GetFaceName(index));
+        } else if (id == kFaceId && code == CBN_EDITCHANGE) {
+            std::string typed;
+            self->faces.GetCurText(typed);
+            if (!typed.empty()) m.SetName(typed);
         } else if (id == kSizeId && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
             const int tenths = self->sizes.GetSize();
             if (tenths > 0) m.SetSize(tenths);
@@ -278,7 +283,10 @@ void FontView(FormatDialog& d, CFontDlgModel& m) {
             faces->setObjectName("face");
             faceLabel->setBuddy(faces);
         }
-        if (QWidget* sizes = ui::qt::ClientWidget(&host.sizes)) sizes->setObjectName("size");
+        if (QWidget* sizes = ui::qt::ClientWidget(&host.sizes)) {
+            sizes->setObjectName("size");
+            sizeLabel->setBuddy(sizes);
+        }
         (void)w;
     }
     pickers->addStretch(1);
@@ -329,7 +337,7 @@ void FontView(FormatDialog& d, CFontDlgModel& m) {
     d.body->addWidget(styles);
 
     auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(new QLabel(QStringLiteral("色(&C)"), &d));
+    colorRow->addWidget(new QLabel(QStringLiteral("色"), &d));
     ColorRow(
         d, colorRow, "color", f.Color, f.ColorIndex, [&m](COLORREF c) { m.SetColor(c); },
         [&m] { m.SetAutomaticColor(); });
@@ -588,7 +596,7 @@ void PageSetupView(FormatDialog& d, CPageSetupDlgModel& m) {
     firstRow->addWidget(first);
     firstRow->addWidget(autoFirst);
     firstRow->addStretch(1);
-    pageForm->addRow(QStringLiteral("先頭ページ番号(&R)"), firstRow);
+    pageForm->addRow(QStringLiteral("先頭ページ番号"), firstRow);
     tabs->addTab(page, QStringLiteral("ページ"));
 
     // Margins, in centimetres.

@@ -230,7 +230,10 @@ CBorderSet GivenBorders() {
         set[e].ThemeColor = LongVariant(e + 1);
         set[e].TintAndShade = DoubleVariant(-0.5);
     }
-    set[BORDER_TOP] = CBorders();  // nothing given
+    // Nothing given for the top line.
+    set[BORDER_TOP].LineStyle = VARIANT();
+    set[BORDER_TOP].Weight = VARIANT();
+    set[BORDER_TOP].ColorIndex = VARIANT();
     return set;
 }
 
