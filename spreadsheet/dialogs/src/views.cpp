@@ -384,7 +384,7 @@ void AlignmentView(FormatDialog& d, CAlignmentDlgModel& m) {
     angle->setValue(degrees ? *orientation : 0);
     QObject::connect(angle, &QSpinBox::valueChanged, angle, [&m](int v) { m.SetOrientation(v); });
     orient->addWidget(angle);
-    form->addRow(QStringLiteral("方向(&O)"), orient);
+    form->addRow(QStringLiteral("方向"), orient);
     d.body->addLayout(form);
 
     auto* control = new QGroupBox(QStringLiteral("文字の制御"), &d);
@@ -480,14 +480,14 @@ void PatternView(FormatDialog& d, CPatternDlgModel& m) {
     ColorRow(d, fill, "fillColor", p.Color, p.ColorIndex, [&m](COLORREF c) { m.SetColor(c); }, {});
     fill->insertWidget(1, none);
     QObject::connect(none, &QPushButton::clicked, none, [&m] { m.SetNoFill(); });
-    form->addRow(QStringLiteral("背景色(&C)"), fill);
+    form->addRow(QStringLiteral("背景色"), fill);
     form->addRow(QStringLiteral("パターン(&P)"),
                  CodeCombo(&d, "pattern", Choices(wb::StyleKind::kPattern), LongOf(p.Pattern),
                            [&m](int code) { m.SetPattern(code); }));
     auto* patternColor = new QHBoxLayout;
     ColorRow(d, patternColor, "patternColor", p.PatternColor, p.PatternColorIndex,
              [&m](COLORREF c) { m.SetPatternColor(c); }, {});
-    form->addRow(QStringLiteral("パターンの色(&A)"), patternColor);
+    form->addRow(QStringLiteral("パターンの色"), patternColor);
     d.body->addLayout(form);
 }
 
@@ -646,7 +646,7 @@ void PageSetupView(FormatDialog& d, CPageSetupDlgModel& m) {
     sheetForm->addRow(FlagBox(sheet, "blackAndWhite", "白黒印刷(&B)", f.BlackAndWhite));
     sheetForm->addRow(FlagBox(sheet, "draft", "簡易印刷(&Q)", f.Draft));
     sheetForm->addRow(FlagBox(sheet, "notes", "メモ(&M)", f.PrintNotes));
-    sheetForm->addRow(QStringLiteral("コメント(&M)"),
+    sheetForm->addRow(QStringLiteral("コメント(&O)"),
                       CodeCombo(sheet, "comments", CPageSetupDlgModel::CommentChoices(),
                                 f.PrintComments, [&f](int code) { f.PrintComments = code; }));
     sheetForm->addRow(QStringLiteral("ページの方向(&D)"),
