@@ -326,14 +326,15 @@ void FontView(FormatDialog& d, CFontDlgModel& m) {
     });
     grid->addWidget(super, 1, 1);
     grid->addWidget(sub, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("下線(&U)"), styles), 2, 0);
-    grid->addWidget(
-        CodeCombo(styles, "underline", Choices(wb::StyleKind::kUnderline), LongOf(f.Underline),
-                  [&m, showSample](int code) {
-                      m.SetUnderline(code);
-                      showSample();
-                  }),
-        2, 1, 1, 2);
+    auto* underlineLabel = new QLabel(QStringLiteral("下線(&U)"), styles);
+    QComboBox* underline = CodeCombo(styles, "underline", Choices(wb::StyleKind::kUnderline),
+                                     LongOf(f.Underline), [&m, showSample](int code) {
+                                         m.SetUnderline(code);
+                                         showSample();
+                                     });
+    underlineLabel->setBuddy(underline);
+    grid->addWidget(underlineLabel, 2, 0);
+    grid->addWidget(underline, 2, 1, 1, 2);
     d.body->addWidget(styles);
 
     auto* colorRow = new QHBoxLayout;
