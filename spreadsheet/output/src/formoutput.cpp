@@ -383,7 +383,10 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
                     inRepeat = 0;
                     m_ptOutputPos = CPoint(startCol, startRow);
                     if (!info.NotMergeCell) excel.SetColumnWidths(edges, startCol);
+                    // A new sheet starts a new page: left counting, the
+                    // page breaks by count stopped for the rest of the run.
                     onSheet = 0;
+                    onPage = 0;
                     m_bBlockFormatted = FALSE;
                     CarryReferences(cells, leftSheet, sumShape);
                 }

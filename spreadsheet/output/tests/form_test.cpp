@@ -492,6 +492,29 @@ TEST(FormOutput, PastTheSheetsRowsTheRecordsGoOnAtTheStartOfANewSheet) {
               (CellMapT{{"A1", "r4"}, {"A2", "r5"}, {"A3", "r6"}, {"A4", "r7"}}));
 }
 
+TEST(FormOutput, PagesByCountStartAgainOnEachNewSheet) {
+    // Two records a page, four rows a sheet: the fourth record fills a page
+    // right at the switch, and the new sheet breaks after its second record.
+    FormRig rig;
+    rig.Records(9);
+    CBookInfo info = NoHeader();
+    info.m_option.PageBreak = TRUE;
+    info.m_option.RowsOfPage = 2;
+    OneRowForm(rig.Form(), {kName}, info);
+    ssout::OutputContext ctx = rig.FormContext();
+    ctx.sheetRowLimit = 3;
+    ssout::CSheetOutput out(ctx);
+    out.ExecuteExcelOutput("売上", "F", -1, -1, -1, -1);
+    const wb::Workbook& book = *rig.books->ActiveBook();
+    ASSERT_EQ(book.SheetCount(), 3);
+    EXPECT_EQ(CellMap(book.Sheet(1)),
+              (CellMapT{{"A1", "r5"}, {"A2", "r6"}, {"A3", "r7"}, {"A4", "r8"}}));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(book.Sheet(i).PageBreaks(), (std::vector<int>{2}));
+    }
+}
+
 TEST(FormOutput, TheSheetsRowsCountTheirSubtotalsToo) {
     // Limit 4: the header, three records of A and their subtotal leave one
     // row; counting records alone put B's records below it.
