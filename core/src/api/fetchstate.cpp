@@ -44,6 +44,7 @@ void ColumnBuffers::FreeSlots() {
 void ColumnBuffers::Clear() {
     FreeSlots();
     longColumns_.clear();
+    longIndexes_.clear();
     limits_.clear();
     rowCapacity_ = 1;
 }
@@ -55,12 +56,13 @@ bool ColumnBuffers::PrepareDriver(std::span<const std::int32_t> sizes,
     try {
         std::vector<LONG> reported(count);
         slots_.resize(count);
-        longColumns_.assign(count, false);
+        longColumns_.assign(count, 0);
         limits_.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             if (i < longColumns.size() && longColumns[i]) {
                 // The driver allocates the block with the first value.
-                longColumns_[i] = true;
+                longColumns_[i] = 1;
+                longIndexes_.push_back(i);
                 limits_[i] = kLongColumnSize;
                 reported[i] = kLongColumnSize;
                 continue;
@@ -85,7 +87,7 @@ bool ColumnBuffers::PrepareDriver(std::span<const std::int32_t> sizes,
 
 void ColumnBuffers::PrepareSqlServer(std::span<const LONG> sizes) {
     Clear();
-    longColumns_.assign(sizes.size(), false);
+    longColumns_.assign(sizes.size(), 0);
     limits_.resize(sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) limits_[i] = SizeOf(sizes[i]);
     rowCapacity_ = SjisRowCapacity(sizes);
@@ -101,8 +103,7 @@ std::string_view ColumnBuffers::Value(std::size_t i) const {
 }
 
 void ColumnBuffers::EmptyLongValues() {
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (!longColumns_[i]) continue;
+    for (const std::size_t i : longIndexes_) {
         slots_[i].length = 0;
         if (slots_[i].data && slots_[i].capacity) slots_[i].data[0] = '\0';
     }

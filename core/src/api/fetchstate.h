@@ -57,7 +57,7 @@ class ColumnBuffers {
 
     std::uint32_t Count() const { return static_cast<std::uint32_t>(limits_.size()); }
     ZanValue* Slots() { return slots_.data(); }
-    bool IsLong(std::size_t i) const { return longColumns_[i]; }
+    bool IsLong(std::size_t i) const { return longColumns_[i] != 0; }
     // The value the driver left in slot i.
     std::string_view Value(std::size_t i) const;
     // Long values start each row empty.
@@ -71,7 +71,9 @@ class ColumnBuffers {
     void FreeSlots();
 
     std::vector<ZanValue> slots_;
-    std::vector<bool> longColumns_;
+    // A byte a column, read for every value of every row.
+    std::vector<unsigned char> longColumns_;
+    std::vector<std::size_t> longIndexes_;
     std::vector<std::size_t> limits_;
     std::size_t rowCapacity_ = 1;
 };

@@ -19,6 +19,20 @@ void AppendCsvQuoted(std::string& out, std::string_view text) {
     out += kCsvQuote;
 }
 
+// A bare field holding the separator, a quote or a line break would end the
+// field or the line, or open quotes. One pass with a cheap range test: a
+// character set search costs a call per character of every field written.
+bool NeedsCsvQuotes(std::string_view text, char separator) {
+    static_assert(kCsvQuote < ',' && '\r' < ',' && '\n' < ',' && '\t' < ',');
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= static_cast<unsigned char>(',') &&
+            (c == separator || c == kCsvQuote || c == '\r' || c == '\n')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The next line without its line end; false at the end of the text.
 bool NextCsvLine(std::string_view text, std::size_t& pos, std::string_view& line) {
     if (pos >= text.size()) return false;
@@ -68,9 +82,8 @@ void AppendCsvField(std::string& out, std::string_view text, int kind, bool deco
         return AppendCsvQuoted(out, formula);
     }
     const std::string_view prefix = decorate && kind == 2 ? "'" : "";
-    const char special[] = {separator, kCsvQuote, '\r', '\n', '\0'};
-    if (text.find_first_of(special) == std::string_view::npos) {
-        out.append(prefix);
+    if (!NeedsCsvQuotes(text, separator)) {
+        if (!prefix.empty()) out += prefix.front();
         out.append(text);
         return;
     }

@@ -106,6 +106,10 @@ TEST(CsvField, EachKindWritesWhatReadsBack) {
         {"say \"x\"", 0, true, "\"say \"\"x\"\"\""},
         {"two\r\nlines", 0, true, "\"two\r\nlines\""},
         {"", 0, true, ""},
+        // Characters near the watched ones stay bare: space, '!', '+', tab.
+        {" !#+ c\td-", 0, true, " !#+ c\td-"},
+        {"表,", 0, true, "\"表,\""},
+        {"a\rb", 0, true, "\"a\rb\""},
         {"a", 1, true, "\"a\""},
         {"", 1, true, "\"\""},
         {"a", 1, false, "a"},  // a numeric column: bare
