@@ -132,11 +132,16 @@ std::string CPageGen::FormatResourcePair(UINT id, std::string_view first,
 }
 
 void CPageGen::MakeAspConnectCode(std::string& out) const {
-    MakeAspConnectCodeFor("QORWEB", out);
+    MakeConnectCode("QORWEB", true, out);
 }
 
 void CPageGen::MakeAspConnectCodeFor(std::string_view object, std::string& out) const {
-    const bool main = object == "QORWEB";
+    MakeConnectCode(object, false, out);
+}
+
+// The page's own command object (`main`) and a second one differ in their
+// declarations and in the SQL Server connection string's blanks.
+void CPageGen::MakeConnectCode(std::string_view object, bool main, std::string& out) const {
     const bool doConnect = DoConnect();
     out.clear();
     if (doConnect) {
@@ -289,7 +294,7 @@ bool CPageGen::MakeVariableRequestCode(std::string& code, std::string& hidden, s
     std::string dims, post, get;
     for (const long id : command->variableIds) {
         const std::string param = FormatPrintf("strParam%d", {id});
-        const std::string request = FormatPrintf("qorVARIABLE%u", {id});
+        const std::string request = FormatPrintf("qorVARIABLE%d", {id});
         const std::string set =
             FormatPrintf("hr = QORWEB.SetVariableItem( %d, strParam%d )\r\n", {id, id});
         dims += "Dim " + param + "\r\n";

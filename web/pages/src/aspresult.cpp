@@ -552,7 +552,7 @@ bool CPageGen::AppendListCellValue(std::string& out) {
             MakeUrlPath(PagePathFrom(child->subFolder, child->fileName, page_.subFolder)));
         bool first = true;
         for (const auto& [id, position] : child->conditionMap) {
-            const std::string variable = FormatPrintf("qorVARIABLE%u", {id});
+            const std::string variable = FormatPrintf("qorVARIABLE%d", {id});
             out += Block("Dim " + variable, false);
             address += first ? "?" : "&";
             first = false;

@@ -61,7 +61,7 @@ Field FieldOf(const PageSpec& p, const CommandColumn& c, long j, Kind kind) {
             return {EscapeHtmlAttribute(c.realName),
                     insert ? EscapeHtmlAttribute(c.defaultValue) : asp::ValueArrayAt(j)};
         case Kind::kJsp:
-            return {FormatPrintf("qorVALUE%u", {j}),
+            return {FormatPrintf("qorVALUE%d", {j}),
                     insert ? std::string()
                            : MakeAspExpression(FormatPrintf("rsBean%d.getRecordColumnData( 0, %d )",
                                                             {p.commandId, j}),

@@ -365,6 +365,7 @@ class CPageGen {
   private:
     std::string ChildAddress(const PageSpec& child) const;
     bool BodyLook(bool fileAddresses, OLE_COLOR* back, std::string* image);
+    void MakeConnectCode(std::string_view object, bool main, std::string& out) const;
     // The head's script from the declarations on.
     void MakeAspResultHeadScript(std::string& out, std::string& conditionFields,
                                  std::string& linkSuffix, bool smartphone);
