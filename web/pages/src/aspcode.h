@@ -79,6 +79,9 @@ std::string UrlValue(std::string_view expression);
 std::string HtmlExpression(std::string_view expression);
 // That of ValueArray(index), the current record's value of a column.
 std::string ValueArrayAt(long index);
+// The hidden field that keeps a column's value as shown, for the edit page
+// to compare.
+std::string OldValueField(std::string_view realName, long index);
 // The position a condition map gives a variable; -1 without one.
 long MappedPosition(const std::vector<std::pair<long, long>>& map, long id);
 

@@ -49,6 +49,11 @@ std::string ValueArrayAt(long index) {
     return HtmlExpression(FormatPrintf("ValueArray(%d)", {index}));
 }
 
+std::string OldValueField(std::string_view realName, long index) {
+    return MakeHiddenInput(EscapeHtmlAttribute(std::string(realName) + "Origin"),
+                           ValueArrayAt(index), false);
+}
+
 long MappedPosition(const std::vector<std::pair<long, long>>& map, long id) {
     for (const auto& [variable, position] : map) {
         if (variable == id) return position;

@@ -530,9 +530,7 @@ long CPageGen::MakeAspResultList(std::string& out) {
     if (!plain) out += "</table>\r\n";
     if (command == kCmdDelete || command == kCmdUpdate) {
         for (std::size_t i = 0; i < columns->columns.size(); ++i) {
-            out += MakeHiddenInput(
-                EscapeHtmlAttribute(columns->columns[i].realName + "Origin"),
-                asp::HtmlExpression(FormatPrintf("ValueArray(%d)", {static_cast<long>(i)})), false);
+            out += asp::OldValueField(columns->columns[i].realName, static_cast<long>(i));
         }
     }
     std::string tail;

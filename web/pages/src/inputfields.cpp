@@ -20,6 +20,13 @@ constexpr const char* kPreviewError = "エラーが発生しました。";
 
 enum class Kind { kAsp, kJsp, kPreview };
 
+// The current record's column count, captions and values.
+void AppendRecordArrays(std::string& out) {
+    out += MakeAspCodeBlock("ColNum = QORWEB.ColumnCount", true);
+    out += MakeAspCodeBlock("ColumnItemArray = QORWEB.ColumnName(-1)", true);
+    out += MakeAspCodeBlock("ValueArray = QORWEB.Value(-1)", true);
+}
+
 bool IsEntry(long commandType) {
     return commandType == kCmdInsert || commandType == kCmdUpdate || commandType == kCmdDelete;
 }
@@ -90,9 +97,7 @@ static std::string InputOf(const CPageGen& g, const CommandColumn& c, long j, Ki
 }
 
 void CPageGen::MakeAspRecordView(std::string& out) {
-    out += MakeAspCodeBlock("ColNum = QORWEB.ColumnCount", true);
-    out += MakeAspCodeBlock("ColumnItemArray = QORWEB.ColumnName(-1)", true);
-    out += MakeAspCodeBlock("ValueArray = QORWEB.Value(-1)", true);
+    AppendRecordArrays(out);
     if (IsFormPage()) {
         // The designed form's fields come with the designed-form pages.
         Fail(E_NOTIMPL, "画面フォームのレコードページはまだ作れません: " + page_.formName);
@@ -124,9 +129,7 @@ void CPageGen::MakeAspRecordInputTable(const CommandColumns& command, std::strin
     const bool update = page_.commandType == kCmdUpdate;
     MakeTableStart(out);
     if (update) {
-        out += MakeAspCodeBlock("ColNum = QORWEB.ColumnCount", true);
-        out += MakeAspCodeBlock("ColumnItemArray = QORWEB.ColumnName(-1)", true);
-        out += MakeAspCodeBlock("ValueArray = QORWEB.Value(-1)", true);
+        AppendRecordArrays(out);
     }
     for (std::size_t j = 0; j < command.columns.size(); ++j) {
         const CommandColumn& c = command.columns[j];
@@ -135,8 +138,7 @@ void CPageGen::MakeAspRecordInputTable(const CommandColumns& command, std::strin
         out += MakeHtmlElement("th", EscapeHtmlText(c.caption), false);
         out += MakeHtmlElement("td", InputOf(*this, c, index, Kind::kAsp, false), false);
         if (update) {
-            out += MakeHiddenInput(EscapeHtmlAttribute(c.realName + "Origin"),
-                                   asp::ValueArrayAt(index), false);
+            out += asp::OldValueField(c.realName, index);
         }
         out += "</tr>\r\n";
     }
@@ -146,9 +148,7 @@ void CPageGen::MakeAspRecordInputTable(const CommandColumns& command, std::strin
 void CPageGen::MakeIModeAspRecordInputLines(const CommandColumns& command, std::string& out) const {
     const bool update = page_.commandType == kCmdUpdate;
     if (update) {
-        out += MakeAspCodeBlock("ColNum = QORWEB.ColumnCount", true);
-        out += MakeAspCodeBlock("ColumnItemArray = QORWEB.ColumnName(-1)", true);
-        out += MakeAspCodeBlock("ValueArray = QORWEB.Value(-1)", true);
+        AppendRecordArrays(out);
     }
     for (std::size_t j = 0; j < command.columns.size(); ++j) {
         const CommandColumn& c = command.columns[j];
@@ -157,8 +157,7 @@ void CPageGen::MakeIModeAspRecordInputLines(const CommandColumns& command, std::
         out += "&nbsp;";
         out += InputOf(*this, c, index, Kind::kAsp, true);
         if (update) {
-            out += MakeHiddenInput(EscapeHtmlAttribute(c.realName + "Origin"),
-                                   asp::ValueArrayAt(index), false);
+            out += asp::OldValueField(c.realName, index);
         }
         out += "<br>";
     }
