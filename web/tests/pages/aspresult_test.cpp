@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +121,14 @@ std::string Golden(const std::string& name) {
 
 // ---- properties of a page's script
 
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) {
+        ++n;
+    }
+    return n;
+}
+
 // The code of every ASP block (not the expression blocks), one after the
 // other, each on lines of its own.
 std::string ScriptOf(const std::string& page) {
@@ -197,13 +205,34 @@ std::string StructureFaults(const std::string& page) {
     return {};
 }
 
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The names that follow a keyword (as a word of its own, then blanks) in
+// lower-case script.
+std::vector<std::string> NamesAfter(const std::string& script, const std::string& keyword) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; (at = script.find(keyword, at)) != std::string::npos;
+         at += keyword.size()) {
+        if (at > 0 && IsWordChar(script[at - 1])) continue;
+        std::size_t p = at + keyword.size();
+        if (p >= script.size() || !std::isspace(static_cast<unsigned char>(script[p]))) continue;
+        while (p < script.size() && std::isspace(static_cast<unsigned char>(script[p]))) ++p;
+        std::size_t end = p;
+        while (end < script.size() && IsWordChar(script[end])) ++end;
+        names.push_back(script.substr(p, end - p) + script.substr(end, 3));
+    }
+    return names;
+}
+
 // Names declared more than once.
 std::vector<std::string> DeclaredTwice(const std::string& page) {
-    static const std::regex dim(R"(\bdim\s+(\w+))", std::regex::icase);
     std::map<std::string, int> seen;
-    const std::string script = ScriptOf(page);
-    for (std::sregex_iterator it(script.begin(), script.end(), dim), end; it != end; ++it) {
-        ++seen[Lower((*it)[1])];
+    for (std::string name : NamesAfter(Lower(ScriptOf(page)), "dim")) {
+        name.erase(std::find_if(name.begin(), name.end(), [](char c) { return !IsWordChar(c); }),
+                   name.end());
+        ++seen[name];
     }
     std::vector<std::string> twice;
     for (const auto& [name, n] : seen) {
@@ -212,15 +241,32 @@ std::vector<std::string> DeclaredTwice(const std::string& page) {
     return twice;
 }
 
+// An object assigned with "set": ASP.NET pages have none.
+bool AssignsWithSet(const std::string& page) {
+    for (const std::string& next : NamesAfter(Lower(ScriptOf(page)), "set")) {
+        const std::size_t word =
+            std::find_if(next.begin(), next.end(), [](char c) { return !IsWordChar(c); }) -
+            next.begin();
+        if (word > 0 && next.find('=', word) != std::string::npos) return true;
+    }
+    return false;
+}
+
 // "qorPASSWORD" only where the server reads the logon page's request or
 // keeps the value in its session.
 bool PasswordLeaves(const std::string& page) {
-    static const std::regex allowed(
-        R"re(Request\.(Form|QueryString)\("qorPASSWORD"\)|Session\("[^"]*:qorPASSWORD"\))re");
-    return std::regex_replace(page, allowed, "").find("qorPASSWORD") != std::string::npos;
+    return Count(page, "qorPASSWORD") != Count(page, "Request.Form(\"qorPASSWORD\")") +
+                                             Count(page, "Request.QueryString(\"qorPASSWORD\")") +
+                                             Count(page, ":qorPASSWORD\")");
 }
 
 TEST(AspResultPage, RulesOverEveryCombination) {
+    // The checks see the faults they look for.
+    EXPECT_TRUE(AssignsWithSet("<% set QORWEB = nothing %>"));
+    EXPECT_EQ(DeclaredTwice("<% Dim a\n dim A %>"), std::vector<std::string>{"a"});
+    EXPECT_TRUE(PasswordLeaves("<input type=\"hidden\" name=\"qorPASSWORD\" value=\"\">"));
+    EXPECT_NE(StructureFaults("<% if a then %>"), "");
+    EXPECT_NE(StructureFaults("<% For Each x In y %><% end if %>"), "");
     struct Logon {
         const char* name;
         bool login, db, user, password, account, database;
@@ -271,10 +317,7 @@ TEST(AspResultPage, RulesOverEveryCombination) {
                                     // The fixed password stays in the script.
                                     EXPECT_EQ(MarkupOf(text).find("ti\"ger"), std::string::npos);
                                     if (aspX) {
-                                        static const std::regex set(R"(\bset\s+\w+\s*=)",
-                                                                    std::regex::icase);
-                                        const std::string script = ScriptOf(text);
-                                        EXPECT_FALSE(std::regex_search(script, set));
+                                        EXPECT_FALSE(AssignsWithSet(text));
                                         EXPECT_EQ(text.find("<%@ Page"), text.rfind("<%@ Page"));
                                         EXPECT_NE(text.find("<%@ Page"), std::string::npos);
                                     } else {
@@ -428,14 +471,6 @@ TEST(AspResultPage, SmartphoneLimitsAreTheGenerationsOwn) {
 }
 
 // ---- fields of record pages
-
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) {
-        ++n;
-    }
-    return n;
-}
 
 TEST(RecordFields, EdgeCases) {
     using Member = void (CPageGen::*)(const CommandColumns&, std::string&) const;
