@@ -1208,6 +1208,15 @@ webpages::PageSpec SpecOf(IPage* page) {
     p.fileName = TextOf(&IPage::get_FileName, page);
     p.subFolder = TextOf(&IPage::get_SubFolder, page);
     p.workFilename = TextOf(&IPage::get_WorkFilename, page);
+    LONG count = 0;
+    if (SUCCEEDED(page->GetConditionNum(&count))) {
+        for (LONG i = 0; i < count; ++i) {
+            LONG id = 0, position = -1;
+            if (FAILED(page->GetConditionID(i, &id))) continue;
+            page->GetMapCondition(id, &position);
+            p.conditionMap.emplace_back(id, position);
+        }
+    }
     return p;
 }
 

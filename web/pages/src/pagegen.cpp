@@ -98,13 +98,14 @@ ResultGenerator ChooseResultGenerator(const PageSpec& p, long codeKind) {
 }
 
 CPageGen::CPageGen(const PageSpec& page, const PageTree& tree, const FormatSpec& format,
-                   GenContext& ctx, FormReader forms, UserSqlReader userSql)
+                   GenContext& ctx, FormReader forms, UserSqlReader userSql, ColumnReader columns)
     : page_(page),
       tree_(tree),
       format_(format),
       ctx_(ctx),
       forms_(std::move(forms)),
-      userSql_(std::move(userSql)) {}
+      userSql_(std::move(userSql)),
+      columnReader_(std::move(columns)) {}
 
 void CPageGen::Fail(HRESULT hr, std::string message) {
     if (SUCCEEDED(error_.hr)) error_ = {hr, std::move(message)};
@@ -275,11 +276,25 @@ std::optional<std::string> CPageGen::GenerateResultPage() {
         default:
             break;
     }
-    // The result generators come with the pages they build; until then a
-    // result page has no text.
     std::string out;
-    if (ctx_.codeKind == kCodeAsp && DoConnect()) {
-        // The session connection prologue goes in front of the page here.
+    switch (which) {
+        case ResultGenerator::kAspRecordForm:
+        case ResultGenerator::kAspRecordFormOnePerPage:
+            MakeAspRecordPage(out);
+            break;
+        case ResultGenerator::kAspList:
+            MakeAspResultList(out);
+            break;
+        default:
+            // The other result generators come with the pages they build;
+            // until then such a page has no text.
+            return out;
+    }
+    if (FAILED(error_.hr)) return std::nullopt;
+    if (DoConnect()) {
+        std::string prologue;
+        MakeAspSessionConnectCode(prologue);
+        out.insert(0, prologue);
     }
     return out;
 }

@@ -168,6 +168,14 @@ TEST(PageObject, ConnectOptionRoundTrip) {
 // A main page with a result child (a report viewer that connects, on a
 // mobile insert page), saved before and after every generating member.
 TEST(PageObject, GeneratingEveryKindLeavesThePageAsSaved) {
+    // The result page reads its command's columns.
+    testsupport::TempFolder dir;
+    const std::string path = (dir / "result.kqf").string();
+    {
+        ComPtr<ICommandFile> file = runtimetest::NewFile(DB_ORACLE);
+        runtimetest::AddCommand(file.get(), "社員", runtimetest::EmployeeColumns());
+        runtimetest::Save(file.get(), path);
+    }
     for (LONG output : {0, 12}) {
         SCOPED_TRACE(output);
         ComPtr<IPage> top = NewPage("メニュー", 0);
@@ -176,6 +184,8 @@ TEST(PageObject, GeneratingEveryKindLeavesThePageAsSaved) {
         top->SetID(&id);
         top->AddItem(id, result.get(), &id);
         result->put_FileName(BSTR("r.asp"));
+        result->put_CommandFile(BSTR(path));
+        result->put_CommandName(BSTR("社員"));
         result->put_OutputType(output);
         result->put_CommandType(1);
         result->put_FramePattern(output == 0 ? 5 : 0);

@@ -59,12 +59,14 @@ struct Gen {
     FormatSpec format = Format();
     GenContext ctx;
     FormReader forms;
+    // A command without columns or variables.
+    ColumnReader columns = [](const PageSpec&, bool, CommandColumns*) { return S_OK; };
 
     explicit Gen(PageSpec p, long codeKind = kCodeHtml) : page(std::move(p)) {
         ctx.codeKind = codeKind;
         ctx.smartphone.headLinks = "<link rel=stylesheet href=m.css>";
     }
-    CPageGen gen() { return CPageGen(page, tree, format, ctx, forms); }
+    CPageGen gen() { return CPageGen(page, tree, format, ctx, forms, nullptr, columns); }
     std::string Main() { return gen().GenerateMainPage().value_or("(none)"); }
 };
 
@@ -296,7 +298,7 @@ TEST(Dispatch, OverridesLiveInTheContextNotThePage) {
     p.doConnect = true;
     Gen mobile(p, kCodeAsp);
     CPageGen gen = mobile.gen();
-    EXPECT_EQ(gen.Generate(), std::string());
+    EXPECT_TRUE(gen.Generate().has_value());
     EXPECT_EQ(gen.NumOfPage(), 1);
     EXPECT_EQ(mobile.page.numOfPage, 20);
 

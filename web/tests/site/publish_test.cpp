@@ -62,9 +62,10 @@ TEST(PublishPlan, FilesOfEachLayoutAndCodeKind) {
     };
     const std::vector<Case> cases = {
         {0, 0, "", {"index.htm"}},
-        {5, 1, "", {"index.asp"}},
+        // ASP sites carry the result page too.
+        {5, 1, "", {"index.asp", "p2.asp"}},
         {1, 0, "", {"index.htm", "c.htm", "m.htm"}},
-        {2, 1, "", {"index.asp", "h.htm", "m.htm"}},
+        {2, 1, "", {"index.asp", "h.htm", "m.htm", "p2.asp"}},
         {3, 0, "top.htm", {"top.htm", "h.htm", "c.htm", "m.htm", "css/sub/a.css"}},
         {4, 2, "", {"index.jsp", "h.htm", "c.htm", "m.htm", "css/sub/a.css", "error.jsp"}},
         {8, 0, "site\\top.htm", {"site/top.htm", "h.htm", "c.htm", "m.htm"}},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "com/classtable.h"
+#include "commandfiles.h"
 #include "testsupport/testing.h"
 #include "web/css.h"
 #include "web/guids.h"
@@ -24,6 +25,19 @@ inline ComPtr<IPage> NewPage(const std::string& title) {
     ComPtr<IPage> page = coretest::Create<IPage>(CLSID_Page);
     page->put_Title(BSTR(title));
     return page;
+}
+
+// The command of every result page: ASP result pages read its columns.
+inline const std::string& ResultCommandFile() {
+    static testsupport::TempFolder folder;
+    static const std::string path = [] {
+        const std::string file = (folder / "sales.kqf").string();
+        ComPtr<ICommandFile> made = runtimetest::NewFile(DB_ORACLE);
+        runtimetest::AddCommand(made.get(), "売上", runtimetest::EmployeeColumns());
+        runtimetest::Save(made.get(), file);
+        return file;
+    }();
+    return path;
 }
 
 // A project of the layout with the frame files "h.htm", "c.htm", "m.htm"
@@ -46,6 +60,8 @@ inline ComPtr<IQorWebFile> MakeProject(LONG pattern, const std::vector<MenuPage>
         child->put_WorkFilename(BSTR(m.workFile));
         child->put_FileName(BSTR("p" + std::to_string(childId) + ".asp"));
         child->put_PageType(m.pageType);
+        child->put_CommandFile(BSTR(ResultCommandFile()));
+        child->put_CommandName(BSTR("売上"));
         child->put_NewWindow(m.newWindow ? -1 : 0);
         if (childIds) childIds->push_back(childId);
     }

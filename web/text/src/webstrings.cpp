@@ -179,6 +179,98 @@ void RegisterWebStrings(ui::Module& m) {
               "}\r\n"
               "//-->\r\n"
               "</script>\r\n");
+    m.AddString(kIdsPrevArrow, "[←]");
+    m.AddString(
+        kIdsAspErrorTestElse,
+        "<% if Err.Number <> 0 then \r\n Response.Write( Err.description )\r\n else %> \r\n");
+    m.AddString(kIdsManyRecords, "複数レコードの同時更新は行えません。");
+    m.AddString(kIdsNextPageCaption, "[次のページ]");
+    m.AddString(kIdsNextArrow, "[→]");
+    m.AddString(kIdsBracketed, "[%s]");
+    m.AddString(kIdsAspErrorTestEnd,
+                "<% if Err.Number <> 0 then \r\n Response.Write( Err.description )\r\n end if %> "
+                "\r\n");
+    m.AddString(kIdsLineBreak, "<br>");
+    m.AddString(kIdsFormEnd, "</form>");
+    m.AddString(kIdsNavigationButton,
+                "<input class=\"inputbutton\" type=\"button\" name=\"%s\" value=\"%s\">");
+    m.AddString(kIdsNavigationButtonScript,
+                "<input class=\"inputbutton\" type=\"button\" name=\"%s\" value=\"%s\" "
+                "onclick=ButtonClick(name) %s>");
+    m.AddString(kIdsAspOnErrorResumeNext, "On Error Resume Next");
+    m.AddString(kIdsAspUser, "qorUser = \"%s\"");
+    m.AddString(kIdsAspPassword, "qorPass = \"%s\"");
+    m.AddString(kIdsAspAccount, "qorAccount = \"%s\"");
+    m.AddString(kIdsAspConnectionId, "qorConnectionID = \"%s\"");
+    m.AddString(kIdsAspRdbDir, "qorRDBDir = \"%s\"");
+    m.AddString(kIdsAspRdbWorkFile, "qorRDBWorkFile = \"%s\"");
+    m.AddString(kIdsAspSchema, "qorSchema = \"%s\"");
+    m.AddString(kIdsAspCreateCommand, "QORWEB = Server.CreateObject(\"QorWeb.Command\")");
+    m.AddString(kIdsAspDimCommand, "dim QORWEB");
+    m.AddString(kIdsAspCommandFile,
+                "QORWEB.CommandFile = Server.MapPath( \".\"+ \"\\\" + \"%s\" )\r\n");
+    m.AddString(kIdsAspCommandName, "QORWEB.CommandName = \"%s\"\r\n");
+    m.AddString(kIdsAspCommandVisibleOnly, "QORWEB.CommandVisibleOnly = %s\r\n");
+    m.AddString(kIdsAspElse, "\nelse\n");
+    m.AddString(kIdsAspRequestQuery, "%s = Request.QueryString(\"%s\")\r\n");
+    m.AddString(kIdsAspRequestForm, "%s = Request.Form(\"%s\")\r\n");
+    m.AddString(kIdsAspWriteError, "Response.Write( Err.description )");
+    m.AddString(kIdsAspPageCount,
+                "dimPageNum = Int(dim_qorRecNum / dim_qorNoOfPage)\r\n"
+                "\tdimMod = dim_qorRecNum Mod dim_qorNoOfPage\r\n"
+                "\tif dimMod <> 0 then\r\n\t\tdimPageNum = dimPageNum + 1\r\n\tend if\r\n"
+                "\tif dim_qorRecNum < dim_qorNoOfPage then\r\n\tdimPageNum = 0\r\nend if");
+    m.AddString(kIdsAspPageLoop,
+                "for i = 1 to dimPageNum\n\tif i > %d then\n\t\texit for\n\tend if\n"
+                "\tif ((i-1) * dim_qorNoOfPage + 1) = dim_qorPageTop then");
+    m.AddString(kIdsAspClose, "QORWEB.Close()");
+    m.AddString(kIdsAspRelease, "QORWEB = nothing");
+    m.AddString(kIdsAspDatabase, "qorDB4SQLServer = \"%s\"");
+    m.AddHtml(kIdrButtonScript,
+              "<script id=\"clientEventHandlersJS\" language=\"javascript\">\r\n"
+              "<!--\r\n"
+              "function ButtonClick(id) {\r\n"
+              "\tvar x\r\n"
+              "\tvar\ty\r\n"
+              "\tvar z\r\n"
+              "\tx = parseInt(document.qorRESULTFORM.qorPAGETOP.value, 10);\r\n"
+              "\ty = parseInt(document.qorRESULTFORM.qorNOOFPAGE.value, 10);\r\n"
+              "\tif( id == \"qorNEXTBUTTON\"){\r\n"
+              "\t\tdocument.qorRESULTFORM.qorPAGETOP.value = x + y;\r\n"
+              "\t}\r\n"
+              "\telse if( id == \"qorPREVBUTTON\"){\r\n"
+              "\t\tdocument.qorRESULTFORM.qorPAGETOP.value = x - y;\r\n"
+              "\t}\r\n"
+              "\telse if( id == \"qorTOPBUTTON\"){\r\n"
+              "\t\tdocument.qorRESULTFORM.qorPAGETOP.value = 1;\r\n"
+              "\t}\r\n"
+              "\telse{\r\n"
+              "\t\tz = parseInt(document.qorRESULTFORM.qorTOTALREC.value, 10);\r\n"
+              "\t\tif( z % y){\r\n"
+              "\t\t\tx = parseInt(z / y, 10);\r\n"
+              "\t\t\ty = x * y;\r\n"
+              "\t\t}\r\n"
+              "\t\telse{\r\n"
+              "\t\t\tx = parseInt(z / y, 10) - 1;\r\n"
+              "\t\t\ty = x * y;\r\n"
+              "\t\t}\r\n"
+              "\t\ty += 1;\r\n"
+              "\t\tdocument.qorRESULTFORM.qorPAGETOP.value = y;\r\n"
+              "\t}\r\n"
+              "\tdocument.qorRESULTFORM.submit();\r\n"
+              "}\r\n"
+              "//-->\r\n"
+              "</script>\r\n");
+    m.AddHtml(kIdrConfirmScript,
+              "<script id=\"clientEventHandlersJS\" language=\"javascript\">\r\n"
+              "<!--\r\n"
+              "function qorRESULTFORM_onsubmit() {\r\n"
+              "\tif( window.confirm(\"レコードの{{Message}}を行います。よろしいですか？\")){\r\n"
+              "\t\tdocument.qorRESULTFORM.submit();\r\n"
+              "\t}\r\n"
+              "}\r\n"
+              "//-->\r\n"
+              "</script>\r\n");
     m.AddHtml(kIdrErrorJsp,
               "<%@ page contentType=\"text/html; charset=Shift_JIS\" %>\r\n"
               "<%@ page isErrorPage=\"true\" %>\r\n"

@@ -14,6 +14,7 @@
 
 #include "base/hresult.h"
 #include "com/types.h"
+#include "com/variant.h"
 #include "web/srccode.h"
 
 namespace webpages {
@@ -90,6 +91,9 @@ struct PageSpec {
     std::vector<std::string> outerCssFiles;
     bool aspX = false;
     std::string managingServer, logServer;
+    // Its condition variables in order, each with its map position: what a
+    // list row's link to this page passes.
+    std::vector<std::pair<long, long>> conditionMap;
 };
 
 // The page's place in the tree: its first child, other pages by id (the
@@ -132,7 +136,37 @@ struct GenContext {
     int logPixels = 96;
     std::optional<long> numOfPage;
     std::optional<bool> doConnect;
+    std::optional<long> maxRecords;
 };
+
+// What the record and result pages read of the page's command: its columns
+// and the ids of its condition variables.
+struct CommandColumn {
+    std::string caption;
+    // A caption that was no text reads as empty; list previews skip it.
+    bool captionIsText = true;
+    std::string realName;
+    long size = 0;
+    std::string defaultValue;
+    long id = -1;
+    // Empty without select values, else the [field][row] array.
+    VARIANT selectValues;
+    long selectRows = 0;
+};
+struct CommandColumns {
+    // False when the captions could not be read at all.
+    bool captionsRead = true;
+    std::vector<CommandColumn> columns;
+    std::vector<long> variableIds;
+    // The index of the column with that id; -1 without one.
+    long IndexOfId(long id) const;
+};
+// Reads the command's columns (the displayed ones with `visibleOnly`); a
+// failure's HRESULT ends the generation.
+using ColumnReader =
+    std::function<HRESULT(const PageSpec& page, bool visibleOnly, CommandColumns* columns)>;
+// The reader over one Command component, made through the class table.
+HRESULT ReadColumnsByCommand(const PageSpec& page, bool visibleOnly, CommandColumns* columns);
 
 // The background colour and picture of a screen form.
 struct FormLook {
@@ -192,8 +226,8 @@ struct GenError {
 class CPageGen {
   public:
     CPageGen(const PageSpec& page, const PageTree& tree, const FormatSpec& format, GenContext& ctx,
-             FormReader forms = ReadFormLookByCommand,
-             UserSqlReader userSql = ReadUserSqlByCommand);
+             FormReader forms = ReadFormLookByCommand, UserSqlReader userSql = ReadUserSqlByCommand,
+             ColumnReader columns = ReadColumnsByCommand);
 
     // -- entry points: the page by its PageType; none for other types --
     std::optional<std::string> Generate();
@@ -266,6 +300,57 @@ class CPageGen {
     // The ASP.NET page directive, once per returned text.
     void AppendAspDirective(std::string& out);
 
+    // -- ASP connection and session code --
+    bool IsDirectNec() const;
+    void MakeAspConnectCode(std::string& out) const;
+    void MakeAspConnectCodeFor(std::string_view object, std::string& out) const;
+    void MakeAspSessionConnectCode(std::string& out);
+    std::string MakeCommandFileStatement() const;
+    std::string MakeCommandNameStatement() const;
+    std::string MakeCommandVisibleOnlyStatement(std::string_view value) const;
+    std::string MakeConnectionQueryString() const;
+    std::string FormatResourcePair(UINT id, std::string_view first, std::string_view second) const;
+    // The request code of the command's condition variables, the hidden
+    // inputs that carry them on and the query-string part of paging links;
+    // false when the command cannot be read.
+    bool MakeVariableRequestCode(std::string& code, std::string& hidden, std::string& query);
+
+    // -- ASP result pages --
+    void MakeAspResultHead(std::string& out, std::string& conditionFields, std::string& linkSuffix);
+    void MakeSmartphoneAspResultHead(std::string& out, std::string& conditionFields,
+                                     std::string& linkSuffix);
+    void MakeAspResultTail(std::string& out, std::string_view conditionFields,
+                           std::string_view linkSuffix);
+    long MakeAspResultList(std::string& out);
+    long MakeAspRecordPage(std::string& out);
+    long MaxRecords() const;
+
+    // -- paging --
+    std::string MakeNavigationButtons(bool script, std::string_view prevExtra,
+                                      std::string_view nextExtra) const;
+    std::string MakeTopPrevLinks(std::string_view top, std::string_view prev, bool disabled) const;
+    std::string MakeNextLastLinks(std::string_view next, std::string_view last,
+                                  bool disabled) const;
+    void MakeRecordNavigation(std::string& out, std::string_view suffix) const;
+    void MakePageNumberList(std::string& out, std::string_view suffix) const;
+    std::string MakeAspPrevPageLink(std::string_view suffix) const;
+    std::string MakeAspNextPageLink(std::string_view suffix) const;
+
+    // -- input fields of record pages and previews --
+    void MakeAspRecordView(std::string& out);
+    void MakeAspRecordInputTable(const CommandColumns& command, std::string& out);
+    void MakeIModeAspRecordInputLines(const CommandColumns& command, std::string& out) const;
+    void MakeHtmlListPreviewTable(const CommandColumns& command, std::string& out) const;
+    void MakeIModeHtmlListPreview(const CommandColumns& command, std::string& out) const;
+    void MakeHtmlRecordPreviewTable(const CommandColumns& command, std::string& out) const;
+    void MakeIModeHtmlRecordPreview(const CommandColumns& command, std::string& out) const;
+    void MakeJspListInputTable(const CommandColumns& command, std::string& out) const;
+    void MakeJspRecordInputTable(const CommandColumns& command, std::string& out) const;
+    void MakeIModeJspRecordInputLines(const CommandColumns& command, std::string& out) const;
+    // The command's columns, read once per generation; null, with the
+    // failure recorded, when they cannot be read.
+    const CommandColumns* Columns(bool visibleOnly = true);
+
     // -- files, paths and names --
     std::string GetPathName(std::string_view folder) const;
     std::string GetFullPathName() const;
@@ -280,6 +365,13 @@ class CPageGen {
   private:
     std::string ChildAddress(const PageSpec& child) const;
     bool BodyLook(bool fileAddresses, OLE_COLOR* back, std::string* image);
+    void MakeConnectCode(std::string_view object, bool main, std::string& out) const;
+    // The head's script from the declarations on.
+    void MakeAspResultHeadScript(std::string& out, std::string& conditionFields,
+                                 std::string& linkSuffix, bool smartphone);
+    // The value of a list cell: a link to the child page, a telephone link
+    // or the value; false when the command cannot be read.
+    bool AppendListCellValue(std::string& out);
     // Records the first failure; the text built so far is dropped.
     void Fail(HRESULT hr, std::string message);
     // A name CP932 cannot hold cannot reach a generated page.
@@ -292,6 +384,8 @@ class CPageGen {
     FormReader forms_;
     UserSqlReader userSql_;
     GenError error_;
+    ColumnReader columnReader_;
+    std::optional<CommandColumns> columns_[2];
 };
 
 // Page files and connect options: rules that hold without a page.

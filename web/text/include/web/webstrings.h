@@ -150,11 +150,52 @@ inline constexpr UINT kIdsLabelPasswordHalf = 13120;
 inline constexpr UINT kIdsSmartphoneDocument = 14000;
 inline constexpr UINT kIdsSmartphoneNoAjax = 14004;
 
+// Result pages of ASP sites: the connection code, the error tests, the
+// paging links and buttons, and the closing pieces.
+inline constexpr UINT kIdsPrevArrow = 9002;
+inline constexpr UINT kIdsAspErrorTestElse = 9003;
+inline constexpr UINT kIdsManyRecords = 9007;
+inline constexpr UINT kIdsNextPageCaption = 9016;
+inline constexpr UINT kIdsNextArrow = 9034;
+inline constexpr UINT kIdsBracketed = 9054;
+inline constexpr UINT kIdsAspErrorTestEnd = 9058;
+inline constexpr UINT kIdsLineBreak = 10010;
+inline constexpr UINT kIdsFormEnd = 10038;
+inline constexpr UINT kIdsNavigationButton = 10050;
+inline constexpr UINT kIdsNavigationButtonScript = 10052;
+inline constexpr UINT kIdsAspOnErrorResumeNext = 13002;
+inline constexpr UINT kIdsAspUser = 13009;
+inline constexpr UINT kIdsAspPassword = 13010;
+inline constexpr UINT kIdsAspAccount = 13011;
+inline constexpr UINT kIdsAspConnectionId = 13012;
+inline constexpr UINT kIdsAspRdbDir = 13013;
+inline constexpr UINT kIdsAspRdbWorkFile = 13014;
+inline constexpr UINT kIdsAspSchema = 13015;
+inline constexpr UINT kIdsAspCreateCommand = 13016;
+inline constexpr UINT kIdsAspDimCommand = 13017;
+inline constexpr UINT kIdsAspCommandFile = 13018;
+inline constexpr UINT kIdsAspCommandName = 13019;
+inline constexpr UINT kIdsAspCommandVisibleOnly = 13020;
+inline constexpr UINT kIdsAspElse = 13021;
+inline constexpr UINT kIdsAspRequestQuery = 13022;
+inline constexpr UINT kIdsAspRequestForm = 13023;
+inline constexpr UINT kIdsAspWriteError = 13027;
+inline constexpr UINT kIdsAspPageCount = 13029;
+inline constexpr UINT kIdsAspPageLoop = 13030;
+inline constexpr UINT kIdsAspClose = 13031;
+inline constexpr UINT kIdsAspRelease = 13032;
+inline constexpr UINT kIdsAspDatabase = 13041;
+
 // Page templates (HTML resources) of the module.
 // The script that sends the drop-down menu's form to the chosen page.
 inline constexpr UINT kIdrCommandFormScript = 202;
 // The common error page of JSP sites.
 inline constexpr UINT kIdrErrorJsp = 249;
+// The paging buttons' script of ASP result pages.
+inline constexpr UINT kIdrButtonScript = 255;
+// The confirmation of an insert, update or delete result page; {{Message}}
+// names the action.
+inline constexpr UINT kIdrConfirmScript = 256;
 
 // QorWeb's module with its string table and templates, filled on first use.
 ui::Module& WebModule();
