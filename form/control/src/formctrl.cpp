@@ -536,7 +536,19 @@ void CVantorFormCtrl::OnLButtonDown(UINT flags, CPoint point) {
         return;
     }
     m_bDragging = true;
+    m_DragRect = DraggedBar();
+    DrawSplitterBar(m_DragRect);
     SetCapture();
+}
+
+CRect CVantorFormCtrl::DraggedBar() const {
+    return m_DragBar == Bar::Horizontal ? m_Panes.HorizontalBar() : m_Panes.VerticalBar();
+}
+
+void CVantorFormCtrl::DrawSplitterBar(const CRect& r) {
+    // Inverted, so that drawing it again takes it away.
+    CClientDC dc(this);
+    dc.PatBlt(r.left, r.top, r.Width(), r.Height(), DSTINVERT);
 }
 
 void CVantorFormCtrl::OnMouseMove(UINT flags, CPoint point) {
@@ -544,15 +556,20 @@ void CVantorFormCtrl::OnMouseMove(UINT flags, CPoint point) {
         return CWnd::OnMouseMove(flags, point);
     CRect client;
     GetClientRect(&client);
-    // The panes follow the mouse at once.
+    // The panes follow the mouse at once, the inverted bar with them.
+    DrawSplitterBar(m_DragRect);
     m_Panes.MoveBar(m_DragBar, point, client);
     ApplyPaneLayout();
+    m_DragRect = DraggedBar();
+    DrawSplitterBar(m_DragRect);
 }
 
 void CVantorFormCtrl::OnLButtonUp(UINT flags, CPoint point) {
     if (!m_bDragging || GetCapture() != this || m_nMode == kModeRecord)
         return CWnd::OnLButtonUp(flags, point);
     m_bDragging = false;
+    // The inverted bar goes with the drag; none is left behind.
+    DrawSplitterBar(m_DragRect);
     ReleaseCapture();
     CRect client;
     GetClientRect(&client);

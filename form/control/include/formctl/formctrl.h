@@ -286,6 +286,8 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
 
   private:
     void ApplyLayoutFlags();
+    CRect DraggedBar() const;
+    void DrawSplitterBar(const CRect& r);
     void RelayoutGeneratedForm();
     void ApplyModeColor(int which);
     void LayoutCanvas() { ApplyPaneLayout(); }
@@ -353,4 +355,6 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void FillItemLists();
     bool m_bDragging = false;
     formctl::Bar m_DragBar = formctl::Bar::Horizontal;
+    // Where the inverted bar of a drag is drawn.
+    CRect m_DragRect;
 };
