@@ -287,6 +287,9 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
   private:
     void ApplyLayoutFlags();
     CRect DraggedBar() const;
+    // The command tree's menus: new forms, open and delete on its selection.
+    BOOL OnTreeCommand(UINT id);
+    BOOL OnUpdateTreeCommand(CCmdUI* cmd);
     void DrawSplitterBar(const CRect& r);
     void RelayoutGeneratedForm();
     void ApplyModeColor(int which);
