@@ -366,33 +366,21 @@ TEST_F(ControlTest, DesignPanesAndTheirBars) {
     auto mouse = [&](UINT message, int x, int y) {
         ctl->SendMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
     };
-    // The inverted bar of a drag: where it is drawn now.
-    auto overlay = [&] {
-        std::vector<CRect> rects;
-        for (const auto& op : ui::FakeWindowHost::Of(*ctl)->Overlay()) rects.push_back(op.rect);
-        return rects;
-    };
-    // The vertical bar dragged beyond the right edge stays 5 pixels inside;
-    // the inverted bar goes with the mouse and none is left after the drag.
+    // The vertical bar dragged beyond the right edge stays 5 pixels inside.
     mouse(WM_LBUTTONDOWN, 102, 50);
     EXPECT_TRUE(ctl->IsDraggingBar());
-    EXPECT_EQ(overlay(), std::vector<CRect>{CRect(100, 0, 105, 300)});
     mouse(WM_MOUSEMOVE, 200, 50);
     EXPECT_EQ(p.form.left, 205);
-    EXPECT_EQ(overlay(), std::vector<CRect>{CRect(200, 0, 205, 300)});
     mouse(WM_LBUTTONUP, 450, 50);
     EXPECT_FALSE(ctl->IsDraggingBar());
-    EXPECT_TRUE(overlay().empty());
     EXPECT_EQ(p.tree.right, 395);
     EXPECT_EQ(p.list.right, 395);
     EXPECT_EQ(p.form.left, 400);
     // The horizontal bar moves the split between tree and list.
     mouse(WM_LBUTTONDOWN, 50, 152);
-    EXPECT_EQ(overlay(), std::vector<CRect>{CRect(0, 150, 395, 155)});
     mouse(WM_LBUTTONUP, 50, 100);
     EXPECT_EQ(p.tree.bottom, 100);
     EXPECT_EQ(p.list.top, 105);
-    EXPECT_TRUE(overlay().empty());
 
     // Record mode: the canvas covers everything and a click drags nothing.
     late.Put("Mode", Long(1));
@@ -1304,6 +1292,32 @@ TEST_F(ItemListTest, TwoDraggedRowsBecomeTwoPairsInOneStepAndAreMarked) {
     ctl->SendMessage(WM_COMMAND, formctl::kCmdRemoveFromForm, 0);
     EXPECT_EQ(canvas.GetObjectCount(), 2);
     EXPECT_EQ(Image(0), 2);
+}
+
+// A bar dragged between the panes is drawn inverted where it is while it
+// moves, and none is left once it is let go.
+TEST_F(ItemListTest, ADraggedBarIsDrawnInvertedUntilItIsLetGo) {
+    auto mouse = [&](UINT message, int x, int y) {
+        ctl->SendMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    };
+    auto overlay = [&] {
+        std::vector<CRect> rects;
+        for (const auto& op : ui::FakeWindowHost::Of(*ctl)->Overlay()) rects.push_back(op.rect);
+        return rects;
+    };
+    using Rects = std::vector<CRect>;
+    mouse(WM_LBUTTONDOWN, 102, 50);
+    EXPECT_EQ(overlay(), Rects{CRect(100, 0, 105, 300)});
+    mouse(WM_MOUSEMOVE, 200, 50);
+    EXPECT_EQ(overlay(), Rects{CRect(200, 0, 205, 300)});
+    mouse(WM_LBUTTONUP, 220, 50);
+    EXPECT_TRUE(overlay().empty());
+    EXPECT_EQ(ctl->Panes().form.left, 225);
+    mouse(WM_LBUTTONDOWN, 50, 152);
+    EXPECT_EQ(overlay(), Rects{CRect(0, 150, 220, 155)});
+    mouse(WM_LBUTTONUP, 50, 100);
+    EXPECT_TRUE(overlay().empty());
+    EXPECT_EQ(ctl->Panes().list.top, 105);
 }
 
 TEST_F(ItemListTest, AReleaseOffTheCanvasPlacesNothingAndLeavesNoOutline) {
