@@ -1,30 +1,23 @@
 #include "formctlqt/proppageview.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <span>
 
 #include "form/element.h"
+#include "ui/qt/qt.h"
 
 namespace formctl::qt {
 
 namespace {
-
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // A drop-down list named by its id with the items, index selected (-1:
 // none).
 QComboBox* List(int id, std::span<const char* const> items, int index, QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::number(id));
-    for (const char* item : items) list->addItem(Q(item));
+    for (const char* item : items) list->addItem(ui::qt::ToQ(item));
     list->setCurrentIndex(index);
     return list;
 }
@@ -33,7 +26,7 @@ QComboBox* List(int id, std::span<const char* const> items, int index, QWidget* 
 
 PropPageFrame::PropPageFrame(CFormPropPage& page, QWidget* owner) : QDialog(owner), page_(page) {
     setObjectName(QString::number(kIddPropPage));
-    setWindowTitle(Q(CFormPropPage::kFrameCaption));
+    setWindowTitle(ui::qt::ToQ(CFormPropPage::kFrameCaption));
     auto* tabs = new QTabWidget(this);
     auto* general = new QWidget(tabs);
     auto* fields = new QFormLayout(general);
@@ -42,24 +35,11 @@ PropPageFrame::PropPageFrame(CFormPropPage& page, QWidget* owner) : QDialog(owne
     QComboBox* formMode = List(kIdcFormMode, {}, -1, general);
     formMode->setEnabled(false);
     sqlMode_ = List(kIdcSqlMode, CFormPropPage::kSqlModes, page.sqlMode, general);
-    fields->addRow(Q(CFormPropPage::kRunModeLabel), runMode_);
-    fields->addRow(Q(CFormPropPage::kFormModeLabel), formMode);
-    fields->addRow(Q(CFormPropPage::kSqlModeLabel), sqlMode_);
-    tabs->addTab(general, Q(CFormPropPage::kCaption));
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText(Q("キャンセル"));
-    buttons->button(QDialogButtonBox::Apply)->setText(Q("適用(&A)"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        if (Apply()) accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
-            [this] { Apply(); });
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(tabs, 1);
-    column->addWidget(buttons);
+    fields->addRow(ui::qt::ToQ(CFormPropPage::kRunModeLabel), runMode_);
+    fields->addRow(ui::qt::ToQ(CFormPropPage::kFormModeLabel), formMode);
+    fields->addRow(ui::qt::ToQ(CFormPropPage::kSqlModeLabel), sqlMode_);
+    tabs->addTab(general, ui::qt::ToQ(CFormPropPage::kCaption));
+    ui::qt::LayOutPropertyFrame(*this, tabs, [this] { return Apply(); });
     resize(360, 220);
 }
 
