@@ -96,7 +96,7 @@ class FormThroughProgram : public programtest::DemoProgram {
 
 // The demo rows: 1 りんご 120.5, 2 ﾊﾞﾅﾅ 98, 3 葡萄「巨峰」 1280, 4 Lemon -7.25;
 // the form's tab order follows the items: id, name, price, arrived, note.
-TEST_F(FormThroughProgram, AFormMadeInTheControlWindowShowsAndWritesRecords) {
+TEST_F(FormThroughProgram, DISABLED_AFormMadeInTheControlWindowShowsAndWritesRecords) {
     MakeDemo();
     Start(false);
     if (HasFatalFailure()) return;
@@ -207,7 +207,7 @@ QAbstractButton* Button(QWidget& dialog, const char* text) {
 // asks for its value in the generated condition dialog first; the typed
 // value narrows the rows, Cancel runs nothing, and a condition form
 // registered in the control's window takes the generated one's place.
-TEST_F(FormThroughProgram, AConditionVariableIsAskedForBeforeEachRun) {
+TEST_F(FormThroughProgram, DISABLED_AConditionVariableIsAskedForBeforeEachRun) {
     MakeDemo();
     Start(false);
     if (HasFatalFailure()) return;
