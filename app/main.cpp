@@ -39,6 +39,7 @@
 #include "dialogs/filedlgs.h"
 #include "dialogs/pictures.h"
 #include "dialogs/qtviews.h"
+#include "formctlqt/proppageview.h"
 #include "settings/paths.h"
 #include "spreadsheet/qt/canceldlgview.h"
 #include "ui/help.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     InstallCommandDialogViews();
     InstallDatabaseDialogViews();
     app::InstallOptionsViews();
+    formctl::qt::InstallFormControlViews();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });

@@ -13,6 +13,7 @@
 #include "formctl/itemlists.h"
 #include "formctl/recordmode.h"
 #include "shared/comcall.h"
+#include "shared/pickerresources.h"
 #include "ui/dc.h"
 #include "ui/menu.h"
 #include "ui/module.h"
@@ -536,7 +537,19 @@ void CVantorFormCtrl::OnLButtonDown(UINT flags, CPoint point) {
         return;
     }
     m_bDragging = true;
+    m_DragRect = DraggedBar();
+    DrawSplitterBar(m_DragRect);
     SetCapture();
+}
+
+CRect CVantorFormCtrl::DraggedBar() const {
+    return m_DragBar == Bar::Horizontal ? m_Panes.HorizontalBar() : m_Panes.VerticalBar();
+}
+
+void CVantorFormCtrl::DrawSplitterBar(const CRect& r) {
+    // Inverted, so that drawing it again takes it away.
+    CClientDC dc(this);
+    dc.PatBlt(r.left, r.top, r.Width(), r.Height(), DSTINVERT);
 }
 
 void CVantorFormCtrl::OnMouseMove(UINT flags, CPoint point) {
@@ -544,15 +557,20 @@ void CVantorFormCtrl::OnMouseMove(UINT flags, CPoint point) {
         return CWnd::OnMouseMove(flags, point);
     CRect client;
     GetClientRect(&client);
-    // The panes follow the mouse at once.
+    // The panes follow the mouse at once, the inverted bar with them.
+    DrawSplitterBar(m_DragRect);
     m_Panes.MoveBar(m_DragBar, point, client);
     ApplyPaneLayout();
+    m_DragRect = DraggedBar();
+    DrawSplitterBar(m_DragRect);
 }
 
 void CVantorFormCtrl::OnLButtonUp(UINT flags, CPoint point) {
     if (!m_bDragging || GetCapture() != this || m_nMode == kModeRecord)
         return CWnd::OnLButtonUp(flags, point);
     m_bDragging = false;
+    // The inverted bar goes with the drag; none is left behind.
+    DrawSplitterBar(m_DragRect);
     ReleaseCapture();
     CRect client;
     GetClientRect(&client);
@@ -592,6 +610,7 @@ BOOL CVantorFormCtrl::OnCmdMsg(UINT id) {
         RemoveSelectedItems();
         return TRUE;
     }
+    if (OnTreeCommand(id)) return TRUE;
     const bool record = m_nMode == kModeRecord;
     switch (id) {
         case kCmdUndo:
@@ -627,8 +646,55 @@ BOOL CVantorFormCtrl::OnCmdMsg(UINT id) {
     }
 }
 
+// The commands of the command tree's menus, on the tree's selection.
+BOOL CVantorFormCtrl::OnTreeCommand(UINT id) {
+    std::string command, form;
+    if (m_pCmdTree) m_pCmdTree->GetSelection(command, form);
+    switch (id) {
+        case pickers::ID_FORM_NEW:
+            if (!command.empty() && SaveModified()) {
+                NewForm(command, TRUE, TRUE);
+                if (m_FormWnd.GetSafeHwnd()) m_FormWnd.Invalidate(TRUE);
+            }
+            return TRUE;
+        case pickers::ID_VARIABLE_FORM_NEW:
+            if (!command.empty()) VFormNew(command);
+            return TRUE;
+        case pickers::ID_FORM_EDIT:
+            if (!command.empty() && !form.empty()) FormOpen(command, form);
+            return TRUE;
+        case pickers::ID_FORM_DELETE:
+            if (!command.empty() && !form.empty()) DeleteForm(command, form);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CVantorFormCtrl::OnUpdateTreeCommand(CCmdUI* cmd) {
+    std::string command, form;
+    const bool selected = m_pCmdTree && m_pCmdTree->GetSelection(command, form);
+    switch (cmd->m_nID) {
+        case pickers::ID_FORM_NEW:
+            cmd->Enable(selected && CanFormNew(command));
+            return TRUE;
+        case pickers::ID_VARIABLE_FORM_NEW:
+            cmd->Enable(selected && CanVFormNew(command));
+            return TRUE;
+        case pickers::ID_FORM_EDIT:
+            cmd->Enable(!command.empty() && !form.empty());
+            return TRUE;
+        case pickers::ID_FORM_DELETE:
+            cmd->Enable(CanFormDelete());
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
 BOOL CVantorFormCtrl::OnUpdateCmdUI(CCmdUI* cmd) {
     if (m_pDesign->OnUpdate(cmd)) return TRUE;
+    if (OnUpdateTreeCommand(cmd)) return TRUE;
     const bool record = m_nMode == kModeRecord;
     auto withText = [&](BOOL on, UINT format, const std::string& text) {
         cmd->Enable(on);

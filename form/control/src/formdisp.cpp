@@ -10,6 +10,7 @@
 #include "form/passive.h"
 #include "form/shapes.h"
 #include "formctl/designcmds.h"
+#include "formctl/proppage.h"
 #include "formctl/recordmode.h"
 #include "ui/system.h"
 
@@ -658,6 +659,20 @@ bool CVantorFormDispatch::QueryExtraInterface(REFIID riid, void** ppv) {
     if (riid != formctl::DIID__DVantorForm) return false;
     *ppv = static_cast<IDispatch*>(this);
     return true;
+}
+
+HRESULT CVantorFormDispatch::DoVerb(LONG verb) {
+    if (verb == formctl::kVerbPrimary) return S_OK;
+    if (verb != formctl::kVerbProperties) return formctl::kInvalidVerb;
+    // The view writes the page back on Apply and OK.
+    formctl::CFormPropPage page{ComPtr<IDispatch>(static_cast<IDispatch*>(this))};
+    if (HRESULT hr = page.Load(); FAILED(hr)) return hr;
+    ui::DialogRequest request;
+    request.templateId = formctl::kIddPropPage;
+    request.in = {formctl::CFormPropPage::kFrameCaption};
+    request.model = &page;
+    ui::DialogRegistry::Of(form::FormModule().Name()).DoModal(request);
+    return S_OK;
 }
 
 HRESULT CVantorFormDispatch::CreateControlWindow(CWnd* parent, UINT id, LONG x, LONG y, LONG cx,

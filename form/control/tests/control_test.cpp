@@ -30,6 +30,7 @@
 #include "formctl/recordmode.h"
 #include "formtest.h"
 #include "resultsets.h"
+#include "shared/pickerresources.h"
 #include "ui/clipboard.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -416,6 +417,46 @@ TEST_F(ControlTest, TheCommandTreeFollowsTheOpenForm) {
     late.Put("Mode", Long(1));
     late.Call("Show", {Long(TRUE)});
     EXPECT_EQ(ctl->CommandTree(), nullptr);
+}
+
+// The command tree's menus act on the node they are opened on.
+TEST_F(ControlTest, TheTreesMenusActOnTheirNode) {
+    ComPtr<ICommandInfo> command = AddCommand("A", {{"F", 0}, {"G", 0}});
+    ctl->MoveWindow(0, 0, 400, 300);
+    late.Put("Mode", Long(0));
+    late.Put("CommandName", Text("A"));
+    late.Call("Show", {Long(TRUE)});
+    CCmdTree* tree = ctl->CommandTree();
+    ASSERT_NE(tree, nullptr);
+    auto menus = std::make_shared<ui::ScriptedMenus>();
+    ui::SetMenuBackend(menus);
+    // The menu of the selected node, as the keyboard opens it.
+    const auto choose = [&](UINT id) {
+        menus->Choose(id);
+        tree->OnContextMenu(tree, CPoint(-1, -1));
+        QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(tree->SelectForm("A", "F"));
+    choose(pickers::ID_FORM_EDIT);
+    EXPECT_EQ(ctl->GetEditFormName(), "F");
+    // Another form deleted from its node: the open one stays.
+    ASSERT_TRUE(tree->SelectForm("A", "G"));
+    choose(pickers::ID_FORM_DELETE);
+    EXPECT_EQ(tree->FindForm("A", "G"), nullptr);
+    LONG forms = 0;
+    command->GetFormNum(&forms);
+    EXPECT_EQ(forms, 1);
+    EXPECT_EQ(ctl->GetEditFormName(), "F");
+    EXPECT_EQ(menus->Refused(), 0);
+    // The command node: a command without condition variables has no
+    // condition form to make; a new record form opens.
+    ASSERT_TRUE(tree->SelectCommand("A", FALSE));
+    choose(pickers::ID_VARIABLE_FORM_NEW);
+    EXPECT_EQ(menus->Refused(), 1);
+    choose(pickers::ID_FORM_NEW);
+    EXPECT_EQ(menus->Refused(), 1);
+    EXPECT_EQ(ctl->GetEditFormName(), "A(1)");
+    ui::SetMenuBackend(nullptr);
 }
 
 // -- the form life cycle ---------------------------------------------------
@@ -1251,6 +1292,32 @@ TEST_F(ItemListTest, TwoDraggedRowsBecomeTwoPairsInOneStepAndAreMarked) {
     ctl->SendMessage(WM_COMMAND, formctl::kCmdRemoveFromForm, 0);
     EXPECT_EQ(canvas.GetObjectCount(), 2);
     EXPECT_EQ(Image(0), 2);
+}
+
+// A bar dragged between the panes is drawn inverted where it is while it
+// moves, and none is left once it is let go.
+TEST_F(ItemListTest, ADraggedBarIsDrawnInvertedUntilItIsLetGo) {
+    auto mouse = [&](UINT message, int x, int y) {
+        ctl->SendMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    };
+    auto overlay = [&] {
+        std::vector<CRect> rects;
+        for (const auto& op : ui::FakeWindowHost::Of(*ctl)->Overlay()) rects.push_back(op.rect);
+        return rects;
+    };
+    using Rects = std::vector<CRect>;
+    mouse(WM_LBUTTONDOWN, 102, 50);
+    EXPECT_EQ(overlay(), Rects{CRect(100, 0, 105, 300)});
+    mouse(WM_MOUSEMOVE, 200, 50);
+    EXPECT_EQ(overlay(), Rects{CRect(200, 0, 205, 300)});
+    mouse(WM_LBUTTONUP, 220, 50);
+    EXPECT_TRUE(overlay().empty());
+    EXPECT_EQ(ctl->Panes().form.left, 225);
+    mouse(WM_LBUTTONDOWN, 50, 152);
+    EXPECT_EQ(overlay(), Rects{CRect(0, 150, 220, 155)});
+    mouse(WM_LBUTTONUP, 50, 100);
+    EXPECT_TRUE(overlay().empty());
+    EXPECT_EQ(ctl->Panes().list.top, 105);
 }
 
 TEST_F(ItemListTest, AReleaseOffTheCanvasPlacesNothingAndLeavesNoOutline) {

@@ -15,60 +15,35 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QGuiApplication>
-#include <QMainWindow>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/settings/records.h"
 #include "app/view/childview.h"
 #include "app/view/qt/programwindows.h"
-#include "core/messages.h"
-#include "core/querydata.h"
-#include "datasource.h"
+#include "demoprogram.h"
 #include "designer/joins/joinwnd.h"
 #include "designer/panes/dbtree.h"
-#include "designer/setting/conditiondlg.h"
 #include "designer/setting/querywnd.h"
 #include "designer/sql/qt/editsql.h"
 #include "designer/tablewnd/tablewnd.h"
 #include "designerqt/ctlwidget.h"
-#include "dialogs/pictures.h"
-#include "dialogs/qtviews.h"
 #include "joinstate.h"
-#include "logontest.h"
 #include "programsteps.h"
-#include "settings/registry.h"
 #include "sheet/sheetctrl.h"
-#include "testsupport/programrun.h"
-#include "testsupport/tempfolder.h"
 #include "ui/dragdrop.h"
 #include "ui/msgbox.h"
 #include "ui/qt/qt.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using designer::CQueryWnd;
 using Lines = std::vector<std::string>;
 using programtest::ModalSteps;
-
-// The name of a step's picture: the offscreen run's, or the X server's.
-std::string Review(const std::string& what) {
-    const bool x = QGuiApplication::platformName() == "xcb";
-    return (fs::current_path() / ("design_" + what + (x ? "_xvfb" : "") + "_review.png")).string();
-}
 
 // The first item below parent (expanded on the way down, as a user opens
 // the nodes) whose text is text.
@@ -88,89 +63,17 @@ CPoint RowPoint(const designer::CColumnListBox& list, int row) {
     return CPoint(10, row * h + h / 2);
 }
 
-class DesignThroughProgram : public ::testing::Test {
+class DesignThroughProgram : public programtest::DemoProgram {
   protected:
-    DesignThroughProgram() {
-        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
-                     fs::path(VANTOR_QORAPID).parent_path().string());
-        db2test::UseTestDrivers(odbc_.path());
-        previous_ = SetMessageSink([this](const QorMessage& m) { messages_.push_back(m.text); });
-        ui::SetMessageBoxBackend(boxes_);
-        InstallQtDialogs();
-        AddProgramPictures();
-    }
+    DesignThroughProgram() : DemoProgram("design") {}
     ~DesignThroughProgram() override {
         Close();
         ui::SetDragSession(nullptr);
-        ui::SetMessageBoxBackend(nullptr);
-        SetMessageSink(previous_);
     }
 
-    // The walk-through's first half, as scripts/run.sh starts it: the
-    // database and the command file in its folder.
-    void MakeDemo() {
-        ASSERT_EQ(testsupport::RunProgram(VANTOR_WALKTHROUGH, {demo_.path().string()}), 0);
-        ASSERT_TRUE(fs::is_regular_file(Database()));
-        ASSERT_TRUE(fs::is_regular_file(CommandFile()));
-        // The program logs on to the demo database as remembered.
-        app::CConnectData connect(profile_);
-        connect.Load();
-        connect.connectDbIndex = DB_ODBC;
-        connect.memorySet = 1;
-        connect.memoryServer = "DRIVER={Vantor SQLite};Database=" + Database().string();
-        connect.memoryUser = "";
-        connect.Save();
-        ASSERT_TRUE(profile_.Flush());
-    }
-    fs::path Database() const { return demo_ / "goods.db"; }
-    fs::path CommandFile() const { return demo_ / "goods.kqf"; }
-
-    // The program started on the demo file, as `vantor goods.kqf` starts,
-    // with the option of the table window (classic) or the join diagram.
-    void Start(bool classic) {
-        app::CGeneralData general(profile_);
-        general.Load();
-        general.classicMode = classic ? 1 : 0;
-        general.Save();
-        // The panes as a user left them in a window of this size: the tree
-        // 220 wide, the tables 300 high over the setting window.
-        const auto size = [](long width, long height) {
-            return std::to_string(width << 16 | height);
-        };
-        profile_.WriteString("Settings", app::kPaneSizesKey,
-                             size(220, 680) + "," + size(960, 300) + "," + size(960, 370));
-        ASSERT_TRUE(profile_.Flush());
-        app_ = std::make_unique<app::CVantorApp>(profile_);
-        std::string error;
-        const BOOL started =
-            app_->InitInstance({CommandFile().string()}, app::SW_SHOWNORMAL,
-                               app::qt::ClassicWindowFactory(*app_, profile_, windows_), &error);
-        ASSERT_TRUE(started) << error;
-        ASSERT_TRUE(windows_.view);
-        ASSERT_TRUE(View().IsControlConnected()) << (messages_.empty() ? "" : messages_[0]);
-        windows_.host->Window()->resize(1200, 800);
-        QApplication::processEvents();
-    }
-    void Close() {
-        if (!app_) return;
-        app::qt::CloseProgramView(*app_, windows_);
-        app_->ExitInstance();
-        app_.reset();
-        windows_ = app::qt::ProgramWindows{};
-    }
-
-    app::CVantorView& View() { return *windows_.view; }
-    designer::CVantorCtrl& Ctrl() { return *View().control(); }
-    designer::window::CVantorCtrlWnd& Wnd() { return *windows_.pane->ControlWidget()->Window(); }
-    CQueryWnd& Setting() { return *Wnd().Panes().Setting(); }
     designer::CJoinWnd& Joins() { return *Wnd().Panes().JoinDiagram(); }
     ComPtr<ICommandInfo> Command() { return Ctrl().GetCommandInfoPtr(); }
 
-    void Picture(const std::string& step) {
-        QApplication::processEvents();
-        EXPECT_TRUE(windows_.host->Window()->grab().save(QString::fromStdString(Review(step))))
-            << step;
-    }
     // The command saved through the program, its registration agreed to:
     // the file replaced whole, nothing left beside it.
     void Save() {
@@ -241,34 +144,6 @@ class DesignThroughProgram : public ::testing::Test {
         Drag(&list, RowPoint(list, rows.front()), Qt::ControlModifier, false, target, point);
     }
 
-    // A click on the first condition cell of an item; the editor that comes
-    // up gets the operator and the value, the set button, then OK.
-    void SetCondition(ModalSteps& modal, int item, const char* op, const char* value) {
-        modal.steps.push_back([op, value](QWidget& d) {
-            auto* ops =
-                d.findChild<QComboBox*>(QString::number(designer::CConditionDlg::kIdOperator));
-            ASSERT_NE(ops, nullptr);
-            const int at = ops->findText(QString::fromUtf8(op));
-            ASSERT_GE(at, 0) << op;
-            ops->setCurrentIndex(at);
-            programtest::TypeInto(d, designer::CConditionDlg::kIdValue, value);
-            auto* set = d.findChild<QPushButton*>(QString::number(designer::CConditionDlg::kIdSet));
-            ASSERT_NE(set, nullptr);
-            QTest::mouseClick(set, Qt::LeftButton);
-            QApplication::processEvents();
-            d.grab().save(QString::fromStdString(Review("5_condition_editor")));
-            auto* buttons = d.findChild<QDialogButtonBox*>();
-            ASSERT_NE(buttons, nullptr);
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        });
-        CRect cell;
-        Setting().GetCellRect(CQueryWnd::kFixedRows, item, &cell);
-        const CPoint p = cell.CenterPoint();
-        Setting().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-        Setting().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-        EXPECT_TRUE(modal.steps.empty());
-    }
-
     // Runs the current command into the grid; its rows' first two cells,
     // one row a line. A picture of the grid, then home.
     Lines Run(const std::string& step) {
@@ -278,22 +153,7 @@ class DesignThroughProgram : public ::testing::Test {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view.IsFetching(); }, 60000));
         QApplication::processEvents();
         EXPECT_EQ(app_->GetFrameInterface()->GetScreen(), app::SCREEN_RECORD);
-        Lines rows;
-        ComPtr<IVantorData> data;
-        Ctrl().GetVantorDataPtr(&data);
-        ComPtr<IDispatch> made;
-        if (data) data->GetQueryData(made.put());
-        if (auto result = made ? made.As<IQueryData>() : nullptr) {
-            LONG records = 0;
-            result->GetRecordNum(&records);
-            for (LONG r = 0; r < records; ++r) {
-                RECORD_KIND kind = RECORD_NORMAL;
-                BSTR id, name;
-                result->GetRecordColumnIndex(r, 0, &kind, &id);
-                result->GetRecordColumnIndex(r, 1, &kind, &name);
-                rows.push_back(id.str() + "|" + name.str());
-            }
-        }
+        const Lines rows = ResultRows();
         EXPECT_EQ(Wnd().Grid()->GetRowCount(), static_cast<int>(rows.size()));
         Picture(step);
         EXPECT_TRUE(view.Execute(app::ID_HOME));
@@ -329,23 +189,6 @@ class DesignThroughProgram : public ::testing::Test {
         }
         return out;
     }
-
-    std::set<std::string> DemoFiles() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(demo_.path()))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    logontest::DataFolder folder_;
-    testsupport::TempFolder odbc_;
-    testsupport::TempFolder demo_;
-    std::shared_ptr<ui::ScriptedMessageBoxes> boxes_ = std::make_shared<ui::ScriptedMessageBoxes>();
-    std::vector<std::string> messages_;
-    MessageSink previous_;
-    app::CProfile profile_;
-    std::unique_ptr<app::CVantorApp> app_;
-    app::qt::ProgramWindows windows_;
 };
 
 // The demo rows: 1 りんご 120.5, 2 ﾊﾞﾅﾅ 98, 3 葡萄「巨峰」 1280, 4 Lemon -7.25.
@@ -410,7 +253,7 @@ TEST_F(DesignThroughProgram, TablesColumnsAJoinAndAConditionByMouseRunSaveReopen
     Picture("4_setting");
 
     // price >= 100 through the condition editor.
-    SetCondition(modal, 2, ">=", "100");
+    SetCondition(modal, 2, ">=", "100", false, "5_condition_editor");
     std::string condition;
     Setting().GetConditionText(2, 0, &condition);
     EXPECT_EQ(condition, ">=100");

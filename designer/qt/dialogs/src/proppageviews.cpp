@@ -1,7 +1,6 @@
 #include "designer/qt/proppageviews.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "modal.h"
+#include "ui/qt/qt.h"
 
 namespace designer::qt {
 
@@ -173,20 +173,7 @@ PropertyFrame::PropertyFrame(CPropertyFrame& model, DialogProvider* dialogs, QWi
         }
         if (view) tabs->addTab(view, Q(caption.str()));
     }
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setText(Q("キャンセル"));
-    buttons->button(QDialogButtonBox::Apply)->setText(Q("適用(&A)"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        if (Apply()) accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
-            [this] { Apply(); });
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(tabs, 1);
-    column->addWidget(buttons);
+    ui::qt::LayOutPropertyFrame(*this, tabs, [this] { return Apply(); });
     resize(440, 420);
 }
 

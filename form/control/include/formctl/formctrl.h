@@ -286,6 +286,11 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
 
   private:
     void ApplyLayoutFlags();
+    CRect DraggedBar() const;
+    // The command tree's menus: new forms, open and delete on its selection.
+    BOOL OnTreeCommand(UINT id);
+    BOOL OnUpdateTreeCommand(CCmdUI* cmd);
+    void DrawSplitterBar(const CRect& r);
     void RelayoutGeneratedForm();
     void ApplyModeColor(int which);
     void LayoutCanvas() { ApplyPaneLayout(); }
@@ -353,4 +358,6 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     void FillItemLists();
     bool m_bDragging = false;
     formctl::Bar m_DragBar = formctl::Bar::Horizontal;
+    // Where the inverted bar of a drag is drawn.
+    CRect m_DragRect;
 };

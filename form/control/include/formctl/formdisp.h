@@ -26,6 +26,10 @@ class CVantorFormDispatch final : public ComImpl<DispatchImpl<CVantorFormDispatc
 
     CVantorFormCtrl& Control() { return *ctrl_; }
 
+    // A container's verb: the properties verb shows the property page
+    // (dialog 108) over this object; the primary verb does nothing.
+    HRESULT DoVerb(LONG verb);
+
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override {
         return FindConnectionPointIn({&events_}, riid, ppCP);
     }

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QTranslator>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "qtwindow.h"
 #include "ui/clipboard.h"
@@ -263,6 +266,23 @@ bool InstallJapaneseQtTexts() {
     app->installTranslator(translator);
     installed = translator;
     return true;
+}
+
+void LayOutPropertyFrame(QDialog& dialog, QWidget* pages, std::function<bool()> apply) {
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText("OK");
+    buttons->button(QDialogButtonBox::Cancel)->setText(ToQ("キャンセル"));
+    buttons->button(QDialogButtonBox::Apply)->setText(ToQ("適用(&A)"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, apply] {
+        if (apply()) dialog.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, &dialog,
+                     [apply] { apply(); });
+    auto* column = new QVBoxLayout(&dialog);
+    column->addWidget(pages, 1);
+    column->addWidget(buttons);
 }
 
 }  // namespace ui::qt

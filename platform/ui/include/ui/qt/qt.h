@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "ui/dc.h"
 #include "ui/surface.h"
 
+class QDialog;
 class QPainter;
 class QListWidget;
 class QTreeWidget;
@@ -62,6 +64,9 @@ QTreeWidget* ListWidgetOf(const CListCtrl& list);
 QListWidget* IconWidgetOf(const CListCtrl& list);
 // The virtual key (VK_...) of a Qt key; 0 for a key without one.
 UINT ToVirtualKey(int qtKey, Qt::KeyboardModifiers mods);
+// A property frame: the pages over OK, Cancel and Apply. Apply and OK call
+// apply; OK closes the dialog only when it answered true.
+void LayOutPropertyFrame(QDialog& dialog, QWidget* pages, std::function<bool()> apply);
 
 // Draws on a QPainter. A surface made for a painter the caller owns (a
 // widget's paint, an image) clips to extent; memory surfaces made by

@@ -1,0 +1,294 @@
+// A data-entry form made in the control's window of the program, as `vantor`
+// makes it, on the walk-through's demo file (goods.db, goods.kqf): a new
+// form of the stored command, registered and the file saved; a new program
+// on the file runs the command in update mode and shows the record screen in
+// that form; a value typed into the form (Tab), a refused value that keeps
+// the focus, and a record added are written by the execute command, and the
+// database's own shell reads them back. A picture per step is left in the
+// build folder.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/frame/frameinterface.h"
+#include "app/frame/resources.h"
+#include "com/controlwindow.h"
+#include "demoprogram.h"
+#include "form/control.h"
+#include "form/controls.h"
+#include "formctl/formctrl.h"
+#include "ui/qt/qt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char kCommand[] = "商品一覧";
+
+class FormThroughProgram : public programtest::DemoProgram {
+  protected:
+    FormThroughProgram() : DemoProgram("form") {}
+
+    // The form control the designer's window hosts as its child 1004.
+    CVantorFormCtrl* Form() {
+        IDispatch* hosted = Ctrl().neighbours().form.Dispatch();
+        auto window = hosted ? ComPtr<IDispatch>(hosted).As<IControlWindow>() : nullptr;
+        return window ? dynamic_cast<CVantorFormCtrl*>(window->GetControlWindow()) : nullptr;
+    }
+    int Screen() { return app_->GetFrameInterface()->GetScreen(); }
+
+    // The run-time edit of the element at a tab position: the Qt edit at
+    // its place on the canvas.
+    QLineEdit* Edit(int tab) {
+        CFeControl* element = Form()->Canvas().FindControlByTabIndex(tab);
+        CWnd* control = element ? element->GetRunControl() : nullptr;
+        if (!control) return nullptr;
+        CWnd* canvas = control->GetParent();
+        QWidget* root = ui::qt::ClientWidget(canvas);
+        CRect r;
+        control->GetWindowRect(&r);
+        canvas->ScreenToClient(&r);
+        for (QLineEdit* w : root->findChildren<QLineEdit*>()) {
+            if (w->mapTo(root, QPoint(0, 0)) == QPoint(r.left, r.top)) return w;
+        }
+        return nullptr;
+    }
+    // A click into the edit, its text replaced by typing, then Tab.
+    void TypeAndTab(int tab, const std::string& text) {
+        QLineEdit* edit = Edit(tab);
+        ASSERT_NE(edit, nullptr) << tab;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromStdString(text));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    int FocusedTab() {
+        CFeControl* c = Form()->Canvas().FindControlByID(Form()->Canvas().GetCurrentControlID());
+        return c ? c->GetTabIndex() : 0;
+    }
+    // The colour a record's edits show, read from the picture of an edit
+    // away from its text.
+    QColor EditColour(int tab) {
+        QLineEdit* edit = Edit(tab);
+        if (!edit) return {};
+        const QImage picture = edit->grab().toImage();
+        return picture.pixelColor(picture.width() - 4, picture.height() / 2);
+    }
+    static QColor Colour(OLE_COLOR c) {
+        return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                      static_cast<int>((c >> 16) & 0xFF));
+    }
+
+    // The rows of a query as sqlite3 prints them.
+    std::string Shell(const std::string& sql) {
+        const fs::path out = demo_ / "shell.txt";
+        EXPECT_EQ(testsupport::RunProgram("sqlite3", {Database().string(), sql}, {}, out), 0);
+        return logontest::ReadBytes(out);
+    }
+};
+
+// The demo rows: 1 りんご 120.5, 2 ﾊﾞﾅﾅ 98, 3 葡萄「巨峰」 1280, 4 Lemon -7.25;
+// the form's tab order follows the items: id, name, price, arrived, note.
+TEST_F(FormThroughProgram, DISABLED_AFormMadeInTheControlWindowShowsAndWritesRecords) {
+    MakeDemo();
+    Start(false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().SelectCommand(kCommand, false));
+
+    // The command tree's "new form": the form screen with the control in
+    // design mode; the new form is generated with a heading and an edit
+    // per item, registered into the command and the file saved.
+    Ctrl().OpenFormEditor(-1);
+    EXPECT_EQ(Screen(), app::SCREEN_FORM);
+    ASSERT_NE(Form(), nullptr);
+    LONG can = FALSE;
+    Ctrl().CanNewForm(BSTR(kCommand), &can);
+    ASSERT_TRUE(can);
+    ASSERT_EQ(Ctrl().NewForm(BSTR(kCommand)), S_OK);
+    const std::string formName = Form()->GetEditFormName();
+    ASSERT_FALSE(formName.empty());
+    EXPECT_EQ(Form()->Canvas().GetObjectCount(), 10);
+    Picture("1_new_form");
+    Ctrl().CanRegisterForm(&can);
+    ASSERT_TRUE(can);
+    ASSERT_EQ(Ctrl().RegisterForm(), S_OK);
+    SHORT forms = 0;
+    Ctrl().GetFormNum(&forms);
+    ASSERT_EQ(forms, 1);
+    BSTR stored;
+    Ctrl().GetFormName(0, &stored);
+    EXPECT_EQ(stored.str(), formName);
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    LONG saved = FALSE;
+    ASSERT_EQ(Ctrl().SaveCommandFile(BSTR(CommandFile().string()), &saved), S_OK);
+    ASSERT_TRUE(saved);
+    Close();
+    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+    boxes_->Clear();
+
+    // A new program on the file: update mode, the command run, the record
+    // screen switched to the stored form.
+    Start(false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().SelectCommand(kCommand, false));
+    ASSERT_TRUE(View().Execute(app::ID_MODE_KEY_UPDATE));
+    ASSERT_TRUE(View().Execute(app::ID_RUN_QUERY));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
+    QApplication::processEvents();
+    ASSERT_EQ(Screen(), app::SCREEN_RECORD);
+    ASSERT_TRUE(View().Execute(app::ID_FORM_FIRST));
+    QApplication::processEvents();
+    ASSERT_EQ(Form()->GetEditFormName(), formName);
+    ASSERT_EQ(Form()->Canvas().GetRunControls().size(), 5u);
+    ASSERT_NE(Edit(2), nullptr);
+    EXPECT_EQ(Edit(1)->text().toStdString(), "1");
+    EXPECT_EQ(Edit(2)->text().toStdString(), "りんご");
+    OLE_COLOR update = 0, insert = 0;
+    Ctrl().get_UpdateRecordColor(&update);
+    Ctrl().get_InsertRecordColor(&insert);
+    Picture("2_record");
+
+    // A name typed and Tab: the record is updated and shows the update
+    // colour; the focus goes on to the price.
+    TypeAndTab(2, "林檎");
+    EXPECT_EQ(FocusedTab(), 3);
+    EXPECT_EQ(EditColour(2), Colour(update));
+    // Letters in the price are refused in the control's words; the focus
+    // stays on the price.
+    TypeAndTab(3, "abc");
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_EQ(boxes_->Shown()[0].text, "数値項目に文字を入力することはできません。");
+    boxes_->Clear();
+    EXPECT_EQ(FocusedTab(), 3);
+    TypeAndTab(3, "150");
+    EXPECT_EQ(FocusedTab(), 4);
+    Picture("3_updated");
+
+    // A record added in the form, filled and left by Tab.
+    ASSERT_TRUE(View().Execute(app::ID_RECORD_ADD));
+    QApplication::processEvents();
+    EXPECT_EQ(EditColour(1), Colour(insert));
+    TypeAndTab(1, "5");
+    TypeAndTab(2, "梨");
+    TypeAndTab(3, "300");
+    Picture("4_inserted");
+
+    // Executed: the counts asked about, then the commit.
+    boxes_->Answer(IDYES);
+    boxes_->Answer(IDYES);
+    ASSERT_TRUE(View().Execute(app::ID_RECORD_EXECUTE));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes_->Pending(), 0u);
+    ASSERT_EQ(boxes_->Shown().size(), 2u);
+    EXPECT_EQ(boxes_->Shown()[0].text,
+              "1 件のデータを挿入します。\n1 件のデータを更新します。\nよろしいですか？");
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    EXPECT_EQ(Shell("SELECT id, name, printf('%g', price) FROM goods ORDER BY id"),
+              "1|林檎|150\n2|ﾊﾞﾅﾅ|98\n3|葡萄「巨峰」|1280\n4|Lemon|-7.25\n5|梨|300\n");
+}
+
+// The run-time button of a dialog's form with that text.
+QAbstractButton* Button(QWidget& dialog, const char* text) {
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
+        if (b->text() == QString::fromUtf8(text)) return b;
+    }
+    return nullptr;
+}
+
+// A condition variable on the price, set in the condition editor: each run
+// asks for its value in the generated condition dialog first; the typed
+// value narrows the rows, Cancel runs nothing, and a condition form
+// registered in the control's window takes the generated one's place.
+TEST_F(FormThroughProgram, DISABLED_AConditionVariableIsAskedForBeforeEachRun) {
+    MakeDemo();
+    Start(false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().SelectCommand(kCommand, false));
+    programtest::ModalSteps modal;
+    SetCondition(modal, 2, ">=", "", true, "5_variable_condition");
+
+    // Asked in the generated dialog: 200 typed, 検索.
+    int generatedLeft = -1;
+    const auto ask = [&](const char* value, const char* button, const std::string& picture) {
+        modal.steps.push_back([&, value, button, picture](QWidget& d) {
+            const QList<QLineEdit*> edits = d.findChildren<QLineEdit*>();
+            ASSERT_EQ(edits.size(), 1);
+            if (generatedLeft < 0) generatedLeft = edits[0]->mapTo(&d, QPoint()).x();
+            QTest::mouseClick(edits[0], Qt::LeftButton);
+            QTest::keyClicks(edits[0], QString::fromUtf8(value));
+            QApplication::processEvents();
+            if (!picture.empty()) d.grab().save(QString::fromStdString(Review(picture)));
+            QAbstractButton* b = Button(d, button);
+            ASSERT_NE(b, nullptr) << button;
+            QTest::mouseClick(b, Qt::LeftButton);
+        });
+    };
+    const auto run = [&] {
+        EXPECT_TRUE(View().Execute(app::ID_RUN_QUERY));
+        EXPECT_TRUE(modal.steps.empty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
+        QApplication::processEvents();
+    };
+    ask("200", "検索", "6_variable_dialog");
+    run();
+    EXPECT_EQ(Screen(), app::SCREEN_RECORD);
+    EXPECT_EQ(ResultRows(), std::vector<std::string>{"3|葡萄「巨峰」"});
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+
+    // Cancelled: nothing runs, the screen stays.
+    ComPtr<IVantorData> data;
+    Ctrl().GetVantorDataPtr(&data);
+    ComPtr<IDispatch> before;
+    data->GetQueryData(before.put());
+    ask("1000", "キャンセル", "");
+    run();
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    ComPtr<IDispatch> after;
+    data->GetQueryData(after.put());
+    EXPECT_EQ(after.get(), before.get());
+
+    // A condition form made in the control's window, its edit moved right,
+    // registered: the next run asks in it.
+    Ctrl().OpenFormEditor(-1);
+    ASSERT_NE(Form(), nullptr);
+    ASSERT_EQ(Ctrl().NewVariableForm(BSTR(kCommand)), S_OK);
+    CFormWnd& canvas = Form()->Canvas();
+    int moved = 0;
+    for (int i = 0; i < canvas.GetObjectCount(); ++i) {
+        if (auto* edit = dynamic_cast<CFeEdit*>(canvas.GetObjectList().GetAt(i))) {
+            edit->Offset(400, 0);
+            ++moved;
+        }
+    }
+    ASSERT_EQ(moved, 1);
+    canvas.SetModified(TRUE);
+    ASSERT_EQ(Ctrl().RegisterForm(), S_OK);
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    int registeredLeft = -1;
+    modal.steps.push_back([&](QWidget& d) {
+        const QList<QLineEdit*> edits = d.findChildren<QLineEdit*>();
+        ASSERT_EQ(edits.size(), 1);
+        registeredLeft = edits[0]->mapTo(&d, QPoint()).x();
+        QTest::mouseClick(edits[0], Qt::LeftButton);
+        QTest::keyClicks(edits[0], "100");
+        d.grab().save(QString::fromStdString(Review("7_registered_variable_dialog")));
+        QAbstractButton* b = Button(d, "検索");
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+    });
+    run();
+    EXPECT_GT(registeredLeft, generatedLeft);
+    EXPECT_EQ(ResultRows(), (std::vector<std::string>{"1|りんご", "3|葡萄「巨峰」"}));
+    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+}
+
+}  // namespace
