@@ -5,6 +5,7 @@
 // page, its samples and the save dialog on screen offscreen.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QTabWidget>
