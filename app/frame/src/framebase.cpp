@@ -100,7 +100,7 @@ bool CMainFrameBase::HandleSharedCommand(UINT id) {
         }
         case ID_OPTIONS: {
             COptionsSheet sheet(app_, Client().Control(), nullptr);
-            sheet.DoModal();
+            if (sheet.DoModal() == IDOK) SetQueryColor(app_.design.GetQueryColor());
             return true;
         }
         case ID_WEB_SITE:

@@ -576,11 +576,18 @@ TEST_F(Frame, TheOptionsSheetIsTheFramesOwn) {
         sheet.OnOK();
     });
     theApp_.general.SetMRUCount(7);
+    theApp_.design.queryColor = RGB(0, 0, 200);
     frame->OnCommand(ID_OPTIONS);
-    SetDialogRunner(nullptr);
     EXPECT_EQ(runner->Shown().size(), 1u);
     EXPECT_EQ(caption, "オプション");
     EXPECT_EQ(theApp_.general.GetMRUCount(), 3);
+    // The searching colour the settings hold after OK, not after a cancel.
+    EXPECT_EQ(frame->QueryColor(), RGB(0, 0, 200));
+    theApp_.design.queryColor = RGB(200, 0, 0);
+    runner->Script([](CQorModal& d) { d.OnCancel(); });
+    frame->OnCommand(ID_OPTIONS);
+    SetDialogRunner(nullptr);
+    EXPECT_EQ(frame->QueryColor(), RGB(0, 0, 200));
 }
 
 TEST_F(Frame, DroppedFilesOpenOnTheMainScreenOnly) {

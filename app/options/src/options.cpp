@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/databases/entrydb.h"
+#include "app/options/colorpage.h"
 #include "app/startup/vantorapp.h"
 #include "designer/regkeys.h"
 #include "dialogs/browsefolder.h"
@@ -872,17 +873,23 @@ UINT& COptionsSheet::RememberedPage() {
     return page;
 }
 
+int& COptionsSheet::RememberedColorScreen() {
+    static int screen = 0;
+    return screen;
+}
+
 COptionsSheet::COptionsSheet(CVantorApp& app, _DVantor* control, CWnd* parent)
     : app_(app), control_(control), parent_(parent) {}
 
 INT_PTR COptionsSheet::DoModal() {
     COptionGeneralPage general(control_, app_);
     COptionResultPage result(control_, app_);
+    COptionColorPage color(control_, app_, RememberedColorScreen());
     COptionOutputPage output(control_, app_.output);
     COptionConnectPage connect(control_, app_);
     COptionDetailAllPage detail(control_, app_, &connect);
     detail.SetDbKind(app_.GetEffectiveDBKind());
-    std::vector<COptionBasePage*> pages = {&general, &result, &output, &connect, &detail};
+    std::vector<COptionBasePage*> pages = {&general, &result, &color, &output, &connect, &detail};
     int start = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (pages[i]->GetTemplateId() == RememberedPage()) start = static_cast<int>(i);
@@ -894,6 +901,7 @@ INT_PTR COptionsSheet::DoModal() {
     for (COptionBasePage* page : pages) {
         if (page == COptionBasePage::GetLastActivePage()) RememberedPage() = page->GetTemplateId();
     }
+    RememberedColorScreen() = color.GetScreenIndex();
     return answer;
 }
 

@@ -1,21 +1,31 @@
 // The Qt views of the options pages: widgets named by control ids, each
-// user action handed to the page, then the window shown again.
+// user action handed to the page, then the window shown again. The colour
+// page's samples draw through their models and hand clicks to them.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/options/colorpage.h"
 #include "app/options/options.h"
 #include "app/output/outputviews.h"
 #include "dialogs/qtviews.h"
+#include "shared/dropedit.h"
+#include "ui/dc.h"
+#include "ui/qt/qt.h"
 
 namespace app {
 
@@ -259,6 +269,166 @@ void OracleView(CQorModal& d, QWidget& body) {
     DefaultsRow(d, layout, &body);
 }
 
+// ---- デザイン
+
+// A sample drawn by its model; drawn again whenever the window shows its
+// models' state.
+class SampleView : public QWidget {
+  public:
+    using Paint = std::function<void(CDC&, CSize)>;
+    using Click = std::function<void(CDC&, CPoint, CSize)>;
+    SampleView(int id, Paint paint, Click click, QWidget* parent)
+        : QWidget(parent), paint_(std::move(paint)), click_(std::move(click)) {
+        setObjectName(QString::number(id));
+    }
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::DynamicPropertyChange) update();
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        CDC dc(std::make_unique<ui::qt::PainterSurface>(&painter, rect()));
+        paint_(dc, CSize(width(), height()));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        QPainter painter;
+        QPixmap scratch(1, 1);
+        painter.begin(&scratch);
+        CDC dc(std::make_unique<ui::qt::PainterSurface>(&painter, QRect(0, 0, 1, 1)));
+        const QPoint at = e->position().toPoint();
+        click_(dc, CPoint(at.x(), at.y()), CSize(width(), height()));
+        painter.end();
+        SyncDialogWindow(this);
+    }
+
+  private:
+    Paint paint_;
+    Click click_;
+};
+
+void TableSampleView(CQorModal& model, QWidget& body) {
+    auto& d = static_cast<COptColorTableDlg&>(model);
+    auto* layout = new QVBoxLayout(&body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SampleView(
+        IDC_TABLE_SAMPLE, [&d](CDC& dc, CSize size) { d.Table().Draw(dc, size); },
+        [&d](CDC&, CPoint at, CSize size) { d.OnSampleClick(at, size); }, &body));
+}
+
+void ResultSampleView(CQorModal& model, QWidget& body) {
+    auto& d = static_cast<COptColorResultDlg&>(model);
+    auto* layout = new QHBoxLayout(&body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SampleView(
+                          IDC_SHEET_SAMPLE,
+                          [&d](CDC& dc, CSize size) {
+                              d.RecalcLayout(size.cy);
+                              d.Sheet().Draw(dc, size);
+                          },
+                          [&d](CDC&, CPoint, CSize) { d.OnSheetClick(); }, &body),
+                      1);
+    layout->addWidget(
+        new SampleView(
+            IDC_FORM_SAMPLE,
+            [&d](CDC& dc, CSize size) { d.Form().DrawItem(dc, CRect(CPoint(0, 0), size)); },
+            [&d](CDC& dc, CPoint at, CSize) {
+                d.OnFormClick(at, dc.GetTextExtent(CFormColor::kRowLabels[0]).cx);
+            },
+            &body),
+        1);
+}
+
+// Shows the page's colour on the button as a swatch after every sync.
+class SwatchFilter : public QObject {
+  public:
+    SwatchFilter(COptionColorPage& page, QPushButton* button)
+        : QObject(button), page_(page), button_(button) {
+        button->installEventFilter(this);
+        Show();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::DynamicPropertyChange) Show();
+        return false;
+    }
+
+  private:
+    void Show() {
+        QPixmap swatch(40, 14);
+        const COLORREF c = page_.GetButtonColor();
+        swatch.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        QPainter p(&swatch);
+        p.setPen(Qt::black);
+        p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+        p.end();
+        button_->setIcon(QIcon(swatch));
+        button_->setIconSize(swatch.size());
+    }
+    COptionColorPage& page_;
+    QPushButton* button_;
+};
+
+void ColorPageView(CQorModal& model, QWidget& body) {
+    auto& page = static_cast<COptionColorPage&>(model);
+    auto* layout = new QVBoxLayout(&body);
+    auto* top = new QHBoxLayout;
+    QComboBox* screen = MakeDialogCombo(page, IDC_COLOR_SCREEN, &body);
+    top->addWidget(Label("画面(&S)", &body, screen));
+    top->addWidget(screen);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    // The samples over the frame static's place, one shown at a time.
+    auto* samples = new QGridLayout;
+    AddPanels(samples, {&page.TableDlg(), &page.ResultDlg()}, &body);
+    layout->addLayout(samples, 1);
+
+    auto* parts = new QGroupBox(QStringLiteral("配色の設定"), &body);
+    auto* grid = new QGridLayout(parts);
+    QComboBox* part = MakeDialogCombo(page, IDC_COLOR_PART, parts);
+    grid->addWidget(Label("項目(&T)", parts, part), 0, 0);
+    grid->addWidget(part, 0, 1, 1, 2);
+    QPushButton* color = MakeDialogButton(page, IDC_COLOR_BUTTON, "", parts);
+    new SwatchFilter(page, color);
+    grid->addWidget(Label("色(&C)", parts, color), 0, 3);
+    grid->addWidget(color, 0, 4);
+    grid->addWidget(MakeDialogCheck(page, IDC_COLOR_IMAGE, "イメージ(&I)", parts), 1, 0);
+    QLineEdit* path = MakeDialogEdit(page, IDC_COLOR_IMAGE_PATH, parts, false);
+    AcceptFileDrops(path, [&page, path](const std::vector<std::string>& paths) {
+        const std::string dropped = DroppedFilePath(paths);
+        if (dropped.empty()) return;
+        page.OnItemText(IDC_COLOR_IMAGE_PATH, dropped);
+        SyncDialogWindow(path);
+    });
+    grid->addWidget(path, 1, 1, 1, 3);
+    grid->addWidget(MakeDialogButton(page, IDC_COLOR_IMAGE_BROWSE, "&...", parts), 1, 4);
+    grid->addWidget(MakeDialogCheck(page, IDC_COLOR_TILE, "並べて表示(&A)", parts), 2, 1);
+    grid->addWidget(MakeDialogButton(page, IDC_COLOR_FONT, "フォント(&F)...", parts), 2, 4);
+    grid->setColumnStretch(2, 1);
+    layout->addWidget(parts);
+
+    auto* schemes = new QHBoxLayout;
+    QComboBox* scheme = MakeDialogCombo(page, IDC_COLOR_SCHEME, &body);
+    scheme->setMinimumWidth(180);
+    schemes->addWidget(Label("配色(&O)", &body, scheme));
+    schemes->addWidget(scheme, 1);
+    schemes->addWidget(MakeDialogButton(page, IDC_COLOR_SAVE, "名前を付けて保存(&V)...", &body));
+    schemes->addWidget(MakeDialogButton(page, IDC_COLOR_DELETE, "削除(&D)", &body));
+    layout->addLayout(schemes);
+}
+
+void SaveView(CQorModal& d, QWidget& body) {
+    auto* layout = new QVBoxLayout(&body);
+    QLineEdit* name = MakeDialogEdit(d, IDC_COLOR_SAVE_NAME, &body, false);
+    name->setMinimumWidth(260);
+    layout->addWidget(Label("作成した配色の登録名(&N)", &body, name));
+    layout->addWidget(name);
+}
+
 }  // namespace
 
 void InstallOptionsViews() {
@@ -270,6 +440,10 @@ void InstallOptionsViews() {
     RegisterDialogView(IDD_OPTION_NEC, NecView);
     RegisterDialogView(IDD_OPTION_ODBC, OdbcView);
     RegisterDialogView(IDD_OPTION_ORACLE, OracleView);
+    RegisterDialogView(IDD_OPTION_COLOR, ColorPageView);
+    RegisterDialogView(IDD_OPT_COLOR_TABLE, TableSampleView);
+    RegisterDialogView(IDD_OPT_COLOR_RESULT, ResultSampleView);
+    RegisterDialogView(IDD_OPT_COLOR_SAVE, SaveView);
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <fstream>
 
 #include "app/options/options.h"
 #include "app/output/outputviews.h"
@@ -323,6 +324,43 @@ TEST_F(Options, DetailPageShowsTheKindsDialogAndNecConnectedWritesOnlyOptimizeNu
     }
 }
 
+// Two things of the machine's set-up: with a managing server the NEC
+// explanation is always on (checked, locked, and written so), and a control
+// that ignores remembered connections hides the automatic join.
+TEST_F(Options, AManagingServerForcesTheExplanationAndIgnoredMemoryHidesAutoJoin) {
+    std::ofstream(rig_.folder.module() / "userman.ini") << "[Server]\nManagingServer=users1\n";
+    CVantorApp managed(profile_);
+    managed.CopyServerSettingsToMachine();
+    managed.LoadSettings();
+    ASSERT_EQ(managed.GetManagingServer(), "users1");
+    for (CVantorApp* app : {&app_, &managed}) {
+        const bool forced = app == &managed;
+        SCOPED_TRACE(forced);
+        rig_.ctrl().put_DispExplanation(FALSE);
+        COptionDetailAllPage page(control(), *app, nullptr);
+        page.SetDbKind(2);
+        page.OnInitDialog();
+        COptionDetailBaseDlg& nec = *page.Dialog(kDetailNec);
+        EXPECT_EQ(On(nec, IDC_OPT_NEC_EXPLAIN), forced);
+        EXPECT_EQ(nec.Item(IDC_OPT_NEC_EXPLAIN).enabled, !forced);
+        page.OnOK();
+        LONG explain = -1;
+        rig_.ctrl().get_DispExplanation(&explain);
+        EXPECT_EQ(explain != FALSE, forced);
+    }
+
+    for (bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore);
+        std::ofstream(rig_.folder.module() / "AliasInfo.ini")
+            << "[Connect]\nIgnoreMemoryConnect=" << (ignore ? 1 : 0) << "\n";
+        designertest::DesignerRig rig;
+        ASSERT_EQ(rig.Initialize(), S_OK);
+        COptionGeneralPage page(&rig.ctrl(), app_);
+        page.OnInitDialog();
+        EXPECT_EQ(page.Item(IDC_OPT_AUTO_JOIN).visible, !ignore);
+    }
+}
+
 // NEC changed, then ODBC chosen: OK applies the ODBC dialog only; its
 // time-outs take 0 to 9999 seconds.
 TEST_F(Options, DetailPageAppliesOnlyTheChosenDialogAndChecksTheTimeOuts) {
@@ -403,13 +441,14 @@ TEST_F(Options, TheSheetWritesOnlyOpenedPagesAndReopensOnTheLastOne) {
         // Changed behind the sheet: the record page, never opened, would
         // write its own value back.
         rig_.ctrl().put_SheetCursorRule(3);
-        ASSERT_TRUE(sheet.SetActivePage(3));
-        sheet.GetPage(3)->OnItemClicked(IDC_OPT_SQL92);
+        ASSERT_TRUE(sheet.SetActivePage(4));
+        sheet.GetPage(4)->OnItemClicked(IDC_OPT_SQL92);
         sheet.OnOK();
     });
     COptionsSheet sheet(app_, control(), nullptr);
     EXPECT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(captions, (std::vector<std::string>{"全般", "レコード", "出力先", "接続", "詳細"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"全般", "レコード", "デザイン", "出力先", "接続", "詳細"}));
     SHORT rule = 0;
     rig_.ctrl().get_SheetCursorRule(&rule);
     EXPECT_EQ(rule, 3);
@@ -424,7 +463,7 @@ TEST_F(Options, TheSheetWritesOnlyOpenedPagesAndReopensOnTheLastOne) {
         m.OnCancel();
     });
     EXPECT_EQ(COptionsSheet(app_, control(), nullptr).DoModal(), IDCANCEL);
-    EXPECT_EQ(start, 3);
+    EXPECT_EQ(start, 4);
     COptionsSheet::RememberedPage() = IDD_OPTION_GENERAL;
 }
 
@@ -438,12 +477,12 @@ TEST_F(Options, EveryPageOnScreen) {
         ASSERT_NE(d, nullptr);
         auto* tabs = d->findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
-        const char* names[] = {"general", "result", "output", "connect", "detail"};
+        const char* names[] = {"general", "result", "color", "output", "connect", "detail"};
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
             EXPECT_TRUE(d->grab().save(QString("app_options_%1.png").arg(names[i])));
-            if (i == 4) {
+            if (i == 5) {
                 auto* kind = d->findChild<QComboBox*>(QString::number(IDC_OPT_DETAIL_KIND));
                 ASSERT_NE(kind, nullptr);
                 const char* dialogs[] = {"nec", "oracle", "odbc"};
@@ -455,7 +494,7 @@ TEST_F(Options, EveryPageOnScreen) {
                         d->grab().save(QString("app_options_detail_%1.png").arg(dialogs[k])));
                 }
             }
-            if (i != 2) continue;
+            if (i != 3) continue;
             // Each destination's panel in its place.
             auto* destination = d->findChild<QComboBox*>(QString::number(IDC_OPT_DESTINATION));
             ASSERT_NE(destination, nullptr);
@@ -468,7 +507,7 @@ TEST_F(Options, EveryPageOnScreen) {
             }
         }
         // A radio clicked on screen reaches the page and the others go off.
-        tabs->setCurrentIndex(3);
+        tabs->setCurrentIndex(4);
         QWidget* connect = tabs->currentWidget();
         if (auto* oracle = connect->findChild<QRadioButton*>(QString::number(IDC_OPT_DB_FIRST))) {
             oracle->click();

@@ -142,11 +142,13 @@ std::string CColorSchemeArray::GetColorsIniPath() {
 
 void CColorSchemeArray::Load() {
     schemes_.clear();
-    const std::string file = GetColorsIniPath();
+    // Read once: a hundred schemes would otherwise read the file thousands
+    // of times.
+    const ProfileSnapshot file(GetColorsIniPath());
     const bool searchOnly = searchOnly_ != 0;
     for (int number = kFirstUserSection; number <= kLastSection; ++number) {
         const std::string section = SectionName(number);
-        std::string name = GetPrivateProfileString(section, "Name", "", file);
+        std::string name = file.GetString(section, "Name", "");
         if (name.empty()) break;
         auto scheme = std::make_unique<CColorScheme>();
         scheme->SetName(name);
@@ -154,13 +156,10 @@ void CColorSchemeArray::Load() {
             if (!TakesPart(i, searchOnly)) continue;
             CColorPart& part = *scheme->Parts()[static_cast<std::size_t>(i)];
             // A missing key gives black.
-            part.SetColor(
-                GetPrivateProfileInt(section.c_str(), ColorKey(i).c_str(), 0, file.c_str()));
+            part.SetColor(file.GetInt(section, ColorKey(i), 0));
             if (IsModePart(i)) {
-                part.SetImage(GetPrivateProfileString(section, ModeKey(i, "Image"), "", file));
-                part.SetUseImage(GetPrivateProfileInt(section.c_str(),
-                                                      ModeKey(i, "UseImage").c_str(), 0,
-                                                      file.c_str()) != 0);
+                part.SetImage(file.GetString(section, ModeKey(i, "Image"), ""));
+                part.SetUseImage(file.GetInt(section, ModeKey(i, "UseImage"), 0) != 0);
             }
         }
         schemes_.push_back(std::move(scheme));

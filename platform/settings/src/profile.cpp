@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "file_util.h"
 #include "registry_store.h"
@@ -131,6 +132,9 @@ std::optional<std::string> Lookup(const Ini& ini, std::string_view section, std:
     if (!e || !e->hasValue) return std::nullopt;
     return StripQuotes(e->value);
 }
+
+// The value as GetPrivateProfileInt reads it.
+UINT ProfileInt(const std::optional<std::string>& v, INT nDefault);
 
 std::string DefaultValue(std::string_view def) {
     while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
@@ -303,7 +307,12 @@ DWORD GetPrivateProfileString(const char* lpAppName, const char* lpKeyName, cons
 UINT GetPrivateProfileInt(const char* lpAppName, const char* lpKeyName, INT nDefault,
                           const char* lpFileName) {
     if (!lpAppName || !lpKeyName || !lpFileName) return static_cast<UINT>(nDefault);
-    const auto v = Lookup(Load(lpFileName), lpAppName, lpKeyName);
+    return ProfileInt(Lookup(Load(lpFileName), lpAppName, lpKeyName), nDefault);
+}
+
+namespace {
+
+UINT ProfileInt(const std::optional<std::string>& v, INT nDefault) {
     if (!v || v->empty()) return static_cast<UINT>(nDefault);
     std::string_view s = Trim(*v);
     bool negative = false;
@@ -318,6 +327,8 @@ UINT GetPrivateProfileInt(const char* lpAppName, const char* lpKeyName, INT nDef
     }
     return negative ? 0u - n : n;
 }
+
+}  // namespace
 
 DWORD GetPrivateProfileSection(const char* lpAppName, char* lpReturnedString, DWORD nSize,
                                const char* lpFileName) {
@@ -403,4 +414,48 @@ std::vector<std::string> GetPrivateProfileKeys(std::string_view section, const f
 
 std::vector<std::string> GetPrivateProfileSection(std::string_view section, const fs::path& file) {
     return SectionEntries(Load(file), section, true);
+}
+
+// Each section's first header found by its folded name once, so that a
+// lookup reads only its own section.
+struct ProfileSnapshot::Index {
+    Ini ini;
+    std::unordered_map<std::string, int> sections;
+
+    std::optional<std::string> Lookup(std::string_view section, std::string_view key) const {
+        const auto found = sections.find(FoldName(Trim(section)));
+        if (found == sections.end()) return std::nullopt;
+        const auto want = Trim(key);
+        for (std::size_t i = found->second + 1; i < ini.lines.size(); ++i) {
+            const Line& l = ini.lines[i];
+            if (l.kind == Line::kSection) break;
+            if (l.kind == Line::kEntry && SameName(l.name, want)) {
+                if (!l.hasValue) return std::nullopt;
+                return StripQuotes(l.value);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+ProfileSnapshot::ProfileSnapshot(const fs::path& file) : index_(std::make_unique<Index>()) {
+    index_->ini = Load(file);
+    const auto& lines = index_->ini.lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind == Line::kSection)
+            index_->sections.emplace(FoldName(lines[i].name), static_cast<int>(i));
+    }
+}
+
+ProfileSnapshot::~ProfileSnapshot() = default;
+
+std::string ProfileSnapshot::GetString(std::string_view section, std::string_view key,
+                                       std::string_view defaultValue) const {
+    auto v = index_->Lookup(section, key);
+    return v ? *v : DefaultValue(defaultValue);
+}
+
+UINT ProfileSnapshot::GetInt(std::string_view section, std::string_view key,
+                             INT defaultValue) const {
+    return ProfileInt(index_->Lookup(section, key), defaultValue);
 }

@@ -89,10 +89,13 @@ TEST_F(Profile, ReadsValuesWithWindowsRules) {
         {"Connect", "Missing", "<def>"},
         {"", "stray", "<def>"},
     };
+    // The file read once answers alike.
+    const ProfileSnapshot snapshot(file_);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
         EXPECT_EQ(Get(c.section, c.key), c.expected);
         EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "<def>", file_), c.expected);
+        EXPECT_EQ(snapshot.GetString(c.section, c.key, "<def>"), c.expected);
     }
 }
 
@@ -100,6 +103,9 @@ TEST_F(Profile, MissingFileGivesDefaults) {
     EXPECT_EQ(Get("Connect", "IgnoreMemoryConnect", "dflt  "), "dflt");  // trailing blanks go
     EXPECT_EQ(Get("Connect", "IgnoreMemoryConnect", nullptr), "");
     EXPECT_EQ(GetPrivateProfileInt("Connect", "IgnoreMemoryConnect", 7, file_.c_str()), 7u);
+    const ProfileSnapshot snapshot(file_);
+    EXPECT_EQ(snapshot.GetString("Connect", "IgnoreMemoryConnect", "dflt  "), "dflt");
+    EXPECT_EQ(snapshot.GetInt("Connect", "IgnoreMemoryConnect", 7), 7u);
     EXPECT_EQ(Get(nullptr, nullptr), "");
     EXPECT_TRUE(GetPrivateProfileSectionNames(file_).empty());
     char buf[4] = {'#', '#', '#', '#'};
@@ -121,9 +127,11 @@ TEST_F(Profile, ReadsIntegersFromLeadingDigits) {
         {"neg", UINT(-5)}, {"quoted", 7},  {"hex", 0},  {"big", 1},  // wraps at 32 bits
         {"missing", 99},
     };
+    const ProfileSnapshot snapshot(file_);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(GetPrivateProfileInt("N", c.key, 99, file_.c_str()), c.expected);
+        EXPECT_EQ(snapshot.GetInt("N", c.key, 99), c.expected);
     }
 }
 

@@ -8,13 +8,20 @@
 // the file saved and opened again by a new program, showing and returning
 // the same; in SQL-edit mode a column of a box dragged into the SQL text. Every drag
 // starts at the real source with the block it writes and ends on the real
-// target. A picture per step is left in the build folder. The whole runs
+// target. Options set through the program's options sheet, held by a new
+// program. A picture per step is left in the build folder. The whole runs
 // again under a virtual X server.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -24,15 +31,27 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/framebase.h"
+#include "app/frame/resources.h"
+#include "app/options/colorpage.h"
+#include "app/output/outputviews.h"
+#include "app/settings/records.h"
 #include "app/view/childview.h"
 #include "app/view/qt/programwindows.h"
+#include "core/messages.h"
+#include "core/querydata.h"
+#include "datasource.h"
 #include "demoprogram.h"
+#include "designer/font.h"
 #include "designer/joins/joinwnd.h"
 #include "designer/panes/dbtree.h"
 #include "designer/setting/querywnd.h"
 #include "designer/sql/qt/editsql.h"
 #include "designer/tablewnd/tablewnd.h"
 #include "designerqt/ctlwidget.h"
+#include "dialogs/fontdlg.h"
+#include "dialogs/pictures.h"
+#include "dialogs/qtviews.h"
 #include "joinstate.h"
 #include "programsteps.h"
 #include "sheet/sheetctrl.h"
@@ -296,6 +315,87 @@ TEST_F(DesignThroughProgram, TablesColumnsAJoinAndAConditionByMouseRunSaveReopen
     for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
     // The edited statement is not kept when the program ends.
     boxes_->Answer(IDNO);
+}
+
+// A scheme, the grid font and the fetch unit set through the options sheet
+// of the running program; the grid shows the scheme, and a new program on
+// the same settings folder starts with all three in its store and control.
+TEST_F(DesignThroughProgram, OptionsSetThroughTheSheetHoldAfterARestart) {
+    MakeDemo();
+    app::InstallOptionsViews();
+    app::InstallOutputViews();
+    Start(false);
+    if (HasFatalFailure()) return;
+    ModalSteps modal;
+    modal.steps.push_back([](QWidget& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(0);
+        programtest::TypeInto(sheet, app::IDC_OPT_FETCH_UNIT, "250");
+        tabs->setCurrentIndex(2);
+        QApplication::processEvents();
+        auto choose = [&sheet](int id, const char* text) {
+            auto* combo = sheet.findChild<QComboBox*>(QString::number(id));
+            ASSERT_NE(combo, nullptr) << id;
+            const int at = combo->findText(QString::fromUtf8(text));
+            ASSERT_GE(at, 0) << text;
+            combo->setCurrentIndex(at);
+            Q_EMIT combo->activated(at);
+        };
+        choose(app::IDC_COLOR_SCHEME, app::kMemoriesSchemeName);
+        choose(app::IDC_COLOR_SCREEN, "レコード画面");
+        auto* font = sheet.findChild<QPushButton*>(QString::number(app::IDC_COLOR_FONT));
+        ASSERT_NE(font, nullptr);
+        QTest::mouseClick(font, Qt::LeftButton);
+        QApplication::processEvents();
+        sheet.grab().save(QString::fromStdString(Review("options_color")));
+        auto* ok = sheet.findChild<QAbstractButton*>("1");
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    modal.steps.push_back([](QWidget& d) {
+        programtest::TypeInto(d, IDC_FONT_FACE, "IPAGothic");
+        programtest::TypeInto(d, IDC_FONT_SIZE, "14");
+        auto* ok = d.findChild<QAbstractButton*>("1");
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    static_cast<app::CMainFrameBase*>(app_->GetFrameInterface())->OnCommand(app::ID_OPTIONS);
+    EXPECT_TRUE(modal.steps.empty());
+    EXPECT_EQ(modal.seen.size(), 2u);
+    app::CColorScheme memories;
+    memories.SetMemoriesColors();
+    const COLORREF selectMode = memories.FindPart("検索モード")->GetColor();
+    EXPECT_EQ(app_->design.colorsName, app::kMemoriesSchemeName);
+    EXPECT_EQ(Run("options_grid").size(), 4u);
+    Close();
+
+    app::CDesignData stored(profile_);
+    stored.Load();
+    EXPECT_EQ(stored.colorsName, app::kMemoriesSchemeName);
+    EXPECT_EQ(stored.fontFace, "IPAGothic");
+    EXPECT_EQ(stored.fontSize, 140);
+    EXPECT_EQ(stored.modeColors[app::CDesignData::kSelect], selectMode);
+    Start(false);
+    if (HasFatalFailure()) return;
+    OLE_COLOR select = 0;
+    Ctrl().get_SelectColor(&select);
+    EXPECT_EQ(select, selectMode);
+    LONG fetch = 0;
+    Ctrl().get_NoticeFetchCount(&fetch);
+    EXPECT_EQ(fetch, 250);
+    ComPtr<IDispatch> dispatch;
+    Ctrl().get_SheetFont(dispatch.put());
+    auto sheetFont = dispatch.As<IFontDisp>();
+    ASSERT_TRUE(sheetFont);
+    BSTR face;
+    sheetFont->get_Name(&face);
+    double size = 0;
+    sheetFont->get_Size(&size);
+    EXPECT_EQ(face.str(), "IPAGothic");
+    EXPECT_EQ(size, 14.0);
+    EXPECT_EQ(Run("options_grid_restarted").size(), 4u);
+    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
 }
 
 // The same under a virtual X server.

@@ -18,6 +18,7 @@
 // '[' or ';', and text CP932 cannot encode are refused (FALSE), since writing
 // them would change other entries or lose characters.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,3 +76,22 @@ std::vector<std::string> GetPrivateProfileKeys(std::string_view section,
                                                const std::filesystem::path& file);
 std::vector<std::string> GetPrivateProfileSection(std::string_view section,
                                                   const std::filesystem::path& file);
+
+// The file read once, answering reads as GetPrivateProfileString and
+// GetPrivateProfileInt do: for a caller reading many values of one file,
+// where each of those functions would read the whole file again.
+class ProfileSnapshot {
+  public:
+    explicit ProfileSnapshot(const std::filesystem::path& file);
+    ~ProfileSnapshot();
+    ProfileSnapshot(const ProfileSnapshot&) = delete;
+    ProfileSnapshot& operator=(const ProfileSnapshot&) = delete;
+
+    std::string GetString(std::string_view section, std::string_view key,
+                          std::string_view defaultValue) const;
+    UINT GetInt(std::string_view section, std::string_view key, INT defaultValue) const;
+
+  private:
+    struct Index;
+    std::unique_ptr<Index> index_;
+};

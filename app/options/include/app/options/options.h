@@ -288,6 +288,8 @@ class COptionsSheet {
     INT_PTR DoModal();
     // The template of the page to open on next time.
     static UINT& RememberedPage();
+    // The colour page's screen to open on next time.
+    static int& RememberedColorScreen();
 
   private:
     CVantorApp& app_;
