@@ -2,7 +2,12 @@
 // (app/startup) runs start-up and shutdown without knowing about Qt.
 //
 //   vantor [/o|/n|/f|/d|/c|/s] [/w:address] [file] [--run] [--screenshot PATH]
+//   vantor --dde STRING
 //
+// One program runs per user: a start that finds it running hands it the file
+// over the DDE socket and ends with its answer. --dde sends one DDE string
+// to the running program: 0 when it carried it out, 1 when it refused, 2
+// when no program runs.
 // With --run the current command runs once the program has started, as the
 // run command does. With --screenshot the program writes a PNG picture of
 // its main window once the window is on the screen (and a run has ended),
@@ -28,6 +33,8 @@
 
 #include "app/commands/views.h"
 #include "app/databases/views.h"
+#include "app/dde/forward.h"
+#include "app/dde/qt/programdde.h"
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
 #include "app/options/options.h"
@@ -140,6 +147,13 @@ class PrintedMessageBoxes final : public ui::MessageBoxBackend {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--dde") {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: vantor --dde STRING\n");
+            return app::kDdeExitNoProgram;
+        }
+        return app::SendDdeFromCommandLine(argv[2]);
+    }
     CatchSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(kTitle);
@@ -154,6 +168,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (const QString& arg : QCoreApplication::arguments().mid(1))
         args.push_back(arg.toStdString());
+
+    // A picture is always of this start's own window.
+    {
+        app::CVantorCommandLineInfo line;
+        if (line.Parse(args) && line.m_strScreenshot.empty()) {
+            if (const auto answer = app::ForwardToRunningProgram(line)) return *answer;
+        }
+    }
 
     app::CVantorApp theApp;
     // The dialogs' views and pictures, the help pages next to the program and
@@ -189,6 +211,11 @@ int main(int argc, char** argv) {
 
     int result = 0;
     const std::string& screenshot = theApp.CommandLine().m_strScreenshot;
+    std::unique_ptr<app::qt::ProgramDde> dde;
+    if (screenshot.empty() && view) {
+        dde = std::make_unique<app::qt::ProgramDde>(theApp, windows);
+        dde->Listen();
+    }
     // --run: the current command runs once the event loop runs; a picture
     // waits for its end.
     bool runPending = theApp.CommandLine().m_bRun && view;
@@ -223,6 +250,7 @@ int main(int argc, char** argv) {
         timer->start(100);
     }
     const int loop = application.exec();
+    dde.reset();
     app::qt::CloseProgramView(theApp, windows);
     const int exit = theApp.ExitInstance();
     return result ? result : loop ? loop : exit;

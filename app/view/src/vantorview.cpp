@@ -149,6 +149,11 @@ void CVantorView::SetDocumentPath(const std::string& path, bool readOnlyTitle, b
     }
 }
 
+void CVantorView::CloseAfterDdeRun() {
+    closeUnasked_ = true;
+    host_.Post([this] { CloseApplication(); });
+}
+
 void CVantorView::ResetDocumentTitle() {
     title_ = texts::kNewCommandFile;
 }
