@@ -39,6 +39,7 @@
 #include "app/frame/qt/framewindow.h"
 #include "app/options/options.h"
 #include "app/output/outputviews.h"
+#include "app/recent/qt/startdlgview.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/qt/finddlgviews.h"
 #include "app/view/qt/programwindows.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
     InstallCommandDialogViews();
     InstallDatabaseDialogViews();
     app::InstallOptionsViews();
+    app::InstallStartDialogView();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });

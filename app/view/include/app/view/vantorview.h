@@ -270,6 +270,8 @@ class CVantorView : public CChildView, public FrameClient {
     void OnCommandChosen(int index, const std::string& name) override;
     void MoveToRecord(LONG index) override { OnRecordSlider(index); }
     void ShowHelp() override { host_.SendControlHelp(); }
+    // The start dialog, then its choice: a connection, or a recent file.
+    void ShowStartDialog() override;
 
   public:
     // ---- DDE
