@@ -154,6 +154,45 @@ TEST_F(ProgramDde, AStoredCommandAndAnSqlTextRunToCsvAndTheProgramEnds) {
     EXPECT_EQ(Dde("[TaviExecute()]"), 2);
 }
 
+// Started without a file on the private PostgreSQL cluster: the logon,
+// password included, comes only from TaviConnect.
+TEST_F(ProgramDde, TheLogonWithAPasswordComesFromTaviConnect) {
+    db2test::Database db(db2test::Kind::Postgres, demo_);
+    ASSERT_TRUE(db.ok());
+    ASSERT_EQ(db.logon().server.find(','), std::string::npos) << "a comma would split it";
+    db.Shell(
+        "CREATE TABLE 在庫 (id INTEGER, 品名 VARCHAR(20));"
+        "INSERT INTO 在庫 VALUES (1, 'りんご'), (2, 'a,b');");
+    {
+        app::CConnectData connect;
+        connect.Load();
+        connect.connectDbIndex = 5;  // ODBC
+        connect.Save();
+        app::CGeneralData general;
+        general.Load();
+        general.openingDlg = 0;  // no start dialog in the way
+        general.Save();
+        ASSERT_TRUE(app::AppProfile().Flush());
+    }
+    const std::string out = (demo_ / "在庫.csv").string();
+    const fs::path log = demo_ / "program.log";
+    Background program({"/bin/sh", "-c",
+                        "exec " + testsupport::ShellQuoted(VANTOR_PROGRAM) + " >" +
+                            testsupport::ShellQuoted(log.string()) + " 2>&1"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(Listening(program));
+    const db2test::Logon& logon = db.logon();
+    EXPECT_EQ(Dde("[TaviConnect(" + logon.server + "," + logon.user + "," + logon.password + ")]"),
+              0);
+    EXPECT_EQ(Dde("[TaviOutput(1," + out + ",1)]"), 0);
+    EXPECT_EQ(Dde("[TaviWrite(1,SELECT id, 品名 FROM 在庫 ORDER BY id)]"), 0);
+    EXPECT_EQ(Dde("[TaviExecute()]"), 0);
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(out), "id,品名\r\n1,りんご\r\n2,\"a,b\"\r\n");
+    ASSERT_FALSE(logon.password.empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(log).find(logon.password), std::string::npos);
+}
+
 TEST_F(ProgramDde, ASecondStartHandsItsFileToTheRunningProgram) {
     MakeDemo();
     fs::copy_file(demo_ / "goods.kqf", demo_ / "other (2).kqf");
