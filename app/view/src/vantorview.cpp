@@ -151,6 +151,8 @@ void CVantorView::SetDocumentPath(const std::string& path, bool readOnlyTitle, b
 }
 
 void CVantorView::ShowStartDialog() {
+    // A run that only takes a picture has nobody to answer the dialog.
+    if (!app_.CommandLine().m_strScreenshot.empty()) return;
     CQorStartDlg dlg(control_.get(), app_.general.startUpCurIndex);
     std::vector<std::string> commands, macros;
     for (int i = 0; i < app_.GetRecentCommandFileCount(); ++i)
