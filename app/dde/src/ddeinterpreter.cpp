@@ -118,9 +118,7 @@ BOOL DdeInterpreter::TaviConnect(std::string_view command) {
     control->put_AutoLoginServer(arg(0));
     control->put_AutoLoginUserID(arg(1));
     control->put_AutoLoginPassword(arg(2));
-    SHORT kind = DB_NONE;
-    control->get_DBKind(&kind);
-    if (kind == DB_NEC) {
+    if (view_.DbKind() == DB_NEC) {
         control->put_AutoLoginRDB(RdbKindOfCode(Argument(args, 3)));
         control->put_AutoLoginAccountName(arg(4));
         control->put_AutoLoginConnectionID(arg(5));

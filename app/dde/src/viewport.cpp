@@ -13,6 +13,12 @@ SHORT CellNumber(int value) {
 
 }  // namespace
 
+int CVantorViewDde::DbKind() {
+    SHORT kind = 0;
+    if (_DVantor* control = view_.Control()) control->get_DBKind(&kind);
+    return kind;
+}
+
 bool CVantorViewDde::OpenCommandFile(const std::string& path) {
     if (!view_.Control()) return false;
     view_.Control()->put_ExtractCondition(TRUE);

@@ -26,6 +26,7 @@ class RecordingView final : public app::DdeView {
     }
     _DVantor* Control() override { return control.get(); }
     int Screen() override { return screen; }
+    int DbKind() override { return dbKind; }
     bool OpenCommandFile(const std::string& path) override {
         log.push_back("open " + path);
         return openSucceeds;
@@ -49,6 +50,7 @@ class RecordingView final : public app::DdeView {
     ComPtr<designer::CVantorCtrl> control = MakeComObject<designer::CVantorCtrl>();
     std::vector<std::string> log;
     int screen = app::SCREEN_MAIN;
+    int dbKind = DB_ODBC;
     bool openSucceeds = true;
     bool connected = false;
     bool connects = true;
@@ -108,7 +110,7 @@ TEST_F(Dde, OpenTakesThePathToTheFinalBracket) {
 TEST_F(Dde, TaviConnectSetsTheAutoLogonByDatabaseKind) {
     // Three arguments under ODBC: the rest of the NEC fields stay as they
     // were.
-    control().put_DBKind(DB_ODBC);
+    view_.dbKind = DB_ODBC;
     control().put_AutoLoginRDBSchema(BSTR("keep"));
     dde_.OnDDECommand("[TaviWrite(0,SELECT 1)]");
     EXPECT_TRUE(Run("[TaviConnect(DRIVER={X};Database=a.db,scott,pa,ss)]"));
@@ -119,7 +121,7 @@ TEST_F(Dde, TaviConnectSetsTheAutoLogonByDatabaseKind) {
     EXPECT_EQ(dde_.SqlBuffer(), "");  // emptied
 
     // NEC RDB: the RDB code by its table, missing arguments empty, "XX" 99.
-    control().put_DBKind(DB_NEC);
+    view_.dbKind = DB_NEC;
     struct Case {
         const char* text;
         SHORT rdb;
@@ -144,7 +146,7 @@ TEST_F(Dde, TaviConnectSetsTheAutoLogonByDatabaseKind) {
         EXPECT_EQ(rdb, c.rdb);
         EXPECT_EQ(Text(&_DVantor::get_AutoLoginRDBSchema, control()), c.schema);
     }
-    control().put_DBKind(DB_NEC);
+    view_.dbKind = DB_NEC;
     EXPECT_TRUE(Run("[TaviConnect(srv,u,p,R1,acct,conn,dir,work,sch)]"));
     EXPECT_EQ(Text(&_DVantor::get_AutoLoginAccountName, control()), "acct");
     EXPECT_EQ(Text(&_DVantor::get_AutoLoginConnectionID, control()), "conn");

@@ -58,6 +58,8 @@ class DdeView {
     virtual _DVantor* Control() = 0;
     // The frame's screen.
     virtual int Screen() = 0;
+    // The control's database kind.
+    virtual int DbKind() = 0;
     // The view base's opening of a command file (save question, read-only
     // setting); true when the file opened.
     virtual bool OpenCommandFile(const std::string& path) = 0;

@@ -12,6 +12,7 @@ class CVantorViewDde final : public DdeView {
     int SetDdeDriven(int driven) override { return view_.SetDdeDriven(driven); }
     _DVantor* Control() override { return view_.Control(); }
     int Screen() override { return view_.CurrentScreen(); }
+    int DbKind() override;
     bool OpenCommandFile(const std::string& path) override;
     void StartConnectedCommandFile() override;
     bool IsConnected() override { return view_.IsControlConnected(); }
