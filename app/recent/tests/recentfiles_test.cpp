@@ -95,7 +95,7 @@ TEST_F(RecentFiles, PathsJoinTheirListByExtensionNewestFirst) {
 
 TEST_F(RecentFiles, TheMenuShowsNumberedShortenedPaths) {
     auto a = Start(7);
-    EXPECT_EQ(Menu(*a, 10000), (std::vector<std::string>{"10000 最近使ったファイル", "[grayed]"}));
+    EXPECT_EQ(Menu(*a, 10000), std::vector<std::string>{"10000 最近使ったファイル [grayed]"});
     a->AddToRecentFileList("/home/user/reports/2024/monthly/売上集計.kqf");
     a->AddToRecentFileList("/tmp/R&D.kqf");
     EXPECT_EQ(Menu(*a, 10000), (std::vector<std::string>{
@@ -103,7 +103,7 @@ TEST_F(RecentFiles, TheMenuShowsNumberedShortenedPaths) {
                                    "10001 &2 /home/.../monthly/売上集計.kqf",
                                }));
     // The macro list's popup stays as it was.
-    EXPECT_EQ(Menu(*a, 10016), (std::vector<std::string>{"10016 最近使ったファイル", "[grayed]"}));
+    EXPECT_EQ(Menu(*a, 10016), std::vector<std::string>{"10016 最近使ったファイル [grayed]"});
 
     struct Case {
         const char* path;
