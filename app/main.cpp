@@ -2,7 +2,12 @@
 // (app/startup) runs start-up and shutdown without knowing about Qt.
 //
 //   vantor [/o|/n|/f|/d|/c|/s] [/w:address] [file] [--run] [--screenshot PATH]
+//   vantor --dde STRING
 //
+// One program runs per user: a start that finds it running hands it the file
+// over the DDE socket and ends with its answer. --dde sends one DDE string
+// to the running program: 0 when it carried it out, 1 when it refused, 2
+// when no program runs.
 // With --run the current command runs once the program has started, as the
 // run command does. With --screenshot the program writes a PNG picture of
 // its main window once the window is on the screen (and a run has ended),
@@ -28,10 +33,13 @@
 
 #include "app/commands/views.h"
 #include "app/databases/views.h"
+#include "app/dde/forward.h"
+#include "app/dde/qt/programdde.h"
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
 #include "app/options/options.h"
 #include "app/output/outputviews.h"
+#include "app/recent/qt/startdlgview.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/qt/finddlgviews.h"
 #include "app/view/qt/programwindows.h"
@@ -141,6 +149,13 @@ class PrintedMessageBoxes final : public ui::MessageBoxBackend {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--dde") {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: vantor --dde STRING\n");
+            return app::kDdeExitNoProgram;
+        }
+        return app::SendDdeFromCommandLine(argv[2]);
+    }
     CatchSignals();
     QApplication application(argc, argv);
     QApplication::setApplicationName(kTitle);
@@ -156,6 +171,14 @@ int main(int argc, char** argv) {
     for (const QString& arg : QCoreApplication::arguments().mid(1))
         args.push_back(arg.toStdString());
 
+    // A picture is always of this start's own window.
+    {
+        app::CVantorCommandLineInfo line;
+        if (line.Parse(args) && line.m_strScreenshot.empty()) {
+            if (const auto answer = app::ForwardToRunningProgram(line)) return *answer;
+        }
+    }
+
     app::CVantorApp theApp;
     // The dialogs' views and pictures, the help pages next to the program and
     // the file dialogs' default folder from the general settings.
@@ -167,6 +190,7 @@ int main(int argc, char** argv) {
     InstallDatabaseDialogViews();
     app::InstallOptionsViews();
     formctl::qt::InstallFormControlViews();
+    app::InstallStartDialogView();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });
@@ -191,6 +215,11 @@ int main(int argc, char** argv) {
 
     int result = 0;
     const std::string& screenshot = theApp.CommandLine().m_strScreenshot;
+    std::unique_ptr<app::qt::ProgramDde> dde;
+    if (screenshot.empty() && view) {
+        dde = std::make_unique<app::qt::ProgramDde>(theApp, windows);
+        dde->Listen();
+    }
     // --run: the current command runs once the event loop runs; a picture
     // waits for its end.
     bool runPending = theApp.CommandLine().m_bRun && view;
@@ -225,6 +254,7 @@ int main(int argc, char** argv) {
         timer->start(100);
     }
     const int loop = application.exec();
+    dde.reset();
     app::qt::CloseProgramView(theApp, windows);
     const int exit = theApp.ExitInstance();
     return result ? result : loop ? loop : exit;

@@ -29,9 +29,18 @@ const UINT kBarMenus[SCREEN_COUNT] = {IDR_BARMENU_MAIN, IDR_BARMENU_FORM, IDR_BA
 }  // namespace
 
 CMainFrameBase::CMainFrameBase(CVantorApp& app, CProfile& profile, FrameWindowHost& window)
-    : app_(app), profile_(profile), window_(window) {}
+    : app_(app), profile_(profile), window_(window) {
+    // Recent files open as the view opens any file, by its content.
+    app_.MruManager().SetOpener([this](const std::string& path) {
+        const bool opened = Client().OpenFile(path) == 0;
+        RefreshTitle();
+        return opened;
+    });
+}
 
-CMainFrameBase::~CMainFrameBase() = default;
+CMainFrameBase::~CMainFrameBase() {
+    app_.MruManager().SetOpener(nullptr);
+}
 
 // ---- start
 
@@ -137,6 +146,8 @@ bool CMainFrameBase::UpdateSharedCommand(CCmdUI& cmd) {
 }
 
 void CMainFrameBase::OnCommand(UINT id) {
+    // The recent-file lists answer their ids first.
+    if (app_.OpenRecentFile(id)) return;
     if (Client().OnCommand(id)) {
         RefreshTitle();
         return;
@@ -145,6 +156,7 @@ void CMainFrameBase::OnCommand(UINT id) {
 }
 
 void CMainFrameBase::OnUpdateCommand(CCmdUI& cmd) {
+    if (app_.UpdateRecentFile(cmd)) return;
     if (Client().OnUpdateCommand(cmd)) return;
     // A command nobody handles cannot be chosen.
     if (!UpdateOwnCommand(cmd)) cmd.Enable(FALSE);
@@ -238,6 +250,11 @@ bool CMainFrameBase::OnDdeExecute(const std::string& command) {
     if (!window_.IsEnabled()) return true;
     app_.OnDDECommand(command.c_str());
     return true;
+}
+
+bool CMainFrameBase::RunDdeString(const std::string& command) {
+    if (!window_.IsEnabled()) return false;
+    return app_.OnDDECommand(command.c_str()) != FALSE;
 }
 
 }  // namespace app

@@ -410,10 +410,14 @@ bool CMainFrame::UpdateOwnCommand(CCmdUI& cmd) {
 
 void CMainFrame::OnInitMenuPopup(BCMenu& popup) {
     AdjustPopup(popup.Menu());
+    // The ids first: a recent-file list's update rewrites the items.
+    std::vector<UINT> ids;
     for (const auto& item : popup.Menu().Items()) {
-        if (item.separator || item.popup) continue;
+        if (!item.separator && !item.popup) ids.push_back(item.id);
+    }
+    for (UINT id : ids) {
         CCmdUI cmd;
-        cmd.m_nID = item.id;
+        cmd.m_nID = id;
         cmd.m_pMenu = &popup.Menu();
         OnUpdateCommand(cmd);
     }

@@ -21,6 +21,7 @@
 #include "app/frame/notice.h"
 #include "app/frame/qt/framewindow.h"
 #include "app/frame/resources.h"
+#include "app/startup/files.h"
 #include "dialogs/qtviews.h"
 #include "testsupport/settingsfolders.h"
 #include "ui/menu.h"
@@ -331,6 +332,49 @@ TEST_F(Window, MenusShowPicturesAccelerators) {
         file->close();
     });
     file->exec(host->Window()->mapToGlobal(QPoint(0, 20)));
+}
+
+// The recent command files fill their submenu, numbered and shortened; the
+// macro files' submenu shows its disabled placeholder.
+TEST_F(Window, TheFileMenuListsRecentFiles) {
+    CQorMruManager& mru = theApp_.MruManager();
+    mru.AddList(kRecentCommandFileBase, kRecentFileSection, kRecentEntryFormat, IsCommandFilePath,
+                4, TRUE, kRecentDisplayLength, 0);
+    mru.AddList(kRecentMacroFileBase, kRecentMacroFileSection, kRecentEntryFormat, IsMacroFilePath,
+                4, TRUE, kRecentDisplayLength, 0);
+    theApp_.AddToRecentFileList("/home/user/reports/2024/monthly/売上集計.kqf");
+    theApp_.AddToRecentFileList("/tmp/在庫.kqf");
+    qt::QtFrameHost* host = nullptr;
+    auto frame = Make(&host);
+    frame->ShowAtStart(SW_SHOWNORMAL, {});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
+    QMenu* file = host->Window()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QStringList commands, macros;
+    QTimer::singleShot(200, [&] {
+        QMenu* recent[2] = {};
+        int found = 0;
+        for (QAction* a : file->actions()) {
+            if (a->menu() && found < 2) recent[found++] = a->menu();
+        }
+        ASSERT_EQ(found, 2);
+        for (int i = 0; i < 2; ++i) {
+            recent[i]->popup(file->mapToGlobal(QPoint(file->width(), 40 * i)));
+            QApplication::processEvents();
+            for (QAction* a : recent[i]->actions())
+                (i == 0 ? commands : macros) << a->text() + (a->isEnabled() ? "" : " [grayed]");
+            if (i == 0) {
+                file->grab().save(QStringLiteral("frame_menu_file_recent.png"));
+                recent[i]->grab().save(QStringLiteral("frame_menu_recent_commands.png"));
+            }
+            recent[i]->close();
+        }
+        file->close();
+    });
+    file->exec(host->Window()->mapToGlobal(QPoint(0, 20)));
+    EXPECT_EQ(commands, (QStringList{QStringLiteral("&1 /tmp/在庫.kqf"),
+                                     QStringLiteral("&2 /home/.../monthly/売上集計.kqf")}));
+    EXPECT_EQ(macros, QStringList{QStringLiteral("最近使ったファイル [grayed]")});
 }
 
 // The search bar's join drop-down is built from a menu resource, not the

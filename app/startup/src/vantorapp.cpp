@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/startup/files.h"
 #include "app/startup/servers.h"
 #include "com/classtable.h"
 #include "designer/ctlclass.h"
@@ -48,7 +49,8 @@ CVantorApp::CVantorApp(CProfile& profile)
       design(profile),
       databases(profile),
       output(profile),
-      profile_(profile) {
+      profile_(profile),
+      mru_(profile) {
     theApp = this;
 }
 
@@ -179,6 +181,12 @@ BOOL CVantorApp::InitInstance(const std::vector<std::string>& args, int showComm
     CopyServerSettingsToMachine();
     LoadSettings();
     if (!commandLine_.Parse(args, error)) return FALSE;
+    if (const int count = general.GetMRUCount(); count != 0) {
+        mru_.AddList(kRecentCommandFileBase, kRecentFileSection, kRecentEntryFormat,
+                     IsCommandFilePath, count, FALSE, kRecentDisplayLength, 0);
+        mru_.AddList(kRecentMacroFileBase, kRecentMacroFileSection, kRecentEntryFormat,
+                     IsMacroFilePath, count, FALSE, kRecentDisplayLength, 0);
+    }
     // The control opens menu-macro files, and makes its form control, by
     // the classes' names; the page generators read commands the same way,
     // and the control's properties verb makes its pages by their ProgIDs.
@@ -206,6 +214,8 @@ BOOL CVantorApp::InitInstance(const std::vector<std::string>& args, int showComm
 
 int CVantorApp::ExitInstance() {
     mainWindow_.reset();
+    // The lists go with the settings, in the one rewrite.
+    mru_.WriteLists();
     profile_.WriteInt(kVantorExeSection, "UseRibbonBar", m_bUseRibbonBar ? 1 : 0);
     const bool saved = m_bSaveSettingsAtExit ? SaveSettings() : profile_.Flush();
     if (!saved) {
@@ -217,9 +227,48 @@ int CVantorApp::ExitInstance() {
 }
 
 BOOL CVantorApp::OnDDECommand(const char* command) {
-    if (!command || !mainWindow_ || !mainWindow_->HasView()) return FALSE;
-    // The interpreters of the DDE commands come with the view.
-    return FALSE;
+    if (!command || !mainWindow_ || !mainWindow_->HasView() || !ddeHandler_) return FALSE;
+    return ddeHandler_(command) ? TRUE : FALSE;
+}
+
+namespace {
+
+int ListSize(const CQorMruManager& mru, UINT base) {
+    const CQorRecentFileList* list = mru.FindListById(base);
+    return list ? list->GetSize() : 0;
+}
+
+std::string ListEntry(const CQorMruManager& mru, UINT base, int index) {
+    const CQorRecentFileList* list = mru.FindListById(base);
+    if (!list || index < 0 || index >= list->GetSize()) return {};
+    return (*list)[index];
+}
+
+}  // namespace
+
+int CVantorApp::GetRecentCommandFileCount() const {
+    return ListSize(mru_, kRecentCommandFileBase);
+}
+
+int CVantorApp::GetRecentMacroFileCount() const {
+    return ListSize(mru_, kRecentMacroFileBase);
+}
+
+std::string CVantorApp::GetRecentCommandFileName(int index) const {
+    return ListEntry(mru_, kRecentCommandFileBase, index);
+}
+
+std::string CVantorApp::GetRecentMacroFileName(int index) const {
+    return ListEntry(mru_, kRecentMacroFileBase, index);
+}
+
+void CVantorApp::SetRecentFileCount(int count) {
+    mru_.SetListSize(count);
+}
+
+void CVantorApp::AddToRecentFileList(const std::string& path) {
+    if (general.GetMRUCount() == 0) return;
+    mru_.Add(path);
 }
 
 BOOL CVantorApp::SetSearchOnlyModule(BOOL searchOnly) {

@@ -9,6 +9,7 @@
 #include "app/commands/filedetails.h"
 #include "app/frame/frameinterface.h"
 #include "app/frame/notice.h"
+#include "app/recent/startdlg.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/viewtexts.h"
 #include "com/classtable.h"
@@ -147,6 +148,43 @@ void CVantorView::SetDocumentPath(const std::string& path, bool readOnlyTitle, b
     if (addToRecent) {
         if (CFrameInterface* f = frame()) f->UpdateRecentFiles(path);
     }
+}
+
+void CVantorView::ShowStartDialog() {
+    // A run that only takes a picture has nobody to answer the dialog.
+    if (!app_.CommandLine().m_strScreenshot.empty()) return;
+    CQorStartDlg dlg(control_.get(), app_.general.startUpCurIndex);
+    std::vector<std::string> commands, macros;
+    for (int i = 0; i < app_.GetRecentCommandFileCount(); ++i)
+        commands.push_back(app_.GetRecentCommandFileName(i));
+    for (int i = 0; i < app_.GetRecentMacroFileCount(); ++i)
+        macros.push_back(app_.GetRecentMacroFileName(i));
+    dlg.SetRecentFiles(std::move(commands), std::move(macros));
+    if (dlg.DoModal() != IDOK) return;
+    if (control_) control_->put_StartConnectDlg(dlg.GetShowAtStart());
+    app_.general.startUpCurIndex = dlg.GetChoice();
+    switch (dlg.GetChoice()) {
+        case START_NEW:
+            Execute(ID_CONNECT);
+            return;
+        case START_REMEMBERED:
+            Execute(ID_CONNECT_REMEMBERED);
+            return;
+        default:
+            break;
+    }
+    if (dlg.GetSelectedPath().empty()) {
+        OnFileOpen();
+        return;
+    }
+    const UINT base =
+        dlg.GetChoice() == START_COMMAND_FILE ? kRecentCommandFileBase : kRecentMacroFileBase;
+    app_.OpenRecentFile(base + static_cast<UINT>(dlg.GetSelectedIndex()));
+}
+
+void CVantorView::CloseAfterDdeRun() {
+    closeUnasked_ = true;
+    host_.Post([this] { CloseApplication(); });
 }
 
 void CVantorView::ResetDocumentTitle() {

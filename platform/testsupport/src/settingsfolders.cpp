@@ -6,10 +6,13 @@ namespace testsupport {
 
 SettingsFolders::SettingsFolders() {
     std::filesystem::create_directories(module());
+    std::filesystem::create_directories(runtime());
+    std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
     const std::pair<const char*, std::filesystem::path> variables[] = {
         {"VANTOR_USER_CONFIG_DIR", user()},
         {"VANTOR_MACHINE_CONFIG_DIR", machine()},
         {"VANTOR_MODULE_DIR", module()},
+        {"XDG_RUNTIME_DIR", runtime()},
     };
     for (const auto& [name, folder] : variables) {
         const char* before = ::getenv(name);

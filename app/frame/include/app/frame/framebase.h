@@ -142,6 +142,10 @@ class CMainFrameBase : public CMainWindow, public CFrameInterface {
     void OnBarContextMenu(CPoint screen);
     // DDE execute text; false when it was not acknowledged.
     bool OnDdeExecute(const std::string& command);
+    // A string of the DDE socket, answered with its real result: false
+    // while a modal dialog is open (the string is dropped) or when no
+    // interpreter carried it out.
+    bool RunDdeString(const std::string& command);
     // A popup is about to open: the tools menu follows the database kind,
     // then the view adjusts it.
     void AdjustPopup(CMenu& popup);

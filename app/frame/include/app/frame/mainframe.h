@@ -71,7 +71,7 @@ class CMainFrame final : public CMainFrameBase {
     void ApplyModule(BOOL searchOnly) override;
     void OnConnected() override {}
     void OnDisconnected() override {}
-    void UpdateRecentFiles(const std::string&) override {}
+    void UpdateRecentFiles(const std::string& path) override { app_.AddToRecentFileList(path); }
     void SetRecordPosition(int targets, int position) override;
     void SetRecordCount(int targets, int count) override;
     void EnableRecordInfo(int targets, BOOL enable) override;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recent/recentfiles.h"
 #include "app/settings/options.h"
 #include "app/settings/output.h"
 #include "app/settings/records.h"
@@ -90,8 +91,25 @@ class CVantorApp {
     HRESULT ApplySettingsToControl(_DVantor& control);
     void ReadSettingsFromControl(_DVantor& control);
 
-    // DDE commands: refused while the frame or its view does not exist.
+    // DDE commands: refused while the frame or its view does not exist;
+    // otherwise the handler the program gives runs them (the interpreters
+    // come with the view).
     BOOL OnDDECommand(const char* command);
+    using DdeHandler = std::function<BOOL(const std::string& command)>;
+    void SetDdeHandler(DdeHandler handler) { ddeHandler_ = std::move(handler); }
+
+    // ---- recent files (none while "MRUCount" is 0)
+    int GetRecentCommandFileCount() const;
+    int GetRecentMacroFileCount() const;
+    std::string GetRecentCommandFileName(int index) const;
+    std::string GetRecentMacroFileName(int index) const;
+    void SetRecentFileCount(int count);
+    // Opens the entry a command id names; FALSE for an id of no list.
+    BOOL OpenRecentFile(UINT id) { return mru_.OnOpenRecentFile(id); }
+    // The update of a recent file's menu item; FALSE for an id of no list.
+    BOOL UpdateRecentFile(CCmdUI& cmd) { return mru_.OnUpdateRecentFile(cmd); }
+    void AddToRecentFileList(const std::string& path);
+    CQorMruManager& MruManager() { return mru_; }
 
     // 30070 and 35001. The web site opens only when its address is an http
     // or https address; the command is disabled otherwise.
@@ -145,6 +163,8 @@ class CVantorApp {
     std::filesystem::path helpFile_;
     designer::ProgramLauncher* launcher_ = nullptr;
     std::unique_ptr<designer::ProgramLauncher> ownLauncher_;
+    DdeHandler ddeHandler_;
+    CQorMruManager mru_;
 };
 
 // The application object; null before it exists.

@@ -258,7 +258,9 @@ class CVantorView : public CChildView, public FrameClient {
     bool IsQueryRunning() override { return IsFetching(); }
     void CancelQuery() override { CancelFetch(); }
     BOOL EndEditForm() override;
-    bool SaveModified() override { return CChildView::SaveModified(); }
+    // The close after a DDE run asks nothing: its file was made for it.
+    bool SaveModified() override { return closeUnasked_ || CChildView::SaveModified(); }
+    bool IsDdeDriven() override { return ddeDriven_; }
     int OpenFile(const std::string& path) override;
     std::string FileName() override;
     bool IsFileModified() override;
@@ -268,8 +270,22 @@ class CVantorView : public CChildView, public FrameClient {
     void OnCommandChosen(int index, const std::string& name) override;
     void MoveToRecord(LONG index) override { OnRecordSlider(index); }
     void ShowHelp() override { host_.SendControlHelp(); }
+    // The start dialog, then its choice: a connection, or a recent file.
+    void ShowStartDialog() override;
 
   public:
+    // ---- DDE
+    // The old value.
+    int SetDdeDriven(int driven) {
+        const int old = ddeDriven_ ? 1 : 0;
+        ddeDriven_ = driven != 0;
+        return old;
+    }
+    int CurrentScreen() const { return Screen(); }
+    // Closes the program once the running handler has returned, without the
+    // save question.
+    void CloseAfterDdeRun();
+
     // The frame; the application's unless a test gives another.
     void SetFrame(CFrameInterface* frame) { frame_ = frame; }
 
@@ -306,6 +322,7 @@ class CVantorView : public CChildView, public FrameClient {
     COutputInfo fileExport_;
     bool treeShown_ = true;
     bool ddeDriven_ = false;
+    bool closeUnasked_ = false;
     CViewChange viewChange_;
     // What the file dialogs' details button shows through this view's control.
     std::shared_ptr<FileDetailsService> details_;
