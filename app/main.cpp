@@ -30,6 +30,8 @@
 #include "app/databases/views.h"
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
+#include "app/macro/macrofile.h"
+#include "app/macro/macroviews.h"
 #include "app/options/options.h"
 #include "app/output/outputviews.h"
 #include "app/startup/vantorapp.h"
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
     InstallCommandDialogViews();
     InstallDatabaseDialogViews();
     app::InstallOptionsViews();
+    app::InstallMacroViews();
+    app::InstallMacroFileInspector();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });

@@ -48,6 +48,7 @@ CVantorApp::CVantorApp(CProfile& profile)
       design(profile),
       databases(profile),
       output(profile),
+      macroDesign(profile),
       profile_(profile) {
     theApp = this;
 }
@@ -120,6 +121,7 @@ void CVantorApp::LoadSettings() {
     design.Load();
     output.Load();
     databases.Load();
+    macroDesign.Load();
 }
 
 bool CVantorApp::SaveSettings() {
@@ -135,6 +137,7 @@ bool CVantorApp::SaveSettings() {
     html.Save();
     design.Save();
     output.Save();
+    macroDesign.Save();
     if (profile_.Flush()) return true;
     profile_.DiscardPending();
     return false;
