@@ -80,6 +80,7 @@ class MacroMenu : public macrotest::MacroFixture {
         auto csv = AddCommand("CSV", OUTPUT_FILE, 0);
         auto sheet = AddCommand("シート", OUTPUT_DISPLAY, 0);
         EXPECT_TRUE(file_.NewMacroFile(*control_));
+        file_.SetTitle("");
         file_.AddMacro("受注", sheet.get(), 0);
         file_.AddMacro("出荷", csv.get(), 0);
         file_.AddMacro("請求", csv.get(), 0);

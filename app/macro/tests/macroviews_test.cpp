@@ -76,6 +76,7 @@ TEST_F(MacroMenuView, EachStyleShowsTheMacrosAndPicksOne) {
                     ASSERT_NE(combo, nullptr);
                     EXPECT_EQ(combo->count(), 3);
                     combo->setCurrentIndex(2);
+                    combo->activated(2);
                     ButtonNamed(d, app::IDC_MACRO_EXECUTE)->click();
                     break;
                 }

@@ -122,6 +122,7 @@ TEST_F(Scenarios, SilentRunsSkipScreenAndMissingMacrosWithTheirLogLines) {
         return t;
     });
     Build();
+    file_.Close();
     CMacroFile file;
     ASSERT_TRUE(file.Open(Path("m.vmq"), TRUE));
     CMacroScenario s;

@@ -42,6 +42,8 @@ void MacroSelectView(CQorModal& dialog, QWidget& body) {
     menu.OnInitDialog();
     menu.SetMetrics(QtMetrics(menu, body));
     menu.OnInitDialog();
+    // The runner took the caption before the file gave it.
+    body.window()->setWindowTitle(Q(menu.caption));
     const int count = static_cast<int>(menu.Titles().size());
     const MacroMenuLayout& layout = menu.Layout();
     switch (menu.Style()) {
