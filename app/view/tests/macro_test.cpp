@@ -252,7 +252,13 @@ TEST_P(ViewMacro, TheMenuRunsAMacroIntoTheGridAndItsChainedStepAndBack) {
         EXPECT_TRUE(State(app::ID_MACRO_FORWARD).enabled);
 
         // The second order chosen, the chained step gets its id.
-        view().OnRecordSlider(1);
+        {
+            ComPtr<IVantorData> data;
+            view().control()->GetVantorDataPtr(&data);
+            ComPtr<IDispatch> made;
+            data->GetQueryData(made.put());
+            ASSERT_EQ(made.As<IQueryData>()->put_CurrentRecord(1), S_OK);
+        }
         ASSERT_TRUE(view().Execute(app::ID_MACRO_FORWARD));
         FinishFetch();
         host_.Deliver();
