@@ -37,6 +37,8 @@
 #include "app/dde/qt/programdde.h"
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
+#include "app/macro/macrofile.h"
+#include "app/macro/macroviews.h"
 #include "app/options/options.h"
 #include "app/output/outputviews.h"
 #include "app/recent/qt/startdlgview.h"
@@ -191,6 +193,8 @@ int main(int argc, char** argv) {
     app::InstallOptionsViews();
     formctl::qt::InstallFormControlViews();
     app::InstallStartDialogView();
+    app::InstallMacroViews();
+    app::InstallMacroFileInspector();
     AddProgramPictures();
     ui::SetHelpFolder((GetModuleFolder() / "help").string());
     SetDefaultFolderSource([&theApp] { return theApp.general.GetDefaultFolder(); });

@@ -19,7 +19,7 @@ source scripts/prepare.sh build/release
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build "$build" -j "$jobs" --target vantor_walkthrough vantor_designer_walkthrough \
-  vantor vantor_walkthrough_logon
+  vantor vantor_walkthrough_logon vantor_walkthrough_macro
 build_abs=$(cd "$build" && pwd)
 walk="$build_abs/walkthrough"
 "$build/core/vantor_walkthrough" "$walk"
@@ -31,6 +31,10 @@ export VANTOR_MACHINE_CONFIG_DIR="$walk/settings/machine"
 export XDG_DATA_HOME="$walk/settings/data"
 export ODBCSYSINI="$build_abs/drivers/db2/odbc"
 "$build/app/startup/vantor_walkthrough_logon" "$walk/goods.db"
+# A menu-macro file of two macros over the same database, its commands
+# inside it.
+"$build/app/macro/vantor_walkthrough_macro" "$walk/goods.kqf" "$walk/goods.db" "$walk/demo.vmq"
+echo "The menu macros: $build/app/vantor $walk/demo.vmq"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$build/app/vantor" /c "$walk/goods.kqf" --run
 else

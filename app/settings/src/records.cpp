@@ -556,4 +556,16 @@ void CHTMLData::ReadFromControl(_DVantor& c) {
     APP_HTML_DATA_FIELDS(APP_GET_FIELD)
 }
 
+void CMacroDesignData::Load() {
+    Title = profile_.GetString("MacroDesign", "Title", "");
+    WindowType = profile_.GetInt("MacroDesign", "WindowType", 0);
+    Direction = profile_.GetInt("MacroDesign", "Direction", 0);
+}
+
+void CMacroDesignData::Save() const {
+    profile_.WriteString("MacroDesign", "Title", Title);
+    profile_.WriteInt("MacroDesign", "WindowType", WindowType);
+    profile_.WriteInt("MacroDesign", "Direction", Direction);
+}
+
 }  // namespace app

@@ -49,6 +49,7 @@ CVantorApp::CVantorApp(CProfile& profile)
       design(profile),
       databases(profile),
       output(profile),
+      macroDesign(profile),
       profile_(profile),
       mru_(profile) {
     theApp = this;
@@ -122,6 +123,7 @@ void CVantorApp::LoadSettings() {
     design.Load();
     output.Load();
     databases.Load();
+    macroDesign.Load();
 }
 
 bool CVantorApp::SaveSettings() {
@@ -137,6 +139,7 @@ bool CVantorApp::SaveSettings() {
     html.Save();
     design.Save();
     output.Save();
+    macroDesign.Save();
     if (profile_.Flush()) return true;
     profile_.DiscardPending();
     return false;

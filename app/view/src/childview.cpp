@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/settings/profile.h"
+#include "app/startup/files.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/viewtexts.h"
 #include "designer/font.h"
@@ -27,12 +28,6 @@ std::string Fill(std::string text, const std::string& value) {
 
 bool HalfInRange(LONG half) {
     return half >= kPaneMin && half <= kPaneMax;
-}
-
-bool IsMacroFilePath(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".vmq";
 }
 
 }  // namespace
@@ -227,11 +222,12 @@ void CChildView::OnFileSaveAs() {
 }
 
 bool CChildView::OpenFileByPath(const std::string& path, bool readOnly, bool editMacro) {
-    (void)editMacro;
     macroEditMode_ = false;
-    if (IsMacroFilePath(path)) {
-        Ask(Fill(texts::kMacroFilesLater, path), MB_OK | MB_ICONINFORMATION);
-        return false;
+    if (CMacroFile::IsMacroFile(path)) {
+        macroEditMode_ = editMacro;
+        if (!editMacro) return OpenMacroForRun(path);
+        control_->put_ExtractCondition(TRUE);
+        return OpenMacroForEdit(path);
     }
     control_->put_ExtractCondition(TRUE);
     const int result = OpenOrCreateCommandDocument(&path, false, readOnly);
@@ -241,6 +237,13 @@ bool CChildView::OpenFileByPath(const std::string& path, bool readOnly, bool edi
 int CChildView::OpenOrCreateCommandDocument(const std::string* path, bool useRememberedLogon,
                                             bool readOnly) {
     if (!SaveModified()) return kDocumentUnchanged;
+    if (macroFile_) {
+        // A command file replaces the macro file, and any run of it.
+        macroFile_->Close();
+        macroFile_.reset();
+        macroScenario_.reset();
+        control_->put_DispMessage(TRUE);
+    }
     if (!path) {
         ResetDocumentTitle();
         if (!NewCommandDocument(useRememberedLogon)) {
@@ -307,17 +310,36 @@ std::string CChildView::ProposedFileName(const std::string& title) {
 
 bool CChildView::DoSaveAs(const std::string* path) {
     std::string target;
+    bool checked = false;
     if (!path) {
         FileRequest request;
         request.open = false;
         request.title = texts::kSaveAsTitle;
         request.initialPath = pathName_.empty() ? ProposedFileName(title_) : pathName_;
         request.showCheck = macroEditMode_;
+        request.checked = macroEditMode_ && macroFile_ && macroFile_->HasInnerCommandFile();
         const auto choice = chooser().Choose(request);
         if (!choice) return false;
         target = choice->path;
+        checked = choice->checked;
     } else {
         target = *path;
+    }
+    if (macroEditMode_) {
+        if (!macroFile_) return false;
+        if (EndsWithNoCase(target, kCommandFileExtension)) {
+            Ask(texts::kSplitByImport, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        bool saved = false;
+        if (macroFile_->HasInnerCommandFile() || checked) {
+            macroFile_->SetCommandFileName("");
+            saved = macroFile_->SaveInnerCommandFile(target, ControlCommandFile().get());
+        } else {
+            saved = macroFile_->Save(target);
+        }
+        if (saved) SetDocumentPath(target, false, true);
+        return saved;
     }
     if (!SaveCommandDocument(target)) return false;
     SetDocumentPath(target, false, true);

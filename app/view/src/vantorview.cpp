@@ -249,6 +249,11 @@ int CVantorView::OpenCommandDocument(const std::string& path, bool* readOnly) {
     RefreshCommandList();
     if (!IsMacroRunning()) SelectFirstCommand();
     treeShown_ = !Is(&_DVantor::get_FileHideTree);
+    if (!app_.GetManagingServer().empty() && !IsMacroRunning() && !ddeDriven_ &&
+        Is(&_DVantor::IsAutoMacroMode)) {
+        CreateAutomaticMacro();
+        SetDocumentPath(path, *readOnly, true);
+    }
     if (CFrameInterface* f = frame()) f->UpdateConnectButton();
     return 0;
 }
@@ -274,6 +279,7 @@ bool CVantorView::CloseCurrentDocument() {
     currentCommand_.clear();
     title_.clear();
     pathName_.clear();
+    if (macroFile_) CloseMacro();
     LayoutControl(0, 0);
     if (f && f->GetScreen() != SCREEN_MAIN) f->SetScreen(SCREEN_MAIN);
     if (f) f->UpdateConnectButton();
@@ -461,11 +467,16 @@ bool CVantorView::RunQuery() {
 
 void CVantorView::OnFetchEnd(LONG state, LONG count) {
     SetFetching(false);
+    if (IsMacroRunning()) LayoutToClient();
     if (CFrameInterface* f = frame()) {
         f->EnableRecordInfo(kBothIndicators, state != 0);
         f->SetRecordCount(kBothIndicators, count);
     }
-    if (count == 0) OnHome();
+    if (IsMacroRunning()) {
+        MacroFetchEnd(count);
+    } else if (count == 0) {
+        OnHome();
+    }
 }
 
 void CVantorView::OnHome() {
@@ -484,6 +495,7 @@ void CVantorView::OnHome() {
     } else if (OnFormScreen()) {
         if (!EndEditForm()) return;
     }
+    if (IsMacroRunning()) PostMacroMenu();
     if (f) f->SetScreen(SCREEN_MAIN);
     control_->put_Mode(MODE_SEARCH);
     if (f) {
@@ -858,7 +870,7 @@ bool CVantorView::OnUpdateCommand(CCmdUI& cmd) {
 }
 
 bool CVantorView::Execute(UINT id) {
-    if (ExecuteRecordCommand(id)) return true;
+    if (ExecuteRecordCommand(id) || ExecuteMacroCommand(id)) return true;
     const bool connected = IsControlConnected();
     const bool main = OnMainScreen();
     LONG ok = FALSE;
@@ -1072,7 +1084,7 @@ bool CVantorView::Execute(UINT id) {
 
 bool CVantorView::Update(UINT id, CommandState& state) {
     state = CommandState{};
-    if (UpdateRecordCommand(id, state)) return true;
+    if (UpdateRecordCommand(id, state) || UpdateMacroCommand(id, state)) return true;
     const bool connected = IsControlConnected();
     const bool main = OnMainScreen();
     if (id >= ID_JOIN_FIRST && id <= ID_JOIN_LAST) {

@@ -280,4 +280,20 @@ class CHTMLData : public CQorRegData {
     APP_HTML_DATA_FIELDS(APP_DECLARE_FIELD)
 };
 
+// The defaults a new macro file takes: its title, menu style and button
+// direction ("MacroDesign").
+class CMacroDesignData {
+  public:
+    explicit CMacroDesignData(CProfile& profile = AppProfile()) : profile_(profile) {}
+    void Load();
+    void Save() const;
+
+    std::string Title;
+    int WindowType = 0;
+    int Direction = 0;
+
+  private:
+    CProfile& profile_;
+};
+
 }  // namespace app

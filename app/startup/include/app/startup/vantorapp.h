@@ -149,6 +149,7 @@ class CVantorApp {
     CDesignData design;
     CDbInfoArray databases;
     COutputData output;
+    CMacroDesignData macroDesign;
 
   private:
     std::string MachineServer(const char* name) const;

@@ -5,9 +5,11 @@
 // to the view, knows which document is open, and runs the file commands.
 // No display: the window comes through ViewHost.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/macro/macrofile.h"
 #include "app/view/viewhost.h"
 #include "designer/services.h"
 #include "designer/vantorctrl.h"
@@ -94,13 +96,17 @@ class CChildView : public DVantorEventsIgnored {
     virtual void OnMacroEditOpened(const std::string& path) { (void)path; }
     virtual bool QuerySaveCommand() = 0;
     virtual void RunMacro() {}
+    // Shows the macro menu once the current handler has returned.
+    virtual void PostMacroMenu() {}
     void CloseApplication() { host_.CloseMainWindow(); }
 
     // ---- what the commands test
     bool IsControlConnected() const;
     bool IsDocumentModified() const;
-    // Menu macros are not run by this view yet.
-    bool IsMacroRunning() const { return false; }
+    // A macro file is open for running.
+    bool IsMacroRunning() const { return macroFile_ && macroScenario_; }
+    CMacroFile* GetMacroFile() const { return macroFile_.get(); }
+    CMacroScenario* GetMacroScenario() const { return macroScenario_.get(); }
     void LayoutControl(int cx, int cy);
     void LayoutToClient();
     const std::string& GetTitle() const { return title_; }
@@ -118,6 +124,11 @@ class CChildView : public DVantorEventsIgnored {
     bool SaveModified();
     bool DoSave();
     bool DoSaveAs(const std::string* path);
+    // ---- menu-macro files
+    void CloseMacro();
+    bool OpenMacroForEdit(const std::string& path);
+    bool OpenMacroForRun(const std::string& path);
+    bool ConnectForMacro(CMacroFile& file, bool inner);
     // The name a save-as dialog proposes for a file never saved.
     static std::string ProposedFileName(const std::string& title);
 
@@ -128,6 +139,9 @@ class CChildView : public DVantorEventsIgnored {
     void SetFileChooser(FileChooser* chooser) { chooser_ = chooser; }
 
   protected:
+    ComPtr<ICommandFile> ControlCommandFile() const;
+    // Opens the macro file for editing or running into macroFile_.
+    bool OpenMacroFile(const std::string& path, bool forRunning, bool* inner);
     FileChooser& chooser() { return chooser_ ? *chooser_ : ProgramFileChooser(); }
     int Ask(const std::string& text, UINT type);
 
@@ -139,6 +153,8 @@ class CChildView : public DVantorEventsIgnored {
     std::string title_;
     std::string pathName_;
     bool macroEditMode_ = false;
+    std::unique_ptr<CMacroFile> macroFile_;
+    std::unique_ptr<CMacroScenario> macroScenario_;
     CPictureEx picture_;
     FileChooser* chooser_ = nullptr;
 };

@@ -97,6 +97,9 @@ inline constexpr UINT ID_IMPORT_XML = 30206;
 inline constexpr UINT ID_EXPORT_FILE = 33112;
 inline constexpr UINT ID_EXPORT_APPLICATION = 33111;
 inline constexpr UINT ID_FORM_LAST = 30014;
+// A running menu macro: one step back, one step on.
+inline constexpr UINT ID_MACRO_BACK = 30189;
+inline constexpr UINT ID_MACRO_FORWARD = 30190;
 // Moves of the control's MoveRecord other than to an index.
 inline constexpr LONG MOVE_FIRST = -1;
 inline constexpr LONG MOVE_PREVIOUS = -2;
@@ -250,6 +253,21 @@ class CVantorView : public CChildView, public FrameClient {
     // The fetch end, run after the control's own fetch code has returned.
     void OnFetchEnd(LONG state, LONG count);
 
+    // ---- the run of a menu macro
+    void RunMacro() override { RunMacroStep(); }
+    void PostMacroMenu() override;
+    // The macro menu: a macro picked and started, or the file closed.
+    void OnMacroMenu();
+    void RunMacroStep();
+    // A step that leads into a chained one has ended (or is still fetching).
+    void OnMacroStepEnd(int step);
+    int AdvanceMacro();
+    int GoBackInMacro();
+    void DoMacroStepResult(int result);
+    bool IsLastMacroStepDone() const;
+    // One macro per command of the open file, run from its menu.
+    void CreateAutomaticMacro();
+
     // ---- the frame's view (FrameClient)
     CVantorView* View() override { return this; }
     _DVantor* Control() override { return CChildView::Control(); }
@@ -309,6 +327,9 @@ class CVantorView : public CChildView, public FrameClient {
     bool ModeAllowed(SHORT mode, bool* marked) const;
     friend struct RecordCommands;
     bool ExecuteRecordCommand(UINT id);
+    bool ExecuteMacroCommand(UINT id);
+    bool UpdateMacroCommand(UINT id, CommandState& state);
+    void MacroFetchEnd(LONG count);
     bool UpdateRecordCommand(UINT id, CommandState& state);
     bool SheetShown() const;
     bool ControlHasView(UINT templateId) const;
@@ -328,6 +349,10 @@ class CVantorView : public CChildView, public FrameClient {
     std::shared_ptr<FileDetailsService> details_;
     CFrameInterface* frame_ = nullptr;
     ImportChooser* importChooser_ = nullptr;
+    // Variable conditions handed from a step to the chained one.
+    std::string macroVariables_;
+    // The spreadsheet window a step wrote to, brought forward by the menu.
+    HWND spreadsheetWindow_ = nullptr;
 };
 
 }  // namespace app

@@ -28,8 +28,9 @@ inline constexpr char kUpdatedCount[] = "更新 %ld件";   // 37004
 inline constexpr char kDeletedCount[] = "削除 %ld件";   // 37005
 // Menu-macro files open once the macro runner exists; until then the view
 // says so and keeps what is open.
-inline constexpr char kMacroFilesLater[] =
-    "メニューマクロファイルは、このバージョンでは開けません。\n%1";
+inline constexpr char kSplitByImport[] = "コマンドファイルの分離は、インポートで行ってください。";
+inline constexpr char kNoRecords[] = "該当するレコードはありませんでした。";
+inline constexpr char kMacroStatus[] = "マクロ";
 
 // The mode texts (35039) in the order of the control's modes.
 inline constexpr const char* kModeTexts[] = {"検索",     "挿入",     "キー削除",
