@@ -39,6 +39,7 @@
 #include "dialogs/filedlgs.h"
 #include "dialogs/pictures.h"
 #include "dialogs/qtviews.h"
+#include "formqt/propviews.h"
 #include "settings/paths.h"
 #include "spreadsheet/qt/canceldlgview.h"
 #include "ui/help.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
     InstallQtDialogs();
     app::qt::RegisterFindDialogViews();
     ssqt::InstallSpreadsheetViews();
+    formqt::InstallPropertySheetView();
     app::InstallOutputViews();
     InstallCommandDialogViews();
     InstallDatabaseDialogViews();
