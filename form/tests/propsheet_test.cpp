@@ -200,6 +200,8 @@ TEST_F(PropertySheetTest, LinesAloneDisableTheFillGroupAndSetOnlyLineDefaults) {
     b->SetBorderStyle(1);
     const COLORREF staticBorder = CFeStatic::GetDefaultBorderColor();
     const COLORREF rectBorder = CFeRectangle::GetDefaultBorderColor();
+    const COLORREF lineColor = CFeBaseLine::GetDefaultColor();
+    const int lineStyle = CFeBaseLine::GetDefaultStyle();
     Select({a, b});
     Open([&](CQorPropertySheet& sheet) {
         auto* page = Find<CPropLineAndColorPage>(sheet);
@@ -225,6 +227,8 @@ TEST_F(PropertySheetTest, LinesAloneDisableTheFillGroupAndSetOnlyLineDefaults) {
     EXPECT_EQ(CFeBaseLine::GetDefaultStyle(), 2);
     EXPECT_EQ(CFeStatic::GetDefaultBorderColor(), staticBorder);
     EXPECT_EQ(CFeRectangle::GetDefaultBorderColor(), rectBorder);
+    CFeBaseLine::SetDefaultColor(lineColor);
+    CFeBaseLine::SetDefaultStyle(lineStyle);
 }
 
 TEST_F(PropertySheetTest, SizesOfDifferentWidthsAndTheRatioBox) {
@@ -358,6 +362,8 @@ TEST_F(PropertySheetTest, OkWithoutAChangeStillRecordsTheStepAndFires) {
 TEST_F(PropertySheetTest, SizeDefaultsReachLinesControlsRectanglesAndImages) {
     auto* a = Add<CFeRectangle>("Rect1", CRect(0, 0, 200, 100));
     const CSize heading = CFeStatic::GetDefaultSize();
+    const CSize sizes[] = {CFeBaseLine::GetDefaultSize(), CFeControl::GetDefaultSize(),
+                           CFeRectangle::GetDefaultSize(), CFeImage::GetDefaultSize()};
     Select({a});
     Open([](CQorPropertySheet& sheet) {
         auto* size = Find<CPropSizePage>(sheet);
@@ -370,6 +376,10 @@ TEST_F(PropertySheetTest, SizeDefaultsReachLinesControlsRectanglesAndImages) {
     EXPECT_EQ(CFeRectangle::GetDefaultSize().cy, 77);
     EXPECT_EQ(CFeImage::GetDefaultSize().cy, 77);
     EXPECT_EQ(CFeStatic::GetDefaultSize(), heading);
+    CFeBaseLine::SetDefaultSize(sizes[0]);
+    CFeControl::SetDefaultSize(sizes[1]);
+    CFeRectangle::SetDefaultSize(sizes[2]);
+    CFeImage::SetDefaultSize(sizes[3]);
 }
 
 TEST_F(PropertySheetTest, HeadingFormatReadsAndWritesAsTheHeadingIsDrawn) {

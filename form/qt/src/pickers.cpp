@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <any>
 
 #include "shared/graphic.h"
@@ -95,7 +96,7 @@ int CLineComboBox::GetCurStyle() const {
 }
 
 void CLineComboBox::DrawItemContent(CGraphic* g, int index, const CRect& r, BOOL selected,
-                                    DWORD_PTR data) {
+                                    UINT_PTR data) {
     if (data != 0) {
         const CRect s = SampleRect(r);
         const int y = (s.top + s.bottom) / 2;
@@ -126,7 +127,7 @@ int CPatternComboBox::GetCurPattern() const {
 }
 
 void CPatternComboBox::DrawItemContent(CGraphic* g, int index, const CRect& r, BOOL,
-                                       DWORD_PTR data) {
+                                       UINT_PTR data) {
     if (data != 0) {
         const CRect s = SampleRect(r);
         CRect frame = s;
@@ -157,7 +158,7 @@ std::string CHeadingComboBox::GetItemName(int index) const {
     return std::any_cast<std::string>(*payload);
 }
 
-void CHeadingComboBox::DrawItemContent(CGraphic* g, int index, const CRect& r, BOOL, DWORD_PTR) {
+void CHeadingComboBox::DrawItemContent(CGraphic* g, int index, const CRect& r, BOOL, UINT_PTR) {
     CRect area = r;
     area.InflateRect(2, 0);
     const LOGFONT lf = GuiFont();

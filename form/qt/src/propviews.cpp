@@ -18,7 +18,10 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <type_traits>
 
 #include "form/proppages.h"
 #include "form/undo.h"

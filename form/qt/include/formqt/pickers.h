@@ -21,7 +21,7 @@ class CBaseComboBox : public CPickerCombo {
   public:
     // Draws the content of one item on the graphic.
     virtual void DrawItemContent(CGraphic* g, int index, const CRect& r, BOOL selected,
-                                 DWORD_PTR data) = 0;
+                                 UINT_PTR data) = 0;
     // The selection field and every item get GetComboItemHeight.
     void SetItemHeights();
     void DrawComboItem(DRAWITEMSTRUCT* dis) override;
@@ -41,7 +41,7 @@ class CLineComboBox : public CBaseComboBox {
     COLORREF GetLineColor() const { return m_crLine; }
     int GetCurStyle() const;
     void DrawItemContent(CGraphic* g, int index, const CRect& r, BOOL selected,
-                         DWORD_PTR data) override;
+                         UINT_PTR data) override;
 
   private:
     COLORREF m_crLine = RGB(0, 0, 0);
@@ -54,7 +54,7 @@ class CPatternComboBox : public CBaseComboBox {
     COLORREF GetFillColor() const { return m_crFill; }
     int GetCurPattern() const;
     void DrawItemContent(CGraphic* g, int index, const CRect& r, BOOL selected,
-                         DWORD_PTR data) override;
+                         UINT_PTR data) override;
 
   private:
     COLORREF m_crFill = RGB(0, 0, 0);
@@ -68,7 +68,7 @@ class CHeadingComboBox : public CBaseComboBox {
     void SetItemName(int index, std::string_view name);
     std::string GetItemName(int index) const;
     void DrawItemContent(CGraphic* g, int index, const CRect& r, BOOL selected,
-                         DWORD_PTR data) override;
+                         UINT_PTR data) override;
 };
 
 namespace formqt {
