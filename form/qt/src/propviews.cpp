@@ -646,14 +646,15 @@ View FontView(CPropFontPage& p, QWidget* w, std::function<void()> changed) {
 
 // The images of the binding lists: the data type classes of bitmap 312.
 const CImageList& BindingImages() {
-    static CImageList images = [] {
-        CImageList list;
+    static CImageList images;
+    static const bool made = [] {
         CBitmap strip;
         if (strip.LoadBitmap(form::FormModule(), CPropInfoBasePage::kImagesBitmap) &&
-            list.Create(16, 16, ILC_MASK | ILC_COLOR24, 0, 1))
-            list.Add(&strip, RGB(255, 0, 255));
-        return list;
+            images.Create(16, 16, ILC_MASK | ILC_COLOR24, 0, 1))
+            images.Add(&strip, RGB(255, 0, 255));
+        return true;
     }();
+    (void)made;
     return images;
 }
 
