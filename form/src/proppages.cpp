@@ -11,14 +11,6 @@
 #include "shared/qordialog.h"
 
 namespace {
-template <class T>
-void Merge(bool first, T& value, const T& next, const T& mixed) {
-    if (first)
-        value = next;
-    else if (value != next)
-        value = mixed;
-}
-
 int Flag(BOOL b) {
     return b ? 1 : 0;
 }
@@ -56,10 +48,10 @@ void CPropStaticPage::ReadObjects(const CFeSelect& selection) {
     bool first = true;
     for (CFeBaseObject* p : objects) {
         const auto* s = static_cast<const CFeStatic*>(p);
-        Merge(first, m_strText, s->GetText(), std::string());
-        Merge(first, m_nHAlign, s->GetHAlign() - 1, -1);
-        Merge(first, m_nVAlign, VAlignToIndex(s->GetVAlign()), -1);
-        Merge(first, m_nWrap, Flag(s->GetTextTurn()), 2);
+        form::MergeValue(first, m_strText, s->GetText(), std::string());
+        form::MergeValue(first, m_nHAlign, s->GetHAlign() - 1, -1);
+        form::MergeValue(first, m_nVAlign, VAlignToIndex(s->GetVAlign()), -1);
+        form::MergeValue(first, m_nWrap, Flag(s->GetTextTurn()), 2);
         first = false;
     }
 }
@@ -141,12 +133,12 @@ void CPropEditPage::ReadObjects(const CFeSelect& selection) {
     bool first = true;
     for (CFeBaseObject* p : objects) {
         const auto* e = static_cast<const CFeEdit*>(p);
-        Merge(first, m_nFlags[0], ::Flag(e->GetMultiLine()), 2);
-        Merge(first, m_nFlags[1], ::Flag(e->GetEnterOK()), 2);
-        Merge(first, m_nFlags[2], ::Flag(e->GetHScrollBar()), 2);
-        Merge(first, m_nFlags[3], ::Flag(e->GetVScrollBar()), 2);
-        Merge(first, m_nHAlign, e->GetHAlign() - 1, -1);
-        Merge(first, m_nIME, e->GetIME(), -1);
+        form::MergeValue(first, m_nFlags[0], ::Flag(e->GetMultiLine()), 2);
+        form::MergeValue(first, m_nFlags[1], ::Flag(e->GetEnterOK()), 2);
+        form::MergeValue(first, m_nFlags[2], ::Flag(e->GetHScrollBar()), 2);
+        form::MergeValue(first, m_nFlags[3], ::Flag(e->GetVScrollBar()), 2);
+        form::MergeValue(first, m_nHAlign, e->GetHAlign() - 1, -1);
+        form::MergeValue(first, m_nIME, e->GetIME(), -1);
         first = false;
     }
     // Only a flag that differs offers the mixed state.
@@ -205,15 +197,15 @@ void CPropListPage::ReadObjects(const CFeSelect& selection) {
     for (CFeBaseObject* p : objects) {
         if (p->GetType() == Type_List) {
             const auto* l = static_cast<const CFeListBox*>(p);
-            Merge(first, m_nVScroll, Flag(l->GetVScrollBar()), 2);
-            Merge(first, m_nFreeHeight, Flag(l->GetNoIntegralHeight()), 2);
+            form::MergeValue(first, m_nVScroll, Flag(l->GetVScrollBar()), 2);
+            form::MergeValue(first, m_nFreeHeight, Flag(l->GetNoIntegralHeight()), 2);
         } else {
             const auto* c = static_cast<const CFeComboBox*>(p);
-            Merge(first, m_nVScroll, Flag(c->GetVScrollBar()), 2);
-            Merge(first, m_nFreeHeight, Flag(c->GetNoIntegralHeight()), 2);
-            Merge(firstCombo, m_nComboStyle, c->GetComboStyle() == form::kComboDropDown ? 0 : 1,
-                  -1);
-            Merge(firstCombo, m_nIME, c->GetIME(), -1);
+            form::MergeValue(first, m_nVScroll, Flag(c->GetVScrollBar()), 2);
+            form::MergeValue(first, m_nFreeHeight, Flag(c->GetNoIntegralHeight()), 2);
+            form::MergeValue(firstCombo, m_nComboStyle,
+                             c->GetComboStyle() == form::kComboDropDown ? 0 : 1, -1);
+            form::MergeValue(firstCombo, m_nIME, c->GetIME(), -1);
             firstCombo = false;
             m_bNoCombo = FALSE;
         }
@@ -281,7 +273,7 @@ void CPropButtonPage::ReadObjects(const CFeSelect& selection) {
     GetApplicableObjects(objects, selection);
     bool first = true;
     for (CFeBaseObject* p : objects) {
-        Merge(first, m_nAction, static_cast<const CFeButton*>(p)->GetAction(), -1);
+        form::MergeValue(first, m_nAction, static_cast<const CFeButton*>(p)->GetAction(), -1);
         first = false;
     }
 }
@@ -342,9 +334,9 @@ void CPropImagePage::ReadObjects(const CFeSelect& selection) {
         const auto* image = static_cast<const CFeImage*>(p);
         int choice = 0, keep = 0;
         RatioToChoice(image->GetImageRatio(), choice, keep);
-        Merge(first, m_strFile, image->GetBitmapFileName(), std::string());
-        Merge(first, m_nChoice, choice, -1);
-        Merge(first, m_nKeep, keep, 2);
+        form::MergeValue(first, m_strFile, image->GetBitmapFileName(), std::string());
+        form::MergeValue(first, m_nChoice, choice, -1);
+        form::MergeValue(first, m_nKeep, keep, 2);
         first = false;
     }
 }
@@ -468,8 +460,8 @@ void CPropDataSourcePage::ReadObjects(const CFeSelect& selection) {
             m_strLinkName = std::string(c->GetLinkObjectName());
             m_strLinkNameRead = m_strLinkName;
         }
-        Merge(first, m_nKey, c->GetKey() == 1 ? 1 : 0, 2);
-        Merge(first, m_nReadOnly, Flag(c->GetReadOnly()), 2);
+        form::MergeValue(first, m_nKey, c->GetKey() == 1 ? 1 : 0, 2);
+        form::MergeValue(first, m_nReadOnly, Flag(c->GetReadOnly()), 2);
         first = false;
     }
     m_bKeyThree = m_nKey == 2;

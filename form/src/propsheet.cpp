@@ -39,16 +39,6 @@ SelectValuePageMaker& SelectMaker() {
     return maker;
 }
 
-// One value over the selection: the first gives it, a differing one makes
-// it indeterminate.
-template <class T>
-void Merge(bool first, T& value, const T& next, const T& mixed) {
-    if (first)
-        value = next;
-    else if (value != next)
-        value = mixed;
-}
-
 constexpr COLORREF kMixedColor = CLR_INVALID;
 }  // namespace
 
@@ -245,8 +235,8 @@ void CPropPosPage::ReadObjects(const CFeSelect& selection) {
     bool first = true;
     for (CFeBaseObject* p : objects) {
         const CPoint tl = p->GetTopLeft();
-        form::Merge(first, m_nX, static_cast<int>(tl.x), -1);
-        form::Merge(first, m_nY, static_cast<int>(tl.y), -1);
+        form::MergeValue(first, m_nX, static_cast<int>(tl.x), -1);
+        form::MergeValue(first, m_nY, static_cast<int>(tl.y), -1);
         first = false;
     }
     m_nXRead = m_nX;
@@ -285,8 +275,8 @@ void CPropSizePage::ReadObjects(const CFeSelect& selection) {
     bool first = true;
     for (CFeBaseObject* p : objects) {
         const CRect r = p->GetRect();
-        form::Merge(first, m_nWidth, static_cast<int>(r.Width()), -1);
-        form::Merge(first, m_nHeight, static_cast<int>(r.Height()), -1);
+        form::MergeValue(first, m_nWidth, static_cast<int>(r.Width()), -1);
+        form::MergeValue(first, m_nHeight, static_cast<int>(r.Height()), -1);
         first = false;
         if (m_nWidth == -1 && m_nHeight == -1) break;
     }
@@ -387,14 +377,14 @@ void CPropLineAndColorPage::ReadObjects(const CFeSelect& selection) {
     for (CFeBaseObject* p : objects) {
         if (p->GetType() != Type_Line) {
             const auto* r = static_cast<const CFeRectangle*>(p);
-            form::Merge(firstFill, m_crFill, r->GetBackColor(), form::kMixedColor);
-            form::Merge(firstFill, m_nPattern, r->GetPattern(), -1);
+            form::MergeValue(firstFill, m_crFill, r->GetBackColor(), form::kMixedColor);
+            form::MergeValue(firstFill, m_nPattern, r->GetPattern(), -1);
             firstFill = false;
             m_bNoFill = FALSE;
         }
-        form::Merge(first, m_crLine, p->GetBorderColor(), form::kMixedColor);
-        form::Merge(first, m_nThick, p->GetBorderThick(), -1);
-        form::Merge(first, m_nStyle, p->GetBorderStyle(), -1);
+        form::MergeValue(first, m_crLine, p->GetBorderColor(), form::kMixedColor);
+        form::MergeValue(first, m_nThick, p->GetBorderThick(), -1);
+        form::MergeValue(first, m_nStyle, p->GetBorderStyle(), -1);
         first = false;
     }
 }
@@ -518,10 +508,10 @@ void CPropFontPage::ReadObjects(const CFeSelect& selection) {
     for (CFeBaseObject* p : objects) {
         const LOGFONT* lf = p->GetLogFont();
         if (!lf) continue;
-        form::Merge(first, m_strFaceName, std::string(lf->lfFaceName), std::string());
-        form::Merge(first, m_nSize, static_cast<int>(lf->lfHeight), -1);
-        form::Merge(first, m_nStyle, GetStyleIndex(*lf), -1);
-        form::Merge(first, m_crText, p->GetTextColor(), form::kMixedColor);
+        form::MergeValue(first, m_strFaceName, std::string(lf->lfFaceName), std::string());
+        form::MergeValue(first, m_nSize, static_cast<int>(lf->lfHeight), -1);
+        form::MergeValue(first, m_nStyle, GetStyleIndex(*lf), -1);
+        form::MergeValue(first, m_crText, p->GetTextColor(), form::kMixedColor);
         first = false;
     }
 }

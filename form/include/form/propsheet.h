@@ -56,6 +56,18 @@ inline constexpr UINT kIdDefaultBox = 1256;
 void AddPropertyStrings(ui::Module& m);
 }  // namespace form
 
+namespace form {
+// One value over a selection: the first element gives it, a differing one
+// makes it indeterminate.
+template <class T>
+void MergeValue(bool first, T& value, const T& next, const T& mixed) {
+    if (first)
+        value = next;
+    else if (value != next)
+        value = mixed;
+}
+}  // namespace form
+
 class CQorPropertySheet;
 
 class CQorPropertyPage : public CPropertyPage {

@@ -6,6 +6,7 @@
 // form_propsheet_*.png.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -28,6 +29,7 @@
 #include "formtest.h"
 #include "shared/graphic.h"
 #include "shared/qordialog.h"
+#include "ui/msgbox.h"
 #include "ui/qt/qt.h"
 #include "ui/recording.h"
 
@@ -103,6 +105,9 @@ TEST_F(PropertySheetView, AMillimetreFieldTypedLeftAndSteppedEnablesThePreview) 
     ASSERT_TRUE(owner.CWnd::Create(WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     form::FormModule().SetMainWnd(&owner);
     Open([&](QDialog* d, QTabWidget* tabs) {
+        // Focus moves and F1 need the dialog to be the active window.
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         QPushButton* preview = d->findChild<QPushButton*>(QString::number(0x3021));
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->text(), "プレビュー(&P)");
