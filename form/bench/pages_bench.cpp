@@ -24,7 +24,7 @@ class Driver : public ui::DialogProvider {
   public:
     int round = 0;
     ui::DialogAnswer DoModal(const ui::DialogRequest& r) override {
-        auto& sheet = dynamic_cast<CQorPropertySheet&>(*r.model);
+        auto& sheet = dynamic_cast<form::CQorPropertySheet&>(*r.model);
         for (int i = 0; i < sheet.GetPageCount(); ++i) sheet.SetActivePage(i);
         for (int i = 0; i < sheet.GetPageCount(); ++i) {
             CPropertyPage* page = sheet.GetPage(i);

@@ -29,7 +29,7 @@ bool ValidFileName(const std::string& path) {
 // -- heading format ---------------------------------------------------------------
 
 CPropStaticPage::CPropStaticPage(CFeSelect* selection)
-    : CQorPropertyPage(selection, form::kPageStatic, "書式", 66563) {}
+    : form::CQorPropertyPage(selection, form::kPageStatic, "書式", 66563) {}
 
 int CPropStaticPage::VAlignToIndex(int vAlign) {
     if (vAlign == 3) return 2;
@@ -99,8 +99,8 @@ void CPropStaticPage::SaveDefaults() {
 // -- edit style -------------------------------------------------------------------
 
 CPropEditPage::CPropEditPage(CFeSelect* selection, BOOL mixed)
-    : CQorPropertyPage(selection, form::kPageEdit,
-                       mixed ? form::FormString(form::kIdsEditTab) : "スタイル", 66564) {}
+    : form::CQorPropertyPage(selection, form::kPageEdit,
+                             mixed ? form::FormString(form::kIdsEditTab) : "スタイル", 66564) {}
 
 int* CPropEditPage::Flag(UINT id) {
     switch (id) {
@@ -186,8 +186,8 @@ void CPropEditPage::SaveDefaults() {
 // -- list style -------------------------------------------------------------------
 
 CPropListPage::CPropListPage(CFeSelect* selection, BOOL mixed)
-    : CQorPropertyPage(selection, form::kPageList,
-                       mixed ? form::FormString(form::kIdsListTab) : "スタイル", 66566) {}
+    : form::CQorPropertyPage(selection, form::kPageList,
+                             mixed ? form::FormString(form::kIdsListTab) : "スタイル", 66566) {}
 
 void CPropListPage::ReadObjects(const CFeSelect& selection) {
     std::vector<CFeBaseObject*> objects;
@@ -266,7 +266,7 @@ void CPropListPage::WriteObject(CFeBaseObject* p) {
 // -- button -------------------------------------------------------------------------
 
 CPropButtonPage::CPropButtonPage(CFeSelect* selection)
-    : CQorPropertyPage(selection, form::kPageButton, "ボタン", 66565) {}
+    : form::CQorPropertyPage(selection, form::kPageButton, "ボタン", 66565) {}
 
 void CPropButtonPage::ReadObjects(const CFeSelect& selection) {
     std::vector<CFeBaseObject*> objects;
@@ -290,7 +290,7 @@ void CPropButtonPage::WriteObject(CFeBaseObject* p) {
 // -- image ---------------------------------------------------------------------------
 
 CPropImagePage::CPropImagePage(CFeSelect* selection)
-    : CQorPropertyPage(selection, form::kPageImage, "イメージ", 66567) {}
+    : form::CQorPropertyPage(selection, form::kPageImage, "イメージ", 66567) {}
 
 void CPropImagePage::RatioToChoice(int ratio, int& choice, int& keep) {
     switch (ratio) {
@@ -394,7 +394,7 @@ bool IsBindable(short type) {
 
 CPropInfoBasePage::CPropInfoBasePage(CFeSelect* selection, CFeObjectList* all, UINT templateId,
                                      std::string caption, DWORD help)
-    : CQorPropertyPage(selection, templateId, std::move(caption), help), m_pAllObjects(all) {}
+    : form::CQorPropertyPage(selection, templateId, std::move(caption), help), m_pAllObjects(all) {}
 
 BOOL CPropInfoBasePage::IsHeadingLinked(const std::string& name) const {
     if (!m_pAllObjects) return FALSE;

@@ -46,8 +46,9 @@ void SetSelectValuePageMaker(SelectValuePageMaker maker) {
     SelectMaker() = std::move(maker);
 }
 
-std::vector<std::unique_ptr<CQorPropertyPage>> MakePropertyPages(const PropertySheetContext& c) {
-    std::vector<std::unique_ptr<CQorPropertyPage>> pages;
+std::vector<std::unique_ptr<form::CQorPropertyPage>> MakePropertyPages(
+    const PropertySheetContext& c) {
+    std::vector<std::unique_ptr<form::CQorPropertyPage>> pages;
     pages.push_back(std::make_unique<CPropPosPage>(c.selection));
     pages.push_back(std::make_unique<CPropSizePage>(c.selection));
     pages.push_back(std::make_unique<CPropLineAndColorPage>(c.selection));
@@ -80,47 +81,47 @@ std::string PropertyCaption(const CFeSelect& selection) {
 
 // -- the page base ----------------------------------------------------------------
 
-CQorPropertyPage::CQorPropertyPage(CFeSelect* selection, UINT templateId, std::string caption,
-                                   DWORD helpContext)
+form::CQorPropertyPage::CQorPropertyPage(CFeSelect* selection, UINT templateId, std::string caption,
+                                         DWORD helpContext)
     : CPropertyPage(templateId, std::move(caption)),
       m_pSelection(selection),
       m_dwHelpContext(helpContext) {}
 
-CQorPropertySheet* CQorPropertyPage::GetQorSheet() const {
-    return dynamic_cast<CQorPropertySheet*>(GetSheet());
+form::CQorPropertySheet* form::CQorPropertyPage::GetQorSheet() const {
+    return dynamic_cast<form::CQorPropertySheet*>(GetSheet());
 }
 
-BOOL CQorPropertyPage::IsUsed() const {
+BOOL form::CQorPropertyPage::IsUsed() const {
     return m_pSelection && m_pSelection->IsPageUsed([this](short t) { return IsApplicable(t); });
 }
 
-void CQorPropertyPage::GetApplicableObjects(std::vector<CFeBaseObject*>& out,
-                                            const CFeSelect& selection) const {
+void form::CQorPropertyPage::GetApplicableObjects(std::vector<CFeBaseObject*>& out,
+                                                  const CFeSelect& selection) const {
     for (CFeBaseObject* p : selection.Items())
         if (IsApplicable(p->GetType())) out.push_back(p);
 }
 
-void CQorPropertyPage::ApplyToObjects(const CFeSelect& selection) {
+void form::CQorPropertyPage::ApplyToObjects(const CFeSelect& selection) {
     if (!m_bModified) return;
     std::vector<CFeBaseObject*> objects;
     GetApplicableObjects(objects, selection);
     for (CFeBaseObject* p : objects) WriteObject(p);
 }
 
-void CQorPropertyPage::Apply() {
+void form::CQorPropertyPage::Apply() {
     if (!IsUsed()) return;
-    CQorPropertySheet* sheet = GetQorSheet();
+    form::CQorPropertySheet* sheet = GetQorSheet();
     if (sheet) sheet->SnapshotObjects();
     ApplyToObjects(*m_pSelection);
     if (sheet) sheet->RefreshChanges();
 }
 
-void CQorPropertyPage::MarkModified(BOOL on) {
+void form::CQorPropertyPage::MarkModified(BOOL on) {
     m_bModified = on;
     SetModified(on);
 }
 
-BOOL CQorPropertyPage::OnSetActive() {
+BOOL form::CQorPropertyPage::OnSetActive() {
     if (!m_bRead) {
         m_bRead = true;
         if (IsUsed()) ReadObjects(*m_pSelection);
@@ -129,18 +130,18 @@ BOOL CQorPropertyPage::OnSetActive() {
     return TRUE;
 }
 
-BOOL CQorPropertyPage::OnKillActive() {
+BOOL form::CQorPropertyPage::OnKillActive() {
     m_nFocusId = 0;
     return Validate();
 }
 
-BOOL CQorPropertyPage::OnApply() {
-    if (CQorPropertySheet* sheet = GetQorSheet()) sheet->SetApplied(TRUE);
+BOOL form::CQorPropertyPage::OnApply() {
+    if (form::CQorPropertySheet* sheet = GetQorSheet()) sheet->SetApplied(TRUE);
     Apply();
     return TRUE;
 }
 
-BOOL CQorPropertyPage::OnHelpInfo(HELPINFO* info) {
+BOOL form::CQorPropertyPage::OnHelpInfo(HELPINFO* info) {
     if (!info) return FALSE;
     info->dwContextId = m_dwHelpContext;
     // The module's main window answers help; without one the help service
@@ -152,31 +153,31 @@ BOOL CQorPropertyPage::OnHelpInfo(HELPINFO* info) {
     return ui::WinHelp(nullptr, ui::HELP_CONTEXT, m_dwHelpContext);
 }
 
-BOOL CQorPropertyPage::Refuse(UINT controlId, const std::string& text) {
+BOOL form::CQorPropertyPage::Refuse(UINT controlId, const std::string& text) {
     form::FormModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     m_nFocusId = controlId;
     return FALSE;
 }
 
-BOOL CQorPropertyPage::CheckMilli(int value, UINT controlId) {
+BOOL form::CQorPropertyPage::CheckMilli(int value, UINT controlId) {
     if (value == -1 || (value >= 0 && value <= 10000)) return TRUE;
     return Refuse(controlId, form::FormatInt(form::kIdsMilliRange, 1000));
 }
 
 // -- the sheet ---------------------------------------------------------------------
 
-CQorPropertySheet::CQorPropertySheet(std::string caption, CFeObjectList* objects, CFormWnd* formWnd,
-                                     ui::DialogProvider* provider)
+form::CQorPropertySheet::CQorPropertySheet(std::string caption, CFeObjectList* objects,
+                                           CFormWnd* formWnd, ui::DialogProvider* provider)
     : CPropertySheet(std::move(caption), provider), m_pObjects(objects), m_pFormWnd(formWnd) {
     m_Snapshot.Assign(*objects);
     SetApplyText(form::FormString(form::kIdsPreview));
 }
 
-void CQorPropertySheet::SnapshotObjects() {
+void form::CQorPropertySheet::SnapshotObjects() {
     m_Snapshot.Assign(*m_pObjects);
 }
 
-void CQorPropertySheet::RefreshChanges() {
+void form::CQorPropertySheet::RefreshChanges() {
     if (!m_pFormWnd) return;
     m_pFormWnd->RecalcScrollSize(FALSE);
     if (!m_pFormWnd->GetSafeHwnd()) return;
@@ -203,7 +204,7 @@ void CFormWnd::SetupObjectProperty(const CItemInfoArray* items, const CVariableI
     context.variables = variables;
     context.data = data;
     auto pages = form::MakePropertyPages(context);
-    CQorPropertySheet sheet(form::PropertyCaption(selection), &m_ObjectList, this, provider);
+    form::CQorPropertySheet sheet(form::PropertyCaption(selection), &m_ObjectList, this, provider);
     for (auto& page : pages)
         if (page->IsUsed()) sheet.AddPage(page.get());
     if (sheet.DoModal() != IDOK) {
@@ -227,7 +228,7 @@ void CFormWnd::SetupObjectProperty(const CItemInfoArray* items, const CVariableI
 // -- position -----------------------------------------------------------------------
 
 CPropPosPage::CPropPosPage(CFeSelect* selection)
-    : CQorPropertyPage(selection, form::kPagePos, "位置", 66560) {}
+    : form::CQorPropertyPage(selection, form::kPagePos, "位置", 66560) {}
 
 void CPropPosPage::ReadObjects(const CFeSelect& selection) {
     std::vector<CFeBaseObject*> objects;
@@ -267,7 +268,7 @@ void CPropPosPage::WriteObject(CFeBaseObject* p) {
 // -- size ---------------------------------------------------------------------------
 
 CPropSizePage::CPropSizePage(CFeSelect* selection)
-    : CQorPropertyPage(selection, form::kPageSize, "サイズ", 66561) {}
+    : form::CQorPropertyPage(selection, form::kPageSize, "サイズ", 66561) {}
 
 void CPropSizePage::ReadObjects(const CFeSelect& selection) {
     std::vector<CFeBaseObject*> objects;
@@ -363,7 +364,7 @@ void CPropSizePage::SaveDefaults() {
 // -- line and colour ------------------------------------------------------------
 
 CPropLineAndColorPage::CPropLineAndColorPage(CFeSelect* selection)
-    : CQorPropertyPage(selection, form::kPageLineColor, "色と線", 66562) {}
+    : form::CQorPropertyPage(selection, form::kPageLineColor, "色と線", 66562) {}
 
 BOOL CPropLineAndColorPage::IsApplicable(short type) const {
     return type == Type_Static || type == Type_Line || type == Type_Rect;
@@ -485,7 +486,7 @@ void CPropLineAndColorPage::SaveDefaults() {
 // -- font ---------------------------------------------------------------------------
 
 CPropFontPage::CPropFontPage(CFeSelect* selection)
-    : CQorPropertyPage(selection, form::kPageFont, "フォント", 66568) {}
+    : form::CQorPropertyPage(selection, form::kPageFont, "フォント", 66568) {}
 
 BOOL CPropFontPage::IsApplicable(short type) const {
     return type == Type_Static || type == Type_Edit || type == Type_List || type == Type_Combo ||

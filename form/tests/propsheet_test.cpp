@@ -29,11 +29,11 @@ class CountingHost : public formtest::FakeFormHost {
 // Plays the sheet: the step gets the sheet with its first page shown.
 class SheetDriver : public ui::DialogProvider {
   public:
-    std::function<INT_PTR(CQorPropertySheet&)> step;
+    std::function<INT_PTR(form::CQorPropertySheet&)> step;
     std::vector<std::string> captions;
     std::string title;
     ui::DialogAnswer DoModal(const ui::DialogRequest& r) override {
-        auto& sheet = dynamic_cast<CQorPropertySheet&>(*r.model);
+        auto& sheet = dynamic_cast<form::CQorPropertySheet&>(*r.model);
         title = sheet.GetCaption();
         captions.clear();
         for (int i = 0; i < sheet.GetPageCount(); ++i)
@@ -43,7 +43,7 @@ class SheetDriver : public ui::DialogProvider {
 };
 
 template <class Page>
-Page* Find(CQorPropertySheet& sheet) {
+Page* Find(form::CQorPropertySheet& sheet) {
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
         if (auto* p = dynamic_cast<Page*>(sheet.GetPage(i))) {
             sheet.SetActivePage(i);
@@ -99,7 +99,7 @@ class PropertySheetTest : public formtest::FormTest {
         for (CFeBaseObject* e : elements) list.SelectObject(e, wnd.get(), TRUE, FALSE);
     }
     // Opens the sheet on the selection with the driver's step.
-    void Open(std::function<INT_PTR(CQorPropertySheet&)> step) {
+    void Open(std::function<INT_PTR(form::CQorPropertySheet&)> step) {
         driver.step = std::move(step);
         wnd->SetupObjectProperty(&host.items, &host.variables, &driver);
     }
@@ -171,7 +171,7 @@ TEST_F(PropertySheetTest, ALineAndAHeadingShareTheFillGroupAndTheHeadingPagesCha
     auto* line = AddLine("Line1", CPoint(10, 400), CPoint(300, 400));
     const COLORREF lineColor = line->GetBorderColor();
     Select({line, heading});
-    Open([&](CQorPropertySheet& sheet) {
+    Open([&](form::CQorPropertySheet& sheet) {
         auto* colors = Find<CPropLineAndColorPage>(sheet);
         EXPECT_FALSE(colors->IsNoFill());
         EXPECT_TRUE(colors->IsControlEnabled(CPropLineAndColorPage::kIdPattern));
@@ -203,7 +203,7 @@ TEST_F(PropertySheetTest, LinesAloneDisableTheFillGroupAndSetOnlyLineDefaults) {
     const COLORREF lineColor = CFeBaseLine::GetDefaultColor();
     const int lineStyle = CFeBaseLine::GetDefaultStyle();
     Select({a, b});
-    Open([&](CQorPropertySheet& sheet) {
+    Open([&](form::CQorPropertySheet& sheet) {
         auto* page = Find<CPropLineAndColorPage>(sheet);
         EXPECT_TRUE(page->IsNoFill());
         for (UINT id : {CPropLineAndColorPage::kIdFillLabel, CPropLineAndColorPage::kIdFillColor,
@@ -235,7 +235,7 @@ TEST_F(PropertySheetTest, SizesOfDifferentWidthsAndTheRatioBox) {
     auto* a = Add<CFeRectangle>("Rect1", CRect(0, 0, 200, 100));
     auto* b = Add<CFeRectangle>("Rect2", CRect(0, 200, 300, 300));
     Select({a, b});
-    Open([&](CQorPropertySheet& sheet) {
+    Open([&](form::CQorPropertySheet& sheet) {
         auto* size = Find<CPropSizePage>(sheet);
         EXPECT_EQ(size->GetWidth(), -1);
         EXPECT_EQ(size->GetBaseWidth(), -1);
@@ -252,7 +252,7 @@ TEST_F(PropertySheetTest, SizesOfDifferentWidthsAndTheRatioBox) {
     EXPECT_EQ(a->GetRect().Height(), 100);
 
     Select({a});
-    Open([&](CQorPropertySheet& sheet) {
+    Open([&](form::CQorPropertySheet& sheet) {
         auto* size = Find<CPropSizePage>(sheet);
         size->OnRatioClicked(TRUE);
         size->OnWidthPercentChanged(50);
@@ -270,37 +270,40 @@ TEST_F(PropertySheetTest, LeavingAPageChecksItsRanges) {
     Select({heading});
     struct Case {
         const char* what;
-        std::function<void(CQorPropertySheet&)> change;
+        std::function<void(form::CQorPropertySheet&)> change;
         bool leaves;
         UINT focus;
         const char* message;
     } cases[] = {
-        {"size 1", [](CQorPropertySheet& s) { Find<CPropFontPage>(s)->OnSizeChanged(1); }, true, 0,
-         ""},
-        {"size 1000", [](CQorPropertySheet& s) { Find<CPropFontPage>(s)->OnSizeChanged(1000); },
+        {"size 1", [](form::CQorPropertySheet& s) { Find<CPropFontPage>(s)->OnSizeChanged(1); },
          true, 0, ""},
-        {"size 0", [](CQorPropertySheet& s) { Find<CPropFontPage>(s)->OnSizeChanged(0); }, false,
-         CPropFontPage::kIdSize, "0.1～100ポイントの範囲で指定して下さい。;"},
-        {"size 1001", [](CQorPropertySheet& s) { Find<CPropFontPage>(s)->OnSizeChanged(1001); },
+        {"size 1000",
+         [](form::CQorPropertySheet& s) { Find<CPropFontPage>(s)->OnSizeChanged(1000); }, true, 0,
+         ""},
+        {"size 0", [](form::CQorPropertySheet& s) { Find<CPropFontPage>(s)->OnSizeChanged(0); },
          false, CPropFontPage::kIdSize, "0.1～100ポイントの範囲で指定して下さい。;"},
-        {"x 10001", [](CQorPropertySheet& s) { Find<CPropPosPage>(s)->OnXChanged(10001); }, false,
-         CPropPosPage::kIdX, "0～ 1000ミリの範囲で指定して下さい。;"},
+        {"size 1001",
+         [](form::CQorPropertySheet& s) { Find<CPropFontPage>(s)->OnSizeChanged(1001); }, false,
+         CPropFontPage::kIdSize, "0.1～100ポイントの範囲で指定して下さい。;"},
+        {"x 10001", [](form::CQorPropertySheet& s) { Find<CPropPosPage>(s)->OnXChanged(10001); },
+         false, CPropPosPage::kIdX, "0～ 1000ミリの範囲で指定して下さい。;"},
         {"y 10001 after a good x",
-         [](CQorPropertySheet& s) {
+         [](form::CQorPropertySheet& s) {
              auto* p = Find<CPropPosPage>(s);
              p->OnXChanged(100);
              p->OnYChanged(10001);
          },
          false, CPropPosPage::kIdY, "0～ 1000ミリの範囲で指定して下さい。;"},
         {"width 0 accepted",
-         [](CQorPropertySheet& s) { Find<CPropSizePage>(s)->OnWidthChanged(0); }, true, 0, ""},
+         [](form::CQorPropertySheet& s) { Find<CPropSizePage>(s)->OnWidthChanged(0); }, true, 0,
+         ""},
     };
     for (const Case& c : cases) {
         boxes->Clear();
         const CRect before = heading->GetRect();
-        Open([&](CQorPropertySheet& sheet) {
+        Open([&](form::CQorPropertySheet& sheet) {
             c.change(sheet);
-            auto* page = dynamic_cast<CQorPropertyPage*>(sheet.GetActivePage());
+            auto* page = dynamic_cast<form::CQorPropertyPage*>(sheet.GetActivePage());
             const BOOL left = sheet.PressOk();
             EXPECT_EQ(left != FALSE, c.leaves) << c.what;
             EXPECT_EQ(page->GetFocusId(), c.focus) << c.what;
@@ -315,7 +318,7 @@ TEST_F(PropertySheetTest, PreviewThenCancelLeavesTheFormAsItWas) {
     auto* a = Add<CFeRectangle>("Rect1", CRect(0, 0, 200, 100));
     Select({a});
     const int steps = Steps();
-    Open([&](CQorPropertySheet& sheet) {
+    Open([&](form::CQorPropertySheet& sheet) {
         auto* pos = Find<CPropPosPage>(sheet);
         EXPECT_FALSE(sheet.IsApplyEnabled());
         pos->OnXChanged(500);
@@ -339,7 +342,7 @@ TEST_F(PropertySheetTest, OkWithoutAChangeStillRecordsTheStepAndFires) {
     auto* a = Add<CFeRectangle>("Rect1", CRect(0, 0, 200, 100));
     Select({a});
     const int steps = Steps();
-    Open([](CQorPropertySheet& sheet) { return sheet.PressOk() ? IDOK : IDCANCEL; });
+    Open([](form::CQorPropertySheet& sheet) { return sheet.PressOk() ? IDOK : IDCANCEL; });
     EXPECT_EQ(Steps(), steps + 1);
     const CUndoArray& u = wnd->GetUndoArray();
     EXPECT_EQ(u.GetAt(u.GetCurrent()).GetName(), "オブジェクトのプロパティ");
@@ -348,7 +351,7 @@ TEST_F(PropertySheetTest, OkWithoutAChangeStillRecordsTheStepAndFires) {
     EXPECT_EQ(a->GetRect(), CRect(0, 0, 200, 100));
 
     // An edit through the sheet is one step that undo takes back.
-    Open([](CQorPropertySheet& sheet) {
+    Open([](form::CQorPropertySheet& sheet) {
         Find<CPropSizePage>(sheet)->OnHeightChanged(300);
         sheet.PressApply();
         return sheet.PressOk() ? IDOK : IDCANCEL;
@@ -365,7 +368,7 @@ TEST_F(PropertySheetTest, SizeDefaultsReachLinesControlsRectanglesAndImages) {
     const CSize sizes[] = {CFeBaseLine::GetDefaultSize(), CFeControl::GetDefaultSize(),
                            CFeRectangle::GetDefaultSize(), CFeImage::GetDefaultSize()};
     Select({a});
-    Open([](CQorPropertySheet& sheet) {
+    Open([](form::CQorPropertySheet& sheet) {
         auto* size = Find<CPropSizePage>(sheet);
         size->OnHeightChanged(77);
         size->SetDefaultBox(TRUE);
@@ -401,7 +404,7 @@ TEST_F(PropertySheetTest, HeadingFormatReadsAndWritesAsTheHeadingIsDrawn) {
     a->SetTextTurn(FALSE);
     b->SetTextTurn(TRUE);
     Select({a, b});
-    Open([](CQorPropertySheet& sheet) {
+    Open([](form::CQorPropertySheet& sheet) {
         auto* page = Find<CPropStaticPage>(sheet);
         EXPECT_EQ(page->GetText(), "");
         EXPECT_EQ(page->GetWrap(), 2);
@@ -434,7 +437,7 @@ TEST_F(PropertySheetTest, ImageRatioAndItsControls) {
     auto* image = Add<CFeImage>("Image1", CRect(0, 0, 200, 100));
     image->SetImageRatio(2);
     Select({image});
-    Open([](CQorPropertySheet& sheet) {
+    Open([](form::CQorPropertySheet& sheet) {
         auto* page = Find<CPropImagePage>(sheet);
         EXPECT_EQ(page->GetChoice(), 1);
         EXPECT_EQ(page->GetKeep(), 1);
@@ -454,7 +457,7 @@ TEST_F(PropertySheetTest, EditBoxesOfferTheMixedStateOnlyWhereFlagsDiffer) {
     a->SetVScrollBar(TRUE);
     b->SetVScrollBar(FALSE);
     Select({a, b});
-    Open([](CQorPropertySheet& sheet) {
+    Open([](form::CQorPropertySheet& sheet) {
         auto* page = Find<CPropEditPage>(sheet);
         EXPECT_FALSE(page->IsThreeState(CPropEditPage::kIdMultiLine));
         EXPECT_TRUE(page->IsThreeState(CPropEditPage::kIdVScroll));
@@ -505,7 +508,7 @@ std::string Texts(const std::vector<BindingChoice>& v) {
 
 TEST_F(DataSourceTest, ListsLeaveOutWhatOthersUseAndARelinkFreesTheOldHeading) {
     Select({mine});
-    Open([&](CQorPropertySheet& sheet) {
+    Open([&](form::CQorPropertySheet& sheet) {
         auto* page = Find<CPropDataSourcePage>(sheet);
         std::vector<BindingChoice> items, headings;
         page->FillItemCombo(items);
@@ -530,7 +533,7 @@ TEST_F(DataSourceTest, ListsLeaveOutWhatOthersUseAndARelinkFreesTheOldHeading) {
 
     // "（指定なし）" unbinds.
     Select({mine});
-    Open([&](CQorPropertySheet& sheet) {
+    Open([&](form::CQorPropertySheet& sheet) {
         Find<CPropDataSourcePage>(sheet)->OnItemChosen(-1);
         return sheet.PressOk() ? IDOK : IDCANCEL;
     });
@@ -542,7 +545,7 @@ TEST_F(DataSourceTest, TwoControlsWithDifferentKeysGetAThreeStateKey) {
     mine->SetKey(1);
     other->SetKey(0);
     Select({mine, other});
-    Open([&](CQorPropertySheet& sheet) {
+    Open([&](form::CQorPropertySheet& sheet) {
         auto* page = Find<CPropDataSourcePage>(sheet);
         EXPECT_TRUE(page->IsKeyThreeState());
         EXPECT_EQ(page->GetKey(), 2);
@@ -559,7 +562,7 @@ TEST_F(DataSourceTest, TwoControlsWithDifferentKeysGetAThreeStateKey) {
     EXPECT_TRUE(other->GetReadOnly());
 
     Select({mine, other});
-    Open([&](CQorPropertySheet& sheet) {
+    Open([&](form::CQorPropertySheet& sheet) {
         Find<CPropDataSourcePage>(sheet)->OnKeyClicked(1);
         return sheet.PressOk() ? IDOK : IDCANCEL;
     });
@@ -575,7 +578,7 @@ TEST_F(DataSourceTest, TheVariablePageWritesWhatWasChosen) {
     host.AddVariable(10, "V10");
     host.AddVariable(20, "V20", 3);
     Select({mine});
-    Open([&](CQorPropertySheet& sheet) {
+    Open([&](form::CQorPropertySheet& sheet) {
         auto* page = Find<CPropVariablePage>(sheet);
         std::vector<BindingChoice> vars;
         page->FillVariableCombo(vars);

@@ -1153,7 +1153,7 @@ TEST_F(DesignTest, ThePropertyCommandEditsTheSelectionInOneStep) {
     std::string title;
     ui::DialogRegistry::Of(form::FormModule().Name())
         .Register(CPropertySheet::kTemplateId, [&](const ui::DialogRequest& r) {
-            auto* sheet = dynamic_cast<CQorPropertySheet*>(r.model);
+            auto* sheet = dynamic_cast<form::CQorPropertySheet*>(r.model);
             EXPECT_NE(sheet, nullptr);
             if (!sheet) return ui::DialogAnswer{};
             title = sheet->GetCaption();

@@ -2,7 +2,7 @@
 // The property pages of one element kind: the heading format, the edit and
 // list styles, the button action, the picture, and the binding of control
 // elements to a result column or a condition variable. Each follows the
-// page protocol of CQorPropertyPage.
+// page protocol of form::CQorPropertyPage.
 #include <string>
 #include <vector>
 
@@ -10,7 +10,7 @@
 
 class CFeStatic;
 
-class CPropStaticPage : public CQorPropertyPage {
+class CPropStaticPage : public form::CQorPropertyPage {
   public:
     static constexpr UINT kIdText = 1055, kIdHAlign = 1073, kIdVAlign = 1074, kIdWrap = 1263;
     explicit CPropStaticPage(CFeSelect* selection);
@@ -42,7 +42,7 @@ class CPropStaticPage : public CQorPropertyPage {
     int m_nWrap = 2;
 };
 
-class CPropEditPage : public CQorPropertyPage {
+class CPropEditPage : public form::CQorPropertyPage {
   public:
     static constexpr UINT kIdMultiLine = 1090, kIdEnterOK = 1148, kIdHScroll = 1093,
                           kIdVScroll = 1094, kIdHAlign = 1073, kIdIME = 1106;
@@ -73,7 +73,7 @@ class CPropEditPage : public CQorPropertyPage {
     BOOL m_bMultiEnables = TRUE;
 };
 
-class CPropListPage : public CQorPropertyPage {
+class CPropListPage : public form::CQorPropertyPage {
   public:
     static constexpr UINT kIdVScroll = 1094, kIdFreeHeight = 1146, kIdComboStyle = 1245,
                           kIdComboStyleLabel = 1246, kIdIME = 1106, kIdIMELabel = 1233;
@@ -101,7 +101,7 @@ class CPropListPage : public CQorPropertyPage {
     BOOL m_bNoCombo = TRUE;
 };
 
-class CPropButtonPage : public CQorPropertyPage {
+class CPropButtonPage : public form::CQorPropertyPage {
   public:
     static constexpr UINT kIdAction = 1211;
     explicit CPropButtonPage(CFeSelect* selection);
@@ -115,7 +115,7 @@ class CPropButtonPage : public CQorPropertyPage {
     int m_nAction = -1;
 };
 
-class CPropImagePage : public CQorPropertyPage {
+class CPropImagePage : public form::CQorPropertyPage {
   public:
     static constexpr UINT kIdFile = 1149, kIdBrowse = 1150, kIdOwnSize = 1010, kIdFit = 1012,
                           kIdTile = 1145, kIdKeep = 1003;
@@ -158,7 +158,7 @@ struct BindingChoice {
     std::string name;
 };
 
-class CPropInfoBasePage : public CQorPropertyPage {
+class CPropInfoBasePage : public form::CQorPropertyPage {
   public:
     static constexpr UINT kIdHeading = 1230, kIdHeadingLabel = 1236;
     static constexpr UINT kImagesBitmap = 312;

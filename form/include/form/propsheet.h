@@ -68,6 +68,9 @@ void MergeValue(bool first, T& value, const T& next, const T& mixed) {
 }
 }  // namespace form
 
+// The sheet and page base of the form's own property sheet.
+namespace form {
+
 class CQorPropertySheet;
 
 class CQorPropertyPage : public CPropertyPage {
@@ -140,9 +143,11 @@ class CQorPropertySheet : public CPropertySheet {
     CFormWnd* m_pFormWnd;
 };
 
+}  // namespace form
+
 // -- the pages most kinds share
 
-class CPropPosPage : public CQorPropertyPage {
+class CPropPosPage : public form::CQorPropertyPage {
   public:
     static constexpr UINT kIdX = 1056, kIdXSpin = 1163, kIdY = 1057, kIdYSpin = 1164;
     explicit CPropPosPage(CFeSelect* selection);
@@ -164,7 +169,7 @@ class CPropPosPage : public CQorPropertyPage {
     int m_nXRead = -1, m_nYRead = -1;
 };
 
-class CPropSizePage : public CQorPropertyPage {
+class CPropSizePage : public form::CQorPropertyPage {
   public:
     static constexpr UINT kIdWidth = 1059, kIdWidthSpin = 1167, kIdHeight = 1061,
                           kIdHeightSpin = 1168, kIdWidthPercent = 1159, kIdWidthPercentSpin = 1160,
@@ -201,7 +206,7 @@ class CPropSizePage : public CQorPropertyPage {
     bool m_bUpdatingHeight = false;
 };
 
-class CPropLineAndColorPage : public CQorPropertyPage {
+class CPropLineAndColorPage : public form::CQorPropertyPage {
   public:
     static constexpr UINT kIdFillColor = 1052, kIdFillLabel = 1157, kIdPattern = 1076,
                           kIdPatternLabel = 1158, kIdStyle = 1166, kIdThick = 1155,
@@ -252,7 +257,7 @@ inline constexpr BYTE kShiftJisCharSet = 128;
 inline constexpr const char* kReferenceFace = "ＭＳ ゴシック";
 }  // namespace form
 
-class CPropFontPage : public CQorPropertyPage {
+class CPropFontPage : public form::CQorPropertyPage {
   public:
     static constexpr UINT kIdFace = 1078, kIdStyle = 1075, kIdSize = 1079, kIdColor = 1095,
                           kIdSample = 1047;
@@ -319,10 +324,10 @@ struct PropertySheetContext {
 // The select-value page comes from another part of the designer: its maker
 // is set there. Without one the sheet has no such page.
 using SelectValuePageMaker =
-    std::function<std::unique_ptr<CQorPropertyPage>(const PropertySheetContext&)>;
+    std::function<std::unique_ptr<form::CQorPropertyPage>(const PropertySheetContext&)>;
 void SetSelectValuePageMaker(SelectValuePageMaker maker);
 // The sheet's pages in tab order (each kept whether or not it is used).
-std::vector<std::unique_ptr<CQorPropertyPage>> MakePropertyPages(
+std::vector<std::unique_ptr<form::CQorPropertyPage>> MakePropertyPages(
     const PropertySheetContext& context);
 // "%sのプロパティ" with the kind of the one element or "複数オブジェクト".
 std::string PropertyCaption(const CFeSelect& selection);

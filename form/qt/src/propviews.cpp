@@ -85,7 +85,7 @@ struct View {
 struct Enabler {
     std::vector<std::pair<UINT, QWidget*>> controls;
     void Add(UINT id, QWidget* w) { controls.push_back({id, w}); }
-    void Apply(const CQorPropertyPage& page) const {
+    void Apply(const form::CQorPropertyPage& page) const {
         for (auto& [id, w] : controls) w->setEnabled(page.IsControlEnabled(id) != FALSE);
     }
 };
@@ -148,7 +148,7 @@ class ColorButton : public QPushButton {
     COLORREF color_ = CLR_INVALID;
 };
 
-QCheckBox* DefaultBox(QWidget* parent, CQorPropertyPage& page, Enabler& en) {
+QCheckBox* DefaultBox(QWidget* parent, form::CQorPropertyPage& page, Enabler& en) {
     auto* b = Box(parent, form::kIdDefaultBox, "オブジェクトの規定値に設定する(&F)");
     QObject::connect(b, &QCheckBox::toggled, b, [&page](bool on) { page.SetDefaultBox(on); });
     en.Add(form::kIdDefaultBox, b);
@@ -746,7 +746,7 @@ View BindingView(Page& p, QWidget* w, PickerWindows& windows, UINT listId, UINT 
             }};
 }
 
-View MakeView(CQorPropertyPage& page, QWidget* parent, PickerWindows& windows,
+View MakeView(form::CQorPropertyPage& page, QWidget* parent, PickerWindows& windows,
               std::function<void()> changed) {
     auto* w = new QWidget(parent);
     w->setObjectName(Id(page.GetTemplateId()));
@@ -791,7 +791,7 @@ std::vector<form::FaceInfo> QtFaces() {
     return faces;
 }
 
-INT_PTR RunPropertySheet(CQorPropertySheet& sheet, QWidget* owner) {
+INT_PTR RunPropertySheet(form::CQorPropertySheet& sheet, QWidget* owner) {
     QDialog dialog(owner);
     // Declared after the dialog: the pickers' windows go first.
     PickerWindows windows;
@@ -809,7 +809,7 @@ INT_PTR RunPropertySheet(CQorPropertySheet& sheet, QWidget* owner) {
     auto updateButtons = [&sheet, apply] { apply->setEnabled(sheet.IsApplyEnabled()); };
     std::vector<View> views;
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
-        auto* page = dynamic_cast<CQorPropertyPage*>(sheet.GetPage(i));
+        auto* page = dynamic_cast<form::CQorPropertyPage*>(sheet.GetPage(i));
         if (!page) continue;
         views.push_back(MakeView(*page, tabs, windows, updateButtons));
         tabs->addTab(views.back().widget, ToQ(page->GetCaption()));
@@ -821,7 +821,7 @@ INT_PTR RunPropertySheet(CQorPropertySheet& sheet, QWidget* owner) {
         updateButtons();
     };
     auto refused = [&] {
-        auto* page = dynamic_cast<CQorPropertyPage*>(sheet.GetActivePage());
+        auto* page = dynamic_cast<form::CQorPropertyPage*>(sheet.GetActivePage());
         if (page) FocusControl(tabs->widget(sheet.GetActiveIndex()), page->GetFocusId());
     };
     int shown = std::max(0, sheet.GetActiveIndex());
@@ -869,7 +869,7 @@ void InstallPropertySheetView(QWidget* owner) {
     ui::DialogRegistry::Of(form::FormModule().Name())
         .Register(CPropertySheet::kTemplateId, [parent](const ui::DialogRequest& r) {
             ui::DialogAnswer answer;
-            if (auto* sheet = dynamic_cast<CQorPropertySheet*>(r.model))
+            if (auto* sheet = dynamic_cast<form::CQorPropertySheet*>(r.model))
                 answer.result = RunPropertySheet(*sheet, parent);
             return answer;
         });

@@ -10,7 +10,7 @@
 namespace formqt {
 
 // Shows the sheet modally; IDOK or IDCANCEL.
-INT_PTR RunPropertySheet(CQorPropertySheet& sheet, QWidget* owner);
+INT_PTR RunPropertySheet(form::CQorPropertySheet& sheet, QWidget* owner);
 
 // Registers the sheet's view with the form library's dialogs.
 void InstallPropertySheetView(QWidget* owner = nullptr);
