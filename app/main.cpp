@@ -50,6 +50,7 @@
 #include "dialogs/pictures.h"
 #include "dialogs/qtviews.h"
 #include "formctlqt/proppageview.h"
+#include "formqt/propviews.h"
 #include "settings/paths.h"
 #include "spreadsheet/qt/canceldlgview.h"
 #include "ui/help.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
     InstallQtDialogs();
     app::qt::RegisterFindDialogViews();
     ssqt::InstallSpreadsheetViews();
+    formqt::InstallPropertySheetView();
     app::InstallOutputViews();
     InstallCommandDialogViews();
     InstallDatabaseDialogViews();

@@ -38,12 +38,14 @@ std::string_view DefaultNameFormat(int type) {
 
 void AddElementResources(ui::Module& m);
 void AddDesignerStrings(ui::Module& m);
+void AddPropertyStrings(ui::Module& m);
 
 ui::Module& FormModule() {
     static ui::Module& m = [&]() -> ui::Module& {
         ui::Module& mod = ui::Module::Get("VantorForm");
         AddElementResources(mod);
         AddDesignerStrings(mod);
+        AddPropertyStrings(mod);
         return mod;
     }();
     return m;

@@ -145,7 +145,9 @@ BOOL CFormDesignCommands::CanSetupFormProperty() {
 
 void CFormDesignCommands::SetupObjectProperty() {
     if (!ctrl_.Canvas().HasSelection()) return;
-    AskDialog(kPropertySheetId);
+    ctrl_.Canvas().SetupObjectProperty(&ctrl_.Items(), &ctrl_.Variables(),
+                                       &ui::DialogRegistry::Of(form::FormModule().Name()),
+                                       ctrl_.GetVantorData());
     RefreshLists();
 }
 

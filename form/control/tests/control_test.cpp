@@ -23,6 +23,7 @@
 #include "fakecommand.h"
 #include "form/controls.h"
 #include "form/passive.h"
+#include "form/propsheet.h"
 #include "form/variableform.h"
 #include "formctl/designcmds.h"
 #include "formctl/formdisp.h"
@@ -1184,6 +1185,35 @@ TEST_F(DesignTest, DialogsWithoutAViewSayOnceAndChangeNothing) {
     std::string text;
     CallMenu("CanUndo", &text);
     EXPECT_EQ(text, "グリッドサイズを元に戻す");
+}
+
+// The property command opens the canvas's sheet through the module's views;
+// its OK is one step, fires SelectChangeEvent and leaves the form modified.
+TEST_F(DesignTest, ThePropertyCommandEditsTheSelectionInOneStep) {
+    late.Call("SelectAllObject", {});
+    std::string title;
+    ui::DialogRegistry::Of(form::FormModule().Name())
+        .Register(CPropertySheet::kTemplateId, [&](const ui::DialogRequest& r) {
+            auto* sheet = dynamic_cast<form::CQorPropertySheet*>(r.model);
+            EXPECT_NE(sheet, nullptr);
+            if (!sheet) return ui::DialogAnswer{};
+            title = sheet->GetCaption();
+            sheet->SetActivePage(1);
+            dynamic_cast<CPropSizePage*>(sheet->GetPage(1))->OnHeightChanged(70);
+            return ui::DialogAnswer{sheet->PressOk() ? IDOK : IDCANCEL, {}};
+        });
+    events->fired.clear();
+    EXPECT_EQ(CallBool("CanSetupObjectProperty"), TRUE);
+    late.Call("SetupObjectProperty", {});
+    ui::DialogRegistry::Of(form::FormModule().Name()).Register(CPropertySheet::kTemplateId, {});
+    EXPECT_EQ(title, "複数オブジェクトのプロパティ");
+    for (CFeBaseObject* e : ctl->Canvas().GetObjectList().Elements())
+        EXPECT_EQ(e->GetRect().Height(), 70) << e->GetName();
+    EXPECT_EQ(events->fired, std::vector<std::string>{std::to_string(formctl::kSelectChangeEvent)});
+    EXPECT_TRUE(ctl->Canvas().IsModified());
+    std::string text;
+    CallMenu("CanUndo", &text);
+    EXPECT_EQ(text, "オブジェクトのプロパティを元に戻す");
 }
 
 // -- item lists --------------------------------------------------------------

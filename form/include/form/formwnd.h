@@ -32,6 +32,9 @@ class CGraphic;
 class CTabOrder;
 class CVariableInfo;
 class CVariableInfoArray;
+namespace ui {
+class DialogProvider;
+}  // namespace ui
 inline namespace SHARED_ITEMS_NS {
 class CItemInfo;
 class CItemInfoArray;
@@ -376,6 +379,11 @@ class CFormWnd : public CBaseFormWnd {
     BOOL GetLockText(std::string* pText) const;
     BOOL GetKeyText(std::string* pText) const;
     BOOL CanSetupObjectProperty() const { return HasForm() && HasSelection(); }
+    // The element property sheet over the selection, shown through the
+    // provider: Cancel after a preview restores the elements, OK records
+    // one undo step.
+    void SetupObjectProperty(const CItemInfoArray* items, const CVariableInfoArray* variables,
+                             ui::DialogProvider* provider, IVantorData* data = nullptr);
     BOOL CanArrangeSize() const;
     BOOL CanArrangePosition() const;
     BOOL CanArrangeDress() const;

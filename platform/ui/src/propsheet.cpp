@@ -1,7 +1,9 @@
 #include "ui/propsheet.h"
 
 void CPropertySheet::AddPage(CPropertyPage* page) {
-    if (page) pages_.push_back(page);
+    if (!page) return;
+    page->sheet_ = this;
+    pages_.push_back(page);
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const {
@@ -15,12 +17,29 @@ BOOL CPropertySheet::SetActivePage(int index) {
     if (index == active_) return TRUE;
     if (CPropertyPage* current = GetActivePage(); current && !current->OnKillActive()) return FALSE;
     if (!next->OnSetActive()) return FALSE;
+    next->shown_ = true;
     active_ = index;
     return TRUE;
 }
 
-BOOL CPropertySheet::PressOk() {
+bool CPropertySheet::IsApplyEnabled() const {
+    for (const CPropertyPage* page : pages_)
+        if (page->IsPageModified()) return true;
+    return false;
+}
+
+BOOL CPropertySheet::PressApply() {
     if (CPropertyPage* current = GetActivePage(); current && !current->OnKillActive()) return FALSE;
+    for (CPropertyPage* page : pages_) {
+        if (!page->WasShown()) continue;
+        if (!page->OnApply()) return FALSE;
+        page->modified_ = false;
+    }
+    return TRUE;
+}
+
+BOOL CPropertySheet::PressOk() {
+    if (!PressApply()) return FALSE;
     for (CPropertyPage* page : pages_) page->OnOK();
     return TRUE;
 }
@@ -45,6 +64,7 @@ BOOL CPropertySheet::PressFinish() {
 INT_PTR CPropertySheet::DoModal() {
     if (!provider_ || pages_.empty()) return IDCANCEL;
     active_ = -1;
+    for (CPropertyPage* page : pages_) page->shown_ = false;
     SetActivePage(0);
     ui::DialogRequest request;
     request.templateId = kTemplateId;

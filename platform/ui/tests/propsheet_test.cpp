@@ -123,3 +123,53 @@ TEST(PropertySheet, WizardWalksThePagesInOrderAndFinishes) {
 }
 
 }  // namespace
+
+namespace {
+
+class ApplyPage : public CPropertyPage {
+  public:
+    ApplyPage(UINT id, std::vector<std::string>* log) : CPropertyPage(id, "p"), log_(log) {}
+    BOOL OnKillActive() override { return leave ? TRUE : FALSE; }
+    BOOL OnApply() override {
+        log_->push_back("apply " + std::to_string(GetTemplateId()));
+        return TRUE;
+    }
+    void OnOK() override { log_->push_back("ok " + std::to_string(GetTemplateId())); }
+    bool leave = true;
+
+  private:
+    std::vector<std::string>* log_;
+};
+
+}  // namespace
+
+// Apply is enabled by a page's pending change and reaches only the pages
+// the sheet has shown; the active page's veto stops it; OK applies first.
+TEST(PropertySheet, ApplyReachesTheShownPagesAndClearsTheirChanges) {
+    std::vector<std::string> log;
+    ApplyPage first(1, &log), second(2, &log), never(3, &log);
+    Provider provider;
+    CPropertySheet sheet("s", &provider);
+    sheet.SetApplyText("プレビュー(&P)");
+    for (ApplyPage* p : {&first, &second, &never}) sheet.AddPage(p);
+    provider.step = [&](CPropertySheet& s) -> INT_PTR {
+        EXPECT_EQ(s.GetApplyText(), "プレビュー(&P)");
+        EXPECT_FALSE(s.IsApplyEnabled());
+        EXPECT_TRUE(s.SetActivePage(1));
+        second.SetModified();
+        EXPECT_TRUE(s.IsApplyEnabled());
+        second.leave = false;
+        EXPECT_FALSE(s.PressApply());
+        EXPECT_TRUE(s.IsApplyEnabled());
+        second.leave = true;
+        EXPECT_TRUE(s.PressApply());
+        EXPECT_FALSE(s.IsApplyEnabled());
+        EXPECT_TRUE(s.PressOk());
+        return IDOK;
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(log, (std::vector<std::string>{"apply 1", "apply 2", "apply 1", "apply 2", "ok 1",
+                                             "ok 2", "ok 3"}));
+    EXPECT_TRUE(first.WasShown());
+    EXPECT_FALSE(never.WasShown());
+}

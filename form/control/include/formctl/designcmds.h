@@ -22,7 +22,6 @@ inline constexpr UINT kFormPropertyDialogId = 102;
 inline constexpr UINT kItemListDialogId = 117;
 inline constexpr UINT kGridDialogId = 313;
 inline constexpr UINT kCommandInfoDialogId = 367;
-inline constexpr UINT kPropertySheetId = 10103;
 // The item list dialog's kind for the key and input-mode settings.
 inline constexpr int kItemListSettings = 4;
 // Menu texts.

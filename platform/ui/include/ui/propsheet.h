@@ -20,6 +20,8 @@ inline constexpr UINT ID_WIZNEXT = 12324;
 // Also what DoModal answers when a wizard ends with Finish.
 inline constexpr UINT ID_WIZFINISH = 12325;
 
+class CPropertySheet;
+
 class CPropertyPage {
   public:
     CPropertyPage(UINT templateId, std::string caption)
@@ -42,10 +44,25 @@ class CPropertyPage {
     virtual BOOL OnWizardNext() { return TRUE; }
     virtual BOOL OnWizardBack() { return TRUE; }
     virtual BOOL OnWizardFinish() { return TRUE; }
+    // Apply and OK reach every page the sheet has shown; FALSE keeps the
+    // sheet open.
+    virtual BOOL OnApply() { return TRUE; }
+
+    // The page has changes not yet applied: the sheet's Apply is enabled
+    // while any page has.
+    void SetModified(BOOL on = TRUE) { modified_ = on != FALSE; }
+    bool IsPageModified() const { return modified_; }
+    // Whether the sheet has shown the page.
+    bool WasShown() const { return shown_; }
+    CPropertySheet* GetSheet() const { return sheet_; }
 
   private:
+    friend class CPropertySheet;
     UINT templateId_;
     std::string caption_;
+    CPropertySheet* sheet_ = nullptr;
+    bool modified_ = false;
+    bool shown_ = false;
 };
 
 class CPropertySheet : public ui::DialogModel {
@@ -66,6 +83,11 @@ class CPropertySheet : public ui::DialogModel {
     // Without the Apply button (the sheet writes only on OK).
     void SetNoApply(bool on = true) { noApply_ = on; }
     bool HasApply() const { return !noApply_ && !wizard_; }
+    // The Apply button's text.
+    void SetApplyText(std::string text) { applyText_ = std::move(text); }
+    const std::string& GetApplyText() const { return applyText_; }
+    // Apply is enabled while a page has changes not yet applied.
+    bool IsApplyEnabled() const;
     // Pages in order with Back, Next and Finish instead of tabs; the pages
     // say which of the three show (PSWIZB_*), Next alone at first.
     void SetWizardMode() { wizard_ = true; }
@@ -79,6 +101,9 @@ class CPropertySheet : public ui::DialogModel {
     // OK (Finish): the active page may veto; then every page hears OnOK.
     // FALSE when the sheet stays open.
     BOOL PressOk();
+    // Apply: the active page may veto; then every page shown hears OnApply
+    // and has no changes pending. FALSE when a page refused.
+    BOOL PressApply();
     // Wizard buttons: the active page may refuse; Next and Back then show
     // the page after or before it. FALSE when nothing changed (Finish:
     // when the sheet stays open).
@@ -95,6 +120,7 @@ class CPropertySheet : public ui::DialogModel {
     ui::DialogProvider* provider_;
     std::vector<CPropertyPage*> pages_;
     int active_ = -1;
+    std::string applyText_ = "適用(&A)";
     bool noApply_ = false;
     bool wizard_ = false;
     DWORD wizardButtons_ = PSWIZB_NEXT;
