@@ -327,7 +327,7 @@ TEST_F(DesignThroughProgram, OptionsSetThroughTheSheetHoldAfterARestart) {
     Start(false);
     if (HasFatalFailure()) return;
     ModalSteps modal;
-    modal.steps.push_back([](QWidget& sheet) {
+    modal.steps.push_back([this](QWidget& sheet) {
         auto* tabs = sheet.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
         tabs->setCurrentIndex(0);
