@@ -85,6 +85,9 @@ bool WriteScreenshot(QMainWindow* window, const QString& path) {
 // SIGINT and SIGTERM end the program the normal way (settings written): the
 // handler only writes to a pipe, which the event loop reads once it runs.
 int signalPipe[2] = {-1, -1};
+// Set once a signal was read: one read by a modal loop before the main loop
+// runs (the start dialog) would otherwise be lost when the main loop starts.
+bool quitRequested = false;
 
 void OnSignal(int) {
     const char c = 1;
@@ -107,6 +110,7 @@ void QuitOnSignals(QObject* owner) {
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char c;
         [[maybe_unused]] const auto n = read(signalPipe[0], &c, 1);
+        quitRequested = true;
         QCoreApplication::quit();
     });
 }
@@ -259,7 +263,7 @@ int main(int argc, char** argv) {
         });
         timer->start(100);
     }
-    const int loop = application.exec();
+    const int loop = quitRequested ? 0 : application.exec();
     dde.reset();
     app::qt::CloseProgramView(theApp, windows);
     const int exit = theApp.ExitInstance();
