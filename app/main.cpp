@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPixmap>
@@ -112,6 +113,14 @@ void QuitOnSignals(QObject* owner) {
         [[maybe_unused]] const auto n = read(signalPipe[0], &c, 1);
         quitRequested = true;
         QCoreApplication::quit();
+        // Before the main loop runs quit() does nothing, so the dialogs of
+        // the start (the start dialog) are closed as they come.
+        auto* closer = new QTimer(qApp);
+        QObject::connect(closer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        closer->start(50);
     });
 }
 
