@@ -12,7 +12,9 @@
 namespace fs = std::filesystem;
 using settings_detail::FoldName;
 
-namespace {
+// Named, not anonymous: the snapshot's index, a member of an exported
+// class, holds a parsed file.
+namespace profile_file {
 
 // Larger files are not profiles; they read as missing.
 constexpr std::size_t kMaxIniSize = 64u << 20;
@@ -292,7 +294,9 @@ bool Apply(Ini& ini, const char* app, const char* key, const char* value, bool& 
     return true;
 }
 
-}  // namespace
+}  // namespace profile_file
+
+using namespace profile_file;
 
 DWORD GetPrivateProfileString(const char* lpAppName, const char* lpKeyName, const char* lpDefault,
                               char* lpReturnedString, DWORD nSize, const char* lpFileName) {
@@ -310,7 +314,7 @@ UINT GetPrivateProfileInt(const char* lpAppName, const char* lpKeyName, INT nDef
     return ProfileInt(Lookup(Load(lpFileName), lpAppName, lpKeyName), nDefault);
 }
 
-namespace {
+namespace profile_file {
 
 UINT ProfileInt(const std::optional<std::string>& v, INT nDefault) {
     if (!v || v->empty()) return static_cast<UINT>(nDefault);
@@ -328,7 +332,7 @@ UINT ProfileInt(const std::optional<std::string>& v, INT nDefault) {
     return negative ? 0u - n : n;
 }
 
-}  // namespace
+}  // namespace profile_file
 
 DWORD GetPrivateProfileSection(const char* lpAppName, char* lpReturnedString, DWORD nSize,
                                const char* lpFileName) {
