@@ -101,10 +101,11 @@ std::string CQorRecentFileList::MenuText(int index) const {
         escaped += c;
     }
     const int number = index + 1;
-    std::string prefix = number < 10    ? "&" + std::to_string(number)
-                         : number == 10 ? "1&0"
-                                        : std::to_string(number);
-    return prefix + " " + escaped;
+    std::string text = number == 10 ? "1&0" : std::to_string(number);
+    if (number < 10) text.insert(text.begin(), '&');
+    text += ' ';
+    text += escaped;
+    return text;
 }
 
 void CQorRecentFileList::UpdateMenu(CCmdUI& cmd) const {
