@@ -101,11 +101,11 @@ std::string CQorRecentFileList::MenuText(int index) const {
         escaped += c;
     }
     const int number = index + 1;
-    std::string text = number == 10 ? "1&0" : std::to_string(number);
-    if (number < 10) text.insert(text.begin(), '&');
-    text += ' ';
-    text += escaped;
-    return text;
+    std::string label = number == 10 ? "1&0" : std::to_string(number);
+    if (number < 10) label.insert(label.begin(), '&');
+    label += ' ';
+    label += escaped;
+    return label;
 }
 
 void CQorRecentFileList::UpdateMenu(CCmdUI& cmd) const {
