@@ -136,6 +136,27 @@ void CQorPropertySheet::OnOK() {
     EndDialog(IDOK);
 }
 
+void CQorPropertySheet::PressBack() {
+    CQorPropertyPage* shown = GetPage(active_);
+    if (!shown || active_ == 0 || shown->OnWizardBack() == -1) return;
+    // Going back checks nothing on the page that is left.
+    CQorPropertyPage* previous = GetPage(active_ - 1);
+    if (!previous->OnSetActive()) return;
+    active_ -= 1;
+}
+
+void CQorPropertySheet::PressNext() {
+    CQorPropertyPage* shown = GetPage(active_);
+    if (!shown || !GetPage(active_ + 1) || shown->OnWizardNext() == -1) return;
+    SetActivePage(active_ + 1);
+}
+
+void CQorPropertySheet::PressFinish() {
+    CQorPropertyPage* shown = GetPage(active_);
+    if (shown && !shown->OnWizardFinish()) return;
+    EndDialog(ID_WIZFINISH);
+}
+
 void CQorPropertySheet::OnHelp() {
     if (CQorPropertyPage* shown = GetPage(active_)) shown->OnCommandHelp(0);
 }

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -90,6 +91,14 @@ void CloseBody(QWidget* body) {
     Closings().erase(found);
 }
 
+}  // namespace
+
+void OnBodyClose(QWidget& body, std::function<void()> close) {
+    Closings()[&body].push_back(std::move(close));
+}
+
+namespace {
+
 QWidget* BuildBody(CQorModal& dialog, QWidget* parent) {
     auto* body = new QWidget(parent);
     auto found = Builders().find(dialog.GetTemplateId());
@@ -122,6 +131,7 @@ void RunDialog(CQorModal& model) {
     layout->addWidget(body);
     QDialogButtonBox* buttons = Buttons(dialog, false);
     layout->addWidget(buttons);
+    if (auto* d = dynamic_cast<CQorDialog2*>(&model); d && !d->standardButtons) buttons->hide();
     auto sync = [&] {
         SyncDialogView(model, dialog);
         if (model.IsEnded() && dialog.isVisible()) dialog.done(model.GetResult());
@@ -170,11 +180,50 @@ void RunSheet(CQorPropertySheet& sheet) {
     }
     QDialogButtonBox* buttons = Buttons(dialog, sheet.HasHelp());
     layout->addWidget(buttons);
+    // A wizard shows one page at a time with 戻る, 次へ and 完了.
+    QPushButton* back = nullptr;
+    QPushButton* next = nullptr;
+    QPushButton* finish = nullptr;
+    if (sheet.IsWizardMode()) {
+        tabs->tabBar()->hide();
+        for (QAbstractButton* b : buttons->buttons()) {
+            if (b->objectName() == "1") b->hide();
+        }
+        back = buttons->addButton(QStringLiteral("< 戻る(&B)"), QDialogButtonBox::ActionRole);
+        next = buttons->addButton(QStringLiteral("次へ(&N) >"), QDialogButtonBox::ActionRole);
+        finish = buttons->addButton(QStringLiteral("完了"), QDialogButtonBox::ActionRole);
+        back->setObjectName("12323");
+        next->setObjectName("12324");
+        finish->setObjectName("12325");
+    }
     auto syncAll = [&] {
         for (int i = 0; i < sheet.GetPageCount(); ++i)
             SyncDialogView(*sheet.GetPage(i), *bodies[static_cast<std::size_t>(i)]);
+        if (sheet.IsWizardMode()) {
+            const DWORD on = sheet.GetWizardButtons();
+            back->setEnabled((on & PSWIZB_BACK) != 0);
+            next->setVisible((on & PSWIZB_FINISH) == 0);
+            next->setEnabled((on & PSWIZB_NEXT) != 0);
+            finish->setVisible((on & PSWIZB_FINISH) != 0);
+            QSignalBlocker quiet(tabs);
+            tabs->setCurrentIndex(sheet.GetActiveIndex());
+        }
         if (sheet.IsEnded() && dialog.isVisible()) dialog.done(sheet.GetResult());
     };
+    if (sheet.IsWizardMode()) {
+        QObject::connect(back, &QPushButton::clicked, &dialog, [&] {
+            sheet.PressBack();
+            syncAll();
+        });
+        QObject::connect(next, &QPushButton::clicked, &dialog, [&] {
+            sheet.PressNext();
+            syncAll();
+        });
+        QObject::connect(finish, &QPushButton::clicked, &dialog, [&] {
+            sheet.PressFinish();
+            syncAll();
+        });
+    }
     sheet.OnInitDialog();
     tabs->setCurrentIndex(sheet.GetActiveIndex());
     QObject::connect(tabs, &QTabWidget::currentChanged, &dialog, [&](int index) {

@@ -7,6 +7,7 @@
 #include "com/classtable.h"
 #include "com/safearray.h"
 #include "core/commandinfo.h"
+#include "core/vantordata.h"
 #include "designer/logon/password.h"
 #include "dialogs/filedlgs.h"
 #include "dialogs/passworddlg.h"
@@ -96,22 +97,14 @@ std::string CommandName(ICommandInfo* command) {
     return name.str();
 }
 
-ComPtr<ICommandInfo> FindCommand(ICommandFile* file, const std::string& name) {
-    ComPtr<IDispatch> made;
-    if (FAILED(file->GetCommand(BSTR(name), made.put())) || !made) return {};
-    return made.As<ICommandInfo>();
-}
-
 ComPtr<IOutputInfo> OutputOf(ICommandInfo* command) {
     ComPtr<IOutputInfo> info;
     Check<ICommandInfo>(command->get_OutputInfo(info.put()));
     return info;
 }
 
-std::string Fill(std::string text, const std::string& value) {
-    const auto at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, value);
-    return text;
+std::string Fill(std::string_view text, std::string_view value) {
+    return FormatMessage1(text, value);
 }
 
 // A new action of a page, before its relations and flags.
@@ -336,6 +329,52 @@ BOOL CMacroFile::OpenWithCommandFile(const std::string& path, ICommandFile* comm
     if (!ReadLogonFromRoot(true)) return FALSE;
     StartLog(path, readOnly);
     return TRUE;
+}
+
+std::string FormatMessage1(std::string_view text, std::string_view value) {
+    std::string out(text);
+    const auto at = out.find("%1");
+    if (at != std::string::npos) out.replace(at, 2, value);
+    return out;
+}
+
+std::string PageText(IPage* page, HRESULT (IPage::*get)(BSTR*)) {
+    return Text(page, get);
+}
+
+LONG PageLong(IPage* page, HRESULT (IPage::*get)(LONG*)) {
+    return Long(page, get);
+}
+
+int PageFlag(IPage* page, HRESULT (IPage::*get)(VARIANT_BOOL*)) {
+    return Flag(page, get);
+}
+
+ComPtr<ICommandFile> ControlCommandFile(_DVantor& control) {
+    ComPtr<IDispatch> data;
+    control.GetVantorData(data.put());
+    auto vantor = data ? data.As<IVantorData>() : ComPtr<IVantorData>();
+    if (!vantor) CheckCall(E_POINTER, IVantorData::kIid);
+    ComPtr<IDispatch> file;
+    CheckCall(vantor->GetCommandFile(file.put()), IVantorData::kIid);
+    auto commands = file ? file.As<ICommandFile>() : ComPtr<ICommandFile>();
+    if (!commands) CheckCall(E_POINTER, ICommandFile::kIid);
+    return commands;
+}
+
+ComPtr<ICommandInfo> FindCommand(ICommandFile* commands, const std::string& name) {
+    if (!commands) return {};
+    ComPtr<IDispatch> made;
+    if (FAILED(commands->GetCommand(BSTR(name), made.put())) || !made) return {};
+    return made.As<ICommandInfo>();
+}
+
+LONG OutputKindOf(ICommandInfo* command) {
+    ComPtr<IOutputInfo> output;
+    if (!command || FAILED(command->get_OutputInfo(output.put())) || !output) return -1;
+    OUTPUT_KIND kind{};
+    output->get_Kind(&kind);
+    return static_cast<LONG>(kind);
 }
 
 BOOL CMacroFile::Save(const std::string& path) {

@@ -109,6 +109,8 @@ class CQorDialog2 : public CQorModal {
     // FALSE: the caption bears no system menu (nor its close button); Esc
     // still cancels.
     BOOL systemMenu = TRUE;
+    // FALSE: the body lays out its own buttons (no OK and キャンセル below).
+    BOOL standardButtons = TRUE;
 };
 
 class CQorPropertySheet;
@@ -126,6 +128,10 @@ class CQorPropertyPage : public CQorModal {
     virtual BOOL OnSetActive() { return TRUE; }
     // The page is left (another tab, or OK); FALSE keeps it.
     virtual BOOL OnKillActive() { return TRUE; }
+    // Wizard buttons: -1 keeps the page, 0 goes on; Finish: FALSE keeps it.
+    virtual LRESULT OnWizardBack() { return 0; }
+    virtual LRESULT OnWizardNext() { return 0; }
+    virtual BOOL OnWizardFinish() { return OnKillActive(); }
 
   private:
     friend class CQorPropertySheet;
@@ -134,7 +140,15 @@ class CQorPropertyPage : public CQorModal {
     CQorPropertySheet* sheet_ = nullptr;
 };
 
-// Tabs of pages with OK, キャンセル and ヘルプ.
+// The buttons a wizard shows enabled.
+inline constexpr DWORD PSWIZB_BACK = 0x1;
+inline constexpr DWORD PSWIZB_NEXT = 0x2;
+inline constexpr DWORD PSWIZB_FINISH = 0x4;
+// What a finished wizard answers.
+inline constexpr int ID_WIZFINISH = 0x3025;
+
+// Tabs of pages with OK, キャンセル and ヘルプ; in wizard mode one page at a
+// time with 戻る, 次へ or 完了, and キャンセル.
 class CQorPropertySheet : public CQorModal {
   public:
     CQorPropertySheet(UINT captionId, CWnd* parent, UINT selectPage = 0);
@@ -155,7 +169,21 @@ class CQorPropertySheet : public CQorModal {
     BOOL HasHelp() const { return TRUE; }
     void OnHelp();
 
+    void SetWizardMode() { wizard_ = true; }
+    bool IsWizardMode() const { return wizard_; }
+    void SetWizardButtons(DWORD buttons) {
+        wizardButtons_ = buttons;
+        NotifyView();
+    }
+    DWORD GetWizardButtons() const { return wizardButtons_; }
+    // The wizard's buttons as pressed; Finish ends with ID_WIZFINISH.
+    void PressBack();
+    void PressNext();
+    void PressFinish();
+
   private:
+    bool wizard_ = false;
+    DWORD wizardButtons_ = 0;
     UINT captionId_;
     std::vector<CQorPropertyPage*> pages_;
     int active_ = 0;

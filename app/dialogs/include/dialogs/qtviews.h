@@ -30,6 +30,9 @@ void SyncDialogView(const CQorModal& dialog, QWidget& root);
 // The body of a child dialog (a panel shown inside another dialog) with the
 // panel's view; the window's sync shows the panel's own state on it.
 QWidget* BuildPanelView(CQorModal& panel, QWidget* parent);
+// Runs close before the body's widgets go (a view that lent a window's
+// widget takes it back).
+void OnBodyClose(QWidget& body, std::function<void()> close);
 // Names the model whose state a dialog's or page's body shows.
 void MarkDialogBody(CQorModal& model, QWidget& body);
 // Shows the state of every model of the window the widget is in, after a

@@ -29,6 +29,7 @@ inline constexpr UINT TVE_TOGGLE = 0x0003;
 
 // Item state flags.
 inline constexpr UINT TVIS_SELECTED = 0x0002;
+inline constexpr UINT TVIS_DROPHILITED = 0x0008;
 inline constexpr UINT TVIS_EXPANDED = 0x0020;
 inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
 

@@ -173,4 +173,21 @@ class CMacroFile {
 // files, through the web document.
 void InstallMacroFileInspector();
 
+// Replaces the first %1 of a message.
+std::string FormatMessage1(std::string_view text, std::string_view value);
+
+// A page's values (16-bit flags sign-extended); a failing call throws
+// ComError.
+std::string PageText(IPage* page, HRESULT (IPage::*get)(BSTR*));
+LONG PageLong(IPage* page, HRESULT (IPage::*get)(LONG*));
+int PageFlag(IPage* page, HRESULT (IPage::*get)(VARIANT_BOOL*));
+
+// The command file of the control's data object; throws ComError when the
+// control has none.
+ComPtr<ICommandFile> ControlCommandFile(_DVantor& control);
+// The command of that name; null when the file holds none.
+ComPtr<ICommandInfo> FindCommand(ICommandFile* commands, const std::string& name);
+// The Kind of a command's output (-1 without output information).
+LONG OutputKindOf(ICommandInfo* command);
+
 }  // namespace app
