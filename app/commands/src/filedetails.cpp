@@ -128,7 +128,7 @@ BOOL CFileUserInfoPage::OnInitDialog() {
 // ---- the details button
 
 void CommandFileDetails::ShowDetails(const std::string& path, bool extended) {
-    // Until the macro information dialog exists a macro file shows nothing.
+    // Macro files have their own details dialog; the program shows it.
     if (MacroFileInspector* macros = GetMacroFileInspector(); macros && macros->IsVantorMacro(path))
         return;
     if (!control_) return;

@@ -111,6 +111,20 @@ void AddTreePictures() {
 
 }  // namespace
 
+void AddMacroStrings() {
+    static const bool added = [] {
+        ui::Module& module = ProgramModule();
+        module.AddString(CMacroFileGeneralPage::IDD, "全般");
+        module.AddString(CMacroFileDesignPage::IDD, "デザイン");
+        module.AddString(IDS_MACRO_FILE_PROPERTIES, "マクロファイルのプロパティ");
+        module.AddString(IDS_MACRO_OPTIONS_CAPTION, "マクロ");
+        module.AddString(1541, "コマンドの追加");
+        module.AddString(1540, "条件の設定");
+        return true;
+    }();
+    (void)added;
+}
+
 void SetPathChooser(PathChooser* chooser) {
     InstalledPaths() = chooser;
 }
@@ -129,6 +143,13 @@ void CMacroTreeCtrl::SetupImages() {
     images_.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 1);
     if (strip.LoadBitmap(ProgramModule(), IDB_MACRO_TREE)) images_.Add(&strip, kMagenta);
     SetImageList(&images_);
+}
+
+void CMacroTreeCtrl::CreateWindowOnce(bool editLabels) {
+    if (m_hWnd) return;
+    Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS |
+               TVS_SHOWSELALWAYS | (editLabels ? TVS_EDITLABELS : 0),
+           CRect(0, 0, 300, 300), nullptr, 1298);
 }
 
 BOOL CMacroTreeCtrl::OnReflectNotify(NMHDR* hdr, LRESULT* result) {
@@ -218,7 +239,7 @@ void InsertCommandItems(CMacroFile& file, CTreeCtrl& tree, HTREEITEM item, IPage
 // ---- the general page
 
 CMacroFileGeneralPage::CMacroFileGeneralPage(CMacroFile& file, _DVantor& control)
-    : CQorPropertyPage(IDD, 0x10025),
+    : CQorPropertyPage(IDD, 0x10025, (AddMacroStrings(), IDD)),
       file_(file),
       control_(control),
       execMode_(file.GetExecMode()),
@@ -336,7 +357,7 @@ bool CMacroFileGeneralPage::ApplyToFile(CMacroFile& file) {
 // ---- the design page
 
 CMacroFileDesignPage::CMacroFileDesignPage(CMacroFile& file, UINT captionId)
-    : CQorPropertyPage(IDD, 0x10026, captionId),
+    : CQorPropertyPage(IDD, 0x10026, (AddMacroStrings(), captionId ? captionId : IDD)),
       title_(file.GetTitle()),
       columns_(file.GetHorzArrange()),
       rows_(file.GetVertArrange()),
@@ -411,7 +432,7 @@ void CMacroFileDesignPage::ApplyToFile(CMacroFile& file) {
 }
 
 INT_PTR ShowMacroFileProperties(CMacroFile& file, _DVantor& control, CWnd* parent) {
-    ProgramModule().AddString(IDS_MACRO_FILE_PROPERTIES, "マクロファイルのプロパティ");
+    AddMacroStrings();
     CMacroFileGeneralPage general(file, control);
     CMacroFileDesignPage design(file, 0);
     CQorPropertySheet sheet(IDS_MACRO_FILE_PROPERTIES, parent);
@@ -443,10 +464,7 @@ BOOL CMacroFileInfoDlg::OnInitDialog() {
     Item(IDC_COMMAND_FILE).text = commandFile_;
     Item(IDC_COMMAND_FILE).limit = kMaxPathChars;
     Item(IDC_SERVER).text = server_;
-    if (!tree_.m_hWnd)
-        tree_.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS |
-                         TVS_SHOWSELALWAYS,
-                     CRect(0, 0, 200, 200), nullptr, IDC_TREE);
+    tree_.CreateWindowOnce(false);
     tree_.SetupImages();
     tree_.DeleteAllItems();
     HTREEITEM root = tree_.InsertItem(path_, 0, 1);

@@ -112,10 +112,7 @@ CMacroEditDlg::~CMacroEditDlg() {
 }
 
 BOOL CMacroEditDlg::OnInitDialog() {
-    if (!tree_.m_hWnd)
-        tree_.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS |
-                         TVS_EDITLABELS | TVS_SHOWSELALWAYS,
-                     CRect(0, 0, 300, 300), nullptr, IDC_TREE);
+    tree_.CreateWindowOnce(true);
     tree_.SetListener(this);
     tree_.SetupImages();
     BOOL last = FALSE;

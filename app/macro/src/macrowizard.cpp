@@ -63,7 +63,7 @@ const char* OperatorText(int index) {
 // ---- the command page
 
 CWizardMacroCommandPage::CWizardMacroCommandPage(_DVantor& control)
-    : CQorPropertyPage(IDD, 65575), control_(control) {}
+    : CQorPropertyPage(IDD, 65575, (AddMacroStrings(), IDD)), control_(control) {}
 
 BOOL CWizardMacroCommandPage::OnInitDialog() {
     FillCommandCombo(control_, commands_, Item(IDC_COMMAND));
@@ -132,7 +132,7 @@ BOOL CWizardMacroCommandPage::OnKillActive() {
 CWizardMacroRelationPage::CWizardMacroRelationPage(_DVantor& control, const std::string& previous,
                                                    CWizardMacroCommandPage& commandPage,
                                                    CRelationDataArray& result)
-    : CQorPropertyPage(IDD, 65576),
+    : CQorPropertyPage(IDD, 65576, (AddMacroStrings(), IDD)),
       control_(control),
       previous_(previous),
       commandPage_(commandPage),

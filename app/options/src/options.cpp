@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "app/databases/entrydb.h"
+#include "app/macro/macrodlgs.h"
+#include "app/macro/macrofile.h"
 #include "app/options/colorpage.h"
 #include "app/startup/vantorapp.h"
 #include "designer/regkeys.h"
 #include "dialogs/browsefolder.h"
+#include "shared/comcall.h"
 #include "ui/module.h"
 
 namespace app {
@@ -896,6 +900,23 @@ INT_PTR COptionsSheet::DoModal() {
     }
     CQorPropertySheet sheet(IDS_OPTIONS_SHEET, parent_, static_cast<UINT>(start));
     for (COptionBasePage* page : pages) sheet.AddPage(page);
+    // The macro design page edits the defaults of new macro files, shown
+    // through a file that holds them; without the web document it is left
+    // out.
+    std::unique_ptr<CMacroFile> macroDefaults;
+    std::unique_ptr<CMacroFileDesignPage> macroPage;
+    try {
+        macroDefaults = std::make_unique<CMacroFile>();
+        macroDefaults->SetTitle(app_.macroDesign.Title);
+        macroDefaults->SetDlgType(app_.macroDesign.WindowType);
+        macroDefaults->SetArrangeDir(app_.macroDesign.Direction);
+        macroPage =
+            std::make_unique<CMacroFileDesignPage>(*macroDefaults, IDS_MACRO_OPTIONS_CAPTION);
+        macroPage->SetDefaultsMode(&app_.macroDesign);
+        sheet.AddPage(macroPage.get());
+    } catch (const ComError&) {
+        macroPage.reset();
+    }
     const INT_PTR answer = sheet.DoModal();
     // The page shown last is opened first next time, whatever the end.
     for (COptionBasePage* page : pages) {

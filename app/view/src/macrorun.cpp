@@ -1,11 +1,13 @@
 // The run of a menu macro on the view: the menu, each step with the values
 // the previous result gives its variables, the fetch end moving the macro
 // on, and the user's moves back and forth.
+#include "app/macro/macroedit.h"
 #include "app/macro/macroselect.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/vantorview.h"
 #include "app/view/viewtexts.h"
 #include "core/commandinfo.h"
+#include "dialogs/filedlgs.h"
 #include "shared/comcall.h"
 
 namespace app {
@@ -303,7 +305,66 @@ void CVantorView::CreateAutomaticMacro() {
     RunMacroStep();
 }
 
+namespace {
+
+constexpr char kUnsavedCommandFile[] =
+    "保存されていないコマンドファイルではマクロ編集は行えません。";
+constexpr char kOpenTitle[] = "開く";
+
+// What the editor asks of the program: the macro-file dialog and the
+// recent list.
+class ProgramMacroEditHost final : public MacroEditHost {
+  public:
+    explicit ProgramMacroEditHost(CVantorApp& app) : app_(app) {}
+    std::optional<std::string> ChooseMacroFile(bool open, const std::string& name,
+                                               bool* include) override {
+        CQorMacroFileDlg dialog(open ? TRUE : FALSE, name);
+        if (open) dialog.title = kOpenTitle;
+        if (!open) dialog.folder = app_.general.GetDefaultFolder();
+        if (dialog.DoModal() != IDOK) return std::nullopt;
+        *include = !open && dialog.IsIncludeCommandFile();
+        return dialog.GetPathName();
+    }
+    void AddToRecentFileList(const std::string& path) override { app_.AddToRecentFileList(path); }
+
+  private:
+    CVantorApp& app_;
+};
+
+}  // namespace
+
+void CVantorView::OnMacroEdit() {
+    if (pathName_.empty()) {
+        Ask(kUnsavedCommandFile, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ProgramMacroEditHost host(app_);
+    // A running macro's file is shown as it is, read-only; the file opened
+    // for editing is edited in place; otherwise a new one.
+    const bool running = IsMacroRunning();
+    const bool editing = macroEditMode_ && macroFile_ && !running;
+    std::unique_ptr<CMacroFile> fresh;
+    CMacroFile* file = macroFile_.get();
+    if (!running && !editing) {
+        fresh = std::make_unique<CMacroFile>();
+        file = fresh.get();
+    }
+    CMacroEditDlg editor(*control_, *file, app_.general, app_.macroDesign, host);
+    if (running || editing) editor.SetPathName(pathName_);
+    editor.SetReadOnly(running ? TRUE : FALSE);
+    editor.DoModal();
+    if (editing && editor.IsModified()) {
+        BSTR author;
+        control_->get_FileAuthor(&author);
+        control_->put_FileAuthor(author);
+    }
+}
+
 bool CVantorView::ExecuteMacroCommand(UINT id) {
+    if (id == ID_MACRO_EDIT) {
+        if (IsControlConnected()) OnMacroEdit();
+        return true;
+    }
     if (id != ID_MACRO_BACK && id != ID_MACRO_FORWARD) return false;
     if (!IsControlConnected() || !IsMacroRunning()) return true;
     if (id == ID_MACRO_BACK) {
@@ -319,6 +380,10 @@ bool CVantorView::ExecuteMacroCommand(UINT id) {
 }
 
 bool CVantorView::UpdateMacroCommand(UINT id, CommandState& state) {
+    if (id == ID_MACRO_EDIT) {
+        state.enabled = IsControlConnected();
+        return true;
+    }
     if (id != ID_MACRO_BACK && id != ID_MACRO_FORWARD) return false;
     state.enabled = IsControlConnected() && IsMacroRunning();
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "app/commands/cmddialogs.h"
 #include "app/commands/cmdproperty.h"
@@ -9,6 +10,7 @@
 #include "app/commands/filedetails.h"
 #include "app/frame/frameinterface.h"
 #include "app/frame/notice.h"
+#include "app/macro/macrodlgs.h"
 #include "app/recent/startdlg.h"
 #include "app/startup/vantorapp.h"
 #include "app/view/viewtexts.h"
@@ -49,13 +51,37 @@ void CVantorView::LetGoOfDetails() {
     details_.reset();
 }
 
+namespace {
+
+// Macro files show their details dialog, command files their sheet.
+class ProgramFileDetails final : public FileDetailsService {
+  public:
+    ProgramFileDetails(std::shared_ptr<CommandFileDetails> commands, _DVantor* control)
+        : commands_(std::move(commands)), control_(control) {}
+    void ShowDetails(const std::string& path, bool extended) override {
+        MacroFileInspector* macros = GetMacroFileInspector();
+        if (macros && macros->IsVantorMacro(path)) {
+            if (control_) ShowMacroFileDetails(path, *control_);
+            return;
+        }
+        commands_->ShowDetails(path, extended);
+    }
+
+  private:
+    std::shared_ptr<CommandFileDetails> commands_;
+    _DVantor* control_;
+};
+
+}  // namespace
+
 int CVantorView::OnCreate(designer::Neighbours neighbours) {
     const int result = CChildView::OnCreate(std::move(neighbours));
     if (result != 0) return result;
     viewChange_.Bind(control_.get());
     // The file dialogs' details button reads files through this control.
-    details_ =
-        std::make_shared<CommandFileDetails>(control_.get(), !app_.GetManagingServer().empty());
+    details_ = std::make_shared<ProgramFileDetails>(
+        std::make_shared<CommandFileDetails>(control_.get(), !app_.GetManagingServer().empty()),
+        control_.get());
     SetFileDetailsService(details_);
     // Before any command is current the settings are the stored ones.
     static_cast<COutputFields&>(output_) = app_.output;

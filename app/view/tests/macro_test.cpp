@@ -6,8 +6,10 @@
 
 #include <sstream>
 
+#include "app/macro/macroedit.h"
 #include "app/macro/macrofile.h"
 #include "app/macro/macroselect.h"
+#include "app/macro/macrowizard.h"
 #include "app/startup/servers.h"
 #include "core/columncondition.h"
 #include "core/columnsetting.h"
@@ -337,6 +339,95 @@ TEST_P(ViewMacro, AMissingCommandAndNoRunnableMacroEndTheRun) {
 
 // The cluster's password is longer than a macro file's password block holds;
 // its run needs the logon dialog answered, which these tests do not do yet.
+// 30159: the editor builds a macro of two steps through its dialogs (the
+// add dialog, the file's sheet, the step wizard linking the order's id), saves
+// it; the file then opens for running and runs both steps.
+TEST_P(ViewMacro, TheEditorBuildsATwoStepMacroThatRuns) {
+    Prepare(false);
+    const std::string path = Path("編集.vmq");
+    runner_->Script([&](CQorModal& d) {
+        auto& editor = dynamic_cast<app::CMacroEditDlg&>(d);
+        editor.OnCommand(app::ID_MACRO_ADD_MACRO);
+        editor.Tree().SelectItem(editor.Tree().GetChildItem(editor.RootItem()));
+        editor.OnCommand(app::ID_MACRO_ADD_STEP);
+        editor.Tree().SelectItem(editor.RootItem());
+        editor.OnCommand(app::ID_MACRO_PROPERTIES);
+        editor.SetPathName(path);
+        EXPECT_TRUE(editor.Save());
+        editor.OnCancel();
+    });
+    runner_->Script([](CQorModal& d) {
+        auto& add = dynamic_cast<app::CMacroAddDlg&>(d);
+        const auto& list = add.Item(app::CMacroAddDlg::IDC_COMMAND).list;
+        add.OnItemSelChange(
+            app::CMacroAddDlg::IDC_COMMAND,
+            static_cast<int>(std::find(list.begin(), list.end(), "受注") - list.begin()));
+        add.OnItemText(app::CMacroAddDlg::IDC_NAME, "受注から明細");
+        add.OnOK();
+    });
+    runner_->Script([](CQorModal& d) {
+        auto& sheet = dynamic_cast<CQorPropertySheet&>(d);
+        ASSERT_EQ(sheet.GetPageCount(), 2);
+        auto* step = dynamic_cast<app::CWizardMacroCommandPage*>(sheet.GetPage(0));
+        auto* links = dynamic_cast<app::CWizardMacroRelationPage*>(sheet.GetPage(1));
+        const auto& list = step->Item(app::CWizardMacroCommandPage::IDC_COMMAND).list;
+        step->OnItemSelChange(
+            app::CWizardMacroCommandPage::IDC_COMMAND,
+            static_cast<int>(std::find(list.begin(), list.end(), "明細") - list.begin()));
+        step->OnItemText(app::CWizardMacroCommandPage::IDC_DISPLAY_NAME, "明細");
+        sheet.PressNext();
+        ASSERT_EQ(sheet.GetActiveIndex(), 1);
+        ASSERT_EQ(links->Results().size(), 2u);
+        ASSERT_EQ(links->Conditions().size(), 1u);
+        links->OnItemSelChange(app::CWizardMacroRelationPage::IDC_RESULTS, 0);
+        links->OnItemSelChange(app::CWizardMacroRelationPage::IDC_CONDITIONS, 0);
+        links->OnItemClicked(app::CWizardMacroRelationPage::IDC_LINK);
+        sheet.PressFinish();
+    });
+    runner_->Script([](CQorModal& d) {
+        auto& sheet = dynamic_cast<CQorPropertySheet&>(d);
+        sheet.GetPage(0)->OnItemClicked(app::CMacroFileGeneralPage::IDC_AUTO_LOGON);
+        sheet.OnOK();
+    });
+    EXPECT_TRUE(State(app::ID_MACRO_EDIT).enabled);
+    ASSERT_TRUE(view().Execute(app::ID_MACRO_EDIT));
+    EXPECT_EQ(runner_->Unexpected(), 0);
+    ASSERT_EQ(runner_->Shown().size(), 4u);
+    EXPECT_EQ(runner_->Shown()[0], app::CMacroEditDlg::IDD);
+    view().CloseCurrentDocument();
+
+    // One macro: it runs at once.
+    ASSERT_TRUE(view().OpenFileByPath(path, false, false));
+    ASSERT_TRUE(view().IsMacroRunning());
+    FinishFetch();
+    host_.Deliver();
+    EXPECT_EQ(Rows(), "1|佐藤\n2|鈴木\n");
+    {
+        ComPtr<IVantorData> data;
+        view().control()->GetVantorDataPtr(&data);
+        ComPtr<IDispatch> made;
+        data->GetQueryData(made.put());
+        ASSERT_EQ(made.As<IQueryData>()->put_CurrentRecord(1), S_OK);
+    }
+    ASSERT_TRUE(view().Execute(app::ID_MACRO_FORWARD));
+    FinishFetch();
+    host_.Deliver();
+    EXPECT_EQ(view().GetMacroScenario()->GetIndex(), 1);
+    EXPECT_EQ(Rows(), "2|みかん\n2|ぶどう　 \n");
+    EXPECT_EQ(boxes_->Unexpected(), 0);
+}
+
+TEST_P(ViewMacro, TheEditorNeedsASavedCommandFile) {
+    Prepare(false);
+    view().OnFileNew();
+    boxes_->Answer(IDOK);
+    ASSERT_TRUE(view().Execute(app::ID_MACRO_EDIT));
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_EQ(boxes_->Shown()[0].text,
+              "保存されていないコマンドファイルではマクロ編集は行えません。");
+    EXPECT_TRUE(runner_->Shown().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ViewMacro, ::testing::Values(Kind::Sqlite), [](const auto& info) {
     return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
 });

@@ -129,6 +129,7 @@ void MacroSelectView(CQorModal& dialog, QWidget& body) {
 
 void InstallMacroViews() {
     RegisterDialogView(IDD_MACRO_SELECT, MacroSelectView);
+    InstallMacroEditViews();
 }
 
 }  // namespace app

@@ -86,7 +86,8 @@ class CFileUserInfoPage : public CQorPropertyPage {
 // The details button of the program's file dialogs for command files: the
 // file is read through the control (its password asked there); a file it
 // cannot read, or one that does not give what it lists, is said in a
-// message and shows no sheet. Macro files show nothing yet.
+// message and shows no sheet. Macro files show nothing here: the
+// program shows their own details dialog.
 class CommandFileDetails : public FileDetailsService {
   public:
     CommandFileDetails(_DVantor* control, bool policySource)

@@ -45,7 +45,9 @@ class PathChooser {
                                                   const std::string& filter,
                                                   const std::string& defaultExt) = 0;
 };
-void SetPathChooser(PathChooser* chooser);  // null: the program's
+void SetPathChooser(PathChooser* chooser);
+// The captions of the pages and sheets in the program's strings.
+void AddMacroStrings();  // null: the program's
 PathChooser& Paths();
 
 // ---- the tree of a macro file (item data: root, macro, step)
@@ -66,6 +68,10 @@ class CMacroTreeCtrl : public CTreeCtrl {
     void EndItemDrag();
     bool IsDragging() const { return dragging_; }
     HTREEITEM DropTarget() const { return dropTarget_; }
+
+    // The window with its styles (editable labels or not); a view makes it
+    // before the dialog opens so that it can hold the tree's widget.
+    void CreateWindowOnce(bool editLabels);
 
     // Copies item and everything below it under parent, sorted; returns the
     // copy.

@@ -100,6 +100,7 @@ inline constexpr UINT ID_FORM_LAST = 30014;
 // A running menu macro: one step back, one step on.
 inline constexpr UINT ID_MACRO_BACK = 30189;
 inline constexpr UINT ID_MACRO_FORWARD = 30190;
+inline constexpr UINT ID_MACRO_EDIT = 30159;
 // Moves of the control's MoveRecord other than to an index.
 inline constexpr LONG MOVE_FIRST = -1;
 inline constexpr LONG MOVE_PREVIOUS = -2;
@@ -131,7 +132,7 @@ struct RecordState {
 };
 
 // Commands whose dialogs come later: disabled.
-inline constexpr UINT kLaterCommands[] = {30159, 30019, 30020};
+inline constexpr UINT kLaterCommands[] = {30019, 30020};
 
 // The control's modes.
 inline constexpr SHORT MODE_SEARCH = 0;
@@ -329,6 +330,9 @@ class CVantorView : public CChildView, public FrameClient {
     bool ExecuteRecordCommand(UINT id);
     bool ExecuteMacroCommand(UINT id);
     bool UpdateMacroCommand(UINT id, CommandState& state);
+    // 30159: the macro editor on the file opened for editing or running, or
+    // on a new one.
+    void OnMacroEdit();
     void MacroFetchEnd(LONG count);
     bool UpdateRecordCommand(UINT id, CommandState& state);
     bool SheetShown() const;

@@ -1,0 +1,205 @@
+// The editor and its dialogs on screen, offscreen: the editor with three
+// macros, a refused label edit restarting with the typed text, a drag onto a
+// macro, the context menus; a picture of the editor and of every page,
+// dialog and wizard page is left in the build folder.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/macro/macroedit.h"
+#include "app/macro/macroviews.h"
+#include "app/macro/macrowizard.h"
+#include "app/settings/records.h"
+#include "dialogs/qtviews.h"
+#include "macrofixture.h"
+#include "ui/qt/qt.h"
+
+namespace {
+
+using namespace app;
+
+class NoFiles : public MacroEditHost {
+  public:
+    std::optional<std::string> ChooseMacroFile(bool, const std::string&, bool*) override {
+        return std::nullopt;
+    }
+    void AddToRecentFileList(const std::string&) override {}
+};
+
+class MacroEditorView : public macrotest::EditorFixture {
+  protected:
+    void SetUp() override {
+        InstallQtDialogs();
+        InstallMacroViews();
+        AddCommand("受注", OUTPUT_DISPLAY, 0);
+        AddCommand("出力", OUTPUT_FILE, 0);
+        file_.NewMacroFile(Ctrl());
+        ComPtr<IPage> top = file_.AddMacro("受注照会", Command("受注").get(), 0);
+        file_.AddMacroCommand("明細出力", Command("出力").get(), {}, top.get(), 0, 1, 0);
+        file_.AddMacro("出荷一覧", Command("出力").get(), 0);
+        file_.AddMacro("月次請求", Command("受注").get(), 0);
+    }
+    void TearDown() override { SetDialogRunner(nullptr); }
+    ComPtr<ICommandInfo> Command(const std::string& name) {
+        return FindCommand(commands_.get(), name);
+    }
+    // When the next modal window shows: its picture, then act on it.
+    static void Next(const QString& png, std::function<void(QWidget*)> act) {
+        QTimer::singleShot(0, [png, act] {
+            QWidget* d = QApplication::activeModalWidget();
+            ASSERT_NE(d, nullptr) << png.toStdString();
+            QApplication::processEvents();
+            d->grab().save(png);
+            act(d);
+        });
+    }
+    static void Cancel(QWidget* d) {
+        if (auto* dialog = qobject_cast<QDialog*>(d)) dialog->reject();
+    }
+    CMacroFile file_;
+    CGeneralData general_;
+    CMacroDesignData design_;
+    NoFiles host_;
+};
+
+TEST_F(MacroEditorView, TheEditorEditsLabelsDragsAndShowsItsMenus) {
+    CMacroEditDlg editor(Ctrl(), file_, general_, design_, host_);
+    bool checked = false;
+    Next("app_macro_editor.png", [&](QWidget* d) {
+        auto& tree = editor.Tree();
+        QTreeWidget* view = ui::qt::TreeWidgetOf(tree);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->window(), d);
+        // Three macros under the root, the step below the first.
+        HTREEITEM root = editor.RootItem();
+        HTREEITEM first = tree.GetChildItem(root);
+        HTREEITEM second = tree.GetNextSiblingItem(first);
+        HTREEITEM third = tree.GetNextSiblingItem(second);
+        ASSERT_TRUE(third);
+        // A refused name: the edit comes back with the typed text once the
+        // message has gone.
+        tree.SelectItem(first);
+        ASSERT_TRUE(tree.EditLabel(first));
+        tree.SetEditText("出荷一覧");
+        tree.EndEditLabelNow(FALSE);
+        EXPECT_EQ(tree.GetEditItem(), nullptr);
+        for (int i = 0; i < 5 && !tree.GetEditItem(); ++i) QApplication::processEvents();
+        EXPECT_EQ(tree.GetEditItem(), first);
+        EXPECT_EQ(tree.GetEditText(), "出荷一覧");
+        tree.EndEditLabelNow(TRUE);
+        // A drag of the third macro onto the second.
+        tree.BeginDrag(third);
+        tree.DragOver(second);
+        tree.EndItemDrag();
+        EXPECT_EQ(tree.GetItemText(tree.GetChildItem(second)), "月次請求");
+        // The toolbar follows the selection.
+        QAction* remove = d->findChild<QAction*>(QString::number(ID_MACRO_DELETE));
+        ASSERT_NE(remove, nullptr);
+        tree.SelectItem(root);
+        QApplication::processEvents();
+        QTimer::singleShot(150, [&] {
+            EXPECT_FALSE(remove->isEnabled());
+            // The context menus: the root's, then an item's with the step
+            // entry grayed under an item with a child.
+            for (HTREEITEM item : {root, first}) {
+                QTimer::singleShot(0, [item, root] {
+                    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    ASSERT_NE(popup, nullptr);
+                    popup->grab().save(item == root ? "app_macro_editor_menu_root.png"
+                                                    : "app_macro_editor_menu_item.png");
+                    if (item != root) {
+                        for (QAction* a : popup->actions()) {
+                            if (a->text() == "コマンドの追加(&A)...") EXPECT_FALSE(a->isEnabled());
+                        }
+                    }
+                    popup->close();
+                });
+                QRect at = view->visualItemRect(view->topLevelItem(0));
+                (void)at;
+                CRect r = tree.GetItemRect(item, TRUE);
+                CPoint screen(r.left + 2, r.top + 2);
+                tree.ClientToScreen(&screen);
+                editor.OnTreeContextMenu(screen);
+                EXPECT_EQ(tree.GetSelectedItem(), item);
+            }
+            checked = true;
+            Answer(IDNO);  // the save question on closing
+            d->findChild<QPushButton*>("closeButton")->click();
+        });
+    });
+    editor.DoModal();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(editor.IsEnded());
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "'出荷一覧'この名前は既に使用されています。",
+                           "新しいマクロファイルは変更されています。ファイルに保存しますか？"}));
+}
+
+TEST_F(MacroEditorView, PicturesOfEveryPageDialogAndWizardPage) {
+    // The file's sheet, both pages.
+    Next("app_macro_file_general.png", [](QWidget* d) {
+        auto* tabs = d->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(0).toStdString(), "全般");
+        EXPECT_EQ(tabs->tabText(1).toStdString(), "デザイン");
+        tabs->setCurrentIndex(1);
+        QApplication::processEvents();
+        d->grab().save("app_macro_file_design.png");
+        Cancel(d);
+    });
+    ShowMacroFileProperties(file_, Ctrl(), nullptr);
+
+    const std::string path = Path("pictures.vmq");
+    ASSERT_TRUE(file_.Save(path));
+    file_.Close();
+    {
+        CMacroFile opened;
+        ASSERT_TRUE(opened.Open(path, FALSE));
+        CMacroFileInfoDlg info(path, opened, Ctrl());
+        Next("app_macro_file_info.png", [](QWidget* d) { Cancel(d); });
+        info.DoModal();
+
+        CMacroPropertyDlg properties(opened.GetRootPage().get(), Ctrl());
+        Next("app_macro_properties.png", [](QWidget* d) { Cancel(d); });
+        properties.DoModal();
+
+        CMacroAddDlg add(Ctrl(), opened);
+        Next("app_macro_add.png", [](QWidget* d) { Cancel(d); });
+        add.DoModal();
+
+        CMacroArrangeDlg arrange(opened);
+        Next("app_macro_arrange.png", [](QWidget* d) { Cancel(d); });
+        arrange.DoModal();
+    }
+
+    // The wizard's two pages; a command with conditions is needed to go on,
+    // so the picture of the second page shows it empty after Back.
+    Next("app_macro_wizard_command.png", [](QWidget* d) { Cancel(d); });
+    EXPECT_FALSE(RunMacroStepWizard(Ctrl(), "受注", true, nullptr));
+    Next("app_macro_wizard_autorun.png", [](QWidget* d) { Cancel(d); });
+    EXPECT_FALSE(RunMacroStepWizard(Ctrl(), "出力", false, nullptr));
+    {
+        CRelationDataArray relations;
+        CWizardMacroCommandPage step(Ctrl());
+        CWizardMacroRelationPage links(Ctrl(), "受注", step, relations);
+        CQorPropertySheet sheet(0, nullptr, 1);
+        sheet.SetWizardMode();
+        sheet.AddPage(&step);
+        sheet.AddPage(&links);
+        Next("app_macro_wizard_relation.png", [](QWidget* d) { Cancel(d); });
+        sheet.DoModal();
+    }
+
+    CVFormNewDlg form(Ctrl(), "受注");
+    Next("app_macro_form_new.png", [](QWidget* d) { Cancel(d); });
+    form.DoModal();
+}
+
+}  // namespace
