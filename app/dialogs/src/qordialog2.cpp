@@ -154,7 +154,7 @@ void CQorPropertySheet::PressNext() {
 void CQorPropertySheet::PressFinish() {
     CQorPropertyPage* shown = GetPage(active_);
     if (shown && !shown->OnWizardFinish()) return;
-    EndDialog(ID_WIZFINISH);
+    EndDialog(static_cast<int>(ID_WIZFINISH));
 }
 
 void CQorPropertySheet::OnHelp() {

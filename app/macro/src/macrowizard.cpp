@@ -257,7 +257,7 @@ std::optional<MacroStepAnswer> RunMacroStepWizard(_DVantor& control, const std::
                                       : CWizardMacroCommandPage::kAutoRun);
     sheet.AddPage(&step);
     if (previousToScreen) sheet.AddPage(&links);
-    if (sheet.DoModal() != ID_WIZFINISH) return std::nullopt;
+    if (sheet.DoModal() != static_cast<INT_PTR>(ID_WIZFINISH)) return std::nullopt;
     MacroStepAnswer answer;
     answer.displayName = step.GetDisplayName();
     answer.commandName = step.GetCommandName();

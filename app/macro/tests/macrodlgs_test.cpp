@@ -519,7 +519,7 @@ TEST_F(MacroWizard, FinishWaitsUntilEveryConditionIsLinkedAndTheListFollowsTheCo
     link(1, 0);
     link(0, 1);
     sheet.PressFinish();
-    EXPECT_EQ(sheet.GetResult(), ID_WIZFINISH);
+    EXPECT_EQ(sheet.GetResult(), static_cast<int>(ID_WIZFINISH));
     ASSERT_EQ(result.size(), 2u);
     LONG sourceId = 0, targetId = 0;
     SHORT sourceType = 0, targetType = 0;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -104,7 +105,8 @@ TEST_F(MacroEditorView, TheEditorEditsLabelsDragsAndShowsItsMenus) {
         ASSERT_NE(remove, nullptr);
         tree.SelectItem(root);
         QApplication::processEvents();
-        QTimer::singleShot(150, [&] {
+        QTimer::singleShot(150, [=, &editor, &checked] {
+            auto& menuTree = editor.Tree();
             EXPECT_FALSE(remove->isEnabled());
             // The context menus: the root's, then an item's with the step
             // entry grayed under an item with a child.
@@ -121,13 +123,11 @@ TEST_F(MacroEditorView, TheEditorEditsLabelsDragsAndShowsItsMenus) {
                     }
                     popup->close();
                 });
-                QRect at = view->visualItemRect(view->topLevelItem(0));
-                (void)at;
-                CRect r = tree.GetItemRect(item, TRUE);
+                CRect r = menuTree.GetItemRect(item, TRUE);
                 CPoint screen(r.left + 2, r.top + 2);
-                tree.ClientToScreen(&screen);
+                menuTree.ClientToScreen(&screen);
                 editor.OnTreeContextMenu(screen);
-                EXPECT_EQ(tree.GetSelectedItem(), item);
+                EXPECT_EQ(menuTree.GetSelectedItem(), item);
             }
             checked = true;
             Answer(IDNO);  // the save question on closing

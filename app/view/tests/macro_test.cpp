@@ -207,6 +207,15 @@ class ViewMacro : public viewtest::ViewTest, public ::testing::WithParamInterfac
         return lines;
     }
 
+    // Makes a record of the result current, as a click in the grid does.
+    bool ChooseRecord(LONG record) {
+        ComPtr<IVantorData> data;
+        view().control()->GetVantorDataPtr(&data);
+        ComPtr<IDispatch> made;
+        data->GetQueryData(made.put());
+        return made && made.As<IQueryData>()->put_CurrentRecord(record) == S_OK;
+    }
+
     // Picks the macro at the index in the menu's style.
     void Pick(int index) {
         runner_->Script([index](CQorModal& d) {
@@ -252,13 +261,7 @@ TEST_P(ViewMacro, TheMenuRunsAMacroIntoTheGridAndItsChainedStepAndBack) {
         EXPECT_TRUE(State(app::ID_MACRO_FORWARD).enabled);
 
         // The second order chosen, the chained step gets its id.
-        {
-            ComPtr<IVantorData> data;
-            view().control()->GetVantorDataPtr(&data);
-            ComPtr<IDispatch> made;
-            data->GetQueryData(made.put());
-            ASSERT_EQ(made.As<IQueryData>()->put_CurrentRecord(1), S_OK);
-        }
+        ASSERT_TRUE(ChooseRecord(1));
         ASSERT_TRUE(view().Execute(app::ID_MACRO_FORWARD));
         FinishFetch();
         host_.Deliver();
@@ -344,6 +347,9 @@ TEST_P(ViewMacro, AMissingCommandAndNoRunnableMacroEndTheRun) {
 // it; the file then opens for running and runs both steps.
 TEST_P(ViewMacro, TheEditorBuildsATwoStepMacroThatRuns) {
     Prepare(false);
+    // The editor needs the command file saved under its path.
+    const std::string commands = Path("受注.kqf");
+    ASSERT_TRUE(view().DoSaveAs(&commands));
     const std::string path = Path("編集.vmq");
     runner_->Script([&](CQorModal& d) {
         auto& editor = dynamic_cast<app::CMacroEditDlg&>(d);
@@ -402,13 +408,7 @@ TEST_P(ViewMacro, TheEditorBuildsATwoStepMacroThatRuns) {
     FinishFetch();
     host_.Deliver();
     EXPECT_EQ(Rows(), "1|佐藤\n2|鈴木\n");
-    {
-        ComPtr<IVantorData> data;
-        view().control()->GetVantorDataPtr(&data);
-        ComPtr<IDispatch> made;
-        data->GetQueryData(made.put());
-        ASSERT_EQ(made.As<IQueryData>()->put_CurrentRecord(1), S_OK);
-    }
+    ASSERT_TRUE(ChooseRecord(1));
     ASSERT_TRUE(view().Execute(app::ID_MACRO_FORWARD));
     FinishFetch();
     host_.Deliver();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/controls.h"
+#include "ui/propsheet.h"
 
 namespace ui {
 class Module;
@@ -139,13 +140,6 @@ class CQorPropertyPage : public CQorModal {
     bool initialized_ = false;
     CQorPropertySheet* sheet_ = nullptr;
 };
-
-// The buttons a wizard shows enabled.
-inline constexpr DWORD PSWIZB_BACK = 0x1;
-inline constexpr DWORD PSWIZB_NEXT = 0x2;
-inline constexpr DWORD PSWIZB_FINISH = 0x4;
-// What a finished wizard answers.
-inline constexpr int ID_WIZFINISH = 0x3025;
 
 // Tabs of pages with OK, キャンセル and ヘルプ; in wizard mode one page at a
 // time with 戻る, 次へ or 完了, and キャンセル.

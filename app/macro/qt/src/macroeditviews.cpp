@@ -2,6 +2,8 @@
 // layouts over the models' controls; the trees are the models' own tree
 // windows lent to the dialog while it is shown.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -9,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -26,10 +29,6 @@
 namespace app {
 
 namespace {
-
-QString Q(const std::string& text) {
-    return ui::qt::ToQ(text);
-}
 
 QLabel* Label(const char* text, QWidget* parent, int id = 0) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -49,7 +48,7 @@ QListWidget* MakeList(CQorModal& dialog, int id, QWidget* parent) {
     return list;
 }
 
-// Lends a tree window's widget to the body until the body goes.
+// Lends a tree window's widget to the body; the window ends with the body.
 void HostTree(CMacroTreeCtrl& tree, bool editLabels, QWidget& body, QLayout* layout) {
     tree.CreateWindowOnce(editLabels);
     QWidget* widget = ui::qt::ClientWidget(&tree);
@@ -59,10 +58,8 @@ void HostTree(CMacroTreeCtrl& tree, bool editLabels, QWidget& body, QLayout* lay
     widget->setMinimumSize(280, 220);
     layout->addWidget(widget);
     widget->show();
-    OnBodyClose(body, [widget] {
-        widget->hide();
-        widget->setParent(nullptr);
-    });
+    // The window goes with the dialog; its widget with it.
+    OnBodyClose(body, [&tree] { tree.DestroyWindow(); });
 }
 
 // Calls renew whenever the runner showed the model's state on the widget.
@@ -96,7 +93,7 @@ void EditorView(CQorModal& dialog, QWidget& body) {
             bar->addSeparator();
             continue;
         }
-        QAction* action = bar->addAction(Q(MacroEditCommandText(id)));
+        QAction* action = bar->addAction(ui::qt::ToQ(MacroEditCommandText(id)));
         action->setObjectName(QString::number(id));
         actions.emplace_back(id, action);
         QObject::connect(action, &QAction::triggered, &body, [&editor, id, &body] {
@@ -142,7 +139,7 @@ void EditorView(CQorModal& dialog, QWidget& body) {
                 popup.addSeparator();
                 continue;
             }
-            QAction* action = popup.addAction(Q(MacroEditCommandText(id)));
+            QAction* action = popup.addAction(ui::qt::ToQ(MacroEditCommandText(id)));
             action->setData(static_cast<uint>(id));
             action->setEnabled(!editor.IsMenuItemGrayed(menu, id));
         }
@@ -314,7 +311,7 @@ void RelationPageView(CQorModal& dialog, QWidget& body) {
         QSignalBlocker quiet(conditions);
         conditions->clear();
         for (const auto& row : page.Conditions())
-            new QTreeWidgetItem(conditions, {Q(row.text), Q(row.target)});
+            new QTreeWidgetItem(conditions, {ui::qt::ToQ(row.text), ui::qt::ToQ(row.target)});
         const int sel = page.Item(R::IDC_CONDITIONS).sel;
         if (sel >= 0 && sel < conditions->topLevelItemCount())
             conditions->setCurrentItem(conditions->topLevelItem(sel));
