@@ -10,6 +10,7 @@
 #include "exsht/exshtctrl.h"
 #include "spreadsheet/dialogs/styledlgs.h"
 #include "spreadsheet/dialogs/views.h"
+#include "ui/help.h"
 #include "ui/qt/busy.h"
 
 namespace ssqt {
@@ -64,6 +65,7 @@ class FocusReturningContainer final : public exsht::ControlContainer {
         if (focus_) focus_->setFocus(Qt::OtherFocusReason);
         focus_ = nullptr;
     }
+    void Help(DWORD context) override { ui::WinHelp(nullptr, ui::HELP_CONTEXT, context); }
 
   private:
     QPointer<QWidget> focus_;

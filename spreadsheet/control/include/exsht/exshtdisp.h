@@ -14,7 +14,9 @@
 class CQorExcelSheetDispatch final
     : public ComImpl<DispatchImpl<CQorExcelSheetDispatch, IDispatch>> {
   public:
-    CQorExcelSheetDispatch() : ctrl_(std::make_unique<CQorExcelSheetCtrl>()) {}
+    CQorExcelSheetDispatch() : ctrl_(std::make_unique<CQorExcelSheetCtrl>()) {
+        ctrl_->SetDispatch(this);
+    }
 
     static std::span<const DispEntry<CQorExcelSheetDispatch>> DispTable();
     // For the class table.
