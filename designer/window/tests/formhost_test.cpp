@@ -17,6 +17,7 @@
 #include "designer/window/ctrlwnd.h"
 #include "designertest/recording.h"
 #include "exsht/exshtclass.h"
+#include "exsht/exshtguids.h"
 #include "formctl/formdisp.h"
 #include "testsupport/tempfolder.h"
 #include "ui/fakehost.h"
@@ -225,6 +226,16 @@ TEST_F(FormHost, TheSpreadsheetControlIsMadeByItsProgIdAndTakesAnExport) {
     ASSERT_NE(wnd_->Excel(), nullptr);
     ExcelSheetControl& excel = ctrl_->neighbours().excel;
     ASSERT_TRUE(excel);
+    // Child 1005, hidden, with its two panes.
+    ComPtr<IControlWindow> window = ComPtr<IDispatch>(wnd_->Excel()).As<IControlWindow>();
+    ASSERT_TRUE(window);
+    CWnd* child = window->GetControlWindow();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetDlgCtrlID(), static_cast<int>(kExcelChildId));
+    EXPECT_EQ(child->GetParent(), wnd_.get());
+    EXPECT_FALSE(child->IsWindowVisible());
+    EXPECT_NE(child->GetDlgItem(exsht::kCommandTreeId), nullptr);
+    EXPECT_NE(child->GetDlgItem(exsht::kLayoutPaneId), nullptr);
     SHORT limit = 0;
     excel.get_MaxFormNum(&limit);
     SHORT own = 0;

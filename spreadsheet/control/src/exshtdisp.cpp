@@ -446,3 +446,30 @@ bool CQorExcelSheetDispatch::QueryExtraInterface(REFIID riid, void** ppv) {
     *ppv = static_cast<IDispatch*>(this);
     return true;
 }
+
+CQorExcelSheetDispatch::~CQorExcelSheetDispatch() {
+    DestroyControlWindow();
+}
+
+HRESULT CQorExcelSheetDispatch::CreateControlWindow(CWnd* parent, UINT id, LONG x, LONG y, LONG cx,
+                                                    LONG cy) {
+    if (wnd_ && wnd_->GetSafeHwnd()) return E_UNEXPECTED;
+    wnd_ = std::make_unique<CQorExcelSheetWnd>(*ctrl_);
+    // Hidden until the container shows it.
+    if (!wnd_->Create(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(x, y, x + cx, y + cy),
+                      parent, id)) {
+        wnd_.reset();
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+CWnd* CQorExcelSheetDispatch::GetControlWindow() {
+    return wnd_ && wnd_->GetSafeHwnd() ? wnd_.get() : nullptr;
+}
+
+HRESULT CQorExcelSheetDispatch::DestroyControlWindow() {
+    if (wnd_ && wnd_->GetSafeHwnd()) wnd_->DestroyWindow();
+    wnd_.reset();
+    return S_OK;
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "exsht/exshtguids.h"
 #include "spreadsheet/link/excelhelper.h"
 #include "spreadsheet/output/sheetoutput.h"
 #include "spreadsheet/sheetdoc.h"
@@ -59,9 +60,7 @@ inline constexpr UINT kAboutDialog = 1;
 inline constexpr const char* kAboutCaption = "About QorExcelSheet Control";
 inline constexpr const char* kAboutLine = "QorExcelSheet Control, Version 11.0";
 
-// Child ids of the two panes and the splitter bar's width.
-inline constexpr UINT kCommandTreeId = 1000;
-inline constexpr UINT kLayoutPaneId = 1001;
+// The splitter bar's width.
 inline constexpr int kSplitterWidth = 5;
 // The splitter's cursor resource.
 inline constexpr UINT kSplitterCursor = 203;
