@@ -10,6 +10,7 @@
 #include "exsht/exshtctrl.h"
 #include "spreadsheet/dialogs/styledlgs.h"
 #include "spreadsheet/dialogs/views.h"
+#include "spreadsheet/qt/controlviews.h"
 #include "ui/help.h"
 #include "ui/qt/busy.h"
 
@@ -119,6 +120,7 @@ void InstallSpreadsheetViews() {
     // registries of its own.
     ui::DialogRegistry& dialogs = ui::DialogRegistry::Of(ssdlg::kModuleName);
     ssdlg::RegisterFormatDialogViews(dialogs);
+    RegisterControlViews(dialogs, nullptr);
     services.dialogs = &dialogs;
     exsht::SetHostServices(services);
 }
