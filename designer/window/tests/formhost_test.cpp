@@ -236,6 +236,22 @@ TEST_F(FormHost, TheSpreadsheetControlIsMadeByItsProgIdAndTakesAnExport) {
     EXPECT_FALSE(child->IsWindowVisible());
     EXPECT_NE(child->GetDlgItem(exsht::kCommandTreeId), nullptr);
     EXPECT_NE(child->GetDlgItem(exsht::kLayoutPaneId), nullptr);
+    // The spreadsheet-form editor shows it over the whole client area.
+    ComPtr<ICommandFile> file;
+    ASSERT_EQ(CoCreateInstance(CLSID_CommandFile, &file), S_OK);
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    auto command = made.As<ICommandInfo>();
+    command->put_CommandName(BSTR("A"));
+    ctrl_->SetCommandInfoPtr(command.get());
+    ASSERT_EQ(ctrl_->EditExcelForm(), S_OK);
+    EXPECT_TRUE(child->IsWindowVisible());
+    CRect shown, client;
+    child->GetWindowRect(&shown);
+    wnd_->ScreenToClient(&shown);
+    wnd_->GetClientRect(&client);
+    EXPECT_EQ(shown, client);
+    ctrl_->SetCommandInfoPtr(nullptr);
     SHORT limit = 0;
     excel.get_MaxFormNum(&limit);
     SHORT own = 0;
