@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -238,6 +239,15 @@ void FormNameView::accept() {
     if (model_.OnOK()) QDialog::accept();
 }
 
+void FormNameView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        if (exsht::ControlContainer* container = exsht::GetHostServices().container)
+            container->Help(exsht::kFormNameHelp);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 ImportFormView::ImportFormView(CImportForm& model, QWidget* parent) : QDialog(parent) {
     setWindowTitle(Q("フォームのインポート"));
     model.OnInitDialog();
@@ -336,6 +346,14 @@ PropertySheetView::PropertySheetView(CPropertySheet& sheet, QWidget* parent)
 
 void PropertySheetView::accept() {
     if (sheet_.PressOk()) QDialog::accept();
+}
+
+void PropertySheetView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        if (CPropertyPage* page = sheet_.GetActivePage()) page->OnHelpInfo(nullptr);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void RegisterControlViews(ui::DialogRegistry& registry, QWidget* owner) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "controlfixture.h"
 #include "spreadsheet/qt/controlviews.h"
@@ -64,9 +65,21 @@ TEST_F(ControlViews, PropertySheetPagesWriteTheOpenForm) {
         sheet.AddPage(page);
     }
     sheet.SetActivePage(0);
+    struct HelpContainer final : exsht::ControlContainer {
+        void PreModalDialog() override {}
+        void PostModalDialog() override {}
+        void FocusControl() override {}
+        void Help(DWORD context) override { asked.push_back(context); }
+        std::vector<DWORD> asked;
+    } container;
+    exsht::HostServices services = exsht::GetHostServices();
+    services.container = &container;
+    exsht::SetHostServices(services);
     ssqt::PropertySheetView view(sheet, nullptr);
     view.show();
     EXPECT_TRUE(view.grab().save("spreadsheet_proppage_200.png"));
+    QTest::keyClick(&view, Qt::Key_F1);
+    EXPECT_EQ(container.asked, std::vector<DWORD>{0x10501});
     auto* repeat = view.findChild<QLineEdit*>(Id(CQorExcelSheetPropPage::kRepeatX));
     ASSERT_NE(repeat, nullptr);
     repeat->setText("2");

@@ -18,6 +18,10 @@ class FormNameView final : public QDialog {
     FormNameView(CFormnameDlg& model, QWidget* parent);
     void accept() override;
 
+  protected:
+    // F1: the container's help of the dialog's context.
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     CFormnameDlg& model_;
 };
@@ -39,6 +43,10 @@ class PropertySheetView final : public QDialog {
     PropertySheetView(CPropertySheet& sheet, QWidget* parent);
     void accept() override;
     QTabWidget* Tabs() const { return tabs_; }
+
+  protected:
+    // F1: the active page's help.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     CPropertySheet& sheet_;
