@@ -4,6 +4,7 @@
 
 #include "controlfixture.h"
 #include "testsupport/tempfolder.h"
+#include "workbook/workbook.h"
 
 namespace {
 
@@ -139,6 +140,31 @@ TEST_F(ControlTest, CheckNewFormNameCountsCp932Bytes) {
     for (const Case& c : cases) {
         EXPECT_EQ(CallLong("CheckNewFormName", {Text(c.command), Text(c.form)}), c.expected)
             << c.command << " " << c.form;
+    }
+}
+
+// The qualifier codes of OpenCsvFile: 1 single quote, 2 none, others the
+// double quote.
+TEST_F(ControlTest, OpenCsvFileReadsWithTheQualifierItNames) {
+    testsupport::TempFolder dir;
+    const std::string csv = (dir / "in.csv").string();
+    std::ofstream(csv) << "'a,b',\"c,d\"\n";
+    struct Case {
+        SHORT qualifier;
+        std::vector<std::string> first;
+    } cases[] = {{1, {"a,b", "\"c", "d\""}}, {0, {"'a", "b'", "c,d"}}, {7, {"'a", "b'", "c,d"}}};
+    for (const Case& c : cases) {
+        Ctl().OpenCsvFile("", "", csv, 1, c.qualifier);
+        // The link lets go afterwards; the book read stays in the control's set.
+        EXPECT_FALSE(Ctl().Excel().IsConnected());
+        const wb::Workbook* book = Ctl().Books()->ActiveBook();
+        ASSERT_NE(book, nullptr);
+        std::vector<std::string> first;
+        for (int col = 0; col < 3; ++col) {
+            const auto* cell = book->Sheet(0).Find(col, 0);
+            first.push_back(cell ? cell->text : "");
+        }
+        EXPECT_EQ(first, c.first) << c.qualifier;
     }
 }
 
