@@ -155,7 +155,7 @@ int CVantorCtrlWnd::OnCreate(CREATESTRUCT* cs) {
         n.grid = SheetControl(ComPtr<IDispatch>(grid_->GetIDispatch()), &gridWindow_);
     }
     if (form_) n.form = FormControl(form_, &formWindow_);
-    if (excel_) n.excel = ExcelSheetControl(excel_);
+    if (excel_) n.excel = ExcelSheetControl(excel_, &excelWindow_);
     if (FAILED(ctrl_->Initialize(std::move(n)))) return -1;
     created_ = true;
     CreateHistory();
@@ -268,6 +268,15 @@ void CVantorCtrlWnd::CreateExcelControl() {
         FAILED(CoCreateInstance(clsid, &excel))) {
         return;
     }
+    // Child 1005, hidden until the spreadsheet-form editor shows it.
+    if (ComPtr<IControlWindow> window = excel.As<IControlWindow>()) {
+        CRect client;
+        GetClientRect(&client);
+        if (SUCCEEDED(window->CreateControlWindow(this, kExcelChildId, 0, 0, client.Width(),
+                                                  client.Height()))) {
+            excelWindow_.Reset(window->GetControlWindow());
+        }
+    }
     excel_ = std::move(excel);
 }
 
@@ -313,6 +322,8 @@ void CVantorCtrlWnd::OnDestroy() {
     n.form = FormControl();
     DestroyFormControl();
     n.excel = ExcelSheetControl();
+    excelWindow_.Reset(nullptr);
+    if (ComPtr<IControlWindow> window = excel_.As<IControlWindow>()) window->DestroyControlWindow();
     excel_.reset();
     if (grid_) {
         Disconnect(grid_->GetIDispatch(), sheet::DIID__DVantorSheetEvents, gridCookie_);

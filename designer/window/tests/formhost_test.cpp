@@ -17,6 +17,7 @@
 #include "designer/window/ctrlwnd.h"
 #include "designertest/recording.h"
 #include "exsht/exshtclass.h"
+#include "exsht/exshtguids.h"
 #include "formctl/formdisp.h"
 #include "testsupport/tempfolder.h"
 #include "ui/fakehost.h"
@@ -225,6 +226,32 @@ TEST_F(FormHost, TheSpreadsheetControlIsMadeByItsProgIdAndTakesAnExport) {
     ASSERT_NE(wnd_->Excel(), nullptr);
     ExcelSheetControl& excel = ctrl_->neighbours().excel;
     ASSERT_TRUE(excel);
+    // Child 1005, hidden, with its two panes.
+    ComPtr<IControlWindow> window = ComPtr<IDispatch>(wnd_->Excel()).As<IControlWindow>();
+    ASSERT_TRUE(window);
+    CWnd* child = window->GetControlWindow();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetDlgCtrlID(), static_cast<int>(kExcelChildId));
+    EXPECT_EQ(child->GetParent(), wnd_.get());
+    EXPECT_FALSE(child->IsWindowVisible());
+    EXPECT_NE(child->GetDlgItem(exsht::kCommandTreeId), nullptr);
+    EXPECT_NE(child->GetDlgItem(exsht::kLayoutPaneId), nullptr);
+    // The spreadsheet-form editor shows it over the whole client area.
+    ComPtr<ICommandFile> file;
+    ASSERT_EQ(CoCreateInstance(CLSID_CommandFile, &file), S_OK);
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    auto command = made.As<ICommandInfo>();
+    command->put_CommandName(BSTR("A"));
+    ctrl_->SetCommandInfoPtr(command.get());
+    ASSERT_EQ(ctrl_->EditExcelForm(), S_OK);
+    EXPECT_TRUE(child->IsWindowVisible());
+    CRect shown, client;
+    child->GetWindowRect(&shown);
+    wnd_->ScreenToClient(&shown);
+    wnd_->GetClientRect(&client);
+    EXPECT_EQ(shown, client);
+    ctrl_->SetCommandInfoPtr(nullptr);
     SHORT limit = 0;
     excel.get_MaxFormNum(&limit);
     SHORT own = 0;

@@ -79,6 +79,40 @@ class FormOutputRoad : public ::testing::TestWithParam<db2test::Kind> {
         doctest::SaveCommandFile(file.get(), path);
     }
 
+    // The designer control logged on to the database with the real
+    // spreadsheet control beside it, the command file opened.
+    void ConnectDesigner(db2test::Database& db, const std::string& kqf) {
+        ASSERT_EQ(CQorExcelSheetDispatch::Create(IID_IDispatch, excel_.put_void()), S_OK);
+        control_ = MakeComObject<designer::CVantorCtrl>();
+        control_->ResetState();
+        control_->Advise(&events_);
+        designer::Neighbours n;
+        n.panes = &panes_;
+        n.logonDialogs = &dialogs_;
+        n.excel = designer::ExcelSheetControl(excel_);
+        control_->Initialize(std::move(n));
+        control_->put_DBKind(DB_ODBC);
+        control_->put_AutoLoginServer(BSTR(db.logon().server));
+        control_->put_AutoLoginUserID(BSTR(db.logon().user));
+        control_->put_AutoLoginPassword(BSTR(db.logon().password));
+        LONG ok = FALSE;
+        control_->Connect(FALSE, &ok);
+        ASSERT_TRUE(ok) << (messages_.empty() ? "" : messages_[0]);
+        LONG readOnly = FALSE;
+        SHORT opened = -1;
+        ASSERT_EQ(control_->OpenCommandFile(BSTR(kqf), &readOnly, &opened), S_OK);
+        ASSERT_EQ(opened, 0);
+    }
+    void TearDown() override {
+        if (control_) control_->Unadvise(&events_);
+    }
+
+    std::shared_ptr<designertest::CallLog> log_ = std::make_shared<designertest::CallLog>();
+    designertest::RecordingPanes panes_{log_};
+    designertest::ScriptedLogonDialogs dialogs_{log_};
+    designertest::RecordingEvents events_{log_};
+    ComPtr<IDispatch> excel_;
+    ComPtr<designer::CVantorCtrl> control_;
     std::vector<std::string> messages_;
     MessageSink previous_;
     testsupport::SettingsFolders folders_;
@@ -98,31 +132,12 @@ TEST_P(FormOutputRoad, TheStoredFormWritesTheFetchedRecordsWithTheirTotals) {
     MakeCommandFile(kqf, book);
     if (HasFatalFailure()) return;
 
-    auto log = std::make_shared<designertest::CallLog>();
-    designertest::RecordingPanes panes{log};
-    designertest::ScriptedLogonDialogs dialogs{log};
-    designertest::RecordingEvents events{log};
-    ComPtr<IDispatch> excel;
-    ASSERT_EQ(CQorExcelSheetDispatch::Create(IID_IDispatch, excel.put_void()), S_OK);
-    auto control = MakeComObject<designer::CVantorCtrl>();
-    control->ResetState();
-    control->Advise(&events);
-    designer::Neighbours n;
-    n.panes = &panes;
-    n.logonDialogs = &dialogs;
-    n.excel = designer::ExcelSheetControl(excel);
-    control->Initialize(std::move(n));
-    control->put_DBKind(DB_ODBC);
-    control->put_AutoLoginServer(BSTR(db.logon().server));
-    control->put_AutoLoginUserID(BSTR(db.logon().user));
-    control->put_AutoLoginPassword(BSTR(db.logon().password));
+    ConnectDesigner(db, kqf);
+    if (HasFatalFailure()) return;
+    auto& control = control_;
+    auto& excel = excel_;
+    auto& log = log_;
     LONG ok = FALSE;
-    control->Connect(FALSE, &ok);
-    ASSERT_TRUE(ok) << (messages_.empty() ? "" : messages_[0]);
-    LONG readOnly = FALSE;
-    SHORT opened = -1;
-    ASSERT_EQ(control->OpenCommandFile(BSTR(kqf), &readOnly, &opened), S_OK);
-    ASSERT_EQ(opened, 0);
     LONG set = FALSE;
     control->SetCommand(BSTR("売上"), &set);
     ASSERT_TRUE(set);
@@ -141,7 +156,6 @@ TEST_P(FormOutputRoad, TheStoredFormWritesTheFetchedRecordsWithTheirTotals) {
     // The fetching twin's count of the fetched rows ends the run.
     EXPECT_NE(std::find(log->begin(), log->end(), "event.FetchEnd(1,5)"), log->end());
     control->Disconnect(&ok);
-    control->Unadvise(&events);
 
     // Written by hand: the records in key order, a subtotal under each key,
     // the grand total over the subtotals (1+2+4+5+6).
@@ -170,6 +184,48 @@ TEST_P(FormOutputRoad, TheStoredFormWritesTheFetchedRecordsWithTheirTotals) {
     }
     EXPECT_EQ(fromFile, expected);
     EXPECT_EQ(saved.Text("B9"), "18");
+}
+
+// The program's DDE run: TaviExecute of a stored command into a saved
+// book; only the string-data kind (2) keeps a code's leading zeros.
+TEST_P(FormOutputRoad, TaviExecuteKeepsTextOnlyWithTheStringDataKind) {
+    db2test::Database db(GetParam(), files_);
+    ASSERT_TRUE(db.ok());
+    db.Shell(
+        "CREATE TABLE 売上 (区分 varchar(8), 数 integer);"
+        "INSERT INTO 売上 VALUES ('00123', 5);");
+    const std::string kqf = (files_ / "売上.kqf").string();
+    MakeCommandFile(kqf, (files_ / "unused.xlsx").string());
+    if (HasFatalFailure()) return;
+    ConnectDesigner(db, kqf);
+    if (HasFatalFailure()) return;
+    struct Case {
+        SHORT output;
+        CellMapT cells;
+    } cases[] = {{0, {{"A1", "区分"}, {"B1", "数"}, {"A2", "#123"}, {"B2", "#5"}}},
+                 {2, {{"A1", "区分"}, {"B1", "数"}, {"A2", "00123"}, {"B2", "#5"}}}};
+    auto* self = dynamic_cast<CQorExcelSheetDispatch*>(excel_.get());
+    ASSERT_NE(self, nullptr);
+    for (const Case& c : cases) {
+        const std::string book = (files_ / ("tavi" + std::to_string(c.output) + ".xlsx")).string();
+        LONG done = FALSE;
+        ASSERT_EQ(control_->TaviExecute(c.output, BSTR(book), BSTR("S"), 1, 1, TRUE, BSTR(kqf),
+                                        BSTR("売上"), BSTR(""), BSTR(""), &done),
+                  S_OK);
+        EXPECT_TRUE(done) << c.output << " " << control_->lastErrorText();
+        EXPECT_TRUE(fs::exists(book)) << c.output;
+        const wb::Worksheet& sheet = self->Control().Books()->ActiveBook()->Sheet(0);
+        CellMapT cells = outtest::CellMap(sheet);
+        for (auto& [ref, text] : cells) {
+            // The header carries the column items.
+            if (text.rfind("ORDERS.", 0) == 0) text = text.substr(7);
+        }
+        EXPECT_EQ(cells, c.cells) << c.output;
+        // No workbook is held between outputs.
+        self->Control().Show(FALSE);
+    }
+    LONG ok = FALSE;
+    control_->Disconnect(&ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FormOutputRoad,

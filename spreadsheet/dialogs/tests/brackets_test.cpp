@@ -17,6 +17,7 @@ class RecordingContainer final : public exsht::ControlContainer {
     void PreModalDialog() override { events.push_back("pre"); }
     void PostModalDialog() override { events.push_back("post"); }
     void FocusControl() override { events.push_back("focus"); }
+    void Help(DWORD) override {}
     std::vector<std::string> events;
 };
 

@@ -10,6 +10,8 @@
 #include "exsht/exshtctrl.h"
 #include "spreadsheet/dialogs/styledlgs.h"
 #include "spreadsheet/dialogs/views.h"
+#include "spreadsheet/qt/controlviews.h"
+#include "ui/help.h"
 #include "ui/qt/busy.h"
 
 namespace ssqt {
@@ -64,6 +66,7 @@ class FocusReturningContainer final : public exsht::ControlContainer {
         if (focus_) focus_->setFocus(Qt::OtherFocusReason);
         focus_ = nullptr;
     }
+    void Help(DWORD context) override { ui::WinHelp(nullptr, ui::HELP_CONTEXT, context); }
 
   private:
     QPointer<QWidget> focus_;
@@ -117,6 +120,7 @@ void InstallSpreadsheetViews() {
     // registries of its own.
     ui::DialogRegistry& dialogs = ui::DialogRegistry::Of(ssdlg::kModuleName);
     ssdlg::RegisterFormatDialogViews(dialogs);
+    RegisterControlViews(dialogs, nullptr);
     services.dialogs = &dialogs;
     exsht::SetHostServices(services);
 }

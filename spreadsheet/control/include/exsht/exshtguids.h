@@ -13,4 +13,8 @@ inline constexpr const char* kControlProgId = "TOLQ.QorExcelSheetCtrl.1";
 inline constexpr const char* kTypeLibName = "QOREXSHTLib";
 inline constexpr WORD kTypeLibMajor = 1;
 inline constexpr WORD kTypeLibMinor = 0;
+// Child ids of the control window's two panes: the command tree and the
+// layout pane.
+inline constexpr UINT kCommandTreeId = 1000;
+inline constexpr UINT kLayoutPaneId = 1001;
 }  // namespace exsht

@@ -183,6 +183,7 @@ class CVantorCtrlWnd final : public CWnd, private PaneHost {
     ComPtr<HostedEvents> formEvents_;
     DWORD formCookie_ = 0;
     ComPtr<IDispatch> excel_;
+    WindowOf excelWindow_;
     bool created_ = false;
 
     int treeTab1_ = kTreeTabDatabase;
