@@ -56,11 +56,31 @@ inline constexpr const char* kInsertVariables[] = {
     "dim i\r\n",
     "dim hr\r\n",
 };
+// What a designed variable form declares for the select lists it fetches.
+inline constexpr const char* kSelectListVariables[] = {
+    "dim QORWEB2\r\n",       "dim selectvalue\r\n", "dim VariableNum\r\n",
+    "dim qorDataSource\r\n", "dim qorUser\r\n",     "dim qorPass\r\n",
+    "dim strConnection\r\n", "dim i\r\n",           "dim hr\r\n",
+};
+// What a smartphone page's run-time select list declares.
+inline constexpr const char* kFetchVariables[] = {
+    "dim QORWEB2\r\n",     "dim qorDataSource\r\n", "dim qorUser\r\n",
+    "dim qorPass\r\n",     "dim strConnection\r\n", "dim hr\r\n",
+    "dim selectvalue\r\n", "dim VariableNum\r\n",   "dim i\r\n",
+};
 inline constexpr const char* kSqlServerDatabase = "Dim qorDB4SQLServer\r\n";
 
 template <std::size_t N>
 void AppendAll(std::string& out, const char* const (&lines)[N]) {
     for (const char* line : lines) out += line;
+}
+
+// Writes each declaration line ("Dim x" or " dim x" with its line end)
+// whose name this text has not declared yet, and notes the name.
+void Declare(GenContext& ctx, std::string& out, std::string_view line);
+template <std::size_t N>
+void DeclareAll(GenContext& ctx, std::string& out, const char* const (&lines)[N]) {
+    for (const char* line : lines) Declare(ctx, out, line);
 }
 
 // The creation of the command object, and "dim QORWEB" with it; ASP.NET
