@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "commandfiles.h"
-#include "core/formobject.h"
 #include "docfixture.h"
 #include "web/pagegen.h"
 #include "web/webformat.h"
@@ -319,38 +318,6 @@ TEST(PageObject, UserSqlCommandsAreToldByTheCommandComponent) {
     }
 }
 
-// A form of "社員" holding an edit bound to `first` and a combo bound to
-// `second`, the combo drawn first.
-void AddBoundForm(ICommandInfo* command, const std::string& name, SHORT type, ULONG first,
-                  ULONG second) {
-    ComPtr<IDispatch> made;
-    command->CreateForm(made.put());
-    ComPtr<IFormInfo> form = coretest::QueryAs<IFormInfo>(made.get());
-    form->put_Name(BSTR(name));
-    form->put_Type(type);
-    const struct {
-        SHORT kind;
-        ULONG id;
-        SHORT order;
-    } elements[] = {{2, first, 1}, {7, second, 0}};
-    for (const auto& e : elements) {
-        ComPtr<IDispatch> d;
-        form->CreateObject(d.put());
-        ComPtr<IFormObject> object = coretest::QueryAs<IFormObject>(d.get());
-        object->put_Type(e.kind);
-        object->put_ID(e.id);
-        object->put_x(254);
-        object->put_y(254);
-        object->put_Width(508);
-        object->put_Height(127);
-        object->put_DrawOrder(e.order);
-        LONG index = 0;
-        form->AddObject(d.get(), &index);
-    }
-    LONG index = 0;
-    command->AddForm(form.get(), &index);
-}
-
 // The condition members of the page object and the Command component's
 // default condition, over a command file that core's command model wrote:
 // "社員" has the variables 7 and 9 on its pay column.
@@ -361,7 +328,7 @@ TEST(PageObject, ConditionFormsComeFromTheCommand) {
         ComPtr<ICommandFile> file = runtimetest::NewFile(DB_ORACLE);
         ComPtr<ICommandInfo> command =
             runtimetest::AddCommand(file.get(), "社員", runtimetest::EmployeeColumns());
-        AddBoundForm(command.get(), "社員(1)", 1, 7, 9);
+        runtimetest::AddBoundForm(command.get(), "社員(1)", 1, 7, 9);
         runtimetest::Save(file.get(), path);
     }
     ComPtr<IPage> page = NewPage("社員検索", 2);
@@ -429,7 +396,7 @@ TEST(PageObject, AFormRecordPageLaysOutTheScreenForm) {
         coretest::QueryAs<IColumnInfo>(d.get())->get_ID(&numberId);
         command->GetColumn(1, 1, d.put());
         coretest::QueryAs<IColumnInfo>(d.get())->get_ID(&payId);
-        AddBoundForm(command.get(), "入力", 0, payId, numberId);
+        runtimetest::AddBoundForm(command.get(), "入力", 0, payId, numberId);
         runtimetest::Save(file.get(), path);
     }
     ComPtr<IPage> page = NewPage("社員", 3);
