@@ -69,6 +69,15 @@ std::string OldValueField(std::string_view realName, long index) {
                            ValueArrayAt(index), false);
 }
 
+void AppendSmartphoneFormPageEnd(std::string& out) {
+    out += "</form>";
+    out += "</div>";
+    out += MakeMobilePageFooter();
+    out += "</div>";
+    out += "</body>\r\n";
+    out += "</html>\r\n";
+}
+
 long MappedPosition(const std::vector<std::pair<long, long>>& map, long id) {
     for (const auto& [variable, position] : map) {
         if (variable == id) return position;

@@ -246,12 +246,7 @@ std::optional<std::string> CPageGen::GenerateConditionPage() {
         }
     }
     if (IsSmartphone()) {
-        out += "</form>";
-        out += "</div>";
-        out += MakeMobilePageFooter();
-        out += "</div>";
-        out += "</body>\r\n";
-        out += "</html>\r\n";
+        asp::AppendSmartphoneFormPageEnd(out);
     } else {
         out += "</form>";
         out += "</body></html>";

@@ -206,12 +206,7 @@ std::optional<std::string> CPageGen::GenerateLogonPage() {
         out += "<a href=\"/\" data-role=\"button\" data-inline=\"true\" data-rel=\"back\">\n";
         out += "キャンセル";
         out += "</a>\n";
-        out += "</form>";
-        out += "</div>";
-        out += MakeMobilePageFooter();
-        out += "</div>";
-        out += "</body>\r\n";
-        out += "</html>\r\n";
+        asp::AppendSmartphoneFormPageEnd(out);
         return out;
     }
     out += MakeDocumentStart();

@@ -89,13 +89,6 @@ struct Gen {
     }
 };
 
-std::string Golden(const std::string& name) {
-    std::ifstream in(std::string(VANTOR_PAGES_GOLDEN_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(AspResultPage, RulesOverEveryCombination) {
     // The checks see the faults they look for.
     EXPECT_TRUE(AssignsWithSet("<% set QORWEB = nothing %>"));

@@ -117,13 +117,6 @@ struct Gen {
     }
 };
 
-std::string Golden(const std::string& name) {
-    std::ifstream in(std::string(VANTOR_PAGES_GOLDEN_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(ConditionPage, GoldenAspPageWrittenByHand) {
     Gen g;
     const std::string page = g.Page(kCodeAsp);

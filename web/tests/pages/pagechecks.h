@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -180,6 +181,14 @@ inline bool PasswordLeaves(const std::string& page) {
     return Count(page, "qorPASSWORD") != Count(page, "Request.Form(\"qorPASSWORD\")") +
                                              Count(page, "Request.QueryString(\"qorPASSWORD\")") +
                                              Count(page, ":qorPASSWORD\")");
+}
+
+// A golden page of this folder's golden/ as its bytes.
+inline std::string Golden(const std::string& name) {
+    std::ifstream in(std::string(VANTOR_PAGES_GOLDEN_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace pagetest
