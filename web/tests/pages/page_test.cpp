@@ -379,6 +379,12 @@ TEST(PageObject, ConditionFormsComeFromTheCommand) {
     const std::string asp = Generated(page.get(), 1);
     EXPECT_NE(asp.find(paragraphs), std::string::npos);
     EXPECT_NE(asp.find("name=\"qorSUBMIT\""), std::string::npos);
+    // DoConnect is stored as 0 though the property answers 1 for a
+    // condition page: no connection code.
+    VARIANT_BOOL connect = 0;
+    page->get_DoConnect(&connect);
+    EXPECT_NE(connect, 0);
+    EXPECT_EQ(asp.find("<%"), std::string::npos);
 }
 
 // A result page naming a screen form shows the record in the form's layout,
