@@ -53,14 +53,14 @@ VARIANT Choices() {
 CommandDefinition ManyVariables() {
     CommandDefinition d;
     d.variablesRead = true;
-    const VARIANT choices = Choices();
+    // Arrays of their own, as the Command component hands them out.
     for (int i = 0; i < kVariables; ++i) {
         ConditionVariable v;
         v.id = i + 1;
         v.name = "条件";
         v.name += std::to_string(i);
         v.op.push_back('=');
-        v.choices = choices;
+        v.choices = Choices();
         v.choiceRows = kChoices;
         d.variables.push_back(std::move(v));
     }
@@ -68,7 +68,6 @@ CommandDefinition ManyVariables() {
 }
 
 void Run(benchmark::State& state, long framePattern, long codeKind) {
-    const CommandDefinition definition = ManyVariables();
     PageSpec page;
     page.id = 1;
     page.pageType = kPageCondition;
@@ -80,9 +79,9 @@ void Run(benchmark::State& state, long framePattern, long codeKind) {
     const FormatSpec format;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        // The copy stands for the reading, which is not what is measured.
+        // The reading is not what is measured.
         state.PauseTiming();
-        CommandDefinition read = definition;
+        CommandDefinition read = ManyVariables();
         state.ResumeTiming();
         GenContext ctx;
         ctx.codeKind = codeKind;
@@ -133,13 +132,15 @@ void BM_FieldsAlone(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-// The floor: only the options, from the same arrays.
+// The floor: only the options, from the same 50 arrays.
 void BM_OptionsAlone(benchmark::State& state) {
-    const VARIANT choices = Choices();
+    const CommandDefinition definition = ManyVariables();
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string out;
-        for (int i = 0; i < kVariables; ++i) out += web::MakeSelectOptions(choices, kChoices, true);
+        for (const ConditionVariable& v : definition.variables) {
+            out += web::MakeSelectOptions(v.choices, v.choiceRows, true);
+        }
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
