@@ -14,6 +14,8 @@
 #include "settings/paths.h"
 #include "settings/profile.h"
 #include "ui/msgbox.h"
+#include "ui/system.h"
+#include "web/documenthooks.h"
 
 namespace app {
 
@@ -196,6 +198,9 @@ BOOL CVantorApp::InitInstance(const std::vector<std::string>& args, int showComm
     designer::RegisterControlClasses();
     RegisterWebDocumentClass();
     RegisterWebCommandClass();
+    // Designed forms in generated pages are placed at the screen's
+    // resolution, as the form designer shows them.
+    web::SetPageLogPixels(ui::kLogPixels);
     formctl::RegisterFormControlClass();
     exsht::RegisterExcelSheetControlClass();
     helpFile_ = GetModuleFolder() / kHelpFile;

@@ -1,7 +1,9 @@
 // The page: its settings, its place in the tree of pages, its condition
 // map, images and CSS styles, and its storage.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -14,10 +16,12 @@
 #include "text/ascii.h"
 #include "web/counters.h"
 #include "web/css.h"
+#include "web/documenthooks.h"
 #include "web/html.h"
 #include "web/markup.h"
 #include "web/page.h"
 #include "web/pagegen.h"
+#include "web/runtime/command.h"
 #include "web/webformat.h"
 
 namespace web {
@@ -139,6 +143,15 @@ void RaiseNextPageId(LONG id) {
     LONG next = g_lNextPageID.load();
     while (next <= id && !g_lNextPageID.compare_exchange_weak(next, id + 1)) {
     }
+}
+
+// The resolution designed forms are placed at: the screen's in the program,
+// the web's 96 elsewhere.
+constexpr int kWebLogPixels = 96;
+std::atomic<int> g_pageLogPixels{kWebLogPixels};
+
+int PageLogPixels() {
+    return g_pageLogPixels.load(std::memory_order_relaxed);
 }
 
 template <class I>
@@ -660,6 +673,13 @@ class CPage final : public frame::Object<CPage, IPage, frame::PersistStorageOf<C
                               pbstrJSP);
     }
     HRESULT GenerateCsvOutCode(LONG nCodeType, BSTR* pbstrCode) override;
+    HRESULT MakeConditionForm(BSTR* pbstrHTML) override;
+    HRESULT MakeConditionForm2(IDispatch* pDispatch, BSTR* pbstrHTML) override {
+        return ConditionParagraphsOf(pDispatch, pbstrHTML);
+    }
+    HRESULT MakeConditionUserSQL(IDispatch* pDispatch, BSTR* pbstrHTML) override {
+        return ConditionParagraphsOf(pDispatch, pbstrHTML);
+    }
 
     // The page as the generators read it: stored values, not getters' answers.
     webpages::PageSpec Snapshot();
@@ -752,6 +772,11 @@ class CPage final : public frame::Object<CPage, IPage, frame::PersistStorageOf<C
     HRESULT GeneratePage(IDispatch* pFormat, long codeKind, std::string_view jspPath, BSTR* out);
     HRESULT GenerateRecord(IDispatch* pFormat, long commandType, long codeKind,
                            std::string_view jspPath, BSTR* out);
+    // The condition fields alone, over a snapshot whose form name is
+    // `formName`: no format, ASP code.
+    HRESULT ConditionFields(const std::string& formName, BSTR* out,
+                            const std::function<void(webpages::CPageGen&, std::string&)>& build);
+    HRESULT ConditionParagraphsOf(IDispatch* command, BSTR* out);
 
     LONG attribute_ = 0;
     VARIANT password_;
@@ -1356,6 +1381,7 @@ HRESULT CPage::Run(IDispatch* pFormat, long codeKind, std::string_view jspPath, 
     for (LONG id : conditionIds_) tree.conditions.emplace_back(id, conditions_[id]);
     webpages::GenContext ctx;
     ctx.codeKind = codeKind;
+    ctx.logPixels = PageLogPixels();
     ctx.jspPath = std::string(jspPath);
     ctx.smartphone = webpages::ReadSmartphoneSpec();
     webpages::CPageGen gen(page, tree, format, ctx);
@@ -1391,8 +1417,68 @@ HRESULT CPage::GenerateCsvOutCode(LONG nCodeType, BSTR* pbstrCode) {
                [&](webpages::CPageGen& gen) { return gen.GenerateCsvOutCode(nCodeType); });
 }
 
+HRESULT CPage::ConditionFields(
+    const std::string& formName, BSTR* out,
+    const std::function<void(webpages::CPageGen&, std::string&)>& build) {
+    if (!out) return E_POINTER;
+    webpages::PageSpec page = Snapshot();
+    page.formName = formName;
+    const webpages::PageTree tree;
+    const webpages::FormatSpec format;
+    webpages::GenContext ctx;
+    ctx.codeKind = webpages::kCodeAsp;
+    ctx.logPixels = PageLogPixels();
+    webpages::CPageGen gen(page, tree, format, ctx);
+    std::string text;
+    build(gen, text);
+    if (FAILED(gen.error().hr)) {
+        return ReportError(IPage::kIid, kProgId, gen.error().message.c_str(), gen.error().hr);
+    }
+    *out = BSTR(text);
+    return S_OK;
+}
+
+// The variable form is asked under a name of its own: the page's FormName
+// stays as the user set it.
+HRESULT CPage::MakeConditionForm(BSTR* pbstrHTML) {
+    return ConditionFields(m_CommandName.str() + "(1)", pbstrHTML,
+                           [](webpages::CPageGen& gen, std::string& text) {
+                               const webpages::CommandDefinition* command = gen.Definition(true);
+                               if (!command) return;
+                               if (command->formFound) {
+                                   gen.MakeFormConditionFields(*command, false, text);
+                               } else {
+                                   gen.MakeConditionParagraphs(*command, text);
+                               }
+                           });
+}
+
+HRESULT CPage::ConditionParagraphsOf(IDispatch* command, BSTR* out) {
+    if (!out) return E_POINTER;
+    *out = BSTR("");
+    // Only a Command component has conditions to show.
+    ComPtr<ICommand> given = QueryFrom<ICommand>(command);
+    if (!given) return S_OK;
+    webpages::CommandDefinition definition;
+    const HRESULT hr =
+        webpages::ReadDefinitionFrom(given.get(), {}, webpages::DefinitionRequest{}, &definition);
+    if (FAILED(hr)) return ReportError(IPage::kIid, kProgId, "コマンドの条件を読み込めません", hr);
+    return ConditionFields({}, out, [&](webpages::CPageGen& gen, std::string& text) {
+        gen.MakeConditionParagraphs(definition, text);
+    });
+}
+
 }  // namespace
 
 FRAME_REGISTER_CLASS(CPage, "Page");
 
 }  // namespace web::document
+
+namespace web {
+
+void SetPageLogPixels(int logPixels) {
+    document::g_pageLogPixels.store(logPixels > 0 ? logPixels : document::kWebLogPixels,
+                                    std::memory_order_relaxed);
+}
+
+}  // namespace web

@@ -13,4 +13,8 @@ using StorageFilter = std::function<ComPtr<IStorage>(IStorage*)>;
 // An empty filter restores the storages themselves.
 [[gnu::visibility("default")]] void SetDocumentStorageFilter(StorageFilter filter);
 
+// The resolution at which generated pages place designed forms: the
+// program sets its screen's; 96 when never set (or set to 0 or less).
+[[gnu::visibility("default")]] void SetPageLogPixels(int logPixels);
+
 }  // namespace web

@@ -17,6 +17,11 @@ inline constexpr LONG kPageTypeResult = 3;
 // The generating members answer the page's text; a page whose text cannot be
 // built (a form its command lacks, a name Shift_JIS cannot hold) answers the
 // failure with error information. A null format is E_POINTER.
+// MakeConditionForm gives the condition fields of the page's own command
+// (its variable form named after the command with "(1)", else the standard
+// paragraphs) without changing the page; MakeConditionForm2 and
+// MakeConditionUserSQL the standard paragraphs of the Command component
+// given, or an empty text for anything else.
 #define IPAGE_MEMBERS(X)                                                                 \
     X(PROP, 1, Account, BSTR)                                                            \
     X(PROP, 2, CommandFile, BSTR)                                                        \
@@ -136,7 +141,10 @@ inline constexpr LONG kPageTypeResult = 3;
       const BSTR& bstrJspPath, BSTR* pbstrJSP)                                           \
     X(METHOD, 116, GenerateCsvOutCode, LONG nCodeType, BSTR* pbstrCode)                  \
     X(METHOD, 117, SetLogServer, const BSTR& bstrServer, LONG* pfRet)                    \
-    X(METHOD, 118, SetAspX, LONG fFlag, LONG* pfRet)
+    X(METHOD, 118, SetAspX, LONG fFlag, LONG* pfRet)                                     \
+    X(METHOD, 119, MakeConditionForm, BSTR* pbstrHTML)                                   \
+    X(METHOD, 120, MakeConditionForm2, IDispatch* pDispatch, BSTR* pbstrHTML)            \
+    X(METHOD, 121, MakeConditionUserSQL, IDispatch* pDispatch, BSTR* pbstrHTML)
 
 FRAME_DUAL_INTERFACE(IPage, IPAGE_MEMBERS);
 FRAME_DISPATCH_TABLE(IPage, IPAGE_MEMBERS)

@@ -56,11 +56,31 @@ inline constexpr const char* kInsertVariables[] = {
     "dim i\r\n",
     "dim hr\r\n",
 };
+// What a designed variable form declares for the select lists it fetches.
+inline constexpr const char* kSelectListVariables[] = {
+    "dim QORWEB2\r\n",       "dim selectvalue\r\n", "dim VariableNum\r\n",
+    "dim qorDataSource\r\n", "dim qorUser\r\n",     "dim qorPass\r\n",
+    "dim strConnection\r\n", "dim i\r\n",           "dim hr\r\n",
+};
+// What a smartphone page's run-time select list declares.
+inline constexpr const char* kFetchVariables[] = {
+    "dim QORWEB2\r\n",     "dim qorDataSource\r\n", "dim qorUser\r\n",
+    "dim qorPass\r\n",     "dim strConnection\r\n", "dim hr\r\n",
+    "dim selectvalue\r\n", "dim VariableNum\r\n",   "dim i\r\n",
+};
 inline constexpr const char* kSqlServerDatabase = "Dim qorDB4SQLServer\r\n";
 
 template <std::size_t N>
 void AppendAll(std::string& out, const char* const (&lines)[N]) {
     for (const char* line : lines) out += line;
+}
+
+// Writes each declaration line ("Dim x" or " dim x" with its line end)
+// whose name this text has not declared yet, and notes the name.
+void Declare(GenContext& ctx, std::string& out, std::string_view line);
+template <std::size_t N>
+void DeclareAll(GenContext& ctx, std::string& out, const char* const (&lines)[N]) {
+    for (const char* line : lines) Declare(ctx, out, line);
 }
 
 // The creation of the command object, and "dim QORWEB" with it; ASP.NET
@@ -82,6 +102,8 @@ std::string ValueArrayAt(long index);
 // The hidden field that keeps a column's value as shown, for the edit page
 // to compare.
 std::string OldValueField(std::string_view realName, long index);
+// The end of a smartphone page whose form stands in its content block.
+void AppendSmartphoneFormPageEnd(std::string& out);
 // The position a condition map gives a variable; -1 without one.
 long MappedPosition(const std::vector<std::pair<long, long>>& map, long id);
 

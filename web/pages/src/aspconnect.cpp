@@ -2,6 +2,8 @@
 // declarations, logon values from the request, the page or the session,
 // the connection string by database kind, the session prologue of pages
 // that connect themselves, and what paging links carry on.
+#include <cctype>
+
 #include "aspcode.h"
 #include "text/encoding.h"
 #include "web/format.h"
@@ -14,6 +16,19 @@ namespace webpages {
 using namespace web;
 
 namespace asp {
+
+void Declare(GenContext& ctx, std::string& out, std::string_view line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos) return;
+    // Past the keyword: "dim" in either case.
+    at = line.find_first_not_of(" \t", at + 3);
+    std::string name;
+    for (; at < line.size() && line[at] != '\r' && line[at] != '\n' && line[at] != ' '; ++at) {
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(line[at])));
+    }
+    if (!ctx.declared.insert(name).second) return;
+    out += line;
+}
 
 std::string CreateCommand(const PageSpec& page) {
     return (page.aspX ? "" : "set ") + WebString(kIdsAspCreateCommand) + asp::kCrLf;
@@ -52,6 +67,15 @@ std::string ValueArrayAt(long index) {
 std::string OldValueField(std::string_view realName, long index) {
     return MakeHiddenInput(EscapeHtmlAttribute(std::string(realName) + "Origin"),
                            ValueArrayAt(index), false);
+}
+
+void AppendSmartphoneFormPageEnd(std::string& out) {
+    out += "</form>";
+    out += "</div>";
+    out += MakeMobilePageFooter();
+    out += "</div>";
+    out += "</body>\r\n";
+    out += "</html>\r\n";
 }
 
 long MappedPosition(const std::vector<std::pair<long, long>>& map, long id) {
@@ -152,20 +176,16 @@ void CPageGen::MakeConnectCode(std::string_view object, bool main, std::string& 
     if (doConnect) {
         out += "<%";
         out += asp::kCrLf;
-        if (!main) asp::AppendAll(out, asp::kCounterVariables);
-        asp::AppendAll(out, asp::kRowVariables);
-        if (!main || !(page_.pageType == kPageCondition && !page_.formName.empty())) {
-            asp::AppendAll(out, asp::kLogonVariables);
-        }
-        if (main && !(page_.pageType == kPageCondition && !page_.formName.empty())) {
-            asp::AppendAll(out, asp::kCounterVariables);
-        }
-        if (main && IsDirectSqlServer()) {
-            out += " ";
-            out += asp::kSqlServerDatabase;
-        }
-        if (IsDirectNec()) asp::AppendAll(out, asp::kNecVariables);
-        if (!main && IsDirectSqlServer()) out += asp::kSqlServerDatabase;
+        // Names this text declared already (a designed form's block, a
+        // select list's fetch block) are not declared again.
+        if (!main) asp::DeclareAll(ctx_, out, asp::kCounterVariables);
+        asp::DeclareAll(ctx_, out, asp::kRowVariables);
+        asp::DeclareAll(ctx_, out, asp::kLogonVariables);
+        if (main) asp::DeclareAll(ctx_, out, asp::kCounterVariables);
+        if (main && IsDirectSqlServer() && !ctx_.declared.count("qordb4sqlserver")) out += " ";
+        if (main && IsDirectSqlServer()) asp::Declare(ctx_, out, asp::kSqlServerDatabase);
+        if (IsDirectNec()) asp::DeclareAll(ctx_, out, asp::kNecVariables);
+        if (!main && IsDirectSqlServer()) asp::Declare(ctx_, out, asp::kSqlServerDatabase);
         out += "%>";
         out += asp::kCrLf;
     }

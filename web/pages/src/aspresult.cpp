@@ -286,10 +286,10 @@ void CPageGen::MakeAspResultHeadScript(std::string& out, std::string& conditionF
         out += "<%";
         out += asp::kCrLf;
         if (doConnect) {
-            out += "dim QORWEB2\r\n";
+            asp::Declare(ctx_, out, "dim QORWEB2\r\n");
         } else {
-            asp::AppendAll(out, asp::kInsertVariables);
-            if (IsDirectSqlServer()) out += asp::kSqlServerDatabase;
+            asp::DeclareAll(ctx_, out, asp::kInsertVariables);
+            if (IsDirectSqlServer()) asp::Declare(ctx_, out, asp::kSqlServerDatabase);
         }
         out += "%>";
         out += asp::kCrLf;
@@ -301,15 +301,16 @@ void CPageGen::MakeAspResultHeadScript(std::string& out, std::string& conditionF
     if (!doConnect) {
         out += WebString(kIdsAspDimCommand);
         out += asp::kCrLf;
-        asp::AppendAll(out, asp::kCounterVariables);
-        asp::AppendAll(out, asp::kRowVariables);
-        asp::AppendAll(out, asp::kLogonVariables);
-        out += "dim selectvalue\r\ndim VariableNum\r\n";
-        if (IsDirectNec()) asp::AppendAll(out, asp::kNecVariables);
-        if (IsDirectSqlServer()) out += asp::kSqlServerDatabase;
+        asp::DeclareAll(ctx_, out, asp::kCounterVariables);
+        asp::DeclareAll(ctx_, out, asp::kRowVariables);
+        asp::DeclareAll(ctx_, out, asp::kLogonVariables);
+        asp::Declare(ctx_, out, "dim selectvalue\r\n");
+        asp::Declare(ctx_, out, "dim VariableNum\r\n");
+        if (IsDirectNec()) asp::DeclareAll(ctx_, out, asp::kNecVariables);
+        if (IsDirectSqlServer()) asp::Declare(ctx_, out, asp::kSqlServerDatabase);
         out += asp::CreateCommand(page_);
     }
-    out += "dim QORWEB2\r\n";
+    asp::Declare(ctx_, out, "dim QORWEB2\r\n");
     out += MakeCommandFileStatement();
     out += MakeCommandNameStatement();
     out += MakeCommandVisibleOnlyStatement("false");

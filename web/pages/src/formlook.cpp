@@ -4,8 +4,12 @@
 // connected.
 #include "com/classtable.h"
 #include "com/safearray.h"
+#include "core/columninfo.h"
+#include "core/commandinfo.h"
 #include "core/forminfo.h"
+#include "core/formobject.h"
 #include "web/guids.h"
+#include "web/markup.h"
 #include "web/pagegen.h"
 #include "web/runtime/command.h"
 
@@ -48,7 +52,167 @@ std::string TextOf(const VARIANT& v, bool* isText = nullptr) {
     return v.vt == VT_BSTR ? v.bstrVal.str() : std::string();
 }
 
+// The run-time choices' command of each column, by the column's ID.
+HRESULT ReadDynamicCommands(ICommand* command, CommandColumns* columns) {
+    ComPtr<IDispatch> made;
+    HRESULT hr = command->GetCommandInfo(made.put());
+    if (FAILED(hr)) return hr;
+    ComPtr<ICommandInfo> info;
+    if (made) made->QueryInterface(ICommandInfo::kIid, info.put_void());
+    if (!info) return S_OK;
+    LONG count = 0;
+    if (FAILED(hr = info->GetColumnNum(0, &count))) return hr;
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IDispatch> d;
+        if (FAILED(hr = info->GetColumn(i, 0, d.put()))) return hr;
+        ComPtr<IColumnInfo> column;
+        if (d) d->QueryInterface(IColumnInfo::kIid, column.put_void());
+        if (!column) continue;
+        ULONG id = 0;
+        BSTR dynamic;
+        if (FAILED(hr = column->get_ID(&id))) return hr;
+        if (FAILED(hr = column->get_DynamicCommand(&dynamic))) return hr;
+        const long at = columns->IndexOfId(static_cast<long>(id));
+        if (at >= 0) columns->columns[at].dynamicCommand = dynamic.str();
+    }
+    return S_OK;
+}
+
+long RowsOf(const VARIANT& v) {
+    if (!(v.vt & VT_ARRAY) || !v.parray || SafeArrayGetDim(v.parray) != 2) return 0;
+    LONG upper = -1;
+    if (FAILED(SafeArrayGetUBound(v.parray, 2, &upper))) return 0;
+    return upper + 1;
+}
+
+// The variable list of OpenVariable: [field][variable], field 0 the ID, 1
+// the data type, 2 to 4 texts. False when its bounds cannot be read.
+HRESULT ReadVariables(ICommand* command, CommandDefinition* out) {
+    VARIANT list;
+    out->variablesRead = false;
+    if (FAILED(command->OpenVariable(BSTR(), BSTR(), &list))) return S_OK;
+    if (list.vt == VT_EMPTY) {
+        out->variablesRead = true;
+        return S_OK;
+    }
+    if (!(list.vt & VT_ARRAY) || !list.parray || SafeArrayGetDim(list.parray) != 2) return S_OK;
+    LONG variables = -1, fields = -1;
+    if (FAILED(SafeArrayGetUBound(list.parray, 2, &variables)) ||
+        FAILED(SafeArrayGetUBound(list.parray, 1, &fields))) {
+        return S_OK;
+    }
+    ComPtr<ICommandInfo> info;
+    ComPtr<IDispatch> made;
+    if (SUCCEEDED(command->GetCommandInfo(made.put())) && made) {
+        made->QueryInterface(ICommandInfo::kIid, info.put_void());
+    }
+    for (LONG i = 0; i <= variables; ++i) {
+        ConditionVariable v;
+        auto field = [&](LONG f) {
+            VARIANT value;
+            const LONG at[2] = {f, i};
+            if (f <= fields) SafeArrayGetElement(list.parray, at, &value);
+            return value;
+        };
+        VARIANT asLong;
+        const VARIANT id = field(0);
+        if (SUCCEEDED(VariantChangeType(&asLong, &id, 0, VT_I4))) v.id = asLong.lVal;
+        const VARIANT type = field(1);
+        if (SUCCEEDED(VariantChangeType(&asLong, &type, 0, VT_I4))) v.dataType = asLong.lVal;
+        v.name = TextOf(field(2));
+        v.op = TextOf(field(3));
+        v.value = TextOf(field(4));
+        HRESULT hr = command->GetVariableSelectValue(v.id, &v.choices);
+        if (FAILED(hr)) return hr;
+        v.choiceRows = RowsOf(v.choices);
+        if (info) {
+            BSTR dynamic;
+            LONG ok = 0;
+            if (FAILED(hr = info->GetVariableDynamicCommand(v.id, &dynamic, &ok))) return hr;
+            v.dynamicCommand = dynamic.str();
+        }
+        out->variables.push_back(std::move(v));
+    }
+    out->variablesRead = true;
+    return S_OK;
+}
+
+HRESULT ReadForm(ICommand* command, std::string_view commandName, const DefinitionRequest& what,
+                 CommandDefinition* out) {
+    if (what.formName.empty()) return S_OK;
+    ComPtr<IDispatch> made;
+    const BSTR name{std::string(commandName)}, form{what.formName};
+    HRESULT hr = what.variableForm ? command->GetVariableForminfoPtr(name, form, made.put())
+                                   : command->GetForminfoPtr(name, form, made.put());
+    if (FAILED(hr)) return hr;
+    ComPtr<IFormInfo> info;
+    if (made) made->QueryInterface(IFormInfo::kIid, info.put_void());
+    if (!info) return S_OK;
+    out->formFound = true;
+    LONG count = 0;
+    if (FAILED(hr = info->GetObjectNum(&count))) return hr;
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IDispatch> d;
+        if (FAILED(hr = info->GetObject(i, d.put()))) return hr;
+        ComPtr<IFormObject> object;
+        if (d) d->QueryInterface(IFormObject::kIid, object.put_void());
+        if (!object) return E_NOINTERFACE;
+        FormElement e;
+        ULONG id = 0;
+        SHORT type = 0, order = 0, action = 0;
+        LONG x = 0, y = 0, width = 0, height = 0, multiLine = 0, readOnly = 0;
+        BSTR text, bitmap;
+        for (HRESULT step : {object->get_ID(&id), object->get_Type(&type), object->get_Text(&text),
+                             object->get_x(&x), object->get_y(&y), object->get_Width(&width),
+                             object->get_Height(&height), object->get_BitmapFileName(&bitmap),
+                             object->get_MultiLine(&multiLine), object->get_DrawOrder(&order),
+                             object->get_ReadOnly(&readOnly), object->get_Action(&action)}) {
+            if (FAILED(step)) return step;
+        }
+        e.id = static_cast<long>(id);
+        e.type = type;
+        e.text = text.str();
+        e.bitmap = bitmap.str();
+        e.x = x;
+        e.y = y;
+        e.width = width;
+        e.height = height;
+        e.multiLine = multiLine != 0;
+        e.drawOrder = order;
+        e.readOnly = readOnly != 0;
+        e.action = action;
+        e.style = web::MakeFormObjectStyle(object.get(), what.logPixels);
+        out->elements.push_back(std::move(e));
+    }
+    return S_OK;
+}
+
 }  // namespace
+
+const ConditionVariable* CommandDefinition::Variable(long id) const {
+    for (const ConditionVariable& v : variables) {
+        if (v.id == id) return &v;
+    }
+    return nullptr;
+}
+
+HRESULT ReadDefinitionFrom(IUnknown* unknown, std::string_view commandName,
+                           const DefinitionRequest& what, CommandDefinition* definition) {
+    ComPtr<ICommand> command;
+    if (unknown) unknown->QueryInterface(ICommand::kIid, command.put_void());
+    if (!command) return E_NOINTERFACE;
+    HRESULT hr = ReadVariables(command.get(), definition);
+    if (FAILED(hr)) return hr;
+    return ReadForm(command.get(), commandName, what, definition);
+}
+
+HRESULT ReadDefinitionByCommand(const PageSpec& page, const DefinitionRequest& what,
+                                CommandDefinition* definition) {
+    ComPtr<ICommand> command;
+    HRESULT hr = OpenCommand(page, &command);
+    if (FAILED(hr)) return hr;
+    return ReadDefinitionFrom(command.get(), page.commandName, what, definition);
+}
 
 HRESULT ReadColumnsByCommand(const PageSpec& page, bool visibleOnly, CommandColumns* columns) {
     ComPtr<ICommand> command;
@@ -84,6 +248,7 @@ HRESULT ReadColumnsByCommand(const PageSpec& page, bool visibleOnly, CommandColu
         }
         columns->columns.push_back(std::move(c));
     }
+    if (FAILED(hr = ReadDynamicCommands(command.get(), columns))) return hr;
     if (FAILED(hr = command->OpenVariable(BSTR(), BSTR(), &variables))) return hr;
     if ((variables.vt & VT_ARRAY) && variables.parray && SafeArrayGetDim(variables.parray) == 2) {
         LONG count = -1;

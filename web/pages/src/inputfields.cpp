@@ -99,8 +99,7 @@ static std::string InputOf(const CPageGen& g, const CommandColumn& c, long j, Ki
 void CPageGen::MakeAspRecordView(std::string& out) {
     AppendRecordArrays(out);
     if (IsFormPage()) {
-        // The designed form's fields come with the designed-form pages.
-        Fail(E_NOTIMPL, "画面フォームのレコードページはまだ作れません: " + page_.formName);
+        MakeFormRecordFields(out);
         return;
     }
     const bool imode = IsIMode();
@@ -123,7 +122,8 @@ void CPageGen::MakeAspRecordView(std::string& out) {
 
 void CPageGen::MakeAspRecordInputTable(const CommandColumns& command, std::string& out) {
     if (IsFormPage()) {
-        Fail(E_NOTIMPL, "画面フォームのレコードページはまだ作れません: " + page_.formName);
+        if (page_.commandType == kCmdUpdate) AppendRecordArrays(out);
+        MakeFormRecordFields(out);
         return;
     }
     const bool update = page_.commandType == kCmdUpdate;

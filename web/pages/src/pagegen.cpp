@@ -98,14 +98,16 @@ ResultGenerator ChooseResultGenerator(const PageSpec& p, long codeKind) {
 }
 
 CPageGen::CPageGen(const PageSpec& page, const PageTree& tree, const FormatSpec& format,
-                   GenContext& ctx, FormReader forms, UserSqlReader userSql, ColumnReader columns)
+                   GenContext& ctx, FormReader forms, UserSqlReader userSql, ColumnReader columns,
+                   DefinitionReader definitions)
     : page_(page),
       tree_(tree),
       format_(format),
       ctx_(ctx),
       forms_(std::move(forms)),
       userSql_(std::move(userSql)),
-      columnReader_(std::move(columns)) {}
+      columnReader_(std::move(columns)),
+      definitionReader_(std::move(definitions)) {}
 
 void CPageGen::Fail(HRESULT hr, std::string message) {
     if (SUCCEEDED(error_.hr)) error_ = {hr, std::move(message)};
@@ -179,9 +181,9 @@ std::optional<std::string> CPageGen::Generate() {
         case kPageResult:
             return GenerateResultPage();
         case kPageLogon:
+            return GenerateLogonPage();
         case kPageCondition:
-            // The logon and condition pages come with their own generators.
-            return std::string();
+            return GenerateConditionPage();
         default:
             return std::nullopt;
     }

@@ -15,6 +15,7 @@
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
 #include "core/forminfo.h"
+#include "core/formobject.h"
 #include "core/selectvalue.h"
 #include "core/tableinfo.h"
 #include "storage/storage.h"
@@ -108,6 +109,40 @@ inline void AddForm(ICommandInfo* command, const std::string& name, SHORT type) 
     ASSERT_TRUE(form);
     form->put_Name(BSTR(name));
     form->put_Type(type);
+    LONG index = 0;
+    command->AddForm(form.get(), &index);
+}
+
+// A form (type 0 screen, 1 variable) holding an edit bound to `first` and a combo bound to
+// `second` to its right, the combo drawn first, on a white form.
+inline void AddBoundForm(ICommandInfo* command, const std::string& name, SHORT type, ULONG first,
+                         ULONG second) {
+    ComPtr<IDispatch> made;
+    command->CreateForm(made.put());
+    ComPtr<IFormInfo> form = QueryAs<IFormInfo>(made.get());
+    form->put_Name(BSTR(name));
+    form->put_Type(type);
+    form->put_BackColor(0xFFFFFF);
+    const struct {
+        SHORT kind;
+        ULONG id;
+        SHORT order;
+        LONG x;
+    } elements[] = {{2, first, 1, 254}, {7, second, 0, 1016}};
+    for (const auto& e : elements) {
+        ComPtr<IDispatch> d;
+        form->CreateObject(d.put());
+        ComPtr<IFormObject> object = QueryAs<IFormObject>(d.get());
+        object->put_Type(e.kind);
+        object->put_ID(e.id);
+        object->put_x(e.x);
+        object->put_y(254);
+        object->put_Width(508);
+        object->put_Height(127);
+        object->put_DrawOrder(e.order);
+        LONG index = 0;
+        form->AddObject(d.get(), &index);
+    }
     LONG index = 0;
     command->AddForm(form.get(), &index);
 }

@@ -318,4 +318,107 @@ TEST(PageObject, UserSqlCommandsAreToldByTheCommandComponent) {
     }
 }
 
+// The condition members of the page object and the Command component's
+// default condition, over a command file that core's command model wrote:
+// "社員" has the variables 7 and 9 on its pay column.
+TEST(PageObject, ConditionFormsComeFromTheCommand) {
+    testsupport::TempFolder dir;
+    const std::string path = (dir / "cond.kqf").string();
+    {
+        ComPtr<ICommandFile> file = runtimetest::NewFile(DB_ORACLE);
+        ComPtr<ICommandInfo> command =
+            runtimetest::AddCommand(file.get(), "社員", runtimetest::EmployeeColumns());
+        runtimetest::AddBoundForm(command.get(), "社員(1)", 1, 7, 9);
+        runtimetest::Save(file.get(), path);
+    }
+    ComPtr<IPage> page = NewPage("社員検索", 2);
+    page->put_CommandFile(BSTR(path));
+    page->put_CommandName(BSTR("社員"));
+    page->put_FormName(BSTR("自分の"));
+
+    // The variable form named after the command, without changing the page.
+    BSTR html;
+    ASSERT_EQ(page->MakeConditionForm(&html), S_OK);
+    EXPECT_NE(html.str().find("dim QORWEB2"), std::string::npos);
+    EXPECT_NE(html.str().find("name=\"qorVARIABLE7\""), std::string::npos);
+    EXPECT_LT(html.str().find("qorVARIABLE9"), html.str().find("qorVARIABLE7"));
+    BSTR formName;
+    page->get_FormName(&formName);
+    EXPECT_EQ(formName.str(), "自分の");
+
+    // A Command component's standard paragraphs; anything else gives none.
+    ComPtr<ICommand> command = runtimetest::NewCommand();
+    command->put_CommandFile(BSTR(path));
+    command->put_CommandName(BSTR("社員"));
+    ComPtr<IDispatch> asDispatch = coretest::QueryAs<IDispatch>(command.get());
+    ASSERT_EQ(page->MakeConditionForm2(asDispatch.get(), &html), S_OK);
+    const std::string paragraphs = html.str();
+    EXPECT_EQ(paragraphs.rfind("<p>", 0), 0u);
+    EXPECT_NE(paragraphs.find("name=\"qorVARIABLE7\" value=\"10%\" size=\"20\"></p>"),
+              std::string::npos);
+    EXPECT_NE(paragraphs.find("name=\"qorVARIABLE9\""), std::string::npos);
+    ASSERT_EQ(page->MakeConditionUserSQL(asDispatch.get(), &html), S_OK);
+    EXPECT_EQ(html.str(), paragraphs);
+    const ComPtr<IDispatch> format = NewFormat();
+    for (IDispatch* other : {static_cast<IDispatch*>(nullptr), format.get()}) {
+        BSTR none("kept");
+        EXPECT_EQ(page->MakeConditionForm2(other, &none), S_OK);
+        EXPECT_EQ(none.str(), "");
+        EXPECT_EQ(page->MakeConditionUserSQL(other, &none), S_OK);
+        EXPECT_EQ(none.str(), "");
+    }
+
+    // The Command's default condition asks the page class for the same.
+    BSTR byDefault;
+    ASSERT_EQ(command->MakeDefaultCondition(&byDefault), S_OK);
+    EXPECT_EQ(byDefault.str(), paragraphs);
+
+    // The whole condition page through GenerateASP, the page's form name
+    // naming no form of the command: the standard paragraphs.
+    page->put_FormName(BSTR(""));
+    const std::string asp = Generated(page.get(), 1);
+    EXPECT_NE(asp.find(paragraphs), std::string::npos);
+    EXPECT_NE(asp.find("name=\"qorSUBMIT\""), std::string::npos);
+    // DoConnect is stored as 0 though the property answers 1 for a
+    // condition page: no connection code.
+    VARIANT_BOOL connect = 0;
+    page->get_DoConnect(&connect);
+    EXPECT_NE(connect, 0);
+    EXPECT_EQ(asp.find("<%"), std::string::npos);
+}
+
+// A result page naming a screen form shows the record in the form's layout,
+// its fields named by physical column.
+TEST(PageObject, AFormRecordPageLaysOutTheScreenForm) {
+    testsupport::TempFolder dir;
+    const std::string path = (dir / "form.kqf").string();
+    ULONG payId = 0, numberId = 0;
+    {
+        ComPtr<ICommandFile> file = runtimetest::NewFile(DB_ORACLE);
+        ComPtr<ICommandInfo> command =
+            runtimetest::AddCommand(file.get(), "社員", runtimetest::EmployeeColumns());
+        ComPtr<IDispatch> d;
+        command->GetColumn(0, 1, d.put());
+        coretest::QueryAs<IColumnInfo>(d.get())->get_ID(&numberId);
+        command->GetColumn(1, 1, d.put());
+        coretest::QueryAs<IColumnInfo>(d.get())->get_ID(&payId);
+        runtimetest::AddBoundForm(command.get(), "入力", 0, payId, numberId);
+        runtimetest::Save(file.get(), path);
+    }
+    ComPtr<IPage> page = NewPage("社員", 3);
+    page->put_CommandFile(BSTR(path));
+    page->put_CommandName(BSTR("社員"));
+    page->put_FormName(BSTR("入力"));
+    page->put_OutputType(1);
+    page->put_CommandType(3);
+    const std::string asp = Generated(page.get(), 1);
+    EXPECT_NE(asp.find("<span style=\"left: 96; top: 156; width: 192; height: 48; position: "
+                       "absolute\">\r\n<input class=\"inputtext\" type=\"text\" size=\"21\" "
+                       "name=\"SAL\" value=\"<%= Server.HTMLEncode(ValueArray(1)) %>\""),
+              std::string::npos)
+        << asp;
+    EXPECT_NE(asp.find("<select size=\"1\" name=\"EMPNO\" style=\""), std::string::npos);
+    EXPECT_NE(asp.find("name=\"SALOrigin\""), std::string::npos);
+}
+
 }  // namespace

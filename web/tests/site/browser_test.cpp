@@ -317,4 +317,47 @@ TEST(SiteInChromium, TreeMenuPagesShowTheirOneLink) {
     }
 }
 
+// A condition page laid out by the command's variable form, generated as
+// static HTML at 96 DPI: the browser places the form's inputs where the
+// form puts them.
+TEST(SiteInChromium, ADesignedConditionFormIsPlacedWhereTheFormSays) {
+    ASSERT_TRUE(fs::exists(kDriver)) << "chromium-driver is not installed (scripts/setup.sh)";
+    testsupport::TempFolder folder;
+    const std::string commands = (folder / "cond.kqf").string();
+    {
+        ComPtr<ICommandFile> file = runtimetest::NewFile(DB_ORACLE);
+        ComPtr<ICommandInfo> command =
+            runtimetest::AddCommand(file.get(), "社員", runtimetest::EmployeeColumns());
+        runtimetest::AddBoundForm(command.get(), "社員(1)", 1, 7, 9);
+        runtimetest::Save(file.get(), commands);
+    }
+    ComPtr<IPage> page = NewPage("社員検索");
+    page->put_PageType(2);
+    page->put_CommandFile(BSTR(commands));
+    page->put_CommandName(BSTR("社員"));
+    page->put_FormName(BSTR("社員(1)"));
+    ComPtr<IDispatch> format = coretest::Create<IDispatch>(CLSID_Format);
+    BSTR html;
+    ASSERT_EQ(page->GenerateHTML(format.get(), &html), S_OK);
+    const fs::path file = folder / "cond.htm";
+    testsupport::WriteFileBytes(file, Cp932Markup(html.str()));
+
+    Driver driver;
+    ASSERT_TRUE(driver.ok());
+    driver.Go(file);
+    // The edit lies 254 tenths of a millimetre (96 pixels) from the page's
+    // corner in a place 192 pixels wide, the combo 1016 (384 pixels) from
+    // its left.
+    EXPECT_EQ(
+        Str(driver.Script("const r = n => document.getElementsByName(n)[0].getBoundingClientRect();"
+                          "const e = r('qorVARIABLE7'), c = r('qorVARIABLE9');"
+                          "const place = document.getElementsByName('qorVARIABLE7')[0]"
+                          ".parentElement.getBoundingClientRect();"
+                          "return [e.left, e.top, place.width, c.left, c.top].join(' ')")),
+        "96 96 192 384 96");
+    EXPECT_EQ(Str(driver.Script("return document.getElementsByName('qorVARIABLE7')[0].value")),
+              "10%");
+    driver.Screenshot(fs::path(SITE_REVIEW_DIR) / "pages_condition_form_review.png");
+}
+
 }  // namespace

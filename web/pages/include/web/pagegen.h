@@ -8,6 +8,7 @@
 // Texts are UTF-8; the writer of a page turns them into CP932.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,6 +138,9 @@ struct GenContext {
     std::optional<long> numOfPage;
     std::optional<bool> doConnect;
     std::optional<long> maxRecords;
+    // Script variables this text has declared, in lower case (VBScript does
+    // not tell case apart): a name is declared once per page.
+    std::set<std::string> declared;
 };
 
 // What the record and result pages read of the page's command: its columns
@@ -152,6 +156,8 @@ struct CommandColumn {
     // Empty without select values, else the [field][row] array.
     VARIANT selectValues;
     long selectRows = 0;
+    // The command whose rows give the choices at run time; empty when fixed.
+    std::string dynamicCommand;
 };
 struct CommandColumns {
     // False when the captions could not be read at all.
@@ -167,6 +173,55 @@ using ColumnReader =
     std::function<HRESULT(const PageSpec& page, bool visibleOnly, CommandColumns* columns)>;
 // The reader over one Command component, made through the class table.
 HRESULT ReadColumnsByCommand(const PageSpec& page, bool visibleOnly, CommandColumns* columns);
+
+// A condition variable as the condition pages read it: its ID, its column's
+// data type, display name, operator text, current value, fixed choices and
+// the command whose rows give its choices at run time.
+struct ConditionVariable {
+    long id = 0;
+    long dataType = 0;
+    std::string name, op, value;
+    VARIANT choices;
+    long choiceRows = 0;
+    std::string dynamicCommand;
+};
+// An element of a designed form, its style taken at the generation's
+// resolution.
+struct FormElement {
+    long id = 0, type = 0;
+    std::string text, bitmap, style;
+    long x = 0, y = 0, width = 0, height = 0;
+    long drawOrder = 0, action = 0;
+    bool multiLine = false, readOnly = false;
+};
+// What the condition and designed-form pages read of a command: its
+// condition variables and the elements of one of its forms.
+struct CommandDefinition {
+    // False when the variable list could not be read: no fields at all.
+    bool variablesRead = false;
+    std::vector<ConditionVariable> variables;
+    // False when the command has no form of that name.
+    bool formFound = false;
+    std::vector<FormElement> elements;
+    // The variable with that ID; null without one.
+    const ConditionVariable* Variable(long id) const;
+};
+// What to read: the variables, and a form by name (a variable form or a
+// screen form), its styles at `logPixels`.
+struct DefinitionRequest {
+    std::string formName;
+    bool variableForm = true;
+    int logPixels = 96;
+};
+using DefinitionReader = std::function<HRESULT(const PageSpec& page, const DefinitionRequest& what,
+                                               CommandDefinition* definition)>;
+// The reader over one Command component made through the class table.
+HRESULT ReadDefinitionByCommand(const PageSpec& page, const DefinitionRequest& what,
+                                CommandDefinition* definition);
+// The same over a component the caller holds (a Command with its file and
+// command set); the form is asked under `commandName`.
+HRESULT ReadDefinitionFrom(IUnknown* command, std::string_view commandName,
+                           const DefinitionRequest& what, CommandDefinition* definition);
 
 // The background colour and picture of a screen form.
 struct FormLook {
@@ -227,7 +282,8 @@ class CPageGen {
   public:
     CPageGen(const PageSpec& page, const PageTree& tree, const FormatSpec& format, GenContext& ctx,
              FormReader forms = ReadFormLookByCommand, UserSqlReader userSql = ReadUserSqlByCommand,
-             ColumnReader columns = ReadColumnsByCommand);
+             ColumnReader columns = ReadColumnsByCommand,
+             DefinitionReader definitions = ReadDefinitionByCommand);
 
     // -- entry points: the page by its PageType; none for other types --
     std::optional<std::string> Generate();
@@ -315,6 +371,32 @@ class CPageGen {
     // false when the command cannot be read.
     bool MakeVariableRequestCode(std::string& code, std::string& hidden, std::string& query);
 
+    // -- condition pages --
+    std::optional<std::string> GenerateConditionPage();
+    void MakeConditionParagraphs(const CommandDefinition& command, std::string& out) const;
+    void MakeIModeConditionFields(const CommandDefinition& command, std::string& out) const;
+    void MakeSmartphoneConditionFields(const CommandDefinition& command, std::string& out);
+    // The designed variable form's fields; nothing without the form.
+    void MakeFormConditionFields(const CommandDefinition& command, bool buttons, std::string& out);
+    // The page's command's definition, read once per generation (the form
+    // named by the page); null, with the failure recorded, when unreadable.
+    const CommandDefinition* Definition(bool variableForm);
+    // -- logon pages --
+    std::optional<std::string> GenerateLogonPage();
+    void MakeLogonFields(std::string& out) const;
+    void MakeIModeLogonFields(std::string& out) const;
+    void MakeSmartphoneLogonFields(std::string& out) const;
+    // -- select lists --
+    // The options of a condition variable (condition pages) or a column by
+    // its ID (other pages).
+    std::string MakeItemSelectOptions(long item);
+    std::string MakeDynamicSelectList(long variableId, std::string_view dynamicCommand,
+                                      std::string_view selectName);
+    std::string MakeRecordSelectOptions(long columnId, std::string_view currentValue,
+                                        bool lineBreaks);
+    // -- designed-form record fields --
+    void MakeFormRecordFields(std::string& out);
+
     // -- ASP result pages --
     void MakeAspResultHead(std::string& out, std::string& conditionFields, std::string& linkSuffix);
     void MakeSmartphoneAspResultHead(std::string& out, std::string& conditionFields,
@@ -386,6 +468,10 @@ class CPageGen {
     GenError error_;
     ColumnReader columnReader_;
     std::optional<CommandColumns> columns_[2];
+    DefinitionReader definitionReader_;
+    std::optional<CommandDefinition> definitions_[2];
+    // The fetch block of a run-time select list over QORWEB2.
+    void AppendFetchBlock(long item, bool variable, bool declare, std::string& out);
 };
 
 // Page files and connect options: rules that hold without a page.

@@ -1,0 +1,49 @@
+#pragma once
+// The directives and session beans that open the JSP condition and logon
+// pages.
+#include <string>
+
+#include "web/format.h"
+#include "web/pagegen.h"
+#include "web/script.h"
+
+namespace webpages::jsp {
+
+// The packages of the JSP run time's beans.
+inline constexpr const char* kPackagePrefix = "vantor.";
+
+// The content type, the bean packages, the error page and the connection
+// and command beans of the command; `session` adds the session directive.
+inline std::string Prologue(long commandId, bool session) {
+    std::string out = "<%@ page contentType=\"text/html; charset=Shift_JIS\" %>\r\n";
+    for (const char* package : {"qorweb.bean.data", "qorweb.bean.job", "qorweb.util"}) {
+        out += web::FormatPrintf("<%%@ page import=\"%s%s.*\" %%>\r\n", {kPackagePrefix, package});
+    }
+    out += "<%@ page import=\"java.util.*\" %>\r\n";
+    if (session) out += "<%@ page session=\"true\" %>\r\n";
+    out += "<%@ page errorPage=\"error.jsp\" %>\r\n";
+    for (const auto& [bean, type] :
+         {std::pair{"cnBean", "ConnectInfo"}, {"cmdBean", "CommandInfo"}}) {
+        out += web::FormatPrintf(
+            "<jsp:useBean id=\"%s%d\" scope=\"session\" class=\"%sqorweb.bean.data.%s\" />\r\n",
+            {bean, commandId, kPackagePrefix, type});
+    }
+    return out;
+}
+
+// The connection values the page does not ask for, and the date format, set
+// on the session's beans.
+inline std::string ConnectionStatements(const PageSpec& p) {
+    std::string out;
+    auto set = [&](bool fixed, const char* format, const std::string& value) {
+        if (fixed) out += web::FormatPrintf(format, {p.commandId, web::EscapeJavaString(value)});
+    };
+    set(!p.login || !p.loginDriver, "\tcnBean%d.setDriver( \"%s\" );\r\n", p.driver);
+    set(!p.login || !p.loginDb, "\tcnBean%d.setUrl( \"%s\" );\r\n", p.serverUrl);
+    set(!p.login || !p.loginUser, "\tcnBean%d.setUser( \"%s\" );\r\n", p.userId);
+    set(!p.login || !p.loginPassword, "\tcnBean%d.setPassword( \"%s\" );\r\n", p.password);
+    set(!p.dateFormat.empty(), "\tcmdBean%d.setDateFormat( \"%s\" );\r\n", p.dateFormat);
+    return out;
+}
+
+}  // namespace webpages::jsp
