@@ -185,7 +185,11 @@ class CRibbonComboBox : public CRibbonElement {
     int GetCurSel() const { return selection_; }
     // Selects the entry (its text becomes the edit text); -1 clears.
     BOOL SelectItem(int index);
-    BOOL SelectItem(const std::string& text) { return SelectItem(FindItem(text)); }
+    // FALSE, and nothing changes, when no entry has the text.
+    BOOL SelectItem(const std::string& text) {
+        const int index = FindItem(text);
+        return index >= 0 ? SelectItem(index) : FALSE;
+    }
     std::string GetItem(int index) const;
     std::uintptr_t GetItemData(int index) const;
     const std::string& GetEditText() const { return editText_; }
