@@ -28,6 +28,12 @@ inline constexpr UINT IDS_COMMAND_CATEGORY = 35062;
 inline constexpr UINT IDS_SEARCH_CATEGORY = 35068;
 inline constexpr UINT IDS_RECORD_CATEGORY = 35065;
 
+// The connect button's two faces, and the quick-access bar's commands.
+inline constexpr UINT kConnectId = 30055;
+inline constexpr UINT kDisconnectId = 30056;
+inline constexpr UINT kFileNewId = 57600;
+inline constexpr UINT kFileSaveId = 57603;
+
 // The workspace section the look is kept in.
 inline constexpr char kWorkspaceSection[] = "Workspace";
 
@@ -178,8 +184,8 @@ void CMainFrame4Ribbon::BuildApplicationMenu(int screen) {
     };
     for (const auto& e : panel->Elements()) mark(*e);
     AttachRecentLists();
-    bar_.quickAccess = {static_cast<int>(ID_FILE_NEW), static_cast<int>(ID_FILE_SAVE),
-                        static_cast<int>(ID_DISCONNECT), static_cast<int>(ID_OPTIONS)};
+    bar_.quickAccess = {static_cast<int>(kFileNewId), static_cast<int>(kFileSaveId),
+                        static_cast<int>(kDisconnectId), static_cast<int>(ID_OPTIONS)};
     panel->AddToBottom(std::make_unique<CRibbonElement>(ElementType::Button,
                                                         static_cast<int>(ID_APP_EXIT), kExitText));
     Relayout();
@@ -322,16 +328,16 @@ void CMainFrame4Ribbon::UpdateConnectButton() {
     if (control) control->IsConnected(&connected);
     const bool canConnect = !connected && screen_ == SCREEN_MAIN;
     for (const auto& c : bar_.Categories()) {
-        CRibbonElement* on = c->FindByID(ID_CONNECT);
-        CRibbonElement* off = c->FindByID(ID_DISCONNECT);
+        CRibbonElement* on = c->FindByID(kConnectId);
+        CRibbonElement* off = c->FindByID(kDisconnectId);
         if (canConnect && off && !on) {
-            off->SetID(ID_CONNECT);
+            off->SetID(kConnectId);
             off->SetText("接続");
             off->SetImageIndex(3, false);
             off->SetImageIndex(3, true);
             Changed(off);
         } else if (!canConnect && on && !off) {
-            on->SetID(ID_DISCONNECT);
+            on->SetID(kDisconnectId);
             on->SetText("切断");
             on->SetImageIndex(4, false);
             on->SetImageIndex(4, true);
