@@ -99,6 +99,8 @@ class RibbonWindow : public QMainWindow {
         column->setSpacing(0);
         auto* top = new QWidget;
         top->setObjectName("ribbonTop");
+        // The pane takes the height; the bar keeps its own.
+        top->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         topRow_ = new QHBoxLayout(top);
         topRow_->setContentsMargins(2, 2, 2, 0);
         appButton_ = new QToolButton;
