@@ -223,13 +223,13 @@ int main(int argc, char** argv) {
     app::qt::ProgramWindows windows;
     std::string error;
     const BOOL started = theApp.InitInstance(
-        args, app::SW_SHOWNORMAL, app::qt::ClassicWindowFactory(theApp, app::AppProfile(), windows),
+        args, app::SW_SHOWNORMAL, app::qt::ProgramWindowFactory(theApp, app::AppProfile(), windows),
         &error);
     if (!started) {
         std::fprintf(stderr, "vantor: %s\n", error.empty() ? "start-up failed" : error.c_str());
         return 1;
     }
-    app::qt::QtFrameHost* host = windows.host;
+    QMainWindow* mainWindow = windows.MainWindow();
     std::unique_ptr<app::CVantorView>& view = windows.view;
 
     int result = 0;
@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
         // the picture and ends.
         auto* timer = new QTimer(&application);
         QObject::connect(timer, &QTimer::timeout, [&, timer, tries = 0, shown = 0]() mutable {
-            QWindow* handle = host->Window()->windowHandle();
+            QWindow* handle = mainWindow->windowHandle();
             const bool running = runPending || (view && view->IsFetching());
             if (handle && handle->isExposed() && !running) ++shown;
             // One more tick after the exposure lets the first paint finish;
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
             if (shown < 2 && tries < 100) return;
             timer->stop();
             if (printed->shown) result = 1;
-            if (!WriteScreenshot(host->Window(), QString::fromStdString(screenshot))) {
+            if (!WriteScreenshot(mainWindow, QString::fromStdString(screenshot))) {
                 std::fprintf(stderr, "vantor: the picture could not be written to %s\n",
                              screenshot.c_str());
                 result = 1;

@@ -85,7 +85,7 @@ bool ProgramDde::Listen() {
 }
 
 bool ProgramDde::Run(const std::string& text) {
-    QWidget* window = windows_.host ? windows_.host->Window() : nullptr;
+    QWidget* window = windows_.MainWindow();
     if (text == kRaiseRequest) {
         if (!window) return false;
         if (window->isMinimized()) window->showNormal();
