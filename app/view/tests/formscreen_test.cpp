@@ -19,6 +19,13 @@ VARIANT Long(LONG v) {
     return out;
 }
 
+VARIANT Text(const std::string& v) {
+    VARIANT out;
+    out.vt = VT_BSTR;
+    out.bstrVal = BSTR(v);
+    return out;
+}
+
 class FormScreen : public ViewTest {
   protected:
     void SetUp() override {
@@ -214,6 +221,24 @@ TEST_F(FormScreen, FontTogglesHaveThreeStatesAndTheFaceNeedsTheControlsYes) {
     const auto calls = HostedCalls();
     EXPECT_FALSE(Has(calls, "form.SetSelectObjectFontFace"));
     EXPECT_FALSE(Has(calls, "form.SetSelectObjectFontSize"));
+}
+
+TEST_F(FormScreen, ASelectionChangeHandsTheFontToTheFrameOnScreenOne) {
+    form_->Script("GetSelectObjectFontFace", Text("IPAexGothic"));
+    form_->Script("GetSelectObjectFontSize", Long(120));
+    frame_.log.clear();
+    view().SelChangeObject();
+    EXPECT_TRUE(frame_.log.empty()) << "not on the main screen";
+    ASSERT_TRUE(view().Execute(app::ID_EDIT_FORM));
+    frame_.log.clear();
+    view().SelChangeObject();
+    EXPECT_EQ(frame_.log,
+              (std::vector<std::string>{"EnableFontSelection(1)", "SetFontFace(IPAexGothic)",
+                                        "SetFontSize(120)"}));
+    form_->Script("CanSetFontProperty", Long(0));
+    frame_.log.clear();
+    view().SelChangeObject();
+    EXPECT_EQ(frame_.log, (std::vector<std::string>{"EnableFontSelection(0)"}));
 }
 
 }  // namespace
