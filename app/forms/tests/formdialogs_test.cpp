@@ -19,7 +19,10 @@ class FormDialogs : public ::testing::Test {
     ~FormDialogs() override { SetDialogRunner(nullptr); }
     _DVantor* ctrl() { return &rig_.ctrl(); }
 
-    ComPtr<ICommandInfo> Command(const commandstest::Built& b) {
+    ComPtr<ICommandInfo> Command(const std::string& name, const std::string& userSql = "") {
+        commandstest::Built b;
+        b.name = name;
+        b.userSql = userSql;
         return commandstest::AddCommand(rig_.file.get(), b);
     }
     // Forms of a kind (0 data entry, 1 condition input) named prefix1...
@@ -51,9 +54,9 @@ class FormDialogs : public ::testing::Test {
 };
 
 TEST_F(FormDialogs, NewDialogsRefuseNoChoiceUserSqlAndAFullCommand) {
-    AddForms(Command({"満杯"}).get(), "F", kMaxFormsPerCommand);
-    Command({"手書き", "", "", {}, "SELECT 1"});
-    AddSheetForms(Command({"空き"}).get(), kMaxFormsPerCommand);
+    AddForms(Command("満杯").get(), "F", kMaxFormsPerCommand);
+    Command("手書き", "SELECT 1");
+    AddSheetForms(Command("空き").get(), kMaxFormsPerCommand);
     struct Case {
         bool sheet;
         int pick;  // -1: nothing chosen
@@ -95,8 +98,8 @@ TEST_F(FormDialogs, NewDialogsRefuseNoChoiceUserSqlAndAFullCommand) {
 }
 
 TEST_F(FormDialogs, TheNewDialogSelectsTheCurrentCommandAndCountsSheetForms) {
-    Command({"売上"});
-    AddSheetForms(Command({"仕入"}).get(), 3);
+    Command("売上");
+    AddSheetForms(Command("仕入").get(), 3);
     CExcelFormNewDlg dialog(ctrl(), "仕入");
     runner_->Script([&](CQorModal& d) {
         EXPECT_EQ(d.Item(IDC_FORM_COMMANDS).sel, 1);
@@ -113,11 +116,11 @@ TEST_F(FormDialogs, TheNewDialogSelectsTheCurrentCommandAndCountsSheetForms) {
 }
 
 TEST_F(FormDialogs, TheOpenListsFollowTheCommandAndAskForAForm) {
-    auto sales = Command({"売上"});
+    auto sales = Command("売上");
     AddForms(sales.get(), "F", 2);
     AddForms(sales.get(), "条件", 1, 1);
-    Command({"仕入"});
-    AddSheetForms(Command({"在庫"}).get(), 2);
+    Command("仕入");
+    AddSheetForms(Command("在庫").get(), 2);
     CFormOpenDlg dialog(ctrl());
     runner_->Script([&](CQorModal& d) {
         EXPECT_EQ(d.Item(IDC_FORM_COMMANDS).sel, 0);
@@ -152,7 +155,7 @@ TEST_F(FormDialogs, TheOpenListsFollowTheCommandAndAskForAForm) {
 }
 
 TEST_F(FormDialogs, ARegisterNameOfBlanksIsEmptyAndATakenOneAsksToOverwrite) {
-    Command({"売上"});
+    Command("売上");
     struct Case {
         const char* typed;
         int answer;  // to the overwrite question; 0 when none is asked
@@ -178,13 +181,15 @@ TEST_F(FormDialogs, ARegisterNameOfBlanksIsEmptyAndATakenOneAsksToOverwrite) {
         });
         dialog.DoModal();
         EXPECT_EQ(dialog.Overwrite(), c.ended);
-        if (c.ended) EXPECT_EQ(dialog.GetFormName(), "F1");
+        if (c.ended) {
+            EXPECT_EQ(dialog.GetFormName(), "F1");
+        }
         EXPECT_EQ(rig_.Boxes(), c.boxes);
     }
 }
 
 TEST_F(FormDialogs, AMissingCommandFileShowsItsErrorAndNoDialog) {
-    Command({"売上"});
+    Command("売上");
     rig_.rig.data->commandFile = nullptr;
     CFormOpenDlg open(ctrl());
     EXPECT_EQ(open.DoModal(), IDCANCEL);
