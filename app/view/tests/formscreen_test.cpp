@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
+#include "app/frame/toolbar.h"
+#include "ui/module.h"
 #include "viewfixture.h"
 
 namespace {
@@ -239,6 +243,68 @@ TEST_F(FormScreen, ASelectionChangeHandsTheFontToTheFrameOnScreenOne) {
     frame_.log.clear();
     view().SelChangeObject();
     EXPECT_EQ(frame_.log, (std::vector<std::string>{"EnableFontSelection(0)"}));
+}
+
+// Every form command of a screen can be reached in the classic frame: in
+// its menu bar or on one of the toolbars it shows there.
+TEST(FormScreenReach, EveryCommandSitsInTheScreensMenuOrToolbars) {
+    ui::Module& module = ui::Module::Get("form-screen-reach");
+    app::AddFrameResources(module);
+    const auto reachable = [&](UINT menuId, int screen) {
+        std::set<UINT> ids;
+        CMenu menu;
+        EXPECT_TRUE(menu.LoadMenu(module, menuId));
+        std::function<void(const CMenu&)> walk = [&](const CMenu& m) {
+            for (const auto& item : m.Items()) {
+                if (item.popup)
+                    walk(*item.popup);
+                else if (!item.separator)
+                    ids.insert(item.id);
+            }
+        };
+        walk(menu);
+        for (UINT bar : app::BarsOfScreen(screen))
+            for (UINT id : app::FindToolBarDef(bar)->buttons) ids.insert(id);
+        return ids;
+    };
+    const std::set<UINT> formScreen = reachable(app::IDR_MENU_FORM, app::SCREEN_FORM);
+    const std::set<UINT> sheetScreen = reachable(app::IDR_MENU_SHEET_FORM, app::SCREEN_SHEET_FORM);
+    const UINT both[] = {app::ID_NEW_FORM,
+                         app::ID_NEW_VARIABLE_FORM,
+                         app::ID_FORM_OPEN,
+                         app::ID_FORM_REGISTER,
+                         app::ID_FORM_REGISTER_AS,
+                         app::ID_FORM_DELETE,
+                         app::ID_EDIT_UNDO,
+                         app::ID_EDIT_REDO,
+                         app::ID_EDIT_CUT,
+                         app::ID_EDIT_COPY,
+                         app::ID_EDIT_PASTE,
+                         app::ID_EDIT_CLEAR,
+                         app::ID_EDIT_SELECT_ALL,
+                         app::ID_FORM_PROPERTIES,
+                         app::ID_ALIGN_LEFT,
+                         app::ID_ALIGN_RIGHT,
+                         app::ID_ALIGN_TOP,
+                         app::ID_ALIGN_BOTTOM,
+                         app::ID_SIZE_WIDTH,
+                         app::ID_SIZE_HEIGHT,
+                         app::ID_SIZE_BOTH,
+                         app::ID_FORM_TEST,
+                         app::ID_HOME};
+    const UINT formOnly[] = {
+        app::ID_OBJECT_SELECT,    app::ID_OBJECT_LABEL,    app::ID_OBJECT_LINE,
+        app::ID_OBJECT_RECTANGLE, app::ID_OBJECT_IMAGE,    app::ID_ALIGN_CENTER,
+        app::ID_ALIGN_MIDDLE,     app::ID_SPACE_ACROSS,    app::ID_SPACE_DOWN,
+        app::ID_ORDER_FRONT,      app::ID_ORDER_BACK,      app::ID_ORDER_FORWARD,
+        app::ID_ORDER_BACKWARD,   app::ID_TAB_ORDER,       app::ID_TAB_ORDER_AUTO,
+        app::ID_FONT_BOLD,        app::ID_FONT_ITALIC,     app::ID_ALIGN_TEXT_CENTER,
+        app::ID_ALIGN_TEXT_LEFT,  app::ID_ALIGN_TEXT_RIGHT};
+    for (UINT id : both) {
+        EXPECT_TRUE(formScreen.count(id)) << id;
+        EXPECT_TRUE(sheetScreen.count(id)) << id;
+    }
+    for (UINT id : formOnly) EXPECT_TRUE(formScreen.count(id)) << id;
 }
 
 }  // namespace
