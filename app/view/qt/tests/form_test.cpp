@@ -418,4 +418,13 @@ TEST_F(FormThroughProgram, TheFormScreenMakesRegistersAndReopensAFormThroughItsC
     EXPECT_EQ(Form()->GetEditFormName(), "F1");
     EXPECT_EQ(Form()->Canvas().GetObjectCount(), generated + 2);
     ASSERT_TRUE(View().Execute(app::ID_HOME));
+
+    // Screen 2 shows its own menus and bars; home leaves it too.
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_EXCEL_FORM));
+    EXPECT_EQ(Screen(), app::SCREEN_SHEET_FORM);
+    ASSERT_TRUE(View().Update(app::ID_NEW_FORM, state));
+    EXPECT_TRUE(state.enabled);
+    Picture("6_sheet_form_screen");
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
 }
