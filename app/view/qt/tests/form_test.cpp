@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <string>
@@ -67,7 +68,17 @@ class FormThroughProgram : public programtest::DemoProgram {
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, QString::fromStdString(text));
+        const QString typed = QString::fromStdString(text);
+        bool ascii = true;
+        for (QChar c : typed) ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(edit, typed);
+        } else {
+            // Japanese arrives committed by the input method, as people type it.
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QApplication::sendEvent(edit, &commit);
+        }
         QTest::keyClick(edit, Qt::Key_Tab);
         QApplication::processEvents();
     }
