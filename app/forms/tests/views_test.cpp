@@ -110,7 +110,7 @@ TEST_F(FormDialogViews, EachDialogOnScreen) {
             });
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(ok.toStdString(), "開く");
-        EXPECT_EQ(forms, sheet ? QStringList{"月報"} : QStringList{"伝票", "一覧"});
+        EXPECT_EQ(forms, (sheet ? QStringList{"月報"} : QStringList{"伝票", "一覧"}));
         EXPECT_EQ(dialog->GetCommandName(), "仕入");
         EXPECT_EQ(dialog->GetFormName(), sheet ? "月報" : "伝票");
     }
