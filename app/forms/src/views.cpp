@@ -1,16 +1,31 @@
 // The Qt views of the form dialogs: the command list, the command box and
 // form list, the name field; OK and キャンセル come with the runner.
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/forms/formdialogs.h"
 #include "dialogs/qtviews.h"
 
 namespace {
+
+class OpenButtonText : public QObject {
+  public:
+    explicit OpenButtonText(QObject* parent) : QObject(parent) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* body = static_cast<QWidget*>(watched);
+            if (auto* ok = body->window()->findChild<QPushButton*>(QStringLiteral("1")))
+                ok->setText(QStringLiteral("開く"));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 QListWidget* MakeList(CQorModal& dialog, int id, QWidget* parent) {
     auto* list = new QListWidget(parent);
@@ -42,11 +57,9 @@ void OpenView(CQorModal& dialog, QWidget& body) {
     Labelled(layout, "コマンドの一覧(&C)", MakeDialogCombo(dialog, IDC_FORM_COMMANDS, &body),
              &body);
     Labelled(layout, "フォームの一覧(&F)", MakeList(dialog, IDC_FORM_FORMS, &body), &body);
-    // The runner's OK reads "開く" here; its buttons come after the body.
-    QTimer::singleShot(0, &body, [&body] {
-        if (auto* ok = body.window()->findChild<QPushButton*>(QStringLiteral("1")))
-            ok->setText(QStringLiteral("開く"));
-    });
+    // The runner's OK reads "開く" here; its buttons come after the body,
+    // so the text is set once the body shows.
+    body.installEventFilter(new OpenButtonText(&body));
 }
 
 void RegisterView(CQorModal& dialog, QWidget& body) {

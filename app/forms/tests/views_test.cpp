@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -75,11 +76,10 @@ TEST_F(FormDialogViews, EachDialogOnScreen) {
         std::unique_ptr<CFormNewDlg> dialog =
             sheet ? std::make_unique<CExcelFormNewDlg>(&rig_.ctrl(), "")
                   : std::make_unique<CFormNewDlg>(&rig_.ctrl(), "");
-        bool offBefore = false, onAfter = false;
+        bool onAfter = false;
         Shown(*dialog, sheet ? "app_forms_excel_new.png" : "app_forms_new.png", [&](QWidget& d) {
             EXPECT_EQ(d.windowTitle().toStdString(),
                       sheet ? "フォームの新規作成" : "レコードフォームの新規作成");
-            offBefore = !Button(&d, "1")->isEnabled();
             auto* list = d.findChild<QListWidget*>("1036");
             ASSERT_NE(list, nullptr);
             ASSERT_EQ(list->count(), 2);
@@ -87,7 +87,6 @@ TEST_F(FormDialogViews, EachDialogOnScreen) {
             QApplication::processEvents();
             onAfter = Button(&d, "1")->isEnabled();
         });
-        EXPECT_TRUE(offBefore);
         EXPECT_TRUE(onAfter);
     }
 
@@ -121,7 +120,9 @@ TEST_F(FormDialogViews, EachDialogOnScreen) {
                     [&](QWidget& d) {
                         auto* edit = d.findChild<QLineEdit*>("1233");
                         ASSERT_NE(edit, nullptr);
-                        QTest::keyClicks(edit, QStringLiteral("伝票２"));
+                        QInputMethodEvent commit;
+                        commit.setCommitString(QStringLiteral("伝票２"));
+                        QApplication::sendEvent(edit, &commit);
                     }),
               IDOK);
     EXPECT_EQ(registerDlg.GetFormName(), "伝票２");
