@@ -36,6 +36,7 @@
 #include "app/databases/views.h"
 #include "app/dde/forward.h"
 #include "app/dde/qt/programdde.h"
+#include "app/forms/formdialogs.h"
 #include "app/frame/mainframe.h"
 #include "app/frame/qt/framewindow.h"
 #include "app/macro/macrofile.h"
@@ -204,6 +205,7 @@ int main(int argc, char** argv) {
     formqt::InstallPropertySheetView();
     app::InstallOutputViews();
     InstallCommandDialogViews();
+    InstallFormDialogViews();
     InstallDatabaseDialogViews();
     app::InstallOptionsViews();
     formctl::qt::InstallFormControlViews();

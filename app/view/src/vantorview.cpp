@@ -606,6 +606,10 @@ bool CVantorView::HasCommandColumns() const {
     return IsControlConnected() && CommandNum() != 0 && ColumnNum() != 0;
 }
 
+bool CVantorView::CanEditForms() const {
+    return HasCommandColumns();
+}
+
 bool CVantorView::CanJoinTables() const {
     if (!IsControlConnected() || !OnMainScreen() || TableNum() == 0) return false;
     SHORT style = 0;
@@ -896,7 +900,7 @@ bool CVantorView::OnUpdateCommand(CCmdUI& cmd) {
 }
 
 bool CVantorView::Execute(UINT id) {
-    if (ExecuteRecordCommand(id) || ExecuteMacroCommand(id)) return true;
+    if (ExecuteRecordCommand(id) || ExecuteMacroCommand(id) || ExecuteFormCommand(id)) return true;
     const bool connected = IsControlConnected();
     const bool main = OnMainScreen();
     LONG ok = FALSE;
@@ -910,9 +914,6 @@ bool CVantorView::Execute(UINT id) {
         }
         return true;
     }
-    if (std::find(std::begin(kLaterCommands), std::end(kLaterCommands), id) !=
-        std::end(kLaterCommands))
-        return true;
     const auto when = [&](bool rule, auto action) {
         if (rule) action();
         return true;
@@ -1101,6 +1102,16 @@ bool CVantorView::Execute(UINT id) {
         case ID_HOME:
             OnHome();
             return true;
+        case ID_EDIT_FORM:
+            return when(CanEditForms(), [&] {
+                if (CFrameInterface* f = frame()) f->SetScreen(SCREEN_FORM);
+                control_->EditForm();
+            });
+        case ID_EDIT_EXCEL_FORM:
+            return when(CanEditForms(), [&] {
+                if (CFrameInterface* f = frame()) f->SetScreen(SCREEN_SHEET_FORM);
+                control_->EditExcelForm();
+            });
         case ID_TOGGLE_DISPLAY:
             return when(connected && IsRecordScreen(), [&] { viewChange_.Toggle(); });
         default:
@@ -1110,16 +1121,15 @@ bool CVantorView::Execute(UINT id) {
 
 bool CVantorView::Update(UINT id, CommandState& state) {
     state = CommandState{};
-    if (UpdateRecordCommand(id, state) || UpdateMacroCommand(id, state)) return true;
+    if (UpdateRecordCommand(id, state) || UpdateMacroCommand(id, state) ||
+        UpdateFormCommand(id, state))
+        return true;
     const bool connected = IsControlConnected();
     const bool main = OnMainScreen();
     if (id >= ID_JOIN_FIRST && id <= ID_JOIN_LAST) {
         state.enabled = CanJoinTables();
         return true;
     }
-    if (std::find(std::begin(kLaterCommands), std::end(kLaterCommands), id) !=
-        std::end(kLaterCommands))
-        return true;
     const auto mode = [&](SHORT m) {
         bool marked = false;
         state.enabled = ModeAllowed(m, &marked);
@@ -1267,6 +1277,10 @@ bool CVantorView::Update(UINT id, CommandState& state) {
             return true;
         case ID_HOME:
             state.enabled = connected;
+            return true;
+        case ID_EDIT_FORM:
+        case ID_EDIT_EXCEL_FORM:
+            state.enabled = CanEditForms();
             return true;
         case ID_TOGGLE_DISPLAY:
             state.enabled = connected && IsRecordScreen();

@@ -73,9 +73,15 @@ class RecordingFrame final : public app::CFrameInterface {
     }
     BOOL IsRecordInfoEnabled(int) override { return positionEnabled; }
     void UpdateRecordInfo(int) override {}
-    void EnableFontSelection(BOOL) override {}
-    void SetFontFace(const std::string&) override {}
-    void SetFontSize(int) override {}
+    void EnableFontSelection(BOOL enable) override {
+        log.push_back("EnableFontSelection(" + std::to_string(enable) + ")");
+    }
+    void SetFontFace(const std::string& face) override {
+        log.push_back("SetFontFace(" + face + ")");
+    }
+    void SetFontSize(int size) override {
+        log.push_back("SetFontSize(" + std::to_string(size) + ")");
+    }
     void SetQueryRunning(BOOL running) override {
         queryRunning = running;
         log.push_back("SetQueryRunning(" + std::to_string(running) + ")");

@@ -9,6 +9,7 @@
 #include "ui/imagelist.h"
 #include "ui/ime.h"
 #include "ui/menu.h"
+#include "ui/menumark.h"
 #include "ui/module.h"
 #include "ui/msgbox.h"
 #include "ui/system.h"
@@ -706,8 +707,8 @@ UINT CMenu::EnableMenuItem(UINT item, UINT flags) {
 UINT CMenu::CheckMenuItem(UINT item, UINT flags) {
     Item* it = Find(item, flags);
     if (!it) return static_cast<UINT>(-1);
-    UINT old = it->state & MF_CHECKED;
-    it->state = (it->state & ~MF_CHECKED) | (flags & MF_CHECKED);
+    UINT old = it->state & (MF_CHECKED | MF_MIXED);
+    it->state = (it->state & ~(MF_CHECKED | MF_MIXED)) | (flags & (MF_CHECKED | MF_MIXED));
     return old;
 }
 
@@ -733,7 +734,7 @@ std::vector<std::string> CMenu::Describe() const {
         }
         std::string line = it.popup ? ">" + it.text : std::to_string(it.id) + " " + it.text;
         if (it.state & (MF_GRAYED | MF_DISABLED)) line += " [grayed]";
-        if (it.state & MF_CHECKED) line += " [checked]";
+        if (it.state & MF_CHECKED) line += it.state & MF_MIXED ? " [mixed]" : " [checked]";
         if (it.image) line += " [image]";
         out.push_back(line);
         if (it.popup) {
@@ -773,7 +774,8 @@ void CCmdUI::Enable(BOOL on) {
 }
 
 void CCmdUI::SetCheck(int check) {
-    if (m_pMenu) m_pMenu->CheckMenuItem(m_nID, MF_BYCOMMAND | (check ? MF_CHECKED : MF_UNCHECKED));
+    const UINT mark = check == 2 ? MF_CHECKED | MF_MIXED : check ? MF_CHECKED : MF_UNCHECKED;
+    if (m_pMenu) m_pMenu->CheckMenuItem(m_nID, MF_BYCOMMAND | mark);
 }
 
 void CCmdUI::SetText(std::string_view text) {

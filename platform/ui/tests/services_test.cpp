@@ -4,6 +4,7 @@
 #include "ui/fakehost.h"
 #include "ui/ime.h"
 #include "ui/menu.h"
+#include "ui/menumark.h"
 #include "ui/module.h"
 #include "ui/msgbox.h"
 #include "ui/system.h"
@@ -113,6 +114,26 @@ class MenuOwner : public CWnd {
         return TRUE;
     }
 };
+
+// A mixed selection's mark (2) is a check of its own that 1 and 0 replace.
+TEST(Menus, AMixedMarkIsACheckOfItsOwn) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 30064, "太字");
+    CCmdUI cmd;
+    cmd.m_nID = 30064;
+    cmd.m_pMenu = &menu;
+    const auto mark = [&] {
+        return menu.GetMenuState(30064, MF_BYCOMMAND) & (MF_CHECKED | MF_MIXED);
+    };
+    cmd.SetCheck(2);
+    EXPECT_EQ(mark(), MF_CHECKED | MF_MIXED);
+    cmd.SetCheck(1);
+    EXPECT_EQ(mark(), MF_CHECKED);
+    cmd.SetCheck(2);
+    cmd.SetCheck(0);
+    EXPECT_EQ(mark(), 0u);
+}
 
 TEST(Menus, ItemsRemovedUpdatedAndChosen) {
     ui::SetHostFactory(std::make_shared<ui::FakeHostFactory>());

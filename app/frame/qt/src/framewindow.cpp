@@ -31,6 +31,7 @@
 #include "app/frame/resources.h"
 #include "ui/dc.h"
 #include "ui/menu.h"
+#include "ui/menumark.h"
 #include "ui/module.h"
 #include "ui/qt/qt.h"
 
@@ -42,6 +43,11 @@ namespace {
 constexpr UINT kPaneId = 0xE900;
 // How often the buttons follow the commands' states while the program idles.
 constexpr int kIdleUpdateMs = 250;
+// A button whose command's selection is mixed: half filled across its
+// diagonal, neither pressed nor plain.
+const QString kMixedLook = QStringLiteral(
+    "QToolButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 palette(mid), "
+    "stop:0.5 palette(mid), stop:0.51 transparent, stop:1 transparent); }");
 
 QString BarName(UINT barId) {
     return QStringLiteral("bar%1").arg(barId);
@@ -576,7 +582,15 @@ class FrameWindow final : public QMainWindow {
                 const UINT state = scratch.GetMenuState(cmd.m_nID, MF_BYCOMMAND);
                 action->setEnabled(!(state & MF_GRAYED));
                 action->setCheckable((state & MF_CHECKED) != 0);
-                action->setChecked((state & MF_CHECKED) != 0);
+                // A mixed selection: not pressed, half filled (our own look).
+                const bool mixed = (state & MF_MIXED) != 0;
+                action->setChecked((state & MF_CHECKED) != 0 && !mixed);
+                if (QWidget* button = bars_[barId]->widgetForAction(action)) {
+                    if (button->property("mixed").toBool() != mixed) {
+                        button->setProperty("mixed", mixed);
+                        button->setStyleSheet(mixed ? kMixedLook : QString());
+                    }
+                }
             }
         }
     }

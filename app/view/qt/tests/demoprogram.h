@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/forms/formdialogs.h"
 #include "app/settings/records.h"
 #include "app/view/childview.h"
 #include "app/view/qt/programwindows.h"
@@ -51,6 +52,7 @@ class DemoProgram : public ::testing::Test {
         previous_ = SetMessageSink([this](const QorMessage& m) { messages_.push_back(m.text); });
         ui::SetMessageBoxBackend(boxes_);
         InstallQtDialogs();
+        InstallFormDialogViews();
         AddProgramPictures();
     }
     ~DemoProgram() override {
@@ -141,7 +143,9 @@ class DemoProgram : public ::testing::Test {
             auto* ops = d.findChild<QComboBox*>(QString::number(CConditionDlg::kIdOperator));
             ASSERT_NE(ops, nullptr);
             const int at = ops->findText(QString::fromUtf8(op));
-            ASSERT_GE(at, 0) << op;
+            QStringList offered;
+            for (int i = 0; i < ops->count(); ++i) offered << ops->itemText(i);
+            ASSERT_GE(at, 0) << op << " among " << offered.join(' ').toStdString();
             ops->setCurrentIndex(at);
             if (variable) {
                 auto* box =

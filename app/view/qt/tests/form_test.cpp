@@ -10,13 +10,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <string>
 #include <vector>
 
+#include "app/forms/formdialogs.h"
 #include "app/frame/frameinterface.h"
 #include "app/frame/resources.h"
+#include "app/view/vantorview.h"
 #include "com/controlwindow.h"
 #include "demoprogram.h"
 #include "form/control.h"
@@ -65,7 +68,17 @@ class FormThroughProgram : public programtest::DemoProgram {
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, QString::fromStdString(text));
+        const QString typed = QString::fromStdString(text);
+        bool ascii = true;
+        for (QChar c : typed) ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(edit, typed);
+        } else {
+            // Japanese arrives committed by the input method, as people type it.
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QApplication::sendEvent(edit, &commit);
+        }
         QTest::keyClick(edit, Qt::Key_Tab);
         QApplication::processEvents();
     }
@@ -292,3 +305,135 @@ TEST_F(FormThroughProgram, DISABLED_AConditionVariableIsAskedForBeforeEachRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of a dialog, then its button with that control id clicked.
+void PictureAndPress(QWidget& dialog, const std::string& file, const char* button) {
+    EXPECT_TRUE(dialog.grab().save(QString::fromStdString(file))) << file;
+    auto* b = dialog.findChild<QAbstractButton*>(QString::fromUtf8(button));
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+}  // namespace
+
+// The form-design screen through the program's own commands: 30020 enters
+// it, the new-form dialog makes a form of the current command, a label and a
+// line are added and aligned, undone and redone with their names in the
+// menu texts, the label's face set from the format bar; the form registered
+// as "F1" through the register dialog, reopened through the open dialog,
+// the file saved; a new program on the file opens "F1" with its elements.
+TEST_F(FormThroughProgram, TheFormScreenMakesRegistersAndReopensAFormThroughItsCommands) {
+    MakeDemo();
+    Start(false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().SelectCommand(kCommand, false));
+    app::CommandState state;
+    ASSERT_TRUE(View().Update(app::ID_EDIT_FORM, state));
+    EXPECT_TRUE(state.enabled);
+    ASSERT_TRUE(View().Update(app::ID_NEW_FORM, state));
+    EXPECT_FALSE(state.enabled) << "off the form screens";
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_FORM));
+    EXPECT_EQ(Screen(), app::SCREEN_FORM);
+    ASSERT_NE(Form(), nullptr);
+    SHORT ready = 0;
+    Ctrl().get_FormReadyObjectType(&ready);
+    if (ready == -1) {
+        for (UINT id : {app::ID_OBJECT_SELECT, app::ID_OBJECT_LABEL, app::ID_OBJECT_LINE,
+                        app::ID_OBJECT_RECTANGLE, app::ID_OBJECT_IMAGE}) {
+            ASSERT_TRUE(View().Update(id, state));
+            EXPECT_FALSE(state.enabled) << id;
+        }
+    }
+
+    programtest::ModalSteps modal;
+    modal.steps.push_back([&](QWidget& d) { PictureAndPress(d, Review("dlg_new"), "1"); });
+    ASSERT_TRUE(View().Execute(app::ID_NEW_FORM));
+    EXPECT_EQ(modal.seen, (std::vector<std::string>{"322"}));
+    ASSERT_FALSE(Form()->GetEditFormName().empty());
+    const int generated = Form()->Canvas().GetObjectCount();
+
+    // A label and a line placed, as the element buttons ready them.
+    ASSERT_TRUE(View().Execute(app::ID_OBJECT_LABEL));
+    ASSERT_TRUE(View().Update(app::ID_OBJECT_LABEL, state));
+    EXPECT_TRUE(state.enabled);
+    EXPECT_EQ(state.check, 1);
+    ASSERT_EQ(Ctrl().InsertFormObject(1), S_OK);
+    ASSERT_EQ(Ctrl().InsertFormObject(3), S_OK);
+    EXPECT_EQ(Form()->Canvas().GetObjectCount(), generated + 2);
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_SELECT_ALL));
+    ASSERT_TRUE(View().Update(app::ID_ALIGN_LEFT, state));
+    EXPECT_TRUE(state.enabled);
+    ASSERT_TRUE(View().Execute(app::ID_ALIGN_LEFT));
+    ASSERT_TRUE(View().Update(app::ID_EDIT_UNDO, state));
+    EXPECT_TRUE(state.enabled);
+    ASSERT_TRUE(state.text);
+    const std::string undoText = *state.text;
+    EXPECT_TRUE(undoText.ends_with("(&U)\tCtrl+Z")) << undoText;
+    EXPECT_GT(undoText.size(), std::string("(&U)\tCtrl+Z").size()) << "the step's name";
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_UNDO));
+    ASSERT_TRUE(View().Update(app::ID_EDIT_REDO, state));
+    EXPECT_TRUE(state.enabled);
+    ASSERT_TRUE(state.text);
+    EXPECT_TRUE(state.text->ends_with("(&R)\tCtrl+Y")) << *state.text;
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_REDO));
+    EXPECT_EQ(Form()->Canvas().GetObjectCount(), generated + 2);
+
+    // The face chosen in the format bar reaches the selection.
+    LONG canFont = FALSE;
+    Ctrl().CanSetFontProperty(&canFont);
+    if (canFont) {
+        View().OnFontFace("IPAexGothic");
+        BSTR face;
+        Ctrl().get_FormSelectObjectFontFace(&face);
+        EXPECT_EQ(face.str(), "IPAexGothic");
+    }
+    Picture("5_form_screen");
+
+    modal.steps.push_back([&](QWidget& d) {
+        programtest::TypeInto(d, IDC_FORM_NAME, "F1");
+        PictureAndPress(d, Review("dlg_register"), "1");
+    });
+    ASSERT_TRUE(View().Update(app::ID_FORM_REGISTER_AS, state));
+    EXPECT_TRUE(state.enabled);
+    ASSERT_TRUE(View().Execute(app::ID_FORM_REGISTER_AS));
+    EXPECT_EQ(Form()->GetEditFormName(), "F1");
+    SHORT forms = 0;
+    Ctrl().GetFormNum(&forms);
+    EXPECT_EQ(forms, 1);
+
+    // Home leaves the screen; 30020 again and the open dialog brings F1 back.
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_FORM));
+    modal.steps.push_back([&](QWidget& d) { PictureAndPress(d, Review("dlg_open"), "1"); });
+    ASSERT_TRUE(View().Execute(app::ID_FORM_OPEN));
+    EXPECT_EQ(Form()->GetEditFormName(), "F1");
+    EXPECT_EQ(Form()->Canvas().GetObjectCount(), generated + 2);
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+    LONG saved = FALSE;
+    ASSERT_EQ(Ctrl().SaveCommandFile(BSTR(CommandFile().string()), &saved), S_OK);
+    ASSERT_TRUE(saved);
+    Close();
+    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+    boxes_->Clear();
+
+    // Read back by a new program on the file.
+    Start(false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().SelectCommand(kCommand, false));
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_FORM));
+    modal.steps.push_back([&](QWidget& d) { PictureAndPress(d, Review("dlg_reopen"), "1"); });
+    ASSERT_TRUE(View().Execute(app::ID_FORM_OPEN));
+    EXPECT_EQ(Form()->GetEditFormName(), "F1");
+    EXPECT_EQ(Form()->Canvas().GetObjectCount(), generated + 2);
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+
+    // Screen 2 shows its own menus and bars.
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_EXCEL_FORM));
+    EXPECT_EQ(Screen(), app::SCREEN_SHEET_FORM);
+    ASSERT_TRUE(View().Update(app::ID_NEW_FORM, state));
+    EXPECT_TRUE(state.enabled);
+    Picture("6_sheet_form_screen");
+}

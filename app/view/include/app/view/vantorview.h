@@ -97,6 +97,51 @@ inline constexpr UINT ID_IMPORT_XML = 30206;
 inline constexpr UINT ID_EXPORT_FILE = 33112;
 inline constexpr UINT ID_EXPORT_APPLICATION = 33111;
 inline constexpr UINT ID_FORM_LAST = 30014;
+// The form-design screens' commands.
+inline constexpr UINT ID_EDIT_EXCEL_FORM = 30019;
+inline constexpr UINT ID_EDIT_FORM = 30020;
+inline constexpr UINT ID_NEW_FORM = 30042;
+inline constexpr UINT ID_NEW_VARIABLE_FORM = 30193;
+inline constexpr UINT ID_FORM_OPEN = 30043;
+inline constexpr UINT ID_FORM_REGISTER = 30040;
+inline constexpr UINT ID_FORM_REGISTER_AS = 30041;
+inline constexpr UINT ID_FORM_DELETE = 30039;
+inline constexpr UINT ID_EDIT_UNDO = 57643;
+inline constexpr UINT ID_EDIT_REDO = 57644;
+inline constexpr UINT ID_EDIT_CUT = 57635;
+inline constexpr UINT ID_EDIT_COPY = 57634;
+inline constexpr UINT ID_EDIT_PASTE = 57637;
+inline constexpr UINT ID_EDIT_CLEAR = 57632;
+inline constexpr UINT ID_EDIT_SELECT_ALL = 57642;
+inline constexpr UINT ID_OBJECT_SELECT = 30101;
+inline constexpr UINT ID_OBJECT_LABEL = 30045;
+inline constexpr UINT ID_OBJECT_LINE = 30047;
+inline constexpr UINT ID_OBJECT_RECTANGLE = 30048;
+inline constexpr UINT ID_OBJECT_IMAGE = 30046;
+inline constexpr UINT ID_FORM_PROPERTIES = 30049;
+inline constexpr UINT ID_ALIGN_LEFT = 30072;
+inline constexpr UINT ID_ALIGN_RIGHT = 30074;
+inline constexpr UINT ID_ALIGN_CENTER = 30073;
+inline constexpr UINT ID_ALIGN_TOP = 30076;
+inline constexpr UINT ID_ALIGN_BOTTOM = 30071;
+inline constexpr UINT ID_ALIGN_MIDDLE = 30075;
+inline constexpr UINT ID_SPACE_ACROSS = 30035;
+inline constexpr UINT ID_SPACE_DOWN = 30036;
+inline constexpr UINT ID_ORDER_FRONT = 30084;
+inline constexpr UINT ID_ORDER_BACK = 30083;
+inline constexpr UINT ID_ORDER_FORWARD = 30082;
+inline constexpr UINT ID_ORDER_BACKWARD = 30081;
+inline constexpr UINT ID_SIZE_WIDTH = 30080;
+inline constexpr UINT ID_SIZE_HEIGHT = 30079;
+inline constexpr UINT ID_SIZE_BOTH = 30078;
+inline constexpr UINT ID_TAB_ORDER = 30086;
+inline constexpr UINT ID_TAB_ORDER_AUTO = 30085;
+inline constexpr UINT ID_FORM_TEST = 30087;
+inline constexpr UINT ID_FONT_BOLD = 30064;
+inline constexpr UINT ID_FONT_ITALIC = 30066;
+inline constexpr UINT ID_ALIGN_TEXT_CENTER = 30000;
+inline constexpr UINT ID_ALIGN_TEXT_LEFT = 30001;
+inline constexpr UINT ID_ALIGN_TEXT_RIGHT = 30002;
 // A running menu macro: one step back, one step on.
 inline constexpr UINT ID_MACRO_BACK = 30189;
 inline constexpr UINT ID_MACRO_FORWARD = 30190;
@@ -131,8 +176,17 @@ struct RecordState {
     LONG count = -1;
 };
 
-// Commands whose dialogs come later: disabled.
-inline constexpr UINT kLaterCommands[] = {30019, 30020};
+// What the form-design commands' rules read, taken once per update.
+struct FormState {
+    bool connected = false;
+    // Screens 1 (form design) and 2 (spreadsheet-form design).
+    bool s1 = false;
+    bool s2 = false;
+    bool formOn = false;
+    bool sheetFormOn = false;
+    // The element placed next; -1 while no form is open.
+    SHORT readyType = -1;
+};
 
 // The control's modes.
 inline constexpr SHORT MODE_SEARCH = 0;
@@ -241,6 +295,15 @@ class CVantorView : public CChildView, public FrameClient {
     void OnFileProperties();
     void OnSetMode(SHORT mode);
     void OnInsertMode();
+    // ---- the form-design screens
+    FormState GetFormState() const;
+    bool CanEditForms() const;
+    void OnNewForm();
+    void OnOpenForm();
+    void OnRegisterFormAs();
+    // The alignment, spacing, order, size, element-type and form entries of
+    // a popup, by position.
+    void UpdateFormPopups(CMenu& popup);
 
     // ---- events of the control
     void Fetch(LONG count) override;
@@ -251,6 +314,8 @@ class CVantorView : public CChildView, public FrameClient {
     void ChangeRecordNum(LONG count) override;
     void EditForm() override;
     void EditExcelForm() override;
+    // The selected elements changed: the frame's font boxes follow them.
+    void SelChangeObject() override;
     // The fetch end, run after the control's own fetch code has returned.
     void OnFetchEnd(LONG state, LONG count);
 
@@ -285,7 +350,13 @@ class CVantorView : public CChildView, public FrameClient {
     bool IsFileModified() override;
     bool OnCommand(UINT id) override { return Execute(id); }
     bool OnUpdateCommand(CCmdUI& cmd) override;
-    void AdjustPopup(CMenu& popup) override { UpdateJoinMenu(popup); }
+    void AdjustPopup(CMenu& popup) override {
+        UpdateJoinMenu(popup);
+        UpdateFormPopups(popup);
+    }
+    // A face or size chosen in the format bar's boxes.
+    void OnFontFace(const std::string& face) override;
+    void OnFontSize(int size) override;
     void OnCommandChosen(int index, const std::string& name) override;
     void MoveToRecord(LONG index) override { OnRecordSlider(index); }
     void ShowHelp() override { host_.SendControlHelp(); }
@@ -327,6 +398,9 @@ class CVantorView : public CChildView, public FrameClient {
     void ShowScreenOutput();
     bool ModeAllowed(SHORT mode, bool* marked) const;
     friend struct RecordCommands;
+    friend struct FormCommands;
+    bool ExecuteFormCommand(UINT id);
+    bool UpdateFormCommand(UINT id, CommandState& state);
     bool ExecuteRecordCommand(UINT id);
     bool ExecuteMacroCommand(UINT id);
     bool UpdateMacroCommand(UINT id, CommandState& state);

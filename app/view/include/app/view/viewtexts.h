@@ -22,6 +22,10 @@ inline constexpr char kUsedByOthers[] =
 inline constexpr char kImportTitle[] = "コマンドのインポート";                  // 35018
 inline constexpr char kNotDone[] = "処理は行われていません。よろしいですか？";  // 36029
 inline constexpr char kNothingToDo[] = "処理対象がありません。";                // 36030
+// The undo, redo and test items with the name of what they act on.
+inline constexpr char kUndoFormat[] = "%1(&U)\tCtrl+Z";  // 35083
+inline constexpr char kRedoFormat[] = "%1(&R)\tCtrl+Y";  // 35084
+inline constexpr char kTestFormat[] = "%1(&T)\tCtrl+T";  // 35085
 // The pending counts of the status bar's panes 4 to 6.
 inline constexpr char kInsertedCount[] = "挿入 %ld件";  // 37003
 inline constexpr char kUpdatedCount[] = "更新 %ld件";   // 37004
