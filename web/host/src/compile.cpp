@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "names.h"
 #include "text/ascii.h"
 #include "tree.h"
 #include "webhost/script.h"
@@ -28,15 +29,6 @@ struct Failure {
     int line;
     std::string message;
 };
-
-// Names are kept by their ASCII lower case: the language ignores case.
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 bool IsIdentStart(unsigned char c) {
     return std::isalpha(c) || c == '_' || c >= 0x80;
