@@ -338,6 +338,10 @@ bool IsKeyword(std::string_view word) {
     return false;
 }
 
+// Deeper nesting than any page needs is refused before it can exhaust the
+// stack of the parser or of the evaluator.
+constexpr int kMaxDepth = 200;
+
 class Parser {
   public:
     Parser(std::vector<Token> tokens, CompiledPage& page) : toks_(std::move(tokens)), page_(page) {}
@@ -423,9 +427,18 @@ class Parser {
         return Slot(t.text);
     }
 
+    struct Nest {
+        Parser& p;
+        explicit Nest(Parser& parser) : p(parser) {
+            if (++p.depth_ > kMaxDepth) throw Failure{p.Peek().line, "入れ子が深すぎます"};
+        }
+        ~Nest() { --p.depth_; }
+    };
+
     // Statements up to one of the words in `stops` at the start of a
     // statement (not taken).
     Block ParseBlock(std::initializer_list<std::string_view> stops) {
+        Nest nest(*this);
         Block block;
         while (true) {
             SkipNewlines();
@@ -674,7 +687,10 @@ class Parser {
 
     // Expressions, loosest first: Or/Xor, And, Not, comparison, &, + -,
     // Mod, \, * /, unary minus, ^.
-    ExprPtr ParseExpr() { return ParseOr(); }
+    ExprPtr ParseExpr() {
+        Nest nest(*this);
+        return ParseOr();
+    }
 
     ExprPtr MakeBinary(Op op, ExprPtr l, ExprPtr r, int line) {
         auto e = std::make_unique<Expr>();
@@ -704,6 +720,7 @@ class Parser {
         return l;
     }
     ExprPtr ParseNot() {
+        Nest nest(*this);
         if (IsWord(Peek(), "not")) {
             auto e = std::make_unique<Expr>();
             e->kind = Expr::Unary;
@@ -782,6 +799,7 @@ class Parser {
         return l;
     }
     ExprPtr ParseUnary() {
+        Nest nest(*this);
         if (IsSym(Peek(), "-") || IsSym(Peek(), "+")) {
             bool neg = IsSym(Peek(), "-");
             int line = Take().line;
@@ -982,6 +1000,7 @@ class Parser {
     std::vector<std::pair<std::string, int>> calledNames_;
     int loopDepth_ = 0;
     int doDepth_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

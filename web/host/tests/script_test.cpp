@@ -282,6 +282,25 @@ TEST(Script, AnythingOutsideTheSubsetIsACompileError) {
     }
 }
 
+TEST(Script, DeepNestingIsRefusedNotOverflowed) {
+    webhost::CompileError e;
+    EXPECT_EQ(
+        webhost::CompilePage("<%= " + std::string(5000, '(') + "1" + std::string(5000, ')') + " %>",
+                             "deep.asp", &e),
+        nullptr);
+    EXPECT_NE(e.message.find("入れ子"), std::string::npos);
+    EXPECT_EQ(webhost::CompilePage("<%= " + std::string(5000, '-') + "1 %>", "deep.asp", &e),
+              nullptr);
+    std::string ifs;
+    for (int i = 0; i < 300; ++i) ifs += "<% if 1 then %>";
+    for (int i = 0; i < 300; ++i) ifs += "<% end if %>";
+    EXPECT_EQ(webhost::CompilePage(ifs, "deep.asp", &e), nullptr);
+    // What pages need is well inside the limit.
+    EXPECT_NE(webhost::CompilePage(
+                  "<%= " + std::string(50, '(') + "1" + std::string(50, ')') + " %>", "ok.asp", &e),
+              nullptr);
+}
+
 TEST(Script, GoldenGeneratedPagesCompile) {
     int n = 0;
     for (const auto& entry : std::filesystem::directory_iterator(VANTOR_PAGES_GOLDEN_DIR)) {

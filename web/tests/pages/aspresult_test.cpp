@@ -13,6 +13,7 @@
 
 #include "com/safearray.h"
 #include "web/pagegen.h"
+#include "webhost/script.h"
 
 namespace {
 
@@ -111,6 +112,12 @@ struct Gen {
         return gen().GenerateResultPage().value_or("(failed)");
     }
 };
+
+// The page's script is inside the subset the web host runs.
+std::string CompileFault(const std::string& text) {
+    webhost::CompileError e;
+    return webhost::CompilePage(text, "page.asp", &e) ? "" : e.Text();
+}
 
 std::string Golden(const std::string& name) {
     std::ifstream in(std::string(VANTOR_PAGES_GOLDEN_DIR) + "/" + name, std::ios::binary);
@@ -312,6 +319,7 @@ TEST(AspResultPage, RulesOverEveryCombination) {
                                         continue;
                                     }
                                     EXPECT_EQ(StructureFaults(text), "");
+                                    EXPECT_EQ(CompileFault(text), "");
                                     EXPECT_EQ(DeclaredTwice(text), std::vector<std::string>{});
                                     EXPECT_FALSE(PasswordLeaves(text));
                                     // The fixed password stays in the script.
