@@ -167,4 +167,52 @@ TEST_F(ListPage, RowsAndPagingFieldsPageByPage) {
     EXPECT_NE(first.find("<th>name</th>"), std::string::npos);
 }
 
+// A page whose query outlasts the request's deadline: the host answers 503
+// and the query is cancelled on the server, not left running. Disabled: the
+// host asks the Connection to CancelQuery at the deadline, but the DB2
+// driver's cancel closes the cursor after the statement returns instead of
+// interrupting it (no SQLCancel), so pg_sleep runs to its end and the 503
+// comes only then.
+TEST(Deadline, DISABLED_CancelsTheRunningQueryOnPostgres) {
+    testsupport::SettingsFolders folders;
+    testsupport::TempFolder folder;
+    RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                 fs::path(VANTOR_QORAPID).parent_path().string());
+    ASSERT_EQ(frame::RegisterLibraryOf(reinterpret_cast<const void*>(&web::runtime::InstanceCount)),
+              S_OK);
+    db2test::Database db(db2test::Kind::Postgres, folder);
+    ASSERT_TRUE(db.ok());
+    const fs::path site = folder / "site";
+    fs::create_directories(site);
+    const db2test::Logon& logon = db.logon();
+    std::ofstream(site / "sleep.asp", std::ios::binary)
+        << "<% set c = Server.CreateObject(\"QorWeb.Connection\")\n"
+        << "c.DBKind = 5\nc.Server = \"" << logon.server << "\"\n"
+        << "hr = c.Connect(\"\", \"" << logon.user << "\", \"" << logon.password << "\")\n"
+        << "hr = c.QuerySQL(\"SELECT pg_sleep(30), 'vantor-deadline' AS mark\", false)\n"
+        << "hr = c.Move(0, 1)\n%>done";
+    webhost::HostOptions options;
+    options.site = site;
+    options.port = 0;
+    options.deadline = std::chrono::milliseconds(1500);
+    webhost::WebHost host(options);
+    std::string error;
+    int port = host.Start(&error);
+    ASSERT_GT(port, 0) << error;
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(60, 0);
+    auto start = std::chrono::steady_clock::now();
+    auto r = c.Get("/sleep.asp");
+    auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503) << *Cp932ToUtf8(r->body);
+    EXPECT_LT(took, std::chrono::seconds(20));
+    // No session of the cluster is still sleeping on the page's behalf.
+    std::string sleeping = db.ShellQuery(
+        "SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%vantor-deadline%' "
+        "AND state = 'active' AND pid <> pg_backend_pid()");
+    sleeping.erase(sleeping.find_last_not_of("\n ") + 1);
+    EXPECT_EQ(sleeping, "0");
+}
+
 }  // namespace
