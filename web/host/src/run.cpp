@@ -196,17 +196,15 @@ class Runner {
             hr = info.scode ? info.scode : E_FAIL;
             e.description = info.bstrDescription.str();
             e.source = info.bstrSource.str();
-        } else if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME) {
-            Raise(kErrNoSuchMember);
-        } else if (hr == DISP_E_TYPEMISMATCH) {
-            Raise(kErrTypeMismatch);
-        } else if (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL) {
-            Raise(kErrInvalidCall);
-        } else if (hr == DISP_E_OVERFLOW) {
-            Raise(kErrOverflow);
-        } else if (hr == DISP_E_BADINDEX) {
-            Raise(kErrOutOfRange);
         }
+        // The late-binding layer's own failures are the language's errors.
+        if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME) Raise(kErrNoSuchMember);
+        if (hr == DISP_E_TYPEMISMATCH) Raise(kErrTypeMismatch);
+        if (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL ||
+            hr == DISP_E_PARAMNOTFOUND)
+            Raise(kErrWrongArguments);
+        if (hr == DISP_E_OVERFLOW) Raise(kErrOverflow);
+        if (hr == DISP_E_BADINDEX) Raise(kErrOutOfRange);
         ComPtr<IErrorInfo> errInfo;
         if (e.description.empty() && GetErrorInfo(0, errInfo.put()) == S_OK && errInfo) {
             BSTR text, source;

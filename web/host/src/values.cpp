@@ -28,6 +28,8 @@ std::string ErrorText(long number) {
             return "オブジェクトがありません。";
         case kErrNoSuchMember:
             return "オブジェクトでサポートされていないプロパティまたはメソッドです。";
+        case kErrWrongArguments:
+            return "引数の数が一致していません。または不正なプロパティを指定しています。";
         case kErrNotCollection:
             return "オブジェクトはコレクションではありません。";
         default:

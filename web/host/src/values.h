@@ -17,6 +17,7 @@ inline constexpr long kErrTypeMismatch = 13;
 inline constexpr long kErrInvalidNull = 94;
 inline constexpr long kErrObjectRequired = 424;
 inline constexpr long kErrNoSuchMember = 438;
+inline constexpr long kErrWrongArguments = 450;
 inline constexpr long kErrNotCollection = 451;
 
 // Thrown inside the evaluator; the statement that raised it decides.

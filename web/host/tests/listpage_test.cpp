@@ -16,6 +16,7 @@
 #include "testsupport/settingsfolders.h"
 #include "text/encoding.h"
 #include "web/pagegen.h"
+#include "web/runtime/messages.h"
 #include "web/runtime/module.h"
 #include "webhost/server.h"
 
@@ -165,6 +166,18 @@ TEST_F(ListPage, RowsAndPagingFieldsPageByPage) {
     std::string first = Get("/list.asp");
     EXPECT_NE(first.find("<th>id</th>"), std::string::npos) << first;
     EXPECT_NE(first.find("<th>name</th>"), std::string::npos);
+}
+
+// The Command's own failure reaches the page's Err: its HRESULT and its
+// Japanese message; only QorWeb's ProgIDs can be created.
+TEST_F(ListPage, ComponentFailuresAndForeignObjectsReachErr) {
+    std::ofstream(site_ / "err.asp", std::ios::binary)
+        << "<% On Error Resume Next\nset q = Server.CreateObject(\"QorWeb.Command\")\n"
+           "q.Execute()\n%><%= Err.Number %>|<%= Err.Description %>|<%= Err.Number = &H80042711 %>"
+           "<% Err.Clear\nset f = Server.CreateObject(\"Scripting.FileSystemObject\")\n%>|"
+           "<%= Err.Number <> 0 %>|<%= IsEmpty(f) %>";
+    EXPECT_EQ(Get("/err.asp"),
+              "-2147211503|" + web::runtime::MessageText(1001) + "|True|True|True");
 }
 
 // A page whose query outlasts the request's deadline: the host answers 503

@@ -247,6 +247,12 @@ TEST(Script, ComponentErrorsBecomeErr) {
     o = RunSource("a\n<% x = 1\nhr = Application.Fail() %>b");
     EXPECT_EQ(o.output, "a\n");
     EXPECT_EQ(o.error, "t.asp(3): 0x80042711 データベースに接続されていません。");
+    // The late-binding layer's failures are the language's own numbers.
+    o = RunSource(
+        "<% On Error Resume Next\nx = Application.Echo(1, 2)\n%><%= Err.Number %>|"
+        "<% Err.Clear\nx = Application.Missing %><%= Err.Number %>|"
+        "<% Err.Clear\nx = Nothing\nx.Echo 1 %><%= Err.Number %>");
+    EXPECT_EQ(o.output, "450|438|424");
     o = RunSource("<% On Error Resume Next\nOn Error GoTo 0\nx = CLng(\"a\") %>");
     EXPECT_EQ(o.error, "t.asp(3): 13 型が一致しません。");
 }
