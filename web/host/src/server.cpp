@@ -448,7 +448,12 @@ struct WebHost::Impl {
             aspPage.EndPage();
             cancelled = aspPage.Cancelled();
         }
-        if (newSession || session->abandoned) {
+        if (session->abandoned) {
+            // Session.Abandon: the browser forgets the id the store drops.
+            res.set_header("Set-Cookie", std::string(kSessionCookie) +
+                                             "=; Path=/; Max-Age=0; HttpOnly; SameSite=Lax");
+            sessions.Sweep();
+        } else if (newSession) {
             res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + session->id +
                                              "; Path=/; HttpOnly; SameSite=Lax");
         }

@@ -141,6 +141,13 @@ TEST_F(HostTest, SessionsKeepItemsAndExpireOverLoopback) {
     auto third = c.Get("/count.asp", h);
     EXPECT_EQ(third->body, "1");
     EXPECT_NE(SessionCookie(third), id);
+    // Abandon drops the session and clears the cookie.
+    WritePage(site_ / "bye.asp", "<% Session.Abandon %>bye");
+    httplib::Headers h3 = {
+        {"Cookie", std::string(webhost::kSessionCookie) + "=" + SessionCookie(third)}};
+    auto bye = c.Get("/bye.asp", h3);
+    EXPECT_NE(bye->get_header_value("Set-Cookie").find("Max-Age=0"), std::string::npos);
+    EXPECT_EQ(c.Get("/count.asp", h3)->body, "1");
 }
 
 TEST_F(HostTest, PathsStayInsideTheSite) {
@@ -293,6 +300,18 @@ TEST_F(HostTest, AnswersUseTheCodePage) {
     EXPECT_NE(csv->get_header_value("Content-Type").find("charset=utf-8"), std::string::npos);
     auto plain = c.Get("/csv.asp?s=%93%fa");
     EXPECT_EQ(plain->body, *Utf8ToCp932("a,日"));
+}
+
+TEST_F(HostTest, APageCompilesAgainWhenItsFileChanges) {
+    Start();
+    auto c = Client();
+    WritePage(site_ / "v.asp", "<%= 1 %>");
+    EXPECT_EQ(c.Get("/v.asp")->body, "1");
+    EXPECT_EQ(c.Get("/v.asp")->body, "1");
+    WritePage(site_ / "v.asp", "<%= 1 + 1 %>;");
+    EXPECT_EQ(c.Get("/v.asp")->body, "2;");
+    WritePage(site_ / "v.asp", "<% if %>");
+    EXPECT_EQ(c.Get("/v.asp")->status, 500);
 }
 
 TEST_F(HostTest, ScriptErrorsAre500WithTheirTextEscaped) {

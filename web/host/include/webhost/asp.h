@@ -69,11 +69,12 @@ class ItemStore {
 struct AspSession {
     std::string id;
     LONG codePage = 932;
-    LONG timeoutMinutes = 20;
+    // Read by the store's sweep while a page of the session changes them.
+    std::atomic<LONG> timeoutMinutes{20};
+    std::atomic<bool> abandoned{false};
     ItemStore items;
     std::timed_mutex busy;
-    std::chrono::steady_clock::time_point lastUse;
-    bool abandoned = false;
+    std::chrono::steady_clock::time_point lastUse;  // the store's, under its lock
 };
 
 // Everything one run of a page reaches: the intrinsic objects, the objects
