@@ -181,12 +181,8 @@ TEST_F(ListPage, ComponentFailuresAndForeignObjectsReachErr) {
 }
 
 // A page whose query outlasts the request's deadline: the host answers 503
-// and the query is cancelled on the server, not left running. Disabled: the
-// host asks the Connection to CancelQuery at the deadline, but the DB2
-// driver's cancel closes the cursor after the statement returns instead of
-// interrupting it (no SQLCancel), so pg_sleep runs to its end and the 503
-// comes only then.
-TEST(Deadline, DISABLED_CancelsTheRunningQueryOnPostgres) {
+// and the query is cancelled on the server, not left running.
+TEST(Deadline, CancelsTheRunningQueryOnPostgres) {
     testsupport::SettingsFolders folders;
     testsupport::TempFolder folder;
     RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
