@@ -34,6 +34,8 @@ packages=(
   tdsodbc
   # command files given as an http URL are downloaded with libcurl
   libcurl4-openssl-dev
+  # the loopback web host that runs generated pages
+  libcpp-httplib-dev
   # new workbooks of the spreadsheet output, written as .xlsx, and read back
   # whole before they replace a file
   libxlsxwriter-dev libminizip-dev

@@ -75,6 +75,9 @@ SQLRETURN UnixOdbcCli::SetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINT
 SQLRETURN UnixOdbcCli::FreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
     return SQLFreeStmt(stmt, option);
 }
+SQLRETURN UnixOdbcCli::Cancel(SQLHSTMT stmt) {
+    return SQLCancel(stmt);
+}
 SQLRETURN UnixOdbcCli::ExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
     return SQLExecDirect(stmt, text, length);
 }

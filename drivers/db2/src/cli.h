@@ -39,6 +39,9 @@ class Cli {
     virtual SQLRETURN SetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
                                   SQLINTEGER length) = 0;
     virtual SQLRETURN FreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) = 0;
+    // Asks the data source to stop the call running on the statement; made
+    // from another thread than the one running it.
+    virtual SQLRETURN Cancel(SQLHSTMT stmt) = 0;
     virtual SQLRETURN ExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) = 0;
     virtual SQLRETURN Prepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) = 0;
     virtual SQLRETURN Execute(SQLHSTMT stmt) = 0;
@@ -106,6 +109,7 @@ class UnixOdbcCli : public Cli {
     SQLRETURN SetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
                           SQLINTEGER length) override;
     SQLRETURN FreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) override;
+    SQLRETURN Cancel(SQLHSTMT stmt) override;
     SQLRETURN ExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) override;
     SQLRETURN Prepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) override;
     SQLRETURN Execute(SQLHSTMT stmt) override;

@@ -478,8 +478,9 @@ std::int32_t Driver::RunStatement(Db2Connection& c, const char* sql, std::int32_
         return ZAN_ERROR;
     }
     bool failed = false;
-    const SQLRETURN r =
-        cli_.ExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS);
+    const SQLRETURN r = Interruptible(c, stmt, [&] {
+        return cli_.ExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS);
+    });
     if (!Ok(r) && r != SQL_NO_DATA) {
         Compose(c, kMsgExecSql, stmt);
         failed = true;
@@ -580,8 +581,10 @@ std::int32_t Driver::OpenResult(Db2Connection& c, const Source& source, const Za
     const char* table = source.table.c_str();
     switch (source.state) {
         case StatementState::Idle:
-            r = cli_.ExecDirect(c.stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(source.sql)),
-                                SQL_NTS);
+            r = Interruptible(c, c.stmt, [&] {
+                return cli_.ExecDirect(
+                    c.stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(source.sql)), SQL_NTS);
+            });
             message = c.mode == QueryMode::UserSql || c.mode == QueryMode::SqlText
                           ? kMsgExecSql
                           : kMsgExecCommand;
@@ -889,7 +892,7 @@ std::int32_t Driver::Fetch(std::int32_t handle, ZanValue* values, std::uint32_t 
 
 std::int32_t Driver::FetchRow(Db2Connection& c, ZanValue* values, std::uint32_t count) {
     if (c.blockNext >= c.blockFetched || c.blockRows == 1) {
-        const SQLRETURN r = cli_.Fetch(c.stmt);
+        const SQLRETURN r = Interruptible(c, c.stmt, [&] { return cli_.Fetch(c.stmt); });
         if (r == SQL_NO_DATA) return EndSteps(c);
         if (!Ok(r)) {
             Compose(c, kMsgFetch, c.stmt);
@@ -1024,7 +1027,7 @@ std::int32_t Driver::FetchCount(Db2Connection& c, ZanValue* values, std::uint32_
     std::string first;
     unsigned long rows = 0;
     for (;;) {
-        const SQLRETURN r = cli_.Fetch(c.stmt);
+        const SQLRETURN r = Interruptible(c, c.stmt, [&] { return cli_.Fetch(c.stmt); });
         if (r == SQL_NO_DATA) break;
         if (!Ok(r)) {
             Compose(c, kMsgFetch, c.stmt);
@@ -1094,6 +1097,13 @@ std::int32_t Driver::ErrorSteps(Db2Connection& c, std::int32_t code) {
 std::int32_t Driver::Cancel(std::int32_t handle) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    {
+        // A statement running on another thread is interrupted there: its call
+        // fails and closes the statement itself, which this thread must not
+        // touch meanwhile.
+        std::lock_guard lock(c->runningMutex);
+        if (c->running) return Ok(cli_.Cancel(c->running)) ? ZAN_OK : ZAN_ERROR;
+    }
     if (c->columns.empty()) return ZAN_NO_DATA;
     bool failed = false;
     if (!Ok(EndTransaction(*c, ZAN_TRANSACT_COMMIT))) {

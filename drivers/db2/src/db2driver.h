@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,11 @@ class Db2Connection : public zan::Connection {
 
     // The open query.
     SQLHSTMT stmt = nullptr;
+    // The statement whose execution or fetch is under way, for a cancel from
+    // another thread. Guarded by `runningMutex`: a statement is unmarked before
+    // it can be dropped, so the handle a cancel is given is alive throughout.
+    std::mutex runningMutex;
+    SQLHSTMT running = nullptr;
     QueryMode mode = QueryMode::SqlText;
     std::int32_t trctl = ZAN_TRCTL_AUTO;
     StatementState state = StatementState::Idle;
@@ -296,6 +302,19 @@ class Driver : public zan::Driver {
     // configuration registers.
     bool RegisteredDriverNamed(Db2Connection& c, std::string_view text);
     bool Ok(SQLRETURN r) const { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
+    // Runs call(), a call that may wait on the data source, with `stmt` marked
+    // as running so that Cancel can interrupt it.
+    template <class Call>
+    SQLRETURN Interruptible(Db2Connection& c, SQLHSTMT stmt, Call call) {
+        {
+            std::lock_guard lock(c.runningMutex);
+            c.running = stmt;
+        }
+        const SQLRETURN r = call();
+        std::lock_guard lock(c.runningMutex);
+        c.running = nullptr;
+        return r;
+    }
     bool Serializable(const Db2Connection& c) const;
     std::int32_t SetIsolation(Db2Connection& c, SQLHSTMT stmt);
     void ReadOutsideTransaction(Db2Connection& c);

@@ -244,7 +244,7 @@ std::int32_t Driver::Execute(Db2Connection& c, const ZanValue* values, std::uint
         return std::int32_t{ZAN_ERROR};
     };
     if (c.preparedTrctl == ZAN_TRCTL_USER) c.pendingWork = true;
-    SQLRETURN r = cli_.Execute(c.prepared);
+    SQLRETURN r = Interruptible(c, c.prepared, [&] { return cli_.Execute(c.prepared); });
     if (!Ok(r) && r != SQL_NEED_DATA && r != SQL_NO_DATA) return fail(kMsgExecute, c.prepared);
     if (pending > 0 && r == SQL_NEED_DATA) {
         for (std::size_t round = 0; round <= pending; ++round) {

@@ -150,6 +150,10 @@ SQLRETURN CliDouble::Opened(const std::string& function) {
     offsets_.clear();
     return SQL_SUCCESS;
 }
+SQLRETURN CliDouble::Cancel(SQLHSTMT) {
+    calls.push_back("Cancel");
+    return SQL_SUCCESS;
+}
 SQLRETURN CliDouble::ExecDirect(SQLHSTMT, SQLCHAR* text, SQLINTEGER) {
     calls.push_back(std::string("sql ") + reinterpret_cast<const char*>(text));
     return Opened("ExecDirect");

@@ -91,6 +91,7 @@ class CliDouble : public db2::Cli {
     SQLRETURN SetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
                           SQLINTEGER length) override;
     SQLRETURN FreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) override;
+    SQLRETURN Cancel(SQLHSTMT stmt) override;
     SQLRETURN ExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) override;
     SQLRETURN Prepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) override;
     SQLRETURN Execute(SQLHSTMT stmt) override;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datasource.h"
@@ -533,9 +536,52 @@ TEST_P(SqliteTest, ADataSourceNameConnectsWithItsOwnSettings) {
     driver.Disconnect(h2);
 }
 
+using PostgresTest = DataSourceTest;
+
+// A cancel from another thread stops the statement running on the server: the
+// running call fails at once with its work rolled back, and the connection
+// goes on.
+TEST_P(PostgresTest, CancelFromAnotherThreadStopsTheRunningStatement) {
+    MakeItems();
+    struct Case {
+        const char* sql;
+        bool query;
+    };
+    const Case cases[] = {
+        {"SELECT pg_sleep(30), 'vantor-cancel' AS mark", true},
+        {"UPDATE items SET name = 'vantor-cancel' FROM (SELECT pg_sleep(30)) s WHERE id = 1",
+         false},
+    };
+    const std::int32_t h = ConnectTo(driver_, db_.logon());
+    ASSERT_NE(h, 0);
+    const std::string sleeping =
+        "SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%vantor-cancel%' AND "
+        "state = 'active' AND pid <> pg_backend_pid()";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto start = std::chrono::steady_clock::now();
+        auto running = std::async(std::launch::async, [&] {
+            return c.query ? Query(driver_, h, c.sql).code
+                           : Execute(driver_, h, c.sql, ZAN_TRCTL_AUTO);
+        });
+        while (db_.ShellQuery(sleeping) != "1\n" &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(driver_.Cancel(h), ZAN_OK);
+        EXPECT_EQ(running.get(), ZAN_ERROR);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(db_.ShellQuery(sleeping), "0\n");
+        EXPECT_EQ(driver_.Cancel(h), ZAN_NO_DATA);
+    }
+    EXPECT_EQ(db_.ShellQuery("SELECT name FROM items WHERE id = 1"), kJapanese + "\n");
+    EXPECT_EQ(Query(driver_, h, "SELECT id FROM items WHERE id = 3").rows,
+              std::vector<std::string>{"3"});
+    driver_.Disconnect(h);
+}
+
 // The catalog of a client/server data source with keys, indexes and foreign
 // keys.
-using PostgresTest = DataSourceTest;
 
 TEST_P(PostgresTest, CatalogLinesDescribeTablesColumnsKeysIndexesAndForeignKeys) {
     db_.Shell(

@@ -13,6 +13,7 @@
 
 #include "pagechecks.h"
 #include "web/pagegen.h"
+#include "webhost/script.h"
 
 namespace {
 
@@ -89,6 +90,12 @@ struct Gen {
     }
 };
 
+// The page's script is inside the subset the web host runs.
+std::string CompileFault(const std::string& text) {
+    webhost::CompileError e;
+    return webhost::CompilePage(text, "page.asp", &e) ? "" : e.Text();
+}
+
 TEST(AspResultPage, RulesOverEveryCombination) {
     // The checks see the faults they look for.
     EXPECT_TRUE(AssignsWithSet("<% set QORWEB = nothing %>"));
@@ -141,6 +148,7 @@ TEST(AspResultPage, RulesOverEveryCombination) {
                                         continue;
                                     }
                                     EXPECT_EQ(StructureFaults(text), "");
+                                    EXPECT_EQ(CompileFault(text), "");
                                     EXPECT_EQ(DeclaredTwice(text), std::vector<std::string>{});
                                     EXPECT_FALSE(PasswordLeaves(text));
                                     // The fixed password stays in the script.
