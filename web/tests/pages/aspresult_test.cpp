@@ -13,7 +13,6 @@
 
 #include "pagechecks.h"
 #include "web/pagegen.h"
-#include "webhost/script.h"
 
 namespace {
 
@@ -89,12 +88,6 @@ struct Gen {
         return gen().GenerateResultPage().value_or("(failed)");
     }
 };
-
-// The page's script is inside the subset the web host runs.
-std::string CompileFault(const std::string& text) {
-    webhost::CompileError e;
-    return webhost::CompilePage(text, "page.asp", &e) ? "" : e.Text();
-}
 
 TEST(AspResultPage, RulesOverEveryCombination) {
     // The checks see the faults they look for.

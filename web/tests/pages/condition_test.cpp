@@ -121,6 +121,7 @@ TEST(ConditionPage, GoldenAspPageWrittenByHand) {
     Gen g;
     const std::string page = g.Page(kCodeAsp);
     EXPECT_EQ(page, Golden("condition_two_variables.asp"));
+    EXPECT_EQ(CompileFault(page), "");
     // The variable form of the page's command is asked for only when the
     // page names one.
     ASSERT_EQ(g.asked.size(), 1u);
@@ -290,6 +291,7 @@ TEST(ConditionPage, StoredDoConnectDecidesTheConnectionCode) {
         EXPECT_EQ(Count(page, "<%@ Page"), kind == 7 ? 1 : 0);
         if (kind == 7) EXPECT_EQ(page.rfind("<%@ Page", 0), 0u);
         EXPECT_EQ(AssignsWithSet(page), kind == 7 ? false : true);
+        EXPECT_EQ(CompileFault(page), "");
     }
 }
 
@@ -317,6 +319,7 @@ TEST(ConditionPage, EachScriptVariableIsDeclaredOnce) {
             g.definition.formFound = !smartphone;
             const std::string page = g.Page(kCodeAsp);
             EXPECT_EQ(Count(page, "QORWEB2 = Server.CreateObject"), 2);
+            EXPECT_EQ(CompileFault(page), "");
             EXPECT_EQ(DeclaredTwice(page), std::vector<std::string>{});
             EXPECT_EQ(StructureFaults(page), "");
             EXPECT_FALSE(PasswordLeaves(page));
@@ -529,6 +532,7 @@ TEST(LogonPage, AspSessionCheckAndRedirect) {
         EXPECT_EQ(page.find("qorPASSWORD\")"), std::string::npos);
         EXPECT_EQ(page.find("Password"), std::string::npos);
         EXPECT_EQ(StructureFaults(page), "");
+        EXPECT_EQ(CompileFault(page), "");
         EXPECT_EQ(DeclaredTwice(page), std::vector<std::string>{});
     }
     // Without a next page there is nowhere to send the user: no check.

@@ -15,6 +15,7 @@
 
 #include "com/safearray.h"
 #include "com/variant.h"
+#include "webhost/script.h"
 
 namespace pagetest {
 
@@ -189,6 +190,13 @@ inline std::string Golden(const std::string& name) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The page's script is inside the subset the web host runs: "" or the
+// compiler's "file(line): message".
+inline std::string CompileFault(const std::string& page) {
+    webhost::CompileError e;
+    return webhost::CompilePage(page, "page.asp", &e) ? "" : e.Text();
 }
 
 }  // namespace pagetest
