@@ -628,6 +628,14 @@ void CPropSelectValuePage::OnImportCommand(const CImportResultSetDlg& dlg) {
 
 CSelectValueDlg::CSelectValueDlg(IVantorData* data) : m_Editor(data, false) {}
 
+INT_PTR CSelectValueDlg::DoModal(ui::DialogProvider* provider) {
+    if (!provider) return IDCANCEL;
+    ui::DialogRequest request;
+    request.templateId = form::kSelectValueDlgTemplate;
+    request.model = this;
+    return provider->DoModal(request).result;
+}
+
 void CSelectValueDlg::SetItem(const CItemInfo& item) {
     m_strItemName = item.GetItemName();
     m_strTypeName = item.GetTypeName();

@@ -12,6 +12,7 @@
 
 #include "form/propsheet.h"
 #include "shared/selectvalue.h"
+#include "ui/dialogs.h"
 
 struct IVantorData;
 class CVariableInfo;
@@ -307,9 +308,11 @@ class CPropSelectValuePage : public form::CQorPropertyPage {
 };
 
 // The choices of one item or condition variable, edited apart from the form.
-class CSelectValueDlg {
+class CSelectValueDlg : public ui::DialogModel {
   public:
     explicit CSelectValueDlg(IVantorData* data);
+    // Asks the provider for template 390 over this model.
+    INT_PTR DoModal(ui::DialogProvider* provider);
     void SetItem(const CItemInfo& item);
     void SetVariable(const CVariableInfo& variable);
     void SetSelectValues(const CSelectValueArray& values);
