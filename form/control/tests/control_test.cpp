@@ -22,6 +22,7 @@
 #include "core/vantordata.h"
 #include "fakecommand.h"
 #include "form/controls.h"
+#include "form/formdialogs.h"
 #include "form/passive.h"
 #include "form/propsheet.h"
 #include "form/variableform.h"
@@ -1176,8 +1177,12 @@ TEST_F(DesignTest, DialogsWithoutAViewSayOnceAndChangeNothing) {
     // With a view the new interval is taken as one step.
     ui::DialogRegistry::Of(form::FormModule().Name())
         .Register(formctl::kGridDialogId, [](const ui::DialogRequest& r) {
-            EXPECT_EQ(r.in, std::vector<std::string>{"20"});
-            return ui::DialogAnswer{IDOK, {"50"}};
+            auto* grid = dynamic_cast<CGridDlg*>(r.model);
+            EXPECT_NE(grid, nullptr);
+            if (!grid) return ui::DialogAnswer{};
+            EXPECT_EQ(grid->GetGrid(), 20);
+            grid->OnGridChanged(50);
+            return ui::DialogAnswer{grid->OnOK() ? IDOK : IDCANCEL, {}};
         });
     late.Call("SetupGrid", {});
     ui::DialogRegistry::Of(form::FormModule().Name()).Register(formctl::kGridDialogId, {});
