@@ -25,6 +25,7 @@
 
 #include "form/proppages.h"
 #include "form/undo.h"
+#include "formqt/formdialogviews.h"
 #include "formqt/pickers.h"
 #include "formqt/selectviews.h"
 #include "shared/dlghelpers.h"
@@ -872,6 +873,7 @@ INT_PTR RunPropertySheet(form::CQorPropertySheet& sheet, QWidget* owner) {
 
 void InstallPropertySheetView(QWidget* owner) {
     InstallSelectValueView(owner);
+    InstallFormDialogViews(owner);
     QPointer<QWidget> parent(owner);
     ui::DialogRegistry::Of(form::FormModule().Name())
         .Register(CPropertySheet::kTemplateId, [parent](const ui::DialogRequest& r) {
