@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "form/control.h"
+#include "form/selectvalues.h"
 #include "form/variableform.h"
 #include "formctl/formctrl.h"
 #include "formctl/itemlists.h"
@@ -525,6 +526,29 @@ void CVantorFormCtrl::RemoveSelectedItems() {
     if (ids.empty()) return;
     m_FormWnd.RemoveItems(ids);
     RefreshItemLists();
+}
+
+void CVantorFormCtrl::EditSelectedChoices() {
+    CListWnd* list = ItemList();
+    if (!list) return;
+    std::vector<int> rows;
+    list->GetSelectedRows(&rows);
+    if (rows.empty()) return;
+    const int row = rows.front();
+    CSelectValueDlg dlg(GetVantorData());
+    CSelectValueArray* target = nullptr;
+    if (m_FormWnd.IsDataForm() && row < m_Items.GetSize()) {
+        dlg.SetItem(*m_Items.GetAt(row));
+        target = m_Items.GetAt(row)->GetSelectValues();
+    } else if (!m_FormWnd.IsDataForm() && row < m_Variables.GetSize()) {
+        dlg.SetVariable(*m_Variables.GetAt(row));
+        target = m_Variables.GetAt(row)->GetSelectValues();
+    }
+    if (!target) return;
+    dlg.SetSelectValues(*target);
+    if (dlg.DoModal(&ui::DialogRegistry::Of(form::FormModule().Name())) != IDOK) return;
+    target->Assign(dlg.GetSelectValues());
+    m_FormWnd.SetModified(TRUE);
 }
 
 BOOL CVantorFormCtrl::TreeHost::FormExists(std::string_view command, std::string_view form) {

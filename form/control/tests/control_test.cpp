@@ -25,6 +25,7 @@
 #include "form/formdialogs.h"
 #include "form/passive.h"
 #include "form/propsheet.h"
+#include "form/selectvalues.h"
 #include "form/variableform.h"
 #include "formctl/designcmds.h"
 #include "formctl/formdisp.h"
@@ -1327,6 +1328,26 @@ TEST_F(ItemListTest, TwoDraggedRowsBecomeTwoPairsInOneStepAndAreMarked) {
     ctl->SendMessage(WM_COMMAND, formctl::kCmdRemoveFromForm, 0);
     EXPECT_EQ(canvas.GetObjectCount(), 2);
     EXPECT_EQ(Image(0), 2);
+
+    // The row's choices in the select-value dialog: its OK replaces them.
+    SelectRows({1});
+    const int before = ctl->Items().GetAt(1)->GetSelectValues()->GetSize();
+    ui::DialogRegistry::Of(form::FormModule().Name())
+        .Register(form::kSelectValueDlgTemplate, [](const ui::DialogRequest& r) {
+            auto* dlg = dynamic_cast<CSelectValueDlg*>(r.model);
+            if (!dlg) return ui::DialogAnswer{};
+            dlg->OnInitDialog();
+            CSelectValue v;
+            v.Set("新", "n", TRUE);
+            dlg->Editor().AddChoice(v);
+            dlg->OnOK();
+            return ui::DialogAnswer{IDOK, {}};
+        });
+    ctl->SendMessage(WM_COMMAND, formctl::kCmdEditChoices, 0);
+    ui::DialogRegistry::Of(form::FormModule().Name()).Register(form::kSelectValueDlgTemplate, {});
+    const CSelectValueArray& choices = *ctl->Items().GetAt(1)->GetSelectValues();
+    ASSERT_EQ(choices.GetSize(), before + 1);
+    EXPECT_EQ(choices.GetAt(before)->GetText(), "新");
 }
 
 // A bar dragged between the panes is drawn inverted where it is while it
