@@ -40,6 +40,7 @@ void AddElementResources(ui::Module& m);
 void AddDesignerStrings(ui::Module& m);
 void AddPropertyStrings(ui::Module& m);
 void AddSelectValueStrings(ui::Module& m);
+void AddWizardStrings(ui::Module& m);
 
 ui::Module& FormModule() {
     static ui::Module& m = [&]() -> ui::Module& {
@@ -48,6 +49,7 @@ ui::Module& FormModule() {
         AddDesignerStrings(mod);
         AddPropertyStrings(mod);
         AddSelectValueStrings(mod);
+        AddWizardStrings(mod);
         return mod;
     }();
     return m;
