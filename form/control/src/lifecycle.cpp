@@ -8,6 +8,7 @@
 #include "form/control.h"
 #include "form/selectvalues.h"
 #include "form/variableform.h"
+#include "form/wizard.h"
 #include "formctl/formctrl.h"
 #include "formctl/itemlists.h"
 #include "shared/comcall.h"
@@ -172,8 +173,30 @@ BOOL CVantorFormCtrl::NewForm(const std::string& command, BOOL bWizard, BOOL bNo
         m_Variables.Load(m_DataSite.get(), info.get());
     }
     m_FormWnd.SetFormName(m_strCurrentFormName);
-    // The wizard is not there yet: with it the new form starts empty.
-    if (!bWizard || !bNormal) {
+    if (bWizard && bNormal) {
+        CFont font;
+        font.CreateFontIndirect(&m_DefaultFormFont);
+        CLayoutData layout;
+        layout.ResetLayout(&font);
+        CItemStyleArray styles;
+        styles.LoadFromItems(m_Items);
+        std::string name = m_strCurrentFormName;
+        BOOL standard = TRUE;
+        // Cancel leaves no form behind.
+        if (!form::RunFormWizard(&ui::DialogRegistry::Of(form::FormModule().Name()), m_Items,
+                                 layout, styles, GetVantorData(), GetMaxFormNameLength(), name,
+                                 standard)) {
+            ResetForm(TRUE);
+            return FALSE;
+        }
+        m_strCurrentFormName = name;
+        m_FormWnd.SetFormName(name);
+        if (standard) {
+            m_FormWnd.GenerateWizardForm(m_Items, layout, styles);
+        } else {
+            m_FormWnd.GenerateWizardFlowForm(m_Items, layout, styles);
+        }
+    } else {
         CFont font;
         font.CreateFontIndirect(&m_DefaultFormFont);
         CopyLayoutFlags();

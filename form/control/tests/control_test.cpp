@@ -456,7 +456,20 @@ TEST_F(ControlTest, TheTreesMenusActOnTheirNode) {
     ASSERT_TRUE(tree->SelectCommand("A", FALSE));
     choose(pickers::ID_VARIABLE_FORM_NEW);
     EXPECT_EQ(menus->Refused(), 1);
+    // The new form comes through the wizard, finished at once.
+    int wizards = 0;
+    ui::DialogRegistry::Of(form::FormModule().Name())
+        .Register(CPropertySheet::kTemplateId, [&wizards](const ui::DialogRequest& r) {
+            auto* sheet = dynamic_cast<CPropertySheet*>(r.model);
+            if (!sheet || !sheet->IsWizard()) return ui::DialogAnswer{};
+            ++wizards;
+            while (sheet->PressNext()) {
+            }
+            return ui::DialogAnswer{sheet->PressFinish() ? ID_WIZFINISH : IDCANCEL, {}};
+        });
     choose(pickers::ID_FORM_NEW);
+    ui::DialogRegistry::Of(form::FormModule().Name()).Register(CPropertySheet::kTemplateId, {});
+    EXPECT_EQ(wizards, 1);
     EXPECT_EQ(menus->Refused(), 1);
     EXPECT_EQ(ctl->GetEditFormName(), "A(1)");
     ui::SetMenuBackend(nullptr);
