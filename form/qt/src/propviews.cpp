@@ -28,6 +28,7 @@
 #include "formqt/formdialogviews.h"
 #include "formqt/pickers.h"
 #include "formqt/selectviews.h"
+#include "formqt/wizardviews.h"
 #include "shared/dlghelpers.h"
 #include "shared/qordialog.h"
 #include "ui/dialogs.h"
@@ -874,12 +875,17 @@ INT_PTR RunPropertySheet(form::CQorPropertySheet& sheet, QWidget* owner) {
 void InstallPropertySheetView(QWidget* owner) {
     InstallSelectValueView(owner);
     InstallFormDialogViews(owner);
+    InstallItemStyleView(owner);
     QPointer<QWidget> parent(owner);
     ui::DialogRegistry::Of(form::FormModule().Name())
         .Register(CPropertySheet::kTemplateId, [parent](const ui::DialogRequest& r) {
             ui::DialogAnswer answer;
-            if (auto* sheet = dynamic_cast<form::CQorPropertySheet*>(r.model))
+            if (auto* sheet = dynamic_cast<form::CQorPropertySheet*>(r.model)) {
                 answer.result = RunPropertySheet(*sheet, parent);
+            } else if (auto* wizard = dynamic_cast<CPropertySheet*>(r.model);
+                       wizard && wizard->IsWizard()) {
+                answer.result = RunFormWizardView(*wizard, parent);
+            }
             return answer;
         });
 }
