@@ -8,11 +8,15 @@
 
 namespace form {
 
-std::string MilliRangeText(int milli) {
-    std::string text = FormString(kIdsMilliRange);
+std::string FormatFormNumber(UINT id, int n) {
+    std::string text = FormString(id);
     if (const std::size_t at = text.find("%d"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(milli));
+        text.replace(at, 2, std::to_string(n));
     return text;
+}
+
+std::string MilliRangeText(int milli) {
+    return FormatFormNumber(kIdsMilliRange, milli);
 }
 
 namespace {

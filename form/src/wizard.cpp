@@ -20,15 +20,6 @@ void AddWizardStrings(ui::Module& m) {
     m.AddString(kIdsNoSuchFile, "指定したファイルは存在しません。");
 }
 
-namespace {
-std::string WithNumber(UINT id, int n) {
-    std::string text = FormString(id);
-    if (const std::size_t at = text.find("%d"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(n));
-    return text;
-}
-}  // namespace
-
 }  // namespace form
 
 // -- the page base -------------------------------------------------------------------
@@ -75,7 +66,7 @@ void CWizardFormLayoutPage::OnNameChanged(const std::string& text) {
 }
 
 std::string CWizardFormLayoutPage::GetPrompt() const {
-    return form::WithNumber(form::kIdsFormNamePrompt, m_nMaxBytes);
+    return form::FormatFormNumber(form::kIdsFormNamePrompt, m_nMaxBytes);
 }
 
 BOOL CWizardFormLayoutPage::OnWizardNext() {

@@ -30,6 +30,8 @@ inline constexpr int kMinGrid = 1;
 inline constexpr int kMaxGrid = 500;
 // The tenths of a millimetre a range message names: "0～ 50ミリ...".
 inline constexpr int kGridRangeMilli = 50;
+// The module's string with its "%d" filled with n.
+std::string FormatFormNumber(UINT id, int n);
 // "0～ %dミリの範囲で指定して下さい。" filled with the millimetres.
 std::string MilliRangeText(int milli);
 }  // namespace form
