@@ -39,6 +39,8 @@ std::string_view DefaultNameFormat(int type) {
 void AddElementResources(ui::Module& m);
 void AddDesignerStrings(ui::Module& m);
 void AddPropertyStrings(ui::Module& m);
+void AddSelectValueStrings(ui::Module& m);
+void AddWizardStrings(ui::Module& m);
 
 ui::Module& FormModule() {
     static ui::Module& m = [&]() -> ui::Module& {
@@ -46,6 +48,8 @@ ui::Module& FormModule() {
         AddElementResources(mod);
         AddDesignerStrings(mod);
         AddPropertyStrings(mod);
+        AddSelectValueStrings(mod);
+        AddWizardStrings(mod);
         return mod;
     }();
     return m;

@@ -6,6 +6,7 @@
 #include "form/formwnd.h"
 #include "form/passive.h"
 #include "form/proppages.h"
+#include "form/selectvalues.h"
 #include "form/units.h"
 #include "shared/qordialog.h"
 #include "ui/help.h"
@@ -34,17 +35,8 @@ std::string FormatInt(UINT id, int value) {
     return format.substr(0, at) + std::to_string(value) + format.substr(at + 2);
 }
 
-SelectValuePageMaker& SelectMaker() {
-    static SelectValuePageMaker maker;
-    return maker;
-}
-
 constexpr COLORREF kMixedColor = CLR_INVALID;
 }  // namespace
-
-void SetSelectValuePageMaker(SelectValuePageMaker maker) {
-    SelectMaker() = std::move(maker);
-}
 
 std::vector<std::unique_ptr<form::CQorPropertyPage>> MakePropertyPages(
     const PropertySheetContext& c) {
@@ -58,8 +50,8 @@ std::vector<std::unique_ptr<form::CQorPropertyPage>> MakePropertyPages(
     pages.push_back(std::make_unique<CPropListPage>(c.selection, c.mixed));
     pages.push_back(std::make_unique<CPropImagePage>(c.selection));
     pages.push_back(std::make_unique<CPropFontPage>(c.selection));
-    if (SelectMaker())
-        if (auto page = SelectMaker()(c)) pages.push_back(std::move(page));
+    pages.push_back(std::make_unique<CPropSelectValuePage>(c.selection, c.items, c.variables,
+                                                           c.data, c.dataForm));
     if (c.dataForm)
         pages.push_back(std::make_unique<CPropDataSourcePage>(c.selection, c.items, c.objects));
     else

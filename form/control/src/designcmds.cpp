@@ -134,7 +134,7 @@ void CFormDesignCommands::SetupFormProperty() {
         SetupObjectProperty();
         return;
     }
-    AskDialog(kFormPropertyDialogId);
+    ctrl_.Canvas().SetupFormProperty(&ui::DialogRegistry::Of(form::FormModule().Name()));
 }
 
 BOOL CFormDesignCommands::CanSetupFormProperty() {
@@ -273,11 +273,7 @@ BOOL CFormDesignCommands::CanFitToImageSize() {
 // ---- grid
 
 void CFormDesignCommands::SetupGrid() {
-    CFormWnd& canvas = ctrl_.Canvas();
-    const ui::DialogAnswer a = AskDialog(kGridDialogId, {std::to_string(canvas.GetGridInterval())});
-    if (a.result != IDOK || a.out.empty()) return;
-    const int grid = std::atoi(a.out.front().c_str());
-    canvas.SetGridInterval(grid);
+    ctrl_.Canvas().SetupGrid(&ui::DialogRegistry::Of(form::FormModule().Name()));
 }
 
 void CFormDesignCommands::CheckGrid() {

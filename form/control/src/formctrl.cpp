@@ -610,6 +610,10 @@ BOOL CVantorFormCtrl::OnCmdMsg(UINT id) {
         RemoveSelectedItems();
         return TRUE;
     }
+    if (id == kCmdEditChoices) {
+        EditSelectedChoices();
+        return TRUE;
+    }
     if (OnTreeCommand(id)) return TRUE;
     const bool record = m_nMode == kModeRecord;
     switch (id) {

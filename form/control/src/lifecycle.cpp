@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "form/control.h"
+#include "form/selectvalues.h"
 #include "form/variableform.h"
+#include "form/wizard.h"
 #include "formctl/formctrl.h"
 #include "formctl/itemlists.h"
 #include "shared/comcall.h"
@@ -171,8 +173,30 @@ BOOL CVantorFormCtrl::NewForm(const std::string& command, BOOL bWizard, BOOL bNo
         m_Variables.Load(m_DataSite.get(), info.get());
     }
     m_FormWnd.SetFormName(m_strCurrentFormName);
-    // The wizard is not there yet: with it the new form starts empty.
-    if (!bWizard || !bNormal) {
+    if (bWizard && bNormal) {
+        CFont font;
+        font.CreateFontIndirect(&m_DefaultFormFont);
+        CLayoutData layout;
+        layout.ResetLayout(&font);
+        CItemStyleArray styles;
+        styles.LoadFromItems(m_Items);
+        std::string name = m_strCurrentFormName;
+        BOOL standard = TRUE;
+        // Cancel leaves no form behind.
+        if (!form::RunFormWizard(&ui::DialogRegistry::Of(form::FormModule().Name()), m_Items,
+                                 layout, styles, GetVantorData(), GetMaxFormNameLength(), name,
+                                 standard)) {
+            ResetForm(TRUE);
+            return FALSE;
+        }
+        m_strCurrentFormName = name;
+        m_FormWnd.SetFormName(name);
+        if (standard) {
+            m_FormWnd.GenerateWizardForm(m_Items, layout, styles);
+        } else {
+            m_FormWnd.GenerateWizardFlowForm(m_Items, layout, styles);
+        }
+    } else {
         CFont font;
         font.CreateFontIndirect(&m_DefaultFormFont);
         CopyLayoutFlags();
@@ -525,6 +549,29 @@ void CVantorFormCtrl::RemoveSelectedItems() {
     if (ids.empty()) return;
     m_FormWnd.RemoveItems(ids);
     RefreshItemLists();
+}
+
+void CVantorFormCtrl::EditSelectedChoices() {
+    CListWnd* list = ItemList();
+    if (!list) return;
+    std::vector<int> rows;
+    list->GetSelectedRows(&rows);
+    if (rows.empty()) return;
+    const int row = rows.front();
+    CSelectValueDlg dlg(GetVantorData());
+    CSelectValueArray* target = nullptr;
+    if (m_FormWnd.IsDataForm() && row < m_Items.GetSize()) {
+        dlg.SetItem(*m_Items.GetAt(row));
+        target = m_Items.GetAt(row)->GetSelectValues();
+    } else if (!m_FormWnd.IsDataForm() && row < m_Variables.GetSize()) {
+        dlg.SetVariable(*m_Variables.GetAt(row));
+        target = m_Variables.GetAt(row)->GetSelectValues();
+    }
+    if (!target) return;
+    dlg.SetSelectValues(*target);
+    if (dlg.DoModal(&ui::DialogRegistry::Of(form::FormModule().Name())) != IDOK) return;
+    target->Assign(dlg.GetSelectValues());
+    m_FormWnd.SetModified(TRUE);
 }
 
 BOOL CVantorFormCtrl::TreeHost::FormExists(std::string_view command, std::string_view form) {

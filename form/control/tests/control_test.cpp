@@ -22,8 +22,10 @@
 #include "core/vantordata.h"
 #include "fakecommand.h"
 #include "form/controls.h"
+#include "form/formdialogs.h"
 #include "form/passive.h"
 #include "form/propsheet.h"
+#include "form/selectvalues.h"
 #include "form/variableform.h"
 #include "formctl/designcmds.h"
 #include "formctl/formdisp.h"
@@ -454,7 +456,20 @@ TEST_F(ControlTest, TheTreesMenusActOnTheirNode) {
     ASSERT_TRUE(tree->SelectCommand("A", FALSE));
     choose(pickers::ID_VARIABLE_FORM_NEW);
     EXPECT_EQ(menus->Refused(), 1);
+    // The new form comes through the wizard, finished at once.
+    int wizards = 0;
+    ui::DialogRegistry::Of(form::FormModule().Name())
+        .Register(CPropertySheet::kTemplateId, [&wizards](const ui::DialogRequest& r) {
+            auto* sheet = dynamic_cast<CPropertySheet*>(r.model);
+            if (!sheet || !sheet->IsWizard()) return ui::DialogAnswer{};
+            ++wizards;
+            while (sheet->PressNext()) {
+            }
+            return ui::DialogAnswer{sheet->PressFinish() ? ID_WIZFINISH : IDCANCEL, {}};
+        });
     choose(pickers::ID_FORM_NEW);
+    ui::DialogRegistry::Of(form::FormModule().Name()).Register(CPropertySheet::kTemplateId, {});
+    EXPECT_EQ(wizards, 1);
     EXPECT_EQ(menus->Refused(), 1);
     EXPECT_EQ(ctl->GetEditFormName(), "A(1)");
     ui::SetMenuBackend(nullptr);
@@ -1176,8 +1191,12 @@ TEST_F(DesignTest, DialogsWithoutAViewSayOnceAndChangeNothing) {
     // With a view the new interval is taken as one step.
     ui::DialogRegistry::Of(form::FormModule().Name())
         .Register(formctl::kGridDialogId, [](const ui::DialogRequest& r) {
-            EXPECT_EQ(r.in, std::vector<std::string>{"20"});
-            return ui::DialogAnswer{IDOK, {"50"}};
+            auto* grid = dynamic_cast<CGridDlg*>(r.model);
+            EXPECT_NE(grid, nullptr);
+            if (!grid) return ui::DialogAnswer{};
+            EXPECT_EQ(grid->GetGrid(), 20);
+            grid->OnGridChanged(50);
+            return ui::DialogAnswer{grid->OnOK() ? IDOK : IDCANCEL, {}};
         });
     late.Call("SetupGrid", {});
     ui::DialogRegistry::Of(form::FormModule().Name()).Register(formctl::kGridDialogId, {});
@@ -1322,6 +1341,26 @@ TEST_F(ItemListTest, TwoDraggedRowsBecomeTwoPairsInOneStepAndAreMarked) {
     ctl->SendMessage(WM_COMMAND, formctl::kCmdRemoveFromForm, 0);
     EXPECT_EQ(canvas.GetObjectCount(), 2);
     EXPECT_EQ(Image(0), 2);
+
+    // The row's choices in the select-value dialog: its OK replaces them.
+    SelectRows({1});
+    const int before = ctl->Items().GetAt(1)->GetSelectValues()->GetSize();
+    ui::DialogRegistry::Of(form::FormModule().Name())
+        .Register(form::kSelectValueDlgTemplate, [](const ui::DialogRequest& r) {
+            auto* dlg = dynamic_cast<CSelectValueDlg*>(r.model);
+            if (!dlg) return ui::DialogAnswer{};
+            dlg->OnInitDialog();
+            CSelectValue v;
+            v.Set("新", "n", TRUE);
+            dlg->Editor().AddChoice(v);
+            dlg->OnOK();
+            return ui::DialogAnswer{IDOK, {}};
+        });
+    ctl->SendMessage(WM_COMMAND, formctl::kCmdEditChoices, 0);
+    ui::DialogRegistry::Of(form::FormModule().Name()).Register(form::kSelectValueDlgTemplate, {});
+    const CSelectValueArray& choices = *ctl->Items().GetAt(1)->GetSelectValues();
+    ASSERT_EQ(choices.GetSize(), before + 1);
+    EXPECT_EQ(choices.GetAt(before)->GetText(), "新");
 }
 
 // A bar dragged between the panes is drawn inverted where it is while it

@@ -366,6 +366,13 @@ class CFormWnd : public CBaseFormWnd {
     BOOL IsCheckedGrid() const { return m_LayoutData.GetShowGrid(); }
     // A new grid interval, as the grid dialog's OK gives it.
     void SetGridInterval(int grid);
+    // The grid and form property dialogs through the provider; OK applies
+    // what changed as one undo step.
+    void SetupGrid(ui::DialogProvider* provider);
+    void SetupFormProperty(ui::DialogProvider* provider);
+    // New form settings: the picture reloaded, the changed parts repainted,
+    // one undo step when they differ.
+    void ApplyFormInfo(const CFormInfo& info);
     int GetGridInterval() const { return m_LayoutData.GetGrid(); }
     BOOL IsItemPlaced(int nID) const { return m_ObjectList.FindByID(nID) != nullptr; }
 

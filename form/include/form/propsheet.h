@@ -321,11 +321,6 @@ struct PropertySheetContext {
     const CVariableInfoArray* variables = nullptr;
     IVantorData* data = nullptr;
 };
-// The select-value page comes from another part of the designer: its maker
-// is set there. Without one the sheet has no such page.
-using SelectValuePageMaker =
-    std::function<std::unique_ptr<form::CQorPropertyPage>(const PropertySheetContext&)>;
-void SetSelectValuePageMaker(SelectValuePageMaker maker);
 // The sheet's pages in tab order (each kept whether or not it is used).
 std::vector<std::unique_ptr<form::CQorPropertyPage>> MakePropertyPages(
     const PropertySheetContext& context);

@@ -25,7 +25,10 @@
 
 #include "form/proppages.h"
 #include "form/undo.h"
+#include "formqt/formdialogviews.h"
 #include "formqt/pickers.h"
+#include "formqt/selectviews.h"
+#include "formqt/wizardviews.h"
 #include "shared/dlghelpers.h"
 #include "shared/qordialog.h"
 #include "ui/dialogs.h"
@@ -760,6 +763,11 @@ View MakeView(form::CQorPropertyPage& page, QWidget* parent, PickerWindows& wind
     if (auto* p = dynamic_cast<CPropButtonPage*>(&page)) return ButtonView(*p, w, changed);
     if (auto* p = dynamic_cast<CPropImagePage*>(&page)) return ImageView(*p, w, changed);
     if (auto* p = dynamic_cast<CPropFontPage*>(&page)) return FontView(*p, w, changed);
+    if (auto* p = dynamic_cast<CPropSelectValuePage*>(&page)) {
+        View v{w, {}};
+        MakeSelectValuePage(*p, w, changed, &v.refresh);
+        return v;
+    }
     if (auto* p = dynamic_cast<CPropDataSourcePage*>(&page))
         return BindingView(*p, w, windows, CPropDataSourcePage::kIdItem,
                            CPropDataSourcePage::kIdItemLabel, "データソース(&D):", changed);
@@ -865,12 +873,19 @@ INT_PTR RunPropertySheet(form::CQorPropertySheet& sheet, QWidget* owner) {
 }
 
 void InstallPropertySheetView(QWidget* owner) {
+    InstallSelectValueView(owner);
+    InstallFormDialogViews(owner);
+    InstallItemStyleView(owner);
     QPointer<QWidget> parent(owner);
     ui::DialogRegistry::Of(form::FormModule().Name())
         .Register(CPropertySheet::kTemplateId, [parent](const ui::DialogRequest& r) {
             ui::DialogAnswer answer;
-            if (auto* sheet = dynamic_cast<form::CQorPropertySheet*>(r.model))
+            if (auto* sheet = dynamic_cast<form::CQorPropertySheet*>(r.model)) {
                 answer.result = RunPropertySheet(*sheet, parent);
+            } else if (auto* wizard = dynamic_cast<CPropertySheet*>(r.model);
+                       wizard && wizard->IsWizard()) {
+                answer.result = RunFormWizardView(*wizard, parent);
+            }
             return answer;
         });
 }

@@ -206,7 +206,7 @@ TEST_F(PropertySheetView, PicturesOfEveryPage) {
             Button(d, IDCANCEL)->click();
         });
     }
-    EXPECT_EQ(written, 5 + 10);
+    EXPECT_EQ(written, 5 + 11);
 
     // The line and pattern lists open, drawn by their owner.
     Select({rect});

@@ -263,6 +263,9 @@ class CVantorFormCtrl : public CWnd, public form::CFormHost {
     CVariableValueList* VariableList() const { return m_pVariableList.get(); }
     // Takes the elements of the selected rows of the item list off the form.
     void RemoveSelectedItems();
+    // The choices of the first item or variable selected in the item list,
+    // in the select-value dialog; its OK replaces them and marks the form.
+    void EditSelectedChoices();
     // Design mode starts: the panes' first places for the client size.
     void InitPaneLayout();
     // The panes follow the size and state; the canvas takes its place.

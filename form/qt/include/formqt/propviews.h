@@ -12,7 +12,8 @@ namespace formqt {
 // Shows the sheet modally; IDOK or IDCANCEL.
 INT_PTR RunPropertySheet(form::CQorPropertySheet& sheet, QWidget* owner);
 
-// Registers the sheet's view with the form library's dialogs.
+// Registers the sheet's view and those of the form's own dialogs (the
+// select values, the grid, the background) with the form library's dialogs.
 void InstallPropertySheetView(QWidget* owner = nullptr);
 
 // The faces Qt knows, Japanese ones with the Japanese character set.

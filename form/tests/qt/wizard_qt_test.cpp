@@ -1,0 +1,139 @@
+// The form wizard on Qt, offscreen, through the form library's views: the
+// buttons each page shows, a refused grid keeping the page, the item style
+// dialog over two rows, Finish; pictures form_wizard_<template>.png and
+// form_itemstyle_360.png in the build folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "form/formdialogs.h"
+#include "form/selectvalues.h"
+#include "form/wizard.h"
+#include "formqt/propviews.h"
+#include "formtest.h"
+#include "ui/gdi.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+void OnNextModal(std::function<void(QDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(dialog);
+    });
+}
+
+QPushButton* Button(QWidget* w, UINT id) {
+    return w->findChild<QPushButton*>(QString::number(id));
+}
+
+class WizardView : public formtest::FormTest {
+  protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        boxes = std::make_shared<ui::ScriptedMessageBoxes>();
+        ui::SetMessageBoxBackend(boxes);
+        owner = std::make_unique<QWidget>();
+        formqt::InstallPropertySheetView(owner.get());
+        for (const char* column : {"NAME", "AGE"}) {
+            auto item = std::make_unique<CItemInfo>();
+            item->SetColumnName(column);
+            items.Add(std::move(item));
+        }
+        styles.LoadFromItems(items);
+        CFont font;
+        LOGFONT lf{};
+        lf.lfHeight = -12;
+        font.CreateFontIndirect(&lf);
+        layout.ResetLayout(&font);
+    }
+    void TearDown() override {
+        auto& registry = ui::DialogRegistry::Of(form::FormModule().Name());
+        for (UINT id : {UINT(CPropertySheet::kTemplateId), form::kItemStyleDlgTemplate,
+                        form::kSelectValueDlgTemplate, form::kGridDlgTemplate,
+                        form::kFormPropertyDlgTemplate})
+            registry.Register(id, {});
+        owner.reset();
+        ui::SetMessageBoxBackend(nullptr);
+    }
+    std::shared_ptr<ui::ScriptedMessageBoxes> boxes;
+    std::unique_ptr<QWidget> owner;
+    CItemInfoArray items;
+    CItemStyleArray styles;
+    CLayoutData layout;
+};
+
+TEST_F(WizardView, ButtonsPerPageAndFinish) {
+    struct Shown {
+        bool back, next, finish;
+    };
+    std::vector<Shown> states;
+    bool styled = false;
+    OnNextModal([&](QDialog* d) {
+        auto* stack = d->findChild<QStackedWidget*>();
+        auto state = [&] {
+            states.push_back(
+                {Button(d, ID_WIZBACK)->isEnabled(),
+                 Button(d, ID_WIZNEXT)->isVisible() && Button(d, ID_WIZNEXT)->isEnabled(),
+                 Button(d, ID_WIZFINISH)->isVisible()});
+            d->grab().save(QString("form_wizard_%1.png").arg(stack->currentWidget()->objectName()));
+        };
+        state();
+        Button(d, ID_WIZNEXT)->click();
+        state();
+        // A grid above 50 mm keeps the page.
+        auto* grid = stack->currentWidget()->findChild<QLineEdit*>(
+            QString::number(CWizardFormStylePage::kIdGrid));
+        ASSERT_NE(grid, nullptr);
+        grid->setText("50.1");
+        Q_EMIT grid->textEdited(grid->text());
+        Button(d, ID_WIZNEXT)->click();
+        EXPECT_EQ(stack->currentIndex(), 1);
+        grid->setText("50");
+        Q_EMIT grid->textEdited(grid->text());
+        Button(d, ID_WIZNEXT)->click();
+        state();
+        Button(d, ID_WIZNEXT)->click();
+        state();
+        Button(d, ID_WIZNEXT)->click();
+        state();
+        auto* list = stack->currentWidget()->findChild<QListWidget*>("1048");
+        ASSERT_NE(list, nullptr);
+        list->selectAll();
+        OnNextModal([&](QDialog* style) {
+            styled = true;
+            EXPECT_FALSE(
+                style->findChild<QLineEdit*>(QString::number(form::kIdStyleHeading))->isEnabled());
+            style->findChild<QRadioButton*>(QString::number(form::kIdStyleList))->click();
+            style->grab().save("form_itemstyle_360.png");
+            Button(style, IDOK)->click();
+        });
+        Button(stack->currentWidget(), 1177)->click();
+        Button(d, ID_WIZFINISH)->click();
+    });
+    std::string name = "F";
+    BOOL standard = TRUE;
+    EXPECT_TRUE(form::RunFormWizard(&ui::DialogRegistry::Of(form::FormModule().Name()), items,
+                                    layout, styles, nullptr, 28, name, standard));
+    ASSERT_EQ(states.size(), 5u);
+    EXPECT_FALSE(states[0].back);
+    EXPECT_TRUE(states[0].next);
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(states[i].back && states[i].next && !states[i].finish);
+    EXPECT_TRUE(states[4].back && !states[4].next && states[4].finish);
+    EXPECT_TRUE(styled);
+    EXPECT_EQ(layout.GetGrid(), 500);
+    EXPECT_EQ(boxes->Shown().size(), 1u);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(styles.GetAt(i)->GetControlKind(), form::kKindList);
+}
+
+}  // namespace
