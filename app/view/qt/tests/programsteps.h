@@ -27,8 +27,9 @@ extern char** environ;
 
 namespace programtest {
 
-// Acts on each modal dialog once, in the order they come up; a dialog
-// nobody scripted is cancelled, so that no test waits for ever.
+// Acts on each modal dialog once, in the order they come up, also on one a
+// step opens; a dialog nobody scripted is cancelled, so that no test waits
+// for ever.
 class ModalSteps {
   public:
     using Step = std::function<void(QWidget&)>;
@@ -50,9 +51,11 @@ class ModalSteps {
             QTest::keyClick(w, Qt::Key_Escape);
             return;
         }
-        Step step = std::move(steps.front());
+        // Run after this tick returns: a dialog the step opens runs its own
+        // loop, in which the timer, still inside its tick, would not fire
+        // again, and the nested dialog would wait unanswered.
+        QTimer::singleShot(0, w, [w, step = std::move(steps.front())] { step(*w); });
         steps.pop_front();
-        step(*w);
     }
     QTimer timer_;
 };
