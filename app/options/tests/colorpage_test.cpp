@@ -457,14 +457,20 @@ TEST_F(ColorPage, AFailedSaveIsToldAndTheOldFileKept) {
         fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
     }
     ASSERT_TRUE(!root || !passable.empty()) << folder;
+    fs::permissions(Ini(), fs::perms::others_read, fs::perm_options::add);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
+    // The group too: root's group would otherwise be the folders' group.
+    const gid_t group = root ? setfsgid(65534) : 0;
     const uid_t before = root ? setfsuid(65534) : 0;
     auto again = OpenPage();
     const std::vector<std::string> shown = again->Item(IDC_COLOR_SCHEME).list;
     ScriptSave("D");
     again->OnItemClicked(IDC_COLOR_SAVE);
-    if (root) setfsuid(before);
+    if (root) {
+        setfsuid(before);
+        setfsgid(group);
+    }
     fs::permissions(folder, fs::perms::owner_all);
     for (const auto& [p, perms] : passable) fs::permissions(p, perms);
     // The old file was read, so only writing failed: told, the file kept,
