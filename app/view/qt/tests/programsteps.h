@@ -60,13 +60,16 @@ class ModalSteps {
     QTimer timer_;
 };
 
-// Types text into a dialog's edit (or editable combo box) named by its id,
-// replacing what it held.
+// Types text into a dialog's edit (or editable combo box, or picker) named by
+// its id, replacing what it held.
 inline void TypeInto(QWidget& dialog, int id, const std::string& text) {
     QWidget* w = dialog.findChild<QWidget*>(QString::number(id));
     ASSERT_NE(w, nullptr) << id;
     QLineEdit* edit = qobject_cast<QLineEdit*>(w);
-    if (auto* combo = qobject_cast<QComboBox*>(w)) edit = combo->lineEdit();
+    // A picker of the window layer shows its field in a combo box inside it.
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (!edit && !combo) combo = w->findChild<QComboBox*>();
+    if (combo) edit = combo->lineEdit();
     ASSERT_NE(edit, nullptr) << id;
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
