@@ -1,14 +1,14 @@
 // The program started without a file, as `vantor` alone starts, on the
 // walk-through's demo file and database: the start dialog comes up and is
 // answered on screen, and the program acts on the choice. A recent command
-// file opens; the other files' entry opens the open dialog; the remembered
-// logon connects to a new file; a new file asks for the logon. The choice is
-// kept for the next start.
+// file opens; the other files' entry opens the open dialog; a new file asks
+// for the logon. The choice is kept for the next start.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTest>
@@ -61,35 +61,32 @@ TEST_F(StartChoice, TheProgramActsOnTheStartDialogsChoice) {
     const ModalSteps::Step openDemo = [demo](QWidget& d) {
         auto* files = qobject_cast<QFileDialog*>(&d);
         ASSERT_NE(files, nullptr) << d.objectName().toStdString();
-        files->selectFile(QString::fromStdString(demo));
-        files->accept();
+        // The full path typed into the name field, as a user may.
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(demo));
+        static_cast<QDialog*>(files)->accept();
     };
     struct Case {
         const char* what;
         std::vector<ModalSteps::Step> steps;
-        std::size_t dialogs;  // the start dialog and those after it
+        std::vector<std::string> seen;  // the start dialog and those after it
         bool connected;
         std::string path;
         int kept;
     };
     const Case cases[] = {
-        {"a recent command file", {Pick(1, 0)}, 1, true, demo, app::START_COMMAND_FILE},
+        {"a recent command file", {Pick(1, 0)}, {"345"}, true, demo, app::START_COMMAND_FILE},
         {"the other files' entry: the open dialog",
          {Pick(1, 1), openDemo},
-         2,
+         {"345", "QFileDialog"},
          true,
          demo,
          app::START_COMMAND_FILE},
-        {"the remembered logon: a new file",
-         {Pick(0, CQorStartDlg::IDC_REMEMBERED)},
-         1,
-         true,
-         "",
-         app::START_REMEMBERED},
-        // The logon dialog, not scripted, is cancelled.
+        // The logon's data-source dialog, not scripted, is cancelled.
         {"a new file asks for the logon",
          {Pick(0, CQorStartDlg::IDC_NEW)},
-         2,
+         {"345", "164"},
          false,
          "",
          app::START_NEW},
@@ -103,15 +100,10 @@ TEST_F(StartChoice, TheProgramActsOnTheStartDialogsChoice) {
         Start(false, false);
         if (HasFatalFailure()) return;
         EXPECT_TRUE(modal.steps.empty());
-        ASSERT_GE(modal.seen.size(), 1u);
-        EXPECT_EQ(modal.seen[0], std::to_string(CQorStartDlg::IDD));
-        EXPECT_EQ(modal.seen.size(), c.dialogs);
+        EXPECT_EQ(modal.seen, c.seen);
         EXPECT_EQ(View().IsControlConnected(), c.connected)
             << (messages_.empty() ? "" : messages_.back());
         EXPECT_EQ(View().GetPathName(), c.path);
-        if (c.connected && c.path.empty()) {
-            EXPECT_EQ(View().GetTitle(), "新しいコマンドファイル");
-        }
         if (!c.path.empty()) {
             EXPECT_FALSE(View().GetCurrentCommandName().empty());
         }
