@@ -178,6 +178,10 @@ const std::vector<CommandText> kCommands = [] {
     }();
     for (int i = 0; i < 14; ++i)
         v.push_back({ID_JOIN_FIRST + i, joins[i].c_str(), "表の結合方法を選択します\n表結合"});
+    // The entries of both recent-file lists, sixteen each, open the file they
+    // name; their menu texts are the lists' own.
+    for (UINT id = ID_FILE_MRU_FIRST; id < ID_MACRO_MRU_FIRST + 16; ++id)
+        v.push_back({id, "", "指定のファイルを開く"});
     std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     return v;
 }();

@@ -22,6 +22,7 @@
 #include "app/frame/qt/framewindow.h"
 #include "app/frame/resources.h"
 #include "app/startup/files.h"
+#include "dialogs/qordialog2.h"
 #include "dialogs/qtviews.h"
 #include "testsupport/settingsfolders.h"
 #include "ui/menu.h"
@@ -350,7 +351,7 @@ TEST_F(Window, TheFileMenuListsRecentFiles) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Window()));
     QMenu* file = host->Window()->menuBar()->actions().value(0)->menu();
     ASSERT_NE(file, nullptr);
-    QStringList commands, macros;
+    QStringList commands, macros, tips;
     QTimer::singleShot(200, [&] {
         QMenu* recent[2] = {};
         int found = 0;
@@ -361,8 +362,10 @@ TEST_F(Window, TheFileMenuListsRecentFiles) {
         for (int i = 0; i < 2; ++i) {
             recent[i]->popup(file->mapToGlobal(QPoint(file->width(), 40 * i)));
             QApplication::processEvents();
-            for (QAction* a : recent[i]->actions())
+            for (QAction* a : recent[i]->actions()) {
                 (i == 0 ? commands : macros) << a->text() + (a->isEnabled() ? "" : " [grayed]");
+                tips << a->statusTip();
+            }
             if (i == 0) {
                 file->grab().save(QStringLiteral("frame_menu_file_recent.png"));
                 recent[i]->grab().save(QStringLiteral("frame_menu_recent_commands.png"));
@@ -375,6 +378,11 @@ TEST_F(Window, TheFileMenuListsRecentFiles) {
     EXPECT_EQ(commands, (QStringList{QStringLiteral("&1 /tmp/在庫.kqf"),
                                      QStringLiteral("&2 /home/.../monthly/売上集計.kqf")}));
     EXPECT_EQ(macros, QStringList{QStringLiteral("最近使ったファイル [grayed]")});
+    // Every entry of either list, up to the last id of the second, has the
+    // same prompt in the status bar and the string table.
+    EXPECT_EQ(tips, QStringList(3, QStringLiteral("指定のファイルを開く")));
+    for (UINT id : {kRecentCommandFileBase, kRecentMacroFileBase + 15})
+        EXPECT_EQ(ProgramModule().String(id), "指定のファイルを開く") << id;
 }
 
 // The search bar's join drop-down is built from a menu resource, not the

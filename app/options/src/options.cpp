@@ -257,6 +257,8 @@ BOOL COptionGeneralPage::OnKillActive() {
 
 void COptionGeneralPage::OnOK() {
     app_.general.SetMRUCount(mruCount_);
+    // The lists of this run take the new size at once.
+    app_.SetRecentFileCount(mruCount_);
     app_.general.SetAlwaysReadOnly(readOnly_);
     app_.general.SetAutoJoin(autoJoin_);
     app_.general.SetDefaultFolder(folder_);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include "app/options/colorpage.h"
@@ -441,15 +442,46 @@ TEST_F(ColorPage, AFailedSaveIsToldAndTheOldFileKept) {
     EXPECT_EQ(rig_.Boxes().size(), 1u);
     EXPECT_EQ(ReadBytes(Ini()), damaged);
 
-    if (geteuid() == 0) return;  // root writes anywhere
-    fs::remove(Ini());
-    fs::permissions(Ini().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    // A folder the user may read but not write, the old file in it. Root
+    // writes anywhere: the page then goes as another user's file access, the
+    // test's own folders above made passable for it.
+    WriteTwoSchemes();
+    const std::string old = ReadBytes(Ini());
+    const fs::path folder = Ini().parent_path();
+    const fs::path temp = fs::temp_directory_path();
+    const bool root = geteuid() == 0;
+    std::vector<std::pair<fs::path, fs::perms>> passable;
+    for (fs::path p = folder.parent_path(); root && p.string().starts_with(temp.string() + "/");
+         p = p.parent_path()) {
+        passable.emplace_back(p, fs::status(p).permissions());
+        fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
+    }
+    ASSERT_TRUE(!root || !passable.empty()) << folder;
+    fs::permissions(Ini(), fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    // The group too: root's group would otherwise be the folders' group.
+    const gid_t group = root ? setfsgid(65534) : 0;
+    const uid_t before = root ? setfsuid(65534) : 0;
     auto again = OpenPage();
+    const std::vector<std::string> shown = again->Item(IDC_COLOR_SCHEME).list;
     ScriptSave("D");
     again->OnItemClicked(IDC_COLOR_SAVE);
-    EXPECT_EQ(rig_.Boxes().size(), 1u);
-    EXPECT_FALSE(fs::exists(Ini()));
-    fs::permissions(Ini().parent_path(), fs::perms::owner_all);
+    if (root) {
+        setfsuid(before);
+        setfsgid(group);
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    for (const auto& [p, perms] : passable) fs::permissions(p, perms);
+    // The old file was read, so only writing failed: told, the file kept,
+    // nothing left beside it, the page on the new scheme.
+    EXPECT_EQ(shown.front(), "A");
+    const auto told = rig_.Boxes();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("COLORS.INI」に保存できませんでした。"), std::string::npos);
+    EXPECT_EQ(ReadBytes(Ini()), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(again->EditedScheme().GetName(), "D");
 }
 
 // The picture browse starts in the documents folder without a path, takes

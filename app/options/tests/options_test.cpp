@@ -7,17 +7,23 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 
 #include "app/options/options.h"
 #include "app/output/outputviews.h"
+#include "app/recent/recentfiles.h"
 #include "app/settings/profile.h"
+#include "app/startup/files.h"
 #include "app/startup/vantorapp.h"
 #include "dialogs/qtviews.h"
 #include "filestest.h"
+#include "testsupport/tempfolder.h"
 
 namespace {
 
@@ -108,6 +114,9 @@ TEST_F(Options, RecentFileCountAndFetchUnitAreCheckedOnLeaving) {
     page.OnFetchSpin(-1);
     EXPECT_EQ(page.Item(IDC_OPT_FETCH_UNIT).text, "1");
     page.OnItemText(IDC_OPT_FETCH_UNIT, "999999");
+    // The lists of this run take the new count on OK.
+    app_.MruManager().AddList(kRecentCommandFileBase, kRecentFileSection, kRecentEntryFormat,
+                              IsCommandFilePath, 7, TRUE, kRecentDisplayLength, 0);
     page.OnItemText(IDC_OPT_MRU_COUNT, "12");
     page.OnItemClicked(IDC_OPT_READ_ONLY);
     ASSERT_TRUE(page.OnKillActive());
@@ -116,7 +125,51 @@ TEST_F(Options, RecentFileCountAndFetchUnitAreCheckedOnLeaving) {
     rig_.ctrl().get_NoticeFetchCount(&fetch);
     EXPECT_EQ(fetch, 999999);
     EXPECT_EQ(app_.general.GetMRUCount(), 12);
+    EXPECT_EQ(app_.GetRecentCommandFileCount(), 12);
     EXPECT_EQ(app_.general.GetAlwaysReadOnly(), 1);
+}
+
+// The folder's browse opens on the stored folder with the page's caption
+// and prompt; a chosen folder marks the page changed and is stored on OK, a
+// cancelled browse leaves folder and page as they were.
+TEST_F(Options, TheFolderBrowseStartsAtTheStoredFolderAndStoresOnlyAChosenOne) {
+    testsupport::TempFolder dir;
+    const std::string before = (dir / "before").string();
+    const std::string chosen = (dir / "chosen").string();
+    std::filesystem::create_directories(before);
+    std::filesystem::create_directories(chosen);
+    struct Case {
+        const char* what;
+        bool accept;
+        const std::string& stored;
+    };
+    const Case cases[] = {{"cancelled", false, before}, {"chosen", true, chosen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.general.SetDefaultFolder(before);
+        COptionGeneralPage page(control(), app_);
+        page.OnInitDialog();
+        QString title, prompt, shown;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            title = d->windowTitle();
+            prompt = d->findChild<QLabel*>("prompt")->text();
+            shown = d->directory().absolutePath();
+            if (!c.accept) return d->reject();
+            d->selectFile(QString::fromStdString(chosen));
+            static_cast<QDialog*>(d)->accept();
+        });
+        page.OnItemClicked(IDC_OPT_FOLDER_BROWSE);
+        EXPECT_EQ(title.toStdString(), "フォルダの参照");
+        EXPECT_EQ(prompt.toStdString(), "標準のフォルダを選んでください。");
+        EXPECT_EQ(shown.toStdString(), before);
+        EXPECT_EQ(page.Item(IDC_OPT_FOLDER).text, c.stored);
+        EXPECT_EQ(page.IsModified(), c.accept);
+        ASSERT_TRUE(page.OnKillActive());
+        page.OnOK();
+        EXPECT_EQ(app_.general.GetDefaultFolder(), c.stored);
+    }
 }
 
 // The database radios give the control its kind and the settings theirs;

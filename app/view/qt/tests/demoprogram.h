@@ -81,8 +81,9 @@ class DemoProgram : public ::testing::Test {
     std::filesystem::path CommandFile() const { return demo_ / "goods.kqf"; }
 
     // The program started on the demo file, as `vantor goods.kqf` starts,
-    // with the option of the table window (classic) or the join diagram.
-    void Start(bool classic) {
+    // with the option of the table window (classic) or the join diagram;
+    // without it (onFile false) as `vantor` alone starts, on its start dialog.
+    void Start(bool classic, bool onFile = true) {
         app::CGeneralData general(profile_);
         general.Load();
         general.classicMode = classic ? 1 : 0;
@@ -97,12 +98,16 @@ class DemoProgram : public ::testing::Test {
         ASSERT_TRUE(profile_.Flush());
         app_ = std::make_unique<app::CVantorApp>(profile_);
         std::string error;
+        std::vector<std::string> args;
+        if (onFile) args.push_back(CommandFile().string());
         const BOOL started =
-            app_->InitInstance({CommandFile().string()}, app::SW_SHOWNORMAL,
+            app_->InitInstance(args, app::SW_SHOWNORMAL,
                                app::qt::ClassicWindowFactory(*app_, profile_, windows_), &error);
         ASSERT_TRUE(started) << error;
         ASSERT_TRUE(windows_.view);
-        ASSERT_TRUE(View().IsControlConnected()) << (messages_.empty() ? "" : messages_[0]);
+        if (onFile) {
+            ASSERT_TRUE(View().IsControlConnected()) << (messages_.empty() ? "" : messages_[0]);
+        }
         windows_.host->Window()->resize(1200, 800);
         QApplication::processEvents();
     }

@@ -317,12 +317,10 @@ TEST_F(DesignThroughProgram, TablesColumnsAJoinAndAConditionByMouseRunSaveReopen
     boxes_->Answer(IDNO);
 }
 
-// Held back: the font dialog the colour page opens inside the sheet's step
-// is not answered by the next step, so the run waits on it.
 // A scheme, the grid font and the fetch unit set through the options sheet
 // of the running program; the grid shows the scheme, and a new program on
 // the same settings folder starts with all three in its store and control.
-TEST_F(DesignThroughProgram, DISABLED_OptionsSetThroughTheSheetHoldAfterARestart) {
+TEST_F(DesignThroughProgram, OptionsSetThroughTheSheetHoldAfterARestart) {
     MakeDemo();
     app::InstallOptionsViews();
     app::InstallOutputViews();

@@ -27,8 +27,9 @@ extern char** environ;
 
 namespace programtest {
 
-// Acts on each modal dialog once, in the order they come up; a dialog
-// nobody scripted is cancelled, so that no test waits for ever.
+// Acts on each modal dialog once, in the order they come up, also on one a
+// step opens; a dialog nobody scripted is cancelled, so that no test waits
+// for ever.
 class ModalSteps {
   public:
     using Step = std::function<void(QWidget&)>;
@@ -50,20 +51,25 @@ class ModalSteps {
             QTest::keyClick(w, Qt::Key_Escape);
             return;
         }
-        Step step = std::move(steps.front());
+        // Run after this tick returns: a dialog the step opens runs its own
+        // loop, in which the timer, still inside its tick, would not fire
+        // again, and the nested dialog would wait unanswered.
+        QTimer::singleShot(0, w, [w, step = std::move(steps.front())] { step(*w); });
         steps.pop_front();
-        step(*w);
     }
     QTimer timer_;
 };
 
-// Types text into a dialog's edit (or editable combo box) named by its id,
-// replacing what it held.
+// Types text into a dialog's edit (or editable combo box, or picker) named by
+// its id, replacing what it held.
 inline void TypeInto(QWidget& dialog, int id, const std::string& text) {
     QWidget* w = dialog.findChild<QWidget*>(QString::number(id));
     ASSERT_NE(w, nullptr) << id;
     QLineEdit* edit = qobject_cast<QLineEdit*>(w);
-    if (auto* combo = qobject_cast<QComboBox*>(w)) edit = combo->lineEdit();
+    // A picker of the window layer shows its field in a combo box inside it.
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (!edit && !combo) combo = w->findChild<QComboBox*>();
+    if (combo) edit = combo->lineEdit();
     ASSERT_NE(edit, nullptr) << id;
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
