@@ -209,6 +209,11 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
             if (m_DBKind == DB_ODBC) remembered.userId = BSTR("");
             logon.CopyWithoutPassword(remembered);
             logon.server = BSTR(commandFileServer_);
+        } else if (m_DBKind == DB_ODBC && useRemembered && !afterFailure &&
+                   !memoryLogin_.server.empty()) {
+            // The remembered source may be a whole connection text, which no
+            // data-source list holds: picking from the list would lose it.
+            logon.server = memoryLogin_.server;
         } else if (m_DBKind == DB_ODBC) {
             CConnectODBCDlg dlg;
             dlg.names = lists.names;

@@ -333,6 +333,34 @@ TEST(LogonLoop, DialogsConnectsAndOutcomes) {
          TRUE,
          {"api.DBInfo(3)", "dialog(164)", "data.Connect(pg|||||||||-1|77)",
           "panes.FillTreesUnderRoot(pg)"}},
+        {"local ODBC, remembered: a connection text is used as it is, unlisted",
+         DB_ODBC,
+         [](DesignerRig& r) {
+             r.data->api->serverInfoResult = ZAN_OK;
+             r.data->api->serverInfo = {"pg\tPostgreSQL"};
+             r.ctrl().put_MemoryServer(BSTR("DRIVER={SQLite};Database=/d/goods.db"));
+             r.ctrl().SetOwnerWindow(77);
+         },
+         TRUE,
+         {},
+         {},
+         TRUE,
+         {"api.DBInfo(3)", "data.Connect(DRIVER={SQLite};Database=/d/goods.db|||||||||-1|77)",
+          "panes.FillTreesUnderRoot(DRIVER={SQLite};Database=/d/goods.db)"}},
+        {"local ODBC, remembered source refused: the data source is asked",
+         DB_ODBC,
+         [](DesignerRig& r) {
+             r.data->api->serverInfoResult = ZAN_OK;
+             r.data->api->serverInfo = {"pg\tPostgreSQL"};
+             r.ctrl().put_MemoryServer(BSTR("gone"));
+         },
+         TRUE,
+         {denied},
+         {[](LogonDialog& d) { d.OnOK(); },
+          Expect("pg", "", designer::kIdcUser, Type("", "u", ""))},
+         TRUE,
+         {"api.DBInfo(3)", "data.Connect(gone|||||||||-1|0)", "data.Disconnect()", "dialog(164)",
+          "dialog(161)", "data.Connect(pg|u||||||||-1|0)", "panes.FillTreesUnderRoot(pg)"}},
         {"local ODBC refused: the source, then user and password; lists kept",
          DB_ODBC,
          [](DesignerRig& r) {
