@@ -1,8 +1,9 @@
 // The program started without a file, as `vantor` alone starts, on the
 // walk-through's demo file and database: the start dialog comes up and is
 // answered on screen, and the program acts on the choice. A recent command
-// file opens; the other files' entry opens the open dialog; a new file asks
-// for the logon. The choice is kept for the next start.
+// file opens; the other files' entry opens the open dialog; the remembered
+// logon, a whole connection text, connects a new file without asking; a new
+// file asks for the logon. The choice is kept for the next start.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -83,6 +84,12 @@ TEST_F(StartChoice, TheProgramActsOnTheStartDialogsChoice) {
          true,
          demo,
          app::START_COMMAND_FILE},
+        {"the remembered logon: a new file",
+         {Pick(0, CQorStartDlg::IDC_REMEMBERED)},
+         {"345"},
+         true,
+         "",
+         app::START_REMEMBERED},
         // The logon's data-source dialog, not scripted, is cancelled.
         {"a new file asks for the logon",
          {Pick(0, CQorStartDlg::IDC_NEW)},
@@ -104,6 +111,9 @@ TEST_F(StartChoice, TheProgramActsOnTheStartDialogsChoice) {
         EXPECT_EQ(View().IsControlConnected(), c.connected)
             << (messages_.empty() ? "" : messages_.back());
         EXPECT_EQ(View().GetPathName(), c.path);
+        if (c.connected && c.path.empty()) {
+            EXPECT_EQ(View().GetTitle(), "新しいコマンドファイル");
+        }
         if (!c.path.empty()) {
             EXPECT_FALSE(View().GetCurrentCommandName().empty());
         }
