@@ -6,6 +6,7 @@
 
 #include "app/forms/formdialogs.h"
 #include "app/frame/frameinterface.h"
+#include "app/macro/macrowizard.h"
 #include "app/view/vantorview.h"
 #include "app/view/viewtexts.h"
 
@@ -139,9 +140,13 @@ std::span<const FormCommands::Entry> FormCommands::Table() {
              return s.connected && (s.s2 || ok != FALSE);
          },
          [](CVantorView& v, const State&) { v.OnNewForm(); }},
-        // Its dialog comes with the macro editor's; until then it is off.
-        {ID_NEW_VARIABLE_FORM, [](const CVantorView&, const State&) { return false; },
-         [](CVantorView&, const State&) {}},
+        {ID_NEW_VARIABLE_FORM,
+         [](const CVantorView& v, const State& s) {
+             LONG ok = FALSE;
+             if (s.connected && s.s1) v.control_->CanNewVariableForm(BSTR(v.currentCommand_), &ok);
+             return s.connected && (s.s2 || ok != FALSE);
+         },
+         [](CVantorView& v, const State&) { v.OnNewVariableForm(); }},
         {ID_FORM_OPEN, &FC::OnFormScreens<&D::CanOpenForm>,
          [](CVantorView& v, const State&) { v.OnOpenForm(); }},
         {ID_FORM_REGISTER, &FC::OnFormScreens<&D::CanRegisterForm>, &FC::Call<&D::RegisterForm>},
@@ -348,6 +353,15 @@ void CVantorView::OnNewForm() {
                               : std::make_unique<CExcelFormNewDlg>(control_.get(), currentCommand_);
     if (dialog->DoModal() != IDOK) return;
     control_->NewForm(BSTR(dialog->GetCommandName()));
+}
+
+// Condition-input forms exist only on the record form screen; screen 2
+// enables the item but has nothing to make.
+void CVantorView::OnNewVariableForm() {
+    if (Screen() != SCREEN_FORM) return;
+    CVFormNewDlg dialog(*control_, currentCommand_);
+    if (dialog.DoModal() != IDOK) return;
+    control_->NewVariableForm(BSTR(dialog.GetCommandName()));
 }
 
 void CVantorView::OnOpenForm() {

@@ -9,6 +9,8 @@
 #include <set>
 
 #include "app/frame/toolbar.h"
+#include "app/macro/macrowizard.h"
+#include "core/columncondition.h"
 #include "ui/module.h"
 #include "viewfixture.h"
 
@@ -32,6 +34,8 @@ VARIANT Text(const std::string& v) {
 
 class FormScreen : public ViewTest {
   protected:
+    FormScreen() { SetDialogRunner(runner_); }
+    ~FormScreen() override { SetDialogRunner(nullptr); }
     void SetUp() override {
         ASSERT_TRUE(db_.ok());
         db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
@@ -60,6 +64,7 @@ class FormScreen : public ViewTest {
             hosted->Script("QueryClose", Long(1));
         }
         form_->Script("ReadyObjectType", Long(3));
+        form_->Script("CanVFormNew", Long(1));
         form_->Script("CanSetFontProperty", Long(1));
         form_->Script("IsSelectObject", Long(1));
     }
@@ -77,6 +82,7 @@ class FormScreen : public ViewTest {
                            [&](const std::string& c) { return c.rfind(start, 0) == 0; });
     }
 
+    std::shared_ptr<ScriptedDialogRunner> runner_ = std::make_shared<ScriptedDialogRunner>();
     ComPtr<designertest::RecordingControl> form_ =
         MakeComObject<designertest::RecordingControl>("form", log_);
     ComPtr<designertest::RecordingControl> excel_ =
@@ -95,7 +101,7 @@ TEST_F(FormScreen, EachScreenEnablesItsCommands) {
         {app::ID_EDIT_FORM, true, true, true},
         {app::ID_EDIT_EXCEL_FORM, true, true, true},
         {app::ID_NEW_FORM, false, true, true},
-        {app::ID_NEW_VARIABLE_FORM, false, false, false},
+        {app::ID_NEW_VARIABLE_FORM, false, true, true},  // screen 2 asks nothing
         {app::ID_ALIGN_LEFT, false, true, true},
         {app::ID_ALIGN_CENTER, false, true, false},
         {app::ID_ALIGN_MIDDLE, false, true, false},
@@ -133,6 +139,58 @@ TEST_F(FormScreen, ElementItemsFollowTheReadyTypeAndOffWithoutAForm) {
     // Chosen anyway (a stale toolbar), nothing reaches the control.
     ASSERT_TRUE(view().Execute(app::ID_OBJECT_LABEL));
     EXPECT_FALSE(Has(HostedCalls(), "form.ReadyObjectType="));
+}
+
+TEST_F(FormScreen, TheConditionFormItemMakesTheChosenCommandsFormOnScreenOneOnly) {
+    // The dialog takes only a command with a variable condition.
+    ComPtr<ICommandFile> file;
+    view().control()->GetCommandFilePtr(&file);
+    ComPtr<IDispatch> made;
+    file->GetCommand(BSTR("c"), made.put());
+    ComPtr<IDispatch> column;
+    made.As<ICommandInfo>()->GetColumn(0, FALSE, column.put());
+    ComPtr<IColumnCondition> condition;
+    ASSERT_EQ(CoCreateInstance(CLSID_ColumnCondition, &condition), S_OK);
+    condition->put_Operator(0);
+    condition->put_Variable(TRUE);
+    condition->put_VariableID(1);
+    LONG at = -1;
+    column.As<IColumnInfo>()->AddCondition(condition.get(), &at);
+
+    ASSERT_TRUE(view().Execute(app::ID_EDIT_FORM));
+    HostedCalls();
+    struct Case {
+        const char* name;
+        std::function<void(CQorModal&)> answer;
+        bool made;
+    };
+    const Case cases[] = {
+        // OK on the current command, which the dialog was opened with.
+        {"ok", [](CQorModal& d) { d.OnOK(); }, true},
+        {"cancel", [](CQorModal& d) { d.OnCancel(); }, false},
+    };
+    for (const Case& c : cases) {
+        runner_->Script([&](CQorModal& d) {
+            EXPECT_NE(dynamic_cast<app::CVFormNewDlg*>(&d), nullptr) << c.name;
+            c.answer(d);
+        });
+        ASSERT_TRUE(view().Execute(app::ID_NEW_VARIABLE_FORM));
+        EXPECT_EQ(runner_->Shown().back(), app::CVFormNewDlg::IDD) << c.name;
+        EXPECT_EQ(Has(HostedCalls(), "form.VFormNew(c)"), c.made) << c.name;
+    }
+    EXPECT_EQ(runner_->Unexpected(), 0);
+    EXPECT_TRUE(boxes_->Shown().empty());
+    form_->Script("CanVFormNew", Long(0));
+    EXPECT_FALSE(Enabled(app::ID_NEW_VARIABLE_FORM));
+
+    // Screen 2 enables the item, but a condition form has no place there.
+    ASSERT_TRUE(view().Execute(app::ID_HOME));
+    ASSERT_TRUE(view().Execute(app::ID_EDIT_EXCEL_FORM));
+    HostedCalls();
+    ASSERT_TRUE(view().Execute(app::ID_NEW_VARIABLE_FORM));
+    EXPECT_EQ(runner_->Shown().size(), 2u);
+    const std::vector<std::string> calls = HostedCalls();
+    EXPECT_FALSE(Has(calls, "form.VFormNew") || Has(calls, "excel.VFormNew"));
 }
 
 TEST_F(FormScreen, PopupEntriesAreGreyedByPositionOnlyOnTheirScreens) {

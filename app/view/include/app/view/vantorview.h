@@ -299,6 +299,7 @@ class CVantorView : public CChildView, public FrameClient {
     FormState GetFormState() const;
     bool CanEditForms() const;
     void OnNewForm();
+    void OnNewVariableForm();
     void OnOpenForm();
     void OnRegisterFormAs();
     // The alignment, spacing, order, size, element-type and form entries of
