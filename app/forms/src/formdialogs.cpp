@@ -1,6 +1,8 @@
 #include "app/forms/formdialogs.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "core/vantordata.h"
 #include "dialogs/dlgutil.h"
@@ -343,8 +345,13 @@ void CFormRegisterDlg::OnOK() {
             return;
         }
     } else {
-        std::string question = app::formtexts::kOverwriteForm;
-        question.replace(question.find("%1"), 2, name);
+        // Built by appending: GCC 12 reports a false overflow on replace here.
+        constexpr std::string_view text = app::formtexts::kOverwriteForm;
+        constexpr std::size_t at = text.find("%1");
+        static_assert(at != std::string_view::npos);
+        std::string question(text.substr(0, at));
+        question += name;
+        question += text.substr(at + 2);
         if (MessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
         overwrite_ = true;
     }

@@ -63,7 +63,7 @@ void CQorStartDlg::ShowTab(int tab) {
         paths_.push_back(path);
         kinds_.push_back(commands ? kCommandEntry : kMacroEntry);
     }
-    files.list.push_back(kOtherFiles);
+    files.list.emplace_back(kOtherFiles);
     paths_.emplace_back();
     kinds_.push_back(kOtherEntry);
     OnItemSelChange(IDC_FILES, 0);

@@ -75,11 +75,23 @@ void CRibbonElement::Describe(std::vector<std::string>& lines, int depth) const 
     std::string line(static_cast<std::size_t>(depth) * 2, ' ');
     line += TypeName(type_);
     if (type_ == ElementType::Separator && horizontal_) line += " horizontal";
-    if (id_ != -1 || type_ == ElementType::Button || type_ == ElementType::Pack)
-        line += " " + std::to_string(id_);
-    if (!text_.empty()) line += " " + text_;
-    if (small_ != -1 || large_ != -1)
-        line += " [" + std::to_string(small_) + "/" + std::to_string(large_) + "]";
+    // Appended piece by piece: GCC 12 reports false overflows on the
+    // concatenations in a Release build.
+    if (id_ != -1 || type_ == ElementType::Button || type_ == ElementType::Pack) {
+        line += ' ';
+        line += std::to_string(id_);
+    }
+    if (!text_.empty()) {
+        line += ' ';
+        line += text_;
+    }
+    if (small_ != -1 || large_ != -1) {
+        line += " [";
+        line += std::to_string(small_);
+        line += '/';
+        line += std::to_string(large_);
+        line += ']';
+    }
     if (!visible_) line += " hidden";
     lines.push_back(std::move(line));
     for (const auto& s : subItems_) s->Describe(lines, depth + 1);
