@@ -346,12 +346,13 @@ void CFormRegisterDlg::OnOK() {
         }
     } else {
         // Built by appending: GCC 12 reports a false overflow on replace here.
-        constexpr std::string_view text = app::formtexts::kOverwriteForm;
-        constexpr std::size_t at = text.find("%1");
-        static_assert(at != std::string_view::npos);
+        const std::string_view text = app::formtexts::kOverwriteForm;
+        const std::size_t at = text.find("%1");
         std::string question(text.substr(0, at));
-        question += name;
-        question += text.substr(at + 2);
+        if (at != std::string_view::npos) {
+            question += name;
+            question += text.substr(at + 2);
+        }
         if (MessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
         overwrite_ = true;
     }
