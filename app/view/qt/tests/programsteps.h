@@ -87,10 +87,22 @@ inline void RunUnderVirtualXServer(const std::string& filter) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The same tests run offscreen with leak detection; under the X server
+    // LeakSanitizer's exit-time tracer has crashed after runs that passed,
+    // so this run checks the display path only.
     std::vector<std::string> env;
+    bool asanOptions = false;
     for (char** e = environ; *e; ++e) {
-        if (std::string_view(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
+        const std::string_view entry(*e);
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+            env.emplace_back(std::string(entry) + ":detect_leaks=0");
+            asanOptions = true;
+        } else {
+            env.emplace_back(entry);
+        }
     }
+    if (!asanOptions) env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     env.emplace_back("QT_QPA_PLATFORM=xcb");
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
