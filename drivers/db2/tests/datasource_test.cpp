@@ -596,13 +596,22 @@ TEST_P(PostgresTest, CatalogLinesDescribeTablesColumnsKeysIndexesAndForeignKeys)
     ASSERT_NE(h, 0);
     const std::string s = db_.schema();
     // Measured first, then asked with exactly the size that was measured.
+    // The owners are every schema of the shared cluster, where tests running
+    // beside this one add and drop theirs: measured again when it grew.
     auto ask = [&](std::int32_t kind, const std::string& name) {
         std::size_t length = 0;
-        EXPECT_EQ(driver_.DBInfo(h, kind, name.c_str(), nullptr, &length), ZAN_AREA_OVER);
-        std::string text(length, '\xff');
-        const std::size_t measured = length;
-        EXPECT_EQ(driver_.DBInfo(h, kind, name.c_str(), text.data(), &length), ZAN_OK)
-            << ErrorText(driver_, h);
+        std::string text;
+        std::size_t measured = 0;
+        for (int attempt = 0;; ++attempt) {
+            length = 0;
+            EXPECT_EQ(driver_.DBInfo(h, kind, name.c_str(), nullptr, &length), ZAN_AREA_OVER);
+            text.assign(length, '\xff');
+            measured = length;
+            const std::int32_t rc = driver_.DBInfo(h, kind, name.c_str(), text.data(), &length);
+            if (rc == ZAN_AREA_OVER && kind == ZAN_INFO_OWNER && attempt < 5) continue;
+            EXPECT_EQ(rc, ZAN_OK) << ErrorText(driver_, h);
+            break;
+        }
         EXPECT_EQ(length, measured);
         EXPECT_EQ(text.back(), '\0');
         text.pop_back();
