@@ -1,24 +1,39 @@
 # Test helpers shared by every folder.
 enable_testing()
 find_package(GTest REQUIRED)
-include(GoogleTest)
+set(VANTOR_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VantorSuites.cmake)
 
 # vantor_add_test(<name> LABEL <folder> SOURCES <files...> [LIBS <targets...>])
-# Builds one GoogleTest binary and registers each of its tests with ctest,
-# labelled with the folder it belongs to.
+# Builds one GoogleTest binary and registers each of its test suites with
+# ctest as <name>:<suite> (cmake/VantorSuites.cmake), labelled with the
+# folder it belongs to. The list is made again when the program is newer.
 function(vantor_add_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # One unit per test file (see VantorBuild.cmake).
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    # Listing a sanitized Qt test program can take longer than the default
-    # five seconds on a busy machine.
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABEL}"
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  string(CONCAT content
+    "set(TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])\n"
+    "if(EXISTS \"\${TEST_EXECUTABLE}\")\n"
+    "  if(NOT EXISTS \"${suites}\" OR\n"
+    "     NOT \"${suites}\" IS_NEWER_THAN \"\${TEST_EXECUTABLE}\" OR\n"
+    "     NOT \"${suites}\" IS_NEWER_THAN \"${VANTOR_SUITES_SCRIPT}\")\n"
+    "    include(\"${VANTOR_SUITES_SCRIPT}\")\n"
+    "    set(TEST_TARGET [==[${name}]==])\n"
+    "    set(TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+    "    set(TEST_LABEL [==[${T_LABEL}]==])\n"
+    "    set(CTEST_FILE [==[${suites}]==])\n"
+    "    vantor_write_suites()\n"
+    "  endif()\n"
+    "  include(\"${suites}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT ${include} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # vantor_thread_tests(<target> <pattern>...)
