@@ -18,7 +18,8 @@ void CBaloonWnd::ShowText(std::string_view text, const CRect& rcAvoid, int x, in
 }
 
 void CBaloonWnd::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) {
-    dc->FillSolidRect(&invalid, m_crBack);
+    CBrush back(m_crBack);
+    dc->FillRect(&invalid, &back);
     CRect r = bounds;
     dc->DrawText(GetWindowText(), &r, 0);
 }

@@ -13,7 +13,8 @@ constexpr const char* kDesignFace = "ＭＳ Ｐゴシック";
 // A white ruler in a sunken frame: black top and left, white bottom and
 // right.
 void DrawRulerFrame(CDC* dc, const CRect& r) {
-    dc->FillSolidRect(&r, RGB(255, 255, 255));
+    CBrush paper(RGB(255, 255, 255));
+    dc->FillRect(&r, &paper);
     CPen black(PS_SOLID, 0, RGB(0, 0, 0));
     CPen white(PS_SOLID, 0, RGB(255, 255, 255));
     CPen* old = dc->SelectObject(&black);
@@ -131,7 +132,8 @@ void CLayoutCtrl::ScrollRuler(BOOL vertical, int delta) {
 }
 
 void CLayoutCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) {
-    dc->FillSolidRect(&invalid, GetSysColor(COLOR_BTNFACE));
+    CBrush face(GetSysColor(COLOR_BTNFACE));
+    dc->FillRect(&invalid, &face);
     if (!IsWindowEnabled() || !m_pSheetWnd) return;
     DrawColumnRuler(dc, bounds, m_pSheetWnd->m_hWnd ? m_pSheetWnd->GetScrollPos(SB_HORZ) : 0);
     DrawRowRuler(dc, bounds, m_pSheetWnd->m_hWnd ? m_pSheetWnd->GetScrollPos(SB_VERT) : 0);

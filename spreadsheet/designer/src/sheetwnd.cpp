@@ -223,13 +223,15 @@ void CSheetWnd::DrawBars(CDC* dc, CPoint offset, int columns, const int* rows, i
     if (CLayoutCtrl* pane = Layout()) font = pane->GetDesignFont();
     CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
     const int oldMode = dc->SetBkMode(TRANSPARENT);
+    CBrush gray(kBarLine);
     for (int i = 0; i < count; ++i) {
         CRect bar(0, rows[i] * cell.cy, columns * cell.cx, (rows[i] + 1) * cell.cy);
         bar.OffsetRect(-offset.x, -offset.y);
         dc->DrawFrameControl(&bar, DFC_BUTTON, DFCS_BUTTONPUSH);
         CRect text = bar;
         dc->DrawText(captions[i], &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-        dc->FillSolidRect(bar.left, bar.top, bar.Width(), 1, kBarLine);
+        CRect line(bar.left, bar.top, bar.right, bar.top + 1);
+        dc->FillRect(&line, &gray);
     }
     dc->SetBkMode(oldMode);
     if (font) dc->SelectObject(oldFont);
@@ -240,7 +242,9 @@ void CSheetWnd::OnDraw(CDC* dc, const CRect&, const CRect& invalid) {
 }
 
 void CSheetWnd::Paint(CDC* dc, const CRect& invalid) {
-    dc->FillSolidRect(&invalid, GetSysColor(COLOR_BTNFACE));
+    // The class background; a brush leaves the text background white.
+    CBrush face(GetSysColor(COLOR_BTNFACE));
+    dc->FillRect(&invalid, &face);
     if (!m_pWorkSheet) return;
     CWorkSheet& sheet = *m_pWorkSheet;
     const CSize cell = Cell();
