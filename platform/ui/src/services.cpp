@@ -425,6 +425,10 @@ COLORREF GetSysColor(int index) {
     }
 }
 
+LONG GetDialogBaseUnits() {
+    return static_cast<LONG>((16u << 16) | 8u);
+}
+
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN:

@@ -39,7 +39,29 @@ ui::Module& ControlModule() {
 }  // namespace
 
 CQorExcelSheetWnd::~CQorExcelSheetWnd() {
+    ForgetPanes();
     m_ctrl.SetWindow(nullptr);
+}
+
+void CQorExcelSheetWnd::ForgetPanes() {
+    if (m_ctrl.Panes() == this) {
+        m_layout.SetSheet(nullptr, nullptr);
+        m_ctrl.SetPanes(nullptr);
+    }
+}
+
+BOOL CQorExcelSheetWnd::SelectCommandItem(const std::string& command) {
+    return m_ctrl.Document().GetCommand(command) ? TRUE : FALSE;
+}
+
+BOOL CQorExcelSheetWnd::RenameCommandItem(const std::string& oldName, const std::string&) {
+    return m_ctrl.Document().GetCommand(oldName) ? TRUE : FALSE;
+}
+
+CFont* CQorExcelSheetWnd::GetDesignFont() {
+    // The designer's font: the bars' captions.
+    if (!m_fontDesign.IsCreated()) m_fontDesign.CreatePointFont(90, "ＭＳ Ｐゴシック");
+    return &m_fontDesign;
 }
 
 CRect CQorExcelSheetWnd::ClientRect() const {
@@ -55,12 +77,16 @@ int CQorExcelSheetWnd::OnCreate(CREATESTRUCT* cs) {
     if (!m_tree.Create(style, CRect(), this, exsht::kCommandTreeId)) return -1;
     if (!m_layout.Create(style, CRect(), this, exsht::kLayoutPaneId)) return -1;
     m_ctrl.SetWindow(this);
+    m_ctrl.SetPanes(this);
     m_ctrl.OnCreate();
-    m_layout.EnableWindow(FALSE);
+    m_layout.EnableLayout(FALSE);
+    // A form opened before the window was made shows at once.
+    m_layout.SetSheet(m_ctrl.GetCurrentCommand(), m_ctrl.GetCurrentForm());
     return 0;
 }
 
 void CQorExcelSheetWnd::OnDestroy() {
+    ForgetPanes();
     m_ctrl.SetWindow(nullptr);
     CWnd::OnDestroy();
 }

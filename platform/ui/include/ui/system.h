@@ -26,6 +26,9 @@ COLORREF GetSysColor(int index);
 // SM_CXDOUBLECLK, SM_CYDOUBLECLK, SM_CXDRAG and SM_CYDRAG 4; the screen size from the desktop
 // backend; any other index 0.
 int GetSystemMetrics(int index);
+// The dialog base units of the system font: 8 pixels across in the low word,
+// 16 down in the high word.
+LONG GetDialogBaseUnits();
 
 // High bit set while the key is down, low bit while it is toggled.
 SHORT GetKeyState(int vk);

@@ -138,6 +138,7 @@ class CQorExcelSheetCtrl {
     // The seams of the widget; null: none (the control then has no window).
     void SetWindow(exsht::ControlWindow* window) { m_pWindow = window; }
     void SetPanes(exsht::ControlPanes* panes);
+    exsht::ControlPanes* Panes() const { return m_pPanes; }
     // The panes are made: limits given, the first split placed, the layout
     // pane disabled, the commands listed.
     void OnCreate();

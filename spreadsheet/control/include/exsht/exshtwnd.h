@@ -1,18 +1,23 @@
 #pragma once
 // The spreadsheet control's window: the command tree (child 1000) left, the
 // layout pane (child 1001) right, the 5-pixel splitter bar between them.
-// Its handlers hand everything to the control; the panes stay blank until
-// they are built.
+// Its handlers hand everything to the control. It gives the control its
+// panes: the layout pane shows the open form; the tree stays blank until
+// it is built and answers as the document does.
 #include "exsht/exshtctrl.h"
+#include "spreadsheet/designer/layoutctrl.h"
 #include "ui/wnd.h"
 
-class CQorExcelSheetWnd final : public CWnd, public exsht::ControlWindow {
+class CQorExcelSheetWnd final : public CWnd,
+                                public exsht::ControlWindow,
+                                private exsht::ControlPanes,
+                                private exsht::LayoutSite {
   public:
     explicit CQorExcelSheetWnd(CQorExcelSheetCtrl& ctrl) : m_ctrl(ctrl) {}
     ~CQorExcelSheetWnd() override;
 
     CWnd& TreePane() { return m_tree; }
-    CWnd& LayoutPane() { return m_layout; }
+    CLayoutCtrl& LayoutPane() { return m_layout; }
     // The grabbed bar, shown inverted in the next paint; empty when none.
     const CRect& Tracker() const { return m_rcTracker; }
 
@@ -37,8 +42,32 @@ class CQorExcelSheetWnd final : public CWnd, public exsht::ControlWindow {
     void OnCaptureChanged(CWnd* wnd) override;
 
   private:
+    // exsht::ControlPanes: the tree's calls answer as an empty tree over
+    // the document; the layout pane's go to the pane.
+    void LoadCommands() override {}
+    void LoadColumns() override {}
+    void RecalcLayout() override {}
+    void UpdateLayout() override {}
+    void SetMaxFormNum(int) override {}
+    void SetMaxFormName(int) override {}
+    BOOL SelectCommandItem(const std::string& command) override;
+    BOOL RenameCommandItem(const std::string& oldName, const std::string& newName) override;
+    void ResetEditImage() override {}
+    void AddNewForm(const std::string&, const std::string&) override {}
+    void AddFormItem(const std::string&, const std::string&) override {}
+    void SelectFormItem(const std::string&, const std::string&) override {}
+    void RemoveFormItem(const std::string&, const std::string&) override {}
+    void SetSheet(CSheetCmd* cmd, CWorkSheet* sheet) override { m_layout.SetSheet(cmd, sheet); }
+    void EnableLayout(BOOL enable) override { m_layout.EnableLayout(enable); }
+    void UpdateCellSize() override { m_layout.UpdateCellSize(); }
+    // exsht::LayoutSite
+    CWorkSheet* GetCurrentForm() const override { return m_ctrl.GetCurrentForm(); }
+    CFont* GetDesignFont() override;
+    void ForgetPanes();
+
     CQorExcelSheetCtrl& m_ctrl;
     CWnd m_tree;
-    CWnd m_layout;
+    CLayoutCtrl m_layout{this};
+    CFont m_fontDesign;
     CRect m_rcTracker;
 };
