@@ -301,10 +301,6 @@ std::optional<std::string> CPageGen::GenerateResultPage() {
     return out;
 }
 
-std::optional<std::string> CPageGen::GenerateRecordPage(long, bool) {
-    return std::string();
-}
-
 CsvOutInputs CsvOutSpec(const PageSpec& page, const GenContext& ctx, long csvCodeType) {
     CsvOutInputs in{page, ctx};
     in.page.outputType = kOutputCsv;

@@ -290,8 +290,8 @@ class CPageGen {
     std::optional<std::string> GenerateMainPage();
     std::optional<std::string> GenerateSmartphoneMenuPage();
     std::optional<std::string> GenerateResultPage();
-    // The record members and the CSV download code: generators of later
-    // pages, which answer no text until they exist.
+    // The insert (only for an insert page), update and delete pages, as ASP
+    // or as the JSP notice.
     std::optional<std::string> GenerateRecordPage(long commandType, bool jsp);
     std::optional<std::string> GenerateCsvOutCode(long csvCodeType);
     // The first failure met, if any.
@@ -407,6 +407,13 @@ class CPageGen {
     long MakeAspRecordPage(std::string& out);
     long MaxRecords() const;
 
+    // -- record pages --
+    // The insert page writing `rows` rows of the entry form.
+    void MakeAspInsertPage(long rows, std::string& out);
+    // The update or delete page (the smartphone form on a smartphone page).
+    void MakeAspEditPage(bool deleting, std::string& out);
+    std::optional<std::string> MakeJspNoticePage(long commandType);
+
     // -- paging --
     std::string MakeNavigationButtons(bool script, std::string_view prevExtra,
                                       std::string_view nextExtra) const;
@@ -448,6 +455,7 @@ class CPageGen {
     std::string ChildAddress(const PageSpec& child) const;
     bool BodyLook(bool fileAddresses, OLE_COLOR* back, std::string* image);
     void MakeConnectCode(std::string_view object, bool main, std::string& out) const;
+    void DeclareLogonVariables(std::string& out);
     // The head's script from the declarations on.
     void MakeAspResultHeadScript(std::string& out, std::string& conditionFields,
                                  std::string& linkSuffix, bool smartphone);
