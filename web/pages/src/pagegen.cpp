@@ -287,6 +287,9 @@ std::optional<std::string> CPageGen::GenerateResultPage() {
         case ResultGenerator::kAspList:
             MakeAspResultList(out);
             break;
+        case ResultGenerator::kAspDownload:
+            MakeAspDownloadPage(out);
+            break;
         default:
             // The other result generators come with the pages they build;
             // until then such a page has no text.
@@ -312,14 +315,6 @@ CsvOutInputs CsvOutSpec(const PageSpec& page, const GenContext& ctx, long csvCod
     in.page.aspX = csvCodeType == kCsvCodeAspX;
     in.context.directiveWritten = false;
     return in;
-}
-
-std::optional<std::string> CPageGen::GenerateCsvOutCode(long csvCodeType) {
-    // The download pages build the text over these inputs; until they
-    // exist the code is empty.
-    const CsvOutInputs in = CsvOutSpec(page_, ctx_, csvCodeType);
-    (void)in;
-    return std::string();
 }
 
 // ---- assembly

@@ -206,8 +206,10 @@ TEST(PageObject, GeneratingEveryKindLeavesThePageAsSaved) {
             EXPECT_EQ(page->GenerateInsertJSP(format.get(), BSTR(""), BSTR(""), &text), S_OK);
             EXPECT_EQ(page->GenerateUpdateJSP(format.get(), BSTR(""), BSTR(""), &text), S_OK);
             EXPECT_EQ(page->GenerateDeleteJSP(format.get(), BSTR(""), BSTR(""), &text), S_OK);
+            // The ASP download codes read the command too.
             for (LONG code = 0; code < 4; ++code) {
-                EXPECT_EQ(page->GenerateCsvOutCode(code, &text), S_OK);
+                const bool asp = code == 1 || code == 2;
+                EXPECT_EQ(SUCCEEDED(page->GenerateCsvOutCode(code, &text)), command || !asp);
             }
             EXPECT_FALSE(Dirty(page));
             EXPECT_EQ(Dump(Saved(page)), before);

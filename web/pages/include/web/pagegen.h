@@ -293,6 +293,7 @@ class CPageGen {
     // The insert (only for an insert page), update and delete pages, as ASP
     // or as the JSP notice.
     std::optional<std::string> GenerateRecordPage(long commandType, bool jsp);
+    // The ASP CSV download of the page's result; JSP sites have none here.
     std::optional<std::string> GenerateCsvOutCode(long csvCodeType);
     // The first failure met, if any.
     const GenError& error() const { return error_; }
@@ -413,6 +414,11 @@ class CPageGen {
     // The update or delete page (the smartphone form on a smartphone page).
     void MakeAspEditPage(bool deleting, std::string& out);
     std::optional<std::string> MakeJspNoticePage(long commandType);
+    // -- download pages --
+    // The ASP page answering the result as a file of `outputType`: the
+    // Command component's XML or spreadsheet form, else a CSV stream.
+    std::string MakeAspDownloadCode(long outputType, std::string_view excelFormName);
+    void MakeAspDownloadPage(std::string& out);
 
     // -- paging --
     std::string MakeNavigationButtons(bool script, std::string_view prevExtra,
