@@ -1,9 +1,12 @@
 // Download pages: the ASP page that answers a result as a file (a CSV
 // stream it writes itself, or the XML and spreadsheet-form files of the
-// Command component) and the CSV download code of the page object.
+// Command component), the CSV download code of the page object, and the
+// report viewer's page that fetches that CSV.
 #include "aspcode.h"
 #include "web/format.h"
+#include "web/markup.h"
 #include "web/script.h"
+#include "web/srccode.h"
 #include "web/webstrings.h"
 
 namespace webpages {
@@ -121,7 +124,8 @@ std::string CPageGen::MakeAspDownloadCode(long outputType, std::string_view exce
             out += page_.aspX ? " dtCookie = DateAdd(\"d\", 1, DateTime.Now)\r\n"
                               : " dtCookie = DateAdd(\"d\", 1, Date())\r\n";
             out += " Response.Cookies(\"QORWEBGEN\").Expires = dtCookie\r\n";
-            out += " Response.Cookies(\"QORWEBGEN\").Item(\"LAST_SESSIONID\") = Session.SessionID\r\n";
+            out +=
+                " Response.Cookies(\"QORWEBGEN\").Item(\"LAST_SESSIONID\") = Session.SessionID\r\n";
             out += " QORWEB.SetSessionID(Session.SessionID) \r\n";
         }
         if (page_.aspX) {
@@ -198,6 +202,57 @@ std::optional<std::string> CPageGen::GenerateCsvOutCode(long csvCodeType) {
         out.insert(0, prologue);
     }
     return out;
+}
+
+// The values the data page needs, carried from the viewer's request: the
+// logon values but the password (the data page takes it from the session)
+// and the condition values, each URL-encoded.
+std::string CPageGen::MakeReportParam() {
+    std::string declare, post, get, suffix;
+    auto add = [&](const std::string& variable, const std::string& field) {
+        declare += "Dim " + variable + "\r\n";
+        post += FormatPrintf("%s = Request.Form(\"%s\")\r\n", {variable, field});
+        get += FormatPrintf("%s = Request.QueryString(\"%s\")\r\n", {variable, field});
+        suffix += FormatPrintf(" + \"%s%s=\" + %s",
+                               {suffix.empty() ? "?" : "&", field, asp::UrlValue(variable)});
+    };
+    if (page_.login) {
+        if (page_.loginDb) add("qorDataSource", "qorDATABASE");
+        if (page_.loginUser) add("qorUser", "qorUSERNAME");
+        if (page_.loginAccount && page_.dbKind == kDbNec) add("qorAccount", "qorACCOUNT");
+        if (page_.loginDatabase && IsDirectSqlServer()) add("qorDB4SQLServer", "qorDB4SQLServer");
+    }
+    const CommandColumns* command = Columns();
+    if (!command) return {};
+    for (const long id : command->variableIds) {
+        add(FormatPrintf("strParam%d", {id}), FormatPrintf("qorVARIABLE%d", {id}));
+    }
+    if (declare.empty()) return {};
+    std::string out = declare;
+    out += "if Request.ServerVariables(\"REQUEST_METHOD\") =\"POST\" then\r\n";
+    out += post;
+    out += "\nelse\n\r\n";
+    out += get;
+    out += "\nend if\n\r\n";
+    out += "csvfile = csvfile" + suffix + "\r\n";
+    return out;
+}
+
+void CPageGen::MakeAspReportViewerPage(std::string& out) {
+    CSrcCode code;
+    code.Load(kIdrAspReportViewer, WebModule());
+    code.Replace("{{File}}", asp::Literal(FileNameOf(page_.formPath)));
+    code.Replace("{{CSV}}", asp::Literal(MakeCsvOutFileName(page_.fileName)));
+    code.ReplaceNumber("{{PrintReport}}", page_.afterProcess);
+    std::string back;
+    MakeBackLink(back);
+    code.Replace("{{BackLink}}", back);
+    if (!FillTemplateHead(false, code)) return;
+    FillTemplateHeaderFooter(code);
+    const std::string param = MakeReportParam();
+    if (FAILED(error_.hr)) return;
+    code.Replace("{{MakeParam}}", param);
+    out += code.GetCode();
 }
 
 }  // namespace webpages

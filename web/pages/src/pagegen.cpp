@@ -290,6 +290,11 @@ std::optional<std::string> CPageGen::GenerateResultPage() {
         case ResultGenerator::kAspDownload:
             MakeAspDownloadPage(out);
             break;
+        case ResultGenerator::kAspReport:
+            // The viewer's page does not connect: its data page does.
+            MakeAspReportViewerPage(out);
+            if (FAILED(error_.hr)) return std::nullopt;
+            return out;
         default:
             // The other result generators come with the pages they build;
             // until then such a page has no text.

@@ -131,4 +131,74 @@ TEST(DownloadPage, RulesOverEveryCombination) {
     }
 }
 
+// ---- the report viewer's page
+
+TEST(ReportViewerPage, GoldenPageWrittenByHand) {
+    Gen g;
+    g.page.outputType = kOutputReport;
+    g.page.login = true;
+    g.page.loginDb = true;
+    g.page.loginUser = true;
+    g.page.loginPassword = true;
+    g.page.doConnect = true;
+    g.page.formPath = "C:\\forms\\sales.srf";
+    g.page.afterProcess = 1;
+    g.columns.variableIds = {3, 8};
+    const std::string text = g.Result();
+    const std::string expected = Golden("report_viewer_login.asp");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(CompileFault(expected), "");
+    // The page's own setting is left as stored; no prologue connects.
+    EXPECT_TRUE(g.page.doConnect);
+    EXPECT_EQ(text.find("Server.CreateObject"), std::string::npos);
+}
+
+TEST(ReportViewerPage, AddressesAndActionsBySettings) {
+    struct Row {
+        const char* name;
+        void (*setup)(Gen&);
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"no logon, no variables: the bare data page",
+         [](Gen& g) { g.columns.variableIds.clear(); },
+         "csvfile = abspath + \"salesCsvOut.asp\"\r\n%>"},
+        {"print at once", [](Gen& g) { g.page.afterProcess = 2; }, "PrintReport( 2 )"},
+        {"the form's file name only", [](Gen& g) { g.page.formPath = "D:\\a\\b\\r\"1.srf"; },
+         "srffile = abspath + \"r\"\"1.srf\""},
+        {"the password stays on the server",
+         [](Gen& g) {
+             g.page.login = true;
+             g.page.loginUser = false;
+             g.columns.variableIds.clear();
+         },
+         "%>"},
+        {"account and SQL Server database where the kind has them",
+         [](Gen& g) {
+             g.page.login = true;
+             g.page.loginDb = false;
+             g.page.loginUser = false;
+             g.page.loginAccount = true;
+             g.page.loginDatabase = true;
+             g.page.dbKind = 7;
+             g.columns.variableIds.clear();
+         },
+         "csvfile = csvfile + \"?qorDB4SQLServer=\" + Server.URLEncode(qorDB4SQLServer)\r\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Gen g;
+        g.page.outputType = kOutputReport;
+        g.page.formPath = "sales.srf";
+        g.page.fileName = "sales.asp";
+        r.setup(g);
+        const std::string text = g.Result();
+        EXPECT_NE(text.find(r.expected), std::string::npos) << text;
+        EXPECT_EQ(CompileFault(text), "");
+        EXPECT_EQ(text.find("qorPASSWORD"), std::string::npos);
+        EXPECT_EQ(text.find("qorAccount"), std::string::npos);
+    }
+}
+
 }  // namespace

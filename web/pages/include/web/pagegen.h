@@ -419,6 +419,11 @@ class CPageGen {
     // Command component's XML or spreadsheet form, else a CSV stream.
     std::string MakeAspDownloadCode(long outputType, std::string_view excelFormName);
     void MakeAspDownloadPage(std::string& out);
+    // -- report-viewer pages --
+    void MakeAspReportViewerPage(std::string& out);
+    // The code that adds the request's logon and condition values to the
+    // data page's address; empty without any.
+    std::string MakeReportParam();
 
     // -- paging --
     std::string MakeNavigationButtons(bool script, std::string_view prevExtra,
