@@ -1401,6 +1401,8 @@ HRESULT CPage::GeneratePage(IDispatch* pFormat, long codeKind, std::string_view 
 
 HRESULT CPage::GenerateRecord(IDispatch* pFormat, long commandType, long codeKind,
                               std::string_view jspPath, BSTR* out) {
+    // The page start of these pages is built from the format.
+    if (!pFormat || !out) return E_POINTER;
     return Run(pFormat, codeKind, jspPath, out, [&](webpages::CPageGen& gen) {
         return gen.GenerateRecordPage(commandType, codeKind == webpages::kCodeJsp);
     });

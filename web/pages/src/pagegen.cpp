@@ -287,6 +287,14 @@ std::optional<std::string> CPageGen::GenerateResultPage() {
         case ResultGenerator::kAspList:
             MakeAspResultList(out);
             break;
+        case ResultGenerator::kAspDownload:
+            MakeAspDownloadPage(out);
+            break;
+        case ResultGenerator::kAspReport:
+            // The viewer's page does not connect: its data page does.
+            MakeAspReportViewerPage(out);
+            if (FAILED(error_.hr)) return std::nullopt;
+            return out;
         default:
             // The other result generators come with the pages they build;
             // until then such a page has no text.
@@ -301,10 +309,6 @@ std::optional<std::string> CPageGen::GenerateResultPage() {
     return out;
 }
 
-std::optional<std::string> CPageGen::GenerateRecordPage(long, bool) {
-    return std::string();
-}
-
 CsvOutInputs CsvOutSpec(const PageSpec& page, const GenContext& ctx, long csvCodeType) {
     CsvOutInputs in{page, ctx};
     in.page.outputType = kOutputCsv;
@@ -316,14 +320,6 @@ CsvOutInputs CsvOutSpec(const PageSpec& page, const GenContext& ctx, long csvCod
     in.page.aspX = csvCodeType == kCsvCodeAspX;
     in.context.directiveWritten = false;
     return in;
-}
-
-std::optional<std::string> CPageGen::GenerateCsvOutCode(long csvCodeType) {
-    // The download pages build the text over these inputs; until they
-    // exist the code is empty.
-    const CsvOutInputs in = CsvOutSpec(page_, ctx_, csvCodeType);
-    (void)in;
-    return std::string();
 }
 
 // ---- assembly

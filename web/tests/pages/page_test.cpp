@@ -199,13 +199,17 @@ TEST(PageObject, GeneratingEveryKindLeavesThePageAsSaved) {
             BSTR text;
             for (int kind = 0; kind < 3; ++kind) Generated(page, kind);
             EXPECT_EQ(page->GenerateInsertASP2(format.get(), &text), S_OK);
-            EXPECT_EQ(page->GenerateUpdateASP2(format.get(), &text), S_OK);
-            EXPECT_EQ(page->GenerateDeleteASP2(format.get(), &text), S_OK);
+            // The menu page has no command whose columns the edit pages read.
+            const bool command = page == result.get();
+            EXPECT_EQ(SUCCEEDED(page->GenerateUpdateASP2(format.get(), &text)), command);
+            EXPECT_EQ(SUCCEEDED(page->GenerateDeleteASP2(format.get(), &text)), command);
             EXPECT_EQ(page->GenerateInsertJSP(format.get(), BSTR(""), BSTR(""), &text), S_OK);
             EXPECT_EQ(page->GenerateUpdateJSP(format.get(), BSTR(""), BSTR(""), &text), S_OK);
             EXPECT_EQ(page->GenerateDeleteJSP(format.get(), BSTR(""), BSTR(""), &text), S_OK);
+            // The ASP download codes read the command too.
             for (LONG code = 0; code < 4; ++code) {
-                EXPECT_EQ(page->GenerateCsvOutCode(code, &text), S_OK);
+                const bool asp = code == 1 || code == 2;
+                EXPECT_EQ(SUCCEEDED(page->GenerateCsvOutCode(code, &text)), command || !asp);
             }
             EXPECT_FALSE(Dirty(page));
             EXPECT_EQ(Dump(Saved(page)), before);
@@ -419,6 +423,44 @@ TEST(PageObject, AFormRecordPageLaysOutTheScreenForm) {
         << asp;
     EXPECT_NE(asp.find("<select size=\"1\" name=\"EMPNO\" style=\""), std::string::npos);
     EXPECT_NE(asp.find("name=\"SALOrigin\""), std::string::npos);
+}
+
+// The record pages take their fields from the command's physical column
+// names through the Command component (the insert page every column, the
+// edit pages the displayed ones), and need the format their start is built
+// from.
+TEST(PageObject, RecordPagesReadTheCommandsColumnsAndNeedAFormat) {
+    testsupport::TempFolder dir;
+    const std::string path = (dir / "edit.kqf").string();
+    {
+        ComPtr<ICommandFile> file = runtimetest::NewFile(DB_ORACLE);
+        runtimetest::AddCommand(file.get(), "社員", runtimetest::EmployeeColumns());
+        runtimetest::Save(file.get(), path);
+    }
+    ComPtr<IPage> page = NewPage("社員", 3);
+    page->put_CommandFile(BSTR(path));
+    page->put_CommandName(BSTR("社員"));
+    page->put_CommandType(1);
+    page->put_OutputType(1);
+    ComPtr<IDispatch> format = NewFormat();
+    BSTR text;
+    ASSERT_EQ(page->GenerateInsertASP2(format.get(), &text), S_OK);
+    EXPECT_NE(text.str().find("varData = Request.Form(\"EMPNO\")\r\nQORWEB.Value(0) = varData\r\n"
+                              "varData = Request.Form(\"ENAME\")\r\nQORWEB.Value(1) = varData"),
+              std::string::npos)
+        << text.str();
+    ASSERT_EQ(page->GenerateUpdateASP2(format.get(), &text), S_OK);
+    EXPECT_NE(text.str().find("arrayNewRecord = Array(Request.Form(\"EMPNO\"), "
+                              "Request.Form(\"SAL\"), Request.Form(\"HIRED\"))"),
+              std::string::npos)
+        << text.str();
+
+    BSTR kept("kept");
+    EXPECT_EQ(page->GenerateInsertASP2(nullptr, &kept), E_POINTER);
+    EXPECT_EQ(page->GenerateUpdateASP2(nullptr, &kept), E_POINTER);
+    EXPECT_EQ(page->GenerateDeleteASP2(nullptr, &kept), E_POINTER);
+    EXPECT_EQ(kept.str(), "kept");
+    EXPECT_EQ(page->GenerateDeleteASP2(format.get(), nullptr), E_POINTER);
 }
 
 }  // namespace

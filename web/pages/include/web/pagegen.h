@@ -290,9 +290,10 @@ class CPageGen {
     std::optional<std::string> GenerateMainPage();
     std::optional<std::string> GenerateSmartphoneMenuPage();
     std::optional<std::string> GenerateResultPage();
-    // The record members and the CSV download code: generators of later
-    // pages, which answer no text until they exist.
+    // The insert (only for an insert page), update and delete pages, as ASP
+    // or as the JSP notice.
     std::optional<std::string> GenerateRecordPage(long commandType, bool jsp);
+    // The ASP CSV download of the page's result; JSP sites have none here.
     std::optional<std::string> GenerateCsvOutCode(long csvCodeType);
     // The first failure met, if any.
     const GenError& error() const { return error_; }
@@ -407,6 +408,23 @@ class CPageGen {
     long MakeAspRecordPage(std::string& out);
     long MaxRecords() const;
 
+    // -- record pages --
+    // The insert page writing `rows` rows of the entry form.
+    void MakeAspInsertPage(long rows, std::string& out);
+    // The update or delete page (the smartphone form on a smartphone page).
+    void MakeAspEditPage(bool deleting, std::string& out);
+    std::optional<std::string> MakeJspNoticePage(long commandType);
+    // -- download pages --
+    // The ASP page answering the result as a file of `outputType`: the
+    // Command component's XML or spreadsheet form, else a CSV stream.
+    std::string MakeAspDownloadCode(long outputType, std::string_view excelFormName);
+    void MakeAspDownloadPage(std::string& out);
+    // -- report-viewer pages --
+    void MakeAspReportViewerPage(std::string& out);
+    // The code that adds the request's logon and condition values to the
+    // data page's address; empty without any.
+    std::string MakeReportParam();
+
     // -- paging --
     std::string MakeNavigationButtons(bool script, std::string_view prevExtra,
                                       std::string_view nextExtra) const;
@@ -448,6 +466,7 @@ class CPageGen {
     std::string ChildAddress(const PageSpec& child) const;
     bool BodyLook(bool fileAddresses, OLE_COLOR* back, std::string* image);
     void MakeConnectCode(std::string_view object, bool main, std::string& out) const;
+    void DeclareLogonVariables(std::string& out);
     // The head's script from the declarations on.
     void MakeAspResultHeadScript(std::string& out, std::string& conditionFields,
                                  std::string& linkSuffix, bool smartphone);

@@ -191,6 +191,9 @@ inline constexpr UINT kIdsAspDatabase = 13041;
 inline constexpr UINT kIdrCommandFormScript = 202;
 // The common error page of JSP sites.
 inline constexpr UINT kIdrErrorJsp = 249;
+// The ASP page of the report viewer: the form file, the data page's address
+// with {{MakeParam}}'s values, and the print action.
+inline constexpr UINT kIdrAspReportViewer = 251;
 // The paging buttons' script of ASP result pages.
 inline constexpr UINT kIdrButtonScript = 255;
 // The confirmation of an insert, update or delete result page; {{Message}}
