@@ -3,9 +3,11 @@
 // through the class table when the object is made, and through it one
 // connection, one current result set and a read position in it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/errorinfo.h"
+#include "core/commandinfo.h"
 #include "core/querydata.h"
 #include "core/vantordata.h"
 #include "frame/object.h"
@@ -45,6 +47,17 @@ class CConnection final
     ComPtr<IQueryData> Results() const;
     void Touch();
     void ResetLogon();
+
+    // -- edits' statements --
+    // The command object, the result set and the API object of Insert,
+    // Delete and Update; S_OK or the failure reported.
+    HRESULT EditObjects(IDispatch* commandInfo, ComPtr<ICommandInfo>* command,
+                        ComPtr<IQueryData>* results, ComPtr<IQorApi>* api);
+    // Automatic commit per statement when the data object says so.
+    TRCTL_KIND StatementControl() const;
+    // Runs one record's statement (the model's bare head `refused` means it
+    // would not write one); rows gets the rows the driver reports.
+    HRESULT RunEdit(IQorApi* api, const BSTR& sql, std::string_view refused, LONG* rows);
 
     // -- rows --
     // A query argument as a command object: the object itself, or a user-SQL
