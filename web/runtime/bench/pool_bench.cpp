@@ -12,32 +12,17 @@
 #include <filesystem>
 #include <string>
 
-#include "bigtable.h"
+#include "bigfile.h"
 #include "com/classtable.h"
-#include "settings/registry.h"
-#include "testsupport/settingsfolders.h"
 #include "web/runtime/command.h"
 
 namespace {
 
-constexpr long kRows = 100000;
+using runtimebench::kRows;
 constexpr long kPage = 20;
 
-struct Database {
-    Database() {
-        setenv("ODBCSYSINI", VANTOR_ODBC_SYSINI, 1);
-        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
-                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-        file = bigtable::MakeDatabase("poolbench", kRows);
-    }
-    ~Database() { std::filesystem::remove_all(file.parent_path()); }
-    testsupport::SettingsFolders settings;
-    std::filesystem::path file;
-};
-
-Database& Db() {
-    static Database db;
-    return db;
+runtimebench::Database& Db() {
+    return runtimebench::Db("poolbench");
 }
 
 // A Command set up to connect to the file; life 0 makes Close disconnect.

@@ -58,6 +58,17 @@ class CConnection final
     // Runs one record's statement (the model's bare head `refused` means it
     // would not write one); rows gets the rows the driver reports.
     HRESULT RunEdit(IQorApi* api, const BSTR& sql, std::string_view refused, LONG* rows);
+    // Which records a kind of statement writes, and how the command model
+    // makes the statement of the current record.
+    struct RecordStatements {
+        bool (*takes)(IQueryData* results, LONG record);
+        HRESULT (*make)(ICommandInfo* command, IQueryData* results, BSTR* sql);
+        std::string_view refused;  // the model's answer when it writes none
+        bool needsKey;             // names the record by its update key
+    };
+    // One statement per record `how` takes, the record made current for it;
+    // count gets the statements run (no key) or the rows they reached.
+    HRESULT WriteRecords(IDispatch* commandInfo, const RecordStatements& how, LONG* count);
 
     // -- rows --
     // A query argument as a command object: the object itself, or a user-SQL

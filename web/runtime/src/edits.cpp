@@ -126,46 +126,18 @@ HRESULT CConnection::RunEdit(IQorApi* api, const BSTR& sql, std::string_view ref
     return S_OK;
 }
 
-HRESULT CConnection::Insert(IDispatch* CommandInfo, LONG* InsertNum) {
-    if (InsertNum) *InsertNum = 0;
+HRESULT CConnection::WriteRecords(IDispatch* commandInfo, const RecordStatements& how,
+                                  LONG* count) {
+    if (count) *count = 0;
     ComPtr<ICommandInfo> command;
     ComPtr<IQueryData> results;
     ComPtr<IQorApi> api;
-    if (HRESULT hr = EditObjects(CommandInfo, &command, &results, &api); FAILED(hr)) return hr;
+    if (HRESULT hr = EditObjects(commandInfo, &command, &results, &api); FAILED(hr)) return hr;
     KeepCurrent keep(results.get());
     const LONG records = RecordsOf(results.get());
+    bool keyChecked = !how.needsKey;
     for (LONG r = 0; r < records; ++r) {
-        const RECORD_KIND kind = KindOf(results.get(), r);
-        if (!(kind & RECORD_INSERT) || (kind & RECORD_DELETE)) continue;
-        // A record left empty is no record.
-        if (AllEmpty(results.get(), r)) continue;
-        results->put_CurrentRecord(r);
-        BSTR sql;
-        if (HRESULT hr = command->GetInsertSQL(sql::kInsertCurrentRecord, results.get(), &sql);
-            FAILED(hr)) {
-            return hr;
-        }
-        LONG rows = 0;
-        if (HRESULT hr = RunEdit(api.get(), sql, kRefusedInsert, &rows); FAILED(hr)) return hr;
-        // Only the statements that ran are counted.
-        if (InsertNum) ++*InsertNum;
-    }
-    return S_OK;
-}
-
-HRESULT CConnection::Delete(IDispatch* CommandInfo, LONG* DeleteNum) {
-    if (DeleteNum) *DeleteNum = 0;
-    ComPtr<ICommandInfo> command;
-    ComPtr<IQueryData> results;
-    ComPtr<IQorApi> api;
-    if (HRESULT hr = EditObjects(CommandInfo, &command, &results, &api); FAILED(hr)) return hr;
-    KeepCurrent keep(results.get());
-    const LONG records = RecordsOf(results.get());
-    bool keyChecked = false;
-    for (LONG r = 0; r < records; ++r) {
-        const RECORD_KIND kind = KindOf(results.get(), r);
-        // A record inserted and deleted again never reached the table.
-        if (!(kind & RECORD_DELETE) || (kind & RECORD_INSERT)) continue;
+        if (!how.takes(results.get(), r)) continue;
         if (!keyChecked) {
             // Without a key no statement can name the record.
             if (!HasUpdateKey(results.get())) return Report(kMsgNotCapable);
@@ -173,47 +145,53 @@ HRESULT CConnection::Delete(IDispatch* CommandInfo, LONG* DeleteNum) {
         }
         results->put_CurrentRecord(r);
         BSTR sql;
-        if (HRESULT hr = command->GetDeleteSQL(sql::kDmlByRecords, sql::kDmlCurrentRecord,
-                                               results.get(), &sql);
-            FAILED(hr)) {
-            return hr;
-        }
+        if (HRESULT hr = how.make(command.get(), results.get(), &sql); FAILED(hr)) return hr;
+        // A record whose cells were changed back has nothing to write.
+        if (sql.empty()) continue;
         LONG rows = 0;
-        if (HRESULT hr = RunEdit(api.get(), sql, kRefusedDelete, &rows); FAILED(hr)) return hr;
-        if (DeleteNum) *DeleteNum += rows;
+        if (HRESULT hr = RunEdit(api.get(), sql, how.refused, &rows); FAILED(hr)) return hr;
+        // Inserts count the statements that ran, the others the rows.
+        if (count) *count += how.needsKey ? rows : 1;
     }
     return S_OK;
 }
 
+HRESULT CConnection::Insert(IDispatch* CommandInfo, LONG* InsertNum) {
+    const RecordStatements how{
+        [](IQueryData* results, LONG r) {
+            const RECORD_KIND kind = KindOf(results, r);
+            // A record left empty is no record.
+            return (kind & RECORD_INSERT) && !(kind & RECORD_DELETE) && !AllEmpty(results, r);
+        },
+        [](ICommandInfo* command, IQueryData* results, BSTR* sql) {
+            return command->GetInsertSQL(sql::kInsertCurrentRecord, results, sql);
+        },
+        kRefusedInsert, false};
+    return WriteRecords(CommandInfo, how, InsertNum);
+}
+
+HRESULT CConnection::Delete(IDispatch* CommandInfo, LONG* DeleteNum) {
+    const RecordStatements how{[](IQueryData* results, LONG r) {
+                                   const RECORD_KIND kind = KindOf(results, r);
+                                   // A record inserted and deleted again never reached the table.
+                                   return (kind & RECORD_DELETE) && !(kind & RECORD_INSERT);
+                               },
+                               [](ICommandInfo* command, IQueryData* results, BSTR* sql) {
+                                   return command->GetDeleteSQL(
+                                       sql::kDmlByRecords, sql::kDmlCurrentRecord, results, sql);
+                               },
+                               kRefusedDelete, true};
+    return WriteRecords(CommandInfo, how, DeleteNum);
+}
+
 HRESULT CConnection::Update(IDispatch* CommandInfo, LONG* UpdateNum) {
-    if (UpdateNum) *UpdateNum = 0;
-    ComPtr<ICommandInfo> command;
-    ComPtr<IQueryData> results;
-    ComPtr<IQorApi> api;
-    if (HRESULT hr = EditObjects(CommandInfo, &command, &results, &api); FAILED(hr)) return hr;
-    KeepCurrent keep(results.get());
-    const LONG records = RecordsOf(results.get());
-    bool keyChecked = false;
-    for (LONG r = 0; r < records; ++r) {
-        if (KindOf(results.get(), r) != RECORD_UPDATE) continue;
-        if (!keyChecked) {
-            if (!HasUpdateKey(results.get())) return Report(kMsgNotCapable);
-            keyChecked = true;
-        }
-        results->put_CurrentRecord(r);
-        BSTR sql;
-        if (HRESULT hr = command->GetUpdateSQL(sql::kDmlByRecords, sql::kDmlCurrentRecord,
-                                               results.get(), &sql);
-            FAILED(hr)) {
-            return hr;
-        }
-        // A record whose cells were changed back has nothing to write.
-        if (sql.empty()) continue;
-        LONG rows = 0;
-        if (HRESULT hr = RunEdit(api.get(), sql, kRefusedUpdate, &rows); FAILED(hr)) return hr;
-        if (UpdateNum) *UpdateNum += rows;
-    }
-    return S_OK;
+    const RecordStatements how{
+        [](IQueryData* results, LONG r) { return KindOf(results, r) == RECORD_UPDATE; },
+        [](ICommandInfo* command, IQueryData* results, BSTR* sql) {
+            return command->GetUpdateSQL(sql::kDmlByRecords, sql::kDmlCurrentRecord, results, sql);
+        },
+        kRefusedUpdate, true};
+    return WriteRecords(CommandInfo, how, UpdateNum);
 }
 
 // -- the Command's edit members --
