@@ -12,9 +12,6 @@ namespace web::runtime {
 
 namespace {
 
-constexpr HRESULT kUnmappedDriverError = MakeHResult(0x8004FFFF);
-constexpr HRESULT kDriverErrorWithoutCode = MakeHResult(0x80042725);
-
 bool Given(const BSTR& text) {
     return !text.is_null();
 }

@@ -17,6 +17,11 @@
 
 namespace web::runtime {
 
+// A driver's failure whose code has no message of this component, and one
+// without a code at all (its text is the driver's own).
+inline constexpr HRESULT kUnmappedDriverError = MakeHResult(0x8004FFFF);
+inline constexpr HRESULT kDriverErrorWithoutCode = MakeHResult(0x80042725);
+
 class CConnection final
     : public frame::Object<CConnection, IConnection, frame::ErrorInfo<IConnection>> {
   public:

@@ -24,8 +24,6 @@ namespace {
 constexpr std::string_view kRefusedInsert = "INSERT INTO";
 constexpr std::string_view kRefusedDelete = "DELETE FROM";
 constexpr std::string_view kRefusedUpdate = "UPDATE";
-// A driver's failure without a message of its own.
-constexpr HRESULT kDriverErrorWithoutCode = MakeHResult(0x80042725);
 
 RECORD_KIND KindOf(IQueryData* results, LONG record) {
     RECORD_KIND kind = RECORD_NORMAL;

@@ -100,6 +100,8 @@ class RealConnection : public ::testing::TestWithParam<Kind> {
         return n;
     }
 
+    DBMS_KIND Dbms() const { return db_.kind() == Kind::Postgres ? DBMS_POSTGRESQL : DBMS_OTHER; }
+
     std::string Holders() const {
         if (db_.kind() != Kind::Postgres) return "";
         return db_.ShellQuery("SELECT DISTINCT pid FROM pg_locks WHERE relation = '" +
@@ -463,9 +465,9 @@ TEST_P(RealRows, EditsAreKeptCountedAndUndoneInTheResultSet) {
 
 // A command file over the items table: "items" with id as its update key,
 // "nokey" the same columns without one.
-std::string ItemsCommandFile(const std::string& folder, const std::string& schema) {
+std::string ItemsCommandFile(const std::string& folder, const std::string& schema, DBMS_KIND dbms) {
     const std::string path = folder + "/items.kqf";
-    ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+    ComPtr<ICommandFile> file = NewFile(DB_ODBC, dbms);
     struct Col {
         const char* name;
         DATA_TYPE type;
@@ -537,10 +539,13 @@ class RecordEdits : public RealConnection {
                 << TakeError();
         }
     }
-    // Runs the command for editing and moves to the record with the id.
-    void Find(ICommand* command, const std::string& id) {
-        VARIANT names, value;
+    void Run(ICommand* command) {
+        VARIANT names;
         ASSERT_EQ(command->Execute(&names), S_OK) << TakeError();
+    }
+    // Moves to the record with the id.
+    void Find(ICommand* command, const std::string& id) {
+        VARIANT value;
         ASSERT_EQ(command->MoveFirst(), S_OK) << TakeError();
         for (int i = 0; i < 400; ++i) {
             ASSERT_EQ(command->get_Value(0, &value), S_OK) << TakeError();
@@ -557,8 +562,9 @@ class RecordEdits : public RealConnection {
     // The names of the ids as the database's own shell reads them back, in
     // hexadecimal UTF-8 (CR LF and NULL stay visible).
     std::string Names(const std::string& where) {
-        const std::string hex =
-            db_.kind() == Kind::Postgres ? "encode(convert_to(name, 'UTF8'), 'hex')" : "hex(name)";
+        const std::string hex = db_.kind() == Kind::Postgres
+                                    ? "encode(convert_to(name, 'UTF8'), 'hex')"
+                                    : "lower(hex(name))";
         return db_.ShellQuery("SELECT id, " + hex + ", n IS NULL FROM items WHERE " + where +
                               " ORDER BY id");
     }
@@ -583,7 +589,7 @@ class RecordEdits : public RealConnection {
 TEST_P(RecordEdits, StatementsWriteExactlyTheEditedRecords) {
     ASSERT_TRUE(db_.ok());
     db_.Shell(kTable);
-    path_ = ItemsCommandFile(databases_.path().string(), db_.schema());
+    path_ = ItemsCommandFile(databases_.path().string(), db_.schema(), Dbms());
     ComPtr<ICommand> command = OpenItems();
     ASSERT_TRUE(command);
 
@@ -604,6 +610,7 @@ TEST_P(RecordEdits, StatementsWriteExactlyTheEditedRecords) {
 
     // Two records with different keys change exactly those rows.
     ASSERT_EQ(command->put_CommandType(qorCmdUpdate), S_OK);
+    Run(command.get());
     Find(command.get(), "2");
     ASSERT_EQ(command->UpdateRecord(LongArray({1}), TextArray({"two'"})), S_OK) << TakeError();
     Find(command.get(), "1001");
@@ -617,10 +624,11 @@ TEST_P(RecordEdits, StatementsWriteExactlyTheEditedRecords) {
               "1|name1|2\n2|two'|4\n3|name3|6\n");
     EXPECT_EQ(Names("id = 1001"), "1001|" + Hex(tricky) + "|" + False() + "\n");
     EXPECT_EQ(db_.ShellQuery("SELECT n FROM items WHERE id = 1001"), "9\n");
-    EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*) FROM items WHERE name = 'name' || id"), "248\n");
+    EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*) FROM items WHERE name = 'name' || id"), "249\n");
 
     // Delete by key.
     ASSERT_EQ(command->put_CommandType(qorCmdDelete), S_OK);
+    Run(command.get());
     Find(command.get(), "3");
     ASSERT_EQ(command->DeleteRecord(), S_OK) << TakeError();
     EXPECT_EQ(Submit(command.get()), 1);
@@ -648,6 +656,7 @@ TEST_P(RecordEdits, StatementsWriteExactlyTheEditedRecords) {
     // Without an update key no record can be named: refused, nothing runs.
     command = OpenItems("nokey");
     ASSERT_EQ(command->put_CommandType(qorCmdUpdate), S_OK);
+    Run(command.get());
     Find(command.get(), "1");
     ASSERT_EQ(command->UpdateRecord(LongArray({1}), TextArray({"everyone"})), S_OK);
     Submit(command.get(), MessageHresult(1018));
@@ -754,7 +763,7 @@ TEST_P(PageEvents, AroundConnectingRunningAndMoving) {
 TEST_P(PageEvents, AroundEditsAndSubmitting) {
     ASSERT_TRUE(db_.ok());
     db_.Shell(kTable);
-    const std::string path = ItemsCommandFile(databases_.path().string(), db_.schema());
+    const std::string path = ItemsCommandFile(databases_.path().string(), db_.schema(), Dbms());
     ComPtr<ICommand> command = NewCommand();
     Listen(command.get());
     command->put_CommandFile(BSTR(path));
@@ -770,6 +779,9 @@ TEST_P(PageEvents, AroundEditsAndSubmitting) {
     EXPECT_EQ(command->SubmitChanges(&count), MessageHresult(2008));
     ASSERT_EQ(command->put_CommandType(qorCmdInsert), S_OK) << TakeError();
     ASSERT_EQ(command->AddRecord(Omitted(), Omitted()), S_OK) << TakeError();
+    LONG added = -1;
+    ASSERT_EQ(command->GetCurrentRecordIndex(&added), S_OK);
+    const std::string column0 = ":" + std::to_string(added);
     cancel_ = kEvWillChangeColumn;
     EXPECT_EQ(command->put_Value(0, TextVariant("500")), S_OK);
     cancel_ = 0;
@@ -789,7 +801,8 @@ TEST_P(PageEvents, AroundEditsAndSubmitting) {
     // change and one done, a cancelled submit and one done with its count.
     EXPECT_EQ(heard_, (std::vector<std::string>{"1:1", "2:1", "11:1", "12:1",  //
                                                 "13:1:0", "14:2:0",            //
-                                                "9:1:0", "9:1:0", "10:1:0",    //
+                                                "9:1" + column0, "9:1" + column0,
+                                                "10:1" + column0,              //
                                                 "13:1:1", "13:1:1", "14:1:1",  //
                                                 "3:1"}));
 }
@@ -941,9 +954,10 @@ TEST_P(CancelFromAnotherThread, NeverWorksBesideThePagesCall) {
     EXPECT_GT(cancels, 0);
     // Undisturbed, the connection answers whole.
     VARIANT names;
+    VARIANT rows;
     ASSERT_EQ(c->QuerySQL(TextVariant(kAllRows), VARIANT_FALSE, &names), S_OK) << TakeError();
-    ASSERT_EQ(c->Move(0, qorRecordLast), S_OK) << TakeError();
-    EXPECT_EQ(RecordCount(c.get()), 250);
+    ASSERT_EQ(c->GetRows(-1, Omitted(), &rows), S_OK) << TakeError();
+    EXPECT_EQ(Extent(rows, 2), 250);
 }
 
 INSTANTIATE_TEST_SUITE_P(File, CancelFromAnotherThread, ::testing::Values(Kind::Sqlite),
