@@ -15,6 +15,7 @@
 #include "bigfile.h"
 #include "com/classtable.h"
 #include "web/runtime/command.h"
+#include "web/runtime/connection.h"
 
 namespace {
 
