@@ -185,8 +185,9 @@ HRESULT CQorApi::put_TargetURL(const BSTR& newVal) {
 
 // An object that is no result set replaces nothing.
 HRESULT CQorApi::SetQueryData(IDispatch* pDispatch) {
-    queryData_ = nullptr;
-    if (pDispatch) pDispatch->QueryInterface(IID_IQueryData, queryData_.put_void());
+    ComPtr<IQueryData> data;
+    if (pDispatch) pDispatch->QueryInterface(IID_IQueryData, data.put_void());
+    queryData_.Set(std::move(data));
     return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -85,7 +86,7 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     // set dropped, ZAN_END without a row.
     bool EndAtLimit(LONG* plRet);
     // The value through the held result set's replacement of column `column`.
-    std::string Replaced(LONG column, std::string_view value);
+    static std::string Replaced(IQueryData* data, LONG column, std::string_view value);
     LONG FetchDriverSjis(char* pData, ULONG cbData);
     LONG FetchSqlServerSjis(char* pData, ULONG cbData);
 
@@ -142,8 +143,29 @@ class CQorApi final : public frame::Object<CQorApi, IQorApi, frame::ErrorInfo<IQ
     // answered as its message.
     BSTR connectionMessage_;
     BSTR lastErrorText_;
-    // The result set whose select lists replace fetched values.
-    ComPtr<IQueryData> queryData_;
+    // The result set whose select lists replace fetched values. A cancel
+    // from another thread lets it go while a fetch may be reading it: a
+    // fetch works on its own reference, taken once.
+    class SharedQueryData {
+      public:
+        ComPtr<IQueryData> Get() const {
+            std::lock_guard lock(mutex_);
+            return data_;
+        }
+        void Set(ComPtr<IQueryData> data) {
+            {
+                std::lock_guard lock(mutex_);
+                std::swap(data_, data);
+            }
+            // The old one is let go outside the lock.
+        }
+        void Clear() { Set(nullptr); }
+
+      private:
+        mutable std::mutex mutex_;
+        ComPtr<IQueryData> data_;
+    };
+    SharedQueryData queryData_;
 
     ColumnBuffers columns_;
     // Rows delivered since the query began.

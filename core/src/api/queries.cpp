@@ -159,14 +159,14 @@ bool CQorApi::EndAtLimit(LONG* plRet) {
     } else if (entries_.cancel) {
         entries_.cancel(handle_);
     }
-    queryData_ = nullptr;
+    queryData_.Clear();
     *plRet = ZAN_END;
     return true;
 }
 
-std::string CQorApi::Replaced(LONG column, std::string_view value) {
+std::string CQorApi::Replaced(IQueryData* data, LONG column, std::string_view value) {
     BSTR text;
-    if (FAILED(queryData_->GetReplaceText(column, BSTR(std::string(value)), &text))) {
+    if (FAILED(data->GetReplaceText(column, BSTR(std::string(value)), &text))) {
         return std::string(value);
     }
     return text.str();
@@ -204,7 +204,7 @@ HRESULT CQorApi::QueryCommand(QUERY_KIND Query, const BSTR& bstrFileName,
     rowCount_ = 0;
     *plRet = StartFetch(d, pvaBuffSize, pvaType, pvaScale);
     if (*plRet != ZAN_OK) return S_OK;
-    queryData_ = nullptr;
+    queryData_.Clear();
     const std::size_t n = d.Count();
     PutNames(pvaOwnerName, d, &ZanColumns::owners, n);
     PutNames(pvaTableName, d, &ZanColumns::tables, n);
@@ -217,7 +217,7 @@ HRESULT CQorApi::QuerySQL(TRCTL_KIND Trctl, const BSTR& bstrSQL, VARIANT* pvaBuf
                           VARIANT* pvaColumnName, VARIANT* pvaType, VARIANT* pvaScale,
                           LONG* plResult, LONG* plRet) {
     if (!plRet || !pvaBuffSize) return E_POINTER;
-    queryData_ = nullptr;
+    queryData_.Clear();
     BusyMark mark;
     const Admission a = Admit(Request::QuerySQL, plRet, mark);
     if (a.route == Route::Ended) return a.hr;
@@ -377,19 +377,20 @@ HRESULT CQorApi::Fetch(const VARIANT& vaBuffSize, VARIANT* pvaFetchData, LONG* p
     if (a.route == Route::Web) return WebFetch(pvaFetchData, plRet);
     MarkCall(mark);
     if (EndAtLimit(plRet)) return S_OK;
+    const ComPtr<IQueryData> target = queryData_.Get();
 
     if (a.route == Route::SqlServer) {
         LONG result = ZAN_ERROR;
         sqlServer_->Fetch(pvaFetchData, &result);
         *plRet = result;
         if (result == ZAN_END) {
-            queryData_ = nullptr;
+            queryData_.Clear();
             return S_OK;
         }
-        if (queryData_ && pvaFetchData->vt == (VT_ARRAY | VT_BSTR)) {
+        if (target && pvaFetchData->vt == (VT_ARRAY | VT_BSTR)) {
             if (std::optional<std::vector<std::string>> row = TextsOf(*pvaFetchData)) {
                 PutVector<BSTR>(pvaFetchData, VT_BSTR, row->size(), [&](std::size_t i) {
-                    return BSTR(Replaced(static_cast<LONG>(i), (*row)[i]));
+                    return BSTR(Replaced(target.get(), static_cast<LONG>(i), (*row)[i]));
                 });
             }
         }
@@ -405,12 +406,12 @@ HRESULT CQorApi::Fetch(const VARIANT& vaBuffSize, VARIANT* pvaFetchData, LONG* p
         const std::size_t n = std::min<std::size_t>(ElementCount(vaBuffSize), count);
         PutVector<BSTR>(pvaFetchData, VT_BSTR, n, [&](std::size_t i) {
             const std::string_view value = columns_.Value(i);
-            if (columns_.IsLong(i) || !queryData_) return BSTR(std::string(value));
-            return BSTR(Replaced(static_cast<LONG>(i), value));
+            if (columns_.IsLong(i) || !target) return BSTR(std::string(value));
+            return BSTR(Replaced(target.get(), static_cast<LONG>(i), value));
         });
     }
     if (*plRet == ZAN_CONTINUE) ++rowCount_;
-    if (*plRet == ZAN_END) queryData_ = nullptr;
+    if (*plRet == ZAN_END) queryData_.Clear();
     return S_OK;
 }
 
@@ -430,7 +431,7 @@ HRESULT CQorApi::FetchSjis(char* pData, ULONG cbData, LONG* plRet) {
     *plRet = a.route == Route::SqlServer ? FetchSqlServerSjis(pData, cbData)
                                          : FetchDriverSjis(pData, cbData);
     if (*plRet == ZAN_CONTINUE) ++rowCount_;
-    if (*plRet == ZAN_END) queryData_ = nullptr;
+    if (*plRet == ZAN_END) queryData_.Clear();
     return S_OK;
 }
 
@@ -442,10 +443,11 @@ LONG CQorApi::FetchDriverSjis(char* pData, ULONG) {
     if (ret != ZAN_CONTINUE && ret != ZAN_END) return ret;
     char* out = pData;
     std::string replaced;
+    const ComPtr<IQueryData> target = queryData_.Get();
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string_view value = columns_.Value(i);
-        if (queryData_ && !columns_.IsLong(i)) {
-            replaced = Replaced(static_cast<LONG>(i), value);
+        if (target && !columns_.IsLong(i)) {
+            replaced = Replaced(target.get(), static_cast<LONG>(i), value);
             value = replaced;
         }
         out = PutCell(out, value, columns_.Limit(i));
@@ -463,9 +465,10 @@ LONG CQorApi::FetchSqlServerSjis(char* pData, ULONG) {
     sqlServer_->get_MaxStringLength(&maxLength);
     const std::vector<std::string> texts = TextsOf(row).value_or(std::vector<std::string>());
     char* out = pData;
+    const ComPtr<IQueryData> target = queryData_.Get();
     for (std::uint32_t i = 0; i < columns_.Count(); ++i) {
         std::string value = i < texts.size() ? texts[i] : std::string();
-        if (queryData_) value = Replaced(static_cast<LONG>(i), value);
+        if (target) value = Replaced(target.get(), static_cast<LONG>(i), value);
         std::size_t limit = columns_.Limit(i);
         if (maxLength >= 0) limit = std::min(limit, static_cast<std::size_t>(maxLength));
         out = PutCell(out, value, limit);

@@ -243,7 +243,7 @@ HRESULT CQorApi::Disconnect(LONG* plRet) {
     BusyMark mark;
     const Admission a = Admit(Request::Disconnect, plRet, mark);
     if (a.route == Route::Ended) return a.hr;
-    queryData_ = nullptr;
+    queryData_.Clear();
     if (a.route == Route::Web) {
         *plRet = ZAN_OK;
     } else if (a.route == Route::SqlServer) {
@@ -299,7 +299,7 @@ HRESULT CQorApi::Cancel(LONG* plRet) {
         *plRet = entries_.cancel(handle_);
     }
     mark.Release();
-    queryData_ = nullptr;
+    queryData_.Clear();
     return S_OK;
 }
 

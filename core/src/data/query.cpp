@@ -335,7 +335,9 @@ HRESULT CVantorData::CancelQuery(LONG* pfRet) {
     if (FAILED(api_->Cancel(&code))) code = ZAN_UNKNOWN;
     *pfRet = 1;
     if (code != ZAN_OK) {
-        ReportError(code);
+        // Never a reconnect here: a cancel may come from another thread
+        // while the connection's own thread works on it.
+        Report(code, false, nullptr);
         *pfRet = 0;
     }
     api_->SetQueryData(nullptr);

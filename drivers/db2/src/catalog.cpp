@@ -150,6 +150,7 @@ std::int32_t Driver::DBInfo(std::int32_t handle, std::int32_t kind, const char* 
     if (!length) return ZAN_INVALID_PARAM;
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    std::lock_guard call(c->calls);
 
     Source source;
     source.state = state;

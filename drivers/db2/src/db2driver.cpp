@@ -1,9 +1,11 @@
 #include "db2driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "connectionstring.h"
 #include "text/ascii.h"
@@ -357,6 +359,7 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
 std::int32_t Driver::Disconnect(std::int32_t handle) {
     return slots_.Disconnect(handle, [&](zan::Connection& base) {
         auto& c = static_cast<Db2Connection&>(base);
+        std::lock_guard call(c.calls);
         CloseResult(c);
         DropPrepared(c);
         bool failed = false;
@@ -377,6 +380,9 @@ std::int32_t Driver::Disconnect(std::int32_t handle) {
 
 std::int32_t Driver::Error(std::int32_t handle, std::int32_t kind, char* buffer,
                            std::size_t* length) {
+    // The text a cancel from another thread may be writing.
+    std::unique_lock<std::recursive_mutex> call;
+    if (Db2Connection* c = Find(handle)) call = std::unique_lock(c->calls);
     return slots_.Error(handle, kind, buffer, length);
 }
 
@@ -384,6 +390,7 @@ std::int32_t Driver::SetOption(std::int32_t handle, std::int32_t kind, const cha
                                std::int32_t number) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    std::lock_guard call(c->calls);
     if (const std::int32_t r = zan::CheckOption(zan::kDb2, kind, text, number); r != ZAN_OK) {
         return r;
     }
@@ -395,6 +402,7 @@ std::int32_t Driver::SetOption(std::int32_t handle, std::int32_t kind, const cha
 std::int32_t Driver::GetAutoCommit(std::int32_t handle, std::int32_t* autoCommit) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    std::lock_guard call(c->calls);
     if (!autoCommit) return ZAN_INVALID_PARAM;
     *autoCommit = c->autoCommit ? 1 : 0;
     return ZAN_OK;
@@ -403,6 +411,7 @@ std::int32_t Driver::GetAutoCommit(std::int32_t handle, std::int32_t* autoCommit
 std::int32_t Driver::GetQuoteChar(std::int32_t handle, char* buffer, std::size_t capacity) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    std::lock_guard call(c->calls);
     if (!buffer || capacity == 0) return ZAN_INVALID_PARAM;
     return zan::PutCut(c->quoteChar, buffer, capacity) ? ZAN_OK : ZAN_AREA_OVER;
 }
@@ -415,6 +424,7 @@ std::int32_t Driver::SetLockFlag(std::int32_t flag) {
 std::int32_t Driver::Transact(std::int32_t handle, std::int32_t kind) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    std::lock_guard call(c->calls);
     if (kind != ZAN_TRANSACT_COMMIT && kind != ZAN_TRANSACT_ROLLBACK) return ZAN_INVALID_PARAM;
     if (!Ok(EndTransaction(*c, kind))) {
         Compose(*c, kMsgTransact, nullptr);
@@ -449,6 +459,7 @@ std::int32_t Driver::QuerySql(std::int32_t handle, std::int32_t trctl, const cha
                               std::int32_t* processed) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    std::lock_guard call(c->calls);
     const zan::Admission admitted = zan::AdmitSql(zan::kDb2, trctl, sql, c->anyStatement);
     if (admitted.result != ZAN_OK) return admitted.result;
     const bool statement = admitted.statement == zan::Statement::Change ||
@@ -841,6 +852,7 @@ std::int32_t Driver::QueryCommand(std::int32_t handle, std::int32_t queryKind, c
                                   std::int32_t* widths) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    std::lock_guard call(c->calls);
     if (queryKind != ZAN_QUERY_DATA && queryKind != ZAN_QUERY_COUNT &&
         queryKind != ZAN_QUERY_DATA_LOCK) {
         return ZAN_INVALID_PARAM;
@@ -882,6 +894,7 @@ std::int32_t Driver::QueryCommand(std::int32_t handle, std::int32_t queryKind, c
 std::int32_t Driver::Fetch(std::int32_t handle, ZanValue* values, std::uint32_t count) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    std::lock_guard call(c->calls);
     if (!values) return ZAN_INVALID_PARAM;
     if (c->columns.empty()) return ZAN_NO_DATA;
     if (c->mode == QueryMode::Count || c->mode == QueryMode::CountRows) {
@@ -1097,28 +1110,42 @@ std::int32_t Driver::ErrorSteps(Db2Connection& c, std::int32_t code) {
 std::int32_t Driver::Cancel(std::int32_t handle) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
-    {
-        // A statement running on another thread is interrupted there: its call
-        // fails and closes the statement itself, which this thread must not
-        // touch meanwhile.
-        std::lock_guard lock(c->runningMutex);
-        if (c->running) return Ok(cli_.Cancel(c->running)) ? ZAN_OK : ZAN_ERROR;
+    // A call of another thread owns the connection until it returns; of that
+    // call only a wait on the data source can be interrupted. Asked between
+    // two such waits, the cancel waits for the next one or for the call's end.
+    const auto giveUp = std::chrono::steady_clock::now() + kCancelPatience;
+    for (;;) {
+        {
+            // The interrupted call fails and closes its statement itself,
+            // which this thread must not touch meanwhile.
+            std::lock_guard lock(c->runningMutex);
+            if (c->running) return Ok(cli_.Cancel(c->running)) ? ZAN_OK : ZAN_ERROR;
+        }
+        std::unique_lock call(c->calls, std::try_to_lock);
+        if (call.owns_lock()) return CloseForCancel(*c);
+        if (std::chrono::steady_clock::now() > giveUp) return ZAN_IN_PROCESS;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (c->columns.empty()) return ZAN_NO_DATA;
+}
+
+// No call runs: the open query is closed, as the cancel of a fetch loop on
+// its own thread asks.
+std::int32_t Driver::CloseForCancel(Db2Connection& c) {
+    if (c.columns.empty()) return ZAN_NO_DATA;
     bool failed = false;
-    if (!Ok(EndTransaction(*c, ZAN_TRANSACT_COMMIT))) {
-        Compose(*c, kMsgTransact, nullptr);
+    if (!Ok(EndTransaction(c, ZAN_TRANSACT_COMMIT))) {
+        Compose(c, kMsgTransact, nullptr);
         failed = true;
     } else {
-        c->pendingWork = false;
+        c.pendingWork = false;
     }
-    if (!Drop(c->stmt) && !failed) {
-        Compose(*c, kMsgFreeStmt, nullptr);
+    if (!Drop(c.stmt) && !failed) {
+        Compose(c, kMsgFreeStmt, nullptr);
         failed = true;
     }
-    c->columns.clear();
-    c->piecewise = false;
-    EndRead(*c);
+    c.columns.clear();
+    c.piecewise = false;
+    EndRead(c);
     return failed ? ZAN_ERROR : ZAN_OK;
 }
 

@@ -4,6 +4,7 @@
 // result per Zan connection. The module's exports call one Driver over the
 // driver manager; tests make their own over a double.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -192,6 +193,10 @@ class Db2Connection : public zan::Connection {
     // it can be dropped, so the handle a cancel is given is alive throughout.
     std::mutex runningMutex;
     SQLHSTMT running = nullptr;
+    // Held by every call on the connection but Cancel, so that a cancel from
+    // another thread never works on the connection between two waits of a
+    // call (recursive: a call may reach another entry of the driver).
+    std::recursive_mutex calls;
     QueryMode mode = QueryMode::SqlText;
     std::int32_t trctl = ZAN_TRCTL_AUTO;
     StatementState state = StatementState::Idle;
@@ -266,6 +271,9 @@ class Driver : public zan::Driver {
     }
     std::int32_t Fetch(std::int32_t handle, ZanValue* values, std::uint32_t count) override;
     std::int32_t Cancel(std::int32_t handle) override;
+    // How long a cancel waits for a call of another thread to reach a wait
+    // on the data source or to end.
+    static constexpr std::chrono::seconds kCancelPatience{10};
     std::int32_t Transact(std::int32_t handle, std::int32_t kind) override;
 
     std::int32_t DBInfo(std::int32_t handle, std::int32_t kind, const char* name, char* buffer,
@@ -331,6 +339,7 @@ class Driver : public zan::Driver {
                          std::size_t row, ZanValue& slot);
     std::int32_t BindBlock(Db2Connection& c);
     void EndRead(Db2Connection& c);
+    std::int32_t CloseForCancel(Db2Connection& c);
     std::int32_t ReadLong(Db2Connection& c, ResultColumn& col, std::uint32_t index, ZanValue& slot);
     std::int32_t EndSteps(Db2Connection& c);
     std::int32_t ErrorSteps(Db2Connection& c, std::int32_t code);

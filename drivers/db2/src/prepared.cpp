@@ -91,6 +91,7 @@ std::int32_t Driver::PrepareExecute(std::int32_t handle, std::int32_t kind, std:
                                     std::int32_t* processed) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    std::lock_guard call(c->calls);
     switch (kind) {
         case ZAN_SQL_PREPARE:
             return Prepare(*c, trctl, sql);
@@ -141,6 +142,7 @@ std::int32_t Driver::SetParam(std::int32_t handle, std::uint32_t count, const st
                               const std::int32_t* lengths, const std::int32_t* scales) {
     Db2Connection* c = Find(handle);
     if (!c) return ZAN_NOT_CONNECT;
+    std::lock_guard call(c->calls);
     if (!types || !lengths || !scales) return ZAN_INVALID_PARAM;
     if (c->preparedState != PreparedState::Prepared) return ZAN_SEQUENCE_INCORRECT;
     if (count > kMaxParameters) return ZAN_INVALID_PARAM;

@@ -3,7 +3,10 @@
 // command file in the site and runs it on a SQLite file through the DB2
 // driver module; the page shows its rows ten at a time.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -166,6 +169,55 @@ TEST_F(ListPage, RowsAndPagingFieldsPageByPage) {
     std::string first = Get("/list.asp");
     EXPECT_NE(first.find("<th>id</th>"), std::string::npos) << first;
     EXPECT_NE(first.find("<th>name</th>"), std::string::npos);
+}
+
+// The program itself: vantor-web, started on a settings store that lacks
+// the Command component, registers it and serves the generated page through
+// it.
+TEST_F(ListPage, TheProgramRegistersTheComponentAndServesThePage) {
+    ASSERT_TRUE(RegDeleteTree(HKEY_CLASSES_ROOT, "QorWeb.Command"));
+    ASSERT_TRUE(RegDeleteTree(HKEY_CLASSES_ROOT, "QorWeb.Command.1"));
+    CLSID clsid;
+    ASSERT_NE(CLSIDFromProgID("QorWeb.Command", &clsid), S_OK);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const std::string site = site_.string();
+        // The pool keeps its connections until the process ends, by design;
+        // what the ODBC drivers hold for them goes with the exit.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        execl(VANTOR_WEB_PROGRAM, "vantor-web", "serve", site.c_str(), "--port", "0",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // The first line is the address it serves.
+    std::string line;
+    char ch = 0;
+    while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
+    close(out[0]);
+    std::smatch m;
+    const bool served = std::regex_match(line, m, std::regex("http://127\\.0\\.0\\.1:([0-9]+)/"));
+    std::string html;
+    if (served) {
+        httplib::Client c("127.0.0.1", std::stoi(m[1].str()));
+        c.set_read_timeout(60, 0);
+        if (auto r = c.Get("/list.asp")) html = Cp932ToUtf8(r->body).value_or("(not CP932)");
+    }
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(served) << line;
+    EXPECT_NE(html.find("[ 1 - 10 ] 25 件"), std::string::npos) << html;
+    EXPECT_EQ(Cells(html).size(), 20u) << html;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(CLSIDFromProgID("QorWeb.Command", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_Command);
 }
 
 // The Command's own failure reaches the page's Err: its HRESULT and its

@@ -12,15 +12,13 @@
 #include <filesystem>
 #include <new>
 
-#include "bigtable.h"
+#include "bigfile.h"
 #include "com/classtable.h"
 #include "com/safearray.h"
 #include "core/commandinfo.h"
 #include "core/guids.h"
 #include "core/logoninfo.h"
 #include "core/vantordata.h"
-#include "settings/registry.h"
-#include "testsupport/settingsfolders.h"
 #include "web/runtime/connection.h"
 
 namespace {
@@ -44,23 +42,10 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr long kRows = 100000;
+using runtimebench::kRows;
 
-struct Database {
-    Database() {
-        setenv("ODBCSYSINI", VANTOR_ODBC_SYSINI, 1);
-        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
-                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
-        file = bigtable::MakeDatabase("connbench", kRows);
-    }
-    ~Database() { std::filesystem::remove_all(file.parent_path()); }
-    testsupport::SettingsFolders settings;
-    std::filesystem::path file;
-};
-
-Database& Db() {
-    static Database db;
-    return db;
+runtimebench::Database& Db() {
+    return runtimebench::Db("connbench");
 }
 
 ComPtr<IConnection> Connected() {

@@ -111,6 +111,9 @@ class CCommand final : public frame::Object<CCommand, ICommand, frame::ErrorInfo
     // The last query run and whether it was run for update.
     VARIANT lastQuery_;
     VARIANT_BOOL lastUpdate_ = VARIANT_FALSE;
+    // A statement of the current unit of work failed: Close rolls the unit
+    // back instead of committing half of it.
+    bool unitFailed_ = false;
 
     // The Connection in use; the Command is connected while it is set. The
     // connecting members (and the pool in ModuleState) own where it comes

@@ -261,7 +261,12 @@ HRESULT CCommand::Open(const BSTR& ConnectionString, const BSTR& UserID, const B
 
 HRESULT CCommand::Close() {
     if (ComPtr<IConnection> held = HeldConnection()) {
-        held->CommitTrans();
+        if (unitFailed_) {
+            held->RollbackTrans();
+        } else {
+            held->CommitTrans();
+        }
+        unitFailed_ = false;
         LONG ok = 0;
         held->SetCommandFilePtr(nullptr, &ok);
         GiveBackConnection(SweepOnClose());

@@ -12,9 +12,6 @@ namespace web::runtime {
 
 namespace {
 
-constexpr HRESULT kUnmappedDriverError = MakeHResult(0x8004FFFF);
-constexpr HRESULT kDriverErrorWithoutCode = MakeHResult(0x80042725);
-
 bool Given(const BSTR& text) {
     return !text.is_null();
 }
@@ -370,7 +367,7 @@ HRESULT CConnection::RollbackTrans() {
     return Transact(Api().get(), ZAN_TRANSACT_ROLLBACK, kProgId);
 }
 
-// -- what other work brings: the catalog and the edits' statements --
+// -- what other work brings: the catalog --
 
 HRESULT CConnection::OpenSchema(VARIANT*) {
     return E_NOTIMPL;
@@ -394,15 +391,6 @@ HRESULT CConnection::DBInfo(LONG, const BSTR&, BSTR*, LONG*) {
     return E_NOTIMPL;
 }
 HRESULT CConnection::GetOwner(const BSTR&, IDispatch**) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::Insert(IDispatch*, LONG*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::Delete(IDispatch*, LONG*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::Update(IDispatch*, LONG*) {
     return E_NOTIMPL;
 }
 

@@ -3,9 +3,11 @@
 // through the class table when the object is made, and through it one
 // connection, one current result set and a read position in it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/errorinfo.h"
+#include "core/commandinfo.h"
 #include "core/querydata.h"
 #include "core/vantordata.h"
 #include "frame/object.h"
@@ -14,6 +16,11 @@
 #include "web/runtime/messages.h"
 
 namespace web::runtime {
+
+// A driver's failure whose code has no message of this component, and one
+// without a code at all (its text is the driver's own).
+inline constexpr HRESULT kUnmappedDriverError = MakeHResult(0x8004FFFF);
+inline constexpr HRESULT kDriverErrorWithoutCode = MakeHResult(0x80042725);
 
 class CConnection final
     : public frame::Object<CConnection, IConnection, frame::ErrorInfo<IConnection>> {
@@ -45,6 +52,28 @@ class CConnection final
     ComPtr<IQueryData> Results() const;
     void Touch();
     void ResetLogon();
+
+    // -- edits' statements --
+    // The command object, the result set and the API object of Insert,
+    // Delete and Update; S_OK or the failure reported.
+    HRESULT EditObjects(IDispatch* commandInfo, ComPtr<ICommandInfo>* command,
+                        ComPtr<IQueryData>* results, ComPtr<IQorApi>* api);
+    // Automatic commit per statement when the data object says so.
+    TRCTL_KIND StatementControl() const;
+    // Runs one record's statement (the model's bare head `refused` means it
+    // would not write one); rows gets the rows the driver reports.
+    HRESULT RunEdit(IQorApi* api, const BSTR& sql, std::string_view refused, LONG* rows);
+    // Which records a kind of statement writes, and how the command model
+    // makes the statement of the current record.
+    struct RecordStatements {
+        bool (*takes)(IQueryData* results, LONG record);
+        HRESULT (*make)(ICommandInfo* command, IQueryData* results, BSTR* sql);
+        std::string_view refused;  // the model's answer when it writes none
+        bool needsKey;             // names the record by its update key
+    };
+    // One statement per record `how` takes, the record made current for it;
+    // count gets the statements run (no key) or the rows they reached.
+    HRESULT WriteRecords(IDispatch* commandInfo, const RecordStatements& how, LONG* count);
 
     // -- rows --
     // A query argument as a command object: the object itself, or a user-SQL

@@ -173,7 +173,7 @@ HRESULT CCommand::get_CommandType(LONG* pVal) {
 }
 
 HRESULT CCommand::put_CommandType(LONG newVal) {
-    if (newVal < qorCmdQuery || newVal > qorCmdDelete) return Report(kMsgInvalidProperty);
+    if (newVal < qorCmdQuery || newVal > qorCmdUpdate) return Report(kMsgInvalidProperty);
     commandType_ = newVal;
     if (Connected() && command_) {
         VARIANT commandArg;

@@ -90,6 +90,57 @@ HRESULT CCommand::Execute(VARIANT* ColumnNames) {
     return hr;
 }
 
+HRESULT CCommand::Query(const BSTR& SQL, VARIANT* ColumnNames) {
+    ComPtr<IConnection> held = HeldConnection();
+    if (!held) return Report(kMsgNotConnected);
+    const VARIANT_BOOL update = commandType_ == qorCmdQuery ? VARIANT_FALSE : VARIANT_TRUE;
+    VARIANT query = TextVariant(SQL.view());
+    const HRESULT hr = held->QuerySQL(query, update, ColumnNames);
+    if (SUCCEEDED(hr)) {
+        lastQuery_ = query;
+        lastUpdate_ = update;
+    }
+    return hr;
+}
+
+HRESULT CCommand::Requery() {
+    ComPtr<IConnection> held = HeldConnection();
+    if (!held) return Report(kMsgNotConnected);
+    return held->QuerySQL(lastQuery_, lastUpdate_, nullptr);
+}
+
+HRESULT CCommand::CancelQuery() {
+    ComPtr<IConnection> held = HeldConnection();
+    if (!held) return Report(kMsgNotConnected);
+    return held->CancelQuery();
+}
+
+HRESULT CCommand::ClearRecordset() {
+    ComPtr<IConnection> held = HeldConnection();
+    if (!held) return Report(kMsgNotConnected);
+    return held->ClearRecordset();
+}
+
+HRESULT CCommand::SortRecord(LONG Column, LONG Direction, LONG* pfRet) {
+    ComPtr<IConnection> held = HeldConnection();
+    if (!held) return Report(kMsgNotConnected);
+    held->SortRecord(Column, Direction, pfRet);
+    return S_OK;
+}
+
+HRESULT CCommand::GetCurrentRecordIndex(LONG* plIndex) {
+    if (plIndex) *plIndex = -1;
+    ComPtr<IConnection> held = HeldConnection();
+    if (!held) return Report(kMsgNotConnected);
+    return held->get_CurrentRecord(plIndex);
+}
+
+HRESULT CCommand::GetQueryCount(LONG* plCount) {
+    ComPtr<IConnection> held = HeldConnection();
+    if (!held) return Report(kMsgNotConnected);
+    return held->QueryCount(command_.get(), plCount);
+}
+
 HRESULT CCommand::MoveBy(LONG reason, LONG count, LONG start) {
     ComPtr<IConnection> held = HeldConnection();
     if (!held) return Report(kMsgNotConnected);
@@ -125,6 +176,7 @@ HRESULT CCommand::CommitTrans() {
     ComPtr<IConnection> held = HeldConnection();
     if (!held) return Report(kMsgNotConnected);
     const HRESULT hr = held->CommitTrans();
+    if (SUCCEEDED(hr)) unitFailed_ = false;
     events_.CommitTransComplete(FAILED(hr) ? qorStatusErrorsOccurred : qorStatusOK, this);
     return hr;
 }
@@ -133,6 +185,7 @@ HRESULT CCommand::RollbackTrans() {
     ComPtr<IConnection> held = HeldConnection();
     if (!held) return Report(kMsgNotConnected);
     const HRESULT hr = held->RollbackTrans();
+    if (SUCCEEDED(hr)) unitFailed_ = false;
     events_.RollbackTransComplete(FAILED(hr) ? qorStatusErrorsOccurred : qorStatusOK, this);
     return hr;
 }

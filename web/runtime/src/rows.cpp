@@ -256,12 +256,7 @@ HRESULT CConnection::RunStatement(const VARIANT& query, VARIANT* sizes, VARIANT*
     const BSTR& sql = q.vt & VT_BYREF ? *q.pbstrVal : q.bstrVal;
     ComPtr<IQorApi> api = Api();
     if (!data_ || !api) return E_NOINTERFACE;
-    TRCTL_KIND trctl = ZAN_TRCTL_USER;
-    if (!(dbKind_ == DB_NEC && rdbKind_ == RDB_AVX)) {
-        LONG autoCommit = 0;
-        data_->get_AutoCommit(&autoCommit);
-        trctl = autoCommit ? ZAN_TRCTL_AUTO : ZAN_TRCTL_USER;
-    }
+    const TRCTL_KIND trctl = StatementControl();
     VARIANT scratch[4];
     LONG processed = 0, ret = 0;
     HRESULT hr =
@@ -281,8 +276,9 @@ HRESULT CConnection::QueryCount(IDispatch* pDispatch, LONG* count) {
 HRESULT CConnection::CancelQuery() {
     if (!data_) return E_NOINTERFACE;
     LONG cancelled = 0;
+    // No Touch: a cancel may come from another thread (a request's deadline)
+    // while the page's own thread uses the connection.
     HRESULT hr = data_->CancelQuery(&cancelled);
-    Touch();
     if (FAILED(hr)) return hr;
     return cancelled ? S_OK : ReportLastError();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -98,6 +99,8 @@ class RealConnection : public ::testing::TestWithParam<Kind> {
         c->get_CurrentRecord(&n);
         return n;
     }
+
+    DBMS_KIND Dbms() const { return db_.kind() == Kind::Postgres ? DBMS_POSTGRESQL : DBMS_OTHER; }
 
     std::string Holders() const {
         if (db_.kind() != Kind::Postgres) return "";
@@ -460,7 +463,242 @@ TEST_P(RealRows, EditsAreKeptCountedAndUndoneInTheResultSet) {
     EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*) FROM items"), "250\n");
 }
 
-class PageEvents : public RealConnection {};
+// A command file over the items table: "items" with id as its update key,
+// "nokey" the same columns without one.
+std::string ItemsCommandFile(const std::string& folder, const std::string& schema, DBMS_KIND dbms) {
+    const std::string path = folder + "/items.kqf";
+    ComPtr<ICommandFile> file = NewFile(DB_ODBC, dbms);
+    struct Col {
+        const char* name;
+        DATA_TYPE type;
+        SHORT sqlType;
+    };
+    const Col cols[] = {{"id", TYPE_NUM, 4}, {"name", TYPE_SBCS, 12}, {"n", TYPE_NUM, 4}};
+    for (const bool keyed : {true, false}) {
+        ComPtr<IDispatch> made;
+        file->NewCommand(made.put());
+        ComPtr<ICommandInfo> command = QueryAs<ICommandInfo>(made.get());
+        command->put_CommandName(BSTR(keyed ? "items" : "nokey"));
+        command->put_QuoteChar(BSTR("\""));
+        auto table = coretest::Create<ITableInfo>(CLSID_TableInfo);
+        table->put_OwnerName(BSTR(schema));
+        table->put_TableName(BSTR("items"));
+        table->put_TableOrgName(BSTR("items"));
+        LONG ok = 0, index = 0;
+        auto describe = [&](IColumnInfo* column, const Col& c) {
+            column->put_OwnerName(BSTR(schema));
+            column->put_TableName(BSTR("items"));
+            column->put_ColumnName(BSTR(c.name));
+            column->put_DataType(c.type);
+            column->put_Type(c.sqlType);
+            column->put_Length(20);
+            column->put_Null(1);
+        };
+        for (const Col& c : cols) {
+            auto column = coretest::Create<IColumnInfo>(CLSID_ColumnInfo);
+            describe(column.get(), c);
+            table->AddColumn(column.get(), &ok);
+        }
+        command->AddTable(0, table.get(), &index);
+        for (const Col& c : cols) {
+            ComPtr<IDispatch> d;
+            command->CreateColumn(d.put());
+            ComPtr<IColumnInfo> item = QueryAs<IColumnInfo>(d.get());
+            describe(item.get(), c);
+            item->put_Display(1);
+            if (keyed && std::string(c.name) == "id") item->put_UpdateKey(1);
+            LONG count = 0;
+            command->GetColumnNum(0, &count);
+            command->AddColumn(count, item.get(), 1, &index);
+        }
+        file->AddCommand(command.get(), &ok);
+    }
+    Save(file.get(), path);
+    return path;
+}
+
+class RecordEdits : public RealConnection {
+  protected:
+    ComPtr<ICommand> OpenItems(const char* name = "items") {
+        ComPtr<ICommand> command = NewCommand();
+        EXPECT_TRUE(command);
+        if (!command) return command;
+        EXPECT_EQ(command->put_CommandFile(BSTR(path_)), S_OK) << TakeError();
+        EXPECT_EQ(command->put_CommandName(BSTR(name)), S_OK) << TakeError();
+        command->put_DBKind(DB_ODBC);
+        command->put_Server(BSTR(db_.logon().server));
+        EXPECT_EQ(command->Open(BSTR(""), BSTR(db_.logon().user), BSTR(db_.logon().password)), S_OK)
+            << TakeError();
+        return command;
+    }
+    // Appends a record in insert mode with the texts of id, name and n.
+    void Add(ICommand* command, const std::vector<std::string>& values) {
+        ASSERT_EQ(command->AddRecord(Omitted(), Omitted()), S_OK) << TakeError();
+        for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
+            EXPECT_EQ(command->put_Value(i, TextVariant(values[static_cast<std::size_t>(i)])), S_OK)
+                << TakeError();
+        }
+    }
+    void Run(ICommand* command) {
+        VARIANT names;
+        ASSERT_EQ(command->Execute(&names), S_OK) << TakeError();
+    }
+    // Moves to the record with the id.
+    void Find(ICommand* command, const std::string& id) {
+        VARIANT value;
+        ASSERT_EQ(command->MoveFirst(), S_OK) << TakeError();
+        for (int i = 0; i < 400; ++i) {
+            ASSERT_EQ(command->get_Value(0, &value), S_OK) << TakeError();
+            if (std::string(value.bstrVal.view()) == id) return;
+            ASSERT_EQ(command->MoveNext(), S_OK);
+        }
+        FAIL() << "no record " << id;
+    }
+    LONG Submit(ICommand* command, HRESULT expected = S_OK) {
+        LONG count = -1;
+        EXPECT_EQ(command->SubmitChanges(&count), expected) << TakeError();
+        return count;
+    }
+    // The names of the ids as the database's own shell reads them back, in
+    // hexadecimal UTF-8 (CR LF and NULL stay visible).
+    std::string Names(const std::string& where) {
+        const std::string hex = db_.kind() == Kind::Postgres
+                                    ? "encode(convert_to(name, 'UTF8'), 'hex')"
+                                    : "lower(hex(name))";
+        return db_.ShellQuery("SELECT id, " + hex + ", n IS NULL FROM items WHERE " + where +
+                              " ORDER BY id");
+    }
+    static std::string Hex(std::string_view text) {
+        static const char* digits = "0123456789abcdef";
+        std::string out;
+        for (unsigned char ch : text) {
+            out += digits[ch >> 4];
+            out += digits[ch & 15];
+        }
+        return out;
+    }
+    // psql prints booleans as t/f, sqlite3 as 1/0.
+    std::string True() const { return db_.kind() == Kind::Postgres ? "t" : "1"; }
+    std::string False() const { return db_.kind() == Kind::Postgres ? "f" : "0"; }
+
+    std::string path_;
+};
+
+// Inserted, updated and deleted records written by the Command's statements
+// and read back with the database's own shell.
+TEST_P(RecordEdits, StatementsWriteExactlyTheEditedRecords) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    path_ = ItemsCommandFile(databases_.path().string(), db_.schema(), Dbms());
+    ComPtr<ICommand> command = OpenItems();
+    ASSERT_TRUE(command);
+
+    // Inserts: texts a statement must not take as its own syntax, Japanese
+    // and a character CP932 lacks, empty texts as NULL.
+    const std::string tricky = "a'b;c--d\r\ne";
+    const std::string japanese = "日本語\xF0\x9F\x98\x80";
+    ASSERT_EQ(command->put_CommandType(qorCmdInsert), S_OK) << TakeError();
+    Add(command.get(), {"1001", tricky, "5"});
+    Add(command.get(), {"1002", japanese, ""});
+    Add(command.get(), {"1003", "", "7"});
+    // A number column refuses a text that is no number: nothing is kept.
+    EXPECT_NE(command->put_Value(2, TextVariant("12 OR 1=1")), S_OK);
+    EXPECT_EQ(Submit(command.get()), 3);
+    ASSERT_EQ(command->CommitTrans(), S_OK) << TakeError();
+    EXPECT_EQ(Names("id > 1000"), "1001|" + Hex(tricky) + "|" + False() + "\n1002|" +
+                                      Hex(japanese) + "|" + True() + "\n1003||" + False() + "\n");
+
+    // Two records with different keys change exactly those rows.
+    ASSERT_EQ(command->put_CommandType(qorCmdUpdate), S_OK);
+    Run(command.get());
+    Find(command.get(), "2");
+    ASSERT_EQ(command->UpdateRecord(LongArray({1}), TextArray({"two'"})), S_OK) << TakeError();
+    Find(command.get(), "1001");
+    LONG modified = -1;
+    EXPECT_EQ(command->IsModifiedRecord(LongArray({1}), TextArray({tricky}), &modified), S_OK);
+    EXPECT_EQ(modified, 0);
+    ASSERT_EQ(command->UpdateRecord(LongArray({2}), TextArray({"9"})), S_OK) << TakeError();
+    EXPECT_EQ(Submit(command.get()), 2);
+    ASSERT_EQ(command->CommitTrans(), S_OK);
+    EXPECT_EQ(db_.ShellQuery("SELECT id, name, n FROM items WHERE id IN (1, 2, 3) ORDER BY id"),
+              "1|name1|2\n2|two'|4\n3|name3|6\n");
+    EXPECT_EQ(Names("id = 1001"), "1001|" + Hex(tricky) + "|" + False() + "\n");
+    EXPECT_EQ(db_.ShellQuery("SELECT n FROM items WHERE id = 1001"), "9\n");
+    EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*) FROM items WHERE name = 'name' || id"), "249\n");
+
+    // Delete by key.
+    ASSERT_EQ(command->put_CommandType(qorCmdDelete), S_OK);
+    Run(command.get());
+    Find(command.get(), "3");
+    ASSERT_EQ(command->DeleteRecord(), S_OK) << TakeError();
+    EXPECT_EQ(Submit(command.get()), 1);
+    ASSERT_EQ(command->CommitTrans(), S_OK);
+    EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*), SUM(id) FROM items WHERE id IN (2, 3, 4)"), "2|6\n");
+
+    // A failing second insert: the first one ran, is counted, and goes with
+    // the rollback.
+    ASSERT_EQ(command->put_CommandType(qorCmdInsert), S_OK);
+    Add(command.get(), {"2000", "x", "1"});
+    Add(command.get(), {"1001", "again", "1"});
+    EXPECT_EQ(Submit(command.get(), E_UNEXPECTED), 1);
+    ASSERT_EQ(command->RollbackTrans(), S_OK) << TakeError();
+    EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*) FROM items WHERE id = 2000"), "0\n");
+
+    // Close after a failed statement rolls the unit back, never commits the
+    // half that ran.
+    ASSERT_EQ(command->put_CommandType(qorCmdInsert), S_OK);
+    Add(command.get(), {"2001", "y", "1"});
+    Add(command.get(), {"1002", "again", "1"});
+    Submit(command.get(), E_UNEXPECTED);
+    EXPECT_EQ(command->Close(), S_OK);
+    EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*) FROM items"), "252\n");
+
+    // Without an update key no record can be named: refused, nothing runs.
+    command = OpenItems("nokey");
+    ASSERT_EQ(command->put_CommandType(qorCmdUpdate), S_OK);
+    Run(command.get());
+    Find(command.get(), "1");
+    ASSERT_EQ(command->UpdateRecord(LongArray({1}), TextArray({"everyone"})), S_OK);
+    Submit(command.get(), MessageHresult(1018));
+    EXPECT_EQ(command->Close(), S_OK);
+    EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*) FROM items WHERE name = 'everyone'"), "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, RecordEdits, ::testing::Values(Kind::Sqlite, Kind::Postgres),
+                         [](const auto& info) { return db2test::KindName(info.param); });
+
+// A recording sink on a Command: each event as "id:status[:first
+// argument]"; the event `cancel_` names is answered with a cancel.
+class PageEvents : public RealConnection {
+  protected:
+    void Listen(ICommand* command) {
+        sink_ = MakeComObject<coretest::Listener>(
+            DIID__ICommandEvents, [this](DISPID id, LCID, WORD, DISPPARAMS* params, VARIANT*) {
+                // Arguments last first: the Command, the Status, then the
+                // event's own.
+                const LONG status = *params->rgvarg[1].plVal;
+                std::string text = std::to_string(id) + ":" + std::to_string(status);
+                if (params->cArgs > 2 && params->rgvarg[params->cArgs - 1].vt == VT_I4) {
+                    text += ":" + std::to_string(params->rgvarg[params->cArgs - 1].lVal);
+                }
+                heard_.push_back(text);
+                if (id == cancel_) *params->rgvarg[1].plVal = qorStatusCancel;
+                return S_OK;
+            });
+        QueryAs<IConnectionPointContainer>(command)->FindConnectionPoint(DIID__ICommandEvents,
+                                                                         point_.put());
+        ASSERT_EQ(point_->Advise(sink_.get(), &cookie_), S_OK);
+    }
+    ~PageEvents() override {
+        if (point_) point_->Unadvise(cookie_);
+    }
+
+    std::vector<std::string> heard_;
+    DISPID cancel_ = 0;
+    ComPtr<coretest::Listener> sink_;
+    ComPtr<IConnectionPoint> point_;
+    DWORD cookie_ = 0;
+};
 
 TEST_P(PageEvents, AroundConnectingRunningAndMoving) {
     ASSERT_TRUE(db_.ok());
@@ -471,26 +709,10 @@ TEST_P(PageEvents, AroundConnectingRunningAndMoving) {
         AddUserSql(file.get(), "rows", kAllRows);
         Save(file.get(), path);
     }
-    std::vector<std::string> heard;
-    DISPID cancel = 0;
-    auto sink = MakeComObject<coretest::Listener>(
-        DIID__ICommandEvents, [&](DISPID id, LCID, WORD, DISPPARAMS* params, VARIANT*) {
-            // Arguments last first: the Command, the Status, then the event's own.
-            const LONG status = *params->rgvarg[1].plVal;
-            std::string text = std::to_string(id) + ":" + std::to_string(status);
-            if (params->cArgs > 2 && params->rgvarg[params->cArgs - 1].vt == VT_I4) {
-                text += ":" + std::to_string(params->rgvarg[params->cArgs - 1].lVal);
-            }
-            heard.push_back(text);
-            if (id == cancel) *params->rgvarg[1].plVal = qorStatusCancel;
-            return S_OK;
-        });
+    std::vector<std::string>& heard = heard_;
+    DISPID& cancel = cancel_;
     ComPtr<ICommand> command = NewCommand();
-    ComPtr<IConnectionPoint> point;
-    QueryAs<IConnectionPointContainer>(command.get())
-        ->FindConnectionPoint(DIID__ICommandEvents, point.put());
-    DWORD cookie = 0;
-    ASSERT_EQ(point->Advise(sink.get(), &cookie), S_OK);
+    Listen(command.get());
     command->put_CommandFile(BSTR(path));
     command->put_CommandName(BSTR("rows"));
     command->put_DBKind(DB_ODBC);
@@ -533,7 +755,56 @@ TEST_P(PageEvents, AroundConnectingRunningAndMoving) {
                                                "6:1:10", "7:1:10", "6:1:11", "7:1:11", "6:1:11",
                                                "7:1:11", "6:1:11", "7:2:11", "6:1:7", "7:1:7",
                                                "6:1:12", "7:1:12", "3:1"}));
-    point->Unadvise(cookie);
+}
+
+// The events around value changes and submitting edits: cancels of
+// WillChangeColumn and WillUpdate stop the change, and SubmitChanges in
+// query mode fails between its two events.
+TEST_P(PageEvents, AroundEditsAndSubmitting) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    const std::string path = ItemsCommandFile(databases_.path().string(), db_.schema(), Dbms());
+    ComPtr<ICommand> command = NewCommand();
+    Listen(command.get());
+    command->put_CommandFile(BSTR(path));
+    command->put_CommandName(BSTR("items"));
+    command->put_DBKind(DB_ODBC);
+    command->put_Server(BSTR(db_.logon().server));
+    ASSERT_EQ(command->Open(BSTR(""), BSTR(db_.logon().user), BSTR(db_.logon().password)), S_OK)
+        << TakeError();
+    LONG count = -1;
+    VARIANT value;
+    VARIANT names;
+    ASSERT_EQ(command->Execute(&names), S_OK) << TakeError();
+    EXPECT_EQ(command->SubmitChanges(&count), MessageHresult(2008));
+    ASSERT_EQ(command->put_CommandType(qorCmdInsert), S_OK) << TakeError();
+    ASSERT_EQ(command->AddRecord(Omitted(), Omitted()), S_OK) << TakeError();
+    LONG added = -1;
+    ASSERT_EQ(command->GetCurrentRecordIndex(&added), S_OK);
+    const std::string column0 = ":" + std::to_string(added);
+    cancel_ = kEvWillChangeColumn;
+    EXPECT_EQ(command->put_Value(0, TextVariant("500")), S_OK);
+    cancel_ = 0;
+    ASSERT_EQ(command->get_Value(0, &value), S_OK);
+    EXPECT_EQ(std::string(value.bstrVal.view()), "");
+    EXPECT_EQ(command->put_Value(0, TextVariant("500")), S_OK);
+    cancel_ = kEvWillUpdate;
+    EXPECT_EQ(command->SubmitChanges(&count), S_OK);
+    cancel_ = 0;
+    EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*) FROM items WHERE id = 500"), "0\n");
+    EXPECT_EQ(command->SubmitChanges(&count), S_OK) << TakeError();
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(command->Close(), S_OK);
+    EXPECT_EQ(db_.ShellQuery("SELECT COUNT(*) FROM items WHERE id = 500"), "1\n");
+    // Connected and run; in query mode WillUpdate with the counts, then the
+    // refusal completes with status 2; in insert mode a cancelled column
+    // change and one done, a cancelled submit and one done with its count.
+    EXPECT_EQ(heard_, (std::vector<std::string>{"1:1", "2:1", "11:1", "12:1",  //
+                                                "13:1:0", "14:2:0",            //
+                                                "9:1" + column0, "9:1" + column0,
+                                                "10:1" + column0,              //
+                                                "13:1:1", "13:1:1", "14:1:1",  //
+                                                "3:1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(File, PageEvents, ::testing::Values(Kind::Sqlite),
@@ -645,6 +916,52 @@ TEST_P(SharedPool, PageThreadsNeverShareAConnection) {
     EXPECT_LE(pool.Size(), static_cast<std::size_t>(kLimit));
     pool.Empty();
 }
+
+// A request's deadline cancels from its own thread while the page's thread
+// queries and fetches on the same connection: each cancel either interrupts
+// a wait on the database or closes the query between two calls, never
+// working on the connection beside a call, and the connection goes on.
+class CancelFromAnotherThread : public RealConnection {};
+
+TEST_P(CancelFromAnotherThread, NeverWorksBesideThePagesCall) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    ComPtr<IConnection> c = Connect();
+    ASSERT_TRUE(c);
+    std::atomic<bool> running{true};
+    std::atomic<int> cancels{0};
+    std::thread deadline([&] {
+        while (running) {
+            c->CancelQuery();
+            ++cancels;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    int answered = 0;
+    for (int i = 0; i < 40; ++i) {
+        VARIANT names, rows;
+        // Fetched in steps of a read-ahead, so that a cancel can fall
+        // between the driver's calls as well as into one.
+        if (SUCCEEDED(c->QuerySQL(TextVariant(kAllRows), VARIANT_FALSE, &names)) &&
+            SUCCEEDED(c->Move(0, qorRecordLast))) {
+            c->GetRows(-1, Omitted(), &rows);
+        }
+        ++answered;
+    }
+    running = false;
+    deadline.join();
+    EXPECT_EQ(answered, 40);
+    EXPECT_GT(cancels, 0);
+    // Undisturbed, the connection answers whole.
+    VARIANT names;
+    VARIANT rows;
+    ASSERT_EQ(c->QuerySQL(TextVariant(kAllRows), VARIANT_FALSE, &names), S_OK) << TakeError();
+    ASSERT_EQ(c->GetRows(-1, Omitted(), &rows), S_OK) << TakeError();
+    EXPECT_EQ(Extent(rows, 2), 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(File, CancelFromAnotherThread, ::testing::Values(Kind::Sqlite),
+                         [](const auto& info) { return db2test::KindName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(File, SharedPool, ::testing::Values(Kind::Sqlite),
                          [](const auto& info) { return db2test::KindName(info.param); });

@@ -12,8 +12,8 @@ inline constexpr const char* kCommandProgId = "QorWeb.Command.1";
 // CommandTypeEnum: what SubmitChanges does.
 inline constexpr LONG qorCmdQuery = 0;
 inline constexpr LONG qorCmdInsert = 1;
-inline constexpr LONG qorCmdUpdate = 2;
-inline constexpr LONG qorCmdDelete = 3;
+inline constexpr LONG qorCmdDelete = 2;
+inline constexpr LONG qorCmdUpdate = 3;
 
 // FetchOptionsEnum.
 inline constexpr LONG qorFetchUpFront = 1;
@@ -96,12 +96,21 @@ enum CommandEventId : DISPID {
     X(METHOD, 36, OpenVariable, const BSTR& bstrFile, const BSTR& bstrCommand,                    \
       VARIANT* pvVariables)                                                                       \
     X(METHOD, 37, Execute, VARIANT* ColumnNames)                                                  \
+    X(METHOD, 38, Query, const BSTR& SQL, VARIANT* ColumnNames)                                   \
+    X(METHOD, 39, Requery)                                                                        \
+    X(METHOD, 40, CancelQuery)                                                                    \
     X(METHOD, 41, Move, LONG NumRecords, LONG Start)                                              \
     X(METHOD, 42, MoveFirst)                                                                      \
     X(METHOD, 43, MoveLast)                                                                       \
     X(METHOD, 44, MoveNext)                                                                       \
     X(METHOD, 45, MovePrevious)                                                                   \
+    X(METHOD, 46, ClearRecordset)                                                                 \
     X(METHOD, 47, GetRows, LONG Rows, const VARIANT& Fields, VARIANT* Array)                      \
+    X(METHOD, 49, AddRecord, const VARIANT& FieldList, const VARIANT& Values)                     \
+    X(METHOD, 50, DeleteRecord)                                                                   \
+    X(METHOD, 51, UpdateRecord, const VARIANT& Fields, const VARIANT& Values)                     \
+    X(METHOD, 52, CancelUpdate)                                                                   \
+    X(METHOD, 53, SubmitChanges, LONG* RecordCount)                                               \
     X(METHOD, 54, CommitTrans)                                                                    \
     X(METHOD, 55, RollbackTrans)                                                                  \
     X(METHOD, 56, GetForminfoPtr, const BSTR& bstrCommand, const BSTR& bstrForm,                  \
@@ -123,9 +132,11 @@ enum CommandEventId : DISPID {
     X(METHOD, 71, SetRecordset, const BSTR& bstrSessionID, LONG* pfFound)                         \
     X(METHOD, 73, SetUserPolicyFile, const BSTR& bstrFile)                                        \
     X(METHOD, 72, MakeDefaultCondition, BSTR* pbstrHtml)                                          \
+    X(METHOD, 75, IsModifiedRecord, const VARIANT& Fields, const VARIANT& Values, LONG* pfRet)    \
     X(PROP, 76, UseConditionHistory, LONG)                                                        \
     X(METHOD, 77, IsExistUpdateKey, LONG* pfRet)                                                  \
     X(METHOD, 80, NewCommand, const BSTR& bstrSQL, BSTR* pbstrName)                               \
+    X(METHOD, 81, SortRecord, LONG Column, LONG Direction, LONG* pfRet)                           \
     X(METHOD, 82, GetOutputInfoPtr, const BSTR& bstrFile, const BSTR& bstrCommand,                \
       IDispatch** ppDispatch)                                                                     \
     X(METHOD, 83, GetColumnInfoPtr, const BSTR& bstrCommand, LONG lIndex, IDispatch** ppDispatch) \
@@ -136,6 +147,8 @@ enum CommandEventId : DISPID {
     X(METHOD, 91, SetManagingServer, const BSTR& bstrServer, VARIANT_BOOL* pfRet)                 \
     X(METHOD, 201, GetMacroFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                   \
     X(METHOD, 203, SetLogServer, const BSTR& bstrServer, VARIANT_BOOL* pfRet)                     \
+    X(METHOD, 211, GetCurrentRecordIndex, LONG* plIndex)                                          \
+    X(METHOD, 212, GetQueryCount, LONG* plCount)                                                  \
     X(PROP, 210, OuterJoinCondition, LONG)                                                        \
     X(METHOD, 0x60020000, OnStartPage, IUnknown* piUnk)                                           \
     X(METHOD, 0x60020001, OnEndPage)

@@ -21,9 +21,11 @@ inline constexpr UINT kMsgWrongParameter = 1002;
 inline constexpr UINT kMsgParameterOmitted = 1003;
 inline constexpr UINT kMsgCannotQuery = 1004;
 inline constexpr UINT kMsgNoQueryColumns = 1005;
+inline constexpr UINT kMsgSqlNotAllowed = 1007;
 inline constexpr UINT kMsgTooManyConnections = 1010;
 inline constexpr UINT kMsgBusyQuerying = 1012;
 inline constexpr UINT kMsgCommandNotFound = 1016;
+inline constexpr UINT kMsgNotCapable = 1018;
 inline constexpr UINT kMsgWrongOrder = 1020;
 // Messages of the components themselves.
 inline constexpr UINT kMsgInvalidDBKind = 2000;
