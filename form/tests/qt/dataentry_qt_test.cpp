@@ -180,6 +180,33 @@ TEST_F(DataEntry, CommitWritesTheCurrentRecordAndColoursByKind) {
     EXPECT_EQ(host.Cell(1, 2), "x");
 }
 
+// A control the user clicks into takes over from the current one, whether
+// the focus comes from the current control or from outside the form (no
+// window, as a combo box's list reports it): Tab then writes what was typed
+// there, not the old control's value.
+TEST_F(DataEntry, AControlFocusedByTheUserIsTheOneTabWrites) {
+    for (bool fromCurrent : {true, false}) {
+        SCOPED_TRACE(fromCurrent);
+        wnd->Clear(FALSE);
+        FreshResult();
+        Start(form::kSqlKeyUpdate);
+        ASSERT_EQ(CurrentTab(), 1);
+        CFeControl* price = wnd->FindControlByTabIndex(2);
+        if (fromCurrent) {
+            price->GetRunControl()->SetFocus();
+        } else {
+            wnd->SendMessage(WM_RUNCTL_SETFOCUS, price->GetRunControlID(), 0);
+        }
+        EXPECT_EQ(CurrentTab(), 2);
+        Type(2, "7");
+        Tab();
+        EXPECT_EQ(host.Cell(0, 1), "7");
+        EXPECT_EQ(host.Cell(0, 0), "一");
+        EXPECT_EQ(host.Kind(0), RECORD_UPDATE);
+        EXPECT_EQ(CurrentTab(), 3);
+    }
+}
+
 TEST_F(DataEntry, TestModeWrapsWithoutBeepingAndEscEndsIt) {
     auto form = formtest::NewFormInfo();
     form->put_Name(BSTR(std::string("F")));
