@@ -586,8 +586,12 @@ LRESULT CBaseFormWnd::OnRunCtlEscape(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CBaseFormWnd::OnRunCtlMouseActivate(WPARAM, LPARAM) {
-    if (m_nMode == form::kModeTest || CommitCurrent()) return 1;
+LRESULT CBaseFormWnd::OnRunCtlMouseActivate(WPARAM wParam, LPARAM) {
+    // A click inside the current control does not leave it: nothing is
+    // written, and a refused value is not refused again under the click.
+    if (m_nMode == form::kModeTest || static_cast<int>(wParam) == m_nCurrentCtrlID ||
+        CommitCurrent())
+        return 1;
     // The value was refused: the click on the other control is eaten.
     FocusControlByID(m_nCurrentCtrlID);
     return 0;

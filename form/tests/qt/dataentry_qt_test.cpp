@@ -144,6 +144,13 @@ TEST_F(DataEntry, LettersInANumericColumnAreRefusedExceptWhenSearching) {
         wnd->SendMessage(WM_RUNCTL_MOUSEACTIVATE, wnd->FindControlByTabIndex(3)->GetRunControlID()),
         0);
     EXPECT_EQ(CurrentTab(), 2);
+    // A click into the refused control itself, to mend the value, is let
+    // through and refuses nothing again.
+    const std::size_t refusals = host.inputErrors.size();
+    EXPECT_EQ(
+        wnd->SendMessage(WM_RUNCTL_MOUSEACTIVATE, wnd->FindControlByTabIndex(2)->GetRunControlID()),
+        1);
+    EXPECT_EQ(host.inputErrors.size(), refusals);
     // A record move is refused too.
     host.MoveNextRecord();
     EXPECT_EQ(host.GetCurrentRecord(), 0);
