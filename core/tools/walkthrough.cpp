@@ -113,11 +113,15 @@ void BuildCommand(ICommandFile* file) {
         column->put_ColumnName(BSTR(c.name));
         column->put_ColumnItem(BSTR(c.item));
         column->put_DataType(c.type);
+        // As the designer takes a dragged column: nullable as the table's
+        // column, and the primary key as the key of updates and deletes.
+        column->put_Null(1);
         column->put_Display(1);
         if (c.type == TYPE_NUM && std::string(c.name) == "id") {
             ComPtr<IDispatch> s;
             column->GetSetting(s.put());
             As<IColumnSetting>(s.get())->put_Sort(1);
+            column->put_UpdateKey(2);
         }
         LONG count = 0;
         command->GetColumnNum(0, &count);

@@ -109,7 +109,7 @@ class FormThroughProgram : public programtest::DemoProgram {
 
 // The demo rows: 1 りんご 120.5, 2 ﾊﾞﾅﾅ 98, 3 葡萄「巨峰」 1280, 4 Lemon -7.25;
 // the form's tab order follows the items: id, name, price, arrived, note.
-TEST_F(FormThroughProgram, DISABLED_AFormMadeInTheControlWindowShowsAndWritesRecords) {
+TEST_F(FormThroughProgram, AFormMadeInTheControlWindowShowsAndWritesRecords) {
     MakeDemo();
     Start(false);
     if (HasFatalFailure()) return;
