@@ -75,15 +75,17 @@ struct Column {
     const char* name;
     const char* item;
     DATA_TYPE type;
+    SHORT code;  // the driver's type (ODBC's SQL type)
+    LONG length;
 };
 
 // The command: every column of goods under a Japanese heading, by id.
 void BuildCommand(ICommandFile* file) {
-    const Column columns[] = {{"id", "番号", TYPE_NUM},
-                              {"name", "品名", TYPE_SBCS},
-                              {"price", "価格", TYPE_NUM},
-                              {"arrived", "入荷日", TYPE_DATE},
-                              {"note", "備考", TYPE_SBCS}};
+    const Column columns[] = {{"id", "番号", TYPE_NUM, 4, 10},
+                              {"name", "品名", TYPE_SBCS, 12, 20},
+                              {"price", "価格", TYPE_NUM, 2, 10},
+                              {"arrived", "入荷日", TYPE_DATE, 9, 10},
+                              {"note", "備考", TYPE_SBCS, 12, 30}};
     ComPtr<IDispatch> d;
     file->NewCommand(d.put());
     ComPtr<ICommandInfo> command = As<ICommandInfo>(d.get());
@@ -101,6 +103,8 @@ void BuildCommand(ICommandFile* file) {
         column->put_TableName(BSTR("goods"));
         column->put_ColumnName(BSTR(c.name));
         column->put_DataType(c.type);
+        column->put_Type(c.code);
+        column->put_Length(c.length);
         column->put_Null(1);
         table->AddColumn(column.get(), &ok);
     }
@@ -113,11 +117,18 @@ void BuildCommand(ICommandFile* file) {
         column->put_ColumnName(BSTR(c.name));
         column->put_ColumnItem(BSTR(c.item));
         column->put_DataType(c.type);
+        // As the designer takes a dragged column: the driver's type and
+        // length, nullable as the table's column, and the primary key as the
+        // key of updates and deletes.
+        column->put_Type(c.code);
+        column->put_Length(c.length);
+        column->put_Null(1);
         column->put_Display(1);
         if (c.type == TYPE_NUM && std::string(c.name) == "id") {
             ComPtr<IDispatch> s;
             column->GetSetting(s.put());
             As<IColumnSetting>(s.get())->put_Sort(1);
+            column->put_UpdateKey(2);
         }
         LONG count = 0;
         command->GetColumnNum(0, &count);

@@ -554,11 +554,14 @@ LRESULT CBaseFormWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT CBaseFormWnd::OnRunCtlSetFocus(WPARAM wParam, LPARAM lParam) {
+LRESULT CBaseFormWnd::OnRunCtlSetFocus(WPARAM wParam, LPARAM) {
     if (m_nMode != form::kModeRun && m_nMode != form::kModeTest) return 0;
+    // The control that took the focus becomes current, whichever window had
+    // it before: a click from the current control, or from outside the
+    // form, must not leave the old one current, or Tab would write the old
+    // control's value and drop the one typed here.
     const int id = static_cast<int>(wParam);
-    CWnd* lost = CWnd::FromHandle(reinterpret_cast<HWND>(lParam));
-    if (lost && lost->GetDlgCtrlID() != m_nCurrentCtrlID) {
+    if (id != m_nCurrentCtrlID) {
         if (CFeControl* c = FindControlByID(id)) SetCurrentControl(id, c->GetID());
     }
     if (m_nMode == form::kModeRun && m_pHost) {
@@ -583,8 +586,12 @@ LRESULT CBaseFormWnd::OnRunCtlEscape(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CBaseFormWnd::OnRunCtlMouseActivate(WPARAM, LPARAM) {
-    if (m_nMode == form::kModeTest || CommitCurrent()) return 1;
+LRESULT CBaseFormWnd::OnRunCtlMouseActivate(WPARAM wParam, LPARAM) {
+    // A click inside the current control does not leave it: nothing is
+    // written, and a refused value is not refused again under the click.
+    if (m_nMode == form::kModeTest || static_cast<int>(wParam) == m_nCurrentCtrlID ||
+        CommitCurrent())
+        return 1;
     // The value was refused: the click on the other control is eaten.
     FocusControlByID(m_nCurrentCtrlID);
     return 0;

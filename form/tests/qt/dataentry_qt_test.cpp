@@ -144,6 +144,13 @@ TEST_F(DataEntry, LettersInANumericColumnAreRefusedExceptWhenSearching) {
         wnd->SendMessage(WM_RUNCTL_MOUSEACTIVATE, wnd->FindControlByTabIndex(3)->GetRunControlID()),
         0);
     EXPECT_EQ(CurrentTab(), 2);
+    // A click into the refused control itself, to mend the value, is let
+    // through and refuses nothing again.
+    const std::size_t refusals = host.inputErrors.size();
+    EXPECT_EQ(
+        wnd->SendMessage(WM_RUNCTL_MOUSEACTIVATE, wnd->FindControlByTabIndex(2)->GetRunControlID()),
+        1);
+    EXPECT_EQ(host.inputErrors.size(), refusals);
     // A record move is refused too.
     host.MoveNextRecord();
     EXPECT_EQ(host.GetCurrentRecord(), 0);
@@ -178,6 +185,33 @@ TEST_F(DataEntry, CommitWritesTheCurrentRecordAndColoursByKind) {
     EXPECT_TRUE(wnd->CommitAll());
     EXPECT_EQ(host.Cell(1, 0), "二");
     EXPECT_EQ(host.Cell(1, 2), "x");
+}
+
+// A control the user clicks into takes over from the current one, whether
+// the focus comes from the current control or from outside the form (no
+// window, as a combo box's list reports it): Tab then writes what was typed
+// there, not the old control's value.
+TEST_F(DataEntry, AControlFocusedByTheUserIsTheOneTabWrites) {
+    for (bool fromCurrent : {true, false}) {
+        SCOPED_TRACE(fromCurrent);
+        wnd->Clear(FALSE);
+        FreshResult();
+        Start(form::kSqlKeyUpdate);
+        ASSERT_EQ(CurrentTab(), 1);
+        CFeControl* price = wnd->FindControlByTabIndex(2);
+        if (fromCurrent) {
+            price->GetRunControl()->SetFocus();
+        } else {
+            wnd->SendMessage(WM_RUNCTL_SETFOCUS, price->GetRunControlID(), 0);
+        }
+        EXPECT_EQ(CurrentTab(), 2);
+        Type(2, "7");
+        Tab();
+        EXPECT_EQ(host.Cell(0, 1), "7");
+        EXPECT_EQ(host.Cell(0, 0), "一");
+        EXPECT_EQ(host.Kind(0), RECORD_UPDATE);
+        EXPECT_EQ(CurrentTab(), 3);
+    }
 }
 
 TEST_F(DataEntry, TestModeWrapsWithoutBeepingAndEscEndsIt) {

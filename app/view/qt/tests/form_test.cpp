@@ -13,6 +13,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,7 +112,7 @@ class FormThroughProgram : public programtest::DemoProgram {
 
 // The demo rows: 1 りんご 120.5, 2 ﾊﾞﾅﾅ 98, 3 葡萄「巨峰」 1280, 4 Lemon -7.25;
 // the form's tab order follows the items: id, name, price, arrived, note.
-TEST_F(FormThroughProgram, DISABLED_AFormMadeInTheControlWindowShowsAndWritesRecords) {
+TEST_F(FormThroughProgram, AFormMadeInTheControlWindowShowsAndWritesRecords) {
     MakeDemo();
     Start(false);
     if (HasFatalFailure()) return;
@@ -208,13 +211,40 @@ TEST_F(FormThroughProgram, DISABLED_AFormMadeInTheControlWindowShowsAndWritesRec
               "1|林檎|150\n2|ﾊﾞﾅﾅ|98\n3|葡萄「巨峰」|1280\n4|Lemon|-7.25\n5|梨|300\n");
 }
 
-// The run-time button of a dialog's form with that text.
-QAbstractButton* Button(QWidget& dialog, const char* text) {
-    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
-        if (b->text() == QString::fromUtf8(text)) return b;
+// The run-time button of a dialog's form with that text: a window of the
+// window layer, whose text is its window title.
+QWidget* Button(QWidget& dialog, const char* text) {
+    for (QWidget* b : dialog.findChildren<QWidget*>()) {
+        if (b->windowTitle() == QString::fromUtf8(text)) return b;
     }
     return nullptr;
 }
+
+// The condition dialog the run asks in: a window of the window layer, which
+// is not modal to Qt, so it is found among the top-level windows by its
+// title; each one shown gets the next step.
+class AskedSteps {
+  public:
+    AskedSteps() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start();
+    }
+    std::deque<std::function<void(QWidget&)>> steps;
+
+  private:
+    void Tick() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->windowTitle() != QString::fromUtf8("検索条件入力") ||
+                w->property("handled").toBool() || steps.empty())
+                continue;
+            w->setProperty("handled", true);
+            QTimer::singleShot(0, w, [w, step = std::move(steps.front())] { step(*w); });
+            steps.pop_front();
+        }
+    }
+    QTimer timer_;
+};
 
 // A condition variable on the price, set in the condition editor: each run
 // asks for its value in the generated condition dialog first; the typed
@@ -227,11 +257,12 @@ TEST_F(FormThroughProgram, DISABLED_AConditionVariableIsAskedForBeforeEachRun) {
     ASSERT_TRUE(View().SelectCommand(kCommand, false));
     programtest::ModalSteps modal;
     SetCondition(modal, 2, ">=", "", true, "5_variable_condition");
+    AskedSteps asked;
 
     // Asked in the generated dialog: 200 typed, 検索.
     int generatedLeft = -1;
     const auto ask = [&](const char* value, const char* button, const std::string& picture) {
-        modal.steps.push_back([&, value, button, picture](QWidget& d) {
+        asked.steps.push_back([&, value, button, picture](QWidget& d) {
             const QList<QLineEdit*> edits = d.findChildren<QLineEdit*>();
             ASSERT_EQ(edits.size(), 1);
             if (generatedLeft < 0) generatedLeft = edits[0]->mapTo(&d, QPoint()).x();
@@ -239,14 +270,14 @@ TEST_F(FormThroughProgram, DISABLED_AConditionVariableIsAskedForBeforeEachRun) {
             QTest::keyClicks(edits[0], QString::fromUtf8(value));
             QApplication::processEvents();
             if (!picture.empty()) d.grab().save(QString::fromStdString(Review(picture)));
-            QAbstractButton* b = Button(d, button);
+            QWidget* b = Button(d, button);
             ASSERT_NE(b, nullptr) << button;
             QTest::mouseClick(b, Qt::LeftButton);
         });
     };
     const auto run = [&] {
         EXPECT_TRUE(View().Execute(app::ID_RUN_QUERY));
-        EXPECT_TRUE(modal.steps.empty());
+        EXPECT_TRUE(asked.steps.empty());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
         QApplication::processEvents();
     };
@@ -287,14 +318,14 @@ TEST_F(FormThroughProgram, DISABLED_AConditionVariableIsAskedForBeforeEachRun) {
     ASSERT_TRUE(View().Execute(app::ID_HOME));
     EXPECT_EQ(Screen(), app::SCREEN_MAIN);
     int registeredLeft = -1;
-    modal.steps.push_back([&](QWidget& d) {
+    asked.steps.push_back([&](QWidget& d) {
         const QList<QLineEdit*> edits = d.findChildren<QLineEdit*>();
         ASSERT_EQ(edits.size(), 1);
         registeredLeft = edits[0]->mapTo(&d, QPoint()).x();
         QTest::mouseClick(edits[0], Qt::LeftButton);
         QTest::keyClicks(edits[0], "100");
         d.grab().save(QString::fromStdString(Review("7_registered_variable_dialog")));
-        QAbstractButton* b = Button(d, "検索");
+        QWidget* b = Button(d, "検索");
         ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton);
     });
