@@ -292,8 +292,8 @@ const Entry kTable[] = {
     BOOL0(26, QueryClose, QueryClose()),
     DO0(27, TestExec, TestExec()),
     {28, "SetAlignWidthHeight", kMethod, FN { return S_OK; }},
-    {29, "Undo", kMethod, FN { return Bool(c, FALSE); }},
-    {30, "Redo", kMethod, FN { return Bool(c, FALSE); }},
+    BOOL0(29, Undo, Undo()),
+    BOOL0(30, Redo, Redo()),
     BOOL0(31, CanUndo, CanUndo()),
     BOOL0(32, CanRedo, CanRedo()),
     {33, "Cut", kMethod, FN { return Bool(c, TRUE); }},
@@ -308,8 +308,8 @@ const Entry kTable[] = {
          if (SUCCEEDED(hr)) d.Control().PassCommandFormName(command, form);
          return hr;
      }},
-    {39, "GetUndoString", kMethod, FN { return Text(c, ""); }},
-    {40, "GetRedoString", kMethod, FN { return Text(c, ""); }},
+    {39, "GetUndoString", kMethod, FN { return Text(c, d.Control().GetUndoString()); }},
+    {40, "GetRedoString", kMethod, FN { return Text(c, d.Control().GetRedoString()); }},
     {41, "CanCut", kMethod, FN { return Bool(c, FALSE); }},
     {42, "CanCopy", kMethod, FN { return Bool(c, FALSE); }},
     {43, "CanPaste", kMethod, FN { return Bool(c, FALSE); }},

@@ -4,6 +4,7 @@
 #include "exsht/exshtctrl.h"
 #include "exsht/formdlgs.h"
 #include "exsht/proppages.h"
+#include "spreadsheet/undoreplay.h"
 #include "text/encoding.h"
 #include "ui/msgbox.h"
 
@@ -15,6 +16,29 @@ std::string FreeName(const CSheetCmd& cmd, const std::string& wished) {
     for (int n = 2; cmd.HasForm(name); ++n) name = wished + "(" + std::to_string(n) + ")";
     return name;
 }
+
+// What a written-back step asks of the display. The selection and the
+// column marks belong to the sheet window; the layout pane is handed the
+// form again so that it shows what was written back.
+class PanesReplay final : public IUndoReplaySink {
+  public:
+    PanesReplay(exsht::ControlPanes* panes, CSheetCmd* cmd, CWorkSheet* sheet)
+        : panes_(panes), cmd_(cmd), sheet_(sheet) {}
+    void InvalidateSelection(BOOL) override {}
+    void SelectItem(DWORD, BOOL) override {}
+    void InvalidateItem(DWORD, BOOL) override {}
+    void CountColumnUse(DWORD, BOOL) override {}
+    void FitRecordArea() override {}
+    void UpdateScrollRanges() override {}
+    void InvalidateAll() override {
+        if (panes_) panes_->SetSheet(cmd_, sheet_);
+    }
+
+  private:
+    exsht::ControlPanes* panes_;
+    CSheetCmd* cmd_;
+    CWorkSheet* sheet_;
+};
 
 }  // namespace
 
@@ -318,6 +342,24 @@ BOOL CQorExcelSheetCtrl::CanUndo() const {
 
 BOOL CQorExcelSheetCtrl::CanRedo() const {
     return m_pCurSheet && m_pCurSheet->CanRedo() ? TRUE : FALSE;
+}
+
+BOOL CQorExcelSheetCtrl::Undo() {
+    PanesReplay sink(m_pPanes, m_pCurCmd, m_pCurSheet);
+    return UndoFormStep(m_pCurSheet, sink);
+}
+
+BOOL CQorExcelSheetCtrl::Redo() {
+    PanesReplay sink(m_pPanes, m_pCurCmd, m_pCurSheet);
+    return RedoFormStep(m_pCurSheet, sink);
+}
+
+std::string CQorExcelSheetCtrl::GetUndoString() const {
+    return ::GetUndoString(m_pCurSheet);
+}
+
+std::string CQorExcelSheetCtrl::GetRedoString() const {
+    return ::GetRedoString(m_pCurSheet);
 }
 
 BOOL CQorExcelSheetCtrl::CanFormRegister() const {

@@ -166,6 +166,44 @@ TEST_F(PagesTest, ThePropertySheetIsOneUndoStep) {
     Ctl().SetPanes(nullptr);
 }
 
+// The property sheet's step undone and redone through the dispatch
+// interface, the menu texts naming it; without a step or a form nothing
+// happens and the texts say so.
+TEST_F(PagesTest, UndoAndRedoWriteThePropertyStepBackAndNameIt) {
+    const auto text = [this](const char* name) {
+        VARIANT v;
+        EXPECT_EQ(control_.Call(name, {}, &v), S_OK) << name;
+        return v.vt == VT_BSTR ? v.bstrVal.str() : std::string("?");
+    };
+    EXPECT_EQ(CallLong("Undo"), FALSE) << "nothing recorded yet";
+    EXPECT_EQ(text("GetUndoString"), "元に戻せません");
+    dialogs_.scripts[CPropertySheet::kTemplateId] = [&](const ui::DialogRequest& r) {
+        auto& sheet = *static_cast<CPropertySheet*>(r.model);
+        sheet.SetActivePage(0);
+        static_cast<CQorExcelSheetPageBase*>(sheet.GetPage(0))
+            ->SetField(CQorExcelSheetPropPage::kStartRow, "7");
+        return sheet.PressOk() ? IDOK : IDCANCEL;
+    };
+    const LONG before = GetLong("StartRow");
+    ASSERT_EQ(control_.Call("SetupFormProperty"), S_OK);
+    ASSERT_EQ(GetLong("StartRow"), 7);
+    EXPECT_EQ(text("GetUndoString"), "出力先の変更を元に戻す");
+    EXPECT_EQ(text("GetRedoString"), "やり直せません");
+
+    EXPECT_EQ(CallLong("Undo"), TRUE);
+    EXPECT_EQ(GetLong("StartRow"), before);
+    EXPECT_EQ(CallLong("CanUndo"), FALSE);
+    EXPECT_EQ(text("GetRedoString"), "出力先の変更をやり直す");
+    EXPECT_EQ(CallLong("Redo"), TRUE);
+    EXPECT_EQ(GetLong("StartRow"), 7);
+    EXPECT_EQ(CallLong("Redo"), FALSE);
+
+    ASSERT_EQ(control_.Call("EndEditForm"), S_OK);
+    EXPECT_EQ(CallLong("Undo"), FALSE);
+    EXPECT_EQ(text("GetUndoString"), "元に戻せません");
+    EXPECT_EQ(text("GetRedoString"), "やり直せません");
+}
+
 TEST_F(ControlTest, FormNameDialogRefusesATakenNameAndCutsAtTwentyEightBytes) {
     CSheetCmd* q1 = Ctl().Document().GetCommand("Q1");
     ASSERT_EQ(Ctl().Document().GetFormCount("Q1"), 2);

@@ -467,4 +467,6 @@ TEST_F(FormThroughProgram, TheFormScreenMakesRegistersAndReopensAFormThroughItsC
     ASSERT_TRUE(View().Update(app::ID_NEW_FORM, state));
     EXPECT_TRUE(state.enabled);
     Picture("6_sheet_form_screen");
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
 }

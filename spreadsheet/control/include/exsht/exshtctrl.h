@@ -267,6 +267,13 @@ class CQorExcelSheetCtrl {
     void EditExcelForm() { BeginEditForm(m_strCommandName); }
     BOOL CanUndo() const;
     BOOL CanRedo() const;
+    // A step of the open form's history written back; FALSE without a form
+    // or a step.
+    BOOL Undo();
+    BOOL Redo();
+    // "…を元に戻す" / "元に戻せません" and the redo texts.
+    std::string GetUndoString() const;
+    std::string GetRedoString() const;
     BOOL CanFormRegister() const;
     BOOL CanFormDelete() const { return HasCurrentForm(); }
     BOOL CheckNewFormName(const std::string& command, const std::string& form);
