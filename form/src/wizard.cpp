@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "form/formdialogs.h"
+#include "form/previews.h"
 #include "form/propsheet.h"
 #include "form/undo.h"
 #include "shared/dlghelpers.h"
@@ -18,6 +19,7 @@ void AddWizardStrings(ui::Module& m) {
     m.AddString(kIdsFormNamePrompt, "フォーム名を %d字以内で入力してください。");
     m.AddString(kIdsBadFontSize, "正しいフォントサイズが指定されていません。");
     m.AddString(kIdsNoSuchFile, "指定したファイルは存在しません。");
+    m.AddString(kIdsHeadingSample, "見出し");
 }
 
 }  // namespace form
