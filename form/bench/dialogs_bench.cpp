@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "benchmain.h"
+#include "core/commandfile.h"
 #include "core/guids.h"
 #include "fakecommand.h"
 #include "form/formwnd.h"
@@ -35,6 +36,8 @@ void FileImport(benchmark::State& state) {
         out << "名前,値\n";
         for (int i = 0; i < kLines; ++i) out << "選択肢" << i << "," << i << "\n";
     }
+    // The dialog sets the limit to its largest before reading.
+    SetSelectValueImportLimit(form::kMaxImportLimit);
     for (auto _ : state) {
         CSelectValueArray values;
         benchmark::DoNotOptimize(

@@ -45,18 +45,23 @@ constexpr SampleRow kSampleRows[] = {
 
 }  // namespace
 
-// -- the form's settings ------------------------------------------------------------
-
-CFormInfoPreviewWnd::CFormInfoPreviewWnd() : m_crBackColor(GetSysColor(COLOR_BTNFACE)) {}
-
-CFormInfoPreviewWnd::~CFormInfoPreviewWnd() = default;
-
-void CFormInfoPreviewWnd::Redraw(BOOL bRedraw) {
+void CPreviewButton::Redraw(BOOL bRedraw) {
     if (bRedraw && m_hWnd) {
         Invalidate();
         UpdateWindow();
     }
 }
+
+LRESULT CPreviewButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETDLGCODE) return DLGC_STATIC;
+    return CButton::WindowProc(message, wParam, lParam);
+}
+
+// -- the form's settings ------------------------------------------------------------
+
+CFormInfoPreviewWnd::CFormInfoPreviewWnd() : m_crBackColor(GetSysColor(COLOR_BTNFACE)) {}
+
+CFormInfoPreviewWnd::~CFormInfoPreviewWnd() = default;
 
 void CFormInfoPreviewWnd::SetBackColor(COLORREF color, BOOL bRedraw) {
     m_crBackColor = color;
@@ -110,11 +115,6 @@ void CFormInfoPreviewWnd::LoadSampleItems() {
     }
 }
 
-LRESULT CFormInfoPreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_GETDLGCODE) return DLGC_STATIC;
-    return CButton::WindowProc(message, wParam, lParam);
-}
-
 void CFormInfoPreviewWnd::DrawItem(DRAWITEMSTRUCT* dis) {
     CGraphic g(dis->pDC);
     const LOGFONT font = GuiFont();
@@ -162,13 +162,6 @@ void CFormInfoPreviewWnd::DrawItem(DRAWITEMSTRUCT* dis) {
 
 CFormStylePreviewWnd::CFormStylePreviewWnd() : m_crBackColor(GetSysColor(COLOR_BTNFACE)) {}
 
-void CFormStylePreviewWnd::Redraw(BOOL bRedraw) {
-    if (bRedraw && m_hWnd) {
-        Invalidate();
-        UpdateWindow();
-    }
-}
-
 void CFormStylePreviewWnd::SetGrid(int tenths, BOOL bRedraw) {
     m_nGrid = MilliToPixel(tenths);
     Redraw(bRedraw);
@@ -192,11 +185,6 @@ void CFormStylePreviewWnd::SetSpaceX(int n, BOOL bRedraw) {
 void CFormStylePreviewWnd::SetSpaceY(int n, BOOL bRedraw) {
     m_nSpaceY = n;
     Redraw(bRedraw);
-}
-
-LRESULT CFormStylePreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_GETDLGCODE) return DLGC_STATIC;
-    return CButton::WindowProc(message, wParam, lParam);
 }
 
 void CFormStylePreviewWnd::DrawItem(DRAWITEMSTRUCT* dis) {
@@ -238,13 +226,6 @@ void CFormStylePreviewWnd::DrawItem(DRAWITEMSTRUCT* dis) {
 
 // -- one item's style ---------------------------------------------------------------
 
-void CItemStylePreviewWnd::Redraw(BOOL bRedraw) {
-    if (bRedraw && m_hWnd) {
-        Invalidate();
-        UpdateWindow();
-    }
-}
-
 void CItemStylePreviewWnd::SetText(const std::string& text, BOOL bRedraw) {
     m_strText = text;
     Redraw(bRedraw);
@@ -253,11 +234,6 @@ void CItemStylePreviewWnd::SetText(const std::string& text, BOOL bRedraw) {
 void CItemStylePreviewWnd::SetKind(int kind, BOOL bRedraw) {
     m_nKind = kind;
     Redraw(bRedraw);
-}
-
-LRESULT CItemStylePreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_GETDLGCODE) return DLGC_STATIC;
-    return CButton::WindowProc(message, wParam, lParam);
 }
 
 void CItemStylePreviewWnd::DrawItem(DRAWITEMSTRUCT* dis) {

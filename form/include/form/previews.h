@@ -19,7 +19,17 @@ inline constexpr UINT kIdsHeadingSample = 16007;  // "見出し"
 int GuiFontHeight();
 }  // namespace form
 
-class CFormInfoPreviewWnd : public CButton {
+// An owner-drawn button the dialog treats as a static control; a setter
+// with redraw repaints it at once.
+class CPreviewButton : public CButton {
+  public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  protected:
+    void Redraw(BOOL bRedraw);
+};
+
+class CFormInfoPreviewWnd : public CPreviewButton {
   public:
     CFormInfoPreviewWnd();
     ~CFormInfoPreviewWnd() override;
@@ -47,11 +57,8 @@ class CFormInfoPreviewWnd : public CButton {
     const std::vector<CRect>& BoxRects() const { return m_BoxRects; }
 
     void DrawItem(DRAWITEMSTRUCT* dis) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    void Redraw(BOOL bRedraw);
-
     BOOL m_bUseBitmap = FALSE;
     COLORREF m_crBackColor;
     std::string m_strBitmapFileName;
@@ -65,7 +72,7 @@ class CFormInfoPreviewWnd : public CButton {
     std::vector<CRect> m_BoxRects;
 };
 
-class CFormStylePreviewWnd : public CButton {
+class CFormStylePreviewWnd : public CPreviewButton {
   public:
     CFormStylePreviewWnd();
 
@@ -84,11 +91,8 @@ class CFormStylePreviewWnd : public CButton {
     const std::vector<CRect>& BoxRects() const { return m_BoxRects; }
 
     void DrawItem(DRAWITEMSTRUCT* dis) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    void Redraw(BOOL bRedraw);
-
     int m_nGrid = 0;
     COLORREF m_crBackColor;
     int m_nMarginX = 2;
@@ -100,7 +104,7 @@ class CFormStylePreviewWnd : public CButton {
     std::vector<CRect> m_BoxRects;
 };
 
-class CItemStylePreviewWnd : public CButton {
+class CItemStylePreviewWnd : public CPreviewButton {
   public:
     void SetText(const std::string& text, BOOL bRedraw = TRUE);
     // 0 edit, 1 list box (no sample), 2 combo box, 3 check box.
@@ -115,11 +119,8 @@ class CItemStylePreviewWnd : public CButton {
     CRect ButtonRect() const { return m_rcButton; }
 
     void DrawItem(DRAWITEMSTRUCT* dis) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    void Redraw(BOOL bRedraw);
-
     std::string m_strText;
     int m_nKind = 0;
     CRect m_rcText;

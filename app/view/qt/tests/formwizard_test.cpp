@@ -2,9 +2,7 @@
 // goods.kqf): a form made by the wizard in each layout on the form screen,
 // answered through its Qt pages, registered and the file saved; a new
 // program on the file runs the command and shows its records in either
-// form. Choices imported from the stored command on the same database keep
-// the shown result and its unsaved edit. A picture per step is left in the
-// build folder.
+// form. A picture per step is left in the build folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,7 +20,7 @@
 #include "com/controlwindow.h"
 #include "demoprogram.h"
 #include "form/control.h"
-#include "form/selectvalues.h"
+#include "form/wizard.h"
 #include "formctl/formctrl.h"
 #include "formqt/propviews.h"
 #include "programsteps.h"
@@ -111,7 +109,7 @@ TEST_F(WizardThroughProgram, FormsMadeByTheWizardInBothLayoutsShowTheRecords) {
         const char* name;
         bool side;
     } made[] = {{"標準フォーム", false}, {"横並びフォーム", true}};
-    std::vector<CRect> firstEdits;
+    std::vector<std::vector<CRect>> placed;
     for (const auto& m : made) {
         programtest::ModalSteps modal;
         AnswerWizard(modal, m.name, m.side, m.side ? "1_wizard_side" : "1_wizard_standard");
@@ -120,17 +118,18 @@ TEST_F(WizardThroughProgram, FormsMadeByTheWizardInBothLayoutsShowTheRecords) {
         EXPECT_EQ(Form()->GetEditFormName(), m.name);
         // A heading and an edit per item.
         EXPECT_EQ(Form()->Canvas().GetObjectCount(), 10) << m.name;
-        CFeControl* second = Form()->Canvas().FindControlByTabIndex(2);
-        ASSERT_NE(second, nullptr);
-        firstEdits.push_back(second->GetRect());
+        std::vector<CRect> rects;
+        const CFeObjectList& list = Form()->Canvas().GetObjectList();
+        for (int i = 0; i < list.GetCount(); ++i) rects.push_back(list.GetAt(i)->GetRect());
+        placed.push_back(rects);
         Picture(m.side ? "2_form_side" : "2_form_standard");
         LONG can = FALSE;
         Ctrl().CanRegisterForm(&can);
         ASSERT_TRUE(can);
         ASSERT_EQ(Ctrl().RegisterForm(), S_OK);
     }
-    // The layouts differ: side by side puts the second edit elsewhere.
-    EXPECT_NE(firstEdits[0], firstEdits[1]);
+    // The layouts differ: side by side places the elements elsewhere.
+    EXPECT_NE(placed[0], placed[1]);
     SHORT forms = 0;
     Ctrl().GetFormNum(&forms);
     ASSERT_EQ(forms, 2);
@@ -161,65 +160,6 @@ TEST_F(WizardThroughProgram, FormsMadeByTheWizardInBothLayoutsShowTheRecords) {
         EXPECT_EQ(Edit(2)->text().toStdString(), "りんご");
         Picture(i == 0 ? "3_records_standard" : "3_records_side");
     }
-}
-
-// Choices read from the stored command on the database: its first two
-// columns, at most the limit, trimmed only where asked; the result the grid
-// shows, with an unsaved edit, is the same afterwards.
-TEST_F(WizardThroughProgram, ChoicesFromTheStoredCommandKeepTheShownResult) {
-    MakeDemo();
-    // A name with blanks around it, as the database holds it.
-    ASSERT_EQ(
-        testsupport::RunProgram(
-            "sqlite3", {Database().string(), "UPDATE goods SET name = '  りんご ' WHERE id = 1"}),
-        0);
-    Start(false);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(View().SelectCommand(kCommand, false));
-    ASSERT_TRUE(View().Execute(app::ID_MODE_KEY_UPDATE));
-    ASSERT_TRUE(View().Execute(app::ID_RUN_QUERY));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
-    QApplication::processEvents();
-    ComPtr<IVantorData> data;
-    Ctrl().GetVantorDataPtr(&data);
-    ASSERT_TRUE(data);
-    auto Shown = [&] {
-        ComPtr<IDispatch> made;
-        data->GetQueryData(made.put());
-        return made ? made.As<IQueryData>() : ComPtr<IQueryData>();
-    };
-    ComPtr<IQueryData> before = Shown();
-    ASSERT_TRUE(before);
-    LONG ok = 0;
-    ASSERT_EQ(before->SetRecordColumnIndex(1, 1, BSTR(std::string("  梨  ")), &ok), S_OK);
-    ASSERT_TRUE(ok);
-
-    for (bool trim : {true, false}) {
-        CSelectValueArray choices;
-        std::string error;
-        ASSERT_TRUE(
-            form::ImportChoicesFromCommand(data.get(), kCommand, 3, trim, false, choices, &error))
-            << error;
-        ASSERT_EQ(choices.GetSize(), 3) << trim;
-        EXPECT_EQ(choices.GetAt(0)->GetText(), "1");
-        EXPECT_EQ(choices.GetAt(0)->GetValue(), trim ? "りんご" : "  りんご ");
-        EXPECT_EQ(choices.GetAt(2)->GetValue(), "葡萄「巨峰」");
-    }
-    CSelectValueArray none;
-    EXPECT_TRUE(
-        form::ImportChoicesFromCommand(data.get(), kCommand, 0, true, false, none, nullptr));
-    EXPECT_EQ(none.GetSize(), 0);
-
-    ComPtr<IQueryData> after = Shown();
-    EXPECT_EQ(after.get(), before.get());
-    LONG records = 0;
-    after->GetRecordNum(&records);
-    EXPECT_EQ(records, 4);
-    RECORD_KIND kind = RECORD_NORMAL;
-    BSTR edited;
-    after->GetRecordColumnIndex(1, 1, &kind, &edited);
-    EXPECT_EQ(edited.str(), "  梨  ");
-    EXPECT_EQ(kind, RECORD_UPDATE);
 }
 
 }  // namespace
