@@ -130,8 +130,8 @@ PageView StylePage(CWizardFormStylePage& p, QWidget* w, HostedControls& hosted) 
             }};
 }
 
-CQorColorButton& ColorButton(QWidget* w, HostedControls& hosted, UINT id, COLORREF color,
-                             std::function<void(COLORREF)> chosen) {
+CQorColorButton& HostedColorButton(QWidget* w, HostedControls& hosted, UINT id, COLORREF color,
+                                   std::function<void(COLORREF)> chosen) {
     auto& button =
         hosted.Add<CQorColorButton>(w, id, QSize(64, 24), [id](CQorColorButton& c, CWnd* host) {
             c.Create("", kColorStyle, CRect(0, 0, 64, 24), host, id);
@@ -187,11 +187,11 @@ PageView InfoPage(CWizardFormInfoPage& p, QWidget* w, HostedControls& hosted) {
     auto* kinds = new QButtonGroup(w);
     kinds->addButton(colorKind, 0);
     kinds->addButton(pictureKind, 1);
-    CQorColorButton& color =
-        ColorButton(w, hosted, CWizardFormInfoPage::kIdColor, p.color, [&p, update](COLORREF c) {
-            p.color = c;
-            update();
-        });
+    CQorColorButton& color = HostedColorButton(w, hosted, CWizardFormInfoPage::kIdColor, p.color,
+                                               [&p, update](COLORREF c) {
+                                                   p.color = c;
+                                                   update();
+                                               });
     QWidget* colorFrame = hosted.FrameOf(color);
     auto* path = new QLineEdit(w);
     path->setObjectName(Name(CWizardFormInfoPage::kIdPath));
@@ -323,7 +323,7 @@ PageView FontPage(CWizardFontPage& p, QWidget* w, HostedControls& hosted) {
         });
         COLORREF* colorRef = row.colorRef;
         CQorColorButton& color =
-            ColorButton(w, hosted, row.color, *row.colorRef, [colorRef, update](COLORREF c) {
+            HostedColorButton(w, hosted, row.color, *row.colorRef, [colorRef, update](COLORREF c) {
                 if (c != CLR_INVALID) *colorRef = c;
                 update();
             });
