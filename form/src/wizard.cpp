@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "form/formdialogs.h"
+#include "form/previews.h"
 #include "form/propsheet.h"
 #include "form/undo.h"
+#include "form/units.h"
 #include "shared/dlghelpers.h"
 #include "shared/qordialog.h"
 #include "text/encoding.h"
@@ -18,6 +20,7 @@ void AddWizardStrings(ui::Module& m) {
     m.AddString(kIdsFormNamePrompt, "フォーム名を %d字以内で入力してください。");
     m.AddString(kIdsBadFontSize, "正しいフォントサイズが指定されていません。");
     m.AddString(kIdsNoSuchFile, "指定したファイルは存在しません。");
+    m.AddString(kIdsHeadingSample, "見出し");
 }
 
 }  // namespace form
@@ -115,7 +118,13 @@ CWizardFormInfoPage::CWizardFormInfoPage(const CLayoutData& layout)
       multiLine(layout.GetUseMultiLine()),
       tile(layout.GetTileBitmap()),
       path(layout.GetBitmapFileName()),
-      color(layout.GetBackColor()) {}
+      color(layout.GetBackColor()),
+      m_crPrevious(layout.GetBackColor()) {}
+
+std::string CWizardFormInfoPage::PreviewPath() const {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec) ? path : std::string();
+}
 
 BOOL CWizardFormInfoPage::IsControlEnabled(UINT id) const {
     if (id == kIdColor) return background == 0;
@@ -142,7 +151,7 @@ void CWizardFormInfoPage::SaveTo(CLayoutData& layout) const {
     layout.SetTitleColumnLength(columnLength);
     layout.SetTitleItemNo(itemNo);
     layout.SetUseMultiLine(multiLine);
-    layout.SetBackColor(color);
+    layout.SetBackColor(EffectiveColor());
     layout.SetUseBitmap(background == 1);
     layout.SetBitmapFileName(path);
     layout.SetTileBitmap(tile);
@@ -180,17 +189,27 @@ BOOL CWizardFontPage::OnWizardNext() {
     return TRUE;
 }
 
+namespace {
+
+LOGFONT MakeFont(LOGFONT lf, const std::string& face, int height, int style) {
+    std::strncpy(lf.lfFaceName, face.c_str(), sizeof(lf.lfFaceName) - 1);
+    lf.lfFaceName[sizeof(lf.lfFaceName) - 1] = '\0';
+    lf.lfHeight = height;
+    lf.lfWidth = 0;
+    CWizardFontPage::ApplyStyleIndex(lf, style);
+    return lf;
+}
+
+}  // namespace
+
+void CWizardFontPage::PreviewFonts(LOGFONT& title, LOGFONT& item) const {
+    title = MakeFont(m_Title, titleFace, -PointToPixel(titleSize), titleStyle);
+    item = MakeFont(m_Item, itemFace, -PointToPixel(itemSize), itemStyle);
+}
+
 void CWizardFontPage::SaveTo(CLayoutData& layout) const {
-    auto make = [](LOGFONT lf, const std::string& face, int size, int style) {
-        std::strncpy(lf.lfFaceName, face.c_str(), sizeof(lf.lfFaceName) - 1);
-        lf.lfFaceName[sizeof(lf.lfFaceName) - 1] = '\0';
-        lf.lfHeight = size;
-        lf.lfWidth = 0;
-        ApplyStyleIndex(lf, style);
-        return lf;
-    };
-    layout.SetTitleFont(make(m_Title, titleFace, titleSize, titleStyle));
-    layout.SetItemFont(make(m_Item, itemFace, itemSize, itemStyle));
+    layout.SetTitleFont(MakeFont(m_Title, titleFace, titleSize, titleStyle));
+    layout.SetItemFont(MakeFont(m_Item, itemFace, itemSize, itemStyle));
     layout.SetTitleColor(titleColor);
     layout.SetItemColor(itemColor);
 }
@@ -218,6 +237,10 @@ std::string CWizardItemStylePage::Description(int row) const {
     const CItemStyle& s = *m_pStyles->GetAt(row);
     return "入力フィールド：" + std::string(s.GetControlKindName()) + "\n日本語入力：" +
            GetIMEModeName(s.GetIMEMode()) + "\n";
+}
+
+const CItemStyle* CWizardItemStylePage::StyleOf(int row) const {
+    return row >= 0 && row < m_pStyles->GetSize() ? m_pStyles->GetAt(row) : nullptr;
 }
 
 void CWizardItemStylePage::OnChange(const std::vector<int>& rows) {

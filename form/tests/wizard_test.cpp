@@ -184,4 +184,43 @@ TEST_F(WizardTest, CancelLeavesSettingsAndStylesAsTheyWere) {
     EXPECT_EQ(styles.GetAt(0)->GetControlKind(), form::kKindEdit);
 }
 
+// The colour button's automatic state keeps the layout's colour; the
+// preview loads a picture only when its file exists and shows the fonts at
+// their pixel heights with the style's weight and slant.
+TEST_F(WizardTest, AutomaticColourKeepsTheLayoutsAndThePreviewFollowsThePage) {
+    testsupport::TempFolder dir;
+    const std::filesystem::path picture = dir.path() / "back.png";
+    std::ofstream(picture) << "x";
+    layout.SetBackColor(RGB(10, 20, 30));
+    CWizardFormInfoPage info(layout);
+    info.color = CLR_INVALID;
+    EXPECT_EQ(info.EffectiveColor(), RGB(10, 20, 30));
+    layout.SetBackColor(RGB(1, 1, 1));
+    info.SaveTo(layout);
+    EXPECT_EQ(layout.GetBackColor(), RGB(10, 20, 30));
+    info.color = RGB(200, 0, 0);
+    info.SaveTo(layout);
+    EXPECT_EQ(layout.GetBackColor(), RGB(200, 0, 0));
+
+    EXPECT_EQ(info.PreviewPath(), "");
+    info.path = (dir.path() / "none.png").string();
+    EXPECT_EQ(info.PreviewPath(), "");
+    info.path = picture.string();
+    EXPECT_EQ(info.PreviewPath(), picture.string());
+
+    CWizardFontPage fonts(layout);
+    fonts.titleFace = "IPAGothic";
+    fonts.titleSize = 120;  // 12 points: 16 pixels at 96 dpi
+    fonts.titleStyle = 3;
+    fonts.itemStyle = 0;
+    LOGFONT title{}, item{};
+    fonts.PreviewFonts(title, item);
+    EXPECT_STREQ(title.lfFaceName, "IPAGothic");
+    EXPECT_EQ(title.lfHeight, -16);
+    EXPECT_EQ(title.lfWeight, form::kWeightBold);
+    EXPECT_TRUE(title.lfItalic);
+    EXPECT_EQ(item.lfWeight, form::kWeightNormal);
+    EXPECT_FALSE(item.lfItalic);
+}
+
 }  // namespace

@@ -91,10 +91,17 @@ class CWizardFormInfoPage : public CQorWizardPage {
     BOOL itemNo, columnLength, multiLine, tile;
     int background = 0;  // 0 colour, 1 picture
     std::string path;
-    COLORREF color;
+    COLORREF color;  // CLR_INVALID in the colour button's automatic state
+    // The colour the form gets: the layout's own while the button is automatic.
+    COLORREF EffectiveColor() const { return color == CLR_INVALID ? m_crPrevious : color; }
+    // The path the preview loads: the entered one when the file exists.
+    std::string PreviewPath() const;
     BOOL IsControlEnabled(UINT id) const;
     BOOL OnWizardNext() override;
     void SaveTo(CLayoutData& layout) const;
+
+  private:
+    COLORREF m_crPrevious;
 };
 
 class CWizardFontPage : public CQorWizardPage {
@@ -110,6 +117,9 @@ class CWizardFontPage : public CQorWizardPage {
     COLORREF titleColor, itemColor;
     BOOL OnWizardNext() override;
     void SaveTo(CLayoutData& layout) const;
+    // The fonts the sample shows: the chosen faces at the pixels of their
+    // sizes with the weight and slant of their styles.
+    void PreviewFonts(LOGFONT& title, LOGFONT& item) const;
 
   private:
     LOGFONT m_Title, m_Item;
@@ -123,6 +133,8 @@ class CWizardItemStylePage : public CQorWizardPage {
     std::vector<std::string> Rows() const;
     // "入力フィールド：…\n日本語入力：…\n" of the first selected row.
     std::string Description(int row) const;
+    // The style of a row, null outside the list.
+    const CItemStyle* StyleOf(int row) const;
     // The item style dialog over the rows; its OK applies to all of them.
     void OnChange(const std::vector<int>& rows);
 

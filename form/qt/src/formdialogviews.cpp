@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -14,7 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "formqt/hosted.h"
 #include "formqt/pickers.h"
+#include "shared/colorpicker.h"
 #include "shared/dlghelpers.h"
 #include "shared/dropedit.h"
 #include "ui/qt/qt.h"
@@ -38,10 +39,6 @@ QHBoxLayout* OkCancel(QDialog* dialog, QPushButton** ok) {
     row->addWidget(*ok);
     row->addWidget(cancel);
     return row;
-}
-
-void ShowColor(QPushButton* b, COLORREF c) {
-    b->setStyleSheet(QStringLiteral("background-color: %1;").arg(ui::qt::ToQColor(c).name()));
 }
 
 }  // namespace
@@ -89,8 +86,13 @@ INT_PTR RunFormPropertyDlg(CFormPropertyDlg& dlg, QWidget* owner) {
     auto* kinds = new QButtonGroup(&dialog);
     kinds->addButton(colorKind, 0);
     kinds->addButton(pictureKind, 1);
-    auto* color = new QPushButton(&dialog);
-    color->setObjectName(QString::number(form::kIdBackColor));
+    HostedControls hosted;
+    auto& button = hosted.Add<CQorColorButton>(
+        &dialog, form::kIdBackColor, QSize(64, 24), [](CQorColorButton& c, CWnd* host) {
+            c.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 64, 24), host,
+                     form::kIdBackColor);
+        });
+    QWidget* color = hosted.FrameOf(button);
     auto* file = new QLineEdit(&dialog);
     file->setObjectName(QString::number(form::kIdBackFile));
     auto* browse = new QPushButton(ToQ("&..."), &dialog);
@@ -99,11 +101,12 @@ INT_PTR RunFormPropertyDlg(CFormPropertyDlg& dlg, QWidget* owner) {
     tile->setObjectName(QString::number(form::kIdBackTile));
     auto show = [&] {
         kinds->button(dlg.GetBackgroundKind())->setChecked(true);
-        ShowColor(color, dlg.GetBackColor());
+        button.SetColor(dlg.GetBackColor());
         if (file->text() != ToQ(dlg.GetFileName())) file->setText(ToQ(dlg.GetFileName()));
         tile->setChecked(dlg.GetTile());
-        for (QWidget* w : {static_cast<QWidget*>(color), static_cast<QWidget*>(file),
-                           static_cast<QWidget*>(browse), static_cast<QWidget*>(tile)})
+        color->setEnabled(dlg.IsControlEnabled(form::kIdBackColor) != FALSE);
+        for (QWidget* w : {static_cast<QWidget*>(file), static_cast<QWidget*>(browse),
+                           static_cast<QWidget*>(tile)})
             w->setEnabled(dlg.IsControlEnabled(w->objectName().toUInt()) != FALSE);
     };
     show();
@@ -111,11 +114,11 @@ INT_PTR RunFormPropertyDlg(CFormPropertyDlg& dlg, QWidget* owner) {
         dlg.OnKindClicked(kind);
         show();
     });
-    QObject::connect(color, &QPushButton::clicked, &dialog, [&] {
-        const QColor chosen = QColorDialog::getColor(ui::qt::ToQColor(dlg.GetBackColor()), &dialog);
-        if (chosen.isValid()) dlg.OnColorChanged(RGB(chosen.red(), chosen.green(), chosen.blue()));
+    HostedControls::HostOf(button)->onCommand = [&](UINT, UINT code) {
+        if (code != COLORBUTTON_CHANGED) return;
+        dlg.OnColorChanged(button.GetColor());
         show();
-    });
+    };
     QObject::connect(file, &QLineEdit::textEdited, &dialog,
                      [&](const QString& t) { dlg.OnFileChanged(FromQ(t)); });
     QObject::connect(tile, &QCheckBox::clicked, &dialog, [&](bool on) { dlg.OnTileClicked(on); });

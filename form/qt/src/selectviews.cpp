@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "formqt/hosted.h"
+#include "shared/cmdcombo.h"
 #include "shared/importdlg.h"
 #include "shared/qordialog.h"
 #include "ui/help.h"
@@ -339,20 +341,27 @@ INT_PTR RunImportResultSetDlg(CImportResultSetDlg& dlg, QWidget* owner) {
     dialog.setObjectName(QString::number(form::kImportResultTemplate));
     dialog.setWindowTitle(ToQ("コマンドからインポート"));
     dlg.OnInitDialog();
-    auto* commands = new QComboBox(&dialog);
-    commands->setObjectName(QString::number(form::kIdImportCommands));
-    // Kind 1 carries the command list's marker.
+    HostedControls hosted;
+    auto& commands = hosted.Add<CCmdComboBox>(
+        &dialog, form::kIdImportCommands, QSize(320, 24), [](CCmdComboBox& c, CWnd* host) {
+            c.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 320, 24),
+                     host, form::kIdImportCommands);
+        });
+    commands.SetEditHeight();
+    commands.MeasureItem();
     for (const CImportResultSetDlg::Entry& e : dlg.GetEntries())
-        commands->addItem(ToQ((e.kind == 1 ? "* " : "  ") + e.name));
-    commands->setCurrentIndex(dlg.GetSelection());
+        commands.AddItem(e.name, static_cast<WORD>(e.kind));
+    commands.SetCurSel(dlg.GetSelection());
+    CCmdComboBox* picker = &commands;
+    HostedControls::HostOf(commands)->onCommand = [&dlg, picker](UINT, UINT code) {
+        if (code == CBN_SELCHANGE) dlg.Select(picker->GetCurSel());
+    };
     auto* box = new QCheckBox(ToQ("実行時に取得(&D)"), &dialog);
     box->setObjectName(QString::number(form::kIdImportAtRunTime));
     box->setChecked(dlg.GetAtRunTime());
     QPushButton* ok = NamedButton(&dialog, IDOK, dlg.GetOkText().c_str());
     QPushButton* cancel = NamedButton(&dialog, IDCANCEL, "キャンセル");
     ok->setDefault(true);
-    QObject::connect(commands, &QComboBox::currentIndexChanged, &dialog,
-                     [&](int index) { dlg.Select(index); });
     QObject::connect(box, &QCheckBox::clicked, &dialog, [&](bool checked) {
         dlg.OnAtRunTimeClicked(checked);
         ok->setText(ToQ(dlg.GetOkText()));
@@ -368,7 +377,7 @@ INT_PTR RunImportResultSetDlg(CImportResultSetDlg& dlg, QWidget* owner) {
     buttons->addWidget(cancel);
     auto* column = new QVBoxLayout(&dialog);
     column->addWidget(NamedLabel(&dialog, 0, ToQ("コマンド(&C):")));
-    column->addWidget(commands);
+    column->addWidget(hosted.FrameOf(commands));
     column->addWidget(box);
     column->addLayout(buttons);
     dialog.resize(360, dialog.sizeHint().height());

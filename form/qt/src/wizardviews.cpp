@@ -2,11 +2,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFontComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +20,12 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "form/previews.h"
+#include "formqt/hosted.h"
 #include "formqt/pickers.h"
+#include "shared/colorpicker.h"
+#include "shared/fontpicker.h"
+#include "shared/pickerresources.h"
 #include "shared/qordialog.h"
 #include "ui/qt/qt.h"
 
@@ -49,22 +52,6 @@ QSpinBox* Spacing(QWidget* parent, UINT id, int value, std::function<void(int)> 
     spin->setValue(value);
     QObject::connect(spin, &QSpinBox::valueChanged, parent, std::move(changed));
     return spin;
-}
-
-QPushButton* ColorSwatch(QWidget* parent, UINT id, COLORREF* color) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(Name(id));
-    auto paint = [b, color] {
-        b->setStyleSheet(
-            QStringLiteral("background-color: %1;").arg(ui::qt::ToQColor(*color).name()));
-    };
-    paint();
-    QObject::connect(b, &QPushButton::clicked, b, [b, color, paint] {
-        const QColor c = QColorDialog::getColor(ui::qt::ToQColor(*color), b);
-        if (c.isValid()) *color = RGB(c.red(), c.green(), c.blue());
-        paint();
-    });
-    return b;
 }
 
 PageView LayoutPage(CWizardFormLayoutPage& p, QWidget* w) {
@@ -97,24 +84,83 @@ PageView LayoutPage(CWizardFormLayoutPage& p, QWidget* w) {
             }};
 }
 
-PageView StylePage(CWizardFormStylePage& p, QWidget* w) {
+// The preview windows are owner-drawn buttons.
+constexpr DWORD kPreviewStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
+constexpr DWORD kColorStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
+
+PageView StylePage(CWizardFormStylePage& p, QWidget* w, HostedControls& hosted) {
+    auto& preview = hosted.Add<CFormStylePreviewWnd>(
+        w, form::kIdPreview, QSize(260, 150), [](CFormStylePreviewWnd& c, CWnd* host) {
+            c.Create("", kPreviewStyle, CRect(0, 0, 260, 150), host, form::kIdPreview);
+        });
+    auto update = [&p, &preview] {
+        preview.SetGrid(p.grid, FALSE);
+        preview.SetMarginX(p.marginLeft, FALSE);
+        preview.SetMarginY(p.marginTop, FALSE);
+        preview.SetSpaceX(p.spaceX, FALSE);
+        preview.SetSpaceY(p.spaceY, FALSE);
+        preview.Invalidate();
+    };
     auto* grid =
         new MilliField(CWizardFormStylePage::kIdGrid, CWizardFormStylePage::kIdGridSpin, w);
     grid->Spin().SetRange(form::kMinGrid, form::kMaxGrid);
     grid->Spin().SetStep(1);
-    grid->changed = [&p](int tenths) { p.grid = tenths; };
-    auto* form = new QFormLayout(w);
+    grid->changed = [&p, update](int tenths) {
+        p.grid = tenths;
+        update();
+    };
+    auto spacing = [w, update](UINT id, int* value) {
+        return Spacing(w, id, *value, [value, update](int v) {
+            *value = v;
+            update();
+        });
+    };
+    auto* form = new QFormLayout;
     form->addRow(ToQ("グリッド"), grid);
-    form->addRow(ToQ("左右(&X)"),
-                 Spacing(w, 1181, p.marginLeft, [&p](int v) { p.marginLeft = v; }));
-    form->addRow(ToQ("上下(&Y)"), Spacing(w, 1183, p.marginTop, [&p](int v) { p.marginTop = v; }));
-    form->addRow(ToQ("見出しの後(&T)"), Spacing(w, 1239, p.spaceX, [&p](int v) { p.spaceX = v; }));
-    form->addRow(ToQ("行間(&P)"), Spacing(w, 1187, p.spaceY, [&p](int v) { p.spaceY = v; }));
-    return {w, [&p, grid] { grid->SetMilli(p.grid); }};
+    form->addRow(ToQ("左右(&X)"), spacing(1181, &p.marginLeft));
+    form->addRow(ToQ("上下(&Y)"), spacing(1183, &p.marginTop));
+    form->addRow(ToQ("見出しの後(&T)"), spacing(1239, &p.spaceX));
+    form->addRow(ToQ("行間(&P)"), spacing(1187, &p.spaceY));
+    auto* row = new QHBoxLayout(w);
+    row->addLayout(form);
+    row->addWidget(hosted.FrameOf(preview), 0, Qt::AlignTop);
+    return {w, [&p, grid, update] {
+                grid->SetMilli(p.grid);
+                update();
+            }};
 }
 
-PageView InfoPage(CWizardFormInfoPage& p, QWidget* w) {
-    auto* grid = new QGridLayout(w);
+CQorColorButton& HostedColorButton(QWidget* w, HostedControls& hosted, UINT id, COLORREF color,
+                                   std::function<void(COLORREF)> chosen) {
+    auto& button =
+        hosted.Add<CQorColorButton>(w, id, QSize(64, 24), [id](CQorColorButton& c, CWnd* host) {
+            c.Create("", kColorStyle, CRect(0, 0, 64, 24), host, id);
+        });
+    button.SetColor(color, FALSE);
+    CQorColorButton* self = &button;
+    HostedControls::HostOf(button)->onCommand = [self, chosen](UINT, UINT code) {
+        if (code == COLORBUTTON_CHANGED) chosen(self->GetColor());
+    };
+    return button;
+}
+
+PageView InfoPage(CWizardFormInfoPage& p, QWidget* w, HostedControls& hosted) {
+    auto& preview = hosted.Add<CFormInfoPreviewWnd>(
+        w, form::kIdPreview, QSize(440, 300), [](CFormInfoPreviewWnd& c, CWnd* host) {
+            c.Create("", kPreviewStyle, CRect(0, 0, 440, 300), host, form::kIdPreview);
+        });
+    preview.LoadSampleItems();
+    auto update = [&p, &preview] {
+        preview.SetItemNo(p.itemNo, FALSE);
+        preview.SetColumnLength(p.columnLength, FALSE);
+        preview.SetMultiLine(p.multiLine, FALSE);
+        preview.SetBackColor(p.EffectiveColor(), FALSE);
+        preview.SetBitmapFileName(p.PreviewPath(), FALSE);
+        preview.SetTileBitmap(p.tile, FALSE);
+        preview.SetUseBitmap(p.background == 1, FALSE);
+        preview.Invalidate();
+    };
+    auto* grid = new QGridLayout;
     const struct {
         UINT id;
         const char* text;
@@ -128,7 +174,10 @@ PageView InfoPage(CWizardFormInfoPage& p, QWidget* w) {
         box->setObjectName(Name(b.id));
         box->setChecked(*b.flag);
         BOOL* flag = b.flag;
-        QObject::connect(box, &QCheckBox::clicked, w, [flag](bool on) { *flag = on; });
+        QObject::connect(box, &QCheckBox::clicked, w, [flag, update](bool on) {
+            *flag = on;
+            update();
+        });
         grid->addWidget(box, row++, 0, 1, 3);
     }
     auto* colorKind = new QRadioButton(ToQ("色(&C)"), w);
@@ -138,7 +187,12 @@ PageView InfoPage(CWizardFormInfoPage& p, QWidget* w) {
     auto* kinds = new QButtonGroup(w);
     kinds->addButton(colorKind, 0);
     kinds->addButton(pictureKind, 1);
-    QPushButton* color = ColorSwatch(w, CWizardFormInfoPage::kIdColor, &p.color);
+    CQorColorButton& color = HostedColorButton(w, hosted, CWizardFormInfoPage::kIdColor, p.color,
+                                               [&p, update](COLORREF c) {
+                                                   p.color = c;
+                                                   update();
+                                               });
+    QWidget* colorFrame = hosted.FrameOf(color);
     auto* path = new QLineEdit(w);
     path->setObjectName(Name(CWizardFormInfoPage::kIdPath));
     path->setMaxLength(261);
@@ -147,40 +201,62 @@ PageView InfoPage(CWizardFormInfoPage& p, QWidget* w) {
     auto* tile = new QCheckBox(ToQ("並べて表示(&V)"), w);
     tile->setObjectName(Name(CWizardFormInfoPage::kIdTile));
     grid->addWidget(colorKind, row, 0);
-    grid->addWidget(color, row++, 1);
+    grid->addWidget(colorFrame, row++, 1);
     grid->addWidget(pictureKind, row, 0);
     grid->addWidget(path, row, 1);
     grid->addWidget(browse, row++, 2);
     grid->addWidget(tile, row++, 1);
     grid->setRowStretch(row, 1);
-    auto enable = [&p, color, path, browse, tile] {
-        for (QWidget* c : {static_cast<QWidget*>(color), static_cast<QWidget*>(path),
-                           static_cast<QWidget*>(browse), static_cast<QWidget*>(tile)})
+    auto enable = [&p, colorFrame, path, browse, tile] {
+        colorFrame->setEnabled(p.IsControlEnabled(CWizardFormInfoPage::kIdColor) != FALSE);
+        for (QWidget* c : {static_cast<QWidget*>(path), static_cast<QWidget*>(browse),
+                           static_cast<QWidget*>(tile)})
             c->setEnabled(p.IsControlEnabled(c->objectName().toUInt()) != FALSE);
     };
-    QObject::connect(kinds, &QButtonGroup::idClicked, w, [&p, enable](int id) {
+    QObject::connect(kinds, &QButtonGroup::idClicked, w, [&p, enable, update](int id) {
         p.background = id;
         enable();
+        update();
     });
-    QObject::connect(path, &QLineEdit::textEdited, w,
-                     [&p](const QString& t) { p.path = FromQ(t); });
-    QObject::connect(tile, &QCheckBox::clicked, w, [&p](bool on) { p.tile = on; });
-    QObject::connect(browse, &QPushButton::clicked, w, [&p, w, path] {
+    QObject::connect(path, &QLineEdit::textEdited, w, [&p, update](const QString& t) {
+        p.path = FromQ(t);
+        update();
+    });
+    QObject::connect(tile, &QCheckBox::clicked, w, [&p, update](bool on) {
+        p.tile = on;
+        update();
+    });
+    QObject::connect(browse, &QPushButton::clicked, w, [&p, w, path, update] {
         const QString chosen = QFileDialog::getOpenFileName(w, QString(), ToQ(p.path));
         if (chosen.isEmpty()) return;
         p.path = FromQ(chosen);
         path->setText(chosen);
+        update();
     });
-    return {w, [&p, kinds, path, tile, enable] {
+    auto* columns = new QHBoxLayout(w);
+    columns->addLayout(grid);
+    columns->addWidget(hosted.FrameOf(preview), 0, Qt::AlignTop);
+    return {w, [&p, kinds, path, tile, enable, update] {
                 kinds->button(p.background)->setChecked(true);
                 path->setText(ToQ(p.path));
                 tile->setChecked(p.tile);
                 enable();
+                update();
             }};
 }
 
-PageView FontPage(CWizardFontPage& p, QWidget* w) {
-    auto* grid = new QGridLayout(w);
+PageView FontPage(CWizardFontPage& p, QWidget* w, HostedControls& hosted) {
+    auto& preview = hosted.Add<CFontSetPreview>(
+        w, form::kIdPreview, QSize(420, 60), [](CFontSetPreview& c, CWnd* host) {
+            c.Create("", kPreviewStyle, CRect(0, 0, 420, 60), host, form::kIdPreview);
+        });
+    CFontSetPreview* sample = &preview;
+    auto update = [&p, sample] {
+        LOGFONT title{}, item{};
+        p.PreviewFonts(title, item);
+        sample->SetFonts(&title, p.titleColor, &item, p.itemColor, TRUE);
+    };
+    auto* grid = new QGridLayout;
     const char* styles[] = {"標準", "斜体", "太字", "太字 斜体"};
     struct Row {
         const char* label;
@@ -195,40 +271,82 @@ PageView FontPage(CWizardFontPage& p, QWidget* w) {
                  &p.itemColor}};
     int r = 0;
     for (const Row& row : rows) {
-        auto* face = new QFontComboBox(w);
-        face->setObjectName(Name(row.face));
-        face->setCurrentFont(QFont(ToQ(*row.faceName)));
+        auto& face = hosted.Add<CFontFaceCombo>(
+            w, row.face, QSize(180, 24),
+            [id = row.face](CFontFaceCombo& c, CWnd* host) {
+                c.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL,
+                         CRect(0, 0, 180, 24), host, id);
+            },
+            pickers::kFontTypeBitmap, 16, RGB(255, 0, 255));
+        face.FillFaces();
+        face.SelectText(*row.faceName);
+        auto& size = hosted.Add<CFontSizeCombo>(
+            w, row.size, QSize(70, 24), [id = row.size](CFontSizeCombo& c, CWnd* host) {
+                c.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | WS_VSCROLL, CRect(0, 0, 70, 24),
+                         host, id);
+            });
+        {
+            LOGFONT lf = face.GetFaceLogFont(face.FindFace(*row.faceName));
+            size.FillSizes(&lf);
+        }
+        size.SetSize(*row.sizeTenths);
+        CFontFaceCombo* faces = &face;
+        CFontSizeCombo* sizes = &size;
         std::string* faceName = row.faceName;
-        QObject::connect(face, &QFontComboBox::currentFontChanged, w,
-                         [faceName](const QFont& f) { *faceName = FromQ(f.family()); });
+        int* sizeTenths = row.sizeTenths;
+        // A face list without a selection keeps the stored face.
+        HostedControls::HostOf(face)->onCommand = [faces, sizes, faceName, sizeTenths, update](
+                                                      UINT, UINT code) {
+            if (code != CBN_SELCHANGE) return;
+            const int index = faces->GetCurSel();
+            if (index < 0) return;
+            *faceName = faces->GetFaceName(index);
+            LOGFONT lf = faces->GetFaceLogFont(index);
+            sizes->FillSizes(&lf);
+            sizes->SetSize(*sizeTenths);
+            update();
+        };
+        HostedControls::HostOf(size)->onCommand = [sizes, sizeTenths, update](UINT, UINT code) {
+            if (code != CBN_SELCHANGE && code != CBN_EDITCHANGE) return;
+            const int tenths = sizes->GetSize();
+            *sizeTenths = tenths < 0 ? 0 : tenths;
+            if (*sizeTenths > 0) update();
+        };
         auto* style = new QComboBox(w);
         style->setObjectName(Name(row.style));
         for (const char* s : styles) style->addItem(ToQ(s));
         style->setCurrentIndex(*row.styleIndex);
         int* styleIndex = row.styleIndex;
-        QObject::connect(style, &QComboBox::currentIndexChanged, w,
-                         [styleIndex](int i) { *styleIndex = i; });
-        auto* size = new QLineEdit(w);
-        size->setObjectName(Name(row.size));
-        size->setText(QString::number(*row.sizeTenths / 10.0));
-        int* sizeTenths = row.sizeTenths;
-        QObject::connect(size, &QLineEdit::textEdited, w, [sizeTenths](const QString& t) {
-            bool ok = false;
-            const double points = t.toDouble(&ok);
-            *sizeTenths = ok ? static_cast<int>(points * 10 + 0.5) : 0;
+        QObject::connect(style, &QComboBox::currentIndexChanged, w, [styleIndex, update](int i) {
+            *styleIndex = i;
+            update();
         });
+        COLORREF* colorRef = row.colorRef;
+        CQorColorButton& color =
+            HostedColorButton(w, hosted, row.color, *row.colorRef, [colorRef, update](COLORREF c) {
+                if (c != CLR_INVALID) *colorRef = c;
+                update();
+            });
         grid->addWidget(new QLabel(ToQ(row.label), w), r, 0);
-        grid->addWidget(face, r, 1);
+        grid->addWidget(hosted.FrameOf(face), r, 1);
         grid->addWidget(style, r, 2);
-        grid->addWidget(size, r, 3);
-        grid->addWidget(ColorSwatch(w, row.color, row.colorRef), r, 4);
+        grid->addWidget(hosted.FrameOf(size), r, 3);
+        grid->addWidget(hosted.FrameOf(color), r, 4);
         ++r;
     }
+    grid->addWidget(hosted.FrameOf(preview), r++, 0, 1, 5);
     grid->setRowStretch(r, 1);
-    return {w, {}};
+    auto* column = new QVBoxLayout(w);
+    column->addLayout(grid);
+    return {w, update};
 }
 
-PageView ItemsPage(CWizardItemStylePage& p, QWidget* w) {
+PageView ItemsPage(CWizardItemStylePage& p, QWidget* w, HostedControls& hosted) {
+    auto& preview = hosted.Add<CItemStylePreviewWnd>(
+        w, form::kIdPreview, QSize(260, 40), [](CItemStylePreviewWnd& c, CWnd* host) {
+            c.Create("", kPreviewStyle, CRect(0, 0, 260, 40), host, form::kIdPreview);
+        });
+    CItemStylePreviewWnd* sample = &preview;
     auto* list = new QListWidget(w);
     list->setObjectName(Name(1048));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -243,9 +361,15 @@ PageView ItemsPage(CWizardItemStylePage& p, QWidget* w) {
             if (list->item(i)->isSelected()) rows.push_back(i);
         return rows;
     };
-    auto describe = [&p, description, selected] {
+    auto describe = [&p, description, selected, sample] {
         const std::vector<int> rows = selected();
-        description->setText(rows.empty() ? QString() : ToQ(p.Description(rows.front())));
+        if (rows.empty()) return;
+        description->setText(ToQ(p.Description(rows.front())));
+        if (const CItemStyle* style = p.StyleOf(rows.front())) {
+            sample->SetText(style->GetItemName(), FALSE);
+            sample->SetKind(style->GetControlKind(), FALSE);
+            sample->Invalidate();
+        }
     };
     QObject::connect(list, &QListWidget::itemSelectionChanged, w, describe);
     QObject::connect(change, &QPushButton::clicked, w, [&p, selected, describe] {
@@ -254,20 +378,22 @@ PageView ItemsPage(CWizardItemStylePage& p, QWidget* w) {
     });
     auto* grid = new QGridLayout(w);
     grid->addWidget(new QLabel(ToQ("データソースリスト(&L)"), w), 0, 0);
-    grid->addWidget(list, 1, 0, 2, 1);
-    grid->addWidget(description, 1, 1);
-    grid->addWidget(change, 2, 1, Qt::AlignBottom);
+    grid->addWidget(list, 1, 0, 3, 1);
+    grid->addWidget(hosted.FrameOf(preview), 1, 1);
+    grid->addWidget(description, 2, 1);
+    grid->addWidget(change, 3, 1, Qt::AlignBottom);
+    grid->setRowStretch(2, 1);
     return {w, describe};
 }
 
-PageView MakePage(CPropertyPage& page, QWidget* parent) {
+PageView MakePage(CPropertyPage& page, QWidget* parent, HostedControls& hosted) {
     auto* w = new QWidget(parent);
     w->setObjectName(Name(page.GetTemplateId()));
     if (auto* p = dynamic_cast<CWizardFormLayoutPage*>(&page)) return LayoutPage(*p, w);
-    if (auto* p = dynamic_cast<CWizardFormStylePage*>(&page)) return StylePage(*p, w);
-    if (auto* p = dynamic_cast<CWizardFormInfoPage*>(&page)) return InfoPage(*p, w);
-    if (auto* p = dynamic_cast<CWizardFontPage*>(&page)) return FontPage(*p, w);
-    if (auto* p = dynamic_cast<CWizardItemStylePage*>(&page)) return ItemsPage(*p, w);
+    if (auto* p = dynamic_cast<CWizardFormStylePage*>(&page)) return StylePage(*p, w, hosted);
+    if (auto* p = dynamic_cast<CWizardFormInfoPage*>(&page)) return InfoPage(*p, w, hosted);
+    if (auto* p = dynamic_cast<CWizardFontPage*>(&page)) return FontPage(*p, w, hosted);
+    if (auto* p = dynamic_cast<CWizardItemStylePage*>(&page)) return ItemsPage(*p, w, hosted);
     return {w, {}};
 }
 
@@ -276,10 +402,11 @@ PageView MakePage(CPropertyPage& page, QWidget* parent) {
 INT_PTR RunFormWizardView(CPropertySheet& sheet, QWidget* owner) {
     QDialog dialog(owner);
     dialog.setObjectName(Name(CPropertySheet::kTemplateId));
+    HostedControls hosted;
     auto* stack = new QStackedWidget(&dialog);
     std::vector<PageView> views;
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
-        views.push_back(MakePage(*sheet.GetPage(i), stack));
+        views.push_back(MakePage(*sheet.GetPage(i), stack, hosted));
         stack->addWidget(views.back().widget);
     }
     auto button = [&](const char* text, UINT id) {
@@ -340,7 +467,7 @@ INT_PTR RunFormWizardView(CPropertySheet& sheet, QWidget* owner) {
     auto* column = new QVBoxLayout(&dialog);
     column->addWidget(stack, 1);
     column->addLayout(buttons);
-    dialog.resize(560, 380);
+    dialog.resize(820, 440);
     show();
     return dialog.exec() == ID_WIZFINISH ? ID_WIZFINISH : IDCANCEL;
 }

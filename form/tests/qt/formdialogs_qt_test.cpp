@@ -90,10 +90,10 @@ TEST_F(FormDialogView, TheGridRefusesOutsideItsRangeAndStaysOpen) {
 
 TEST_F(FormDialogView, TheBackgroundKindEnablesItsControls) {
     OnNextModal([&](QDialog* d) {
-        EXPECT_TRUE(Child(d, form::kIdBackColor)->isEnabled());
+        EXPECT_TRUE(Child<QWidget>(d, form::kIdBackColor)->isEnabled());
         EXPECT_FALSE(Child<QLineEdit>(d, form::kIdBackFile)->isEnabled());
         Child<QRadioButton>(d, form::kIdBackKindPicture)->click();
-        EXPECT_FALSE(Child(d, form::kIdBackColor)->isEnabled());
+        EXPECT_FALSE(Child<QWidget>(d, form::kIdBackColor)->isEnabled());
         EXPECT_TRUE(Child<QLineEdit>(d, form::kIdBackFile)->isEnabled());
         EXPECT_TRUE(Child(d, form::kIdBackBrowse)->isEnabled());
         d->grab().save("form_property_102.png");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,12 +17,14 @@
 #include <memory>
 
 #include "form/formdialogs.h"
+#include "form/previews.h"
 #include "form/selectvalues.h"
 #include "form/wizard.h"
 #include "formqt/propviews.h"
 #include "formtest.h"
 #include "ui/gdi.h"
 #include "ui/msgbox.h"
+#include "ui/system.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ class WizardView : public formtest::FormTest {
         for (const char* column : {"NAME", "AGE"}) {
             auto item = std::make_unique<CItemInfo>();
             item->SetColumnName(column);
+            item->SetItemName(column);
             items.Add(std::move(item));
         }
         styles.LoadFromItems(items);
@@ -134,6 +138,58 @@ TEST_F(WizardView, ButtonsPerPageAndFinish) {
     EXPECT_EQ(layout.GetGrid(), 500);
     EXPECT_EQ(boxes->Shown().size(), 1u);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(styles.GetAt(i)->GetControlKind(), form::kKindList);
+}
+
+// The previews follow the pages' controls: one line makes the first row's
+// box as short as the others, and the item page shows the chosen row's control kind.
+TEST_F(WizardView, PreviewsFollowThePages) {
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    auto pixel = [](QWidget* w, int x, int y) {
+        const QRgb p = w->grab().toImage().pixel(x, y);
+        return RGB(qRed(p), qGreen(p), qBlue(p));
+    };
+    layout.SetBackColor(RGB(0, 128, 0));
+    bool reached = false;
+    OnNextModal([&](QDialog* d) {
+        auto* stack = d->findChild<QStackedWidget*>();
+        for (int i = 0; i < 2; ++i) Button(d, ID_WIZNEXT)->click();
+        ASSERT_EQ(stack->currentIndex(), 2);
+        QWidget* info = stack->currentWidget()->findChild<QWidget*>("1198");
+        ASSERT_NE(info, nullptr);
+        const int h = form::GuiFontHeight();
+        const int belowFirstRow = 10 + h * 3 / 2 + 4;  // in the gap below row 1
+        const int x = info->width() - 40;
+        auto* multi = stack->currentWidget()->findChild<QCheckBox*>("1090");
+        ASSERT_NE(multi, nullptr);
+        ASSERT_TRUE(multi->isChecked());  // the layout's default
+        EXPECT_EQ(pixel(info, x, belowFirstRow), window);
+        multi->click();
+        info->grab().save("form_wizard_364_one_line.png");
+        EXPECT_EQ(pixel(info, x, belowFirstRow), RGB(0, 128, 0));
+
+        for (int i = 0; i < 2; ++i) Button(d, ID_WIZNEXT)->click();
+        ASSERT_EQ(stack->currentIndex(), 4);
+        QWidget* sample = stack->currentWidget()->findChild<QWidget*>("1198");
+        ASSERT_NE(sample, nullptr);
+        auto* list = stack->currentWidget()->findChild<QListWidget*>("1048");
+        list->item(1)->setSelected(true);
+        d->grab().save("form_wizard_361_selected.png");
+        const int right = sample->width() - 20, middle = sample->height() / 2;
+        EXPECT_EQ(pixel(sample, right, middle), window);  // an edit's box
+        OnNextModal([&](QDialog* style) {
+            style->findChild<QRadioButton*>(QString::number(form::kIdStyleList))->click();
+            Button(style, IDOK)->click();
+        });
+        Button(stack->currentWidget(), 1177)->click();
+        EXPECT_EQ(pixel(sample, right, middle), GetSysColor(COLOR_BTNFACE));  // a list box
+        reached = true;
+        Button(d, IDCANCEL)->click();
+    });
+    std::string name = "F";
+    BOOL standard = TRUE;
+    EXPECT_FALSE(form::RunFormWizard(&ui::DialogRegistry::Of(form::FormModule().Name()), items,
+                                     layout, styles, nullptr, 28, name, standard));
+    EXPECT_TRUE(reached);
 }
 
 }  // namespace
