@@ -211,12 +211,11 @@ TEST_F(MacroEditorView, AMouseDragCopiesAMacroUnderAnotherAndRefusesItsOwnStep) 
                 children.push_back(tree.GetItemText(k));
             EXPECT_EQ(children, c.children);
         }
-        EXPECT_EQ(view->findItems(QStringLiteral("月次請求"), Qt::MatchExactly | Qt::MatchRecursive)
-                      .size(),
-                  2);
-        EXPECT_EQ(view->findItems(QStringLiteral("受注照会"), Qt::MatchExactly | Qt::MatchRecursive)
-                      .size(),
-                  1);
+        // The dragged macros stay where they were.
+        std::vector<std::string> macros;
+        for (HTREEITEM k = tree.GetChildItem(root); k; k = tree.GetNextSiblingItem(k))
+            macros.push_back(tree.GetItemText(k));
+        EXPECT_EQ(macros, (std::vector<std::string>{"受注照会", "出荷一覧", "月次請求"}));
         checked = true;
         Answer(IDNO);  // the save question on closing
         d->findChild<QPushButton*>("closeButton")->click();

@@ -153,31 +153,38 @@ class ViewMacro : public viewtest::ViewTest, public ::testing::WithParamInterfac
         }
     }
 
-    // Answers the logon dialog the next macro file's connection shows when
-    // the file cannot keep the password.
-    void AnswerLogon() {
-        if (!typesPassword_) return;
-        const db2test::Logon logon = db_.logon();
-        dialogs_.steps.push_back([logon](designer::LogonDialog& d) {
-            auto& dlg = dynamic_cast<designer::CComboLogonDialog&>(d);
-            dlg.TypeServer(logon.server);
-            dlg.TypeUser(logon.user);
-            dlg.TypePassword(logon.password);
-            dlg.OnOK();
-        });
-    }
-    // Opens the macro file for running, answering its logon. The cluster's
-    // client library would take the password from the environment the test
-    // data source sets for its shell: it is out of reach meanwhile, so that
-    // only the dialog can give it.
+    // Opens the macro file for running; when the file cannot keep the
+    // password, the logon dialogs are answered: the data-source dialog keeps
+    // its source, the general one takes the logon typed into it. The
+    // cluster's client library would take the password from the environment
+    // the test data source sets for its shell: it is out of reach meanwhile,
+    // so that only the dialog can give it.
     bool OpenMacro(const std::string& path) {
-        AnswerLogon();
-        const char* kept = typesPassword_ ? std::getenv("PGPASSWORD") : nullptr;
-        const std::string password = kept ? kept : "";
-        if (kept) unsetenv("PGPASSWORD");
-        const bool opened = view().OpenFileByPath(path, false, false);
-        if (kept) setenv("PGPASSWORD", password.c_str(), 1);
-        EXPECT_TRUE(dialogs_.steps.empty()) << "the logon dialog was not shown";
+        if (!typesPassword_) return view().OpenFileByPath(path, false, false);
+        const db2test::Logon logon = db_.logon();
+        bool typed = false;
+        for (int i = 0; i < 2; ++i) {
+            dialogs_.steps.push_back([logon, &typed](designer::LogonDialog& d) {
+                if (auto* dlg = dynamic_cast<designer::CComboLogonDialog*>(&d)) {
+                    dlg->TypeServer(logon.server);
+                    dlg->TypeUser(logon.user);
+                    dlg->TypePassword(logon.password);
+                    typed = true;
+                }
+                d.OnOK();
+            });
+        }
+        struct Hidden {
+            std::string kept = std::getenv("PGPASSWORD") ? std::getenv("PGPASSWORD") : "";
+            Hidden() { unsetenv("PGPASSWORD"); }
+            ~Hidden() { setenv("PGPASSWORD", kept.c_str(), 1); }
+        };
+        bool opened = false;
+        {
+            Hidden hidden;
+            opened = view().OpenFileByPath(path, false, false);
+        }
+        EXPECT_TRUE(typed) << "the logon dialog was not shown";
         dialogs_.steps.clear();
         return opened;
     }

@@ -25,6 +25,7 @@
 #include "app/macro/macroselect.h"
 #include "app/macro/macroviews.h"
 #include "app/settings/records.h"
+#include "app/startup/servers.h"
 #include "app/view/qt/programwindows.h"
 #include "bigtable.h"
 #include "com/classtable.h"
@@ -186,6 +187,7 @@ void Prepare() {
     InstallQtDialogs();
     AddProgramPictures();
     app::InstallMacroViews();
+    if (!app::RegisterWebDocumentClass()) Fail("the macro file's document is not registered");
     ui::SetMessageBoxBackend(std::make_shared<FailingMessageBoxes>());
 }
 

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,7 @@
 #include "app/output/outputviews.h"
 #include "app/settings/output.h"
 #include "app/settings/records.h"
+#include "app/startup/servers.h"
 #include "app/view/qt/programwindows.h"
 #include "com/classtable.h"
 #include "core/columninfo.h"
@@ -304,6 +306,7 @@ TEST_F(ProgramWindow, LogsOnThroughTheDialogRunsIntoTheGridAndWritesTheCsv) {
 // closing ends the macro. Pictures of the menu and of the result.
 TEST_F(ProgramWindow, AMacroFileShowsItsMenuAndRunsIntoTheMacroScreen) {
     ASSERT_TRUE(db_.ok());
+    ASSERT_TRUE(app::RegisterWebDocumentClass());
     app::InstallMacroViews();
     const std::string macro = (databases_.path() / "menu.vmq").string();
     Prepare([&](designer::CVantorCtrl& c, ICommandInfo* command) {
@@ -343,7 +346,14 @@ TEST_F(ProgramWindow, AMacroFileShowsItsMenuAndRunsIntoTheMacroScreen) {
         press(IDOK);
     };
     for (int i = 0; i < 4; ++i) modal.steps.push_back(answer);
-    ASSERT_TRUE(Start(macro));
+    // The cluster's client library would take the password from the
+    // environment the test data source sets for its shell: it is out of
+    // reach while the program logs on, so that only the dialog can give it.
+    const std::string kept = std::getenv("PGPASSWORD") ? std::getenv("PGPASSWORD") : "";
+    unsetenv("PGPASSWORD");
+    const bool started = Start(macro);
+    setenv("PGPASSWORD", kept.c_str(), 1);
+    ASSERT_TRUE(started);
     app::CVantorView& view = *windows_.view;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Screen() == app::SCREEN_MACRO_RECORD && !view.IsFetching(); }, 60000))
