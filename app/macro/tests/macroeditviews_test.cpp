@@ -147,7 +147,7 @@ TEST_F(MacroEditorView, TheEditorEditsLabelsDragsAndShowsItsMenus) {
 
 // The drag as the mouse makes it: pressed on a macro, moved past the drag
 // distance and over another item, released there.
-TEST_F(MacroEditorView, AMouseDragCopiesAMacroUnderAnotherAndRefusesItsOwnStep) {
+TEST_F(MacroEditorView, AMouseDragMovesAMacroUnderAnotherAndIsRefusedOntoItsOwnStep) {
     CMacroEditDlg editor(Ctrl(), file_, general_, design_, host_);
     bool checked = false;
     Next("app_macro_editor_drag.png", [&](QWidget* d) {
@@ -197,7 +197,7 @@ TEST_F(MacroEditorView, AMouseDragCopiesAMacroUnderAnotherAndRefusesItsOwnStep) 
             std::vector<std::string> children;
         };
         const Case cases[] = {
-            // Copied whole under the other macro; the original stays.
+            // Its branch goes under the other macro.
             {"月次請求", "出荷一覧", second, {"月次請求"}},
             // Onto its own step: refused, the step keeps no child.
             {"受注照会", "明細出力", tree.GetChildItem(first), {}},
@@ -211,11 +211,11 @@ TEST_F(MacroEditorView, AMouseDragCopiesAMacroUnderAnotherAndRefusesItsOwnStep) 
                 children.push_back(tree.GetItemText(k));
             EXPECT_EQ(children, c.children);
         }
-        // The dragged macros stay where they were.
+        // The dropped macro's branch moved; the refused one stayed.
         std::vector<std::string> macros;
         for (HTREEITEM k = tree.GetChildItem(root); k; k = tree.GetNextSiblingItem(k))
             macros.push_back(tree.GetItemText(k));
-        EXPECT_EQ(macros, (std::vector<std::string>{"受注照会", "出荷一覧", "月次請求"}));
+        EXPECT_EQ(macros, (std::vector<std::string>{"受注照会", "出荷一覧"}));
         checked = true;
         Answer(IDNO);  // the save question on closing
         d->findChild<QPushButton*>("closeButton")->click();
