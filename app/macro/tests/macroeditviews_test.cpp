@@ -1,15 +1,17 @@
 // The editor and its dialogs on screen, offscreen: the editor with three
 // macros, a refused label edit restarting with the typed text, a drag onto a
-// macro, the context menus; a picture of the editor and of every page,
-// dialog and wizard page is left in the build folder.
+// macro by calls and by the mouse, the context menus; a picture of the editor
+// and of every page, dialog and wizard page is left in the build folder.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -20,6 +22,7 @@
 #include "dialogs/qtviews.h"
 #include "macrofixture.h"
 #include "ui/qt/qt.h"
+#include "ui/system.h"
 
 namespace {
 
@@ -140,6 +143,85 @@ TEST_F(MacroEditorView, TheEditorEditsLabelsDragsAndShowsItsMenus) {
     EXPECT_EQ(Boxes(), (std::vector<std::string>{
                            "'出荷一覧'この名前は既に使用されています。",
                            "新しいマクロファイルは変更されています。ファイルに保存しますか？"}));
+}
+
+// The drag as the mouse makes it: pressed on a macro, moved past the drag
+// distance and over another item, released there.
+TEST_F(MacroEditorView, AMouseDragMovesAMacroUnderAnotherAndIsRefusedOntoItsOwnStep) {
+    CMacroEditDlg editor(Ctrl(), file_, general_, design_, host_);
+    bool checked = false;
+    Next("app_macro_editor_drag.png", [&](QWidget* d) {
+        auto& tree = editor.Tree();
+        QTreeWidget* view = ui::qt::TreeWidgetOf(tree);
+        ASSERT_NE(view, nullptr);
+        // The first macro's step on view.
+        tree.Expand(tree.GetChildItem(editor.RootItem()), TVE_EXPAND);
+        QApplication::processEvents();
+        QWidget* port = view->viewport();
+        // The middle of an item's label, where a press takes the item.
+        QWidget* client = ui::qt::ClientWidget(&tree);
+        ASSERT_NE(client, nullptr);
+        auto centre = [&](const char* text) {
+            HTREEITEM found = nullptr;
+            for (HTREEITEM at = tree.GetRootItem(); at && !found;) {
+                if (tree.GetItemText(at) == text) found = at;
+                HTREEITEM next = tree.GetChildItem(at);
+                for (HTREEITEM up = at; !next && up; up = tree.GetParentItem(up))
+                    next = tree.GetNextSiblingItem(up);
+                at = next;
+            }
+            EXPECT_NE(found, nullptr) << text;
+            const CRect r = found ? tree.GetItemRect(found, TRUE) : CRect();
+            return port->mapFrom(client, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        };
+        auto move = [port](QPoint at) {
+            QMouseEvent e(QEvent::MouseMove, at, port->mapToGlobal(at), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(port, &e);
+        };
+        auto drag = [&](const char* from, const char* to) {
+            const QPoint start = centre(from), end = centre(to);
+            QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, start);
+            move(start + QPoint(GetSystemMetrics(SM_CXDRAG) + 2, 0));
+            move(end);
+            QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, end);
+            QApplication::processEvents();
+        };
+        HTREEITEM root = editor.RootItem();
+        HTREEITEM first = tree.GetChildItem(root);
+        HTREEITEM second = tree.GetNextSiblingItem(first);
+        struct Case {
+            const char* from;
+            const char* to;
+            HTREEITEM under;  // the target, whose children are checked
+            std::vector<std::string> children;
+        };
+        const Case cases[] = {
+            // Its branch goes under the other macro.
+            {"月次請求", "出荷一覧", second, {"月次請求"}},
+            // Onto its own step: refused, the step keeps no child.
+            {"受注照会", "明細出力", tree.GetChildItem(first), {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.from);
+            drag(c.from, c.to);
+            EXPECT_FALSE(tree.IsDragging());
+            std::vector<std::string> children;
+            for (HTREEITEM k = tree.GetChildItem(c.under); k; k = tree.GetNextSiblingItem(k))
+                children.push_back(tree.GetItemText(k));
+            EXPECT_EQ(children, c.children);
+        }
+        // The dropped macro's branch moved; the refused one stayed.
+        std::vector<std::string> macros;
+        for (HTREEITEM k = tree.GetChildItem(root); k; k = tree.GetNextSiblingItem(k))
+            macros.push_back(tree.GetItemText(k));
+        EXPECT_EQ(macros, (std::vector<std::string>{"受注照会", "出荷一覧"}));
+        checked = true;
+        Answer(IDNO);  // the save question on closing
+        d->findChild<QPushButton*>("closeButton")->click();
+    });
+    editor.DoModal();
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(MacroEditorView, PicturesOfEveryPageDialogAndWizardPage) {

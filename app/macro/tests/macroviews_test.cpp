@@ -47,11 +47,12 @@ TEST_F(MacroMenuView, EachStyleShowsTheMacrosAndPicksOne) {
         file.SetDlgType(style);
         CMacroSelectDlg::ResetLastPicked();
         CMacroSelectDlg menu(file, commands_.get());
-        QString caption;
+        QString caption, closeText;
         QTimer::singleShot(0, [&] {
             QWidget* d = QApplication::activeModalWidget();
             ASSERT_NE(d, nullptr);
             caption = d->windowTitle();
+            if (auto* close = ButtonNamed(d, IDCANCEL)) closeText = close->text();
             QApplication::processEvents();
             d->grab().save(QString("app_macro_menu_%1.png").arg(names[style]));
             switch (style) {
@@ -84,6 +85,7 @@ TEST_F(MacroMenuView, EachStyleShowsTheMacrosAndPicksOne) {
         });
         ASSERT_EQ(menu.DoModal(), IDOK);
         EXPECT_EQ(caption.toStdString(), "業務メニュー");
+        EXPECT_EQ(closeText.toStdString(), "閉じる(&C)");
         EXPECT_EQ(menu.GetSelectedTitle(), "月次請求の集計");
     }
     SetDialogRunner(nullptr);

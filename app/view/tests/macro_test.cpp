@@ -1,9 +1,12 @@
-// Menu macros through the view over the real control, on a SQLite file: the menu of a three-macro
-// file answered in each style, a picked macro run into the grid on the macro's record screen, the
-// chained step fed by the chosen record and the way back, a silent file writing each macro's CSV
-// and ending the program, and the two roads of a macro file that cannot run.
+// Menu macros through the view over the real control, on a SQLite file and on the private
+// PostgreSQL cluster (whose password is too long for a macro file to keep, so the logon dialog is
+// answered): the menu of a three-macro file answered in each style, a picked macro run into the
+// grid on the macro's record screen, the chained step fed by the chosen record and the way back, a
+// silent file writing each macro's CSV and ending the program, and the two roads of a macro file
+// that cannot run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "app/macro/macroedit.h"
@@ -14,6 +17,7 @@
 #include "core/columncondition.h"
 #include "core/columnsetting.h"
 #include "core/querydata.h"
+#include "designer/logon/dialogs.h"
 #include "storage/storage.h"
 #include "viewfixture.h"
 
@@ -138,9 +142,51 @@ class ViewMacro : public viewtest::ViewTest, public ::testing::WithParamInterfac
         ctrl().put_MemoryUser(BSTR(db_.logon().user));
         VARIANT block;
         LONG key = 0;
-        ASSERT_EQ(ctrl().EncodePassword(BSTR(db_.logon().password), &block, &key), S_OK);
-        ctrl().put_MemoryPassword(block);
-        ctrl().put_Memory(key);
+        if (ctrl().EncodePassword(BSTR(db_.logon().password), &block, &key) == S_OK) {
+            ctrl().put_MemoryPassword(block);
+            ctrl().put_Memory(key);
+        } else {
+            // Longer than a macro file's password block: the file keeps
+            // none, and the user types it when the file logs on.
+            typesPassword_ = true;
+            ctrl().put_AutoLoginPassword(BSTR(""));
+        }
+    }
+
+    // Opens the macro file for running; when the file cannot keep the
+    // password, the logon dialogs are answered: the data-source dialog keeps
+    // its source, the general one takes the logon typed into it. The
+    // cluster's client library would take the password from the environment
+    // the test data source sets for its shell: it is out of reach meanwhile,
+    // so that only the dialog can give it.
+    bool OpenMacro(const std::string& path) {
+        if (!typesPassword_) return view().OpenFileByPath(path, false, false);
+        const db2test::Logon logon = db_.logon();
+        bool typed = false;
+        for (int i = 0; i < 2; ++i) {
+            dialogs_.steps.push_back([logon, &typed](designer::LogonDialog& d) {
+                if (auto* dlg = dynamic_cast<designer::CComboLogonDialog*>(&d)) {
+                    dlg->TypeServer(logon.server);
+                    dlg->TypeUser(logon.user);
+                    dlg->TypePassword(logon.password);
+                    typed = true;
+                }
+                d.OnOK();
+            });
+        }
+        struct Hidden {
+            std::string kept = std::getenv("PGPASSWORD") ? std::getenv("PGPASSWORD") : "";
+            Hidden() { unsetenv("PGPASSWORD"); }
+            ~Hidden() { setenv("PGPASSWORD", kept.c_str(), 1); }
+        };
+        bool opened = false;
+        {
+            Hidden hidden;
+            opened = view().OpenFileByPath(path, false, false);
+        }
+        EXPECT_TRUE(typed) << "the logon dialog was not shown";
+        dialogs_.steps.clear();
+        return opened;
     }
 
     // 受注照会 (受注, then 明細 fed by the order's id), 全明細, 受注一覧.
@@ -241,6 +287,7 @@ class ViewMacro : public viewtest::ViewTest, public ::testing::WithParamInterfac
 
     std::shared_ptr<ScriptedDialogRunner> runner_ = std::make_shared<ScriptedDialogRunner>();
     ULONG orderId_ = 0;
+    bool typesPassword_ = false;
 };
 
 TEST_P(ViewMacro, TheMenuRunsAMacroIntoTheGridAndItsChainedStepAndBack) {
@@ -248,7 +295,7 @@ TEST_P(ViewMacro, TheMenuRunsAMacroIntoTheGridAndItsChainedStepAndBack) {
     for (int style = app::kMenuPushButtons; style <= app::kMenuCombo; ++style) {
         SCOPED_TRACE(style);
         WriteMacro(0, style);
-        ASSERT_TRUE(view().OpenFileByPath(Path("受注.vmq"), false, false));
+        ASSERT_TRUE(OpenMacro(Path("受注.vmq")));
         ASSERT_TRUE(view().IsControlConnected());
         ASSERT_TRUE(view().IsMacroRunning());
         Pick(0);
@@ -288,7 +335,7 @@ TEST_P(ViewMacro, TheMenuRunsAMacroIntoTheGridAndItsChainedStepAndBack) {
 TEST_P(ViewMacro, ASilentFileWritesEachMacrosCsvAndEndsTheProgram) {
     Prepare(true);
     WriteMacro(1, 0);
-    ASSERT_TRUE(view().OpenFileByPath(Path("受注.vmq"), false, false));
+    ASSERT_TRUE(OpenMacro(Path("受注.vmq")));
     for (int i = 0; i < 10 && host_.closes == 0; ++i) {
         FinishFetch();
         host_.Deliver();
@@ -324,13 +371,13 @@ TEST_P(ViewMacro, AMissingCommandAndNoRunnableMacroEndTheRun) {
         view().CloseCurrentDocument();
     }
     boxes_->Answer(IDOK);
-    EXPECT_FALSE(view().OpenFileByPath(Path("一.vmq"), false, false));
+    EXPECT_FALSE(OpenMacro(Path("一.vmq")));
     ASSERT_EQ(boxes_->Shown().size(), 1u);
     EXPECT_EQ(boxes_->Shown()[0].text, app::kMacroCommandMissing);
     EXPECT_FALSE(view().IsMacroRunning());
     EXPECT_EQ(host_.closes, 0);
 
-    EXPECT_FALSE(view().OpenFileByPath(Path("無し.vmq"), false, false));
+    EXPECT_FALSE(OpenMacro(Path("無し.vmq")));
     EXPECT_EQ(host_.closes, 1);
     const std::string log = logontest::ReadBytes(Path("silent.log"));
     EXPECT_NE(
@@ -340,8 +387,6 @@ TEST_P(ViewMacro, AMissingCommandAndNoRunnableMacroEndTheRun) {
         << log;
 }
 
-// The cluster's password is longer than a macro file's password block holds;
-// its run needs the logon dialog answered, which these tests do not do yet.
 // 30159: the editor builds a macro of two steps through its dialogs (the
 // add dialog, the file's sheet, the step wizard linking the order's id), saves
 // it; the file then opens for running and runs both steps.
@@ -403,7 +448,7 @@ TEST_P(ViewMacro, TheEditorBuildsATwoStepMacroThatRuns) {
     view().CloseCurrentDocument();
 
     // One macro: it runs at once.
-    ASSERT_TRUE(view().OpenFileByPath(path, false, false));
+    ASSERT_TRUE(OpenMacro(path));
     ASSERT_TRUE(view().IsMacroRunning());
     FinishFetch();
     host_.Deliver();
@@ -428,8 +473,9 @@ TEST_P(ViewMacro, TheEditorNeedsASavedCommandFile) {
     EXPECT_TRUE(runner_->Shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ViewMacro, ::testing::Values(Kind::Sqlite), [](const auto& info) {
-    return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
-});
+INSTANTIATE_TEST_SUITE_P(Kinds, ViewMacro, ::testing::Values(Kind::Sqlite, Kind::Postgres),
+                         [](const auto& info) {
+                             return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
+                         });
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/macro/macroselect.h"
@@ -35,6 +35,22 @@ MacroMenuMetrics QtMetrics(const CMacroSelectDlg& menu, const QWidget& body) {
     m.radioExtra = body.style()->pixelMetric(QStyle::PM_IndicatorWidth) + fm.maxWidth();
     return m;
 }
+
+// Names the runner's cancel button "閉じる(&C)" when the menu shows: the
+// runner adds its buttons after the body is built.
+class CloseButtonText : public QObject {
+  public:
+    explicit CloseButtonText(QWidget* window) : QObject(window) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* close = static_cast<QWidget*>(watched)->findChild<QPushButton*>("2"))
+                close->setText(QStringLiteral("閉じる(&C)"));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void MacroSelectView(CQorModal& dialog, QWidget& body) {
     auto& menu = dynamic_cast<CMacroSelectDlg&>(dialog);
@@ -116,13 +132,7 @@ void MacroSelectView(CQorModal& dialog, QWidget& body) {
         }
     }
     // The runner's cancel button closes the menu.
-    QTimer::singleShot(0, &body, [&body] {
-        if (QWidget* window = body.window()) {
-            if (auto* close = window->findChild<QPushButton*>("2")) {
-                close->setText(QStringLiteral("閉じる(&C)"));
-            }
-        }
-    });
+    if (QWidget* window = body.window(); window && window != &body) new CloseButtonText(window);
 }
 
 }  // namespace

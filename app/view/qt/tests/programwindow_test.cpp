@@ -5,7 +5,8 @@
 // record screen), then home, the file destination and a second run write
 // the CSV the Output section names, replacing the old file. A session ended
 // before the run and a CSV the user may not write leave the old file. Pictures
-// of the logon dialog and of the grid are left in the build folder. The first
+// of the logon dialog and of the grid are left in the build folder. A
+// menu-macro file shows its menu and runs a macro into the grid. The first
 // runs again under a virtual X server.
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -22,18 +23,23 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 
+#include "app/macro/macrofile.h"
+#include "app/macro/macroselect.h"
+#include "app/macro/macroviews.h"
 #include "app/output/appdlgs.h"
 #include "app/output/outputcommon.h"
 #include "app/output/outputdlgs.h"
 #include "app/output/outputviews.h"
 #include "app/settings/output.h"
 #include "app/settings/records.h"
+#include "app/startup/servers.h"
 #include "app/view/qt/programwindows.h"
 #include "com/classtable.h"
 #include "core/columninfo.h"
@@ -86,7 +92,8 @@ class ProgramWindow : public ::testing::Test {
 
     // A command file holding one command over the table, written through a
     // control of its own.
-    std::string MakeCommandFile() {
+    std::string MakeCommandFile(
+        const std::function<void(designer::CVantorCtrl&, ICommandInfo*)>& more = {}) {
         auto c = MakeComObject<designer::CVantorCtrl>();
         c->put_DispMessage(FALSE);
         EXPECT_EQ(c->Initialize(designer::Neighbours{}), S_OK);
@@ -147,6 +154,7 @@ class ProgramWindow : public ::testing::Test {
         const std::string path = (databases_.path() / "demo.kqf").string();
         c->SaveCommandFile(BSTR(path), &ok);
         EXPECT_TRUE(ok);
+        if (more) more(*c, command.get());
         c->Disconnect(&ok);
         return path;
     }
@@ -202,10 +210,11 @@ class ProgramWindow : public ::testing::Test {
     std::string SessionName() const { return "vantor_" + db_.schema(); }
 
     // The table, the command file and the settings; the old CSV in place.
-    std::string Prepare() {
+    std::string Prepare(
+        const std::function<void(designer::CVantorCtrl&, ICommandInfo*)>& more = {}) {
         db_.Shell("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
         db_.Shell("INSERT INTO t VALUES (1, 'a'), (2, '日本'), (3, 'x,y')");
-        const std::string path = MakeCommandFile();
+        const std::string path = MakeCommandFile(more);
         std::ofstream(csv_, std::ios::binary) << "old\r\n";
         StoreSettings(csv_);
         return path;
@@ -288,6 +297,85 @@ TEST_F(ProgramWindow, LogsOnThroughTheDialogRunsIntoTheGridAndWritesTheCsv) {
     LONG ended = FALSE;
     view.control()->Disconnect(&ended);
     QTRY_VERIFY_WITH_TIMEOUT(!list->isEnabled(), 5000);
+}
+
+// A menu-macro file of three macros opened as the program opens it: the
+// file cannot keep the cluster's password, so the logon dialog is answered;
+// the menu shows, its first button runs the macro into the grid on the macro's
+// record screen, and 30189 at the first step brings the menu back, whose
+// closing ends the macro. Pictures of the menu and of the result.
+TEST_F(ProgramWindow, AMacroFileShowsItsMenuAndRunsIntoTheMacroScreen) {
+    ASSERT_TRUE(db_.ok());
+    ASSERT_TRUE(app::RegisterWebDocumentClass());
+    app::InstallMacroViews();
+    const std::string macro = (databases_.path() / "menu.vmq").string();
+    Prepare([&](designer::CVantorCtrl& c, ICommandInfo* command) {
+        c.put_MemoryServer(BSTR(Server()));
+        c.put_MemoryUser(BSTR(db_.logon().user));
+        app::CMacroFile file;
+        ASSERT_TRUE(file.NewMacroFile(c));
+        for (const char* title : {"一覧を見る", "もう一度", "最後に"})
+            ASSERT_TRUE(file.AddMacro(title, command, 0));
+        file.SetTitle("業務メニュー");
+        file.SetAutoLogon(1);
+        file.SetHorzArrange(1);
+        file.SetVertArrange(3);
+        ASSERT_TRUE(file.Save(macro));
+    });
+    ModalSteps modal;
+    bool closeMenu = false;
+    std::vector<std::string> captions;
+    auto answer = [&](QWidget& d) {
+        auto press = [&d](int id) {
+            auto* button = d.findChild<QPushButton*>(QString::number(id));
+            ASSERT_NE(button, nullptr) << id;
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        if (d.objectName() == QString::number(app::IDD_MACRO_SELECT)) {
+            captions.push_back(d.windowTitle().toStdString());
+            if (closeMenu) return press(IDCANCEL);
+            QCoreApplication::processEvents();
+            d.grab().save(QString::fromStdString(Review("macro_menu")));
+            return press(app::kFirstMacroButton);
+        }
+        if (d.objectName() == "161") {
+            TypeInto(d, designer::kIdcServer, Server());
+            TypeInto(d, designer::kIdcUser, db_.logon().user);
+            TypeInto(d, designer::kIdcPassword, db_.logon().password);
+        }
+        press(IDOK);
+    };
+    for (int i = 0; i < 4; ++i) modal.steps.push_back(answer);
+    // The cluster's client library would take the password from the
+    // environment the test data source sets for its shell: it is out of
+    // reach while the program logs on, so that only the dialog can give it.
+    const std::string kept = std::getenv("PGPASSWORD") ? std::getenv("PGPASSWORD") : "";
+    unsetenv("PGPASSWORD");
+    const bool started = Start(macro);
+    setenv("PGPASSWORD", kept.c_str(), 1);
+    ASSERT_TRUE(started);
+    app::CVantorView& view = *windows_.view;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Screen() == app::SCREEN_MACRO_RECORD && !view.IsFetching(); }, 60000))
+        << (messages_.empty() ? "" : messages_.back());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.IsMacroRunning());
+    EXPECT_EQ(captions, std::vector<std::string>{"業務メニュー"});
+    ASSERT_FALSE(modal.seen.empty());
+    EXPECT_EQ(modal.seen.back(), std::to_string(app::IDD_MACRO_SELECT));
+    EXPECT_NE(std::find(modal.seen.begin(), modal.seen.end(), "161"), modal.seen.end());
+    designerqt::VantorCtlWidget* control = windows_.pane->ControlWidget();
+    ASSERT_NE(control, nullptr);
+    CVantorSheetCtrl* grid = control->Window()->Grid();
+    EXPECT_TRUE(grid->IsWindowVisible());
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    windows_.host->Window()->grab().save(QString::fromStdString(Review("macro_result")));
+
+    closeMenu = true;
+    ASSERT_TRUE(view.Execute(app::ID_MACRO_BACK));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsMacroRunning(); }, 10000));
+    EXPECT_EQ(captions.size(), 2u);
+    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
 }
 
 // The control's properties verb in the program: its pages come up by their
