@@ -116,6 +116,9 @@ class RibbonWindow : public QMainWindow {
         stack_ = new QStackedWidget;
         stack_->setObjectName("ribbonPanels");
         stack_->setFixedHeight(100);
+        // A wide tab is cut at the window's edge rather than widening the
+        // window to the widest tab.
+        stack_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         column->addWidget(stack_);
         paneHolder_ = new QVBoxLayout;
         paneHolder_->setContentsMargins(0, 0, 0, 0);

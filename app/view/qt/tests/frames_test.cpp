@@ -31,11 +31,13 @@
 #include "core/messages.h"
 #include "datasource.h"
 #include "designer/logon/dialogs.h"
+#include "designerqt/ctlwidget.h"
 #include "dialogs/pictures.h"
 #include "dialogs/qtviews.h"
 #include "logontest.h"
 #include "programsteps.h"
 #include "settings/registry.h"
+#include "sheet/sheetctrl.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -51,6 +53,9 @@ struct Case {
     Kind kind;
     bool ribbon;
 };
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << db2test::KindName(c.kind) << (c.ribbon ? " ribbon" : " classic");
+}
 
 class FramesThroughProgram : public ::testing::TestWithParam<Case> {
   protected:
@@ -254,6 +259,9 @@ TEST_P(FramesThroughProgram, LogsOnRunsMovesSwitchesAndClosesWithTheSettingsRead
         EXPECT_EQ(ActiveTab(), "レコード");
     }
     EXPECT_EQ(RecordPosition(), 0);
+    CVantorSheetCtrl* grid = windows_.pane->ControlWidget()->Window()->Grid();
+    EXPECT_TRUE(grid->IsWindowVisible());
+    EXPECT_EQ(grid->GetRowCount(), 3);
     Picture("record");
 
     // The slider to its end: the last record, shown in the number box.
