@@ -31,6 +31,7 @@
 #include "core/messages.h"
 #include "datasource.h"
 #include "designer/logon/dialogs.h"
+#include "designer/window/ids.h"
 #include "designerqt/ctlwidget.h"
 #include "dialogs/pictures.h"
 #include "dialogs/qtviews.h"
@@ -259,9 +260,20 @@ TEST_P(FramesThroughProgram, LogsOnRunsMovesSwitchesAndClosesWithTheSettingsRead
         EXPECT_EQ(ActiveTab(), "レコード");
     }
     EXPECT_EQ(RecordPosition(), 0);
-    CVantorSheetCtrl* grid = windows_.pane->ControlWidget()->Window()->Grid();
+    designer::window::CVantorCtrlWnd* control = windows_.pane->ControlWidget()->Window();
+    CVantorSheetCtrl* grid = control->Grid();
     EXPECT_TRUE(grid->IsWindowVisible());
     EXPECT_EQ(grid->GetRowCount(), 3);
+    // The grid covers the control and the design panes are gone, whether or
+    // not the frame's bars changed the pane's size on the way.
+    CRect gridRect, client;
+    grid->GetWindowRect(&gridRect);
+    control->GetClientRect(&client);
+    EXPECT_FALSE(client.IsRectEmpty());
+    EXPECT_EQ(gridRect.Size(), client.Size()) << gridRect.Width() << "x" << gridRect.Height();
+    for (UINT pane : {designer::window::kDbTreeId, designer::window::kSettingWndId}) {
+        EXPECT_FALSE(control->Pane(pane)->IsWindowVisible()) << pane;
+    }
     Picture("record");
 
     // The slider to its end: the last record, shown in the number box.
