@@ -220,6 +220,43 @@ void CMainFrameBase::SavePlacement() {
     profile_.WriteString(kSettingsSection, kWindowPosKey, FormatPlacement(*placement));
 }
 
+bool CMainFrameBase::CreateStatusBar() {
+    if (!statusBar_.SetIndicators(ProgramModule(), kIndicators,
+                                  static_cast<int>(std::size(kIndicators))))
+        return false;
+    statusBar_.SetPaneTip(1, kLockedTip);
+    return true;
+}
+
+void CMainFrameBase::SetPaneText(int pane, const std::string& text, BOOL update) {
+    if (!statusBar_.SetPaneText(pane, text) || !created_) return;
+    window_.RefreshStatusBar(update != 0);
+}
+
+void CMainFrameBase::SetPaneLock(BOOL locked, BOOL update) {
+    statusBar_.SetModeIndicator(locked != 0, update != 0);
+    if (created_) window_.RefreshStatusBar(update != 0);
+}
+
+bool CMainFrameBase::UpdateStatusPanes() {
+    bool changed = false;
+    for (int i = 1; i < statusBar_.PaneCount(); ++i) {
+        const UINT id = statusBar_.GetPane(i).id;
+        CMenu scratch;
+        scratch.AppendMenu(MF_STRING, id, "");
+        CCmdUI cmd;
+        cmd.m_nID = id;
+        cmd.m_pMenu = &scratch;
+        if (!Client().OnUpdateCommand(cmd)) continue;
+        const std::string& text = scratch.Items().front().text;
+        if (text == statusBar_.GetPane(i).text) continue;
+        statusBar_.SetPaneText(i, text);
+        changed = true;
+    }
+    if (changed && created_) window_.RefreshStatusBar(false);
+    return changed;
+}
+
 bool CMainFrameBase::OnClose() {
     if (closing_) return true;
     FrameClient& client = Client();

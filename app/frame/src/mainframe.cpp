@@ -90,8 +90,7 @@ bool CMainFrame::LoadFrame(UINT) {
     // The standard bar breaks after its first three buttons.
     standardBar_.SetWrap(3, true);
 
-    if (!statusBar_.SetIndicators(module, kIndicators, std::size(kIndicators))) return false;
-    statusBar_.SetPaneTip(1, kLockedTip);
+    if (!CreateStatusBar()) return false;
     statusBar_.SetPaneText(0, kIdleMessage);
 
     if (!host_->Create(*this)) return false;
@@ -282,35 +281,6 @@ void CMainFrame::SetJoinImage(int joinId, int image) {
 }
 
 // ---- status bar
-
-void CMainFrame::SetPaneText(int pane, const std::string& text, BOOL update) {
-    if (!statusBar_.SetPaneText(pane, text) || !created_) return;
-    host_->RefreshStatusBar(update != 0);
-}
-
-bool CMainFrame::UpdateStatusPanes() {
-    bool changed = false;
-    for (int i = 1; i < statusBar_.PaneCount(); ++i) {
-        const UINT id = statusBar_.GetPane(i).id;
-        CMenu scratch;
-        scratch.AppendMenu(MF_STRING, id, "");
-        CCmdUI cmd;
-        cmd.m_nID = id;
-        cmd.m_pMenu = &scratch;
-        if (!Client().OnUpdateCommand(cmd)) continue;
-        const std::string& text = scratch.Items().front().text;
-        if (text == statusBar_.GetPane(i).text) continue;
-        statusBar_.SetPaneText(i, text);
-        changed = true;
-    }
-    if (changed && created_) host_->RefreshStatusBar(false);
-    return changed;
-}
-
-void CMainFrame::SetPaneLock(BOOL locked, BOOL update) {
-    statusBar_.SetModeIndicator(locked != 0, update != 0);
-    if (created_) host_->RefreshStatusBar(update != 0);
-}
 
 // ---- the drop-downs and the screen menu
 

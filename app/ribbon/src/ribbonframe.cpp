@@ -130,10 +130,7 @@ CMainFrame4Ribbon::~CMainFrame4Ribbon() {
 
 bool CMainFrame4Ribbon::LoadFrame(UINT) {
     AddRibbonResources();
-    if (!statusBar_.SetIndicators(ProgramModule(), kIndicators,
-                                  static_cast<int>(std::size(kIndicators))))
-        return false;
-    statusBar_.SetPaneTip(1, kLockedTip);
+    if (!CreateStatusBar()) return false;
     LoadRibbon();
     AddStyleButton();
     ActivateCategory(screen_);
@@ -562,34 +559,6 @@ void CMainFrame4Ribbon::OnSubCommand(CRibbonButtonPack& pack, int id) {
 }
 
 // ---- the status bar
-
-void CMainFrame4Ribbon::SetPaneText(int pane, const std::string& text, BOOL update) {
-    if (!statusBar_.SetPaneText(pane, text) || !created_) return;
-    host_->RefreshStatusBar(update != 0);
-}
-
-void CMainFrame4Ribbon::SetPaneLock(BOOL locked, BOOL update) {
-    statusBar_.SetModeIndicator(locked != 0, update != 0);
-    if (created_) host_->RefreshStatusBar(update != 0);
-}
-
-bool CMainFrame4Ribbon::UpdateStatusPanes() {
-    bool changed = false;
-    for (int i = 1; i < statusBar_.PaneCount(); ++i) {
-        const UINT id = statusBar_.GetPane(i).id;
-        CMenu scratch;
-        scratch.AppendMenu(MF_STRING, id, "");
-        CCmdUI cmd;
-        cmd.m_nID = id;
-        cmd.m_pMenu = &scratch;
-        if (!Client().OnUpdateCommand(cmd)) continue;
-        const std::string& text = scratch.Items().front().text;
-        if (text == statusBar_.GetPane(i).text) continue;
-        statusBar_.SetPaneText(i, text);
-        changed = true;
-    }
-    return changed;
-}
 
 // ---- commands
 

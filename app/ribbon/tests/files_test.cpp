@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/frame/resources.h"
+#include "app/frame/toolbar.h"
 #include "app/ribbon/builder.h"
 #include "app/ribbon/strips.h"
 
@@ -61,6 +62,39 @@ TEST(RibbonFiles, EveryControlIsKnownAndItsPicturesExist) {
                           static_cast<UINT>(id));
             }
         });
+    }
+}
+
+// On the form design screens the ribbon shows "レイアウト": it carries every
+// button of the classic frame's bars for those screens and the form menus'
+// own commands, each with its own picture.
+TEST(RibbonFiles, TheLayoutTabHoldsTheFormDesignCommands) {
+    std::set<UINT> wanted = {57643, 57644, 30042, 30193, 30043, 30040, 30041, 30039,
+                             30049, 30073, 30075, 30035, 30036, 30086, 30085};
+    for (UINT barId : {BAR_FORMAT, BAR_LAYOUT, BAR_OBJECT}) {
+        for (UINT id : FindToolBarDef(barId)->buttons)
+            if (id) wanted.insert(id);
+    }
+    for (const char* file : {kRibbonFile, kSearchOnlyRibbonFile}) {
+        SCOPED_TRACE(file);
+        CRibbonBarEx bar = Build(file);
+        const CRibbonCategory* layout = bar.FindCategory("レイアウト");
+        ASSERT_NE(layout, nullptr);
+        std::set<UINT> found;
+        for (const auto& p : layout->Panels()) {
+            for (const auto& e : p->Elements()) {
+                Walk(*e, [&](const CRibbonElement& x) {
+                    if (x.GetID() <= 0) return;
+                    found.insert(static_cast<UINT>(x.GetID()));
+                    const int index = x.GetSmallImageIndex();
+                    if (index < 0) return;
+                    EXPECT_EQ(layout->Images(false).at(static_cast<std::size_t>(index)),
+                              static_cast<UINT>(x.GetID()))
+                        << x.GetText();
+                });
+            }
+        }
+        for (UINT id : wanted) EXPECT_TRUE(found.count(id)) << id;
     }
 }
 

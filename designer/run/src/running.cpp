@@ -113,6 +113,10 @@ HRESULT CommandRun::ReQuerySQL(LONG fFetch, LONG* pfRet) {
     }
     PrepareFormForResult(name, formName);
     if (kind == OUTPUT_DISPLAY) {
+        // The result takes the control's whole area now: a host whose size
+        // does not change on the way (no bar shown or hidden) sends no
+        // resize that would place it later.
+        LayOutResult();
         context_->SetDisplayMode(detail == DISPLAY_FORM ? kDisplayForm : kDisplayGrid);
         context_->ShowResultControl();
     }

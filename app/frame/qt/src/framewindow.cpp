@@ -244,21 +244,24 @@ class BarBody final : public QWidget {
 
 QIcon CommandIcon(UINT id, int size) {
     const CommandImage* image = FindCommandImage(id);
-    if (!image) return {};
+    return image ? TileIcon(image->color, image->glyph, size) : QIcon();
+}
+
+QIcon TileIcon(COLORREF color, const std::string& glyph, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath tile;
     tile.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 4, 4);
-    p.fillPath(tile, ui::qt::ToQColor(image->color));
+    p.fillPath(tile, ui::qt::ToQColor(color));
     p.setPen(Qt::white);
     QFont font = p.font();
-    const QString glyph = QString::fromUtf8(image->glyph);
-    font.setPixelSize(glyph.size() > 1 ? size * 9 / 20 : size * 13 / 20);
+    const QString text = ui::qt::ToQ(glyph);
+    font.setPixelSize(text.size() > 1 ? size * 9 / 20 : size * 13 / 20);
     font.setBold(true);
     p.setFont(font);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
     return QIcon(pixmap);
 }
 

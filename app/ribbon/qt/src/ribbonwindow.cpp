@@ -12,8 +12,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QSlider>
@@ -26,6 +24,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/frame/qt/framewindow.h"
 #include "app/ribbon/strips.h"
 #include "ui/constants.h"
 #include "ui/menu.h"
@@ -45,21 +44,7 @@ QString Q(const std::string& text) {
 
 QIcon PictureIcon(UINT entry, int size) {
     const StripPicture picture = PictureOf(entry);
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 4, 4);
-    p.fillPath(tile, ui::qt::ToQColor(picture.color));
-    p.setPen(Qt::white);
-    QFont font = p.font();
-    const QString glyph = Q(picture.glyph);
-    font.setPixelSize(glyph.size() > 1 ? size * 9 / 20 : size * 13 / 20);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
+    return TileIcon(picture.color, picture.glyph, size);
 }
 
 // The picture of an element from its category's lists; none outside them.
@@ -131,6 +116,9 @@ class RibbonWindow : public QMainWindow {
         stack_ = new QStackedWidget;
         stack_->setObjectName("ribbonPanels");
         stack_->setFixedHeight(100);
+        // A wide tab is cut at the window's edge rather than widening the
+        // window to the widest tab.
+        stack_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         column->addWidget(stack_);
         paneHolder_ = new QVBoxLayout;
         paneHolder_->setContentsMargins(0, 0, 0, 0);
@@ -157,7 +145,7 @@ class RibbonWindow : public QMainWindow {
         idle_ = new QTimer(this);
         QObject::connect(idle_, &QTimer::timeout, this, [this] {
             if (idleWork_) idleWork_();
-            if (frame_.UpdateStatusPanes()) RefreshStatus();
+            frame_.UpdateStatusPanes();
             UpdateStates();
         });
         idle_->start(kIdleUpdateMs);
@@ -304,6 +292,7 @@ class RibbonWindow : public QMainWindow {
             }
             const int id = item->GetID();
             QAction* action = menu.addAction(icon, Q(item->GetText()));
+            action->setData(id);
             QObject::connect(action, &QAction::triggered, this, [this, id, pack] {
                 Run(id);
                 if (pack) frame_.OnSubCommand(*pack, id);
@@ -356,6 +345,7 @@ class RibbonWindow : public QMainWindow {
                 }
                 w = Captioned(e.GetText(), combo);
                 widgets_[&e] = combo;
+                combo->setObjectName(QString("element%1").arg(id));
                 return w;
             }
             case ElementType::Slider: {
@@ -426,6 +416,8 @@ class RibbonWindow : public QMainWindow {
         }
         w->setVisible(e.IsVisible());
         widgets_[&e] = w;
+        // Found by its id, as the classic frame's buttons are.
+        if (e.GetID() > 0) w->setObjectName(QString("element%1").arg(e.GetID()));
         return w;
     }
 
@@ -491,8 +483,9 @@ class RibbonWindow : public QMainWindow {
                 continue;
             }
             const int id = e->GetID();
-            QObject::connect(appMenu_->addAction(icon, Q(e->GetText())), &QAction::triggered, this,
-                             [this, id] { Run(id); });
+            QAction* action = appMenu_->addAction(icon, Q(e->GetText()));
+            action->setData(id);
+            QObject::connect(action, &QAction::triggered, this, [this, id] { Run(id); });
         }
         if (CRibbonElement* right = panel->GetRight()) {
             appMenu_->addSeparator();

@@ -41,10 +41,8 @@
 #include "app/settings/records.h"
 #include "app/startup/servers.h"
 #include "app/view/qt/programwindows.h"
-#include "com/classtable.h"
-#include "core/columninfo.h"
+#include "commandfile.h"
 #include "core/messages.h"
-#include "core/tableinfo.h"
 #include "datasource.h"
 #include "designer/logon/dialogs.h"
 #include "designer/proppages.h"
@@ -60,7 +58,7 @@
 
 namespace {
 
-constexpr const char* kCommand = "一覧";
+constexpr const char* kCommand = programtest::kTableCommand;
 
 using programtest::ModalSteps;
 using programtest::TypeInto;
@@ -90,72 +88,12 @@ class ProgramWindow : public ::testing::Test {
         SetMessageSink(previous_);
     }
 
-    // A command file holding one command over the table, written through a
-    // control of its own.
+    // The command file over the table, in the databases' folder; `more`
+    // changes it further through the control that wrote it.
     std::string MakeCommandFile(
         const std::function<void(designer::CVantorCtrl&, ICommandInfo*)>& more = {}) {
-        auto c = MakeComObject<designer::CVantorCtrl>();
-        c->put_DispMessage(FALSE);
-        EXPECT_EQ(c->Initialize(designer::Neighbours{}), S_OK);
-        c->put_DBKind(DB_ODBC);
-        c->put_AutoLoginServer(BSTR(Server()));
-        c->put_AutoLoginUserID(BSTR(db_.logon().user));
-        c->put_AutoLoginPassword(BSTR(db_.logon().password));
-        LONG ok = FALSE;
-        c->Connect(FALSE, &ok);
-        EXPECT_TRUE(ok) << (messages_.empty() ? "" : messages_[0]);
-        c->NewCommandFile(&ok);
-        ComPtr<ICommandFile> file;
-        c->GetCommandFilePtr(&file);
-        ComPtr<IDispatch> made;
-        file->NewCommand(made.put());
-        auto command = made.As<ICommandInfo>();
-        command->put_CommandName(BSTR(kCommand));
-        ComPtr<IDispatch> t;
-        command->CreateTable(t.put());
-        auto table = t.As<ITableInfo>();
-        table->put_OwnerName(BSTR(db_.schema()));
-        table->put_TableName(BSTR("t"));
-        table->put_TableOrgName(BSTR("t"));
-        LONG index = 0;
-        const std::pair<const char*, DATA_TYPE> columns[] = {{"id", TYPE_NUM}, {"name", TYPE_SBCS}};
-        auto describe = [&](IColumnInfo* column, const char* name, DATA_TYPE type) {
-            column->put_OwnerName(BSTR(db_.schema()));
-            column->put_TableName(BSTR("t"));
-            column->put_ColumnName(BSTR(name));
-            column->put_DataType(type);
-        };
-        for (auto [name, type] : columns) {
-            ComPtr<IColumnInfo> column;
-            EXPECT_EQ(CoCreateInstance(CLSID_ColumnInfo, &column), S_OK);
-            describe(column.get(), name, type);
-            table->AddColumn(column.get(), &ok);
-        }
-        command->AddTable(0, table.get(), &index);
-        for (auto [name, type] : columns) {
-            ComPtr<IDispatch> m;
-            command->CreateColumn(m.put());
-            auto column = m.As<IColumnInfo>();
-            describe(column.get(), name, type);
-            column->put_ColumnItem(BSTR(name));
-            column->put_Display(1);
-            LONG count = 0;
-            command->GetColumnNum(0, &count);
-            command->AddColumn(count, column.get(), 1, &index);
-        }
-        file->AddCommand(command.get(), &ok);
-        // The new file's empty command goes: the stored one is the first.
-        BSTR first;
-        c->GetCommandName(0, &first);
-        if (first.str() != kCommand) c->DeleteCommand(first, &ok);
-        SHORT count = 0;
-        c->GetCommandNum(&count);
-        EXPECT_EQ(count, 1);
         const std::string path = (databases_.path() / "demo.kqf").string();
-        c->SaveCommandFile(BSTR(path), &ok);
-        EXPECT_TRUE(ok);
-        if (more) more(*c, command.get());
-        c->Disconnect(&ok);
+        programtest::WriteCommandFile(db_.logon(), Server(), db_.schema(), path, more);
         return path;
     }
 

@@ -11,6 +11,7 @@
 
 #include "app/frame/frameinterface.h"
 #include "app/frame/placement.h"
+#include "app/frame/statusbar.h"
 #include "app/settings/profile.h"
 #include "app/startup/vantorapp.h"
 
@@ -86,6 +87,8 @@ class FrameWindowHost {
     virtual bool IsEnabled() = 0;
     // Ends the window (the close was accepted).
     virtual void Destroy() = 0;
+    // The status bar's model changed.
+    virtual void RefreshStatusBar(bool now) = 0;
     // F1 on the current item: the windows that hold the mouse capture, the
     // focus or the last popup, and their owners, are asked in turn for
     // their help; true when one answered.
@@ -158,6 +161,14 @@ class CMainFrameBase : public CMainWindow, public CFrameInterface {
 
     std::string Title();
 
+    // ---- the status bar both frames show
+    void SetPaneText(int pane, const std::string& text, BOOL update) override;
+    void SetPaneLock(BOOL locked, BOOL update) override;
+    // The indicator panes take the texts of the view's update handlers; the
+    // window asks at idle time. True when a text changed.
+    bool UpdateStatusPanes();
+    CQorStatusBar& StatusBar() { return statusBar_; }
+
   protected:
     CMainFrameBase(CVantorApp& app, CProfile& profile, FrameWindowHost& window);
 
@@ -177,6 +188,9 @@ class CMainFrameBase : public CMainWindow, public CFrameInterface {
     void ApplySavedPlacement();
     void SavePlacement();
     void RefreshTitle();
+    // The indicator panes and the lock pane's tip; false when they cannot be
+    // made.
+    bool CreateStatusBar();
 
     CVantorApp& app_;
     CProfile& profile_;
@@ -184,6 +198,7 @@ class CMainFrameBase : public CMainWindow, public CFrameInterface {
     int screen_ = SCREEN_MAIN;
     // The window exists: from then on changes reach it.
     bool created_ = false;
+    CQorStatusBar statusBar_;
 
   private:
     void AdjustToolsPopup(CMenu& popup);

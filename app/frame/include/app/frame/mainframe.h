@@ -33,7 +33,6 @@ class FrameHost : public FrameWindowHost {
     virtual void ShowBar(UINT barId, bool show) = 0;
     // A bar's or the status bar's model changed.
     virtual void RefreshBar(UINT barId) = 0;
-    virtual void RefreshStatusBar(bool now) = 0;
     // The arrangement of the bars as an opaque record, and back.
     virtual std::string SaveDockState() = 0;
     virtual bool RestoreDockState(const std::string& state) = 0;
@@ -94,8 +93,6 @@ class CMainFrame final : public CMainFrameBase {
     void SetOutputKind(int kind) override;
     void SetButtonImage(int commandId, int image) override;
     void SetJoinImage(int joinId, int image) override;
-    void SetPaneText(int pane, const std::string& text, BOOL update) override;
-    void SetPaneLock(BOOL locked, BOOL update) override;
     void UpdateConnectButton() override {}
     void SetQueryColor(COLORREF color) override;
 
@@ -103,9 +100,6 @@ class CMainFrame final : public CMainFrameBase {
     // Before a popup of the menu bar opens: adjustments, then the records
     // follow the items.
     void OnInitMenuPopup(BCMenu& popup);
-    // The indicator panes take the texts of the view's update handlers; the
-    // window asks at idle time. True when a text changed.
-    bool UpdateStatusPanes();
     // A drop-down arrow of a bar's button.
     void OnDropDown(UINT barId, UINT buttonId);
 
@@ -114,7 +108,6 @@ class CMainFrame final : public CMainFrameBase {
     const std::vector<CQorToolBar*>& Bars() const { return bars_; }
     CCommandBar& CommandBar() { return commandBar_; }
     CFormBar& FormBar() { return formBar_; }
-    CQorStatusBar& StatusBar() { return statusBar_; }
     BCMenu& ScreenMenu(int screen) { return menus_.at(screen); }
     BCMenu* CurrentMenu();
     bool ShowButtonTexts() const { return showButtonTexts_; }
@@ -153,7 +146,6 @@ class CMainFrame final : public CMainFrameBase {
     CCommandBar commandBar_;
     CFormBar formBar_;
     std::vector<CQorToolBar*> bars_;
-    CQorStatusBar statusBar_;
     bool showButtonTexts_ = true;
     bool queryRunning_ = false;
     COLORREF queryColor_ = 0x0000FF;

@@ -26,7 +26,6 @@ class RibbonHost : public FrameWindowHost {
     virtual void RefreshRibbon() = 0;
     // An element's state or content changed (the same element object).
     virtual void RefreshElement(ribbon::CRibbonElement& element) = 0;
-    virtual void RefreshStatusBar(bool now) = 0;
     // Runs the work once the caller has finished (a posted message).
     virtual void Post(std::function<void()> work) = 0;
     // The palette of a look index.
@@ -102,8 +101,6 @@ class CMainFrame4Ribbon final : public CMainFrameBase {
     void SetOutputKind(int kind) override;
     void SetButtonImage(int commandId, int image) override;
     void SetJoinImage(int joinId, int image) override;
-    void SetPaneText(int pane, const std::string& text, BOOL update) override;
-    void SetPaneLock(BOOL locked, BOOL update) override;
     void UpdateConnectButton() override;
     void SetQueryColor(COLORREF) override {}
 
@@ -119,13 +116,9 @@ class CMainFrame4Ribbon final : public CMainFrameBase {
     void OnSliderMoved();
     // A sub-command of a split button ran: the button shows it from now on.
     void OnSubCommand(ribbon::CRibbonButtonPack& pack, int id);
-    // The indicator panes take the view's texts at idle time; true when one
-    // changed.
-    bool UpdateStatusPanes();
 
     // ---- the models the window shows
     ribbon::CRibbonBarEx& Ribbon() { return bar_; }
-    CQorStatusBar& StatusBar() { return statusBar_; }
     const ribbon::CMainCategoryImages* Images() const { return images_.get(); }
     bool ShowButtonTexts() const { return showButtonTexts_; }
     int Look() const { return look_; }
@@ -166,7 +159,6 @@ class CMainFrame4Ribbon final : public CMainFrameBase {
     std::filesystem::path folder_;
     ribbon::CRibbonBarEx bar_;
     std::unique_ptr<ribbon::CMainCategoryImages> images_;
-    CQorStatusBar statusBar_;
     bool showButtonTexts_ = true;
     int look_ = kDefaultLook;
     UINT menuId_ = 0;

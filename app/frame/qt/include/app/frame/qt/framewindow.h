@@ -25,6 +25,9 @@ class FrameWindow;
 // The picture of a command id at the given size; a null icon when the
 // command has none.
 QIcon CommandIcon(UINT id, int size = 20);
+// The program's picture tile: a rounded square of the colour with the glyph
+// in white, as every frame draws its commands' pictures.
+QIcon TileIcon(COLORREF color, const std::string& glyph, int size);
 // The views of the frame's dialogs (the about box).
 void InstallFrameViews();
 // A menu text or accelerator with the arrow names Qt knows.
