@@ -9,14 +9,12 @@
 # Inputs, set before vantor_write_suites() is called: TEST_TARGET,
 # TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_LABEL, CTEST_FILE.
 
-# Every case of a suite runs in one process: the timeout grows with the
-# number of cases, from ctest's usual 600 s up to half an hour.
+# Every case of a suite runs in one process: 300 s for the process and 300 s
+# for each case (a case alone had 600 s), at most an hour.
 function(_vantor_suite_timeout count out)
-  math(EXPR seconds "${count} * 120")
-  if(seconds LESS 600)
-    set(seconds 600)
-  elseif(seconds GREATER 1800)
-    set(seconds 1800)
+  math(EXPR seconds "300 + ${count} * 300")
+  if(seconds GREATER 3600)
+    set(seconds 3600)
   endif()
   set(${out} ${seconds} PARENT_SCOPE)
 endfunction()
