@@ -67,7 +67,7 @@ void BM_ExecuteLastPage(benchmark::State& state) {
     for (auto _ : state) {
         VARIANT names;
         if (FAILED(c->Execute(&names))) bigtable::Fail("Execute failed");
-        if (FAILED(c->Move(-(kPage - 1), qorRecordLast))) bigtable::Fail("Move failed");
+        if (FAILED(c->Move(-kPage, qorRecordLast))) bigtable::Fail("Move failed");
         long read = 0;
         VARIANT_BOOL eof = VARIANT_FALSE;
         while (read < kPage) {
