@@ -165,8 +165,14 @@ void WizardFinish(benchmark::State& state) {
     for (int i = 0; i < kItems; ++i) {
         auto item = std::make_unique<CItemInfo>();
         item->SetID(100 + i);
-        item->SetColumnName("C" + std::to_string(i));
-        item->SetItemName("項目" + std::to_string(i));
+        // Appended piece by piece: GCC 12 takes "C" + std::string for an
+        // overflow in Release.
+        std::string column = "C";
+        column += std::to_string(i);
+        std::string name = "項目";
+        name += std::to_string(i);
+        item->SetColumnName(column);
+        item->SetItemName(name);
         item->SetDispLength(10);
         items.Add(std::move(item));
     }

@@ -64,8 +64,15 @@ bool RunCommand(const std::string& line, std::string* output) {
 std::string UniqueName() {
     static std::atomic<int> counter{0};
     std::random_device random;
-    return "t" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
-           std::to_string(random() % 100000);
+    // Appended piece by piece: GCC 12 takes "t" + std::string for an overflow
+    // in Release.
+    std::string name = "t";
+    name += std::to_string(getpid());
+    name += '_';
+    name += std::to_string(counter++);
+    name += '_';
+    name += std::to_string(random() % 100000);
+    return name;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bigfile.h"
@@ -22,8 +23,15 @@ namespace {
 using runtimebench::kRows;
 constexpr long kPage = 20;
 
+// The pool keeps idle connections only when the settings say so; they are
+// read at the first Command, so written before it.
 runtimebench::Database& Db() {
-    return runtimebench::Db("poolbench");
+    static runtimebench::Database& db = []() -> runtimebench::Database& {
+        runtimebench::Database& made = runtimebench::Db("poolbench");
+        std::ofstream(made.settings.module() / "QorWeb.ini") << "[QorWeb]\nConnectionPool=1\n";
+        return made;
+    }();
+    return db;
 }
 
 // A Command set up to connect to the file; life 0 makes Close disconnect.
