@@ -93,6 +93,11 @@ class CUndoItemArray {
     std::vector<CUndoItem> m_arAfter;   // in recording order
 };
 
+// The form control has a history class of the same name, and both controls'
+// libraries are loaded into the program: in a namespace of its own, each
+// library's calls reach its own class.
+namespace exsht {
+
 // The history: steps below the position are done, the others undone.
 class CUndoArray {
   public:
@@ -141,3 +146,5 @@ class CUndoArray {
     BOOL m_bRecording = FALSE;
     std::vector<std::unique_ptr<CUndoItemArray>> m_arSteps;
 };
+
+}  // namespace exsht

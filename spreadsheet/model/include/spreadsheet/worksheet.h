@@ -163,7 +163,7 @@ class CWorkSheet {
     CUndoItemArray* GetUndoStep(BOOL bMove) { return m_undo.GetUndoStep(bMove); }
     CUndoItemArray* GetRedoStep(BOOL bMove) { return m_undo.GetRedoStep(bMove); }
     void ClearUndo() { m_undo.RemoveAll(); }
-    const CUndoArray& GetHistory() const { return m_undo; }
+    const exsht::CUndoArray& GetHistory() const { return m_undo; }
 
   private:
     using CellList = CItemList<CSheetCell>;
@@ -186,7 +186,7 @@ class CWorkSheet {
     template <class Part>
     BOOL SetSumPart(DWORD item, int nType, Part CCellStyle::*part, const Part& value);
 
-    CUndoArray m_undo;
+    exsht::CUndoArray m_undo;
     BOOL m_bLoaded = FALSE;
     std::string m_bstrName;
     CSize m_sizeSumArea{100, 2};
