@@ -108,19 +108,8 @@ class FramesThroughProgram : public ::testing::TestWithParam<Case> {
     // takes the logon typed into it. SQLite logs on as remembered.
     void LogOnWhenAsked(ModalSteps& modal) {
         if (GetParam().kind != Kind::Postgres) return;
-        auto press = [](int id) {
-            return [id](QWidget& d) {
-                auto* button = d.findChild<QPushButton*>(QString::number(id));
-                ASSERT_NE(button, nullptr) << id;
-                QTest::mouseClick(button, Qt::LeftButton);
-            };
-        };
-        modal.steps = {press(IDOK), [this, press](QWidget& d) {
-                           TypeInto(d, designer::kIdcServer, db_.logon().server);
-                           TypeInto(d, designer::kIdcUser, db_.logon().user);
-                           TypeInto(d, designer::kIdcPassword, db_.logon().password);
-                           press(IDOK)(d);
-                       }};
+        modal.steps =
+            programtest::LogonSteps(db_.logon().server, db_.logon().user, db_.logon().password);
     }
 
     void Start(const std::string& file) {

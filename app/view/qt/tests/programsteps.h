@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "designer/logon/dialogs.h"
 #include "shell/spawn.h"
 
 extern char** environ;
@@ -74,6 +76,30 @@ inline void TypeInto(QWidget& dialog, int id, const std::string& text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, QString::fromStdString(text));
+}
+
+// Presses a dialog's button named by its id.
+inline ModalSteps::Step Press(int id) {
+    return [id](QWidget& d) {
+        auto* button = d.findChild<QPushButton*>(QString::number(id));
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+}
+
+// The logon a refused first attempt asks for: OK in the data-source dialog,
+// which keeps the remembered source, then the general dialog typed in;
+// `beforeOk` runs just before its OK.
+inline std::deque<ModalSteps::Step> LogonSteps(const std::string& server, const std::string& user,
+                                               const std::string& password,
+                                               ModalSteps::Step beforeOk = {}) {
+    return {Press(IDOK), [=](QWidget& d) {
+                TypeInto(d, designer::kIdcServer, server);
+                TypeInto(d, designer::kIdcUser, user);
+                TypeInto(d, designer::kIdcPassword, password);
+                if (beforeOk) beforeOk(d);
+                Press(IDOK)(d);
+            }};
 }
 
 // Runs the tests of this program that the filter names on the xcb platform

@@ -162,21 +162,11 @@ class ProgramWindow : public ::testing::Test {
     // dialog keeps the remembered source, the general dialog takes the
     // logon typed into its widgets.
     void LogOnWhenAsked(ModalSteps& modal) {
-        auto press = [](int id) {
-            return [id](QWidget& d) {
-                auto* button = d.findChild<QPushButton*>(QString::number(id));
-                ASSERT_NE(button, nullptr) << id;
-                QTest::mouseClick(button, Qt::LeftButton);
-            };
-        };
-        modal.steps = {press(IDOK), [this, press](QWidget& d) {
-                           TypeInto(d, designer::kIdcServer, Server());
-                           TypeInto(d, designer::kIdcUser, db_.logon().user);
-                           TypeInto(d, designer::kIdcPassword, db_.logon().password);
-                           QCoreApplication::processEvents();
-                           d.grab().save(QString::fromStdString(Review("logon")));
-                           press(IDOK)(d);
-                       }};
+        modal.steps = programtest::LogonSteps(
+            Server(), db_.logon().user, db_.logon().password, [this](QWidget& d) {
+                QCoreApplication::processEvents();
+                d.grab().save(QString::fromStdString(Review("logon")));
+            });
     }
 
     logontest::DataFolder folder_;
