@@ -28,6 +28,7 @@
 #include "form/control.h"
 #include "form/controls.h"
 #include "formctl/formctrl.h"
+#include "formprogram.h"
 #include "ui/qt/qt.h"
 
 namespace {
@@ -41,29 +42,12 @@ class FormThroughProgram : public programtest::DemoProgram {
     FormThroughProgram() : DemoProgram("form") {}
 
     // The form control the designer's window hosts as its child 1004.
-    CVantorFormCtrl* Form() {
-        IDispatch* hosted = Ctrl().neighbours().form.Dispatch();
-        auto window = hosted ? ComPtr<IDispatch>(hosted).As<IControlWindow>() : nullptr;
-        return window ? dynamic_cast<CVantorFormCtrl*>(window->GetControlWindow()) : nullptr;
-    }
+    CVantorFormCtrl* Form() { return programtest::HostedForm(Ctrl()); }
     int Screen() { return app_->GetFrameInterface()->GetScreen(); }
 
     // The run-time edit of the element at a tab position: the Qt edit at
     // its place on the canvas.
-    QLineEdit* Edit(int tab) {
-        CFeControl* element = Form()->Canvas().FindControlByTabIndex(tab);
-        CWnd* control = element ? element->GetRunControl() : nullptr;
-        if (!control) return nullptr;
-        CWnd* canvas = control->GetParent();
-        QWidget* root = ui::qt::ClientWidget(canvas);
-        CRect r;
-        control->GetWindowRect(&r);
-        canvas->ScreenToClient(&r);
-        for (QLineEdit* w : root->findChildren<QLineEdit*>()) {
-            if (w->mapTo(root, QPoint(0, 0)) == QPoint(r.left, r.top)) return w;
-        }
-        return nullptr;
-    }
+    QLineEdit* Edit(int tab) { return programtest::RunEdit(*Form(), tab); }
     // A click into the edit, its text replaced by typing, then Tab.
     void TypeAndTab(int tab, const std::string& text) {
         QLineEdit* edit = Edit(tab);

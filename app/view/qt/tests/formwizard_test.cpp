@@ -22,6 +22,7 @@
 #include "form/control.h"
 #include "form/wizard.h"
 #include "formctl/formctrl.h"
+#include "formprogram.h"
 #include "formqt/propviews.h"
 #include "programsteps.h"
 #include "ui/propsheet.h"
@@ -35,28 +36,11 @@ class WizardThroughProgram : public programtest::DemoProgram {
   protected:
     WizardThroughProgram() : DemoProgram("formwizard") { formqt::InstallPropertySheetView(); }
 
-    CVantorFormCtrl* Form() {
-        IDispatch* hosted = Ctrl().neighbours().form.Dispatch();
-        auto window = hosted ? ComPtr<IDispatch>(hosted).As<IControlWindow>() : nullptr;
-        return window ? dynamic_cast<CVantorFormCtrl*>(window->GetControlWindow()) : nullptr;
-    }
+    CVantorFormCtrl* Form() { return programtest::HostedForm(Ctrl()); }
     int Screen() { return app_->GetFrameInterface()->GetScreen(); }
 
     // The run-time edit of the element at a tab position.
-    QLineEdit* Edit(int tab) {
-        CFeControl* element = Form()->Canvas().FindControlByTabIndex(tab);
-        CWnd* control = element ? element->GetRunControl() : nullptr;
-        if (!control) return nullptr;
-        CWnd* canvas = control->GetParent();
-        QWidget* root = ui::qt::ClientWidget(canvas);
-        CRect r;
-        control->GetWindowRect(&r);
-        canvas->ScreenToClient(&r);
-        for (QLineEdit* w : root->findChildren<QLineEdit*>()) {
-            if (w->mapTo(root, QPoint(0, 0)) == QPoint(r.left, r.top)) return w;
-        }
-        return nullptr;
-    }
+    QLineEdit* Edit(int tab) { return programtest::RunEdit(*Form(), tab); }
 
     // The wizard answered on its pages: the name typed, the layout chosen,
     // Next to the last page and Finish.
