@@ -8,7 +8,13 @@ namespace ui::qt {
 
 void QtMessagePump::Pump() {
     // Posted messages of the window layer reach the queue as queued calls
-    // (see Install), so this one pass delivers them too.
+    // (see Install): they go out on every call.
+    QCoreApplication::sendPostedEvents();
+    // Often enough that a click on Cancel or a resize feels immediate.
+    constexpr auto kInputInterval = std::chrono::milliseconds(10);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastInput_ < kInputInterval) return;
+    lastInput_ = now;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

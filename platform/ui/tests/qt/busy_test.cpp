@@ -2,11 +2,14 @@
 // and the busy state leaves only the work's own windows taking input.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 #include "ui/qt/busy.h"
@@ -24,6 +27,39 @@ TEST(QtMessagePump, OnePassDeliversWhatWaits) {
     EXPECT_EQ(delivered, 2);
     pump.Pump();  // nothing waiting: returns at once
     EXPECT_EQ(delivered, 2);
+    // Posted right after a pass: the next call delivers it, whenever it
+    // comes.
+    QMetaObject::invokeMethod(
+        qApp, [&] { ++delivered; }, Qt::QueuedConnection);
+    pump.Pump();
+    EXPECT_EQ(delivered, 3);
+}
+
+// A loop that pumps once per fetched row asks the window system for input
+// only every few milliseconds, and a due timer (a test's click, a repaint
+// after a resize) still comes.
+TEST(QtMessagePump, ATightLoopPollsForInputOnlyNowAndThen) {
+    int passes = 0;
+    const auto counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                         qApp, [&] { ++passes; });
+    bool fired = false;
+    QTimer::singleShot(0, qApp, [&] { fired = true; });
+    ui::qt::QtMessagePump pump;
+    const auto start = std::chrono::steady_clock::now();
+    int calls = 0;
+    while (calls < 200000 || !fired) {
+        pump.Pump();
+        ++calls;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) break;
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    EXPECT_TRUE(fired);
+    // One pass each 10 ms, with room for a dispatcher that wakes twice a pass.
+    EXPECT_LE(passes, 2 * (ms / 10 + 1)) << calls << " calls in " << ms << " ms";
+    QObject::disconnect(counting);
 }
 
 struct Windows {

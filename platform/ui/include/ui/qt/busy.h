@@ -2,16 +2,22 @@
 // The Qt pump and busy state of long work on the user-interface thread.
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 
 #include "ui/dialogs.h"
 
 namespace ui::qt {
 
 // One pass over the events waiting in the user-interface thread's queue:
-// input, paints, timers and the posted messages of the window layer.
+// the posted messages of the window layer and paints on every call; input
+// and timers at most every few milliseconds, since asking the window system
+// costs a poll of its own and loops pump once per fetched row.
 class QtMessagePump final : public MessagePump {
   public:
     void Pump() override;
+
+  private:
+    std::chrono::steady_clock::time_point lastInput_{};
 };
 
 // The busy state of a window: the application's wait cursor, and the window
