@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime.h"
 #include "settings/registry.h"
@@ -204,6 +206,53 @@ void DeleteProgIdOf(REFCLSID clsid, const std::string& progId) {
     if (back && ParseGuid(*back) == clsid) RegDeleteTree(HKEY_CLASSES_ROOT, progId);
 }
 
+// One text value a registration writes under the classes view.
+struct ClassEntry {
+    std::string subKey, name, value;
+};
+
+bool AllStored(const std::vector<ClassEntry>& entries) {
+    for (const ClassEntry& e : entries) {
+        const auto stored = RegGetString(HKEY_CLASSES_ROOT, e.subKey, e.name);
+        if (!stored || *stored != e.value) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SubKeysOf(const std::string& subKey) {
+    std::vector<std::string> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return names;
+    }
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD size = sizeof name;
+        if (RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        names.emplace_back(name, size);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+// Every entry in one rewrite of the settings store: the classes view writes
+// to the user's classes, as a single write does. Each write replaces the
+// whole store and waits for the disk, and a program registers its classes
+// at every start.
+bool StoreAll(const std::vector<ClassEntry>& entries) {
+    std::vector<RegValueWrite> writes;
+    writes.reserve(entries.size());
+    for (const ClassEntry& e : entries) {
+        std::string data = e.value;
+        data.push_back('\0');
+        writes.push_back({"Software\\Classes\\" + e.subKey, e.name, REG_SZ, std::move(data)});
+    }
+    return RegSetValues(HKEY_CURRENT_USER, writes);
+}
+
 }  // namespace
 
 HRESULT RegisterServerClass(REFCLSID clsid, const char* progId, const char* libraryPath,
@@ -214,26 +263,39 @@ HRESULT RegisterServerClass(REFCLSID clsid, const char* progId, const char* libr
     const std::string clsidText = GuidToString(clsid);
     const std::string description = details.description ? details.description : "";
     const std::string independent = VersionIndependent(progId);
+    std::vector<ClassEntry> entries = {{key, "", description},
+                                       {key + "\\ProgID", "", progId},
+                                       {key + "\\InprocServer32", "", libraryPath},
+                                       {std::string(progId), "", description},
+                                       {std::string(progId) + "\\CLSID", "", clsidText}};
+    std::vector<std::string> subKeys = {"InprocServer32", "ProgID", "Programmable"};
+    if (details.threadingModel) {
+        entries.push_back({key + "\\InprocServer32", "ThreadingModel", details.threadingModel});
+    }
+    if (details.typeLib) {
+        entries.push_back({key + "\\TypeLib", "", GuidToString(*details.typeLib)});
+        subKeys.push_back("TypeLib");
+    }
+    if (!independent.empty()) {
+        entries.push_back({key + "\\VersionIndependentProgID", "", independent});
+        entries.push_back({independent, "", description});
+        entries.push_back({independent + "\\CLSID", "", clsidText});
+        entries.push_back({independent + "\\CurVer", "", progId});
+        subKeys.push_back("VersionIndependentProgID");
+    }
+    // Registered as before: nothing is written.
+    std::vector<std::string> present = SubKeysOf(key);
+    std::sort(present.begin(), present.end());
+    std::sort(subKeys.begin(), subKeys.end());
+    if (present == subKeys && AllStored(entries) &&
+        (details.threadingModel ||
+         !RegGetString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", "ThreadingModel"))) {
+        return S_OK;
+    }
+    // The class's key is replaced whole, so nothing of an older registration
+    // stays.
     RegDeleteTree(HKEY_CLASSES_ROOT, key);
-    bool ok = RegSetString(HKEY_CLASSES_ROOT, key, "", description) &&
-              RegSetString(HKEY_CLASSES_ROOT, key + "\\ProgID", "", progId) &&
-              CreateEmptyKey(key + "\\Programmable") &&
-              RegSetString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", "", libraryPath) &&
-              RegSetString(HKEY_CLASSES_ROOT, std::string(progId), "", description) &&
-              RegSetString(HKEY_CLASSES_ROOT, std::string(progId) + "\\CLSID", "", clsidText);
-    if (ok && details.threadingModel) {
-        ok = RegSetString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", "ThreadingModel",
-                          details.threadingModel);
-    }
-    if (ok && details.typeLib) {
-        ok = RegSetString(HKEY_CLASSES_ROOT, key + "\\TypeLib", "", GuidToString(*details.typeLib));
-    }
-    if (ok && !independent.empty()) {
-        ok = RegSetString(HKEY_CLASSES_ROOT, key + "\\VersionIndependentProgID", "", independent) &&
-             RegSetString(HKEY_CLASSES_ROOT, independent, "", description) &&
-             RegSetString(HKEY_CLASSES_ROOT, independent + "\\CLSID", "", clsidText) &&
-             RegSetString(HKEY_CLASSES_ROOT, independent + "\\CurVer", "", progId);
-    }
+    const bool ok = StoreAll(entries) && CreateEmptyKey(key + "\\Programmable");
     return ok ? S_OK : SELFREG_E_CLASS;
 }
 
@@ -259,10 +321,10 @@ HRESULT RegisterTypeLibrary(REFGUID libid, WORD major, WORD minor, const char* n
                             const char* libraryPath) {
     if (!name || !libraryPath || !IsLoadablePath(libraryPath)) return E_INVALIDARG;
     const std::string key = TypeLibKey(libid, major, minor);
-    bool ok = RegSetString(HKEY_CLASSES_ROOT, key, "", name) &&
-              RegSetString(HKEY_CLASSES_ROOT, key + "\\FLAGS", "", "0") &&
-              RegSetString(HKEY_CLASSES_ROOT, key + "\\0\\linux", "", libraryPath);
-    return ok ? S_OK : SELFREG_E_CLASS;
+    const std::vector<ClassEntry> entries = {
+        {key, "", name}, {key + "\\FLAGS", "", "0"}, {key + "\\0\\linux", "", libraryPath}};
+    if (AllStored(entries)) return S_OK;
+    return StoreAll(entries) ? S_OK : SELFREG_E_CLASS;
 }
 
 HRESULT UnregisterTypeLibrary(REFGUID libid, WORD major, WORD minor) {

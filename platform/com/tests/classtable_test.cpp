@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "com/classtable.h"
 #include "com/dispatch.h"
 #include "com/errorinfo.h"
+#include "settings/paths.h"
 #include "settings/registry.h"
 #include "test_server.h"
 #include "testsupport/settingsfolders.h"
@@ -148,6 +150,69 @@ TEST_F(ClassTableTest, FullRegistrationOfAClassAndItsTypeLibrary) {
     EXPECT_EQ(RegisterServerClass(CLSID_TestWidget, nullptr, COM_TEST_SERVER, details),
               E_INVALIDARG);
     EXPECT_EQ(RegisterTypeLibrary(kLib, 1, 0, "X", "relative/lib.so"), E_INVALIDARG);
+}
+
+// A program registers its classes at every start: a registration as it
+// stands leaves the store untouched, one that differs replaces the class's
+// key, leaving nothing of the older one.
+TEST_F(ClassTableTest, RegisteringAsBeforeWritesNothingAndAChangeReplacesTheKey) {
+    constexpr GUID kLib = MakeGuid("9a1d2b3c-4e5f-4061-8273-94a5b6c7d8fe");
+    const std::string key = "CLSID\\" + GuidToString(CLSID_TestWidget);
+    const auto store = UserConfigFolder() / "registry" / "user.reg";
+    const auto inode = [&] {
+        struct stat st {};
+        return stat(store.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ServerClassDetails apartment{"TestWidget Class", "Apartment", &kLib};
+    ASSERT_EQ(
+        RegisterServerClass(CLSID_TestWidget, "Vantor.TestWidget.1", COM_TEST_SERVER, apartment),
+        S_OK);
+    ASSERT_EQ(RegisterTypeLibrary(kLib, 1, 0, "VANTORTESTLib", COM_TEST_SERVER), S_OK);
+    const auto written = inode();
+    ASSERT_NE(written, 0u);
+    ASSERT_EQ(
+        RegisterServerClass(CLSID_TestWidget, "Vantor.TestWidget.1", COM_TEST_SERVER, apartment),
+        S_OK);
+    ASSERT_EQ(RegisterTypeLibrary(kLib, 1, 0, "VANTORTESTLib", COM_TEST_SERVER), S_OK);
+    EXPECT_EQ(inode(), written);
+
+    const struct {
+        const char* what;
+        ServerClassDetails details;
+        const char* progId;
+        const char* staleKey;
+    } changes[] = {
+        {"no threading model", {"TestWidget Class", nullptr, &kLib}, "Vantor.TestWidget.1", ""},
+        {"no type library", {"TestWidget Class", nullptr, nullptr}, "Vantor.TestWidget.1", ""},
+        {"a ProgID without a version", {"TestWidget Class", nullptr, nullptr}, "Vantor.Widget", ""},
+        {"a key someone added", {"TestWidget Class", nullptr, nullptr}, "Vantor.Widget", "Stale"},
+    };
+    for (const auto& c : changes) {
+        if (*c.staleKey) RegSetString(HKEY_CLASSES_ROOT, key + "\\" + c.staleKey, "", "x");
+        const auto before = inode();
+        ASSERT_EQ(RegisterServerClass(CLSID_TestWidget, c.progId, COM_TEST_SERVER, c.details), S_OK)
+            << c.what;
+        EXPECT_NE(inode(), before) << c.what;
+        EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, key + "\\ProgID", ""), c.progId) << c.what;
+        EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", ""), COM_TEST_SERVER)
+            << c.what;
+        EXPECT_FALSE(RegGetString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", "ThreadingModel"))
+            << c.what;
+        EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, key + "\\TypeLib", "").has_value(),
+                  c.details.typeLib != nullptr)
+            << c.what;
+        EXPECT_FALSE(RegGetString(HKEY_CLASSES_ROOT, key + "\\Stale", "")) << c.what;
+        HKEY programmable = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, (key + "\\Programmable").c_str(), 0, KEY_READ,
+                               &programmable),
+                  ERROR_SUCCESS)
+            << c.what;
+        RegCloseKey(programmable);
+        CLSID clsid{};
+        EXPECT_EQ(CLSIDFromProgID(c.progId, &clsid), S_OK) << c.what;
+        EXPECT_EQ(clsid, CLSID_TestWidget) << c.what;
+    }
+    EXPECT_FALSE(RegGetString(HKEY_CLASSES_ROOT, key + "\\VersionIndependentProgID", ""));
 }
 
 TEST_F(ClassTableTest, CreatesByProgIdFromTheServingLibrary) {
