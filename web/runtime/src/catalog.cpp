@@ -134,6 +134,9 @@ TableEntry ReadTableLine(std::string_view row, LONG dbKind, LONG rdbKind, bool n
     const bool nec = dbKind == DB_NEC;
     const bool avx = nec && rdbKind == RDB_AVX;
     const bool riqs1 = nec && rdbKind == RDB_RIQS1;
+    // The NEC client lists every owner's tables whatever owner is asked: a
+    // table of another owner is not this owner's, nor is its policy entry.
+    if (nec && !avx && fields[0] != schema.view()) return e;
     const std::string prefix = nec && !avx ? Quoted(fields[0]) + "." : std::string();
     if (avx) e.exp = std::string(fields[0]);
     const std::string name(fields[1]);
