@@ -11,6 +11,7 @@
 #include "connection.h"
 #include "core/columncondition.h"
 #include "core/ownerinfo.h"
+#include "core/sqlcodes.h"
 #include "core/tableinfo.h"
 #include "text/ascii.h"
 #include "xmlcolumns.h"
@@ -18,8 +19,6 @@
 namespace web::runtime {
 
 namespace {
-
-constexpr SHORT kRunFormWithoutVariables = 4;
 
 // The position of the column whose explanation is name, in any case; -1
 // when the table has none.
@@ -152,7 +151,7 @@ HRESULT CCommand::GetSQL(BSTR* pSql) {
         file->put_VantorData(data.get());
     }
     BSTR sql;
-    const HRESULT hr = command_->GetSQL2(kRunFormWithoutVariables, FALSE, file.get(), &sql);
+    const HRESULT hr = command_->GetSQL2(sql::kMarkerForm, FALSE, file.get(), &sql);
     // The held file keeps what it had for the component's other members.
     file->put_DBKind(keptKind);
     file->put_VantorData(keptData.get());

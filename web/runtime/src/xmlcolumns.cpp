@@ -46,6 +46,16 @@ std::optional<std::string> Value(const xml::Node& parent, std::string_view name)
     return std::nullopt;
 }
 
+// Whether the first child element of that name is there and has no content.
+bool EmptyElement(const xml::Node& parent, std::string_view name) {
+    for (const xml::Node& child : parent.Children()) {
+        if (child.Type() == xml::NodeType::Element && child.Name() == name) {
+            return child.Children().empty();
+        }
+    }
+    return false;
+}
+
 // A decimal integer from the start of a text: blanks skipped, a sign, digits
 // up to the first other character; 0 without digits. Held in 32 bits.
 LONG Number(std::string_view text) {
@@ -151,7 +161,10 @@ void ReadColumnInfo(const xml::Node& entry, ICommandInfo* command) {
     if (!tableName) return;
     const std::optional<std::string> columnName = Value(entry, "COLUMNNAME");
     if (!columnName) return;
+    // A database without owners (SQLite) keeps its tables under the empty
+    // owner, which only an empty SCHEMA element can name.
     std::optional<std::string> schema = Value(entry, "SCHEMA");
+    if (!schema && EmptyElement(entry, "SCHEMA")) schema.emplace();
     if (!schema) return;
     const std::optional<std::string> dataType = Value(entry, "DATA_TYPE");
     if (!dataType) return;

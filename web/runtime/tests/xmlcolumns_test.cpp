@@ -131,6 +131,7 @@ TEST(XmlColumns, EntriesAddColumnsWithTheirSettingsAndConditions) {
         std::string xml;
         LONG count;
         std::string columns;
+        std::string owner = "S";  // of the command's tables
     };
     const std::string cond = "<CONDITION1><Expression>0</Expression></CONDITION1>";
     std::string deep;
@@ -197,6 +198,11 @@ TEST(XmlColumns, EntriesAddColumnsWithTheirSettingsAndConditions) {
               "<COLUMNNAME>名前</COLUMNNAME><SCHEMA>S</SCHEMA><DATA_TYPE>1</DATA_TYPE>"
               "</COLUMNINFO>"),
          2, "名前|名前|1\n"},
+        {"an empty SCHEMA names the nameless owner; a missing one names none",
+         List(Entry("顧客", "名前", "1", "", "") +
+              "<COLUMNINFO><TABLENAME>顧客</TABLENAME><COLUMNNAME>名前</COLUMNNAME>"
+              "<DATA_TYPE>1</DATA_TYPE></COLUMNINFO>"),
+         2, "名前|名前|1\n", ""},
         {"not XML", "<COLUMNLIST><COLUMNINFO>", -1, ""},
         {"empty text", "", -1, ""},
         {"a document type is refused",
@@ -208,7 +214,7 @@ TEST(XmlColumns, EntriesAddColumnsWithTheirSettingsAndConditions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ComPtr<ICommandInfo> command = SalesCommand();
+        ComPtr<ICommandInfo> command = SalesCommand(DB_ODBC, RDB_NONE, c.owner);
         const LONG n = XML2Columns(c.xml, command.get());
         if (c.count < 0) {
             EXPECT_LT(n, 0);
