@@ -212,6 +212,39 @@ TEST_P(BuildingQuestions, DefaultsAndThePolicysAnswers) {
     command->Close();
 }
 
+// A command that unites two stored commands: the command model finds them in
+// the command file the component holds.
+TEST_P(BuildingQuestions, AUnionFindsItsCommandsInTheHeldFile) {
+    ASSERT_TRUE(db_.ok());
+    const std::string path = (folder_ / "union.kqf").string();
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        AddUserSql(file.get(), "一", "SELECT 1 AS n");
+        AddUserSql(file.get(), "二", "SELECT 2 AS n");
+        ComPtr<ICommandInfo> united = AddCommand(file.get(), "合併", {});
+        united->put_UnionQuery(1);
+        for (const char* name : {"一", "二"}) {
+            ComPtr<IDispatch> d;
+            file->GetCommand(BSTR(name), d.put());
+            QueryAs<ICommandInfo>(d.get())->CreateCommandTable(d.put());
+            LONG count = 0, at = -1;
+            united->GetTableNum(&count);
+            united->AddUnionQuery(count, d.get(), BSTR(count ? "" : "UNION"), &at);
+        }
+        Save(file.get(), path);
+    }
+    ComPtr<ICommand> command = NewCommand();
+    ASSERT_EQ(command->put_CommandFile(BSTR(path)), S_OK) << TakeError();
+    ASSERT_EQ(command->put_CommandName(BSTR("合併")), S_OK) << TakeError();
+    ASSERT_EQ(command->put_DBKind(DB_ODBC), S_OK);
+    ASSERT_EQ(command->put_Server(BSTR(db_.logon().server)), S_OK);
+    ASSERT_EQ(command->Open(BSTR(""), BSTR(""), BSTR("")), S_OK) << TakeError();
+    BSTR sql;
+    ASSERT_EQ(command->GetSQL(&sql), S_OK) << TakeError();
+    EXPECT_EQ(db_.ShellQuery(sql.str()), "1\n2\n") << sql.str();
+    command->Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(File, BuildingQuestions, ::testing::Values(Kind::Sqlite),
                          [](const auto& info) { return db2test::KindName(info.param); });
 
