@@ -15,6 +15,7 @@
 #include "bigtable.h"
 #include "com/classtable.h"
 #include "com/safearray.h"
+#include "core/columninfo.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
 #include "core/guids.h"
