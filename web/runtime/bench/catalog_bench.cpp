@@ -2,14 +2,15 @@
 // file of 8,000 tables under a policy that lets a quarter of them through,
 // beside the data object's own catalog read of the same database (the owner
 // object listing its tables on a fresh connection); and XML column lists of
-// 1,000 and 4,000 entries read into a command whose table has as many
-// columns. Run in a Release build with --benchmark_repetitions=5
+// 1,000 and 4,000 entries over a table of 100 columns, and of 1,000 over one
+// of 1,000 columns. Run in a Release build with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bigtable.h"
@@ -56,8 +57,12 @@ struct Catalog {
             make += "CREATE TABLE " + TableName(i) + " (id INTEGER, name VARCHAR(20));";
         }
         make += "COMMIT;";
+        // Too long for one argument: the shell reads it from a file.
+        const std::filesystem::path script = folder / "make.sql";
+        std::ofstream(script) << make;
         rusage ignored{};
-        if (bigtable::Spawn({VANTOR_SQLITE3, db.string(), make}, "/dev/null", &ignored) != 0) {
+        if (bigtable::Spawn({VANTOR_SQLITE3, db.string(), ".read " + script.string()}, "/dev/null",
+                            &ignored) != 0) {
             bigtable::Fail("making the database failed");
         }
         policytest::Source s;
@@ -129,13 +134,14 @@ void BM_DataObjectTables(benchmark::State& state) {
 }
 BENCHMARK(BM_DataObjectTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A command holding one table of n columns, and a column list naming each
-// column once with a setting row and a condition.
+// A command holding one table of `width` columns, and a column list of n
+// entries naming them in turn, each with a setting row and a condition.
 void BM_AddColumns(benchmark::State& state) {
     const auto n = static_cast<int>(state.range(0));
+    const auto width = static_cast<int>(state.range(1));
     std::string xml = "<COLUMNLIST>";
     for (int i = 0; i < n; ++i) {
-        xml += "<COLUMNINFO><TABLENAME>表</TABLENAME><COLUMNNAME>c" + std::to_string(i) +
+        xml += "<COLUMNINFO><TABLENAME>表</TABLENAME><COLUMNNAME>c" + std::to_string(i % width) +
                "</COLUMNNAME><SCHEMA>S</SCHEMA><DATA_TYPE>3</DATA_TYPE><SETTING><Sort>1</Sort>"
                "</SETTING><CONDITION1><Expression>2</Expression><ConditionValue>" +
                std::to_string(i) + "</ConditionValue></CONDITION1></COLUMNINFO>";
@@ -155,7 +161,7 @@ void BM_AddColumns(benchmark::State& state) {
         table->put_OwnerName(BSTR("S"));
         table->put_TableName(BSTR("表"));
         table->put_Explanation(BSTR("表"));
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < width; ++i) {
             command->CreateColumn(d.put());
             ComPtr<IColumnInfo> column;
             d->QueryInterface(IColumnInfo::kIid, column.put_void());
@@ -180,7 +186,12 @@ void BM_AddColumns(benchmark::State& state) {
     }
     state.counters["entries"] = n;
 }
-BENCHMARK(BM_AddColumns)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddColumns)
+    ->Args({1000, 100})
+    ->Args({4000, 100})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
