@@ -248,6 +248,34 @@ TEST_P(BuildingQuestions, AUnionFindsItsCommandsInTheHeldFile) {
 INSTANTIATE_TEST_SUITE_P(File, BuildingQuestions, ::testing::Values(Kind::Sqlite),
                          [](const auto& info) { return db2test::KindName(info.param); });
 
+// Late-bound callers reach the members by name at their fixed DISPIDs;
+// let_DBKind is the DBKind put under a second name.
+TEST(BuildingMembers, NamesReachTheirDispids) {
+    ComPtr<ICommand> command = NewCommand();
+    const std::vector<std::pair<const char*, DISPID>> members = {
+        {"OpenSchema", 31},   {"OpenTable", 32},
+        {"OpenColumn", 33},   {"DBInfo", 88},
+        {"AddTable", 240},    {"AddTableJoin", 241},
+        {"AddColumns", 242},  {"GetSQL", 243},
+        {"CommandKind", 244}, {"OuterJoinSQL92", 245},
+        {"let_DBKind", 246},  {"OpenTable2", 247},
+        {"OpenColumn2", 248}, {"SetVariableItemFromIndex", 249},
+        {"QuoteChar", 250},   {"AutomaticJoin", 251},
+        {"IsEditSQL", 252},   {"IsHideDBTree", 253},
+    };
+    for (const auto& [name, id] : members) {
+        DISPID got = 0;
+        const char* names[] = {name};
+        EXPECT_EQ(command->GetIDsOfNames(IID_NULL, names, 1, 0, &got), S_OK) << name;
+        EXPECT_EQ(got, id) << name;
+    }
+    EXPECT_EQ(command->let_DBKind(9), MessageHresult(2007));
+    ASSERT_EQ(command->let_DBKind(DB_NEC), S_OK);
+    LONG kind = 0;
+    command->get_DBKind(&kind);
+    EXPECT_EQ(kind, DB_NEC);
+}
+
 // The variable condition at a position: counted over every column, shown or
 // not, on a built command; the variable's own ID on a user-SQL command.
 TEST(BuildingVariables, SetVariableItemFromIndexFindsTheConditionByPosition) {
