@@ -116,6 +116,22 @@ class RecordingApi final : public coretest::QorApiStubs<RecordingApi> {
         }
         return S_OK;
     }
+    // One column of national text, as the PostgreSQL ODBC driver may
+    // describe it; the name asked is recorded.
+    HRESULT DBColumnInfo(const BSTR& bstrName, VARIANT*, VARIANT* Column, LONG* plRet) override {
+        calls->push_back("DBColumnInfo " + bstrName.str());
+        *plRet = 0;
+        SAFEARRAYBOUND bounds[2] = {{5, 0}, {1, 0}};
+        VariantClear(Column);
+        Column->vt = VT_ARRAY | VT_VARIANT;
+        Column->parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
+        LONG at[2] = {1, 0};
+        VARIANT type;
+        type.vt = VT_I2;
+        type.iVal = TYPE_DBCS;
+        SafeArrayPutElement(Column->parray, at, &type);
+        return S_OK;
+    }
 
     HRESULT put_UseQorWeb(LONG flag) override {
         calls->push_back("UseQorWeb " + std::to_string(flag));
@@ -192,6 +208,11 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT GetLastError(BSTR* text, LONG* code) override {
         *text = BSTR(errorText);
         *code = errorCode;
+        return S_OK;
+    }
+    DBMS_KIND dbms = DBMS_NONE;
+    HRESULT get_DBMSKind(DBMS_KIND* pVal) override {
+        *pVal = dbms;
         return S_OK;
     }
     // Tables the policy refuses, as "owner.table".
@@ -615,7 +636,7 @@ TEST_F(RecordedConnection, OpenReadsTheKindsFromTheirOwnSegments) {
 // The driver's table lines read by database kind: the owner prefix and the
 // companion texts of the NEC kinds, names first on the kinds whose driver
 // answers name and type, lines of one field and refused tables skipped
-// without leaving a hole.
+// without leaving a hole. Then the column list's types.
 TEST_F(RecordedConnection, OpenTableReadsTheDriversLinesByKind) {
     struct Case {
         LONG db, rdb;
@@ -657,6 +678,16 @@ TEST_F(RecordedConnection, OpenTableReadsTheDriversLinesByKind) {
         };
         EXPECT_EQ(joined(table), c.tables);
         EXPECT_EQ(joined(exp), c.exps);
+    }
+    // Columns: national text is plain text on PostgreSQL over ODBC only;
+    // the name asked joins owner and table.
+    for (const LONG db : {DB_ODBC, DB_DB2}) {
+        connection_->put_DBKind(db);
+        data_->dbms = DBMS_POSTGRESQL;
+        VARIANT column;
+        ASSERT_EQ(connection_->OpenColumn(BSTR("S"), BSTR("T"), nullptr, &column), S_OK);
+        EXPECT_EQ(Cell(column, 1, 0), db == DB_ODBC ? "2:1" : "2:2");
+        EXPECT_EQ(data_->calls.back(), "DBColumnInfo S.T");
     }
     // A refusing driver leaves the outputs as they were.
     data_->api->infoResult = ZAN_ERROR;
