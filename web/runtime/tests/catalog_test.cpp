@@ -233,6 +233,73 @@ TEST_P(Catalog, TheCommandsMembersReachTheConnection) {
     command->Close();
 }
 
+class AliasCatalog : public Catalog {};
+
+// A policy whose alias set names t1 "品目": the driver's list keeps the
+// table's own name, the data object's objects its display name, and DBInfo
+// hands on the alias rows as lines.
+TEST_P(AliasCatalog, AliasRowsAndDisplayNames) {
+    ASSERT_TRUE(db_.ok());
+    MakeOwners();
+    const db2test::Logon& logon = db_.logon();
+    policytest::Source s;
+    s.name = "倉庫ODBC";
+    s.kind = qorDB_ODBC;
+    s.server = logon.server;
+    s.users = {{"tanaka", "pw", 0, 0, 0, 0, {{"", "t1"}, {"", "t3"}}}};
+    s.aliasSet = "公開";
+    policytest::AliasSet set{
+        "公開", {{"", "t1", "品目", {{"id", "番号", 3}, {"name", "名前", 1}}}}, {}};
+    policytest::WritePolicy(policy_, {{s}, {set}});
+    ComPtr<IConnection> c = ConnectThroughPolicy();
+    ASSERT_TRUE(c);
+    VARIANT exp, table, column;
+    ASSERT_EQ(c->OpenTable(BSTR(""), &exp, &table), S_OK);
+    EXPECT_EQ(Texts(table), "t1,t3");
+    ASSERT_EQ(c->OpenTable2(BSTR(""), &exp, &table), S_OK);
+    EXPECT_EQ(Texts(table), "品目,t3");
+    ASSERT_EQ(c->OpenColumn2(BSTR(""), BSTR("品目"), &exp, &column), S_OK);
+    EXPECT_EQ(Texts(exp), "番号,名前");
+    BSTR info;
+    LONG ret = 9;
+    ASSERT_EQ(c->DBInfo(601, BSTR(""), &info, &ret), S_OK);
+    EXPECT_EQ(ret, 0);
+    EXPECT_NE(info.str().find("品目"), std::string::npos) << info.str();
+    EXPECT_TRUE(info.str().ends_with("\r\n")) << info.str();
+    c->Disconnect();
+
+    // A command built by the display names runs on the table's own name.
+    db_.Shell("INSERT INTO t1 VALUES (7, 'ねじ');");
+    const std::string path = (databases_ / "alias.kqf").string();
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        AddCommand(file.get(), "組立", {})->put_CommandKind(ZAN_COM_AUTO);
+        Save(file.get(), path);
+    }
+    ComPtr<ICommand> command = NewCommand();
+    command->SetUserPolicyFile(BSTR(policy_.string()));
+    ASSERT_EQ(command->put_CommandFile(BSTR(path)), S_OK) << TakeError();
+    ASSERT_EQ(command->put_CommandName(BSTR("組立")), S_OK) << TakeError();
+    ASSERT_EQ(command->put_DBKind(DB_ODBC), S_OK);
+    ASSERT_EQ(command->put_Server(BSTR("倉庫ODBC")), S_OK);
+    ASSERT_EQ(command->Open(BSTR(""), BSTR("tanaka"), BSTR("pw")), S_OK) << TakeError();
+    ASSERT_EQ(command->AddTable(BSTR(""), BSTR("品目")), S_OK);
+    LONG added = 0;
+    ASSERT_EQ(command->AddColumns(BSTR("<L><COLUMNINFO><TABLENAME>品目</TABLENAME><COLUMNNAME>名前"
+                                       "</COLUMNNAME><SCHEMA/><DATA_TYPE>1</DATA_TYPE>"
+                                       "</COLUMNINFO></L>"),
+                                  &added),
+              S_OK);
+    EXPECT_EQ(added, 1);
+    BSTR sql;
+    ASSERT_EQ(command->GetSQL(&sql), S_OK) << TakeError();
+    EXPECT_EQ(db_.ShellQuery(sql.str()), "ねじ\n") << sql.str();
+    command->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(File, AliasCatalog, ::testing::Values(Kind::Sqlite),
+                         [](const auto& info) { return db2test::KindName(info.param); });
+
 INSTANTIATE_TEST_SUITE_P(Both, Catalog, ::testing::Values(Kind::Sqlite, Kind::Postgres),
                          [](const auto& info) { return db2test::KindName(info.param); });
 
