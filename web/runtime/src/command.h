@@ -11,6 +11,7 @@
 #include "core/columninfo.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
+#include "core/vantordata.h"
 #include "events.h"
 #include "frame/object.h"
 #include "storage/storage.h"
@@ -80,6 +81,10 @@ class CCommand final : public frame::Object<CCommand, ICommand, frame::ErrorInfo
     // their number.
     HRESULT ConnectionResultRows(const BSTR& command, VARIANT* rows, LONG* count);
 
+    // -- building commands --
+    // The connection's data object; null without a connection or data object.
+    ComPtr<IVantorData> ConnectionData() const;
+
     // -- variables --
     HRESULT SelectList(LONG fixedCount, const std::function<ComPtr<IDispatch>(LONG)>& entry,
                        const BSTR& dynamicCommand, VARIANT* pvValues);
@@ -104,6 +109,8 @@ class CCommand final : public frame::Object<CCommand, ICommand, frame::ErrorInfo
     LONG connectionTimeout_ = 0;
     LONG commandTimeout_ = 0;
     LONG outerJoinCondition_ = 0;
+    // The outer-join form GetSQL and a new connection use.
+    LONG outerJoinSQL92_ = 0;
     BSTR userPolicyFile_ = BSTR("");
     BSTR managingServer_ = BSTR("");
     BSTR logServer_ = BSTR("");

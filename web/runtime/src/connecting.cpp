@@ -201,6 +201,7 @@ HRESULT CCommand::MakeConnection(const BSTR& text, const BSTR& user, const BSTR&
         default:
             break;
     }
+    c->put_OuterJoinSQL92(outerJoinSQL92_);
     hr = c->Connect(text, user, password);
     if (FAILED(hr)) return hr;
     *made = std::move(c);
@@ -250,6 +251,8 @@ HRESULT CCommand::Open(const BSTR& ConnectionString, const BSTR& UserID, const B
         connection_ = ComPtr<IDispatch>(taken.get());
         taken->put_FetchOptions(fetchOptions_);
         taken->put_OuterJoinCondition(outerJoinCondition_);
+        // A reused connection keeps no earlier page's outer-join form.
+        taken->put_OuterJoinSQL92(outerJoinSQL92_);
         if (file_) {
             LONG ok = 0;
             taken->SetCommandFilePtr(file_.get(), &ok);

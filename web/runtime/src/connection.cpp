@@ -367,33 +367,6 @@ HRESULT CConnection::RollbackTrans() {
     return Transact(Api().get(), ZAN_TRANSACT_ROLLBACK, kProgId);
 }
 
-// -- what other work brings: the catalog --
-
-HRESULT CConnection::OpenSchema(VARIANT*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::OpenTable(const BSTR&, VARIANT*, VARIANT*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::OpenColumn(const BSTR&, const BSTR&, VARIANT*, VARIANT*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::OpenSchema2(VARIANT*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::OpenTable2(const BSTR&, VARIANT*, VARIANT*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::OpenColumn2(const BSTR&, const BSTR&, VARIANT*, VARIANT*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::DBInfo(LONG, const BSTR&, BSTR*, LONG*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnection::GetOwner(const BSTR&, IDispatch**) {
-    return E_NOTIMPL;
-}
-
 }  // namespace web::runtime
 
 using web::runtime::CConnection;

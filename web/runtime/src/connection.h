@@ -22,6 +22,11 @@ namespace web::runtime {
 inline constexpr HRESULT kUnmappedDriverError = MakeHResult(0x8004FFFF);
 inline constexpr HRESULT kDriverErrorWithoutCode = MakeHResult(0x80042725);
 
+// NEC A-VX names its owners and tables by rules of its own.
+inline bool IsNecAvx(LONG dbKind, LONG rdbKind) {
+    return dbKind == DB_NEC && rdbKind == RDB_AVX;
+}
+
 class CConnection final
     : public frame::Object<CConnection, IConnection, frame::ErrorInfo<IConnection>> {
   public:

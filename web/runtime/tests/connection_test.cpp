@@ -4,6 +4,7 @@
 // reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -98,6 +99,39 @@ TEST(ConnectionString, KeysValuesAndTheirEdges) {
 class RecordingApi final : public coretest::QorApiStubs<RecordingApi> {
   public:
     std::vector<std::string>* calls = nullptr;
+    // The driver's catalog lines and its result code.
+    std::vector<std::string> lines;
+    LONG infoResult = 0;
+
+    HRESULT DBInfo(INFO_KIND Info, const BSTR& bstrName, VARIANT* pvaInfo, LONG* plRet) override {
+        calls->push_back("DBInfo " + std::to_string(Info) + " " + bstrName.str());
+        *plRet = infoResult;
+        if (infoResult != 0) return S_OK;
+        VariantClear(pvaInfo);
+        pvaInfo->vt = VT_ARRAY | VT_BSTR;
+        pvaInfo->parray = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(lines.size()));
+        for (LONG i = 0; i < static_cast<LONG>(lines.size()); ++i) {
+            const BSTR line(lines[static_cast<std::size_t>(i)]);
+            SafeArrayPutElement(pvaInfo->parray, &i, &line);
+        }
+        return S_OK;
+    }
+    // One column of national text, as the PostgreSQL ODBC driver may
+    // describe it; the name asked is recorded.
+    HRESULT DBColumnInfo(const BSTR& bstrName, VARIANT*, VARIANT* Column, LONG* plRet) override {
+        calls->push_back("DBColumnInfo " + bstrName.str());
+        *plRet = 0;
+        SAFEARRAYBOUND bounds[2] = {{5, 0}, {1, 0}};
+        VariantClear(Column);
+        Column->vt = VT_ARRAY | VT_VARIANT;
+        Column->parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
+        LONG at[2] = {1, 0};
+        VARIANT type;
+        type.vt = VT_I2;
+        type.iVal = TYPE_DBCS;
+        SafeArrayPutElement(Column->parray, at, &type);
+        return S_OK;
+    }
 
     HRESULT put_UseQorWeb(LONG flag) override {
         calls->push_back("UseQorWeb " + std::to_string(flag));
@@ -174,6 +208,18 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT GetLastError(BSTR* text, LONG* code) override {
         *text = BSTR(errorText);
         *code = errorCode;
+        return S_OK;
+    }
+    DBMS_KIND dbms = DBMS_NONE;
+    HRESULT get_DBMSKind(DBMS_KIND* pVal) override {
+        *pVal = dbms;
+        return S_OK;
+    }
+    // Tables the policy refuses, as "owner.table".
+    std::vector<std::string> refused;
+    HRESULT IsUseable(const BSTR& owner, const BSTR& table, LONG* pfRet) override {
+        const std::string name = owner.str() + "." + table.str();
+        *pfRet = std::find(refused.begin(), refused.end(), name) == refused.end() ? 1 : 0;
         return S_OK;
     }
 };
@@ -442,7 +488,6 @@ TEST_F(RecordedConnection, RowMembersWithoutAResultSet) {
               web::runtime::MessageHresult(2007));
     EXPECT_EQ(TakeError(), ErrorOf(2007));
     EXPECT_EQ(connection_->Find(BSTR("x"), 1, 1, 0), E_NOTIMPL);
-    EXPECT_EQ(connection_->OpenSchema(&v), E_NOTIMPL);
 }
 
 // -- the pool --
@@ -586,6 +631,69 @@ TEST_F(RecordedConnection, OpenReadsTheKindsFromTheirOwnSegments) {
     command->get_DateFormat(&format);
     EXPECT_EQ(format, "");
     command->Close();
+}
+
+// The driver's table lines read by database kind: the owner prefix and the
+// companion texts of the NEC kinds, names first on the kinds whose driver
+// answers name and type, lines of one field and refused tables skipped
+// without leaving a hole. Then the column list's types.
+TEST_F(RecordedConnection, OpenTableReadsTheDriversLinesByKind) {
+    struct Case {
+        LONG db, rdb;
+        const char* schema;
+        std::vector<std::string> lines;
+        std::string tables, exps;
+    };
+    const std::vector<Case> cases = {
+        {DB_ORACLE, -1, "S", {"S\tA", "S\tB", "only", "S\tC"}, "A,C", "A,C"},
+        {DB_ODBC, -1, "S", {"A\tTABLE", "B\tVIEW", "C\tTABLE"}, "A,C", "A,C"},
+        {DB_NEC,
+         RDB_RIQS2,
+         "S",
+         {"S\tA", "\tX", "S\tB", "T\tC", "S\tC"},
+         "\"S\".\"A\",\"S\".\"C\"",
+         "\"S\".\"A\",\"S\".\"C\""},
+        {DB_NEC,
+         RDB_RIQS1,
+         "S",
+         {"S\tA\t売上", "S\tB\t在庫", "S\tC\t顧客"},
+         "\"S\".\"A\",\"S\".\"C\"",
+         "A,C"},
+        {DB_NEC, RDB_AVX, "", {"売上\tA", "在庫\tB", "\tC"}, "\"A\",\"C\"", "売上,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.db) + "/" + std::to_string(c.rdb));
+        data_->api->lines = c.lines;
+        data_->refused = {std::string(c.schema) + ".B"};
+        connection_->put_DBKind(c.db);
+        connection_->put_RDBKind(c.rdb);
+        VARIANT exp, table;
+        ASSERT_EQ(connection_->OpenTable(BSTR(c.schema), &exp, &table), S_OK);
+        auto joined = [](const VARIANT& v) {
+            LONG upper = -1;
+            SafeArrayGetUBound(v.parray, 1, &upper);
+            std::string out;
+            for (LONG i = 0; i <= upper; ++i) out += (i ? "," : "") + Cell(v, i);
+            return out;
+        };
+        EXPECT_EQ(joined(table), c.tables);
+        EXPECT_EQ(joined(exp), c.exps);
+    }
+    // Columns: national text is plain text on PostgreSQL over ODBC only;
+    // the name asked joins owner and table.
+    for (const LONG db : {DB_ODBC, DB_DB2}) {
+        connection_->put_DBKind(db);
+        data_->dbms = DBMS_POSTGRESQL;
+        VARIANT column;
+        ASSERT_EQ(connection_->OpenColumn(BSTR("S"), BSTR("T"), nullptr, &column), S_OK);
+        EXPECT_EQ(Cell(column, 1, 0), db == DB_ODBC ? "2:1" : "2:2");
+        EXPECT_EQ(data_->calls.back(), "DBColumnInfo S.T");
+    }
+    // A refusing driver leaves the outputs as they were.
+    data_->api->infoResult = ZAN_ERROR;
+    VARIANT table = LongVariant(7);
+    ASSERT_EQ(connection_->OpenTable(BSTR("S"), nullptr, &table), S_OK);
+    EXPECT_EQ(table.vt, VT_I4);
 }
 
 }  // namespace

@@ -54,6 +54,36 @@ enum CommandEventId : DISPID {
     kEvRollbackTransComplete = 16,
 };
 
+// Building a command at run time on the loaded command and the connected
+// database. AddTable answers S_FALSE when it adds nothing; let_DBKind is a
+// second name of the DBKind put.
+#define ICOMMAND_BUILDING_MEMBERS(X)                                                       \
+    X(METHOD, 240, AddTable, const BSTR& ownername, const BSTR& tablename)                 \
+    X(METHOD, 241, AddTableJoin, const BSTR& table1, const BSTR& col1, const BSTR& table2, \
+      const BSTR& col2, LONG kind, LONG* pVal)                                             \
+    X(METHOD, 242, AddColumns, const BSTR& xml, LONG* pAddedCount)                         \
+    X(METHOD, 243, GetSQL, BSTR* pSql)                                                     \
+    X(PROP, 244, CommandKind, LONG)                                                        \
+    X(PROP, 245, OuterJoinSQL92, LONG)                                                     \
+    X(METHOD, 246, let_DBKind, LONG dbkVal)                                                \
+    X(METHOD, 247, OpenTable2, const BSTR& Schema, VARIANT* Exp, VARIANT* Table)           \
+    X(METHOD, 248, OpenColumn2, const BSTR& Schema, const BSTR& Table, VARIANT* Exp,       \
+      VARIANT* Column)                                                                     \
+    X(METHOD, 249, SetVariableItemFromIndex, LONG lID, const BSTR& bstrVariable,           \
+      VARIANT_BOOL* pfRet)                                                                 \
+    X(PROPGET, 250, QuoteChar, BSTR)                                                       \
+    X(PROP, 251, AutomaticJoin, VARIANT_BOOL)                                              \
+    X(METHOD, 252, IsEditSQL, VARIANT_BOOL* pfRet)                                         \
+    X(METHOD, 253, IsHideDBTree, VARIANT_BOOL* pfRet)
+
+// CommandKindEnum and OuterJoinEnum.
+inline constexpr LONG qorZAN_COM_AUTO = 0;
+inline constexpr LONG qorZAN_COM_USER = 1;
+inline constexpr LONG qorZAN_COM_USER_WORK = 2;
+inline constexpr LONG OUTERJOIN_EQUALL = 0;
+inline constexpr LONG OUTERJOIN_LEFT = 1;
+inline constexpr LONG OUTERJOIN_RIGHT = 2;
+
 // EOF is a macro of the C library: the member is Eof, which late-bound
 // callers reach as "EOF" (names match without regard to case).
 // Column members take a 0-based index; -1 asks for every column at once as
@@ -90,6 +120,10 @@ enum CommandEventId : DISPID {
     X(PROP, 27, Variable, VARIANT)                                                                \
     X(METHOD, 29, Open, const BSTR& ConnectionString, const BSTR& UserID, const BSTR& Password)   \
     X(METHOD, 30, Close)                                                                          \
+    X(METHOD, 31, OpenSchema, VARIANT* Schema)                                                    \
+    X(METHOD, 32, OpenTable, const BSTR& Schema, VARIANT* Exp, VARIANT* Table)                    \
+    X(METHOD, 33, OpenColumn, const BSTR& Schema, const BSTR& Table, VARIANT* Exp,                \
+      VARIANT* Column)                                                                            \
     X(METHOD, 28, GetCommandFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                  \
     X(METHOD, 34, OpenCommand, const BSTR& bstrFile, VARIANT* pvCommands)                         \
     X(METHOD, 35, OpenForm, const BSTR& bstrFile, const BSTR& bstrCommand, VARIANT* pvForms)      \
@@ -144,12 +178,14 @@ enum CommandEventId : DISPID {
     X(PROPGET, 85, TableNum, LONG)                                                                \
     X(PROPGETARG, 86, Default, LONG lIndex, VARIANT* pVal)                                        \
     X(METHOD, 87, GetCommandInfo, IDispatch** ppDispatch)                                         \
+    X(METHOD, 88, DBInfo, LONG lInfo, const BSTR& bstrName, BSTR* pbstrInfo, LONG* plRet)         \
     X(METHOD, 91, SetManagingServer, const BSTR& bstrServer, VARIANT_BOOL* pfRet)                 \
     X(METHOD, 201, GetMacroFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                   \
     X(METHOD, 203, SetLogServer, const BSTR& bstrServer, VARIANT_BOOL* pfRet)                     \
     X(METHOD, 211, GetCurrentRecordIndex, LONG* plIndex)                                          \
     X(METHOD, 212, GetQueryCount, LONG* plCount)                                                  \
     X(PROP, 210, OuterJoinCondition, LONG)                                                        \
+    ICOMMAND_BUILDING_MEMBERS(X)                                                                  \
     X(METHOD, 0x60020000, OnStartPage, IUnknown* piUnk)                                           \
     X(METHOD, 0x60020001, OnEndPage)
 
