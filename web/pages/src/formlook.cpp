@@ -13,14 +13,17 @@
 #include "web/pagegen.h"
 #include "web/runtime/command.h"
 
+#include "commandopen.h"
+
 namespace webpages {
 
 namespace {
 
 constexpr VARIANT_BOOL kVisibleOnly = -1;
 
-// A Command component with the page's command file and command.
-HRESULT OpenCommand(const PageSpec& page, ComPtr<ICommand>* out, bool visibleOnly = true) {
+}  // namespace
+
+HRESULT OpenCommand(const PageSpec& page, ComPtr<ICommand>* out, bool visibleOnly) {
     ComPtr<ICommand> command;
     HRESULT hr =
         CoCreateInstance(CLSID_Command, nullptr, CLSCTX_ALL, ICommand::kIid, command.put_void());
@@ -32,6 +35,8 @@ HRESULT OpenCommand(const PageSpec& page, ComPtr<ICommand>* out, bool visibleOnl
     *out = std::move(command);
     return S_OK;
 }
+
+namespace {
 
 // The elements of a one-dimensional array VARIANT; false when it holds none.
 template <class T>
