@@ -89,8 +89,12 @@ std::optional<std::string> CPageGen::GenerateJspResultPage() {
     std::string out;
     if (download) {
         const Download d = DownloadOf(page_.outputType);
-        out += FormatPrintf("<%%@ page contentType=\"%s; charset=shift_jis\" %%>\r\n",
-                            {d.contentType});
+        // The lines between the elements would reach the file before and
+        // after its data: whitespace-only template text is dropped.
+        out += FormatPrintf(
+            "<%%@ page contentType=\"%s; charset=shift_jis\" trimDirectiveWhitespaces=\"true\" "
+            "%%>\r\n",
+            {d.contentType});
         out += Block(FormatPrintf(
             "response.setHeader( \"Content-Disposition\", \"attachment; filename=%s\");",
             {d.file}));
@@ -281,7 +285,8 @@ bool CPageGen::MakeJspResultList(std::string& out) {
     out += FormatPrintf("for( int c = 0; c < rsBean%d.getPoolCount(); c++ ){\r\n", {n});
     out += "out.println( \"<tr>\" );\r\n";
     out += FormatPrintf("String[] record = rsBean%d.getRecord( c );\r\n", {n});
-    out += "\tboolean\tbLink = false;\r\n";
+    // Only a row that links its first value keeps the flag.
+    if (child) out += "\tboolean\tbLink = false;\r\n";
     out += "\tfor( int d = 0; d < record.length; d++ ){\r\n";
     out += "\t\tif( !visibled[d] )\r\n";
     out += "\t\t\tcontinue;\r\n";
@@ -337,7 +342,8 @@ bool CPageGen::MakeJspIModeResultList(std::string& out) {
     out += kOpen;
     out += FormatPrintf("for( int c = 0; c < rsBean%d.getPoolCount(); c++ ){\r\n", {n});
     out += FormatPrintf("String[] record = rsBean%d.getRecord( c );\r\n", {n});
-    out += "\tboolean\tbLink = false;\r\n";
+    // Only a row that links its first value keeps the flag.
+    if (child) out += "\tboolean\tbLink = false;\r\n";
     out += "\tfor( int d = 0; d < record.length; d++ ){\r\n";
     out += "\t\tif( !visibled[d] )\r\n";
     out += "\t\t\tcontinue;\r\n";

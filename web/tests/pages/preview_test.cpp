@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commandfiles.h"
 #include "pagechecks.h"
 #include "web/pagegen.h"
 
@@ -390,6 +391,37 @@ TEST(Preview, ACommandThatCannotBeReadFailsThePreview) {
         EXPECT_FALSE(gen.GenerateResultPage());
         EXPECT_EQ(gen.error().hr, E_ACCESSDENIED);
     }
+}
+
+// Over a command file core's command model wrote, through the Command
+// component: the displayed columns' names (the second and fourth of "社員"
+// are hidden), and the user SQL "一覧" told by the component.
+TEST(Preview, ColumnsComeFromTheCommandFile) {
+    runtimetest::Files files;
+    PageSpec page;
+    page.id = 1;
+    page.pageType = kPageResult;
+    page.numOfPage = 10;
+    page.commandFile = files.commands;
+    page.commandName = "社員";
+    PageTree tree;
+    FormatSpec format;
+    GenContext ctx;
+    CPageGen gen(page, tree, format, ctx);
+    const std::optional<std::string> list = gen.GenerateResultPage();
+    ASSERT_TRUE(list) << gen.error().message;
+    EXPECT_NE(list->find("<th>番号</th><th>給与</th><th>入社日</th>"), std::string::npos);
+    EXPECT_EQ(list->find("氏名"), std::string::npos);
+
+    page.outputType = kOutputCsv;
+    page.outputColumnName = false;
+    CPageGen csv(page, tree, format, ctx);
+    EXPECT_EQ(csv.GenerateResultPage().value_or("").rfind("<html><body>番号1,給与1,入社日1<br>", 0),
+              0u);
+
+    page.commandName = "一覧";
+    CPageGen user(page, tree, format, ctx);
+    EXPECT_EQ(user.GenerateResultPage(), kUserSql);
 }
 
 }  // namespace
