@@ -49,6 +49,21 @@ inline std::string Prologue(long commandId, bool session) {
            SessionBeans(commandId, false);
 }
 
+// A scriptlet of the code and a line end; an expression element.
+inline std::string Block(std::string_view code) {
+    return web::MakeAspCodeBlock(code, true);
+}
+inline std::string Expr(std::string_view expression) {
+    return web::MakeAspExpression(expression, false);
+}
+
+// The action a record-edit page asks to confirm.
+inline const char* ConfirmMessage(long commandType) {
+    if (commandType == kCmdInsert) return "挿入";
+    if (commandType == kCmdUpdate) return "更新";
+    return "削除";
+}
+
 // The connection values the page does not ask for, and the date format, set
 // on the session's beans.
 inline std::string ConnectionStatements(const PageSpec& p) {

@@ -276,7 +276,7 @@ const JspCommand* CPageGen::JspDefinition() {
 
 namespace {
 
-std::string Literal(std::string_view text) {
+std::string JavaLiteral(std::string_view text) {
     return EscapeJavaString(text);
 }
 
@@ -296,8 +296,8 @@ std::string CPageGen::MakeJspBeanInit(const JspCommand* command) {
     code.ReplaceNumber("{{CommandID}}", page_.commandId);
     const bool userSql = command && command->userSql;
     code.Replace("{{ConnectInfo}}", MakeJspConnectInfo());
-    code.Replace("{{ErrorPage}}", Literal(MakeUrlInFolder(ctx_.jspPath, "error.jsp")));
-    code.Replace("{{OutputPage}}", Literal(MakeUrlInFolder(ctx_.jspPath, page_.fileName)));
+    code.Replace("{{ErrorPage}}", JavaLiteral(MakeUrlInFolder(ctx_.jspPath, "error.jsp")));
+    code.Replace("{{OutputPage}}", JavaLiteral(MakeUrlInFolder(ctx_.jspPath, page_.fileName)));
     code.Replace("{{ColumnInfo}}", userSql ? std::string() : MakeJspItems(command));
     code.Replace("{{JoinInfo}}", userSql ? std::string() : MakeJspJoins(command));
     return code.GetCode();
@@ -335,11 +335,11 @@ std::string CPageGen::MakeJspItems(const JspCommand* command) const {
         code.Replace("{{IndexInfo}}", index);
         code.Replace("{{KeyInfo}}", key);
         code.Replace("{{SelectValue}}", values);
-        code.Replace("{{SchemaName}}", Literal(c.owner));
-        code.Replace("{{TableName}}", Literal(c.table));
-        code.Replace("{{ItemName}}", Literal(c.item));
-        code.Replace("{{Name}}", Literal(c.name));
-        code.Replace("{{Explanation}}", Literal(c.explanation));
+        code.Replace("{{SchemaName}}", JavaLiteral(c.owner));
+        code.Replace("{{TableName}}", JavaLiteral(c.table));
+        code.Replace("{{ItemName}}", JavaLiteral(c.item));
+        code.Replace("{{Name}}", JavaLiteral(c.name));
+        code.Replace("{{Explanation}}", JavaLiteral(c.explanation));
         out += code.GetCode();
     }
     return out;
@@ -360,9 +360,9 @@ void CPageGen::MakeJspSetting(const JspSetting& s, long index, std::string& out)
     code.ReplaceNumber("{{Parenthesis2}}", s.parenthesis2);
     code.Replace("{{Reference}}", MakeBoolText(s.reference));
     code.Replace("{{Sort}}", MakeJspSortConstant(s.sort, "Setting"));
-    code.Replace("{{GroupItem}}", Literal(s.groupItem));
-    code.Replace("{{GroupOperatorParam}}", Literal(s.groupOperatorParam));
-    code.Replace("{{OperatorParam}}", Literal(s.operatorParam));
+    code.Replace("{{GroupItem}}", JavaLiteral(s.groupItem));
+    code.Replace("{{GroupOperatorParam}}", JavaLiteral(s.groupOperatorParam));
+    code.Replace("{{OperatorParam}}", JavaLiteral(s.operatorParam));
     out += code.GetCode();
 }
 
@@ -387,7 +387,7 @@ void CPageGen::MakeJspCondition(const JspCondition& c, long index, long conditio
     code.Replace("{{Variable}}", MakeBoolText(c.variable));
     code.ReplaceNumber("{{VariableID}}", c.variableId);
     code.Replace("{{SelectValue}}", values);
-    code.Replace("{{OperatorParam}}", Literal(c.operatorParam));
+    code.Replace("{{OperatorParam}}", JavaLiteral(c.operatorParam));
     out += code.GetCode();
 }
 
@@ -397,8 +397,8 @@ void CPageGen::MakeJspSelectValue(const JspSelectValue& v, long first, long seco
     code.Load(kIdrJspSelectValue, WebModule());
     code.Replace("{{Index}}", Pair(first, second));
     code.Replace("{{State}}", MakeBoolText(v.state));
-    code.Replace("{{Text}}", Literal(v.text));
-    code.Replace("{{Value}}", Literal(v.value));
+    code.Replace("{{Text}}", JavaLiteral(v.text));
+    code.Replace("{{Value}}", JavaLiteral(v.value));
     out += code.GetCode();
 }
 
@@ -407,8 +407,8 @@ void CPageGen::MakeJspIndexInfo(const JspIndex& index, long column, std::string&
     code.Load(kIdrJspIndex, WebModule());
     code.ReplaceNumber("{{Index}}", column);
     code.Replace("{{Unique}}", MakeBoolText(index.unique));
-    code.Replace("{{Name}}", Literal(index.name));
-    code.Replace("{{Qualifier}}", Literal(index.qualifier));
+    code.Replace("{{Name}}", JavaLiteral(index.name));
+    code.Replace("{{Qualifier}}", JavaLiteral(index.qualifier));
     out += code.GetCode();
 }
 
@@ -431,8 +431,8 @@ std::string CPageGen::MakeJspJoins(const JspCommand* command) const {
             const long m = static_cast<long>(k);
             out += FormatPrintf(
                 "\tColumn column%s = cmdBean%d.getColumn( \"%s\", \"%s\", \"%s\" );\r\n",
-                {Pair(j, m), n, Literal(group[k].owner), Literal(group[k].table),
-                 Literal(group[k].column)});
+                {Pair(j, m), n, JavaLiteral(group[k].owner), JavaLiteral(group[k].table),
+                 JavaLiteral(group[k].column)});
             out += FormatPrintf("\tjoin%d.addColumn( column%s );\r\n", {j, Pair(j, m)});
         }
         out += FormatPrintf("\tcmdBean%d.addJoin( join%d );\r\n", {n, j});
@@ -481,7 +481,7 @@ std::string CPageGen::MakeJspQueryJob(const JspCommand* command) const {
                                     : MakeJspTabKindConstant(page_.outputCharData));
     code.Replace("{{ColumnName}}", MakeBoolText(page_.outputColumnName));
     code.Replace("{{XMLAttribute}}", MakeBoolText(page_.attribute != 0));
-    code.Replace("{{Sql}}", Literal(command ? command->sql : std::string()));
+    code.Replace("{{Sql}}", JavaLiteral(command ? command->sql : std::string()));
     return code.GetCode();
 }
 

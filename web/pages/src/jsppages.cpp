@@ -18,23 +18,17 @@ using namespace web;
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
+constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kOpen = "<%\r\n";
 constexpr const char* kClose = "%>\r\n";
 
-std::string Block(std::string_view code) {
-    return MakeAspCodeBlock(code, true);
-}
-std::string Expr(std::string_view expression) {
-    return MakeAspExpression(expression, false);
-}
 // A run-time text shown in the page.
 std::string HtmlExpr(std::string_view expression) {
-    return Expr("QorWebUtil.escapeHtml( " + std::string(expression) + " )");
+    return jsp::Expr("QorWebUtil.escapeHtml( " + std::string(expression) + " )");
 }
 std::string Lines(std::initializer_list<std::string> lines) {
     std::string out;
-    for (const std::string& l : lines) out += l + kCrLf;
+    for (const std::string& l : lines) out += l + kLineEnd;
     return out;
 }
 
@@ -48,16 +42,10 @@ Download DownloadOf(long outputType) {
     return {"output.csv", "application/octet-stream"};
 }
 
-const char* ConfirmMessage(long commandType) {
-    if (commandType == kCmdInsert) return "挿入";
-    if (commandType == kCmdUpdate) return "更新";
-    return "削除";
-}
-
 // The query job with the first record of a page.
 std::string PageChangeAddress(long commandId, std::string_view index) {
-    return Expr(WebString(kIdsServletEncodedUrl)) + "?" + Expr("QorWebName.JOBBEANID") + "=" +
-           Expr(MakeJobBeanIdConstant(kJobQuery)) + "&qorPAGETOP=" + std::string(index) +
+    return jsp::Expr(WebString(kIdsServletEncodedUrl)) + "?" + jsp::Expr("QorWebName.JOBBEANID") +
+           "=" + jsp::Expr(MakeJobBeanIdConstant(kJobQuery)) + "&qorPAGETOP=" + std::string(index) +
            "&qorID=" + FormatLongText(commandId);
 }
 
@@ -67,9 +55,9 @@ std::string PageChangeAddress(long commandId, std::string_view index) {
 // that changes the view, the child's file, its command and the map.
 static std::string ChildLink(const PageSpec& p, std::string_view jspPath, const PageSpec& child,
                              const JspCommand& command, bool newWindow, std::string_view text) {
-    std::string address = Expr(WebString(kIdsServletEncodedUrl)) + "?" +
-                          Expr("QorWebName.JOBBEANID") + "=" +
-                          Expr(MakeJobBeanIdConstant(kJobViewChange)) + "&qorNEXTPAGE=" +
+    std::string address = jsp::Expr(WebString(kIdsServletEncodedUrl)) + "?" +
+                          jsp::Expr("QorWebName.JOBBEANID") + "=" +
+                          jsp::Expr(MakeJobBeanIdConstant(kJobViewChange)) + "&qorNEXTPAGE=" +
                           EscapeHtmlAttribute(MakeUrlInFolder(
                               jspPath, PageFileName(child.subFolder, child.fileName))) +
                           "&qorID=" + FormatLongText(p.commandId + 1) + "&qorCOND=1";
@@ -77,7 +65,7 @@ static std::string ChildLink(const PageSpec& p, std::string_view jspPath, const 
         const long k = command.IndexOfId(position);
         address += FormatPrintf("&qorVARIABLE%u=", {id});
         address +=
-            Expr(FormatPrintf("java.net.URLEncoder.encode( record[%d], \"Shift_JIS\" )", {k}));
+            jsp::Expr(FormatPrintf("java.net.URLEncoder.encode( record[%d], \"Shift_JIS\" )", {k}));
     }
     return newWindow ? MakeLinkWithTarget(address, text, "blank", false)
                      : MakeLink(address, text, false);
@@ -95,7 +83,7 @@ std::optional<std::string> CPageGen::GenerateJspResultPage() {
             "<%%@ page contentType=\"%s; charset=shift_jis\" trimDirectiveWhitespaces=\"true\" "
             "%%>\r\n",
             {d.contentType});
-        out += Block(FormatPrintf(
+        out += jsp::Block(FormatPrintf(
             "response.setHeader( \"Content-Disposition\", \"attachment; filename=%s\");",
             {d.file}));
     } else {
@@ -108,7 +96,7 @@ std::optional<std::string> CPageGen::GenerateJspResultPage() {
             CSrcCode code;
             if (page_.commandType != kCmdQuery && page_.pageType == kPageResult) {
                 code.Load(kIdrConfirmScript, WebModule());
-                code.Replace("{{Message}}", ConfirmMessage(page_.commandType));
+                code.Replace("{{Message}}", jsp::ConfirmMessage(page_.commandType));
                 out += code.GetCode();
             } else if (page_.commandType == kCmdQuery && page_.outputType == kOutputForm) {
                 code.Load(kIdrJspButtonScript, WebModule());
@@ -166,20 +154,20 @@ std::optional<std::string> CPageGen::GenerateJspResultPage() {
                                    EscapeHtmlAttribute(MakeUrlInFolder(
                                        ctx_.jspPath, MakeEditPageFileName(page_.fileName, false))),
                                    false);
-            out += MakeHiddenInput("qorID", Expr(FormatLongText(n)), false);
+            out += MakeHiddenInput("qorID", jsp::Expr(FormatLongText(n)), false);
         }
         out += "</form>";
     } else if (page_.outputType == kOutputForm) {
         if (page_.useScript) MakeResultFormStart(out, false);
         MakeRecordNavigation(kCodeJsp, out);
         recordBody();
-        out += MakeHiddenInput("qorPAGETOP", Expr(FormatPrintf("rsBean%d.getFromIndex()", {n})),
-                               false);
+        out += MakeHiddenInput("qorPAGETOP",
+                               jsp::Expr(FormatPrintf("rsBean%d.getFromIndex()", {n})), false);
         out += MakeJobBeanHiddenInput(kJobQuery, true);
-        out += MakeHiddenInput("qorTOTALREC",
-                               Expr(FormatPrintf("rsBean%d.getQueryRecordCount()", {n})), false);
-        out += MakeHiddenInput("qorNOOFPAGE", Expr("1"), false);
-        out += MakeHiddenInput("qorID", Expr(FormatLongText(n)), false);
+        out += MakeHiddenInput(
+            "qorTOTALREC", jsp::Expr(FormatPrintf("rsBean%d.getQueryRecordCount()", {n})), false);
+        out += MakeHiddenInput("qorNOOFPAGE", jsp::Expr("1"), false);
+        out += MakeHiddenInput("qorID", jsp::Expr(FormatLongText(n)), false);
         if (page_.useScript) out += "</form>";
     } else if (page_.outputType == kOutputList) {
         const bool ok = IsIModePlain() ? MakeJspIModeResultList(out) : MakeJspResultList(out);
@@ -231,7 +219,7 @@ void CPageGen::MakeJspRecordTable(std::string& out) const {
     out += "<th>" + HtmlExpr("item[c]") + "</th>";
     out += "<td>" + HtmlExpr("record[c]") + "</td>";
     out += "</tr>\r\n";
-    out += Block("}");
+    out += jsp::Block("}");
     out += "</table>\r\n";
 }
 
@@ -241,7 +229,7 @@ void CPageGen::MakeJspIModeRecord(std::string& out) const {
     out += RecordDeclarations(page_.commandId);
     out += kClose;
     out += HtmlExpr("item[c]") + "&nbsp;" + HtmlExpr("record[c]") + "<br>";
-    out += Block("}");
+    out += jsp::Block("}");
     out += "</p>";
 }
 
@@ -256,19 +244,19 @@ bool CPageGen::MakeJspResultList(std::string& out) {
                   "for( int c = 0; c < pages; c++ ){", "\tString  num = Integer.toString( c + 1 );",
                   "\tif( (c * v_count) == f_index ){"});
     out += kClose;
-    out += "<strong>[" + Expr("num") + "]</strong>\r\n";
+    out += "<strong>[" + jsp::Expr("num") + "]</strong>\r\n";
     out += kOpen;
     out += "\t}\r\n\telse{\r\n";
     out += kClose;
-    out += MakeLink(PageChangeAddress(n, Expr("String.valueOf( c * v_count )")),
-                    "[" + Expr("num") + "]", true);
-    out += Block("\t}");
-    out += Block("}");
-    out += Block(FormatPrintf("if( rsBean%d.isNextPage() ){", {n}));
+    out += MakeLink(PageChangeAddress(n, jsp::Expr("String.valueOf( c * v_count )")),
+                    "[" + jsp::Expr("num") + "]", true);
+    out += jsp::Block("\t}");
+    out += jsp::Block("}");
+    out += jsp::Block(FormatPrintf("if( rsBean%d.isNextPage() ){", {n}));
     out += "<br>";
-    MakeNextPageLink(PageChangeAddress(n, Expr(FormatPrintf("rsBean%d.getNextPageIndex()", {n}))),
-                     out);
-    out += Block("}");
+    MakeNextPageLink(
+        PageChangeAddress(n, jsp::Expr(FormatPrintf("rsBean%d.getNextPageIndex()", {n}))), out);
+    out += jsp::Block("}");
     MakeRangeCaption("f_index + 1", "f_index + p_count", "r_count", out);
     MakeTableStart(out);
     out += "<tr>\r\n";
@@ -279,7 +267,7 @@ bool CPageGen::MakeJspResultList(std::string& out) {
                "for( int c = 0; c < item.length; c++ ){", "\tif( !visibled[c] )", "\t\tcontinue;"});
     out += kClose;
     out += "<th>" + HtmlExpr("item[c]") + "</th>";
-    out += Block("}");
+    out += jsp::Block("}");
     out += "</tr>\r\n";
     out += kOpen;
     out += FormatPrintf("for( int c = 0; c < rsBean%d.getPoolCount(); c++ ){\r\n", {n});
@@ -302,7 +290,7 @@ bool CPageGen::MakeJspResultList(std::string& out) {
         out += "\t\t}\r\n\t\telse{\r\n";
         out += kClose;
         out += cell;
-        out += Block("\t\t}");
+        out += jsp::Block("\t\t}");
     } else {
         out += cell;
     }
@@ -338,7 +326,7 @@ bool CPageGen::MakeJspIModeResultList(std::string& out) {
     out += kClose;
     out += HtmlExpr("item[c]");
     out += separator("c");
-    out += Block("}");
+    out += jsp::Block("}");
     out += kOpen;
     out += FormatPrintf("for( int c = 0; c < rsBean%d.getPoolCount(); c++ ){\r\n", {n});
     out += FormatPrintf("String[] record = rsBean%d.getRecord( c );\r\n", {n});
@@ -350,15 +338,15 @@ bool CPageGen::MakeJspIModeResultList(std::string& out) {
     if (child) out += "\t\tif( !bLink ){\r\n\t\t\tbLink = true;\r\n";
     out += kClose;
     if (child) {
-        out +=
-            ChildLink(page_, ctx_.jspPath, *child, *command, false, HtmlExpr("record[d]")) + kCrLf;
+        out += ChildLink(page_, ctx_.jspPath, *child, *command, false, HtmlExpr("record[d]")) +
+               kLineEnd;
         out += kOpen;
         out += "\t\t}\r\n\t\telse{\r\n";
         out += kClose;
-        out += HtmlExpr("record[d]") + kCrLf;
-        out += Block("\t\t}");
+        out += HtmlExpr("record[d]") + kLineEnd;
+        out += jsp::Block("\t\t}");
     } else {
-        out += HtmlExpr("record[d]") + kCrLf;
+        out += HtmlExpr("record[d]") + kLineEnd;
     }
     out += separator("d");
     out += kOpen;

@@ -7,24 +7,19 @@
 #include "web/script.h"
 #include "web/webstrings.h"
 
+#include "jsp.h"
+
 namespace webpages {
 
 using namespace web;
 
 namespace {
 
-constexpr int kPrevKey = 1;
-constexpr int kNextKey = 3;
+constexpr int kPrevLinkKey = 1;
+constexpr int kNextLinkKey = 3;
 // A preview stands for a result of this many records.
 constexpr long kPreviewRecords = 100;
-constexpr long kMaxPageNumbers = 20;
-
-std::string Block(std::string_view code) {
-    return MakeAspCodeBlock(code, true);
-}
-std::string Expr(std::string_view expression) {
-    return MakeAspExpression(expression, false);
-}
+constexpr long kMaxPageLinks = 20;
 
 }  // namespace
 
@@ -36,19 +31,21 @@ static std::string PreviewAddress(const PageSpec& p) {
 // The query job with the first record wanted: `start` is a script
 // expression of the result bean, or the plain number 0.
 static std::string JspJobAddress(const PageSpec& p, std::string_view start) {
-    const std::string index =
-        start == "0" ? std::string("0") : Expr(FormatPrintf(std::string(start), {p.commandId}));
-    return Expr(WebString(kIdsServletEncodedUrl)) + "?" +
-           MakeNameValuePair(Expr("QorWebName.JOBBEANID"), Expr(MakeJobBeanIdConstant(kJobQuery))) +
+    const std::string index = start == "0"
+                                  ? std::string("0")
+                                  : jsp::Expr(FormatPrintf(std::string(start), {p.commandId}));
+    return jsp::Expr(WebString(kIdsServletEncodedUrl)) + "?" +
+           MakeNameValuePair(jsp::Expr("QorWebName.JOBBEANID"),
+                             jsp::Expr(MakeJobBeanIdConstant(kJobQuery))) +
            "&" + MakeNameValuePair("qorPAGETOP", index) + "&" +
            MakeNameNumberPair("qorID", p.commandId);
 }
 
 void CPageGen::MakePrevPageLink(std::string_view address, std::string& out) const {
     if (IsIMode()) {
-        out += "<br>" + MakeAccessKeyLink(kPrevKey, address, "[前のﾍﾟｰｼﾞ]");
+        out += "<br>" + MakeAccessKeyLink(kPrevLinkKey, address, "[前のﾍﾟｰｼﾞ]");
     } else if (IsJPhone()) {
-        out += "<br>" + MakeDirectKeyLink(kPrevKey, address, "[前のページ]");
+        out += "<br>" + MakeDirectKeyLink(kPrevLinkKey, address, "[前のページ]");
     } else {
         out += MakeLink(address, "[前のページ]", false);
     }
@@ -56,9 +53,9 @@ void CPageGen::MakePrevPageLink(std::string_view address, std::string& out) cons
 
 void CPageGen::MakeNextPageLink(std::string_view address, std::string& out) const {
     if (IsIMode()) {
-        out += "<br>" + MakeAccessKeyLink(kNextKey, address, "[次のﾍﾟｰｼﾞ]");
+        out += "<br>" + MakeAccessKeyLink(kNextLinkKey, address, "[次のﾍﾟｰｼﾞ]");
     } else if (IsJPhone()) {
-        out += "<br>" + MakeDirectKeyLink(kNextKey, address, WebString(kIdsNextPageCaption));
+        out += "<br>" + MakeDirectKeyLink(kNextLinkKey, address, WebString(kIdsNextPageCaption));
     } else {
         out += MakeLink(address, WebString(kIdsNextPageCaption), false);
     }
@@ -74,12 +71,12 @@ void CPageGen::MakePageNavigation(long codeKind, std::string& out) const {
         MakeNextPageLink(address, out);
     } else {
         const long n = page_.commandId;
-        out += Block(FormatPrintf("if( rsBean%d.isPrevPage() ){", {n}));
+        out += jsp::Block(FormatPrintf("if( rsBean%d.isPrevPage() ){", {n}));
         MakePrevPageLink(JspJobAddress(page_, "rsBean%d.getPrevPageIndex()"), out);
-        out += Block("}");
-        out += Block(FormatPrintf("if( rsBean%d.isNextPage() ){", {n}));
+        out += jsp::Block("}");
+        out += jsp::Block(FormatPrintf("if( rsBean%d.isNextPage() ){", {n}));
         MakeNextPageLink(JspJobAddress(page_, "rsBean%d.getNextPageIndex()"), out);
-        out += Block("}");
+        out += jsp::Block("}");
     }
     if (paragraph) out += "</p>";
 }
@@ -88,7 +85,7 @@ void CPageGen::MakePageNumberLinks(std::string& out) const {
     const long perPage = NumOfPage();
     if (perPage <= 0) return;
     long pages = kPreviewRecords / perPage + (kPreviewRecords % perPage != 0 ? 1 : 0);
-    if (pages > kMaxPageNumbers) pages = kMaxPageNumbers;
+    if (pages > kMaxPageLinks) pages = kMaxPageLinks;
     const std::string address = PreviewAddress(page_);
     out += "<p>";
     for (long p = 1; p <= pages; ++p) {
@@ -109,8 +106,8 @@ void CPageGen::MakeRecordNavigation(long codeKind, std::string& out) const {
     if (codeKind == kCodeHtml) {
         const std::string address = PreviewAddress(page_);
         if (IsMobilePhone()) {
-            out += keyLink(kPrevKey, address, kIdsPrevArrow);
-            out += keyLink(kNextKey, address, kIdsNextArrow);
+            out += keyLink(kPrevLinkKey, address, kIdsPrevArrow);
+            out += keyLink(kNextLinkKey, address, kIdsNextArrow);
         } else if (page_.useScript) {
             out += MakeNavigationButtons(false, {}, {});
         } else {
@@ -123,35 +120,36 @@ void CPageGen::MakeRecordNavigation(long codeKind, std::string& out) const {
         const std::string next = JspJobAddress(page_, "rsBean%d.getNextRecordIndex()");
         const std::string last = JspJobAddress(page_, "rsBean%d.getQueryRecordCount() - 1");
         if (IsMobilePhone()) {
-            out += Block(FormatPrintf("if( rsBean%d.isPrevRecord() ){", {n}));
-            out += keyLink(kPrevKey, prev, kIdsPrevArrow);
-            out += Block("}");
-            out += Block(FormatPrintf("if( rsBean%d.isNextRecord() ){", {n}));
-            out += keyLink(kNextKey, next, kIdsNextArrow);
-            out += Block("}");
+            out += jsp::Block(FormatPrintf("if( rsBean%d.isPrevRecord() ){", {n}));
+            out += keyLink(kPrevLinkKey, prev, kIdsPrevArrow);
+            out += jsp::Block("}");
+            out += jsp::Block(FormatPrintf("if( rsBean%d.isNextRecord() ){", {n}));
+            out += keyLink(kNextLinkKey, next, kIdsNextArrow);
+            out += jsp::Block("}");
         } else {
-            out += Block("String prevEnable = \"\";");
-            out += Block("String nextEnable = \"\";");
+            out += jsp::Block("String prevEnable = \"\";");
+            out += jsp::Block("String nextEnable = \"\";");
             if (page_.useScript) {
-                out += Block(FormatPrintf("if( !rsBean%d.isPrevRecord() ){", {n}));
-                out += Block("prevEnable = \"disabled\";");
-                out += Block("}");
-                out += Block(FormatPrintf("if( !rsBean%d.isNextRecord() ){", {n}));
-                out += Block("nextEnable = \"disabled\";");
-                out += Block("}");
-                out += MakeNavigationButtons(true, Expr("prevEnable"), Expr("nextEnable"));
+                out += jsp::Block(FormatPrintf("if( !rsBean%d.isPrevRecord() ){", {n}));
+                out += jsp::Block("prevEnable = \"disabled\";");
+                out += jsp::Block("}");
+                out += jsp::Block(FormatPrintf("if( !rsBean%d.isNextRecord() ){", {n}));
+                out += jsp::Block("nextEnable = \"disabled\";");
+                out += jsp::Block("}");
+                out +=
+                    MakeNavigationButtons(true, jsp::Expr("prevEnable"), jsp::Expr("nextEnable"));
             } else {
                 // Both forms of each pair: the page picks one when it runs.
-                out += Block(FormatPrintf("if( !rsBean%d.isPrevRecord() ){", {n}));
+                out += jsp::Block(FormatPrintf("if( !rsBean%d.isPrevRecord() ){", {n}));
                 out += MakeTopPrevLinks({}, {}, true);
-                out += Block("}\r\nelse{\r\n");
+                out += jsp::Block("}\r\nelse{\r\n");
                 out += MakeTopPrevLinks(top, prev, false);
-                out += Block("}");
-                out += Block(FormatPrintf("if( !rsBean%d.isNextRecord() ){", {n}));
+                out += jsp::Block("}");
+                out += jsp::Block(FormatPrintf("if( !rsBean%d.isNextRecord() ){", {n}));
                 out += MakeNextLastLinks({}, {}, true);
-                out += Block("}\r\nelse{\r\n");
+                out += jsp::Block("}\r\nelse{\r\n");
                 out += MakeNextLastLinks(next, last, false);
-                out += Block("}");
+                out += jsp::Block("}");
             }
         }
     }
