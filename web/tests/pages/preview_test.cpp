@@ -393,6 +393,53 @@ TEST(Preview, ACommandThatCannotBeReadFailsThePreview) {
     }
 }
 
+// A form page's preview lays the screen form out: its placed fields, the
+// form's colour in the body, the record links, and no back link below.
+TEST(Preview, AFormPagePreviewPlacesTheScreenForm) {
+    Gen g;
+    g.page.outputType = kOutputForm;
+    g.page.formName = "入力";
+    g.page.linkBackPage = true;
+    g.columns.columns[0].id = 11;
+    CommandDefinition form;
+    form.formFound = true;
+    FormElement code;
+    code.type = 2;
+    code.id = 11;
+    code.x = code.y = 254;
+    code.width = 508;
+    code.height = 127;
+    form.elements = {code};
+    CPageGen gen(
+        g.page, g.tree, g.format, g.ctx,
+        [](const PageSpec&, bool, FormLook* look) {
+            look->backColor = 0x00FF00;
+            return S_OK;
+        },
+        [](const PageSpec&, bool* out) {
+            *out = false;
+            return S_OK;
+        },
+        [&](const PageSpec&, bool, CommandColumns* out) {
+            *out = g.columns;
+            return S_OK;
+        },
+        [&](const PageSpec&, const DefinitionRequest&, CommandDefinition* out) {
+            *out = form;
+            return S_OK;
+        });
+    const std::string text = gen.GenerateResultPage().value_or("(failed)");
+    EXPECT_NE(text.find("bgcolor=\"#00ff00\""), std::string::npos);
+    EXPECT_NE(text.find("[ 1 / 100 ]</p><span style=\"left: 96; top: 156; width: 192; height: "
+                        "48; position: absolute\">"),
+              std::string::npos);
+    EXPECT_NE(text.find("value=\"コード\""), std::string::npos);
+    EXPECT_EQ(text.find("<table"), std::string::npos);
+    // The back link follows the record links, once.
+    EXPECT_EQ(Count(text, "javascript:history.back()"), 1);
+    EXPECT_LT(text.find("javascript:history.back()"), text.find("[ 1 / 100 ]"));
+}
+
 // Over a command file core's command model wrote, through the Command
 // component: the displayed columns' names (the second and fourth of "社員"
 // are hidden), and the user SQL "一覧" told by the component.
