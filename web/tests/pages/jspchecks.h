@@ -6,8 +6,12 @@
 // within each element, a marker put into document texts never reaches the
 // code outside a literal, and nothing divides by the view count without
 // testing it first.
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "pagechecks.h"
 
 namespace pagetest {
 
@@ -73,6 +77,34 @@ inline bool JavaOutsideLiterals(const std::string& code, std::string* outside, s
     return true;
 }
 
+// A local declared again where an earlier one of that name is in scope,
+// which Java refuses; the scriptlets' code outside literals, in order.
+// Loop variables belong to their loop and are not followed.
+inline std::string RedeclaredLocal(const std::string& code) {
+    static const std::regex declaration(R"(^(?:[A-Z]\w*|int|boolean|long)(?:\[\])?\s+(\w+)\s*=)");
+    std::vector<std::set<std::string>> scopes(1);
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '{') {
+            scopes.emplace_back();
+        } else if (c == '}') {
+            if (scopes.size() > 1) scopes.pop_back();
+        } else if ((i == 0 || !IsWordChar(code[i - 1])) && IsWordChar(c)) {
+            std::smatch m;
+            const std::string rest = code.substr(i, 200);
+            if (!std::regex_search(rest, m, declaration)) continue;
+            const std::size_t before = code.find_last_not_of(" \t", i == 0 ? 0 : i - 1);
+            if (before != std::string::npos && code[before] == '(') continue;
+            const std::string name = m[1];
+            for (const std::set<std::string>& scope : scopes) {
+                if (scope.count(name)) return name;
+            }
+            scopes.back().insert(name);
+        }
+    }
+    return {};
+}
+
 // What is wrong with a JSP page; empty when nothing is. `marker` is a word
 // the caller put into every document text.
 inline std::string JspFaults(const std::string& page, const std::string& marker = "INJ") {
@@ -80,6 +112,7 @@ inline std::string JspFaults(const std::string& page, const std::string& marker 
     std::string fault;
     if (!JspElements(page, &elements, &fault)) return fault;
     int braces = 0;
+    std::string scriptlets;
     for (const JspElement& e : elements) {
         std::string code;
         if (e.kind == '@') {
@@ -103,6 +136,7 @@ inline std::string JspFaults(const std::string& page, const std::string& marker 
             }
         }
         if (parens != 0) return "parentheses do not balance: " + e.code;
+        if (e.kind == ' ') scriptlets += code + "\n";
         // A division by the view count only behind its test.
         for (std::size_t at = 0; (at = code.find('/', at)) != std::string::npos; ++at) {
             const std::size_t next = code.find_first_not_of(" \t(", at + 1);
@@ -121,6 +155,8 @@ inline std::string JspFaults(const std::string& page, const std::string& marker 
         }
     }
     if (braces != 0) return std::to_string(braces) + " braces left open";
+    const std::string again = RedeclaredLocal(scriptlets);
+    if (!again.empty()) return "a local declared twice in scope: " + again;
     return {};
 }
 

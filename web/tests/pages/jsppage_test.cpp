@@ -106,6 +106,8 @@ JspCommand Definition() {
     high.variableId = 9;
     high.selectValues = {Value("千", "1000"), Value("万", "10000", true)};
     pay.conditions = {low, high};
+    // Its own choice is named as the condition's first choice is.
+    pay.selectValues = {Value("百", "100")};
     d.columns = {code, name, dept, pay};
     d.joins = {{{"SCOTT", "EMP", "DEPTNO"}, {"SCOTT", "DEPT", "DEPTNO"}}};
     return d;
@@ -214,12 +216,15 @@ TEST(JspChecker, SeesTheFaultsItLooksFor) {
         {"<% int pages = (r_count + v_count - 1) / v_count; %>", "view count"},
         {"<% int n = r / rsBean2.getViewCount(); %>", "view count"},
         {"<%@ page import=\"a.* %>", "quotes"},
+        {"<% SelectValue sv30 = a; %><% { SelectValue sv30 = b; } %>", "declared twice"},
     };
     for (const auto& [page, fault] : faulty) {
         EXPECT_NE(JspFaults(page).find(fault), std::string::npos) << page;
     }
     EXPECT_EQ(JspFaults("<% int pages = v_count > 0 ? (r + v_count - 1) / v_count : 1; %>"
-                        "<% s = \"a\\\"INJ\\\\\"; %><%= \"}\" %>"),
+                        "<% s = \"a\\\"INJ\\\\\"; %><%= \"}\" %>"
+                        "<% { Item a = x; } Item a = y; %>"
+                        "<% for( int c = 0; c < 1; c++ ){ } for( int c = 0; c < 1; c++ ){ } %>"),
               "");
 }
 

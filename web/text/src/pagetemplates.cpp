@@ -77,7 +77,11 @@ void RegisterResultPageTemplates(ui::Module& m) {
               "setting{{Index}}.setReference( {{Reference}} );\r\n"
               "setting{{Index}}.setSort( {{Sort}} );\r\n"
               "item{{Index}}.setSetting( setting{{Index}} );\r\n");
+    // Each condition and each column in a block of its own: the names of
+    // their choices ("sv" with the column's and the choice's index) would
+    // otherwise be declared twice.
     m.AddHtml(kIdrJspCondition,
+              "{\r\n"
               "Condition cond{{Index}} = new Condition( item{{ItemIndex}} );\r\n"
               "cond{{Index}}.setAndor( {{Andor}} );\r\n"
               "cond{{Index}}.setConditionKind( {{ConditionKind}} );\r\n"
@@ -89,8 +93,10 @@ void RegisterResultPageTemplates(ui::Module& m) {
               "cond{{Index}}.setVariable( {{Variable}} );\r\n"
               "cond{{Index}}.setVariableID( {{VariableID}} );\r\n"
               "{{SelectValue}}\r\n"
-              "item{{ItemIndex}}.addCondition( cond{{Index}} );\r\n");
+              "item{{ItemIndex}}.addCondition( cond{{Index}} );\r\n"
+              "}\r\n");
     m.AddHtml(kIdrJspColumn,
+              "{\r\n"
               "Item item{{Index}} = new Item();\r\n"
               "item{{Index}}.setSchemaName( \"{{SchemaName}}\" );\r\n"
               "item{{Index}}.setTableName( \"{{TableName}}\" );\r\n"
@@ -106,7 +112,8 @@ void RegisterResultPageTemplates(ui::Module& m) {
               "{{IndexInfo}}\r\n"
               "{{KeyInfo}}\r\n"
               "{{SelectValue}}\r\n"
-              "cmdBean{{CommandID}}.addItem( item{{Index}} );\r\n");
+              "cmdBean{{CommandID}}.addItem( item{{Index}} );\r\n"
+              "}\r\n");
     m.AddHtml(kIdrJspSelectValue,
               "SelectValue sv{{Index}} = new SelectValue();\r\n"
               "sv{{Index}}.setText( \"{{Text}}\" );\r\n"

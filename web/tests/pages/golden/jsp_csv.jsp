@@ -19,6 +19,7 @@ if( !cmdBean2.isRead() ){
 
 cmdBean2.setErrorPage( "hr/error.jsp" );
 cmdBean2.SetOutputPage( "hr/emp.jsp" );
+{
 Item item0 = new Item();
 item0.setSchemaName( "SCOTT" );
 item0.setTableName( "EMP" );
@@ -67,6 +68,8 @@ sv01.setValue( "2" );
 	item0.addSelectValue( sv01 );
 
 cmdBean2.addItem( item0 );
+}
+{
 Item item1 = new Item();
 item1.setSchemaName( "SCOTT" );
 item1.setTableName( "EMP" );
@@ -78,6 +81,8 @@ item1.setDataType( Column.TYPE_DBCS );
 item1.setNullOk( true );
 item1.setLength( 20 );
 cmdBean2.addItem( item1 );
+}
+{
 Item item2 = new Item();
 item2.setSchemaName( "SCOTT" );
 item2.setTableName( "DEPT" );
@@ -89,6 +94,8 @@ item2.setDataType( Column.TYPE_SBCS );
 item2.setNullOk( true );
 item2.setLength( 14 );
 cmdBean2.addItem( item2 );
+}
+{
 Item item3 = new Item();
 item3.setSchemaName( "SCOTT" );
 item3.setTableName( "EMP" );
@@ -99,6 +106,7 @@ item3.setVisible( true );
 item3.setDataType( Column.TYPE_NUM );
 item3.setNullOk( true );
 item3.setLength( 7 );
+{
 Condition cond30 = new Condition( item3 );
 cond30.setAndor( 0 );
 cond30.setConditionKind( 0 );
@@ -110,6 +118,8 @@ cond30.setReference( false );
 cond30.setVariable( true );
 cond30.setVariableID( 7 );
 item3.addCondition( cond30 );
+}
+{
 Condition cond31 = new Condition( item3 );
 cond31.setAndor( 1 );
 cond31.setConditionKind( 0 );
@@ -134,8 +144,17 @@ sv31.setValue( "10000" );
 	cond31.addSelectValue( sv31 );
 
 item3.addCondition( cond31 );
+}
+
+SelectValue sv30 = new SelectValue();
+sv30.setText( "百" );
+sv30.setState( false );
+sv30.setValue( "100" );
+
+	item3.addSelectValue( sv30 );
 
 cmdBean2.addItem( item3 );
+}
 
 	Join join0 = new Join();
 	Column column00 = cmdBean2.getColumn( "SCOTT", "EMP", "DEPTNO" );
