@@ -2,6 +2,8 @@
 // its own, as every generator that needs a definition reads it: made through
 // the class table, given the page's command file and command, never
 // connected.
+#include <map>
+
 #include "com/classtable.h"
 #include "com/safearray.h"
 #include "core/columninfo.h"
@@ -13,14 +15,17 @@
 #include "web/pagegen.h"
 #include "web/runtime/command.h"
 
+#include "commandopen.h"
+
 namespace webpages {
 
 namespace {
 
 constexpr VARIANT_BOOL kVisibleOnly = -1;
 
-// A Command component with the page's command file and command.
-HRESULT OpenCommand(const PageSpec& page, ComPtr<ICommand>* out, bool visibleOnly = true) {
+}  // namespace
+
+HRESULT OpenCommand(const PageSpec& page, ComPtr<ICommand>* out, bool visibleOnly) {
     ComPtr<ICommand> command;
     HRESULT hr =
         CoCreateInstance(CLSID_Command, nullptr, CLSCTX_ALL, ICommand::kIid, command.put_void());
@@ -32,6 +37,8 @@ HRESULT OpenCommand(const PageSpec& page, ComPtr<ICommand>* out, bool visibleOnl
     *out = std::move(command);
     return S_OK;
 }
+
+namespace {
 
 // The elements of a one-dimensional array VARIANT; false when it holds none.
 template <class T>
@@ -52,8 +59,17 @@ std::string TextOf(const VARIANT& v, bool* isText = nullptr) {
     return v.vt == VT_BSTR ? v.bstrVal.str() : std::string();
 }
 
-// The run-time choices' command of each column, by the column's ID.
-HRESULT ReadDynamicCommands(ICommand* command, CommandColumns* columns) {
+// What a column offers to choose from: its fixed select values and the
+// command whose rows give choices at run time.
+struct Choices {
+    LONG fixed = 0;
+    std::string dynamic;
+};
+
+// The choices of every column by its ID, read in one pass over the command's
+// columns: asking the component for a column's select values walks the
+// displayed columns, so it is asked only for the columns that have any.
+HRESULT ReadChoices(ICommand* command, std::map<long, Choices>* out) {
     ComPtr<IDispatch> made;
     HRESULT hr = command->GetCommandInfo(made.put());
     if (FAILED(hr)) return hr;
@@ -70,10 +86,12 @@ HRESULT ReadDynamicCommands(ICommand* command, CommandColumns* columns) {
         if (!column) continue;
         ULONG id = 0;
         BSTR dynamic;
+        Choices c;
         if (FAILED(hr = column->get_ID(&id))) return hr;
         if (FAILED(hr = column->get_DynamicCommand(&dynamic))) return hr;
-        const long at = columns->IndexOfId(static_cast<long>(id));
-        if (at >= 0) columns->columns[at].dynamicCommand = dynamic.str();
+        if (FAILED(hr = column->GetSelectValueNum(&c.fixed))) return hr;
+        c.dynamic = dynamic.str();
+        out->emplace(static_cast<long>(id), std::move(c));
     }
     return S_OK;
 }
@@ -229,6 +247,8 @@ HRESULT ReadColumnsByCommand(const PageSpec& page, bool visibleOnly, CommandColu
     ArrayElements(sizes, &lengths);
     // Commands written as SQL have no defaults: their fields start empty.
     if (SUCCEEDED(command->get_Default(-1, &defaults))) ArrayElements(defaults, &defaultValues);
+    std::map<long, Choices> choices;
+    if (FAILED(hr = ReadChoices(command.get(), &choices))) return hr;
     for (std::size_t j = 0; j < realNames.size(); ++j) {
         CommandColumn c;
         c.realName = TextOf(realNames[j]);
@@ -238,6 +258,12 @@ HRESULT ReadColumnsByCommand(const PageSpec& page, bool visibleOnly, CommandColu
         LONG id = -1;
         if (FAILED(hr = command->IndexToID(static_cast<LONG>(j), &id))) return hr;
         c.id = id;
+        const auto known = choices.find(id);
+        if (known != choices.end()) c.dynamicCommand = known->second.dynamic;
+        if (known != choices.end() && known->second.fixed == 0 && c.dynamicCommand.empty()) {
+            columns->columns.push_back(std::move(c));
+            continue;
+        }
         if (FAILED(hr = command->GetSelectValue(id, &c.selectValues))) return hr;
         if ((c.selectValues.vt & VT_ARRAY) && c.selectValues.parray &&
             SafeArrayGetDim(c.selectValues.parray) == 2) {
@@ -248,7 +274,6 @@ HRESULT ReadColumnsByCommand(const PageSpec& page, bool visibleOnly, CommandColu
         }
         columns->columns.push_back(std::move(c));
     }
-    if (FAILED(hr = ReadDynamicCommands(command.get(), columns))) return hr;
     if (FAILED(hr = command->OpenVariable(BSTR(), BSTR(), &variables))) return hr;
     if ((variables.vt & VT_ARRAY) && variables.parray && SafeArrayGetDim(variables.parray) == 2) {
         LONG count = -1;

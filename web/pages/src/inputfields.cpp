@@ -69,10 +69,13 @@ Field FieldOf(const PageSpec& p, const CommandColumn& c, long j, Kind kind) {
                     insert ? EscapeHtmlAttribute(c.defaultValue) : asp::ValueArrayAt(j)};
         case Kind::kJsp:
             return {FormatPrintf("qorVALUE%d", {j}),
-                    insert ? std::string()
-                           : MakeAspExpression(FormatPrintf("rsBean%d.getRecordColumnData( 0, %d )",
-                                                            {p.commandId, j}),
-                                               false)};
+                    insert
+                        ? std::string()
+                        : MakeAspExpression(
+                              FormatPrintf(
+                                  "QorWebUtil.escapeHtml( rsBean%d.getRecordColumnData( 0, %d ) )",
+                                  {p.commandId, j}),
+                              false)};
         case Kind::kPreview:
         default:
             return {EscapeHtmlAttribute(c.caption),

@@ -2,6 +2,8 @@
 // The directives and session beans that open the JSP condition and logon
 // pages.
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "web/format.h"
 #include "web/pagegen.h"
@@ -12,23 +14,54 @@ namespace webpages::jsp {
 // The packages of the JSP run time's beans.
 inline constexpr const char* kPackagePrefix = "vantor.";
 
-// The content type, the bean packages, the error page and the connection
-// and command beans of the command; `session` adds the session directive.
-inline std::string Prologue(long commandId, bool session) {
-    std::string out = "<%@ page contentType=\"text/html; charset=Shift_JIS\" %>\r\n";
+// The bean packages, java.util, the session directive when asked and the
+// error page.
+inline std::string Imports(bool session) {
+    std::string out;
     for (const char* package : {"qorweb.bean.data", "qorweb.bean.job", "qorweb.util"}) {
         out += web::FormatPrintf("<%%@ page import=\"%s%s.*\" %%>\r\n", {kPackagePrefix, package});
     }
     out += "<%@ page import=\"java.util.*\" %>\r\n";
     if (session) out += "<%@ page session=\"true\" %>\r\n";
     out += "<%@ page errorPage=\"error.jsp\" %>\r\n";
-    for (const auto& [bean, type] :
-         {std::pair{"cnBean", "ConnectInfo"}, {"cmdBean", "CommandInfo"}}) {
+    return out;
+}
+
+// The session beans of the command: connection and command, and the result
+// bean when asked.
+inline std::string SessionBeans(long commandId, bool result) {
+    std::string out;
+    for (const auto& [bean, type] : {std::pair{"cnBean", "ConnectInfo"},
+                                     {"cmdBean", "CommandInfo"},
+                                     {"rsBean", "ResultSetBean"}}) {
+        if (!result && std::string_view(bean) == "rsBean") break;
         out += web::FormatPrintf(
             "<jsp:useBean id=\"%s%d\" scope=\"session\" class=\"%sqorweb.bean.data.%s\" />\r\n",
             {bean, commandId, kPackagePrefix, type});
     }
     return out;
+}
+
+// The content type, the imports and the connection and command beans of the
+// command; `session` adds the session directive.
+inline std::string Prologue(long commandId, bool session) {
+    return "<%@ page contentType=\"text/html; charset=Shift_JIS\" %>\r\n" + Imports(session) +
+           SessionBeans(commandId, false);
+}
+
+// A scriptlet of the code and a line end; an expression element.
+inline std::string Block(std::string_view code) {
+    return web::MakeAspCodeBlock(code, true);
+}
+inline std::string Expr(std::string_view expression) {
+    return web::MakeAspExpression(expression, false);
+}
+
+// The action a record-edit page asks to confirm.
+inline const char* ConfirmMessage(long commandType) {
+    if (commandType == kCmdInsert) return "挿入";
+    if (commandType == kCmdUpdate) return "更新";
+    return "削除";
 }
 
 // The connection values the page does not ask for, and the date format, set

@@ -54,6 +54,12 @@ SmartphoneSpec ReadSmartphoneSpec() {
     s.transition = GetSmartphoneDataTransition();
     s.dataInset = GetSmartphoneDataInset();
     s.showDialog = GetSmartphoneShowDialog();
+    s.dataRole = GetSmartphoneDataRole();
+    s.dataTheme = GetSmartphoneDataTheme();
+    s.listviewOption = GetSmartphoneListviewOption();
+    s.collapsibleOption = GetSmartphoneCollapsibleOption();
+    s.dataFilter = GetSmartphoneDataFilter();
+    s.listviewNextPage = GetSmartphoneListviewNextPage();
     return s;
 }
 
@@ -99,7 +105,7 @@ ResultGenerator ChooseResultGenerator(const PageSpec& p, long codeKind) {
 
 CPageGen::CPageGen(const PageSpec& page, const PageTree& tree, const FormatSpec& format,
                    GenContext& ctx, FormReader forms, UserSqlReader userSql, ColumnReader columns,
-                   DefinitionReader definitions)
+                   DefinitionReader definitions, JspReader jsp)
     : page_(page),
       tree_(tree),
       format_(format),
@@ -107,7 +113,8 @@ CPageGen::CPageGen(const PageSpec& page, const PageTree& tree, const FormatSpec&
       forms_(std::move(forms)),
       userSql_(std::move(userSql)),
       columnReader_(std::move(columns)),
-      definitionReader_(std::move(definitions)) {}
+      definitionReader_(std::move(definitions)),
+      jspReader_(std::move(jsp)) {}
 
 void CPageGen::Fail(HRESULT hr, std::string message) {
     if (SUCCEEDED(error_.hr)) error_ = {hr, std::move(message)};
@@ -295,6 +302,15 @@ std::optional<std::string> CPageGen::GenerateResultPage() {
             MakeAspReportViewerPage(out);
             if (FAILED(error_.hr)) return std::nullopt;
             return out;
+        case ResultGenerator::kJspResult:
+            return GenerateJspResultPage();
+        case ResultGenerator::kListPreview:
+        case ResultGenerator::kFormPreview:
+        case ResultGenerator::kFormPreviewOnePerPage:
+        case ResultGenerator::kXmlPreview:
+        case ResultGenerator::kReportPreview:
+        case ResultGenerator::kTextPreview:
+            return GeneratePreview(which);
         default:
             // The other result generators come with the pages they build;
             // until then such a page has no text.

@@ -90,15 +90,16 @@ TEST(DocumentSite, TreePagesGoToThePages) {
     EXPECT_NE(
         text.str().find("<p><a href=\"r.asp?id=" + std::to_string(s.childId) + "\">売上</a></p>"),
         std::string::npos);
-    EXPECT_EQ(s.doc->GenerateHTML(s.childId, &text), S_OK);
-    // The result page names no command file: the members that read its
-    // command's columns pass on the page's failure.
+    // The result page names no command file: its preview and the members
+    // that read its command's columns pass on the page's failure.
+    EXPECT_TRUE(FAILED(s.doc->GenerateHTML(s.childId, &text)));
     EXPECT_TRUE(FAILED(s.doc->GenerateUpdateASP(s.childId, &text)));
     EXPECT_TRUE(FAILED(s.doc->GenerateCsvOutCode(s.childId, 1, &text)));
     EXPECT_EQ(s.doc->GenerateUpdateJSP(s.childId, BSTR(""), BSTR(""), &text), S_OK);
     EXPECT_NE(text.str().find("１件のレコードを更新しました。"), std::string::npos);
-    // JSP pages take the document's date format first.
-    EXPECT_EQ(s.doc->GenerateJSP(s.childId, BSTR("s"), BSTR("j"), &text), S_OK);
+    // JSP pages take the document's date format first (this one then fails
+    // on its command).
+    EXPECT_TRUE(FAILED(s.doc->GenerateJSP(s.childId, BSTR("s"), BSTR("j"), &text)));
     BSTR format;
     s.child->get_DateFormat(&format);
     EXPECT_EQ(format.str(), "yyyy/MM/dd");

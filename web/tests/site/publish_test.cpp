@@ -60,19 +60,23 @@ TEST(PublishPlan, FilesOfEachLayoutAndCodeKind) {
         const char* framePosition;
         std::vector<std::string> paths;
     };
+    // Every site carries the result page too: its preview, ASP or JSP page.
     const std::vector<Case> cases = {
-        {0, 0, "", {"index.htm"}},
-        // ASP sites carry the result page too.
+        {0, 0, "", {"index.htm", "p2.asp"}},
         {5, 1, "", {"index.asp", "p2.asp"}},
-        {1, 0, "", {"index.htm", "c.htm", "m.htm"}},
+        {1, 0, "", {"index.htm", "c.htm", "m.htm", "p2.asp"}},
         {2, 1, "", {"index.asp", "h.htm", "m.htm", "p2.asp"}},
-        {3, 0, "top.htm", {"top.htm", "h.htm", "c.htm", "m.htm", "css/sub/a.css"}},
-        {4, 2, "", {"index.jsp", "h.htm", "c.htm", "m.htm", "css/sub/a.css", "error.jsp"}},
-        {8, 0, "site\\top.htm", {"site/top.htm", "h.htm", "c.htm", "m.htm"}},
+        {3, 0, "top.htm", {"top.htm", "h.htm", "c.htm", "m.htm", "p2.asp", "css/sub/a.css"}},
+        {4,
+         2,
+         "",
+         {"index.jsp", "h.htm", "c.htm", "m.htm", "p2.asp", "css/sub/a.css", "error.jsp"}},
+        {8, 0, "site\\top.htm", {"site/top.htm", "h.htm", "c.htm", "m.htm", "p2.asp"}},
         {9,
          0,
          "",
-         {"index.htm", "jquery.mobile.min.css", "jquery-1.12.4.min.js", "jquery.mobile.min.js"}},
+         {"index.htm", "p2.asp", "jquery.mobile.min.css", "jquery-1.12.4.min.js",
+          "jquery.mobile.min.js"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " kind " << c.kind);
@@ -129,7 +133,8 @@ TEST(PublishPlan, NamesThatClashOrLeaveTheSiteAreRefusedByField) {
 TEST(PublishPlan, PagesAreShiftJisWithReferencesForWhatItLacks) {
     ComPtr<IQorWebFile> doc = MakeProject(0, {{"売上😀", "/w/a.htm"}});
     const web::publish::SitePlan plan = PlanSite(doc.get(), 0);
-    ASSERT_EQ(plan.files.size(), 1u);
+    // The menu page, then the result page's preview.
+    ASSERT_EQ(plan.files.size(), 2u);
     const std::string& bytes = plan.files[0].bytes;
     EXPECT_NE(bytes.find("\x94\x84\x8F\xE3&#x1F600;</a>"), std::string::npos);  // 売上
     EXPECT_EQ(
@@ -234,9 +239,9 @@ TEST(PublishTool, WritesTheSiteAndPrintsEachFile) {
     t.Save(project.get());
     ASSERT_EQ(t.Run("jsp", t.folder / "out.txt"), 0) << ReadFileBytes(t.folder / "out.txt");
     EXPECT_EQ(ReadFileBytes(t.folder / "out.txt"),
-              "index.jsp\nh.htm\nm.htm\ncss/a.css\nerror.jsp\n");
-    EXPECT_EQ(Listing(t.old.site),
-              (std::vector<std::string>{"css/a.css", "error.jsp", "h.htm", "index.jsp", "m.htm"}));
+              "index.jsp\nh.htm\nm.htm\np2.asp\ncss/a.css\nerror.jsp\n");
+    EXPECT_EQ(Listing(t.old.site), (std::vector<std::string>{"css/a.css", "error.jsp", "h.htm",
+                                                             "index.jsp", "m.htm", "p2.asp"}));
     EXPECT_EQ(t.Run("php", t.folder / "usage.txt"), 2);
 }
 

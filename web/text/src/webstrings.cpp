@@ -1,5 +1,7 @@
 #include "web/webstrings.h"
 
+#include "pagetemplates.h"
+
 #include <mutex>
 
 namespace web {
@@ -329,7 +331,10 @@ void RegisterWebStrings(ui::Module& m) {
 ui::Module& WebModule() {
     static std::once_flag once;
     ui::Module& m = ui::Module::Get(kWebModuleName);
-    std::call_once(once, [&] { RegisterWebStrings(m); });
+    std::call_once(once, [&] {
+        RegisterWebStrings(m);
+        RegisterResultPageTemplates(m);
+    });
     return m;
 }
 

@@ -123,6 +123,12 @@ struct SmartphoneSpec {
     std::string transition = "none";
     bool dataInset = true;
     bool showDialog = true;
+    // What the smartphone list preview reads besides.
+    std::string dataRole = "listview";
+    std::string dataTheme = "b";
+    std::string listviewOption, collapsibleOption;
+    bool dataFilter = false;
+    bool listviewNextPage = false;
 };
 SmartphoneSpec ReadSmartphoneSpec();
 
@@ -239,6 +245,58 @@ HRESULT ReadFormLookByCommand(const PageSpec& page, bool variableForm, FormLook*
 using UserSqlReader = std::function<HRESULT(const PageSpec& page, bool* userSql)>;
 HRESULT ReadUserSqlByCommand(const PageSpec& page, bool* userSql);
 
+// The whole definition of a command as JSP pages hand it to the beans of
+// the JSP run time: every column with its setting, conditions, index, key
+// and select values, the joins, the user SQL and whether it has variables.
+struct JspSelectValue {
+    std::string text, value;
+    bool state = false;
+};
+struct JspSetting {
+    long andOr = 0, function = 0, groupFunction = 0, groupOperator = 0, op = 0;
+    long parenthesis1 = 0, parenthesis2 = 0, sort = 0;
+    bool distinct = false, group = false, reference = false;
+    std::string groupItem, groupOperatorParam, operatorParam;
+};
+struct JspCondition {
+    long andOr = 0, conditionKind = 0, op = 0, parenthesis1 = 0, parenthesis2 = 0;
+    long variableId = 0;
+    bool reference = false, variable = false;
+    std::string operatorParam;
+    std::vector<JspSelectValue> selectValues;
+};
+struct JspIndex {
+    std::string name, qualifier;
+    bool unique = false;
+};
+struct JspColumn {
+    long id = -1;
+    std::string owner, table, item, name, explanation;
+    bool visible = true, nullOk = true;
+    long dataType = 0, length = 0, scale = 0;
+    std::optional<JspSetting> setting;
+    std::vector<JspCondition> conditions;
+    std::optional<JspIndex> index;
+    bool hasKey = false;
+    std::vector<JspSelectValue> selectValues;
+};
+struct JspJoinColumn {
+    std::string owner, table, column;
+};
+struct JspCommand {
+    bool userSql = false;
+    std::string sql;
+    bool hasVariables = false;
+    std::vector<JspColumn> columns;
+    std::vector<std::vector<JspJoinColumn>> joins;
+    // The index of the column with that id among all columns; -1 without one.
+    long IndexOfId(long id) const;
+};
+using JspReader = std::function<HRESULT(const PageSpec& page, JspCommand* command)>;
+// The reader over one Command component made through the class table, with
+// every column (not only the displayed ones).
+HRESULT ReadJspCommandByCommand(const PageSpec& page, JspCommand* command);
+
 // The generator that the result-page dispatch chooses.
 enum class ResultGenerator {
     kAspRecordForm,
@@ -283,7 +341,8 @@ class CPageGen {
     CPageGen(const PageSpec& page, const PageTree& tree, const FormatSpec& format, GenContext& ctx,
              FormReader forms = ReadFormLookByCommand, UserSqlReader userSql = ReadUserSqlByCommand,
              ColumnReader columns = ReadColumnsByCommand,
-             DefinitionReader definitions = ReadDefinitionByCommand);
+             DefinitionReader definitions = ReadDefinitionByCommand,
+             JspReader jsp = ReadJspCommandByCommand);
 
     // -- entry points: the page by its PageType; none for other types --
     std::optional<std::string> Generate();
@@ -425,6 +484,50 @@ class CPageGen {
     // data page's address; empty without any.
     std::string MakeReportParam();
 
+    // -- previews of result pages (HTML) --
+    // The preview the dispatch chose; none when the command cannot be read.
+    std::optional<std::string> GeneratePreview(ResultGenerator which);
+    void GenerateListPreview(std::string& out);
+    void GenerateSmartphoneListPreview(std::string& out);
+    void GenerateFormPreview(std::string& out);
+    std::string GenerateXmlPreview();
+    void GenerateDelimitedPreview(std::string& out);
+    // False when the form page's look cannot be read.
+    bool GenerateReportViewerHtml(std::string& out);
+
+    // -- paging and record links of previews and JSP result pages --
+    void MakePrevPageLink(std::string_view address, std::string& out) const;
+    void MakeNextPageLink(std::string_view address, std::string& out) const;
+    void MakePageNavigation(long codeKind, std::string& out) const;
+    void MakePageNumberLinks(std::string& out) const;
+    // The record links of a form page by code kind (ASP pages write theirs in
+    // their head: the overload below).
+    void MakeRecordNavigation(long codeKind, std::string& out) const;
+
+    // -- JSP result pages --
+    std::optional<std::string> GenerateJspResultPage();
+    std::string MakeJspBeanInit(const JspCommand* command);
+    std::string MakeJspConnectInfo() const;
+    std::string MakeJspItems(const JspCommand* command) const;
+    void MakeJspSetting(const JspSetting& setting, long index, std::string& out) const;
+    void MakeJspCondition(const JspCondition& condition, long index, long conditionIndex,
+                          std::string& out) const;
+    void MakeJspSelectValue(const JspSelectValue& value, long first, long second,
+                            std::string& out) const;
+    void MakeJspIndexInfo(const JspIndex& index, long column, std::string& out) const;
+    void MakeJspKeyInfo(long column, std::string& out) const;
+    std::string MakeJspJoins(const JspCommand* command) const;
+    std::string MakeJspVariableConditions(const JspCommand* command) const;
+    std::string MakeJspRecordBean() const;
+    std::string MakeJspQueryJob(const JspCommand* command) const;
+    void MakeJspRecordTable(std::string& out) const;
+    void MakeJspIModeRecord(std::string& out) const;
+    bool MakeJspResultList(std::string& out);
+    bool MakeJspIModeResultList(std::string& out);
+    // The command's whole definition, read once per generation; null, with
+    // the failure recorded, when it cannot be read.
+    const JspCommand* JspDefinition();
+
     // -- paging --
     std::string MakeNavigationButtons(bool script, std::string_view prevExtra,
                                       std::string_view nextExtra) const;
@@ -489,6 +592,8 @@ class CPageGen {
     std::optional<CommandColumns> columns_[2];
     DefinitionReader definitionReader_;
     std::optional<CommandDefinition> definitions_[2];
+    JspReader jspReader_;
+    std::optional<JspCommand> jsp_;
     // The fetch block of a run-time select list over QORWEB2.
     void AppendFetchBlock(long item, bool variable, bool declare, std::string& out);
 };

@@ -200,6 +200,32 @@ inline constexpr UINT kIdrButtonScript = 255;
 // names the action.
 inline constexpr UINT kIdrConfirmScript = 256;
 
+// The report viewer's HTML preview.
+inline constexpr UINT kIdrHtmlReportViewer = 215;
+// JSP result pages: the statements that fill the session beans with the
+// command's definition (setting, condition, column, select value, index,
+// key, the whole block), the request's condition values, the record bean,
+// the query jobs by output and command kind, and the paging buttons' script
+// of form pages.
+inline constexpr UINT kIdrJspSetting = 237;
+inline constexpr UINT kIdrJspCondition = 238;
+inline constexpr UINT kIdrJspColumn = 240;
+inline constexpr UINT kIdrJspSelectValue = 241;
+inline constexpr UINT kIdrJspIndex = 242;
+inline constexpr UINT kIdrJspVariableConditions = 246;
+inline constexpr UINT kIdrJspRecordBean = 247;
+inline constexpr UINT kIdrJspKey = 250;
+inline constexpr UINT kIdrJspButtonScript = 254;
+inline constexpr UINT kIdrJspBeanInit = 257;
+inline constexpr UINT kIdrJspJobXmlSql = 259;
+inline constexpr UINT kIdrJspJob = 260;
+inline constexpr UINT kIdrJspJobCsv = 261;
+inline constexpr UINT kIdrJspJobTsv = 262;
+inline constexpr UINT kIdrJspJobXml = 263;
+inline constexpr UINT kIdrJspJobSql = 264;
+inline constexpr UINT kIdrJspJobCsvSql = 265;
+inline constexpr UINT kIdrJspJobTsvSql = 266;
+
 // QorWeb's module with its string table and templates, filled on first use.
 ui::Module& WebModule();
 // The text of an id of the table; empty when the table has none.
