@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "com/variant.h"
+#include "web/runtime/messages.h"
 
 namespace web::runtime {
 
@@ -28,7 +29,7 @@ struct OutputDetail {
     LONG code = qorOutputList;
     FormText form = FormText::kNone;
 };
-OutputDetail OutputDetailOf(LONG kind, LONG detail, LONG userAppFileType);
+QORWEB_RUNTIME_API OutputDetail OutputDetailOf(LONG kind, LONG detail, LONG userAppFileType);
 
 // The settings SetOutputDetail writes for its code.
 struct OutputSettings {
@@ -37,20 +38,20 @@ struct OutputSettings {
     LONG userAppFileType = 0;
     bool storesForm = false;
 };
-OutputSettings OutputSettingsOf(LONG code);
+QORWEB_RUNTIME_API OutputSettings OutputSettingsOf(LONG code);
 
 // One field of a tab-separated line and its tab: a value that is not text
 // is an empty field; a tab, a quote or a line break quotes the field.
-void AppendTsvField(std::string& out, const VARIANT& value);
+QORWEB_RUNTIME_API void AppendTsvField(std::string& out, const VARIANT& value);
 
 // Element and attribute names from column headings: a character a name
 // cannot hold (or CP932 cannot, since the document is Shift_JIS) becomes
 // "_", a name that cannot start as it does gets "_" before it, and a name
 // met before gets "_2", "_3"... so that attributes of one row stay distinct.
-std::vector<std::string> XmlNames(const std::vector<std::string>& headings);
+QORWEB_RUNTIME_API std::vector<std::string> XmlNames(const std::vector<std::string>& headings);
 
 // Text for XML: escaped, and characters XML cannot hold at all replaced by
 // U+FFFD.
-void AppendXmlText(std::string& out, std::string_view text, bool attribute);
+QORWEB_RUNTIME_API void AppendXmlText(std::string& out, std::string_view text, bool attribute);
 
 }  // namespace web::runtime

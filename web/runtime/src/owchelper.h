@@ -11,6 +11,7 @@
 
 #include "com/errorinfo.h"
 #include "frame/object.h"
+#include "web/runtime/messages.h"
 #include "web/runtime/owchelper.h"
 #include "workbook/workbook.h"
 
@@ -22,15 +23,15 @@ namespace web::runtime {
 // The spreadsheet application's constants a form stores, as the sheet keeps
 // them: each map gives the sheet's value, or nothing where the sheet keeps
 // its default (alignment, underline, weight) or draws no line.
-std::optional<int> HorizontalAlignmentOf(int stored);
-std::optional<int> VerticalAlignmentOf(int stored);
-std::optional<int> UnderlineOf(int stored);
-std::optional<int> LineStyleOf(int stored);
-std::optional<int> BorderWeightOf(int stored);
+QORWEB_RUNTIME_API std::optional<int> HorizontalAlignmentOf(int stored);
+QORWEB_RUNTIME_API std::optional<int> VerticalAlignmentOf(int stored);
+QORWEB_RUNTIME_API std::optional<int> UnderlineOf(int stored);
+QORWEB_RUNTIME_API std::optional<int> LineStyleOf(int stored);
+QORWEB_RUNTIME_API std::optional<int> BorderWeightOf(int stored);
 // The border positions of a range, 0 to 6, and the border of a style or an
 // option each draws (an index of wb::BorderEntry).
 inline constexpr int kBorderPositions = 7;
-int BorderIndexOf(int position);
+QORWEB_RUNTIME_API int BorderIndexOf(int position);
 
 // One border of a style or an option, as stored.
 struct SheetBorder {
@@ -101,18 +102,18 @@ struct BorderDraw {
 // Lays the form and `count` rows out on the sheet. False, with nothing
 // written, when the form reaches past the last column a cell address names
 // (IV).
-bool LayOutSheetForm(const SheetForm& form, LONG count, const SheetRows& rows,
+QORWEB_RUNTIME_API bool LayOutSheetForm(const SheetForm& form, LONG count, const SheetRows& rows,
                      wb::Worksheet& sheet);
 
 // What ApplyCellBorders and ApplyAreaBorders draw, in order: for a style,
 // positions from 0 up to the smaller of its border count and the positions;
 // for an area, from 1, stopping at the first missing border.
-std::vector<BorderDraw> CellBorderDraws(const SheetStyle& style);
-std::vector<BorderDraw> AreaBorderDraws(const std::vector<std::optional<SheetBorder>>& borders);
+QORWEB_RUNTIME_API std::vector<BorderDraw> CellBorderDraws(const SheetStyle& style);
+QORWEB_RUNTIME_API std::vector<BorderDraw> AreaBorderDraws(const std::vector<std::optional<SheetBorder>>& borders);
 
 // The A1 address of a sheet cell in the helper's range (columns 0 to 255);
 // empty outside it.
-std::string HelperCellAddress(int col, int row);
+QORWEB_RUNTIME_API std::string HelperCellAddress(int col, int row);
 
 class COWCHelper final
     : public frame::Object<COWCHelper, IOWCHelper, frame::ErrorInfo<IOWCHelper>> {
