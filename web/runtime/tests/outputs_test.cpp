@@ -378,6 +378,7 @@ class Outputs : public ::testing::TestWithParam<Kind> {
         command->put_Server(BSTR(db_.logon().server));
         EXPECT_EQ(command->Open(BSTR(""), BSTR(db_.logon().user), BSTR(db_.logon().password)), S_OK)
             << TakeError();
+        opened_.push_back(command);
         if (page) {
             ComPtr<Page> context = MakeComObject<Page>(response_.get(), session_.get());
             EXPECT_EQ(command->OnStartPage(context.get()), S_OK);
@@ -385,9 +386,15 @@ class Outputs : public ::testing::TestWithParam<Kind> {
         return command;
     }
 
+    // Connections go back before the driver module is unloaded.
+    void TearDown() override {
+        for (const ComPtr<ICommand>& command : opened_) command->Close();
+    }
+
     testsupport::SettingsFolders folders_;
     testsupport::TempFolder databases_;
     db2test::Database db_{GetParam(), databases_};
+    std::vector<ComPtr<ICommand>> opened_;
     std::string path_;
     ComPtr<ICommandInfo> items_;
     ComPtr<RecordingResponse> response_ = MakeComObject<RecordingResponse>();
@@ -563,6 +570,99 @@ TEST_P(Outputs, TheCurrentRecordAsATableAndAsAForm) {
 
     // Not connected: 1001; a form name without a command: 2003.
     EXPECT_EQ(NewCommand()->MakeResultForm(BSTR(""), 0, &html), MessageHresult(kMsgNotConnected));
+}
+
+// A spreadsheet form "売上" over the items: 番号, 名前 and 数 on one row
+// with headings, 数 summed with a grand total.
+void AddSalesSheetForm(ICommandInfo* command) {
+    auto idOf = [&](LONG i) {
+        ComPtr<IDispatch> c;
+        command->GetColumn(i, 0, c.put());
+        ULONG id = 0;
+        QueryAs<IColumnInfo>(c.get())->get_ID(&id);
+        return id;
+    };
+    ComPtr<IDispatch> made;
+    command->CreateExcelForm(made.put());
+    ComPtr<IExcelFormInfo> form = QueryAs<IExcelFormInfo>(made.get());
+    form->put_Name(BSTR("売上"));
+    form->SetRecordArea(3, 1);
+    form->SetSumArea(3, 1);
+    const LONG edges[] = {0, 10, 30, 40};
+    for (LONG i = 0; i < 3; ++i) {
+        ComPtr<IDispatch> d;
+        form->CreateCell(d.put());
+        ComPtr<IExcelCell> cell = QueryAs<IExcelCell>(d.get());
+        cell->put_Item(idOf(i));
+        cell->SetRect(edges[i], 0, edges[i + 1], 1);
+        LONG index = 0;
+        form->AddCell(d.get(), &index);
+    }
+    ComPtr<IDispatch> d;
+    form->CreateSum(d.put());
+    ComPtr<IExcelSum> sum = QueryAs<IExcelSum>(d.get());
+    sum->put_Item(idOf(2));
+    sum->put_Parent(0xFFFFFFFFu);
+    sum->put_SumType(10);
+    sum->put_GrandTotal(1);
+    sum->SetRect(30, 0, 40, 1);
+    LONG index = 0;
+    form->AddSum(d.get(), &index);
+    ComPtr<IDispatch> b;
+    form->GetBookinfoItem(b.put());
+    ComPtr<IExcelBookinfo> book = QueryAs<IExcelBookinfo>(b.get());
+    book->put_DispColumn(1);
+    book->put_RepeatX(1);
+    ComPtr<IDispatch> o;
+    book->GetOption(o.put());
+    ComPtr<IExcelOption> option = QueryAs<IExcelOption>(o.get());
+    option->put_SubTotal(BSTR("小計"));
+    option->put_GrandTotal(BSTR("合計"));
+    option->put_RowsOfPage(0);
+    command->AddExcelForm(form.get(), &index);
+}
+
+TEST_P(Outputs, ASpreadsheetFormAsXlsxAndAsHtml) {
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        AddSalesSheetForm(AddItemsCommand(file.get()).get());
+        Save(file.get(), path_);
+    }
+    ComPtr<ICommand> command = Connected();
+    VARIANT forms;
+    ASSERT_EQ(command->OpenExcelForm(BSTR(path_), BSTR("items"), &forms), S_OK) << TakeError();
+    EXPECT_EQ(Cell(forms, 0), "売上");
+    LONG ret = 0;
+    ASSERT_EQ(command->OutputExcelForm(BSTR("items"), BSTR("売上"), &ret), S_OK) << TakeError();
+    EXPECT_EQ(ret, 0);
+    EXPECT_TRUE(response_->binary);
+    EXPECT_EQ(response_->contentType,
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    EXPECT_EQ(response_->headers["Content-Disposition"], "attachment; filename=\"売上.xlsx\"");
+    EXPECT_EQ(session_->codePage, 932);
+    const std::filesystem::path xlsx = databases_ / "売上.xlsx";
+    std::ofstream(xlsx, std::ios::binary) << response_->body;
+    workbooktest::SheetXml sheet(xlsx, 1);
+    const std::pair<const char*, const char*> cells[] = {
+        {"A1", "番号"},  {"B1", "名前"},   {"C1", "数"},      {"A2", "1"},      {"B2", "name1"},
+        {"C251", "500"}, {"A252", "小計"}, {"C252", "62750"}, {"A253", "合計"}, {"C253", "62750"}};
+    for (const auto& [ref, text] : cells) EXPECT_EQ(sheet.Text(ref), text) << ref;
+    EXPECT_EQ(std::string(sheet.cells.at("C252").child("f").text().get()), "SUM(C2:C251)");
+    EXPECT_EQ(std::string(sheet.cells.at("C253").child("f").text().get()), "SUM(C252)");
+
+    BSTR html;
+    ASSERT_EQ(command->OutputExcelForm2(BSTR("items"), BSTR("売上"), &html), S_OK) << TakeError();
+    EXPECT_NE(html.view().find("<tr><td>番号</td><td>名前</td><td>数</td></tr>"), std::string::npos)
+        << html.str().substr(0, 400);
+    EXPECT_NE(html.view().find("<tr><td>合計</td><td></td><td>62750</td></tr>"), std::string::npos);
+
+    // A form the command lacks: the result stays -1 and nothing is written.
+    response_->body = "kept";
+    ASSERT_EQ(command->OutputExcelForm(BSTR(""), BSTR("ない"), &ret), S_OK);
+    EXPECT_EQ(ret, -1);
+    EXPECT_EQ(response_->body, "kept");
+    EXPECT_EQ(NewCommand()->OutputExcelForm(BSTR("items"), BSTR("売上"), &ret),
+              MessageHresult(kMsgNotConnected));
 }
 
 INSTANTIATE_TEST_SUITE_P(File, Outputs, ::testing::Values(Kind::Sqlite),
