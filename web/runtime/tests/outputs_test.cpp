@@ -11,7 +11,6 @@
 #include <map>
 
 #include "commandfiles.h"
-#include "core/excelform.h"
 #include "core/outputinfo.h"
 #include "datasource.h"
 #include "outputs.h"
@@ -355,18 +354,11 @@ class Outputs : public ::testing::TestWithParam<Kind> {
     }
 
     // "items" over the table's three columns, headed 番号, 名前 and 数.
-    ComPtr<ICommandInfo> AddItemsCommand(ICommandFile* file) {
-        ComPtr<ICommandInfo> command =
-            AddCommand(file, "items",
-                       {{"", "items", "id", "番号", TYPE_NUM, 4, 0, 1},
-                        {"", "items", "name", "名前", TYPE_SBCS, 20, 0, 1},
-                        {"", "items", "n", "数", TYPE_NUM, 4, 0, 1}});
-        auto table = coretest::Create<ITableInfo>(CLSID_TableInfo);
-        table->put_TableName(BSTR("items"));
-        table->put_TableOrgName(BSTR("items"));
-        LONG index = 0;
-        command->AddTable(0, table.get(), &index);
-        return command;
+    static ComPtr<ICommandInfo> AddItemsCommand(ICommandFile* file) {
+        return AddTableCommand(file, "items", "items",
+                               {{"", "items", "id", "番号", TYPE_NUM, 4, 0, 1},
+                                {"", "items", "name", "名前", TYPE_SBCS, 20, 0, 1},
+                                {"", "items", "n", "数", TYPE_NUM, 4, 0, 1}});
     }
 
     // A Command on the file, connected, with a page's Response and Session
@@ -572,60 +564,10 @@ TEST_P(Outputs, TheCurrentRecordAsATableAndAsAForm) {
     EXPECT_EQ(NewCommand()->MakeResultForm(BSTR(""), 0, &html), MessageHresult(kMsgNotConnected));
 }
 
-// A spreadsheet form "売上" over the items: 番号, 名前 and 数 on one row
-// with headings, 数 summed with a grand total.
-void AddSalesSheetForm(ICommandInfo* command) {
-    auto idOf = [&](LONG i) {
-        ComPtr<IDispatch> c;
-        command->GetColumn(i, 0, c.put());
-        ULONG id = 0;
-        QueryAs<IColumnInfo>(c.get())->get_ID(&id);
-        return id;
-    };
-    ComPtr<IDispatch> made;
-    command->CreateExcelForm(made.put());
-    ComPtr<IExcelFormInfo> form = QueryAs<IExcelFormInfo>(made.get());
-    form->put_Name(BSTR("売上"));
-    form->SetRecordArea(3, 1);
-    form->SetSumArea(3, 1);
-    const LONG edges[] = {0, 10, 30, 40};
-    for (LONG i = 0; i < 3; ++i) {
-        ComPtr<IDispatch> d;
-        form->CreateCell(d.put());
-        ComPtr<IExcelCell> cell = QueryAs<IExcelCell>(d.get());
-        cell->put_Item(idOf(i));
-        cell->SetRect(edges[i], 0, edges[i + 1], 1);
-        LONG index = 0;
-        form->AddCell(d.get(), &index);
-    }
-    ComPtr<IDispatch> d;
-    form->CreateSum(d.put());
-    ComPtr<IExcelSum> sum = QueryAs<IExcelSum>(d.get());
-    sum->put_Item(idOf(2));
-    sum->put_Parent(0xFFFFFFFFu);
-    sum->put_SumType(10);
-    sum->put_GrandTotal(1);
-    sum->SetRect(30, 0, 40, 1);
-    LONG index = 0;
-    form->AddSum(d.get(), &index);
-    ComPtr<IDispatch> b;
-    form->GetBookinfoItem(b.put());
-    ComPtr<IExcelBookinfo> book = QueryAs<IExcelBookinfo>(b.get());
-    book->put_DispColumn(1);
-    book->put_RepeatX(1);
-    ComPtr<IDispatch> o;
-    book->GetOption(o.put());
-    ComPtr<IExcelOption> option = QueryAs<IExcelOption>(o.get());
-    option->put_SubTotal(BSTR("小計"));
-    option->put_GrandTotal(BSTR("合計"));
-    option->put_RowsOfPage(0);
-    command->AddExcelForm(form.get(), &index);
-}
-
 TEST_P(Outputs, ASpreadsheetFormAsXlsxAndAsHtml) {
     {
         ComPtr<ICommandFile> file = NewFile(DB_ODBC);
-        AddSalesSheetForm(AddItemsCommand(file.get()).get());
+        AddSumSheetForm(AddItemsCommand(file.get()).get(), "売上", 2);
         Save(file.get(), path_);
     }
     ComPtr<ICommand> command = Connected();
@@ -645,16 +587,18 @@ TEST_P(Outputs, ASpreadsheetFormAsXlsxAndAsHtml) {
     workbooktest::SheetXml sheet(xlsx, 1);
     const std::pair<const char*, const char*> cells[] = {
         {"A1", "番号"},  {"B1", "名前"},   {"C1", "数"},      {"A2", "1"},      {"B2", "name1"},
-        {"C251", "500"}, {"A252", "小計"}, {"C252", "62750"}, {"A253", "合計"}, {"C253", "62750"}};
+        {"C251", "500"}, {"A252", "小計"}, {"D252", "62750"}, {"A253", "合計"}, {"D253", "62750"}};
     for (const auto& [ref, text] : cells) EXPECT_EQ(sheet.Text(ref), text) << ref;
-    EXPECT_EQ(std::string(sheet.cells.at("C252").child("f").text().get()), "SUM(C2:C251)");
-    EXPECT_EQ(std::string(sheet.cells.at("C253").child("f").text().get()), "SUM(C252)");
+    EXPECT_EQ(std::string(sheet.cells.at("D252").child("f").text().get()), "SUM(C2:C251)");
+    EXPECT_EQ(std::string(sheet.cells.at("D253").child("f").text().get()), "SUM(D252)");
 
     BSTR html;
     ASSERT_EQ(command->OutputExcelForm2(BSTR("items"), BSTR("売上"), &html), S_OK) << TakeError();
-    EXPECT_NE(html.view().find("<tr><td>番号</td><td>名前</td><td>数</td></tr>"), std::string::npos)
+    EXPECT_NE(html.view().find("<tr><td>番号</td><td>名前</td><td>数</td><td></td></tr>"),
+              std::string::npos)
         << html.str().substr(0, 400);
-    EXPECT_NE(html.view().find("<tr><td>合計</td><td></td><td>62750</td></tr>"), std::string::npos);
+    EXPECT_NE(html.view().find("<tr><td>合計</td><td></td><td></td><td>62750</td></tr>"),
+              std::string::npos);
 
     // A form the command lacks: the result stays -1 and nothing is written.
     response_->body = "kept";
