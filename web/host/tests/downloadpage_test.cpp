@@ -238,9 +238,12 @@ TEST_F(CsvDownload, XmlPagesParseWithEveryValue) {
         };
         walk(xmlDocGetRootElement(doc));
         xmlFreeDoc(doc);
-        EXPECT_EQ(values,
-                  (std::vector<std::string>{"n_1=1;s=a,b;", "n_1=2;s=say \"hi\";",
-                                            "n_1=3;s=line\ntwo;", "n_1=4;s=日本語;", "n_1=;s=;"}));
+        // Attribute values keep CR LF as references; element text reads a
+        // line end as LF.
+        const std::string lines = attribute ? "line\r\ntwo" : "line\ntwo";
+        EXPECT_EQ(values, (std::vector<std::string>{"n_1=1;s=a,b;", "n_1=2;s=say \"hi\";",
+                                                    "n_1=3;s=" + lines + ";", "n_1=4;s=日本語;",
+                                                    "n_1=;s=;"}));
     }
 }
 
