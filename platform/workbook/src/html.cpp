@@ -183,11 +183,19 @@ std::string SheetHtml(const Worksheet& sheet) {
             out += "<td";
             if (rc.Columns() > 1) out += " colspan=\"" + std::to_string(rc.Columns()) + "\"";
             if (rc.Rows() > 1) out += " rowspan=\"" + std::to_string(rc.Rows()) + "\"";
-            const std::string style = CellStyle(sheet, rc);
+            std::string style = CellStyle(sheet, rc);
+            // Numbers stand to the right where the cell names no alignment,
+            // as in the spreadsheet itself.
+            const Cell* shown = sheet.Find(c, r);
+            if (shown && !sheet.StyleAt(c, r).alignment.horizontal &&
+                (shown->type == CellType::kNumber ||
+                 (shown->type == CellType::kFormula && shown->text.rfind("=\"", 0) != 0))) {
+                style += "text-align:right;";
+            }
             if (!style.empty()) out += " style=\"" + style + "\"";
             out += '>';
-            if (const Cell* cell = sheet.Find(c, r)) {
-                std::string text = MarkupEscaped(CellDisplayText(*cell), MarkupEscape::kHtml);
+            if (shown) {
+                std::string text = MarkupEscaped(CellDisplayText(*shown), MarkupEscape::kHtml);
                 for (std::size_t at = text.find('\n'); at != std::string::npos;
                      at = text.find('\n', at)) {
                     text.replace(at, 1, "<br>");

@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -266,6 +267,45 @@ TEST_F(CsvDownload, SpreadsheetFormPageAnswersAnXlsxPackage) {
     for (const auto& [ref, text] : cells) EXPECT_EQ(sheet.Text(ref), text) << ref;
     EXPECT_EQ(std::string(sheet.cells.at("C7").child("f").text().get()), "SUM(A2:A6)");
     EXPECT_EQ(std::string(sheet.cells.at("C8").child("f").text().get()), "SUM(C7)");
+}
+
+// The sheet's HTML in a page the host serves, opened in headless Chromium:
+// the table with its merges and widths, and a picture of it in the build
+// folder.
+TEST_F(CsvDownload, SheetHtmlInHeadlessChromium) {
+    std::string page = GeneratePage("sheet", webpages::kOutputExcel, true, false, 0, "一覧");
+    const std::string call = "hr = QORWEB.OutputExcelForm(\"\", \"一覧\")";
+    const std::size_t at = page.find(call);
+    ASSERT_NE(at, std::string::npos) << page;
+    page.replace(at, call.size(),
+                 "Dim strSheet\r\nstrSheet = QORWEB.OutputExcelForm2(\"\", \"一覧\")\r\n"
+                 "Response.Write(\"<html><head><title>一覧</title></head><body>\" & strSheet & "
+                 "\"</body></html>\")");
+    std::string type, disposition;
+    const std::string html = Download(page, &type, &disposition);
+    EXPECT_EQ(type, "text/html; charset=Shift_JIS");
+    EXPECT_NE(html.find("<tr><td>番号</td><td>名前</td><td></td></tr>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr><td>合計</td><td></td><td style=\"text-align:right;\">10</td></tr>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<col style=\"width:85px\">"), std::string::npos) << html;
+
+    const char* browser = "/usr/bin/chromium";
+    ASSERT_TRUE(fs::exists(browser)) << "chromium is not installed (scripts/setup.sh)";
+    const fs::path png = fs::path(VANTOR_REVIEW_DIR) / "webhost_sheet_review.png";
+    fs::remove(png);
+    const std::string command = std::string("timeout 120 ") + browser +
+                                " --headless --no-sandbox --disable-gpu --hide-scrollbars "
+                                "--window-size=640,360 --screenshot='" +
+                                png.string() + "' http://127.0.0.1:" + std::to_string(port_) +
+                                "/out.asp >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(fs::exists(png));
+    std::ifstream in(png, std::ios::binary);
+    std::string head(8, '\0');
+    in.read(head.data(), 8);
+    EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+    EXPECT_GT(fs::file_size(png), 2000u);
 }
 
 }  // namespace

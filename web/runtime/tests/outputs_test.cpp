@@ -597,8 +597,10 @@ TEST_P(Outputs, ASpreadsheetFormAsXlsxAndAsHtml) {
     EXPECT_NE(html.view().find("<tr><td>番号</td><td>名前</td><td>数</td><td></td></tr>"),
               std::string::npos)
         << html.str().substr(0, 400);
-    EXPECT_NE(html.view().find("<tr><td>合計</td><td></td><td></td><td>62750</td></tr>"),
-              std::string::npos);
+    EXPECT_NE(
+        html.view().find(
+            "<tr><td>合計</td><td></td><td></td><td style=\"text-align:right;\">62750</td></tr>"),
+        std::string::npos);
 
     // A form the command lacks: the result stays -1 and nothing is written.
     response_->body = "kept";

@@ -445,9 +445,9 @@ TEST(SheetHtml, MergesAsSpansAndTextEscaped) {
     s.Merge({0, 0, 1, 1});
     s.SetFormula(2, 1, "=\"0\"\"7\"", 0);
     const std::string html = wb::SheetHtml(s);
-    EXPECT_NE(
-        html.find("<td colspan=\"2\" rowspan=\"2\">&lt;a &amp; &quot;b&quot;&gt;</td><td>1.5</td>"),
-        std::string::npos)
+    EXPECT_NE(html.find("<td colspan=\"2\" rowspan=\"2\">&lt;a &amp; &quot;b&quot;&gt;</td><td "
+                        "style=\"text-align:right;\">1.5</td>"),
+              std::string::npos)
         << html;
     EXPECT_NE(html.find("<tr><td>0&quot;7</td></tr>"), std::string::npos) << html;
 }
