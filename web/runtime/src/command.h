@@ -89,6 +89,8 @@ class CCommand final : public frame::Object<CCommand, ICommand, frame::ErrorInfo
     // The file and command switch of the output settings: a new file loads
     // the command anew.
     HRESULT SwitchForOutput(const BSTR& file, const BSTR& command);
+    // The command's output settings after that switch.
+    HRESULT OutputInfoOf(const BSTR& file, const BSTR& command, ComPtr<IOutputInfo>* output);
     ComPtr<IResponse> PageResponse() const;
     // Reads a result fetched on demand to its end.
     void FetchWhole();

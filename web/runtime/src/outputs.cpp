@@ -23,6 +23,7 @@
 #include "web/runtime/asp.h"
 #include "web/srccode.h"
 #include "workbook/html.h"
+#include "xml/dom.h"
 
 namespace web::runtime {
 
@@ -89,24 +90,12 @@ void AppendTsvField(std::string& out, const VARIANT& value) {
 
 namespace {
 
+// A name character that needs no namespace: a colon would name a prefix.
 bool NameStart(char32_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
-           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || c == 0x200C ||
-           c == 0x200D || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
-           (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
-           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+    return c != ':' && xml::IsXmlNameStartChar(c);
 }
-
 bool NameChar(char32_t c) {
-    return NameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
-
-// A character of a document: tab, line ends and the ranges XML allows.
-bool XmlChar(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    return c != ':' && xml::IsXmlNameChar(c);
 }
 
 std::string XmlName(std::string_view heading) {
@@ -166,7 +155,7 @@ void AppendXmlText(std::string& out, std::string_view text, bool attribute) {
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
         char32_t c = 0;
-        if (!NextUtf8(text, i, c) || !XmlChar(c)) {
+        if (!NextUtf8(text, i, c) || !xml::IsXmlChar(c)) {
             kept += "\xEF\xBF\xBD";
             continue;
         }
@@ -253,15 +242,19 @@ HRESULT CCommand::SwitchForOutput(const BSTR& file, const BSTR& command) {
     return S_OK;
 }
 
+HRESULT CCommand::OutputInfoOf(const BSTR& file, const BSTR& command, ComPtr<IOutputInfo>* output) {
+    HRESULT hr = SwitchForOutput(file, command);
+    if (FAILED(hr)) return hr;
+    if (!command_) return Report(kMsgNoCommand);
+    if (hr = command_->get_OutputInfo(output->put()); FAILED(hr)) return ReportFailure(hr);
+    return *output ? S_OK : Report(kMsgNoCommand);
+}
+
 HRESULT CCommand::GetOutputDetail(const BSTR& bstrFile, const BSTR& bstrCommand, LONG* plCode,
                                   BSTR* pbstrForm) {
     if (!plCode || !pbstrForm) return E_POINTER;
-    HRESULT hr = SwitchForOutput(bstrFile, bstrCommand);
-    if (FAILED(hr)) return hr;
-    if (!command_) return Report(kMsgNoCommand);
     ComPtr<IOutputInfo> output;
-    if (hr = command_->get_OutputInfo(output.put()); FAILED(hr)) return ReportFailure(hr);
-    if (!output) return Report(kMsgNoCommand);
+    if (HRESULT hr = OutputInfoOf(bstrFile, bstrCommand, &output); FAILED(hr)) return hr;
     OUTPUT_KIND kind = OUTPUT_DISPLAY, detail = DISPLAY_SHEET, fileType = OUTPUT_DISPLAY;
     output->get_Kind(&kind);
     output->get_Detail(&detail);
@@ -276,12 +269,9 @@ HRESULT CCommand::GetOutputDetail(const BSTR& bstrFile, const BSTR& bstrCommand,
 
 HRESULT CCommand::SetOutputDetail(const BSTR& bstrFile, const BSTR& bstrCommand, LONG lCode,
                                   const BSTR& bstrForm, VARIANT_BOOL* pfRet) {
-    HRESULT hr = SwitchForOutput(bstrFile, bstrCommand);
-    if (FAILED(hr)) return hr;
-    if (!command_) return Report(kMsgNoCommand);
     ComPtr<IOutputInfo> output;
-    if (hr = command_->get_OutputInfo(output.put()); FAILED(hr)) return ReportFailure(hr);
-    if (!output) return Report(kMsgNoCommand);
+    HRESULT hr = OutputInfoOf(bstrFile, bstrCommand, &output);
+    if (FAILED(hr)) return hr;
     const OutputSettings s = OutputSettingsOf(lCode);
     output->put_Kind(static_cast<OUTPUT_KIND>(s.kind));
     output->put_Detail(static_cast<OUTPUT_KIND>(s.detail));

@@ -823,7 +823,7 @@ SheetForm ReadForm(IExcelFormInfo* form, ICommandInfo* command) {
     return out;
 }
 
-void RecordTexts(IQueryData* results, LONG i, std::vector<std::string>& values) {
+void ReadRecordTexts(IQueryData* results, LONG i, std::vector<std::string>& values) {
     VARIANT record;
     RECORD_KIND kind = RECORD_NORMAL;
     LONG ok = 0;
@@ -872,7 +872,9 @@ HRESULT COWCHelper::OutputExcelForm(const BSTR& bstrFormname, IDispatch* pComman
     results->GetRecordNum(&count);
     const bool laid = LayOutSheetForm(
         sheetForm, count,
-        [&](LONG i, std::vector<std::string>& values) { RecordTexts(results.get(), i, values); },
+        [&](LONG i, std::vector<std::string>& values) {
+            ReadRecordTexts(results.get(), i, values);
+        },
         *sheet_);
     if (!laid) return ReportMessage(1009, kOwcHelperProgId);
     built_ = true;

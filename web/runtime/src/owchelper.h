@@ -103,13 +103,14 @@ struct BorderDraw {
 // written, when the form reaches past the last column a cell address names
 // (IV).
 QORWEB_RUNTIME_API bool LayOutSheetForm(const SheetForm& form, LONG count, const SheetRows& rows,
-                     wb::Worksheet& sheet);
+                                        wb::Worksheet& sheet);
 
 // What ApplyCellBorders and ApplyAreaBorders draw, in order: for a style,
 // positions from 0 up to the smaller of its border count and the positions;
 // for an area, from 1, stopping at the first missing border.
 QORWEB_RUNTIME_API std::vector<BorderDraw> CellBorderDraws(const SheetStyle& style);
-QORWEB_RUNTIME_API std::vector<BorderDraw> AreaBorderDraws(const std::vector<std::optional<SheetBorder>>& borders);
+QORWEB_RUNTIME_API std::vector<BorderDraw> AreaBorderDraws(
+    const std::vector<std::optional<SheetBorder>>& borders);
 
 // The A1 address of a sheet cell in the helper's range (columns 0 to 255);
 // empty outside it.

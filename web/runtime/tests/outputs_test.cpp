@@ -13,12 +13,16 @@
 #include "commandfiles.h"
 #include "core/outputinfo.h"
 #include "datasource.h"
+#include "frame/registration.h"
 #include "outputs.h"
+#include "pagestub.h"
 #include "settings/registry.h"
 #include "testsupport/settingsfolders.h"
 #include "text/markup.h"
 #include "web/runtime/asp.h"
 #include "web/runtime/connection.h"
+#include "web/runtime/module.h"
+#include "web/runtime/owchelper.h"
 #include "workbooktest/package.h"
 
 namespace {
@@ -175,106 +179,6 @@ TEST(OutputTexts, TabFieldsAndXmlNames) {
 }
 
 // -- the outputs through a recording Response --
-
-class RecordingResponse final : public ComImpl<IResponse> {
-  public:
-    HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT put_Buffer(VARIANT_BOOL v) override {
-        buffer = v != VARIANT_FALSE;
-        return S_OK;
-    }
-    HRESULT put_ContentType(const BSTR& v) override {
-        contentType = v.str();
-        return S_OK;
-    }
-    HRESULT put_CharSet(const BSTR& v) override {
-        charset = v.str();
-        return S_OK;
-    }
-    HRESULT AddHeader(const BSTR& name, const BSTR& value) override {
-        headers[name.str()] = value.str();
-        return S_OK;
-    }
-    HRESULT Write(const VARIANT& text) override {
-        if (text.vt != VT_BSTR) return DISP_E_TYPEMISMATCH;
-        body += text.bstrVal.str();
-        return S_OK;
-    }
-    HRESULT BinaryWrite(const VARIANT& data) override {
-        if (data.vt != (VT_ARRAY | VT_UI1)) return DISP_E_TYPEMISMATCH;
-        LONG upper = -1;
-        SafeArrayGetUBound(data.parray, 1, &upper);
-        void* bytes = nullptr;
-        SafeArrayAccessData(data.parray, &bytes);
-        body.append(static_cast<const char*>(bytes), static_cast<std::size_t>(upper + 1));
-        SafeArrayUnaccessData(data.parray);
-        binary = true;
-        return S_OK;
-    }
-    HRESULT Clear() override {
-        body.clear();
-        ++clears;
-        return S_OK;
-    }
-    HRESULT Flush() override { return S_OK; }
-    HRESULT End() override {
-        ended = true;
-        return S_OK;
-    }
-
-    bool buffer = false, binary = false, ended = false;
-    int clears = 0;
-    std::string contentType, charset, body;
-    std::map<std::string, std::string> headers;
-};
-
-class RecordingSession final : public ComImpl<ISessionObject> {
-  public:
-    HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT get_CodePage(LONG* v) override {
-        *v = codePage;
-        return S_OK;
-    }
-    HRESULT put_CodePage(LONG v) override {
-        codePage = v;
-        return S_OK;
-    }
-    LONG codePage = 0;
-};
-
-class Page final : public ComImpl<IScriptingContext> {
-  public:
-    Page(IDispatch* response, IDispatch* session) : response_(response), session_(session) {}
-    HRESULT GetIDsOfNames(REFIID, const char* const*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT get_Request(IDispatch** pp) override { return Give(nullptr, pp); }
-    HRESULT get_Response(IDispatch** pp) override { return Give(response_.get(), pp); }
-    HRESULT get_Server(IDispatch** pp) override { return Give(nullptr, pp); }
-    HRESULT get_Session(IDispatch** pp) override { return Give(session_.get(), pp); }
-    HRESULT get_Application(IDispatch** pp) override { return Give(nullptr, pp); }
-
-  private:
-    static HRESULT Give(IDispatch* p, IDispatch** pp) {
-        *pp = p;
-        if (p) p->AddRef();
-        return S_OK;
-    }
-    ComPtr<IDispatch> response_, session_;
-};
 
 // The XML read back as the host sends it (CP932, characters it lacks as
 // references): each row's children or attributes by name.
@@ -609,6 +513,52 @@ TEST_P(Outputs, ASpreadsheetFormAsXlsxAndAsHtml) {
     EXPECT_EQ(response_->body, "kept");
     EXPECT_EQ(NewCommand()->OutputExcelForm(BSTR("items"), BSTR("売上"), &ret),
               MessageHresult(kMsgNotConnected));
+}
+
+// The helper made by its ProgID: its errors carry their own codes, and a
+// missing command or form leaves the result as the caller set it.
+TEST_P(Outputs, TheHelpersErrorsAndMissingInputs) {
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        AddSumSheetForm(AddItemsCommand(file.get()).get(), "売上", 2);
+        Save(file.get(), path_);
+    }
+    // Registered with the library's other classes, as vantor-web does.
+    ASSERT_EQ(frame::RegisterLibraryOf(reinterpret_cast<const void*>(&web::runtime::InstanceCount)),
+              S_OK);
+    CLSID clsid;
+    ASSERT_EQ(CLSIDFromProgID("QorWeb.OWCHelper", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_OWCHelper);
+    ComPtr<IOWCHelper> helper;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IOWCHelper::kIid, helper.put_void()),
+              S_OK);
+    ComPtr<ISupportErrorInfo> support = QueryAs<ISupportErrorInfo>(helper.get());
+    ASSERT_TRUE(support);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IOWCHelper), S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_ICommand), S_FALSE);
+
+    ComPtr<ICommand> command = Connected();
+    ASSERT_EQ(command->put_CommandName(BSTR("items")), S_OK);
+    ComPtr<IDispatch> info;
+    command->GetCommandInfo(info.put());
+    LONG ret = 7;
+    EXPECT_EQ(helper->OutputExcelForm(BSTR("売上"), nullptr, nullptr, &ret), S_OK);
+    EXPECT_EQ(helper->OutputExcelForm(BSTR("ない"), info.get(), nullptr, &ret), S_OK);
+    EXPECT_EQ(ret, 7);
+    EXPECT_EQ(helper->OutputExcelForm(BSTR("売上"), info.get(), nullptr, &ret),
+              MakeHResult(0x80042731));
+    EXPECT_EQ(TakeError(), "QorWeb.OWCHelper.1: " + MessageText(kMsgUnidentified));
+    ComPtr<IConnection> unqueried;
+    ASSERT_EQ(CoCreateInstance(CLSID_Connection, &unqueried), S_OK);
+    EXPECT_EQ(helper->OutputExcelForm(BSTR("売上"), info.get(), unqueried.get(), &ret),
+              MakeHResult(0x8004272B));
+    EXPECT_EQ(TakeError(), "QorWeb.OWCHelper.1: " + MessageText(kMsgEmptyResult));
+    EXPECT_EQ(ret, 7);
+    BSTR html("untouched");
+    ASSERT_EQ(helper->GetHTMLData(&html), S_OK);
+    EXPECT_EQ(html,
+              "<table style=\"border-collapse:collapse;table-layout:fixed\">\r\n<colgroup>"
+              "</colgroup>\r\n</table>\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(File, Outputs, ::testing::Values(Kind::Sqlite),
