@@ -194,10 +194,12 @@ TEST(SheetLayout, FormsAndRowsBecomeCellsFormulasAndMerges) {
              f.cells[1].style.numberFormat = "@";
              return f;
          },
-         {{"12", "007"}},
-         {{"A1", "12"}, {"B1", "=\"007\""}},
+         {{"12", "007"}, {"1", "a\"b"}},
+         {{"A1", "12"}, {"B1", "=\"007\""}, {"B2", "=\"a\"\"b\""}},
          [](const wb::Worksheet& s) {
              EXPECT_EQ(wb::CellDisplayText(*s.Find(1, 0)), "007");
+             // A quote inside the text is doubled: the formula stays one text.
+             EXPECT_EQ(wb::CellDisplayText(*s.Find(1, 1)), "a\"b");
              EXPECT_FALSE(s.StyleAt(0, 0).numberFormat);
              EXPECT_EQ(s.StyleAt(1, 0).numberFormat, "@");
          }},
