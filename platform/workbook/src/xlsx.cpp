@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string_view>
 #include <unordered_map>
@@ -743,6 +745,24 @@ bool SaveXlsx(const Workbook& book, const std::string& path, std::string& error,
         }
         if (cut) *notice += "32,767文字を超えるセルの値は切り詰められました。";
         if (dropped) *notice += "1,023を超える改ページは省かれました。";
+    }
+    return true;
+}
+
+bool SaveXlsxBytes(const Workbook& book, std::string& bytes, std::string& error) {
+    PrivateFolder folder;
+    if (folder.Path().empty()) {
+        error =
+            std::string("ブックを保存できません (一時フォルダー: ") + std::strerror(errno) + ")";
+        return false;
+    }
+    const std::string path = folder.Path() + "/book.xlsx";
+    if (!SaveXlsx(book, path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = "ブックを読み戻せません: " + path;
+        return false;
     }
     return true;
 }

@@ -71,6 +71,16 @@ void AppendTexts(pugi::xml_node top, std::string& out) {
 
 }  // namespace
 
+bool IsXmlNameStartChar(char32_t c) {
+    return NameStart(c);
+}
+bool IsXmlNameChar(char32_t c) {
+    return NameChar(c);
+}
+bool IsXmlChar(char32_t c) {
+    return XmlChar(c);
+}
+
 bool IsXmlName(std::string_view name) {
     if (name.empty()) return false;
     std::size_t i = 0;

@@ -5,6 +5,7 @@
 
 #include "com/classtable.h"
 #include "com/errorinfo.h"
+#include "com/safearray.h"
 #include "names.h"
 #include "text/ascii.h"
 #include "text/encoding.h"
@@ -221,9 +222,25 @@ class ResponseObject final : public HostObject<IResponse> {
     }
     HRESULT Clear() override {
         page_.response().body.clear();
+        page_.response().binary = false;
         return S_OK;
     }
     HRESULT Flush() override { return S_OK; }
+    // The bytes of a VT_UI1 array, sent as they are.
+    HRESULT BinaryWrite(const VARIANT& data) override {
+        if (data.vt != (VT_ARRAY | VT_UI1) || !data.parray) return DISP_E_TYPEMISMATCH;
+        LONG upper = -1;
+        SafeArrayGetUBound(data.parray, 1, &upper);
+        void* bytes = nullptr;
+        if (FAILED(SafeArrayAccessData(data.parray, &bytes))) return E_UNEXPECTED;
+        if (!page_.response().ended) {
+            page_.response().body.append(static_cast<const char*>(bytes),
+                                         static_cast<std::size_t>(upper + 1));
+            page_.response().binary = true;
+        }
+        SafeArrayUnaccessData(data.parray);
+        return S_OK;
+    }
     HRESULT End() override {
         page_.response().ended = true;
         return S_OK;
@@ -245,11 +262,13 @@ class ResponseObject final : public HostObject<IResponse> {
         kExpires,
         kCacheControl,
         kCodePage,
+        kBinaryWrite,
     };
     std::span<const char* const> Names() const override {
-        static const char* const kNames[] = {
-            "Write", "Buffer",   "ContentType", "CharSet", "AddHeader", "Clear",        "Flush",
-            "End",   "Redirect", "Cookies",     "Status",  "Expires",   "CacheControl", "CodePage"};
+        static const char* const kNames[] = {"Write",        "Buffer",   "ContentType", "CharSet",
+                                             "AddHeader",    "Clear",    "Flush",       "End",
+                                             "Redirect",     "Cookies",  "Status",      "Expires",
+                                             "CacheControl", "CodePage", "BinaryWrite"};
         return kNames;
     }
     DISPID DefaultMember() const override { return DISPID_UNKNOWN; }
@@ -313,7 +332,11 @@ class ResponseObject final : public HostObject<IResponse> {
             }
             case kClear:
                 r.body.clear();
+                r.binary = false;
                 return S_OK;
+            case kBinaryWrite:
+                if (args.size() != 1) return DISP_E_BADPARAMCOUNT;
+                return BinaryWrite(args[0]);
             case kFlush:
                 return S_OK;
             case kEnd:

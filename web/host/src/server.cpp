@@ -482,6 +482,10 @@ struct WebHost::Impl {
         res.status = out.status;
         std::string charset = out.charset;
         std::string body;
+        if (out.binary) {
+            res.set_content(std::move(out.body), out.contentType);
+            return;
+        }
         if (codePage == 65001) {
             body = std::move(out.body);
             if (charset.empty()) charset = "utf-8";

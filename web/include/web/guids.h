@@ -24,6 +24,7 @@ inline constexpr CLSID CLSID_Format = MakeGuid("2250EB50-A614-456F-8CD0-EA7E6F94
 inline constexpr CLSID CLSID_QorWebFile = MakeGuid("F9727D9B-3531-4C39-BE36-E0D54D52833D");
 inline constexpr CLSID CLSID_Command = MakeGuid("5650ECAD-B306-41F7-AA84-E3DC0AF642C6");
 inline constexpr CLSID CLSID_Connection = MakeGuid("5EFA8903-7E83-4715-85C3-BDE27EEDF333");
+inline constexpr CLSID CLSID_OWCHelper = MakeGuid("851A810F-5078-45EE-A09C-00CC923388C7");
 
 // Dual interfaces.
 inline constexpr IID IID_IQorFont = MakeGuid("0EEFB51F-4633-4383-B04E-88E1B98690A5");
@@ -45,6 +46,7 @@ inline constexpr IID IID_IResponse = MakeGuid("AFF0C54F-E332-4AE0-A01D-E9E3CF0FE
 inline constexpr IID IID_ISessionObject = MakeGuid("320569C2-5F97-4EBC-A3BC-B2FC38287FE6");
 inline constexpr IID IID_ICommand = MakeGuid("4D89EC5B-6A31-4CF9-9A90-D4C3DF917126");
 inline constexpr IID IID_IConnection = MakeGuid("6D6F3FCD-79FC-4D2A-8862-3AAC39A3E940");
+inline constexpr IID IID_IOWCHelper = MakeGuid("984DA369-A594-4FAC-89A1-7705A25891BE");
 
 // Event interfaces.
 inline constexpr IID DIID__ICommandEvents = MakeGuid("8D19E337-A761-400C-9C41-A62B784088BC");

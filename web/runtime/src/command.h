@@ -15,11 +15,16 @@
 #include "events.h"
 #include "frame/object.h"
 #include "storage/storage.h"
+#include "web/runtime/asp.h"
 #include "web/runtime/command.h"
 #include "web/runtime/connection.h"
 #include "web/runtime/messages.h"
 
+struct IFormInfo;
+
 namespace web::runtime {
+
+class COWCHelper;
 
 class CCommand final : public frame::Object<CCommand, ICommand, frame::ErrorInfo<ICommand>,
                                             IConnectionPointContainer> {
@@ -84,6 +89,23 @@ class CCommand final : public frame::Object<CCommand, ICommand, frame::ErrorInfo
     // -- building commands --
     // The connection's data object; null without a connection or data object.
     ComPtr<IVantorData> ConnectionData() const;
+
+    // -- outputs --
+    // The file and command switch of the output settings: a new file loads
+    // the command anew.
+    HRESULT SwitchForOutput(const BSTR& file, const BSTR& command);
+    // The command's output settings after that switch.
+    HRESULT OutputInfoOf(const BSTR& file, const BSTR& command, ComPtr<IOutputInfo>* output);
+    ComPtr<IResponse> PageResponse() const;
+    // Reads a result fetched on demand to its end.
+    void FetchWhole();
+    // Makes the command current and runs it through the connection.
+    HRESULT RunForOutput(const BSTR& command);
+    // Runs the command when named and lays the form out on a new helper's
+    // sheet; plRet 0 when the sheet was built.
+    HRESULT BuildSheet(const BSTR& command, const BSTR& form, LONG* plRet,
+                       ComPtr<COWCHelper>* helper);
+    std::string MakeFormHtml(IFormInfo* form, LONG top);
 
     // -- variables --
     HRESULT SelectList(LONG fixedCount, const std::function<ComPtr<IDispatch>(LONG)>& entry,

@@ -28,19 +28,6 @@ constexpr DWORD kCommandFileSharedMode = STGM_READ | STGM_TRANSACTED | STGM_SHAR
 constexpr LONG kNecKind = 2;
 constexpr const char* kNewCommandName = "NewCommand";
 
-// A one-dimensional array of VARIANTs holding the texts, lower bound 0.
-HRESULT NameList(const std::vector<BSTR>& names, VARIANT* out) {
-    SafeArrayPtr array(SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(names.size())));
-    if (!array) return E_OUTOFMEMORY;
-    for (LONG i = 0; i < static_cast<LONG>(names.size()); ++i) {
-        VARIANT v = TextVariant(names[i].view());
-        HRESULT hr = SafeArrayPutElement(array.get(), &i, &v);
-        if (FAILED(hr)) return hr;
-    }
-    GiveArray(std::move(array), VT_VARIANT, out);
-    return S_OK;
-}
-
 // The names of the files in folder whose extension is ext (without regard to
 // ASCII case), without the extension, sorted.
 std::vector<BSTR> FileNames(const BSTR& folder, std::string_view ext) {
@@ -585,13 +572,7 @@ HRESULT CCommand::GetOutputInfoPtr(const BSTR& bstrFile, const BSTR& bstrCommand
                                    IDispatch** ppDispatch) {
     if (!ppDispatch) return E_POINTER;
     *ppDispatch = nullptr;
-    HRESULT hr = S_OK;
-    if (!(bstrFile == commandFile_)) {
-        hr = put_CommandFile(bstrFile);
-        if (SUCCEEDED(hr)) hr = put_CommandName(bstrCommand);
-    } else if (!(bstrCommand == commandName_)) {
-        hr = put_CommandName(bstrCommand);
-    }
+    HRESULT hr = SwitchForOutput(bstrFile, bstrCommand);
     if (FAILED(hr)) return hr;
     if (!command_) return Report(kMsgNoCommand);
     ComPtr<IOutputInfo> output;

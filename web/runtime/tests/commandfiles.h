@@ -14,6 +14,7 @@
 #include "core/columninfo.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
+#include "core/excelform.h"
 #include "core/forminfo.h"
 #include "core/formobject.h"
 #include "core/selectvalue.h"
@@ -145,6 +146,70 @@ inline void AddBoundForm(ICommandInfo* command, const std::string& name, SHORT t
     }
     LONG index = 0;
     command->AddForm(form.get(), &index);
+}
+
+// A command over one table and its columns.
+inline ComPtr<ICommandInfo> AddTableCommand(ICommandFile* file, const std::string& name,
+                                            const std::string& table,
+                                            const std::vector<Column>& columns) {
+    ComPtr<ICommandInfo> command = AddCommand(file, name, columns);
+    auto info = Create<ITableInfo>(CLSID_TableInfo);
+    info->put_TableName(BSTR(table));
+    info->put_TableOrgName(BSTR(table));
+    LONG index = 0;
+    command->AddTable(0, info.get(), &index);
+    return command;
+}
+
+// A spreadsheet form with every column of the command side by side on one
+// row, ten units each, with headings; a sum of the column at `summed` in a
+// column of its own to their right, with a grand total; the labels 小計 and
+// 合計.
+inline void AddSumSheetForm(ICommandInfo* command, const std::string& name, LONG summed) {
+    LONG columns = 0;
+    command->GetColumnNum(0, &columns);
+    auto idOf = [&](LONG i) {
+        ComPtr<IDispatch> c;
+        command->GetColumn(i, 0, c.put());
+        ULONG id = 0;
+        QueryAs<IColumnInfo>(c.get())->get_ID(&id);
+        return id;
+    };
+    ComPtr<IDispatch> made;
+    command->CreateExcelForm(made.put());
+    ComPtr<IExcelFormInfo> form = QueryAs<IExcelFormInfo>(made.get());
+    form->put_Name(BSTR(name));
+    form->SetRecordArea(columns + 1, 1);
+    form->SetSumArea(columns + 1, 1);
+    LONG index = 0;
+    for (LONG i = 0; i < columns; ++i) {
+        ComPtr<IDispatch> d;
+        form->CreateCell(d.put());
+        ComPtr<IExcelCell> cell = QueryAs<IExcelCell>(d.get());
+        cell->put_Item(idOf(i));
+        cell->SetRect(10 * i, 0, 10 * i + 10, 1);
+        form->AddCell(d.get(), &index);
+    }
+    ComPtr<IDispatch> d;
+    form->CreateSum(d.put());
+    ComPtr<IExcelSum> sum = QueryAs<IExcelSum>(d.get());
+    sum->put_Item(idOf(summed));
+    sum->put_Parent(0xFFFFFFFFu);
+    sum->put_SumType(10);
+    sum->put_GrandTotal(1);
+    sum->SetRect(10 * columns, 0, 10 * columns + 10, 1);
+    form->AddSum(d.get(), &index);
+    ComPtr<IDispatch> b;
+    form->GetBookinfoItem(b.put());
+    ComPtr<IExcelBookinfo> book = QueryAs<IExcelBookinfo>(b.get());
+    book->put_DispColumn(1);
+    book->put_RepeatX(1);
+    ComPtr<IDispatch> o;
+    book->GetOption(o.put());
+    ComPtr<IExcelOption> option = QueryAs<IExcelOption>(o.get());
+    option->put_SubTotal(BSTR("小計"));
+    option->put_GrandTotal(BSTR("合計"));
+    command->AddExcelForm(form.get(), &index);
 }
 
 inline void AddUserSql(ICommandFile* file, const std::string& name, const std::string& sql) {

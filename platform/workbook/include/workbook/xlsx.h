@@ -25,6 +25,9 @@ struct SaveOptions {
 bool SaveXlsx(const Workbook& book, const std::string& path, std::string& error,
               std::string* notice = nullptr, const SaveOptions& options = {});
 
+// The package's bytes, saved through a private temporary folder.
+bool SaveXlsxBytes(const Workbook& book, std::string& bytes, std::string& error);
+
 // The format's colour (RGB) of an application colour (BGR); of a palette
 // index 1 to 56 of the application's default palette; of a theme colour of
 // the default theme (1 to 12). Unset for anything else.

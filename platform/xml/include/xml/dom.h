@@ -171,5 +171,9 @@ class Document {
 
 // Whether the text is an XML name (XML 1.0, fifth edition).
 bool IsXmlName(std::string_view name);
+// The characters of names (a colon among them) and of documents.
+bool IsXmlNameStartChar(char32_t c);
+bool IsXmlNameChar(char32_t c);
+bool IsXmlChar(char32_t c);
 
 }  // namespace xml

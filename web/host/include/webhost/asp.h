@@ -45,7 +45,8 @@ struct AspResponse {
     std::string charset;
     Pairs headers;
     std::vector<AspCookie> cookies;
-    std::string body;  // UTF-8
+    std::string body;  // UTF-8, or bytes as written when binary
+    bool binary = false;
     std::string redirect;
     bool buffer = true;
     bool ended = false;

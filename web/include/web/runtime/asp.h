@@ -27,7 +27,7 @@ inline HRESULT TakeScriptingObjects(IScriptingContext* context, ComPtr<IDispatch
 }
 
 // The page's response: buffering, content type, character set, headers,
-// writing and ending.
+// writing (text, or the bytes of a VT_UI1 array sent as they are) and ending.
 #define IRESPONSE_MEMBERS(X)                                             \
     X(PROPPUT, 1, Buffer, VARIANT_BOOL)                                  \
     X(PROPPUT, 2, ContentType, BSTR)                                     \
@@ -36,7 +36,8 @@ inline HRESULT TakeScriptingObjects(IScriptingContext* context, ComPtr<IDispatch
     X(METHOD, 5, Write, const VARIANT& varText)                          \
     X(METHOD, 6, Clear)                                                  \
     X(METHOD, 7, Flush)                                                  \
-    X(METHOD, 8, End)
+    X(METHOD, 8, End)                                                    \
+    X(METHOD, 9, BinaryWrite, const VARIANT& varData)
 FRAME_DUAL_INTERFACE(IResponse, IRESPONSE_MEMBERS);
 FRAME_DISPATCH_TABLE(IResponse, IRESPONSE_MEMBERS)
 

@@ -149,6 +149,8 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 55, RollbackTrans)                                                                  \
     X(METHOD, 56, GetForminfoPtr, const BSTR& bstrCommand, const BSTR& bstrForm,                  \
       IDispatch** ppDispatch)                                                                     \
+    X(METHOD, 57, GetOutputDetail, const BSTR& bstrFile, const BSTR& bstrCommand, LONG* plCode,   \
+      BSTR* pbstrForm)                                                                            \
     X(METHOD, 58, IDtoIndex, LONG lID, LONG* plIndex)                                             \
     X(METHOD, 59, SetVariableItem, LONG lID, const BSTR& bstrValue, VARIANT_BOOL* pfRet)          \
     X(METHOD, 60, GetTableUseNum, LONG* plNum)                                                    \
@@ -162,6 +164,7 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 66, IsUserGenerate, VARIANT_BOOL* pfRet)                                            \
     X(METHOD, 67, IndexToID, LONG lIndex, LONG* plID)                                             \
     X(METHOD, 68, GetVariableSelectValue, LONG lID, VARIANT* pvValues)                            \
+    X(METHOD, 69, ExcelOutput, LONG* plRet)                                                       \
     X(METHOD, 70, SetSessionID, const BSTR& bstrSessionID)                                        \
     X(METHOD, 71, SetRecordset, const BSTR& bstrSessionID, LONG* pfFound)                         \
     X(METHOD, 73, SetUserPolicyFile, const BSTR& bstrFile)                                        \
@@ -169,6 +172,7 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 75, IsModifiedRecord, const VARIANT& Fields, const VARIANT& Values, LONG* pfRet)    \
     X(PROP, 76, UseConditionHistory, LONG)                                                        \
     X(METHOD, 77, IsExistUpdateKey, LONG* pfRet)                                                  \
+    X(METHOD, 79, MakeResultForm, const BSTR& bstrForm, LONG lTop, BSTR* pbstrHtml)               \
     X(METHOD, 80, NewCommand, const BSTR& bstrSQL, BSTR* pbstrName)                               \
     X(METHOD, 81, SortRecord, LONG Column, LONG Direction, LONG* pfRet)                           \
     X(METHOD, 82, GetOutputInfoPtr, const BSTR& bstrFile, const BSTR& bstrCommand,                \
@@ -179,11 +183,18 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(PROPGETARG, 86, Default, LONG lIndex, VARIANT* pVal)                                        \
     X(METHOD, 87, GetCommandInfo, IDispatch** ppDispatch)                                         \
     X(METHOD, 88, DBInfo, LONG lInfo, const BSTR& bstrName, BSTR* pbstrInfo, LONG* plRet)         \
+    X(METHOD, 90, OutputExcelForm, const BSTR& bstrCommand, const BSTR& bstrForm, LONG* plRet)    \
     X(METHOD, 91, SetManagingServer, const BSTR& bstrServer, VARIANT_BOOL* pfRet)                 \
+    X(METHOD, 92, OpenExcelForm, const BSTR& bstrFile, const BSTR& bstrCommand, VARIANT* pvForms) \
     X(METHOD, 201, GetMacroFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                   \
     X(METHOD, 203, SetLogServer, const BSTR& bstrServer, VARIANT_BOOL* pfRet)                     \
+    X(METHOD, 204, OutputXml, const BSTR& bstrCommand, LONG lAttribute, LONG* plRet)              \
+    X(METHOD, 205, OutputExcelForm2, const BSTR& bstrCommand, const BSTR& bstrForm,               \
+      BSTR* pbstrHtml)                                                                            \
     X(METHOD, 211, GetCurrentRecordIndex, LONG* plIndex)                                          \
     X(METHOD, 212, GetQueryCount, LONG* plCount)                                                  \
+    X(METHOD, 234, SetOutputDetail, const BSTR& bstrFile, const BSTR& bstrCommand, LONG lCode,    \
+      const BSTR& bstrForm, VARIANT_BOOL* pfRet)                                                  \
     X(PROP, 210, OuterJoinCondition, LONG)                                                        \
     ICOMMAND_BUILDING_MEMBERS(X)                                                                  \
     X(METHOD, 0x60020000, OnStartPage, IUnknown* piUnk)                                           \
