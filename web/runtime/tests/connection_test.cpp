@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commandfiles.h"
@@ -195,6 +196,12 @@ class RecordingData final : public frame::Object<RecordingData, VantorDataStubs>
     HRESULT Disconnect(LONG* pfRet) override {
         calls.push_back("Disconnect");
         *pfRet = 1;
+        return S_OK;
+    }
+    // The outer-join form the data object builds its commands with.
+    LONG outerJoinSql92 = -1;
+    HRESULT put_OuterJoinSQL92(LONG flag) override {
+        outerJoinSql92 = flag;
         return S_OK;
     }
     HRESULT ClearQueryData() override {
@@ -631,6 +638,31 @@ TEST_F(RecordedConnection, OpenReadsTheKindsFromTheirOwnSegments) {
     command->get_DateFormat(&format);
     EXPECT_EQ(format, "");
     command->Close();
+}
+
+// A page's Command released without Close leaves its connection idle in the
+// pool; the next page's Command takes it again and must hand it its own
+// outer-join form, or it builds with the earlier page's form.
+TEST_F(RecordedConnection, APooledConnectionTakesTheNextCommandsOuterJoinForm) {
+    const char* text = "DBKind=5;Server=pooled";
+    for (const auto& [first, second] : {std::pair<LONG, LONG>{1, 0}, {0, 1}}) {
+        SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+        data_->calls.clear();
+        ComPtr<ICommand> page = NewCommand();
+        ASSERT_EQ(page->put_OuterJoinSQL92(first), S_OK);
+        ASSERT_EQ(page->Open(BSTR(text), BSTR(), BSTR()), S_OK);
+        EXPECT_EQ(data_->outerJoinSql92, first);
+        page = nullptr;
+
+        ComPtr<ICommand> next = NewCommand();
+        ASSERT_EQ(next->put_OuterJoinSQL92(second), S_OK);
+        ASSERT_EQ(next->Open(BSTR(text), BSTR(), BSTR()), S_OK);
+        EXPECT_EQ(std::count(data_->calls.begin(), data_->calls.end(), "ConnectOnly"), 1)
+            << "the second Command made a connection of its own";
+        EXPECT_EQ(data_->outerJoinSql92, second);
+        // Close drops the idle connection, so the next case starts afresh.
+        EXPECT_EQ(next->Close(), S_OK);
+    }
 }
 
 // The driver's table lines read by database kind: the owner prefix and the
