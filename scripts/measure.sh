@@ -83,12 +83,16 @@ if [ -f "$log" ]; then
     { d = $2 - $1; all += d
       if ($4 ~ /_headers\.dir\//) headers += d
       else if ($4 ~ /fuzz-objects\//) fuzz += d
+      else if ($4 ~ /_tests?\.dir\/.*\.o$/) tests += d
+      else if ($4 ~ /_bench\.dir\/.*\.o$/) bench += d
       else if ($4 ~ /\.o$/) objects += d
       else other += d }
     END {
       if (all == 0) exit
       printf "  of which header checks\t%.0f\n", wall * headers / all
       printf "  of which fuzzer objects\t%.0f\n", wall * fuzz / all
+      printf "  of which test objects\t%.0f\n", wall * tests / all
+      printf "  of which benchmark objects\t%.0f\n", wall * bench / all
       printf "  of which other objects\t%.0f\n", wall * objects / all
       printf "  of which linking and the rest\t%.0f\n", wall * other / all
     }' "$log" >"$dir/measure-build.tsv"

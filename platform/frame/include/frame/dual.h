@@ -122,9 +122,13 @@ using In = typename InParam<T>::type;
 namespace frame {
 
 // The DISPID table of interface I, over the platform's table helper;
-// FRAME_DISPATCH_TABLE defines it.
+// FRAME_DISPATCH_TABLE defines it (as DispatchTableOf<I>).
 template <class I>
-std::span<const DispEntry<I>> DispatchTable();
+struct DispatchTableOf;
+template <class I>
+std::span<const DispEntry<I>> DispatchTable() {
+    return DispatchTableOf<I>::template Get<I>();
+}
 
 // Conversions between VARIANT and the types members take.
 HRESULT ToVariant(SHORT v, VARIANT* out);
@@ -346,10 +350,16 @@ struct Thunk<M, kPut> {
     {dispid, #name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, \
      &::frame::detail::Thunk<&Itf::name>::Call},
 
-#define FRAME_DISPATCH_TABLE(Iface, LIST)                                       \
-    template <>                                                                 \
-    inline std::span<const ::DispEntry<Iface>> frame::DispatchTable<Iface>() {  \
-        using Itf = Iface;                                                      \
-        static const ::DispEntry<Iface> table[] = {LIST(FRAME_DISPATCH_ENTRY)}; \
-        return table;                                                           \
-    }
+// The table is a member template with the interface as its parameter, so
+// that its thunks (most of the compile time of a header that declares a
+// table) are instantiated only where the table is used, not in every file
+// that includes the header.
+#define FRAME_DISPATCH_TABLE(Iface, LIST)                                           \
+    template <>                                                                     \
+    struct frame::DispatchTableOf<Iface> {                                          \
+        template <class Itf>                                                        \
+        static std::span<const ::DispEntry<Iface>> Get() {                          \
+            static const ::DispEntry<Iface> table[] = {LIST(FRAME_DISPATCH_ENTRY)}; \
+            return table;                                                           \
+        }                                                                           \
+    };
