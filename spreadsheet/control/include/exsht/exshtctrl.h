@@ -334,6 +334,11 @@ class CQorExcelSheetCtrl {
     BOOL PatternDialog(CPattern& pattern);
     // For the pivot dialog's chart-type button: straight to the link.
     BOOL ChooseChartType(int* type);
+    // The folder the macro settings' file dialog starts in.
+    std::string GetStartupPath() { return m_excel.GetStartupPath(); }
+    // The macro settings of the open form (its load files, close flag and
+    // macro list) in dialog 239, written back as one step on OK.
+    BOOL MacroSettings();
     // This control's container; the process's (HostServices) when none.
     void SetContainer(exsht::ControlContainer* container) { m_pContainer = container; }
 
