@@ -18,25 +18,15 @@ using ctltest::Long;
 using ctltest::Text;
 using exsht::CCmdTree;
 
-// Dialogs by template id, each answered by a function of the request.
-class TreeDialogs final : public ui::DialogProvider {
-  public:
-    using Script = std::function<ui::DialogAnswer(const ui::DialogRequest&)>;
-    ui::DialogAnswer DoModal(const ui::DialogRequest& request) override {
-        asked.push_back(request.templateId);
-        auto it = scripts.find(request.templateId);
-        return it == scripts.end() ? ui::DialogAnswer{} : it->second(request);
-    }
-    // The label dialog answers OK with text.
-    void Label(const std::string& text) {
-        scripts[exsht::kLabelDialog] = [this, text](const ui::DialogRequest& r) {
-            labelShown = r.in.empty() ? "?" : r.in[0];
+// The label dialog answers OK with a text and keeps the text it was shown.
+struct LabelScript {
+    void Answer(ctltest::AnsweringDialogs& dialogs, const std::string& text) {
+        dialogs.scripts[exsht::kLabelDialog] = [this, text](const ui::DialogRequest& r) {
+            shown = r.in.empty() ? "?" : r.in[0];
             return ui::DialogAnswer{IDOK, {text}};
         };
     }
-    std::map<UINT, Script> scripts;
-    std::vector<UINT> asked;
-    std::string labelShown;
+    std::string shown;
 };
 
 class CmdTreeTest : public ControlTest {
@@ -112,7 +102,8 @@ class CmdTreeTest : public ControlTest {
         for (int r : rows) List().SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
     }
 
-    TreeDialogs dialogs_;
+    ctltest::AnsweringDialogs dialogs_;
+    LabelScript label_;
     std::shared_ptr<ui::ScriptedMenus> menus_ = std::make_shared<ui::ScriptedMenus>();
     std::unique_ptr<CQorExcelSheetWnd> wnd_;
 };
@@ -242,9 +233,9 @@ TEST_F(CmdTreeTest, TheColumnListShowsWhileAFormIsOpenWithItsUses) {
 
 TEST_F(CmdTreeTest, LiteralIdsStartAt0xFFFFFollowTheLargestAndStopAtTheLast) {
     Open("Sales", "Sales");
-    dialogs_.Label("見出し");
+    label_.Answer(dialogs_, "見出し");
     T().OnAddLiteral();
-    EXPECT_EQ(dialogs_.labelShown, "新規ラベル");
+    EXPECT_EQ(label_.shown, "新規ラベル");
     T().OnAddLiteral();
     ASSERT_EQ(List().GetItemCount(), 4);
     EXPECT_EQ(List().GetItemData(2), 0xFFFFu);
@@ -279,9 +270,9 @@ TEST_F(CmdTreeTest, AnEditedLabelChangesTheCellTheColumnAndTheRow) {
     ASSERT_GE(row, 0);
     EXPECT_EQ(List().GetItemImage(row, 0), FORMAT_DBCS + 1);
 
-    dialogs_.Label("総計額");
+    label_.Answer(dialogs_, "総計額");
     EXPECT_TRUE(Ctl().EditLabel(0xFFFF));
-    EXPECT_EQ(dialogs_.labelShown, "合計");
+    EXPECT_EQ(label_.shown, "合計");
     ASSERT_TRUE(Ctl().GetCurrentForm()->GetCell(0xFFFF, cell));
     EXPECT_EQ(cell.m_strLabel, "総計額");
     CCmdColumn column;

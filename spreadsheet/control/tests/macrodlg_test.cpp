@@ -11,28 +11,15 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Dialogs by template id, each answered by a function of the request.
-class Dialogs final : public ui::DialogProvider {
-  public:
-    using Script = std::function<ui::DialogAnswer(const ui::DialogRequest&)>;
-    ui::DialogAnswer DoModal(const ui::DialogRequest& request) override {
-        asked.push_back(request.templateId);
-        auto it = scripts.find(request.templateId);
-        return it == scripts.end() ? ui::DialogAnswer{} : it->second(request);
-    }
-    // The rename dialog answers OK with text (and keeps what it was shown).
-    void Rename(const std::string& text) {
-        scripts[exsht::kMacroRenameDialog] = [this, text](const ui::DialogRequest& r) {
-            auto* dlg = dynamic_cast<CMacroRenameDlg*>(r.model);
-            shown = dlg->m_strName;
-            dlg->m_strName = text;
-            return ui::DialogAnswer{IDOK, {}};
-        };
-    }
-    std::map<UINT, Script> scripts;
-    std::vector<UINT> asked;
-    std::string shown;
-};
+// The rename dialog answers OK with a text and keeps the text it was shown.
+void Rename(ctltest::AnsweringDialogs& dialogs, std::string& shown, const std::string& text) {
+    dialogs.scripts[exsht::kMacroRenameDialog] = [&shown, text](const ui::DialogRequest& r) {
+        auto* dlg = dynamic_cast<CMacroRenameDlg*>(r.model);
+        shown = dlg->m_strName;
+        dlg->m_strName = text;
+        return ui::DialogAnswer{IDOK, {}};
+    };
+}
 
 // ---- pivot layout
 
@@ -212,7 +199,8 @@ class MacroDialog : public ::testing::Test {
         };
     }
 
-    Dialogs dialogs_;
+    ctltest::AnsweringDialogs dialogs_;
+    std::string shown_;
     CRunMacroDlg dlg_;
     std::vector<Strings> fileRequests;
 };
@@ -237,16 +225,16 @@ TEST_F(MacroDialog, AFileIsKeptOnceAMacroTwiceAnEmptyChangeButNoEmptyAdd) {
     EXPECT_EQ(fileRequests[0], (Strings{exsht::kLoadFileFilter, "xlsx", "*.xlsx", "/start"}));
     EXPECT_EQ(fileRequests[1].back(), "");  // the system's folder from then on
 
-    dialogs_.Rename("Book1.xlsm!Run");
+    Rename(dialogs_, shown_, "Book1.xlsm!Run");
     dlg_.OnAddMacro();
     dlg_.OnAddMacro();
     EXPECT_EQ(dlg_.MacroEntries(), (Strings{"Book1.xlsm!Run", "Book1.xlsm!Run"}));
-    dialogs_.Rename("");
+    Rename(dialogs_, shown_, "");
     dlg_.OnAddMacro();
     EXPECT_EQ(dlg_.MacroEntries().size(), 2u);
     dlg_.OnSelChangeMacros(1);
     dlg_.OnChangeMacro();
-    EXPECT_EQ(dialogs_.shown, "Book1.xlsm!Run");
+    EXPECT_EQ(shown_, "Book1.xlsm!Run");
     EXPECT_EQ(dlg_.MacroEntries(), (Strings{"Book1.xlsm!Run", ""}));
     EXPECT_EQ(dlg_.MacroSelection(), 1);
 }
@@ -325,7 +313,7 @@ TEST_F(MacroDialog, APivotEntryOpensThePivotDialogWithItsValues) {
 
     // Containing the text further on: a plain macro.
     dialogs_.asked.clear();
-    dialogs_.Rename("x");
+    Rename(dialogs_, shown_, "x");
     dlg_.OnSelChangeMacros(1);
     dlg_.OnChangeMacro();
     EXPECT_EQ(dialogs_.asked, std::vector<UINT>{exsht::kMacroRenameDialog});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 #include "core/commandinfo.h"
 #include "spreadsheet/sheetdoc.h"
@@ -274,10 +275,7 @@ void CCmdTree::OnSize(UINT type, int cx, int cy) {
         m_rcList.SetRectEmpty();
         m_rcTree = client;
     } else if (m_rcList.IsRectEmpty()) {
-        m_rcList = client;
-        m_rcTree = client;
-        m_rcList.bottom = (m_nSplitPos ? m_nSplitPos : cy / 2) - kBarHeight;
-        m_rcTree.top = m_rcList.bottom + kBarHeight;
+        OpenList(client);
     } else {
         m_rcTree.bottom = cy;
     }
@@ -297,10 +295,7 @@ void CCmdTree::RecalcLayout() {
             changed = true;
         }
     } else if (m_rcList.IsRectEmpty()) {
-        m_rcList = client;
-        m_rcTree = client;
-        m_rcList.bottom = (m_nSplitPos ? m_nSplitPos : client.Height() / 2) - kBarHeight;
-        m_rcTree.top = m_rcList.bottom + kBarHeight;
+        OpenList(client);
         changed = true;
     }
     if (m_rcTree.IsRectEmpty() && !client.IsRectEmpty()) {
@@ -308,6 +303,14 @@ void CCmdTree::RecalcLayout() {
         changed = true;
     }
     if (changed) PlaceChildren();
+}
+
+void CCmdTree::OpenList(const CRect& client) {
+    // Where the bar was, or half way down.
+    m_rcList = client;
+    m_rcTree = client;
+    m_rcList.bottom = (m_nSplitPos ? m_nSplitPos : client.Height() / 2) - kBarHeight;
+    m_rcTree.top = m_rcList.bottom + kBarHeight;
 }
 
 void CCmdTree::UpdateLayout() {
@@ -542,10 +545,14 @@ void CCmdTree::LoadColumns(const std::string* command) {
     if (!command || !Editing() || !m_pDoc) return;
     CSheetCmd* cmd = m_pDoc->GetCommand(*command);
     if (!cmd) return;
+    // The row of each column id (the first wins, as the command's lookup
+    // does), so that counting the form's cells stays linear.
+    std::unordered_map<DWORD, int> rows;
     for (int i = 0; i < cmd->GetColumnCount(); ++i) {
         CCmdColumn c;
         cmd->GetColumnAt(i, c);
         const int row = m_list.InsertItem(i, c.m_strColumnItem, c.m_nFormatKind);
+        rows.emplace(c.m_dwID, row);
         m_list.SetItemData(row, c.m_dwID);
         m_list.SetItemText(row, 1, c.m_strTypeName);
         m_list.SetItemText(row, 2, std::to_string(c.m_nLength));
@@ -559,10 +566,11 @@ void CCmdTree::LoadColumns(const std::string* command) {
     CWorkSheet* sheet = m_pSite->GetCurrentForm();
     const int before = m_list.GetItemCount();
     auto count = [&](const CSheetCell& cell) {
-        if (cmd->FindColumnByID(cell.m_dwItem) != -1) {
-            CountColumnUse(FindColumnRow(static_cast<int>(cell.m_dwItem)), TRUE);
+        if (auto it = rows.find(cell.m_dwItem); it != rows.end()) {
+            CountColumnUse(it->second, TRUE);
         } else if (IsLiteralItem(cell.m_dwItem)) {
             AddLiteralItem(cell.m_strLabel, cell.m_dwItem, TRUE);
+            rows.emplace(cell.m_dwItem, m_list.GetItemCount() - 1);
         }
     };
     // Record cells, then header cells, whatever mode the form is in.
@@ -796,7 +804,7 @@ void CCmdTree::SetDragCursor(UINT id) {
 }
 
 void CCmdTree::OnTreeBeginDrag(HTREEITEM item) {
-    if (m_nDragMode != kDragNone || !m_pDoc) return;
+    if (m_nDragMode != kDragNone || !m_pDoc || !m_pSite) return;
     const std::uintptr_t kind = KindOf(item);
     if (kind == kFormItem) {
         if (!CanAddForm(m_tree.GetItemText(m_tree.GetParentItem(item)))) return;

@@ -205,6 +205,7 @@ class CCmdTree : public CWnd, private TreeListener {
     // Ends the capture and the mode; a cancelled drag drops nothing.
     void EndDrag(CPoint point, bool cancel);
     void CancelDrag();
+    void OpenList(const CRect& client);
     void PlaceChildren();
     void SetDragCursor(UINT id);
     CSheetCmd* CurrentCommand() const;
