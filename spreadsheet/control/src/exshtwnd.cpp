@@ -50,14 +50,6 @@ void CQorExcelSheetWnd::ForgetPanes() {
     }
 }
 
-BOOL CQorExcelSheetWnd::SelectCommandItem(const std::string& command) {
-    return m_ctrl.Document().GetCommand(command) ? TRUE : FALSE;
-}
-
-BOOL CQorExcelSheetWnd::RenameCommandItem(const std::string& oldName, const std::string&) {
-    return m_ctrl.Document().GetCommand(oldName) ? TRUE : FALSE;
-}
-
 CFont* CQorExcelSheetWnd::GetDesignFont() {
     // The designer's font: the bars' captions.
     if (!m_fontDesign.IsCreated()) m_fontDesign.CreatePointFont(90, "ＭＳ Ｐゴシック");

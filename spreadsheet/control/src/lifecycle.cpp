@@ -27,7 +27,9 @@ class PanesReplay final : public IUndoReplaySink {
     void InvalidateSelection(BOOL) override {}
     void SelectItem(DWORD, BOOL) override {}
     void InvalidateItem(DWORD, BOOL) override {}
-    void CountColumnUse(DWORD, BOOL) override {}
+    void CountColumnUse(DWORD item, BOOL bUse) override {
+        if (panes_) panes_->CountColumnUse(panes_->FindColumnRow(static_cast<int>(item)), bUse);
+    }
     void FitRecordArea() override {}
     void UpdateScrollRanges() override {}
     void InvalidateAll() override {
@@ -318,6 +320,18 @@ void CQorExcelSheetCtrl::TestExec() {
 BOOL CQorExcelSheetCtrl::RenameForm(const std::string& command, const std::string& oldName,
                                     const std::string& newName) {
     return m_doc.RenameForm(command, oldName, newName);
+}
+
+int CQorExcelSheetCtrl::FindColumnIndex(DWORD id) const {
+    return m_pPanes ? m_pPanes->FindColumnRow(static_cast<int>(id)) : -1;
+}
+
+void CQorExcelSheetCtrl::CountColumnUse(DWORD id, BOOL bAdd) {
+    if (m_pPanes) m_pPanes->CountColumnUse(FindColumnIndex(id), bAdd);
+}
+
+BOOL CQorExcelSheetCtrl::EditLabel(DWORD id) {
+    return m_pPanes ? m_pPanes->EditLiteral(static_cast<int>(id)) : FALSE;
 }
 
 BOOL CQorExcelSheetCtrl::BeginEditForm(const std::string& command) {

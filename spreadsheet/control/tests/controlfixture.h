@@ -48,6 +48,20 @@ class ScriptedDialogs final : public ui::DialogProvider {
     std::vector<UINT> asked;
 };
 
+// Dialogs by template id, each answered by a function of the request (its
+// texts out as well); a template without a script is cancelled.
+class AnsweringDialogs final : public ui::DialogProvider {
+  public:
+    using Script = std::function<ui::DialogAnswer(const ui::DialogRequest&)>;
+    ui::DialogAnswer DoModal(const ui::DialogRequest& request) override {
+        asked.push_back(request.templateId);
+        auto it = scripts.find(request.templateId);
+        return it == scripts.end() ? ui::DialogAnswer{} : it->second(request);
+    }
+    std::map<UINT, Script> scripts;
+    std::vector<UINT> asked;
+};
+
 class ControlTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -315,18 +315,7 @@ BOOL MoveSheetSum(Dir d, IExcelSum* p, CSheetSum& s) {
 void AddLiteralColumn(CSheetCmd* cmd, const CSheetCell& cell) {
     if (!cmd || !IsLiteralItem(cell.m_dwItem)) return;
     if (cmd->FindColumnByID(cell.m_dwItem) != -1) return;
-    CCmdColumn column;
-    column.m_dwID = cell.m_dwItem;
-    column.m_strColumnItem = cell.m_strLabel;
-    column.m_strCaption = cell.m_strLabel;
-    column.m_nType = 0;
-    column.m_nLength = static_cast<int>(Cp932ByteCount(cell.m_strLabel));
-    column.m_nScale = -1;
-    column.m_nNull = 1;
-    column.m_nFormatKind = FORMAT_DBCS;
-    column.m_strTypeName = kLiteralTypeName;
-    column.m_nKind = CMDCOLUMN_LITERAL;
-    cmd->AddColumn(column);
+    cmd->AddColumn(LiteralColumn(cell.m_dwItem, cell.m_strLabel));
 }
 
 // Copies a part of the source form into the same part of the target; a

@@ -2,6 +2,23 @@
 
 #include <algorithm>
 
+#include "text/encoding.h"
+
+CCmdColumn LiteralColumn(DWORD id, std::string_view text) {
+    CCmdColumn column;
+    column.m_dwID = id;
+    column.m_strColumnItem = std::string(text);
+    column.m_strCaption = std::string(text);
+    column.m_nType = 0;
+    column.m_nLength = static_cast<int>(Cp932ByteCount(text));
+    column.m_nScale = -1;
+    column.m_nNull = 1;
+    column.m_nFormatKind = FORMAT_DBCS;
+    column.m_strTypeName = kLiteralTypeName;
+    column.m_nKind = CMDCOLUMN_LITERAL;
+    return column;
+}
+
 int FormatKindOf(LONG dataType) {
     switch (dataType) {
         case TYPE_SBCS:
@@ -116,6 +133,12 @@ constexpr int kDefaultAreaWidth = 100;
 
 }  // namespace
 
+int DefaultCellWidth(const CCmdColumn& column) {
+    int w = column.m_nLength;
+    if (w == 0) w = kDefaultCellWidth;
+    return w > kWidestDefaultCell ? kWidestDefaultCell : w;
+}
+
 BOOL CSheetCmd::BuildDefaultForm(const CSheetFmt& fmt, const CCellStyle& style, CWorkSheet* pSheet,
                                  short nFirst, short nLast) const {
     pSheet->SetSheetFmt(fmt);
@@ -126,9 +149,7 @@ BOOL CSheetCmd::BuildDefaultForm(const CSheetFmt& fmt, const CCellStyle& style, 
         if (nFirst != -1 && i < nFirst) continue;
         if (nLast != -1 && i > nLast) break;
         const CCmdColumn& column = m_arrColumns[static_cast<std::size_t>(i)];
-        int w = column.m_nLength;
-        if (w == 0) w = kDefaultCellWidth;
-        if (w > kWidestDefaultCell) w = kWidestDefaultCell;
+        const int w = DefaultCellWidth(column);
         CSheetCell cell;
         cell.m_dwItem = column.m_dwID;
         cell.m_rect = CRect(x, 0, x + w, 1);

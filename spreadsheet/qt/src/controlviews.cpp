@@ -20,6 +20,7 @@
 
 #include "exsht/exshtctrl.h"
 #include "shared/filedialog.h"
+#include "spreadsheet/qt/macroviews.h"
 
 namespace ssqt {
 
@@ -389,6 +390,7 @@ void RegisterControlViews(ui::DialogRegistry& registry, QWidget* owner) {
         }
         return answer;
     });
+    RegisterMacroViews(registry, owner);
     registry.Register(exsht::kBookFileDialog, [parent](const ui::DialogRequest& r) {
         FileDialogModel model;
         model.open = true;
@@ -398,6 +400,8 @@ void RegisterControlViews(ui::DialogRegistry& registry, QWidget* owner) {
             model.defaultSuffix = r.in[1];
             model.fileName = r.in[2];
         }
+        // The folder it starts in, when the caller names one.
+        if (r.in.size() >= 4) model.folder = r.in[3];
         ui::DialogAnswer answer;
         answer.result = RunFileDialogOver(model, parent.data());
         if (answer.result == IDOK) answer.out.push_back(model.chosenPath);

@@ -86,6 +86,11 @@ class ControlPanes {
     virtual void AddFormItem(const std::string& command, const std::string& form) = 0;
     virtual void SelectFormItem(const std::string& command, const std::string& form) = 0;
     virtual void RemoveFormItem(const std::string& command, const std::string& form) = 0;
+    // The column list: the row of a column id (-1 none), a use more or less
+    // in its picture, the label dialog on a literal item.
+    virtual int FindColumnRow(int) { return -1; }
+    virtual void CountColumnUse(int, BOOL) {}
+    virtual BOOL EditLiteral(int) { return FALSE; }
     // ---- layout pane: the form it shows (null: nothing) and its grid unit
     virtual void SetSheet(CSheetCmd* cmd, CWorkSheet* sheet) = 0;
     virtual void EnableLayout(BOOL enable) = 0;
@@ -251,6 +256,12 @@ class CQorExcelSheetCtrl {
     BOOL IsTestOutput() const { return m_bTestOutput; }
     BOOL RenameForm(const std::string& command, const std::string& oldName,
                     const std::string& newName);
+    // The column list's row of a column id, -1 when none; a use of the
+    // column more or less (nothing for an id without a row).
+    int FindColumnIndex(DWORD id) const;
+    void CountColumnUse(DWORD id, BOOL bAdd);
+    // The label dialog on the literal item's cell.
+    BOOL EditLabel(DWORD id);
     // Closes the open form with the question; a form left open leaves
     // header mode.
     void ResetEditor();
@@ -323,6 +334,11 @@ class CQorExcelSheetCtrl {
     BOOL PatternDialog(CPattern& pattern);
     // For the pivot dialog's chart-type button: straight to the link.
     BOOL ChooseChartType(int* type);
+    // The folder the macro settings' file dialog starts in.
+    std::string GetStartupPath() { return m_excel.GetStartupPath(); }
+    // The macro settings of the open form (its load files, close flag and
+    // macro list) in dialog 239, written back as one step on OK.
+    BOOL MacroSettings();
     // This control's container; the process's (HostServices) when none.
     void SetContainer(exsht::ControlContainer* container) { m_pContainer = container; }
 

@@ -2,21 +2,26 @@
 // The spreadsheet control's window: the command tree (child 1000) left, the
 // layout pane (child 1001) right, the 5-pixel splitter bar between them.
 // Its handlers hand everything to the control. It gives the control its
-// panes: the layout pane shows the open form; the tree stays blank until
-// it is built and answers as the document does.
+// panes (the command tree and the layout pane) and the tree what it asks of
+// the control.
+#include <string>
+#include <vector>
+
 #include "exsht/exshtctrl.h"
+#include "spreadsheet/designer/cmdtree.h"
 #include "spreadsheet/designer/layoutctrl.h"
 #include "ui/wnd.h"
 
 class CQorExcelSheetWnd final : public CWnd,
                                 public exsht::ControlWindow,
                                 private exsht::ControlPanes,
-                                private exsht::LayoutSite {
+                                private exsht::LayoutSite,
+                                private exsht::CmdTreeSite {
   public:
     explicit CQorExcelSheetWnd(CQorExcelSheetCtrl& ctrl) : m_ctrl(ctrl) {}
     ~CQorExcelSheetWnd() override;
 
-    CWnd& TreePane() { return m_tree; }
+    exsht::CCmdTree& TreePane() { return m_tree; }
     CLayoutCtrl& LayoutPane() { return m_layout; }
     // The grabbed bar, shown inverted in the next paint; empty when none.
     const CRect& Tracker() const { return m_rcTracker; }
@@ -42,31 +47,69 @@ class CQorExcelSheetWnd final : public CWnd,
     void OnCaptureChanged(CWnd* wnd) override;
 
   private:
-    // exsht::ControlPanes: the tree's calls answer as an empty tree over
-    // the document; the layout pane's go to the pane.
-    void LoadCommands() override {}
-    void LoadColumns() override {}
-    void RecalcLayout() override {}
-    void UpdateLayout() override {}
-    void SetMaxFormNum(int) override {}
-    void SetMaxFormName(int) override {}
-    BOOL SelectCommandItem(const std::string& command) override;
-    BOOL RenameCommandItem(const std::string& oldName, const std::string& newName) override;
-    void ResetEditImage() override {}
-    void AddNewForm(const std::string&, const std::string&) override {}
-    void AddFormItem(const std::string&, const std::string&) override {}
-    void SelectFormItem(const std::string&, const std::string&) override {}
-    void RemoveFormItem(const std::string&, const std::string&) override {}
+    // exsht::ControlPanes: the tree's calls go to the tree, the layout
+    // pane's to the pane.
+    void LoadCommands() override { m_tree.LoadCommands(&m_ctrl.Document()); }
+    void LoadColumns() override;
+    void RecalcLayout() override { m_tree.RecalcLayout(); }
+    void UpdateLayout() override { m_tree.UpdateLayout(); }
+    void SetMaxFormNum(int n) override { m_tree.SetMaxFormNum(n); }
+    void SetMaxFormName(int bytes) override { m_tree.SetMaxFormName(bytes); }
+    BOOL SelectCommandItem(const std::string& command) override {
+        return m_tree.SelectCommandItem(command);
+    }
+    BOOL RenameCommandItem(const std::string& oldName, const std::string& newName) override {
+        return m_tree.RenameCommandItem(oldName, newName);
+    }
+    void ResetEditImage() override { m_tree.ResetEditImage(); }
+    void AddNewForm(const std::string& command, const std::string& form) override {
+        m_tree.AddNewForm(command, form);
+    }
+    void AddFormItem(const std::string& command, const std::string& form) override {
+        m_tree.AddFormItem(command, form);
+    }
+    void SelectFormItem(const std::string& command, const std::string& form) override {
+        m_tree.SelectFormItem(command, form);
+    }
+    void RemoveFormItem(const std::string& command, const std::string& form) override {
+        m_tree.RemoveFormItem(command, form);
+    }
+    int FindColumnRow(int id) override { return m_tree.FindColumnRow(id); }
+    void CountColumnUse(int row, BOOL bAdd) override { m_tree.CountColumnUse(row, bAdd); }
+    BOOL EditLiteral(int id) override { return m_tree.EditLiteral(id); }
     void SetSheet(CSheetCmd* cmd, CWorkSheet* sheet) override { m_layout.SetSheet(cmd, sheet); }
     void EnableLayout(BOOL enable) override { m_layout.EnableLayout(enable); }
     void UpdateCellSize() override { m_layout.UpdateCellSize(); }
     // exsht::LayoutSite
     CWorkSheet* GetCurrentForm() const override { return m_ctrl.GetCurrentForm(); }
     CFont* GetDesignFont() override;
+    // exsht::CmdTreeSite (src/treesite.cpp)
+    CSheetCmd* GetCurrentCommand() const override { return m_ctrl.GetCurrentCommand(); }
+    BOOL NewForm(const std::string& command, BOOL bAsk) override;
+    BOOL OpenForm(const std::string& command, const std::string& form) override;
+    BOOL RenameForm(const std::string& command, const std::string& oldName,
+                    const std::string& newName) override;
+    BOOL CopyFormAs(const std::string& srcCommand, const std::string& form,
+                    const std::string& dstCommand, std::string& name) override;
+    BOOL DeleteFormByName(const std::string& command, const std::string& form) override;
+    BOOL BeginDropColumns(std::vector<int>& rows) override;
+    BOOL DragOverColumns(int x, int y) override;
+    BOOL DropColumns(BOOL bDrop) override;
+    BOOL IsPointInLayout(CPoint screen) override;
+    BOOL RemoveColumns(const std::vector<DWORD>& ids) override;
+    BOOL EditLabelText(std::string& text) override;
+    BOOL ChooseImportFile(std::string& path) override;
+    BOOL ImportForm(const std::string& command, const std::string& path,
+                    std::string& name) override;
+    void Message(const char* text, UINT type) override;
     void ForgetPanes();
 
     CQorExcelSheetCtrl& m_ctrl;
-    CWnd m_tree;
+    exsht::CCmdTree m_tree{this};
+    // The rows a column drag carries and the drop point it was last over
+    // (sheet window client), set while it is over the sheet.
+    std::vector<int> m_dropRows;
+    CPoint m_dropPoint;
     CLayoutCtrl m_layout{this};
     CFont m_fontDesign;
     CRect m_rcTracker;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "spreadsheet/designer/cmdtree.h"
 #include "spreadsheet/sheetdoc.h"
 #include "ui/dialogs.h"
 
@@ -18,7 +19,6 @@ inline constexpr UINT kImportFormDialog = 244;
 inline constexpr DWORD kFormNameHelp = 0x10500;
 // The name edit takes this many CP932 bytes.
 inline constexpr std::size_t kFormNameBytes = 28;
-inline constexpr const char* kNameInUse = "この名前は既に使用されています。";  // 7
 
 }  // namespace exsht
 

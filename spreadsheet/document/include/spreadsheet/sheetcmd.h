@@ -55,6 +55,14 @@ class CCmdColumn {
     int m_nKind = CMDCOLUMN_QUERY;
 };
 
+// The column of a fixed text: its id, the text as item name and caption,
+// its CP932 byte length, the literal type name.
+CCmdColumn LiteralColumn(DWORD id, std::string_view text);
+
+// The width in form units a new cell of the column gets: its length (10
+// when it has none), at most 80.
+int DefaultCellWidth(const CCmdColumn& column);
+
 class CSheetCmd {
   public:
     CSheetCmd() = default;
