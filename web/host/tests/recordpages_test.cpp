@@ -1,0 +1,298 @@
+// The generated insert, update and delete pages served by the host over a
+// SQLite file: posted as an entry form posts them, through the Command
+// component's record edits, and the table read back with the sqlite3 shell.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "commandfiles.h"
+#include "datasource.h"
+#include "frame/registration.h"
+#include "httplib.h"
+#include "settings/registry.h"
+#include "testsupport/settingsfolders.h"
+#include "text/encoding.h"
+#include "web/pagegen.h"
+#include "web/runtime/module.h"
+#include "web/webstrings.h"
+#include "webhost/server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace runtimetest;
+
+constexpr const char* kDone = "処理が正常に終了しました。";
+constexpr const char* kChanged = "レコードが更新されているため処理を行うことができません。";
+constexpr const char* kNoRecord = "検索結果がありません。";
+constexpr const char* kError = "エラーが発生しました。";
+constexpr long kNVariable = 1;
+
+// "items" over the table items: id its update key, name, and n, on which a
+// variable condition (n = variable 1) selects the records to edit.
+void WriteItemsCommandFile(const std::string& path) {
+    ComPtr<ICommandFile> file = NewFile(DB_ODBC, DBMS_OTHER);
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    ComPtr<ICommandInfo> command = QueryAs<ICommandInfo>(made.get());
+    command->put_CommandName(BSTR("items"));
+    command->put_QuoteChar(BSTR("\""));
+    auto table = coretest::Create<ITableInfo>(CLSID_TableInfo);
+    table->put_TableName(BSTR("items"));
+    table->put_TableOrgName(BSTR("items"));
+    struct Col {
+        const char* name;
+        DATA_TYPE type;
+        SHORT sqlType;
+    };
+    const Col cols[] = {{"id", TYPE_NUM, 4}, {"name", TYPE_SBCS, 12}, {"n", TYPE_NUM, 4}};
+    auto describe = [](IColumnInfo* column, const Col& c) {
+        column->put_TableName(BSTR("items"));
+        column->put_ColumnName(BSTR(c.name));
+        column->put_DataType(c.type);
+        column->put_Type(c.sqlType);
+        column->put_Length(20);
+        column->put_Null(1);
+    };
+    LONG ok = 0, index = 0;
+    for (const Col& c : cols) {
+        auto column = coretest::Create<IColumnInfo>(CLSID_ColumnInfo);
+        describe(column.get(), c);
+        table->AddColumn(column.get(), &ok);
+    }
+    command->AddTable(0, table.get(), &index);
+    for (const Col& c : cols) {
+        ComPtr<IDispatch> d;
+        command->CreateColumn(d.put());
+        ComPtr<IColumnInfo> item = QueryAs<IColumnInfo>(d.get());
+        describe(item.get(), c);
+        item->put_ColumnItem(BSTR(c.name));
+        item->put_Display(1);
+        if (std::string(c.name) == "id") item->put_UpdateKey(1);
+        if (std::string(c.name) == "n") {
+            auto condition = coretest::Create<IColumnCondition>(CLSID_ColumnCondition);
+            condition->put_Operator(0);
+            condition->put_Variable(1);
+            condition->put_VariableID(kNVariable);
+            item->AddCondition(condition.get(), &index);
+        }
+        LONG count = 0;
+        command->GetColumnNum(0, &count);
+        command->AddColumn(count, item.get(), 1, &index);
+    }
+    file->AddCommand(command.get(), &ok);
+    Save(file.get(), path);
+}
+
+class RecordPages : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                     fs::path(VANTOR_QORAPID).parent_path().string());
+        ASSERT_EQ(
+            frame::RegisterLibraryOf(reinterpret_cast<const void*>(&web::runtime::InstanceCount)),
+            S_OK);
+        ASSERT_TRUE(db_.ok());
+        db_.Shell(
+            "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(20), n INTEGER);"
+            "INSERT INTO items VALUES (1, 'a', 10), (2, 'b', 20), (3, 'c', 20);");
+        std::string file;
+        for (const auto& entry : fs::directory_iterator(databases_.path())) {
+            if (entry.path().extension() == ".db") file = entry.path().string();
+        }
+        // The process keeps its connections pooled by data source: each
+        // case names its own file under a name of its own.
+        static int cases = 0;
+        dsn_ = "vantoredit" + std::to_string(++cases);
+        std::ofstream(databases_ / "odbc.ini")
+            << "[" << dsn_ << "]\nDriver=Vantor SQLite\nDatabase=" << file
+            << "\nStepAPI=1\nTimeout=5000\n";
+        site_ = databases_ / "site";
+        fs::create_directories(site_);
+        WriteItemsCommandFile((site_ / "items.kqf").string());
+        WritePage("insert.asp", webpages::kCmdInsert, 3);
+        WritePage("insert1.asp", webpages::kCmdInsert, 1);
+        WritePage("update.asp", webpages::kCmdUpdate, 1);
+        WritePage("delete.asp", webpages::kCmdDelete, 1);
+        webhost::HostOptions options;
+        options.site = site_;
+        options.port = 0;
+        host_ = std::make_unique<webhost::WebHost>(options);
+        std::string error;
+        port_ = host_->Start(&error);
+        ASSERT_GT(port_, 0) << error;
+    }
+    void TearDown() override { host_.reset(); }
+
+    // The page as the publisher writes it: its columns read from the
+    // command file through the Command component.
+    void WritePage(const char* name, long commandType, long rows) {
+        webpages::PageSpec page;
+        page.id = 1;
+        page.pageType = webpages::kPageResult;
+        page.outputType = rows == 1 ? webpages::kOutputForm : webpages::kOutputList;
+        page.numOfPage = rows;
+        page.title = "品目";
+        page.commandFile = "C:\\sites\\items.kqf";
+        page.commandName = "items";
+        page.commandType = commandType;
+        page.fileName = name;
+        page.dbKind = DB_ODBC;
+        page.server = dsn_;
+        webpages::PageTree tree;
+        webpages::FormatSpec format;
+        webpages::GenContext ctx;
+        ctx.codeKind = webpages::kCodeAsp;
+        const std::string real = (site_ / "items.kqf").string();
+        webpages::CPageGen gen(page, tree, format, ctx, nullptr, nullptr,
+                               [real](const webpages::PageSpec& spec, bool visibleOnly,
+                                      webpages::CommandColumns* columns) {
+                                   webpages::PageSpec local = spec;
+                                   local.commandFile = real;
+                                   return webpages::ReadColumnsByCommand(local, visibleOnly,
+                                                                         columns);
+                               });
+        const std::optional<std::string> text = gen.GenerateRecordPage(commandType, false);
+        ASSERT_TRUE(text && !text->empty()) << name;
+        std::ofstream(site_ / name, std::ios::binary) << *Utf8ToCp932(*text);
+    }
+
+    // Posts the fields (UTF-8, sent as CP932 as the site's forms send them);
+    // the answer as UTF-8.
+    std::string Post(const std::string& target,
+                     const std::vector<std::pair<std::string, std::string>>& fields) {
+        httplib::Params params;
+        for (const auto& [name, value] : fields) params.emplace(name, *Utf8ToCp932(value));
+        httplib::Client c("127.0.0.1", port_);
+        c.set_read_timeout(60, 0);
+        auto r = c.Post(target, params);
+        if (!r) return "(no answer)";
+        EXPECT_EQ(r->status, 200) << *Cp932ToUtf8(r->body);
+        return Cp932ToUtf8(r->body).value_or("(not CP932)");
+    }
+
+    // The fields of an edit form: the variable, each column's new value and
+    // the value the form showed.
+    static std::vector<std::pair<std::string, std::string>> EditFields(
+        const std::string& n, const std::vector<std::string>& shown,
+        const std::vector<std::string>& fresh) {
+        std::vector<std::pair<std::string, std::string>> fields = {
+            {"qorVARIABLE" + std::to_string(kNVariable), n}};
+        const char* names[] = {"id", "name", "n"};
+        for (std::size_t k = 0; k < 3; ++k) {
+            fields.emplace_back(names[k], fresh[k]);
+            fields.emplace_back(std::string(names[k]) + "Origin", shown[k]);
+        }
+        return fields;
+    }
+
+    std::string Table() { return db_.ShellQuery("SELECT id, name, n FROM items ORDER BY id"); }
+
+    testsupport::SettingsFolders folders_;
+    testsupport::TempFolder databases_;
+    db2test::Database db_{db2test::Kind::Sqlite, databases_};
+    std::string dsn_;
+    fs::path site_;
+    std::unique_ptr<webhost::WebHost> host_;
+    int port_ = 0;
+};
+
+bool Says(const std::string& html, const std::string& text) {
+    return html.find(text) != std::string::npos;
+}
+
+TEST_F(RecordPages, InsertWritesEveryRowOrNone) {
+    const std::string before = "1|a|10\n2|b|20\n3|c|20\n";
+    // Three rows of a list entry form; texts a statement must not take as
+    // its own syntax, and Japanese.
+    std::string html = Post("/insert.asp", {{"id0", "11"},
+                                            {"name0", "O'Brien"},
+                                            {"n0", "1"},
+                                            {"id1", "12"},
+                                            {"name1", "日本語"},
+                                            {"n1", "2"},
+                                            {"id2", "13"},
+                                            {"name2", "x;--"},
+                                            {"n2", ""}});
+    EXPECT_TRUE(Says(html, "3\r\n件のレコードを挿入しました。")) << html;
+    EXPECT_EQ(Table(), before + "11|O'Brien|1\n12|日本語|2\n13|x;--|\n");
+
+    // A second row that fails leaves nothing of the first behind: a key
+    // that is taken, and a number column given a text that is no number.
+    struct Case {
+        const char* name;
+        const char* secondId;
+        const char* secondN;
+    } failing[] = {{"duplicate key", "1", "5"}, {"not a number", "22", "12 OR 1=1"}};
+    for (const Case& c : failing) {
+        SCOPED_TRACE(c.name);
+        html = Post("/insert.asp", {{"id0", "21"},
+                                    {"name0", "first"},
+                                    {"n0", "1"},
+                                    {"id1", c.secondId},
+                                    {"name1", "second"},
+                                    {"n1", c.secondN},
+                                    {"id2", "23"},
+                                    {"name2", "third"},
+                                    {"n2", "3"}});
+        EXPECT_TRUE(Says(html, kError)) << html;
+        EXPECT_FALSE(Says(html, "件のレコードを挿入しました。")) << html;
+        EXPECT_EQ(Table(), before + "11|O'Brien|1\n12|日本語|2\n13|x;--|\n");
+    }
+
+    // A record entry form posts one row under the columns' own names.
+    html = Post("/insert1.asp", {{"id", "30"}, {"name", "one"}, {"n", "7"}});
+    EXPECT_TRUE(Says(html, "1\r\n件のレコードを挿入しました。")) << html;
+    EXPECT_EQ(db_.ShellQuery("SELECT id, name, n FROM items WHERE id = 30"), "30|one|7\n");
+}
+
+TEST_F(RecordPages, UpdateActsOnOneUnchangedRecord) {
+    // The record as the form showed it: changed.
+    std::string html =
+        Post("/update.asp", EditFields("10", {"1", "a", "10"}, {"1", "新しい", "10"}));
+    EXPECT_TRUE(Says(html, kDone)) << html;
+    EXPECT_EQ(Table(), "1|新しい|10\n2|b|20\n3|c|20\n");
+
+    // Another writer changed it after the form was shown: refused, and the
+    // other writer's value stays.
+    db_.Shell("UPDATE items SET name = 'other' WHERE id = 1;");
+    html = Post("/update.asp", EditFields("10", {"1", "新しい", "10"}, {"1", "mine", "10"}));
+    EXPECT_TRUE(Says(html, kChanged)) << html;
+    EXPECT_FALSE(Says(html, kDone)) << html;
+    EXPECT_EQ(Table(), "1|other|10\n2|b|20\n3|c|20\n");
+
+    // Conditions that select no record or two.
+    struct Case {
+        const char* n;
+        std::string says;
+    } cases[] = {{"99", kNoRecord}, {"20", web::WebString(web::kIdsManyRecords)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        html = Post("/update.asp", EditFields(c.n, {"2", "b", "20"}, {"2", "x", "20"}));
+        EXPECT_TRUE(Says(html, c.says)) << html;
+        EXPECT_FALSE(Says(html, kDone)) << html;
+        EXPECT_EQ(Table(), "1|other|10\n2|b|20\n3|c|20\n");
+    }
+}
+
+TEST_F(RecordPages, DeleteRemovesOnlyTheOneMatchingRecord) {
+    // Two records match: refused, both stay.
+    std::string html = Post("/delete.asp", EditFields("20", {"2", "b", "20"}, {"2", "b", "20"}));
+    EXPECT_TRUE(Says(html, web::WebString(web::kIdsManyRecords))) << html;
+    EXPECT_EQ(Table(), "1|a|10\n2|b|20\n3|c|20\n");
+
+    // Changed by another writer since it was shown: refused.
+    db_.Shell("UPDATE items SET name = 'other' WHERE id = 1;");
+    html = Post("/delete.asp", EditFields("10", {"1", "a", "10"}, {"1", "a", "10"}));
+    EXPECT_TRUE(Says(html, kChanged)) << html;
+    EXPECT_EQ(Table(), "1|other|10\n2|b|20\n3|c|20\n");
+
+    // One record as it was shown: deleted by its key.
+    html = Post("/delete.asp", EditFields("10", {"1", "other", "10"}, {"1", "other", "10"}));
+    EXPECT_TRUE(Says(html, kDone)) << html;
+    EXPECT_EQ(Table(), "2|b|20\n3|c|20\n");
+}
+
+}  // namespace
