@@ -301,14 +301,7 @@ void CPageGen::MakeAspResultHeadScript(std::string& out, std::string& conditionF
     if (!doConnect) {
         out += WebString(kIdsAspDimCommand);
         out += asp::kCrLf;
-        asp::DeclareAll(ctx_, out, asp::kCounterVariables);
-        asp::DeclareAll(ctx_, out, asp::kRowVariables);
-        asp::DeclareAll(ctx_, out, asp::kLogonVariables);
-        asp::Declare(ctx_, out, "dim selectvalue\r\n");
-        asp::Declare(ctx_, out, "dim VariableNum\r\n");
-        if (IsDirectNec()) asp::DeclareAll(ctx_, out, asp::kNecVariables);
-        if (IsDirectSqlServer()) asp::Declare(ctx_, out, asp::kSqlServerDatabase);
-        out += asp::CreateCommand(page_);
+        DeclareResultVariables(out);
     }
     asp::Declare(ctx_, out, "dim QORWEB2\r\n");
     out += MakeCommandFileStatement();
@@ -386,6 +379,17 @@ void CPageGen::MakeAspResultHeadScript(std::string& out, std::string& conditionF
         }
     }
     out += Block("hr = QORWEB.Move( dim_qorPageTop - 1, 1 )");
+}
+
+void CPageGen::DeclareResultVariables(std::string& out) {
+    asp::DeclareAll(ctx_, out, asp::kCounterVariables);
+    asp::DeclareAll(ctx_, out, asp::kRowVariables);
+    asp::DeclareAll(ctx_, out, asp::kLogonVariables);
+    asp::Declare(ctx_, out, "dim selectvalue\r\n");
+    asp::Declare(ctx_, out, "dim VariableNum\r\n");
+    if (IsDirectNec()) asp::DeclareAll(ctx_, out, asp::kNecVariables);
+    if (IsDirectSqlServer()) asp::Declare(ctx_, out, asp::kSqlServerDatabase);
+    out += asp::CreateCommand(page_);
 }
 
 void CPageGen::MakeAspResultTail(std::string& out, std::string_view conditionFields,
@@ -540,26 +544,33 @@ long CPageGen::MakeAspResultList(std::string& out) {
     return 0;
 }
 
+bool CPageGen::AppendChildAddress(std::string& out, std::string& address) {
+    const PageSpec& child = *tree_.firstChild;
+    const CommandColumns* columns = child.conditionMap.empty() ? nullptr : Columns();
+    if (!child.conditionMap.empty() && !columns) return false;
+    address = EscapeHtmlAttribute(
+        MakeUrlPath(PagePathFrom(child.subFolder, child.fileName, page_.subFolder)));
+    bool first = true;
+    for (const auto& [id, position] : child.conditionMap) {
+        const std::string variable = FormatPrintf("qorVARIABLE%d", {id});
+        out += Block("Dim " + variable, false);
+        address += first ? "?" : "&";
+        first = false;
+        address +=
+            variable + "=" +
+            Expr(asp::UrlValue(FormatPrintf("ValueArray(%d)", {columns->IndexOfId(position)})));
+    }
+    if (!child.conditionMap.empty()) address += MakeConnectionQueryString();
+    return true;
+}
+
 bool CPageGen::AppendListCellValue(std::string& out) {
     const std::string value = asp::HtmlExpression("ValueArray(j)");
     const std::optional<PageSpec>& child = tree_.firstChild;
     if (child) {
-        const CommandColumns* columns = child->conditionMap.empty() ? nullptr : Columns();
-        if (!child->conditionMap.empty() && !columns) return false;
         out += Block("if j=0 then");
-        std::string address = EscapeHtmlAttribute(
-            MakeUrlPath(PagePathFrom(child->subFolder, child->fileName, page_.subFolder)));
-        bool first = true;
-        for (const auto& [id, position] : child->conditionMap) {
-            const std::string variable = FormatPrintf("qorVARIABLE%d", {id});
-            out += Block("Dim " + variable, false);
-            address += first ? "?" : "&";
-            first = false;
-            address +=
-                variable + "=" +
-                Expr(asp::UrlValue(FormatPrintf("ValueArray(%d)", {columns->IndexOfId(position)})));
-        }
-        if (!child->conditionMap.empty()) address += MakeConnectionQueryString();
+        std::string address;
+        if (!AppendChildAddress(out, address)) return false;
         const std::string text = BlockOf(kIdsAspEndIf, false) + value;
         out += child->newWindow ? MakeLinkWithTarget(address, text, "blank", true)
                                 : MakeLink(address, text, true);
