@@ -3,26 +3,13 @@
 // component's record edits, and the table read back with the sqlite3 shell.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "commandfiles.h"
-#include "datasource.h"
-#include "frame/registration.h"
-#include "httplib.h"
-#include "settings/registry.h"
-#include "testsupport/settingsfolders.h"
-#include "text/encoding.h"
-#include "web/pagegen.h"
-#include "web/runtime/module.h"
+#include "sqlitesite.h"
 #include "web/webstrings.h"
-#include "webhost/server.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 using namespace runtimetest;
+using namespace sitetest;
 
 constexpr const char* kDone = "処理が正常に終了しました。";
 constexpr const char* kChanged = "レコードが更新されているため処理を行うことができません。";
@@ -86,100 +73,35 @@ void WriteItemsCommandFile(const std::string& path) {
     Save(file.get(), path);
 }
 
-class RecordPages : public ::testing::Test {
+class RecordPages : public SqliteSite {
   protected:
     void SetUp() override {
-        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
-                     fs::path(VANTOR_QORAPID).parent_path().string());
-        ASSERT_EQ(
-            frame::RegisterLibraryOf(reinterpret_cast<const void*>(&web::runtime::InstanceCount)),
-            S_OK);
-        ASSERT_TRUE(db_.ok());
-        db_.Shell(
+        Open(
             "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(20), n INTEGER);"
             "INSERT INTO items VALUES (1, 'a', 10), (2, 'b', 20), (3, 'c', 20);");
-        std::string file;
-        for (const auto& entry : fs::directory_iterator(databases_.path())) {
-            if (entry.path().extension() == ".db") file = entry.path().string();
+        WriteItemsCommandFile((site_ / commands_).string());
+        struct {
+            const char* name;
+            long commandType, rows;
+        } pages[] = {{"insert.asp", webpages::kCmdInsert, 3},
+                     {"insert1.asp", webpages::kCmdInsert, 1},
+                     {"update.asp", webpages::kCmdUpdate, 1},
+                     {"delete.asp", webpages::kCmdDelete, 1}};
+        for (const auto& p : pages) {
+            webpages::PageSpec page = Page(p.name, "items");
+            page.outputType = p.rows == 1 ? webpages::kOutputForm : webpages::kOutputList;
+            page.numOfPage = p.rows;
+            page.commandType = p.commandType;
+            Write(p.name, Generate(page, p.commandType));
         }
-        // The process keeps its connections pooled by data source: each
-        // case names its own file under a name of its own.
-        static int cases = 0;
-        dsn_ = "vantoredit" + std::to_string(++cases);
-        std::ofstream(databases_ / "odbc.ini")
-            << "[" << dsn_ << "]\nDriver=Vantor SQLite\nDatabase=" << file
-            << "\nStepAPI=1\nTimeout=5000\n";
-        site_ = databases_ / "site";
-        fs::create_directories(site_);
-        WriteItemsCommandFile((site_ / "items.kqf").string());
-        WritePage("insert.asp", webpages::kCmdInsert, 3);
-        WritePage("insert1.asp", webpages::kCmdInsert, 1);
-        WritePage("update.asp", webpages::kCmdUpdate, 1);
-        WritePage("delete.asp", webpages::kCmdDelete, 1);
-        webhost::HostOptions options;
-        options.site = site_;
-        options.port = 0;
-        host_ = std::make_unique<webhost::WebHost>(options);
-        std::string error;
-        port_ = host_->Start(&error);
-        ASSERT_GT(port_, 0) << error;
-    }
-    void TearDown() override { host_.reset(); }
-
-    // The page as the publisher writes it: its columns read from the
-    // command file through the Command component.
-    void WritePage(const char* name, long commandType, long rows) {
-        webpages::PageSpec page;
-        page.id = 1;
-        page.pageType = webpages::kPageResult;
-        page.outputType = rows == 1 ? webpages::kOutputForm : webpages::kOutputList;
-        page.numOfPage = rows;
-        page.title = "品目";
-        page.commandFile = "C:\\sites\\items.kqf";
-        page.commandName = "items";
-        page.commandType = commandType;
-        page.fileName = name;
-        page.dbKind = DB_ODBC;
-        page.server = dsn_;
-        webpages::PageTree tree;
-        webpages::FormatSpec format;
-        webpages::GenContext ctx;
-        ctx.codeKind = webpages::kCodeAsp;
-        const std::string real = (site_ / "items.kqf").string();
-        webpages::CPageGen gen(page, tree, format, ctx, nullptr, nullptr,
-                               [real](const webpages::PageSpec& spec, bool visibleOnly,
-                                      webpages::CommandColumns* columns) {
-                                   webpages::PageSpec local = spec;
-                                   local.commandFile = real;
-                                   return webpages::ReadColumnsByCommand(local, visibleOnly,
-                                                                         columns);
-                               });
-        const std::optional<std::string> text = gen.GenerateRecordPage(commandType, false);
-        ASSERT_TRUE(text && !text->empty()) << name;
-        std::ofstream(site_ / name, std::ios::binary) << *Utf8ToCp932(*text);
-    }
-
-    // Posts the fields (UTF-8, sent as CP932 as the site's forms send them);
-    // the answer as UTF-8.
-    std::string Post(const std::string& target,
-                     const std::vector<std::pair<std::string, std::string>>& fields) {
-        httplib::Params params;
-        for (const auto& [name, value] : fields) params.emplace(name, *Utf8ToCp932(value));
-        httplib::Client c("127.0.0.1", port_);
-        c.set_read_timeout(60, 0);
-        auto r = c.Post(target, params);
-        if (!r) return "(no answer)";
-        EXPECT_EQ(r->status, 200) << *Cp932ToUtf8(r->body);
-        return Cp932ToUtf8(r->body).value_or("(not CP932)");
+        Start();
     }
 
     // The fields of an edit form: the variable, each column's new value and
     // the value the form showed.
-    static std::vector<std::pair<std::string, std::string>> EditFields(
-        const std::string& n, const std::vector<std::string>& shown,
-        const std::vector<std::string>& fresh) {
-        std::vector<std::pair<std::string, std::string>> fields = {
-            {"qorVARIABLE" + std::to_string(kNVariable), n}};
+    static Fields EditFields(const std::string& n, const std::vector<std::string>& shown,
+                             const std::vector<std::string>& fresh) {
+        Fields fields = {{"qorVARIABLE" + std::to_string(kNVariable), n}};
         const char* names[] = {"id", "name", "n"};
         for (std::size_t k = 0; k < 3; ++k) {
             fields.emplace_back(names[k], fresh[k]);
@@ -189,14 +111,6 @@ class RecordPages : public ::testing::Test {
     }
 
     std::string Table() { return db_.ShellQuery("SELECT id, name, n FROM items ORDER BY id"); }
-
-    testsupport::SettingsFolders folders_;
-    testsupport::TempFolder databases_;
-    db2test::Database db_{db2test::Kind::Sqlite, databases_};
-    std::string dsn_;
-    fs::path site_;
-    std::unique_ptr<webhost::WebHost> host_;
-    int port_ = 0;
 };
 
 bool Says(const std::string& html, const std::string& text) {
