@@ -9,7 +9,7 @@
 namespace {
 
 using namespace runtimetest;
-using namespace sitetest;
+using namespace hostsite;
 
 class Paging : public SqliteSite {
   protected:

@@ -9,69 +9,12 @@
 namespace {
 
 using namespace runtimetest;
-using namespace sitetest;
+using namespace hostsite;
 
 constexpr const char* kDone = "処理が正常に終了しました。";
 constexpr const char* kChanged = "レコードが更新されているため処理を行うことができません。";
 constexpr const char* kNoRecord = "検索結果がありません。";
 constexpr const char* kError = "エラーが発生しました。";
-constexpr long kNVariable = 1;
-
-// "items" over the table items: id its update key, name, and n, on which a
-// variable condition (n = variable 1) selects the records to edit.
-void WriteItemsCommandFile(const std::string& path) {
-    ComPtr<ICommandFile> file = NewFile(DB_ODBC, DBMS_OTHER);
-    ComPtr<IDispatch> made;
-    file->NewCommand(made.put());
-    ComPtr<ICommandInfo> command = QueryAs<ICommandInfo>(made.get());
-    command->put_CommandName(BSTR("items"));
-    command->put_QuoteChar(BSTR("\""));
-    auto table = coretest::Create<ITableInfo>(CLSID_TableInfo);
-    table->put_TableName(BSTR("items"));
-    table->put_TableOrgName(BSTR("items"));
-    struct Col {
-        const char* name;
-        DATA_TYPE type;
-        SHORT sqlType;
-    };
-    const Col cols[] = {{"id", TYPE_NUM, 4}, {"name", TYPE_SBCS, 12}, {"n", TYPE_NUM, 4}};
-    auto describe = [](IColumnInfo* column, const Col& c) {
-        column->put_TableName(BSTR("items"));
-        column->put_ColumnName(BSTR(c.name));
-        column->put_DataType(c.type);
-        column->put_Type(c.sqlType);
-        column->put_Length(20);
-        column->put_Null(1);
-    };
-    LONG ok = 0, index = 0;
-    for (const Col& c : cols) {
-        auto column = coretest::Create<IColumnInfo>(CLSID_ColumnInfo);
-        describe(column.get(), c);
-        table->AddColumn(column.get(), &ok);
-    }
-    command->AddTable(0, table.get(), &index);
-    for (const Col& c : cols) {
-        ComPtr<IDispatch> d;
-        command->CreateColumn(d.put());
-        ComPtr<IColumnInfo> item = QueryAs<IColumnInfo>(d.get());
-        describe(item.get(), c);
-        item->put_ColumnItem(BSTR(c.name));
-        item->put_Display(1);
-        if (std::string(c.name) == "id") item->put_UpdateKey(1);
-        if (std::string(c.name) == "n") {
-            auto condition = coretest::Create<IColumnCondition>(CLSID_ColumnCondition);
-            condition->put_Operator(0);
-            condition->put_Variable(1);
-            condition->put_VariableID(kNVariable);
-            item->AddCondition(condition.get(), &index);
-        }
-        LONG count = 0;
-        command->GetColumnNum(0, &count);
-        command->AddColumn(count, item.get(), 1, &index);
-    }
-    file->AddCommand(command.get(), &ok);
-    Save(file.get(), path);
-}
 
 class RecordPages : public SqliteSite {
   protected:

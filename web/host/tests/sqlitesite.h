@@ -23,9 +23,75 @@
 #include "web/runtime/module.h"
 #include "webhost/server.h"
 
-namespace sitetest {
+namespace hostsite {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
+using namespace runtimetest;
+
+inline constexpr long kNVariable = 1;
+
+// "items" over the table items: id its update key, name, and n, on which a
+// variable condition (n = variable 1) selects the records to edit; with
+// `choicesCommand` the variable's choices are that command's rows.
+inline void WriteItemsCommandFile(const std::string& path, const std::string& choicesCommand = {}) {
+    ComPtr<ICommandFile> file = NewFile(DB_ODBC, DBMS_OTHER);
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    ComPtr<ICommandInfo> command = QueryAs<ICommandInfo>(made.get());
+    command->put_CommandName(BSTR("items"));
+    command->put_QuoteChar(BSTR("\""));
+    auto table = coretest::Create<ITableInfo>(CLSID_TableInfo);
+    table->put_TableName(BSTR("items"));
+    table->put_TableOrgName(BSTR("items"));
+    struct Col {
+        const char* name;
+        DATA_TYPE type;
+        SHORT sqlType;
+    };
+    const Col cols[] = {{"id", TYPE_NUM, 4}, {"name", TYPE_SBCS, 12}, {"n", TYPE_NUM, 4}};
+    auto describe = [](IColumnInfo* column, const Col& c) {
+        column->put_TableName(BSTR("items"));
+        column->put_ColumnName(BSTR(c.name));
+        column->put_DataType(c.type);
+        column->put_Type(c.sqlType);
+        column->put_Length(20);
+        column->put_Null(1);
+    };
+    LONG ok = 0, index = 0;
+    for (const Col& c : cols) {
+        auto column = coretest::Create<IColumnInfo>(CLSID_ColumnInfo);
+        describe(column.get(), c);
+        table->AddColumn(column.get(), &ok);
+    }
+    command->AddTable(0, table.get(), &index);
+    for (const Col& c : cols) {
+        ComPtr<IDispatch> d;
+        command->CreateColumn(d.put());
+        ComPtr<IColumnInfo> item = QueryAs<IColumnInfo>(d.get());
+        describe(item.get(), c);
+        item->put_ColumnItem(BSTR(c.name));
+        item->put_Display(1);
+        if (std::string(c.name) == "id") item->put_UpdateKey(1);
+        if (std::string(c.name) == "n") {
+            auto condition = coretest::Create<IColumnCondition>(CLSID_ColumnCondition);
+            condition->put_Operator(0);
+            condition->put_Variable(1);
+            condition->put_VariableID(kNVariable);
+            condition->put_DynamicCommand(BSTR(choicesCommand));
+            item->AddCondition(condition.get(), &index);
+        }
+        LONG count = 0;
+        command->GetColumnNum(0, &count);
+        command->AddColumn(count, item.get(), 1, &index);
+    }
+    file->AddCommand(command.get(), &ok);
+    // The choices of the variable, as rows of a command of their own.
+    if (!choicesCommand.empty()) {
+        AddUserSql(file.get(), choicesCommand,
+                   "SELECT DISTINCT n, 'n=' || n FROM items ORDER BY n");
+    }
+    Save(file.get(), path);
+}
 
 class SqliteSite : public ::testing::Test {
   protected:
@@ -88,19 +154,27 @@ class SqliteSite : public ::testing::Test {
         ctx.codeKind = webpages::kCodeAsp;
         const std::string real = (site_ / commands_).string();
         const bool read = readColumns_;
-        webpages::CPageGen gen(page, tree, format, ctx, nullptr, nullptr,
-                               [real, read](const webpages::PageSpec& spec, bool visibleOnly,
-                                            webpages::CommandColumns* columns) {
-                                   // User SQL tells its columns only once it runs.
-                                   if (!read) return S_OK;
-                                   webpages::PageSpec local = spec;
-                                   local.commandFile = real;
-                                   return webpages::ReadColumnsByCommand(local, visibleOnly,
-                                                                         columns);
-                               });
+        auto columns = [real, read](const webpages::PageSpec& spec, bool visibleOnly,
+                                    webpages::CommandColumns* out) {
+            // User SQL tells its columns only once it runs.
+            if (!read) return S_OK;
+            webpages::PageSpec local = spec;
+            local.commandFile = real;
+            return webpages::ReadColumnsByCommand(local, visibleOnly, out);
+        };
+        auto definitions = [real](const webpages::PageSpec& spec,
+                                  const webpages::DefinitionRequest& what,
+                                  webpages::CommandDefinition* definition) {
+            webpages::PageSpec local = spec;
+            local.commandFile = real;
+            return webpages::ReadDefinitionByCommand(local, what, definition);
+        };
+        webpages::CPageGen gen(page, tree, format, ctx, nullptr, nullptr, columns, definitions);
         const std::optional<std::string> text =
-            commandType < 0 ? gen.GenerateResultPage() : gen.GenerateRecordPage(commandType, false);
-        EXPECT_TRUE(text && !text->empty()) << page.fileName;
+            commandType >= 0                         ? gen.GenerateRecordPage(commandType, false)
+            : page.pageType == webpages::kPageResult ? gen.GenerateResultPage()
+                                                     : gen.Generate();
+        EXPECT_TRUE(text && !text->empty()) << page.fileName << ": " << gen.error().message;
         return text.value_or("");
     }
     void Write(const std::string& name, const std::string& text) const {
@@ -142,4 +216,4 @@ class SqliteSite : public ::testing::Test {
     }
 };
 
-}  // namespace sitetest
+}  // namespace hostsite
