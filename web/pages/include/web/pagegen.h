@@ -441,6 +441,8 @@ class CPageGen {
     // The ASP page answering the result as a file of `outputType`: the
     // Command component's XML or spreadsheet form, else a CSV stream.
     std::string MakeAspDownloadCode(long outputType, std::string_view excelFormName);
+    // The JSP data page the report viewer reads its CSV from.
+    std::string MakeJspCsvOutPage() const;
     void MakeAspDownloadPage(std::string& out);
     // -- report-viewer pages --
     void MakeAspReportViewerPage(std::string& out);
