@@ -18,7 +18,7 @@ constexpr int kSmartphoneFieldSize = 6;
 constexpr const char* kRecordStart = "\t\tj = 0\r\n\t\t\tValueArray = QORWEB.Value(-1)\r\n";
 constexpr const char* kConfirmHeading = "<h3>以下の内容で登録します。</h3>\n";
 
-std::string Block(std::string_view code) {
+std::string ScriptBlock(std::string_view code) {
     return MakeAspCodeBlock(code, true);
 }
 
@@ -53,12 +53,12 @@ void CPageGen::MakeSmartphoneAspResultList(std::string& out) {
         recordEnd = "</div>";
     }
     out += "<%\r\n\tColumnItemArray = QORWEB.ColumnName(-1)\r\n%>\r\n";
-    out += Block("For i = dim_qorPageTop To dim_qorPageEnd");
-    out += Block(kRecordStart);
+    out += ScriptBlock("For i = dim_qorPageTop To dim_qorPageEnd");
+    out += ScriptBlock(kRecordStart);
     out += recordStart;
-    out += Block("For Each Value In ValueArray");
+    out += ScriptBlock("For Each Value In ValueArray");
     // The first column heads the record, linked to the child page if any.
-    out += Block("if j = 0 then");
+    out += ScriptBlock("if j = 0 then");
     out += "<h4>" + asp::HtmlExpression("ColumnItemArray(j)") + ":";
     const std::string value = asp::HtmlExpression("ValueArray(j)");
     if (tree_.firstChild) {
@@ -71,28 +71,28 @@ void CPageGen::MakeSmartphoneAspResultList(std::string& out) {
     out += "</h4>";
     if (nested) {
         out += "<ul>";
-        out += Block("end if");
+        out += ScriptBlock("end if");
         out += "<li>";
     } else {
-        out += Block("else ");
+        out += ScriptBlock("else ");
         out += "<br>";
     }
     out += asp::HtmlExpression("ColumnItemArray(j)") + ":";
-    out += Block("if Value <> \"\" then");
+    out += ScriptBlock("if Value <> \"\" then");
     out += value;
-    out += Block("else %>&nbsp;<% end if");
-    out += nested ? "</li>" : Block("end if");
-    out += Block("\tj = j + 1\r\n\t\t\tNext");
+    out += ScriptBlock("else %>&nbsp;<% end if");
+    out += nested ? "</li>" : ScriptBlock("end if");
+    out += ScriptBlock("\tj = j + 1\r\n\t\t\tNext");
     if (nested) out += "</ul>";
     out += recordEnd;
-    out += Block("hr = QORWEB.MoveNext()");
-    out += Block("NEXT");
+    out += ScriptBlock("hr = QORWEB.MoveNext()");
+    out += ScriptBlock("NEXT");
     if (listview) out += "</" + tag + ">";
     out += MakeAspCodeBlockFromResource(kIdsAspClose, true);
-    out += Block(asp::ReleaseCommand(page_));
+    out += ScriptBlock(asp::ReleaseCommand(page_));
     out += MakeMobilePageFooter();
     out += "</form>";
-    out += Block("end if");
+    out += ScriptBlock("end if");
     out += "</div></div></body></html>\r\n";
 }
 
@@ -189,15 +189,15 @@ void CPageGen::MakeSmartphoneAspEntryPage(std::string& out, bool confirm) {
         out += "%>";
         out += asp::kCrLf;
         // No record or several: a message instead of the form.
-        out += Block("If dim_qorRecNum = 0 Then");
+        out += ScriptBlock("If dim_qorRecNum = 0 Then");
         out += "<h3>" + page_.noResultMsg + "</h3>";
         out += asp::kCrLf;
-        out += Block("elseif dim_qorRecNum > 1 then");
+        out += ScriptBlock("elseif dim_qorRecNum > 1 then");
         out += "<h3>" + WebString(kIdsManyRecords) + "</h3>";
         out += MakeAspCodeBlockFromResource(kIdsAspElse, true);
-        out += Block("ColNum = QORWEB.ColumnCount");
-        out += Block("ColumnItemArray = QORWEB.ColumnName(-1)");
-        out += Block("ValueArray = QORWEB.Value(-1)");
+        out += ScriptBlock("ColNum = QORWEB.ColumnCount");
+        out += ScriptBlock("ColumnItemArray = QORWEB.ColumnName(-1)");
+        out += ScriptBlock("ValueArray = QORWEB.Value(-1)");
     }
     if (confirm) out += kConfirmHeading;
     for (std::size_t i = 0; i < columns->columns.size(); ++i) {
@@ -208,8 +208,8 @@ void CPageGen::MakeSmartphoneAspEntryPage(std::string& out, bool confirm) {
     if (update) {
         out += EndIf();
         out += MakeAspCodeBlockFromResource(kIdsAspClose, true);
-        out += Block(asp::ReleaseCommand(page_));
-        out += Block("if dim_qorRecNum = 1 then");
+        out += ScriptBlock(asp::ReleaseCommand(page_));
+        out += ScriptBlock("if dim_qorRecNum = 1 then");
     }
     out += "<input type=\"submit\" data-inline=\"true\" value = \"実行\"  />\n";
     out += "<input type=\"reset\" data-inline=\"true\" value=\"リセット\" />\n";
