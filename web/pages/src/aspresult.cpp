@@ -295,25 +295,7 @@ void CPageGen::MakeAspResultHeadScript(std::string& out, std::string& conditionF
         out += asp::kCrLf;
         return;
     }
-    if (!doConnect) AppendAspDirective(out);
-    out += "<%";
-    out += asp::kCrLf;
-    if (!doConnect) {
-        out += WebString(kIdsAspDimCommand);
-        out += asp::kCrLf;
-        DeclareResultVariables(out);
-    }
-    asp::Declare(ctx_, out, "dim QORWEB2\r\n");
-    out += MakeCommandFileStatement();
-    out += MakeCommandNameStatement();
-    out += MakeCommandVisibleOnlyStatement("false");
-    out += "%>";
-    out += asp::kCrLf;
-    if (!doConnect) {
-        std::string connect;
-        MakeAspConnectCode(connect);
-        out += connect;
-    }
+    AppendCommandOpening(out);
     out += WebString(smartphone ? kIdsAspErrorTestEnd : kIdsAspErrorTestElse);
     out += "<%";
     out += asp::kCrLf;
@@ -340,15 +322,7 @@ void CPageGen::MakeAspResultHeadScript(std::string& out, std::string& conditionF
             "\tif dim_qorNoOfPage = 0 then\r\n\tdim_qorNoOfPage = dim_qorRecNum\r\n"
             "\tdim_qorPageEnd = dim_qorRecNum\r\n\tend if\r\n";
     } else {
-        out += FormatPrintf("\tdim_qorNoOfPage = %d\r\n",
-                            {page_.outputType == kOutputForm ? 1L : NumOfPage()});
-        out +=
-            "\tif dim_qorNoOfPage = 0 then\r\n\tdim_qorNoOfPage = dim_qorRecNum\r\n"
-            "\tdim_qorPageEnd = dim_qorRecNum\r\n\telse\r\n";
-        out += "\tdim_qorPageEnd = dim_qorPageTop + dim_qorNoOfPage - 1\r\nend if\r\n";
-        out +=
-            "\tif dim_qorRecNum < dim_qorPageEnd then\r\n\t\tdim_qorPageEnd = "
-            "dim_qorRecNum\r\n\tend if\r\n";
+        AppendPageWindow(page_.outputType == kOutputForm ? 1L : NumOfPage(), out);
     }
     out += "%>";
     out += asp::kCrLf;
@@ -379,6 +353,40 @@ void CPageGen::MakeAspResultHeadScript(std::string& out, std::string& conditionF
         }
     }
     out += Block("hr = QORWEB.Move( dim_qorPageTop - 1, 1 )");
+}
+
+void CPageGen::AppendCommandOpening(std::string& out) {
+    const bool doConnect = DoConnect();
+    if (!doConnect) AppendAspDirective(out);
+    out += "<%";
+    out += asp::kCrLf;
+    if (!doConnect) {
+        out += WebString(kIdsAspDimCommand);
+        out += asp::kCrLf;
+        DeclareResultVariables(out);
+    }
+    asp::Declare(ctx_, out, "dim QORWEB2\r\n");
+    out += MakeCommandFileStatement();
+    out += MakeCommandNameStatement();
+    out += MakeCommandVisibleOnlyStatement("false");
+    out += "%>";
+    out += asp::kCrLf;
+    if (!doConnect) {
+        std::string connect;
+        MakeAspConnectCode(connect);
+        out += connect;
+    }
+}
+
+void CPageGen::AppendPageWindow(long noOfPage, std::string& out) const {
+    out += FormatPrintf("\tdim_qorNoOfPage = %d\r\n", {noOfPage});
+    out +=
+        "\tif dim_qorNoOfPage = 0 then\r\n\tdim_qorNoOfPage = dim_qorRecNum\r\n"
+        "\tdim_qorPageEnd = dim_qorRecNum\r\n\telse\r\n";
+    out += "\tdim_qorPageEnd = dim_qorPageTop + dim_qorNoOfPage - 1\r\nend if\r\n";
+    out +=
+        "\tif dim_qorRecNum < dim_qorPageEnd then\r\n\t\tdim_qorPageEnd = "
+        "dim_qorRecNum\r\n\tend if\r\n";
 }
 
 void CPageGen::DeclareResultVariables(std::string& out) {

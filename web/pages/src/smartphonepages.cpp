@@ -148,24 +148,7 @@ void CPageGen::MakeSmartphoneAspEntryPage(std::string& out, bool confirm) {
     if (!columns) return;
     std::string conditionFields;
     if (update) {
-        out += "<%";
-        out += asp::kCrLf;
-        if (!doConnect) {
-            out += WebString(kIdsAspDimCommand);
-            out += asp::kCrLf;
-            DeclareResultVariables(out);
-        }
-        asp::Declare(ctx_, out, "dim QORWEB2\r\n");
-        out += MakeCommandFileStatement();
-        out += MakeCommandNameStatement();
-        out += MakeCommandVisibleOnlyStatement("false");
-        out += "%>";
-        out += asp::kCrLf;
-        if (!doConnect) {
-            std::string connect;
-            MakeAspConnectCode(connect);
-            out += connect;
-        }
+        AppendCommandOpening(out);
         out += "<% if Err.Number <> 0 then \r\n Response.Write( " +
                asp::HtmlValue("Err.description") + " )\r\n else %> \r\n";
         out += "<%";
@@ -178,14 +161,7 @@ void CPageGen::MakeSmartphoneAspEntryPage(std::string& out, bool confirm) {
         out += " QORWEB.FetchOptions = 1\r\nQORWEB.Execute()\r\n";
         out += " if dim_qorPageTop = 0 then\r\n dim_qorPageTop = 1\r\nend if\r\n";
         out += " dim_qorRecNum = CLng(QORWEB.RecordCount)\r\n";
-        out += "\tdim_qorNoOfPage = 1\r\n";
-        out +=
-            "\tif dim_qorNoOfPage = 0 then\r\n\tdim_qorNoOfPage = dim_qorRecNum\r\n"
-            "\tdim_qorPageEnd = dim_qorRecNum\r\n\telse\r\n";
-        out += "\tdim_qorPageEnd = dim_qorPageTop + dim_qorNoOfPage - 1\r\nend if\r\n";
-        out +=
-            "\tif dim_qorRecNum < dim_qorPageEnd then\r\n\t\tdim_qorPageEnd = "
-            "dim_qorRecNum\r\n\tend if\r\n";
+        AppendPageWindow(1, out);
         out += "%>";
         out += asp::kCrLf;
         // No record or several: a message instead of the form.

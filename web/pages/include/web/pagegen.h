@@ -414,6 +414,12 @@ class CPageGen {
     // The declarations of a result page that connects by itself, and the
     // command's creation.
     void DeclareResultVariables(std::string& out);
+    // The directive, the declarations, the command's statements and the
+    // connection code that open a result page's script (those two only
+    // when the page connects by itself).
+    void AppendCommandOpening(std::string& out);
+    // The window of `noOfPage` records from dim_qorPageTop (0: all).
+    void AppendPageWindow(long noOfPage, std::string& out) const;
     // The child page's address carrying the record's condition values; the
     // variables' declarations go to `out`. False when the columns cannot be
     // read.
