@@ -18,9 +18,10 @@ FRAME_DISPATCH_TABLE(ITestVault, ITESTVAULT_MEMBERS)
 
 inline constexpr IID IID_ITestCells = MakeGuid("1E0B7C94-58A3-4D2F-8B61-C0A9E3F47D25");
 
-#define ITESTCELLS_MEMBERS(X)                          \
-    X(PROPGETARG, 1, Cell, LONG lIndex, VARIANT* pVal) \
-    X(PROPPUTARG, 1, Cell, LONG lIndex, const VARIANT& newVal)
+#define ITESTCELLS_MEMBERS(X)                                  \
+    X(PROPGETARG, 1, Cell, LONG lIndex, VARIANT* pVal)         \
+    X(PROPPUTARG, 1, Cell, LONG lIndex, const VARIANT& newVal) \
+    X(METHOD, 2, Fill, LONG lIndex, const VARIANT& value)
 
 FRAME_DUAL_INTERFACE(ITestCells, ITESTCELLS_MEMBERS);
 FRAME_DISPATCH_TABLE(ITestCells, ITESTCELLS_MEMBERS)
@@ -87,6 +88,7 @@ class CTestCells final : public frame::Object<CTestCells, ITestCells> {
         if (lIndex < 0 || lIndex > 2) return E_INVALIDARG;
         return VariantCopy(&cells[lIndex], &newVal);
     }
+    HRESULT Fill(LONG lIndex, const VARIANT& value) override { return put_Cell(lIndex, value); }
     VARIANT cells[3];
 };
 
@@ -116,6 +118,27 @@ TEST(Members, AFailedFinalConstructFailsTheCreation) {
     CTestCells::construction = S_OK;
     ASSERT_EQ(frame::CreateInstance<CTestCells>(ITestCells::kIid, &made), S_OK);
     static_cast<ITestCells*>(made)->Release();
+}
+
+// A VARIANT left out at the end of a late-bound call arrives as automation
+// hands an omitted optional one; other arguments and a put's value cannot be
+// left out.
+TEST(Members, AVariantLeftOutAtTheEndIsOmitted) {
+    auto cells = MakeComObject<CTestCells>();
+    ITestCells* c = cells.get();
+    VARIANT index = LongVariant(1);
+    DISPPARAMS one{&index, nullptr, 1, 0};
+    VARIANT result;
+    ASSERT_EQ(c->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &one, &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(cells->cells[1].vt, VT_ERROR);
+    EXPECT_EQ(cells->cells[1].scode, DISP_E_PARAMNOTFOUND);
+    DISPPARAMS none{};
+    EXPECT_EQ(c->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr),
+              DISP_E_BADPARAMCOUNT);
+    DISPPARAMS putWithoutValue{&index, nullptr, 1, 0};
+    EXPECT_NE(c->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYPUT, &putWithoutValue, nullptr, nullptr,
+                        nullptr),
+              S_OK);
 }
 
 }  // namespace

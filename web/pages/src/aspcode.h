@@ -102,6 +102,9 @@ std::string ValueArrayAt(long index);
 // The hidden field that keeps a column's value as shown, for the edit page
 // to compare.
 std::string OldValueField(std::string_view realName, long index);
+// The input type of a smartphone field for a column's data type: date,
+// time and timestamp get the browser's own pickers.
+const char* SmartphoneInputType(long dataType);
 // The end of a smartphone page whose form stands in its content block.
 void AppendSmartphoneFormPageEnd(std::string& out);
 // The position a condition map gives a variable; -1 without one.

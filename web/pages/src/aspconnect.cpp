@@ -69,6 +69,20 @@ std::string OldValueField(std::string_view realName, long index) {
                            ValueArrayAt(index), false);
 }
 
+const char* SmartphoneInputType(long dataType) {
+    // DATA_TYPE values of date, time and timestamp columns.
+    switch (dataType) {
+        case 4:
+            return "date";
+        case 5:
+            return "time";
+        case 6:
+            return "datetime";
+        default:
+            return "text";
+    }
+}
+
 void AppendSmartphoneFormPageEnd(std::string& out) {
     out += "</form>";
     out += "</div>";

@@ -295,32 +295,7 @@ void CPageGen::MakeAspResultHeadScript(std::string& out, std::string& conditionF
         out += asp::kCrLf;
         return;
     }
-    if (!doConnect) AppendAspDirective(out);
-    out += "<%";
-    out += asp::kCrLf;
-    if (!doConnect) {
-        out += WebString(kIdsAspDimCommand);
-        out += asp::kCrLf;
-        asp::DeclareAll(ctx_, out, asp::kCounterVariables);
-        asp::DeclareAll(ctx_, out, asp::kRowVariables);
-        asp::DeclareAll(ctx_, out, asp::kLogonVariables);
-        asp::Declare(ctx_, out, "dim selectvalue\r\n");
-        asp::Declare(ctx_, out, "dim VariableNum\r\n");
-        if (IsDirectNec()) asp::DeclareAll(ctx_, out, asp::kNecVariables);
-        if (IsDirectSqlServer()) asp::Declare(ctx_, out, asp::kSqlServerDatabase);
-        out += asp::CreateCommand(page_);
-    }
-    asp::Declare(ctx_, out, "dim QORWEB2\r\n");
-    out += MakeCommandFileStatement();
-    out += MakeCommandNameStatement();
-    out += MakeCommandVisibleOnlyStatement("false");
-    out += "%>";
-    out += asp::kCrLf;
-    if (!doConnect) {
-        std::string connect;
-        MakeAspConnectCode(connect);
-        out += connect;
-    }
+    AppendCommandOpening(out);
     out += WebString(smartphone ? kIdsAspErrorTestEnd : kIdsAspErrorTestElse);
     out += "<%";
     out += asp::kCrLf;
@@ -347,15 +322,7 @@ void CPageGen::MakeAspResultHeadScript(std::string& out, std::string& conditionF
             "\tif dim_qorNoOfPage = 0 then\r\n\tdim_qorNoOfPage = dim_qorRecNum\r\n"
             "\tdim_qorPageEnd = dim_qorRecNum\r\n\tend if\r\n";
     } else {
-        out += FormatPrintf("\tdim_qorNoOfPage = %d\r\n",
-                            {page_.outputType == kOutputForm ? 1L : NumOfPage()});
-        out +=
-            "\tif dim_qorNoOfPage = 0 then\r\n\tdim_qorNoOfPage = dim_qorRecNum\r\n"
-            "\tdim_qorPageEnd = dim_qorRecNum\r\n\telse\r\n";
-        out += "\tdim_qorPageEnd = dim_qorPageTop + dim_qorNoOfPage - 1\r\nend if\r\n";
-        out +=
-            "\tif dim_qorRecNum < dim_qorPageEnd then\r\n\t\tdim_qorPageEnd = "
-            "dim_qorRecNum\r\n\tend if\r\n";
+        AppendPageWindow(page_.outputType == kOutputForm ? 1L : NumOfPage(), out);
     }
     out += "%>";
     out += asp::kCrLf;
@@ -386,6 +353,51 @@ void CPageGen::MakeAspResultHeadScript(std::string& out, std::string& conditionF
         }
     }
     out += Block("hr = QORWEB.Move( dim_qorPageTop - 1, 1 )");
+}
+
+void CPageGen::AppendCommandOpening(std::string& out) {
+    const bool doConnect = DoConnect();
+    if (!doConnect) AppendAspDirective(out);
+    out += "<%";
+    out += asp::kCrLf;
+    if (!doConnect) {
+        out += WebString(kIdsAspDimCommand);
+        out += asp::kCrLf;
+        DeclareResultVariables(out);
+    }
+    asp::Declare(ctx_, out, "dim QORWEB2\r\n");
+    out += MakeCommandFileStatement();
+    out += MakeCommandNameStatement();
+    out += MakeCommandVisibleOnlyStatement("false");
+    out += "%>";
+    out += asp::kCrLf;
+    if (!doConnect) {
+        std::string connect;
+        MakeAspConnectCode(connect);
+        out += connect;
+    }
+}
+
+void CPageGen::AppendPageWindow(long noOfPage, std::string& out) const {
+    out += FormatPrintf("\tdim_qorNoOfPage = %d\r\n", {noOfPage});
+    out +=
+        "\tif dim_qorNoOfPage = 0 then\r\n\tdim_qorNoOfPage = dim_qorRecNum\r\n"
+        "\tdim_qorPageEnd = dim_qorRecNum\r\n\telse\r\n";
+    out += "\tdim_qorPageEnd = dim_qorPageTop + dim_qorNoOfPage - 1\r\nend if\r\n";
+    out +=
+        "\tif dim_qorRecNum < dim_qorPageEnd then\r\n\t\tdim_qorPageEnd = "
+        "dim_qorRecNum\r\n\tend if\r\n";
+}
+
+void CPageGen::DeclareResultVariables(std::string& out) {
+    asp::DeclareAll(ctx_, out, asp::kCounterVariables);
+    asp::DeclareAll(ctx_, out, asp::kRowVariables);
+    asp::DeclareAll(ctx_, out, asp::kLogonVariables);
+    asp::Declare(ctx_, out, "dim selectvalue\r\n");
+    asp::Declare(ctx_, out, "dim VariableNum\r\n");
+    if (IsDirectNec()) asp::DeclareAll(ctx_, out, asp::kNecVariables);
+    if (IsDirectSqlServer()) asp::Declare(ctx_, out, asp::kSqlServerDatabase);
+    out += asp::CreateCommand(page_);
 }
 
 void CPageGen::MakeAspResultTail(std::string& out, std::string_view conditionFields,
@@ -540,26 +552,33 @@ long CPageGen::MakeAspResultList(std::string& out) {
     return 0;
 }
 
+bool CPageGen::AppendChildAddress(std::string& out, std::string& address) {
+    const PageSpec& child = *tree_.firstChild;
+    const CommandColumns* columns = child.conditionMap.empty() ? nullptr : Columns();
+    if (!child.conditionMap.empty() && !columns) return false;
+    address = EscapeHtmlAttribute(
+        MakeUrlPath(PagePathFrom(child.subFolder, child.fileName, page_.subFolder)));
+    bool first = true;
+    for (const auto& [id, position] : child.conditionMap) {
+        const std::string variable = FormatPrintf("qorVARIABLE%d", {id});
+        out += Block("Dim " + variable, false);
+        address += first ? "?" : "&";
+        first = false;
+        address +=
+            variable + "=" +
+            Expr(asp::UrlValue(FormatPrintf("ValueArray(%d)", {columns->IndexOfId(position)})));
+    }
+    if (!child.conditionMap.empty()) address += MakeConnectionQueryString();
+    return true;
+}
+
 bool CPageGen::AppendListCellValue(std::string& out) {
     const std::string value = asp::HtmlExpression("ValueArray(j)");
     const std::optional<PageSpec>& child = tree_.firstChild;
     if (child) {
-        const CommandColumns* columns = child->conditionMap.empty() ? nullptr : Columns();
-        if (!child->conditionMap.empty() && !columns) return false;
         out += Block("if j=0 then");
-        std::string address = EscapeHtmlAttribute(
-            MakeUrlPath(PagePathFrom(child->subFolder, child->fileName, page_.subFolder)));
-        bool first = true;
-        for (const auto& [id, position] : child->conditionMap) {
-            const std::string variable = FormatPrintf("qorVARIABLE%d", {id});
-            out += Block("Dim " + variable, false);
-            address += first ? "?" : "&";
-            first = false;
-            address +=
-                variable + "=" +
-                Expr(asp::UrlValue(FormatPrintf("ValueArray(%d)", {columns->IndexOfId(position)})));
-        }
-        if (!child->conditionMap.empty()) address += MakeConnectionQueryString();
+        std::string address;
+        if (!AppendChildAddress(out, address)) return false;
         const std::string text = BlockOf(kIdsAspEndIf, false) + value;
         out += child->newWindow ? MakeLinkWithTarget(address, text, "blank", true)
                                 : MakeLink(address, text, true);

@@ -20,10 +20,6 @@ namespace {
 constexpr const char* kSearchCaption = "検索";
 constexpr const char* kResetCaption = "リセット";
 constexpr const char* kNbsp = "&nbsp;";
-// DATA_TYPE of a variable's column, as the smartphone inputs tell them.
-constexpr long kTypeDate = 4;
-constexpr long kTypeTime = 5;
-constexpr long kTypeTimestamp = 6;
 // Text inputs: mobile telephones, the plain i-mode layout, smartphones,
 // all others.
 constexpr int kMobileInputSize = 10;
@@ -44,19 +40,6 @@ std::string ConditionInput(const ConditionVariable& v, int size) {
     const std::string name = VariableName(v.id);
     if (v.choiceRows > 0) return MakeSelectList(name, 1, v.choices, v.choiceRows, true);
     return MakeInput("text", name, EscapeHtmlAttribute(v.value), size, false);
-}
-
-const char* SmartphoneInputType(long dataType) {
-    switch (dataType) {
-        case kTypeDate:
-            return "date";
-        case kTypeTime:
-            return "time";
-        case kTypeTimestamp:
-            return "datetime";
-        default:
-            return "text";
-    }
 }
 
 }  // namespace
@@ -122,8 +105,8 @@ void CPageGen::MakeSmartphoneConditionFields(const CommandDefinition& command, s
         } else if (!v.dynamicCommand.empty()) {
             out += MakeDynamicSelectList(v.id, v.dynamicCommand, name);
         } else {
-            out += MakeInput(SmartphoneInputType(v.dataType), name, EscapeHtmlAttribute(v.value),
-                             kSmartphoneInputSize, false);
+            out += MakeInput(asp::SmartphoneInputType(v.dataType), name,
+                             EscapeHtmlAttribute(v.value), kSmartphoneInputSize, false);
         }
         out += "</div>\n";
     }

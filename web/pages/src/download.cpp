@@ -186,8 +186,7 @@ void CPageGen::MakeAspDownloadPage(std::string& out) {
 
 std::optional<std::string> CPageGen::GenerateCsvOutCode(long csvCodeType) {
     const CsvOutInputs in = CsvOutSpec(page_, ctx_, csvCodeType);
-    // JSP sites fetch their data through the servlet's own page.
-    if (in.context.codeKind != kCodeAsp) return std::string();
+    if (in.context.codeKind != kCodeAsp) return MakeJspCsvOutPage();
     GenContext ctx = in.context;
     CPageGen gen(in.page, tree_, format_, ctx, forms_, userSql_, columnReader_, definitionReader_);
     std::string out;
@@ -202,6 +201,15 @@ std::optional<std::string> CPageGen::GenerateCsvOutCode(long csvCodeType) {
         out.insert(0, prologue);
     }
     return out;
+}
+
+std::string CPageGen::MakeJspCsvOutPage() const {
+    CSrcCode code;
+    code.Load(kIdrJspCsvOut, WebModule());
+    code.ReplaceNumber("{{CommandID}}", page_.commandId);
+    code.ReplaceNumber("{{ViewCount}}", page_.numOfPage);
+    code.ReplaceNumber("{{MaxRecord}}", page_.maxRecords);
+    return code.GetCode();
 }
 
 // The values the data page needs, carried from the viewer's request: the

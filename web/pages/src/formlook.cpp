@@ -236,15 +236,17 @@ HRESULT ReadColumnsByCommand(const PageSpec& page, bool visibleOnly, CommandColu
     ComPtr<ICommand> command;
     HRESULT hr = OpenCommand(page, &command, visibleOnly);
     if (FAILED(hr)) return hr;
-    VARIANT real, names, sizes, defaults, variables;
+    VARIANT real, names, sizes, types, defaults, variables;
     if (FAILED(hr = command->get_ColumnNameReal(-1, &real))) return hr;
-    std::vector<VARIANT> realNames, captions, defaultValues;
+    std::vector<VARIANT> realNames, captions, typeValues, defaultValues;
     std::vector<LONG> lengths;
     if (!ArrayElements(real, &realNames)) return E_UNEXPECTED;
     columns->captionsRead =
         SUCCEEDED(command->get_ColumnName(-1, &names)) && ArrayElements(names, &captions);
     if (FAILED(hr = command->get_ColumnSize(-1, &sizes))) return hr;
     ArrayElements(sizes, &lengths);
+    // A user-SQL command knows its types only once connected.
+    if (SUCCEEDED(command->get_ColumnType(-1, &types))) ArrayElements(types, &typeValues);
     // Commands written as SQL have no defaults: their fields start empty.
     if (SUCCEEDED(command->get_Default(-1, &defaults))) ArrayElements(defaults, &defaultValues);
     std::map<long, Choices> choices;
@@ -254,6 +256,11 @@ HRESULT ReadColumnsByCommand(const PageSpec& page, bool visibleOnly, CommandColu
         c.realName = TextOf(realNames[j]);
         if (j < captions.size()) c.caption = TextOf(captions[j], &c.captionIsText);
         if (j < lengths.size()) c.size = lengths[j];
+        VARIANT type;
+        if (j < typeValues.size() &&
+            SUCCEEDED(VariantChangeType(&type, &typeValues[j], 0, VT_I4))) {
+            c.dataType = type.lVal;
+        }
         if (j < defaultValues.size()) c.defaultValue = TextOf(defaultValues[j]);
         LONG id = -1;
         if (FAILED(hr = command->IndexToID(static_cast<LONG>(j), &id))) return hr;

@@ -311,6 +311,15 @@ std::optional<std::string> CPageGen::GenerateResultPage() {
         case ResultGenerator::kReportPreview:
         case ResultGenerator::kTextPreview:
             return GeneratePreview(which);
+        case ResultGenerator::kSmartphoneAspList:
+            MakeSmartphoneAspResultList(out);
+            break;
+        case ResultGenerator::kSmartphoneRecordPair:
+            return GenerateSmartphoneRecordPair();
+        case ResultGenerator::kSmartphoneRecordHtml:
+            MakeSmartphoneHtmlEntryPage(out);
+            if (FAILED(error_.hr)) return std::nullopt;
+            return out;
         default:
             // The other result generators come with the pages they build;
             // until then such a page has no text.
@@ -323,6 +332,29 @@ std::optional<std::string> CPageGen::GenerateResultPage() {
         out.insert(0, prologue);
     }
     return out;
+}
+
+std::optional<std::string> CPageGen::GenerateSmartphoneRecordPair() {
+    // Two page texts, each declaring its own variables and, when the page
+    // connects through the session, each with its own prologue: the
+    // confirmation page runs the query again.
+    const GenContext start = ctx_;
+    std::string pair;
+    for (const bool confirm : {false, true}) {
+        ctx_.declared = start.declared;
+        ctx_.directiveWritten = start.directiveWritten;
+        std::string text;
+        MakeSmartphoneAspEntryPage(text, confirm);
+        if (FAILED(error_.hr)) return std::nullopt;
+        if (DoConnect()) {
+            std::string prologue;
+            MakeAspSessionConnectCode(prologue);
+            text.insert(0, prologue);
+        }
+        if (confirm) pair += kSmartphonePairMarker;
+        pair += text;
+    }
+    return pair;
 }
 
 CsvOutInputs CsvOutSpec(const PageSpec& page, const GenContext& ctx, long csvCodeType) {

@@ -89,6 +89,13 @@ struct Gen {
     }
 };
 
+// The page texts of one generation: two for a smartphone entry page.
+std::vector<std::string> PageTexts(const std::string& result) {
+    const std::size_t at = result.find(kSmartphonePairMarker);
+    if (at == std::string::npos) return {result};
+    return {result.substr(0, at), result.substr(at + std::string(kSmartphonePairMarker).size())};
+}
+
 TEST(AspResultPage, RulesOverEveryCombination) {
     // The checks see the faults they look for.
     EXPECT_TRUE(AssignsWithSet("<% set QORWEB = nothing %>"));
@@ -127,31 +134,31 @@ TEST(AspResultPage, RulesOverEveryCombination) {
                                     g.page.framePattern = pattern;
                                     g.page.numOfPage = 10;
                                     if (managed) g.page.managingServer = "mgr";
-                                    const std::string text = g.Result();
+                                    const std::string result = g.Result();
                                     SCOPED_TRACE(testing::Message()
                                                  << "kind " << db << ", " << l.name << ", connect "
                                                  << doConnect << ", aspx " << aspX << ", output "
                                                  << output << ", command " << command
                                                  << ", pattern " << pattern << ", managed "
                                                  << managed);
-                                    // Smartphone lists are the mobile pages' generators.
-                                    if (text.empty()) {
-                                        EXPECT_EQ(pattern, 9);
-                                        EXPECT_EQ(output, kOutputList);
-                                        continue;
-                                    }
-                                    EXPECT_EQ(StructureFaults(text), "");
-                                    EXPECT_EQ(CompileFault(text), "");
-                                    EXPECT_EQ(DeclaredTwice(text), std::vector<std::string>{});
-                                    EXPECT_FALSE(PasswordLeaves(text));
-                                    // The fixed password stays in the script.
-                                    EXPECT_EQ(MarkupOf(text).find("ti\"ger"), std::string::npos);
-                                    if (aspX) {
-                                        EXPECT_FALSE(AssignsWithSet(text));
-                                        EXPECT_EQ(text.find("<%@ Page"), text.rfind("<%@ Page"));
-                                        EXPECT_NE(text.find("<%@ Page"), std::string::npos);
-                                    } else {
-                                        EXPECT_EQ(text.find("<%@ Page"), std::string::npos);
+                                    // A smartphone entry page comes with its
+                                    // confirmation page: each is a page of its own.
+                                    for (const std::string& text : PageTexts(result)) {
+                                        EXPECT_EQ(StructureFaults(text), "");
+                                        EXPECT_EQ(CompileFault(text), "");
+                                        EXPECT_EQ(DeclaredTwice(text), std::vector<std::string>{});
+                                        EXPECT_FALSE(PasswordLeaves(text));
+                                        // The fixed password stays in the script.
+                                        EXPECT_EQ(MarkupOf(text).find("ti\"ger"),
+                                                  std::string::npos);
+                                        if (aspX) {
+                                            EXPECT_FALSE(AssignsWithSet(text));
+                                            EXPECT_EQ(text.find("<%@ Page"),
+                                                      text.rfind("<%@ Page"));
+                                            EXPECT_NE(text.find("<%@ Page"), std::string::npos);
+                                        } else {
+                                            EXPECT_EQ(text.find("<%@ Page"), std::string::npos);
+                                        }
                                     }
                                     EXPECT_LE(g.reads, 1) << "the command is read once";
                                 }

@@ -133,6 +133,41 @@ TEST(DownloadPage, RulesOverEveryCombination) {
 
 // ---- the report viewer's page
 
+// The JSP data page of a report viewer, whatever the page's own output:
+// the first CSV kind without a header, the page's numbers in its beans.
+TEST(DownloadPage, JspCsvOutPageWrittenByHand) {
+    Gen g;
+    g.page.commandId = 7;
+    g.page.numOfPage = 20;
+    g.page.maxRecords = 500;
+    g.page.outputType = kOutputReport;
+    g.page.outputColumnName = true;
+    const std::string expected =
+        "<%@ page contentType=\"application/octet-stream; charset=shift_jis\" %>\r\n"
+        "<% response.setHeader( \"Content-Disposition\", \"attachment; filename=output.csv\"); "
+        "%>\r\n"
+        "<%@ page import=\"vantor.qorweb.bean.data.*\" %>\r\n"
+        "<%@ page import=\"vantor.qorweb.bean.job.*\" %>\r\n"
+        "<%@ page import=\"vantor.qorweb.util.*\" %>\r\n"
+        "<%@ page import=\"java.util.*\" %>\r\n"
+        "<%@ page session=\"true\" %>\r\n"
+        "<%@ page errorPage=\"error.jsp\" %>\r\n"
+        "<jsp:useBean id=\"cnBean7\" scope=\"session\" "
+        "class=\"vantor.qorweb.bean.data.ConnectInfo\" />\r\n"
+        "<jsp:useBean id=\"cmdBean7\" scope=\"session\" "
+        "class=\"vantor.qorweb.bean.data.CommandInfo\" />\r\n"
+        "<jsp:useBean id=\"rsBean7\" scope=\"session\" "
+        "class=\"vantor.qorweb.bean.data.ResultSetBean\" />\r\n"
+        "<%\r\n"
+        "rsBean7.setViewCount( 20 );\r\n"
+        "rsBean7.setMaxRecord( 500 );\r\n"
+        "\r\n"
+        "QorWebGenQueryJobBean   jobBean = new QorWebGenQueryJobBean( 7 );\r\n"
+        "jobBean.executeForCsv( request, out, ResultSetBean.OUTPUT_CSV_1, false );\r\n"
+        "%>\r\n";
+    EXPECT_EQ(g.gen().GenerateCsvOutCode(kCsvCodeJsp).value_or("(failed)"), expected);
+}
+
 TEST(ReportViewerPage, GoldenPageWrittenByHand) {
     Gen g;
     g.page.outputType = kOutputReport;

@@ -112,10 +112,9 @@ TEST(PublishedSite, TreeMenuPagesParseWithTheirOneLink) {
         const std::string target = c.kind != 0 && c.pattern == 0 ? "blank" : "<none>";
         EXPECT_EQ(MenuOf(page),
                   std::vector<std::string>{c.href + std::to_string(ids[0]) + " " + target});
-        // The child, a result page, has a text of its own: its preview, its
-        // JSP page, its ASP page (the smartphone ASP lists come with the
-        // mobile pages).
-        EXPECT_EQ(fs::exists(site / "p.asp"), c.kind != 1 || c.pattern != 9);
+        // The child, a result page, has a text of its own in every kind: its
+        // preview, its JSP page, its ASP page or smartphone list.
+        EXPECT_TRUE(fs::exists(site / "p.asp"));
     }
     ComPtr<IQorWebFile> doc = MakeProject(0, {{"入力", "/w/r.htm"}});
     ComPtr<IPage> top = FirstTopPage(doc.get());

@@ -324,6 +324,31 @@ void RegisterWebStrings(ui::Module& m) {
               "{{BackLink}}\r\n"
               "</body>\r\n"
               "</html>");
+    // The bean classes under the run time's package prefix, as the JSP
+    // pages' prologue names them.
+    m.AddHtml(kIdrJspCsvOut,
+              "<%@ page contentType=\"application/octet-stream; charset=shift_jis\" %>\r\n"
+              "<% response.setHeader( \"Content-Disposition\", \"attachment; "
+              "filename=output.csv\"); %>\r\n"
+              "<%@ page import=\"vantor.qorweb.bean.data.*\" %>\r\n"
+              "<%@ page import=\"vantor.qorweb.bean.job.*\" %>\r\n"
+              "<%@ page import=\"vantor.qorweb.util.*\" %>\r\n"
+              "<%@ page import=\"java.util.*\" %>\r\n"
+              "<%@ page session=\"true\" %>\r\n"
+              "<%@ page errorPage=\"error.jsp\" %>\r\n"
+              "<jsp:useBean id=\"cnBean{{CommandID}}\" scope=\"session\" "
+              "class=\"vantor.qorweb.bean.data.ConnectInfo\" />\r\n"
+              "<jsp:useBean id=\"cmdBean{{CommandID}}\" scope=\"session\" "
+              "class=\"vantor.qorweb.bean.data.CommandInfo\" />\r\n"
+              "<jsp:useBean id=\"rsBean{{CommandID}}\" scope=\"session\" "
+              "class=\"vantor.qorweb.bean.data.ResultSetBean\" />\r\n"
+              "<%\r\n"
+              "rsBean{{CommandID}}.setViewCount( {{ViewCount}} );\r\n"
+              "rsBean{{CommandID}}.setMaxRecord( {{MaxRecord}} );\r\n"
+              "\r\n"
+              "QorWebGenQueryJobBean   jobBean = new QorWebGenQueryJobBean( {{CommandID}} );\r\n"
+              "jobBean.executeForCsv( request, out, ResultSetBean.OUTPUT_CSV_1, false );\r\n"
+              "%>\r\n");
 }
 
 }  // namespace

@@ -192,6 +192,14 @@ template <class T>
 HRESULT ArgFrom(DispCall& call, UINT i, T* out) {
     const VARIANT* raw = i == kPutValue ? call.PutValue() : call.Arg(i);
     if constexpr (std::is_same_v<T, VARIANT>) {
+        // A VARIANT left out at the end of a late-bound call arrives as an
+        // omitted optional one does through automation: the member tells it
+        // from a value.
+        if (!raw && i != kPutValue && i >= call.ArgCount()) {
+            out->vt = VT_ERROR;
+            out->scode = DISP_E_PARAMNOTFOUND;
+            return S_OK;
+        }
         if (!raw) return DISP_E_BADPARAMCOUNT;
         return VariantCopy(out, raw);
     } else if constexpr (

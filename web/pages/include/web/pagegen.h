@@ -157,6 +157,9 @@ struct CommandColumn {
     bool captionIsText = true;
     std::string realName;
     long size = 0;
+    // The column's DATA_TYPE; 0 where the command cannot tell it unconnected
+    // (user SQL).
+    long dataType = 0;
     std::string defaultValue;
     long id = -1;
     // Empty without select values, else the [field][row] array.
@@ -348,6 +351,9 @@ class CPageGen {
     std::optional<std::string> Generate();
     std::optional<std::string> GenerateMainPage();
     std::optional<std::string> GenerateSmartphoneMenuPage();
+    // The smartphone entry page and its confirmation page, joined by the
+    // pair marker.
+    std::optional<std::string> GenerateSmartphoneRecordPair();
     std::optional<std::string> GenerateResultPage();
     // The insert (only for an insert page), update and delete pages, as ASP
     // or as the JSP notice.
@@ -464,6 +470,29 @@ class CPageGen {
     void MakeAspResultTail(std::string& out, std::string_view conditionFields,
                            std::string_view linkSuffix);
     long MakeAspResultList(std::string& out);
+    // The declarations of a result page that connects by itself, and the
+    // command's creation.
+    void DeclareResultVariables(std::string& out);
+    // The directive, the declarations, the command's statements and the
+    // connection code that open a result page's script (those two only
+    // when the page connects by itself).
+    void AppendCommandOpening(std::string& out);
+    // The window of `noOfPage` records from dim_qorPageTop (0: all).
+    void AppendPageWindow(long noOfPage, std::string& out) const;
+    // The child page's address carrying the record's condition values; the
+    // variables' declarations go to `out`. False when the columns cannot be
+    // read.
+    bool AppendChildAddress(std::string& out, std::string& address);
+
+    // -- smartphone pages --
+    void MakeSmartphoneAspResultList(std::string& out);
+    // The entry page, or with `confirm` the page that shows the posted
+    // values once more before they are written.
+    void MakeSmartphoneAspEntryPage(std::string& out, bool confirm);
+    void MakeSmartphoneHtmlEntryPage(std::string& out);
+    enum class SmartphoneEntry { kEntry, kConfirm, kStatic };
+    void AppendSmartphoneEntryField(const CommandColumn& column, long index,
+                                    SmartphoneEntry variant, std::string& out);
     long MakeAspRecordPage(std::string& out);
     long MaxRecords() const;
 
@@ -477,6 +506,8 @@ class CPageGen {
     // The ASP page answering the result as a file of `outputType`: the
     // Command component's XML or spreadsheet form, else a CSV stream.
     std::string MakeAspDownloadCode(long outputType, std::string_view excelFormName);
+    // The JSP data page the report viewer reads its CSV from.
+    std::string MakeJspCsvOutPage() const;
     void MakeAspDownloadPage(std::string& out);
     // -- report-viewer pages --
     void MakeAspReportViewerPage(std::string& out);

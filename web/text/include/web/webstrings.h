@@ -194,6 +194,9 @@ inline constexpr UINT kIdrErrorJsp = 249;
 // The ASP page of the report viewer: the form file, the data page's address
 // with {{MakeParam}}'s values, and the print action.
 inline constexpr UINT kIdrAspReportViewer = 251;
+// The JSP data page of the report viewer: the command's result as CSV
+// through the session's beans ({{CommandID}}, {{ViewCount}}, {{MaxRecord}}).
+inline constexpr UINT kIdrJspCsvOut = 258;
 // The paging buttons' script of ASP result pages.
 inline constexpr UINT kIdrButtonScript = 255;
 // The confirmation of an insert, update or delete result page; {{Message}}

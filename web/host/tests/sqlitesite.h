@@ -1,0 +1,219 @@
+#pragma once
+// A site served by the host over loopback whose pages reach a SQLite file
+// through the Command component, the DB2 driver module and the SQLite ODBC
+// driver: the data source, the site folder, pages generated into it and
+// requests read back as UTF-8.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commandfiles.h"
+#include "datasource.h"
+#include "frame/registration.h"
+#include "httplib.h"
+#include "settings/registry.h"
+#include "testsupport/settingsfolders.h"
+#include "text/encoding.h"
+#include "web/pagegen.h"
+#include "web/runtime/module.h"
+#include "webhost/server.h"
+
+namespace hostsite {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+using namespace runtimetest;
+
+inline constexpr long kNVariable = 1;
+
+// "items" over the table items: id its update key, name, and n, on which a
+// variable condition (n = variable 1) selects the records to edit; with
+// `choicesCommand` the variable's choices are that command's rows.
+inline void WriteItemsCommandFile(const std::string& path, const std::string& choicesCommand = {}) {
+    ComPtr<ICommandFile> file = NewFile(DB_ODBC, DBMS_OTHER);
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    ComPtr<ICommandInfo> command = QueryAs<ICommandInfo>(made.get());
+    command->put_CommandName(BSTR("items"));
+    command->put_QuoteChar(BSTR("\""));
+    auto table = coretest::Create<ITableInfo>(CLSID_TableInfo);
+    table->put_TableName(BSTR("items"));
+    table->put_TableOrgName(BSTR("items"));
+    struct Col {
+        const char* name;
+        DATA_TYPE type;
+        SHORT sqlType;
+    };
+    const Col cols[] = {{"id", TYPE_NUM, 4}, {"name", TYPE_SBCS, 12}, {"n", TYPE_NUM, 4}};
+    auto describe = [](IColumnInfo* column, const Col& c) {
+        column->put_TableName(BSTR("items"));
+        column->put_ColumnName(BSTR(c.name));
+        column->put_DataType(c.type);
+        column->put_Type(c.sqlType);
+        column->put_Length(20);
+        column->put_Null(1);
+    };
+    LONG ok = 0, index = 0;
+    for (const Col& c : cols) {
+        auto column = coretest::Create<IColumnInfo>(CLSID_ColumnInfo);
+        describe(column.get(), c);
+        table->AddColumn(column.get(), &ok);
+    }
+    command->AddTable(0, table.get(), &index);
+    for (const Col& c : cols) {
+        ComPtr<IDispatch> d;
+        command->CreateColumn(d.put());
+        ComPtr<IColumnInfo> item = QueryAs<IColumnInfo>(d.get());
+        describe(item.get(), c);
+        item->put_ColumnItem(BSTR(c.name));
+        item->put_Display(1);
+        if (std::string(c.name) == "id") item->put_UpdateKey(1);
+        if (std::string(c.name) == "n") {
+            auto condition = coretest::Create<IColumnCondition>(CLSID_ColumnCondition);
+            condition->put_Operator(0);
+            condition->put_Variable(1);
+            condition->put_VariableID(kNVariable);
+            condition->put_DynamicCommand(BSTR(choicesCommand));
+            item->AddCondition(condition.get(), &index);
+        }
+        LONG count = 0;
+        command->GetColumnNum(0, &count);
+        command->AddColumn(count, item.get(), 1, &index);
+    }
+    file->AddCommand(command.get(), &ok);
+    // The choices of the variable, as rows of a command of their own.
+    if (!choicesCommand.empty()) {
+        AddUserSql(file.get(), choicesCommand,
+                   "SELECT DISTINCT n, 'n=' || n FROM items ORDER BY n");
+    }
+    Save(file.get(), path);
+}
+
+class SqliteSite : public ::testing::Test {
+  protected:
+    // The database holds what `sql` makes; the data source gets a name of
+    // its own per case, since the process pools connections by data source.
+    void Open(const std::string& sql) {
+        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+        ASSERT_EQ(
+            frame::RegisterLibraryOf(reinterpret_cast<const void*>(&web::runtime::InstanceCount)),
+            S_OK);
+        ASSERT_TRUE(db_.ok());
+        db_.Shell(sql);
+        std::string file;
+        for (const auto& entry : std::filesystem::directory_iterator(databases_.path())) {
+            if (entry.path().extension() == ".db") file = entry.path().string();
+        }
+        static int sources = 0;
+        dsn_ = "vantorsite" + std::to_string(++sources);
+        std::ofstream(databases_ / "odbc.ini")
+            << "[" << dsn_ << "]\nDriver=Vantor SQLite\nDatabase=" << file
+            << "\nStepAPI=1\nTimeout=5000\n";
+        site_ = databases_ / "site";
+        std::filesystem::create_directories(site_);
+    }
+
+    void Start() {
+        webhost::HostOptions options;
+        options.site = site_;
+        options.port = 0;
+        host_ = std::make_unique<webhost::WebHost>(options);
+        std::string error;
+        port_ = host_->Start(&error);
+        ASSERT_GT(port_, 0) << error;
+    }
+    void TearDown() override { host_.reset(); }
+
+    // A result page of the site over its command file `commands` (in the
+    // site), as the publisher writes it: the columns read from the file
+    // through the Command component.
+    webpages::PageSpec Page(const std::string& fileName, const std::string& commandName) const {
+        webpages::PageSpec page;
+        page.id = 1;
+        page.pageType = webpages::kPageResult;
+        page.outputType = webpages::kOutputList;
+        page.title = "品目";
+        page.commandFile = "C:\\sites\\" + commands_;
+        page.commandName = commandName;
+        page.fileName = fileName;
+        page.dbKind = DB_ODBC;
+        page.server = dsn_;
+        page.noResultMsg = "該当データがありません。";
+        return page;
+    }
+    std::string Generate(const webpages::PageSpec& page, long commandType = -1,
+                         const webpages::PageTree& tree = {}) const {
+        webpages::FormatSpec format;
+        format.buttonCaptions = {"", "", "", "", "次へ", "前へ", "先頭", "最後"};
+        webpages::GenContext ctx;
+        ctx.codeKind = webpages::kCodeAsp;
+        const std::string real = (site_ / commands_).string();
+        const bool read = readColumns_;
+        auto columns = [real, read](const webpages::PageSpec& spec, bool visibleOnly,
+                                    webpages::CommandColumns* out) {
+            // User SQL tells its columns only once it runs.
+            if (!read) return S_OK;
+            webpages::PageSpec local = spec;
+            local.commandFile = real;
+            return webpages::ReadColumnsByCommand(local, visibleOnly, out);
+        };
+        auto definitions = [real](const webpages::PageSpec& spec,
+                                  const webpages::DefinitionRequest& what,
+                                  webpages::CommandDefinition* definition) {
+            webpages::PageSpec local = spec;
+            local.commandFile = real;
+            return webpages::ReadDefinitionByCommand(local, what, definition);
+        };
+        webpages::CPageGen gen(page, tree, format, ctx, nullptr, nullptr, columns, definitions);
+        const std::optional<std::string> text =
+            commandType >= 0                         ? gen.GenerateRecordPage(commandType, false)
+            : page.pageType == webpages::kPageResult ? gen.GenerateResultPage()
+                                                     : gen.Generate();
+        EXPECT_TRUE(text && !text->empty()) << page.fileName << ": " << gen.error().message;
+        return text.value_or("");
+    }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(site_ / name, std::ios::binary) << *Utf8ToCp932(text);
+    }
+
+    // The answer as UTF-8; the fields are sent as CP932, as the site's
+    // forms send them.
+    std::string Get(const std::string& target) {
+        httplib::Client c("127.0.0.1", port_);
+        c.set_read_timeout(60, 0);
+        auto r = c.Get(target);
+        return Answer(r);
+    }
+    std::string Post(const std::string& target, const Fields& fields) {
+        httplib::Params params;
+        for (const auto& [name, value] : fields) params.emplace(name, *Utf8ToCp932(value));
+        httplib::Client c("127.0.0.1", port_);
+        c.set_read_timeout(60, 0);
+        auto r = c.Post(target, params);
+        return Answer(r);
+    }
+
+    testsupport::SettingsFolders folders_;
+    testsupport::TempFolder databases_;
+    db2test::Database db_{db2test::Kind::Sqlite, databases_};
+    std::string dsn_;
+    std::string commands_ = "items.kqf";
+    bool readColumns_ = true;
+    std::filesystem::path site_;
+    std::unique_ptr<webhost::WebHost> host_;
+    int port_ = 0;
+
+  private:
+    static std::string Answer(const httplib::Result& r) {
+        if (!r) return "(no answer)";
+        EXPECT_EQ(r->status, 200) << Cp932ToUtf8(r->body).value_or("(not CP932)");
+        return Cp932ToUtf8(r->body).value_or("(not CP932)");
+    }
+};
+
+}  // namespace hostsite
