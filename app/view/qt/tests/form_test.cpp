@@ -237,7 +237,7 @@ class AskedSteps {
 // asks for its value in the generated condition dialog first; the typed
 // value narrows the rows, Cancel runs nothing, and a condition form
 // registered in the control's window takes the generated one's place.
-TEST_F(FormThroughProgram, DISABLED_AConditionVariableIsAskedForBeforeEachRun) {
+TEST_F(FormThroughProgram, AConditionVariableIsAskedForBeforeEachRun) {
     MakeDemo();
     Start(false);
     if (HasFatalFailure()) return;
