@@ -8,6 +8,7 @@
 #include "core/excelform.h"
 #include "core/forminfo.h"
 #include "designer/context.h"
+#include "designer/hosted.h"
 
 namespace {
 
@@ -50,24 +51,12 @@ class FormDialogs : public ::testing::Test {
         }
     }
 
-    // The designer on its form screen, its form control editing the form
-    // named of the command named.
+    // The designer on its form screen, its form control editing that form
+    // of that command.
     void EditingForm(const std::string& command, const std::string& form) {
         rig_.ctrl().SetDisplayMode(designer::kDisplayForm);
-        rig_.rig.form->Script("GetEditFormName", Text(form));
-        rig_.rig.form->Script("GetCurrentCommandName", Text(command));
-    }
-    static VARIANT Text(const std::string& v) {
-        VARIANT out;
-        out.vt = VT_BSTR;
-        out.bstrVal = BSTR(v);
-        return out;
-    }
-    static VARIANT Long(LONG v) {
-        VARIANT out;
-        out.vt = VT_I4;
-        out.lVal = v;
-        return out;
+        rig_.rig.form->Script("GetEditFormName", designer::ArgText(BSTR(form)));
+        rig_.rig.form->Script("GetCurrentCommandName", designer::ArgText(BSTR(command)));
     }
 
     commandstest::Rig rig_;
@@ -198,8 +187,8 @@ TEST_F(FormDialogs, TheOnlyFormBeingEditedLeavesAnEmptyListWithOkOn) {
 TEST_F(FormDialogs, AFreeNameTheControlCannotRegisterShowsTheFormLimit) {
     Command("売上");
     EditingForm("売上", "F1");
-    rig_.rig.form->Script("CheckNewFormName", Long(TRUE));
-    rig_.rig.form->Script("CanFormRegisterAs", Long(FALSE));
+    rig_.rig.form->Script("CheckNewFormName", designer::ArgLong(TRUE));
+    rig_.rig.form->Script("CanFormRegisterAs", designer::ArgLong(FALSE));
     CFormRegisterDlg dialog(ctrl());
     runner_->Script([&](CQorModal& d) {
         EXPECT_EQ(d.Item(IDC_FORM_NAME).text, "F1");
