@@ -20,8 +20,27 @@ void TruncateAtSubstring(std::string& text, std::string_view pattern) {
 }
 
 std::string TrimText(std::string_view text) {
+    // The full-width space is white space to the people typing Japanese.
     constexpr std::string_view kWhite = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(kWhite);
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(kWhite) - first + 1));
+    constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+    for (;;) {
+        if (!text.empty() && kWhite.find(text.front()) != std::string_view::npos) {
+            text.remove_prefix(1);
+        } else if (text.substr(0, kIdeographicSpace.size()) == kIdeographicSpace) {
+            text.remove_prefix(kIdeographicSpace.size());
+        } else {
+            break;
+        }
+    }
+    for (;;) {
+        if (!text.empty() && kWhite.find(text.back()) != std::string_view::npos) {
+            text.remove_suffix(1);
+        } else if (text.size() >= kIdeographicSpace.size() &&
+                   text.substr(text.size() - kIdeographicSpace.size()) == kIdeographicSpace) {
+            text.remove_suffix(kIdeographicSpace.size());
+        } else {
+            break;
+        }
+    }
+    return std::string(text);
 }

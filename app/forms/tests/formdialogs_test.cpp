@@ -7,6 +7,8 @@
 #include "commandstest.h"
 #include "core/excelform.h"
 #include "core/forminfo.h"
+#include "designer/context.h"
+#include "designer/hosted.h"
 
 namespace {
 
@@ -47,6 +49,14 @@ class FormDialogs : public ::testing::Test {
             LONG index = -1;
             command->AddExcelForm(form.get(), &index);
         }
+    }
+
+    // The designer on its form screen, its form control editing that form
+    // of that command.
+    void EditingForm(const std::string& command, const std::string& form) {
+        rig_.ctrl().SetDisplayMode(designer::kDisplayForm);
+        rig_.rig.form->Script("GetEditFormName", designer::ArgText(BSTR(form)));
+        rig_.rig.form->Script("GetCurrentCommandName", designer::ArgText(BSTR(command)));
     }
 
     commandstest::Rig rig_;
@@ -154,6 +164,45 @@ TEST_F(FormDialogs, TheOpenListsFollowTheCommandAndAskForAForm) {
     EXPECT_EQ(sheets.GetFormName(), "S1");
 }
 
+// The form being edited is left out of the open list; when it is its
+// command's only form the list is empty, yet OK stays on and asks for a form.
+TEST_F(FormDialogs, TheOnlyFormBeingEditedLeavesAnEmptyListWithOkOn) {
+    AddForms(Command("売上").get(), "F", 1);
+    EditingForm("売上", "F1");
+    CFormOpenDlg dialog(ctrl());
+    runner_->Script([&](CQorModal& d) {
+        EXPECT_TRUE(d.Item(IDC_FORM_FORMS).list.empty());
+        EXPECT_TRUE(d.Item(IDOK).enabled);
+        d.OnOK();
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(d.GetFocusId(), IDC_FORM_FORMS);
+        d.OnCancel();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(rig_.Boxes(), (std::vector<std::string>{"フォームを選択してください。"}));
+}
+
+// A free name the control cannot register under (its command is full) is
+// refused with the form limit; the dialog stays with the focus on the name.
+TEST_F(FormDialogs, AFreeNameTheControlCannotRegisterShowsTheFormLimit) {
+    Command("売上");
+    EditingForm("売上", "F1");
+    rig_.rig.form->Script("CheckNewFormName", designer::ArgLong(TRUE));
+    rig_.rig.form->Script("CanFormRegisterAs", designer::ArgLong(FALSE));
+    CFormRegisterDlg dialog(ctrl());
+    runner_->Script([&](CQorModal& d) {
+        EXPECT_EQ(d.Item(IDC_FORM_NAME).text, "F1");
+        d.OnItemText(IDC_FORM_NAME, "F2");
+        d.OnOK();
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(d.GetFocusId(), IDC_FORM_NAME);
+        d.OnCancel();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(dialog.Overwrite());
+    EXPECT_EQ(rig_.Boxes(), (std::vector<std::string>{TooManyFormsMessage()}));
+}
+
 TEST_F(FormDialogs, ARegisterNameOfBlanksIsEmptyAndATakenOneAsksToOverwrite) {
     Command("売上");
     struct Case {
@@ -166,6 +215,9 @@ TEST_F(FormDialogs, ARegisterNameOfBlanksIsEmptyAndATakenOneAsksToOverwrite) {
     // Without a form being edited the control finds every name taken.
     const Case cases[] = {
         {"   ", 0, false, {"フォーム名を入力してください。"}},
+        // Full-width blanks are blanks too, at either end.
+        {"\u3000 \u3000", 0, false, {"フォーム名を入力してください。"}},
+        {"\u3000F1 ", IDNO, false, {taken}},
         {" F1 ", IDNO, false, {taken}},
         {"F1", IDYES, true, {taken}},
     };

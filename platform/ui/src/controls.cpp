@@ -205,15 +205,21 @@ INT_PTR CDialog::DoModal() {
     ended_ = false;
     result_ = IDCANCEL;
     if (!CWnd::Create(WS_POPUP, initial_, parent_, 0)) return IDCANCEL;
-    // The owner takes no input while its dialog is up.
-    bool ownerWasEnabled = parent_ && parent_->m_hWnd && parent_->IsWindowEnabled();
-    if (ownerWasEnabled) parent_->EnableWindow(FALSE);
+    // The owner takes no input while its dialog is up: the parent's top-level
+    // window, so that a dialog of a child window leaves nothing around it live.
+    CWnd* owner = parent_ && parent_->m_hWnd ? parent_ : nullptr;
+    while (owner && (owner->GetStyle() & WS_CHILD) && owner->GetParent())
+        owner = owner->GetParent();
+    const HWND ownerHandle = owner ? owner->m_hWnd : nullptr;
+    const bool ownerWasEnabled = owner && owner->IsWindowEnabled();
+    if (ownerWasEnabled) owner->EnableWindow(FALSE);
     SendMessage(WM_INITDIALOG);
     if (!ended_) {
         ShowWindow(SW_SHOW);
         ui::Modal().Run(*this);
     }
-    if (ownerWasEnabled && parent_->m_hWnd) parent_->EnableWindow(TRUE);
+    // The owner may have gone while the dialog was up.
+    if (CWnd* o = ownerWasEnabled ? CWnd::FromHandle(ownerHandle) : nullptr) o->EnableWindow(TRUE);
     if (m_hWnd) DestroyWindow();
     return result_;
 }

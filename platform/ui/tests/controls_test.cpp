@@ -116,4 +116,27 @@ TEST_F(ControlsTest, ADialogRunsUntilEndDialog) {
     EXPECT_EQ(modal->Shown(), (std::vector<UINT>{5100, 5100, 5100}));
 }
 
+// A dialog of a child window (a control inside a window) blocks the window
+// the child sits in, not the child alone.
+TEST_F(ControlsTest, AChildWindowsDialogBlocksItsTopLevelWindow) {
+    CWnd pane, control;
+    ASSERT_TRUE(pane.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &owner, 1));
+    ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &pane, 2));
+    Panel panel(&control);
+    modal->Script([&](CDialog& d) {
+        EXPECT_FALSE(owner.IsWindowEnabled());
+        EXPECT_TRUE(control.IsWindowEnabled());
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(panel.DoModal(), IDOK);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+
+    // An owner already disabled is left disabled.
+    owner.EnableWindow(FALSE);
+    Panel second(&control);
+    modal->Script([](CDialog& d) { d.EndDialog(IDOK); });
+    EXPECT_EQ(second.DoModal(), IDOK);
+    EXPECT_FALSE(owner.IsWindowEnabled());
+}
+
 }  // namespace

@@ -14,6 +14,6 @@
 // pattern changes nothing.
 void TruncateAtSubstring(std::string& text, std::string_view pattern);
 
-// The text without the white space (blank, tab, line breaks) at both ends,
-// as the dialogs trim what is typed.
+// The text without the white space (blank, full-width blank, tab, line
+// breaks) at both ends, as the dialogs trim what is typed.
 std::string TrimText(std::string_view text);

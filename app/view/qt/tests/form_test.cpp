@@ -196,10 +196,13 @@ TEST_F(FormThroughProgram, AFormMadeInTheControlWindowShowsAndWritesRecords) {
 }
 
 // The run-time button of a dialog's form with that text: a window of the
-// window layer, whose text is its window title.
+// window layer, whose text is the title of its frame; the mouse goes to the
+// client area inside the frame.
 QWidget* Button(QWidget& dialog, const char* text) {
     for (QWidget* b : dialog.findChildren<QWidget*>()) {
-        if (b->windowTitle() == QString::fromUtf8(text)) return b;
+        if (b->windowTitle() != QString::fromUtf8(text)) continue;
+        QWidget* client = b->childAt(b->width() / 2, b->height() / 2);
+        return client ? client : b;
     }
     return nullptr;
 }
@@ -234,7 +237,7 @@ class AskedSteps {
 // asks for its value in the generated condition dialog first; the typed
 // value narrows the rows, Cancel runs nothing, and a condition form
 // registered in the control's window takes the generated one's place.
-TEST_F(FormThroughProgram, DISABLED_AConditionVariableIsAskedForBeforeEachRun) {
+TEST_F(FormThroughProgram, AConditionVariableIsAskedForBeforeEachRun) {
     MakeDemo();
     Start(false);
     if (HasFatalFailure()) return;
@@ -251,6 +254,8 @@ TEST_F(FormThroughProgram, DISABLED_AConditionVariableIsAskedForBeforeEachRun) {
             ASSERT_EQ(edits.size(), 1);
             if (generatedLeft < 0) generatedLeft = edits[0]->mapTo(&d, QPoint()).x();
             QTest::mouseClick(edits[0], Qt::LeftButton);
+            // The last value entered is offered again: typed over.
+            edits[0]->selectAll();
             QTest::keyClicks(edits[0], QString::fromUtf8(value));
             QApplication::processEvents();
             if (!picture.empty()) d.grab().save(QString::fromStdString(Review(picture)));
@@ -307,6 +312,7 @@ TEST_F(FormThroughProgram, DISABLED_AConditionVariableIsAskedForBeforeEachRun) {
         ASSERT_EQ(edits.size(), 1);
         registeredLeft = edits[0]->mapTo(&d, QPoint()).x();
         QTest::mouseClick(edits[0], Qt::LeftButton);
+        edits[0]->selectAll();
         QTest::keyClicks(edits[0], "100");
         d.grab().save(QString::fromStdString(Review("7_registered_variable_dialog")));
         QWidget* b = Button(d, "検索");
@@ -453,4 +459,39 @@ TEST_F(FormThroughProgram, TheFormScreenMakesRegistersAndReopensAFormThroughItsC
     Picture("6_sheet_form_screen");
     ASSERT_TRUE(View().Execute(app::ID_HOME));
     EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+}
+
+// Closing the program while a changed form is being designed asks whether to
+// register it: キャンセル keeps the program and its form screen, いいえ lets
+// it close.
+TEST_F(FormThroughProgram, ClosingDuringFormDesignAsksAndCancelKeepsTheProgram) {
+    MakeDemo();
+    Start(false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().SelectCommand(kCommand, false));
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_FORM));
+    ASSERT_NE(Form(), nullptr);
+    ASSERT_EQ(Ctrl().NewForm(BSTR(kCommand)), S_OK);
+    ASSERT_TRUE(Form()->Canvas().IsModified());
+    QMainWindow* main = windows_.MainWindow();
+    ASSERT_NE(main, nullptr);
+
+    boxes_->Answer(IDCANCEL);
+    EXPECT_FALSE(main->close());
+    QApplication::processEvents();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(Screen(), app::SCREEN_FORM);
+    EXPECT_TRUE(Ctrl().IsFormEditing());
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_EQ(boxes_->Shown()[0].text, "編集中のフォームを登録しますか？");
+    boxes_->Clear();
+
+    boxes_->Answer(IDNO);
+    EXPECT_TRUE(main->close());
+    QApplication::processEvents();
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_EQ(boxes_->Shown()[0].text, "編集中のフォームを登録しますか？");
+    SHORT forms = -1;
+    Ctrl().GetFormNum(&forms);
+    EXPECT_EQ(forms, 0) << "nothing registered";
 }

@@ -213,10 +213,31 @@ class QtMeasurer final : public TextMeasurer {
 class QtModalLoop final : public ModalLoop {
   public:
     void Run(CDialog& dialog) override {
+        // The owner's top-level window of the layer is disabled already; when
+        // it is placed inside a Qt window (the control in the program's main
+        // window), that window, with its menus and bars, waits as well.
+        QPointer<QWidget> around;
+        QPointer<QWidget> focus;
+        if (CWnd* parent = dialog.GetParent()) {
+            QWidget* w = ClientWidget(parent);
+            QWidget* top = w ? w->window() : nullptr;
+            QWidget* self = ClientWidget(&dialog);
+            if (top && top->isEnabled() && (!self || self->window() != top)) {
+                focus = top->focusWidget();
+                top->setEnabled(false);
+                around = top;
+            }
+        }
         QEventLoop loop;
         loops_[&dialog] = &loop;
         if (!dialog.IsEnded()) loop.exec();
         loops_.erase(&dialog);
+        if (around) {
+            around->setEnabled(true);
+            // Disabling took the focus away; it goes back where it was, as
+            // when the owner becomes active again.
+            if (focus) focus->setFocus();
+        }
     }
     void Quit(CDialog& dialog) override {
         auto it = loops_.find(&dialog);

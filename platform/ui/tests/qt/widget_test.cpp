@@ -6,9 +6,11 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "ui/clipboard.h"
 #include "ui/controls.h"
@@ -266,6 +268,51 @@ TEST_F(WidgetTest, AModalDialogRunsInTheEventLoopUntilAButtonEndsIt) {
     EXPECT_EQ(palette.DoModal(), IDOK);
     EXPECT_EQ(palette.m_hWnd, nullptr);
     EXPECT_TRUE(wnd.IsWindowEnabled());
+}
+
+// A window of the layer placed inside a Qt window beside Qt's own widgets,
+// as the program places its control in the main window: the dialog of a
+// child of it leaves nothing of that window live (a push of the Qt button
+// beside it does nothing), its own button still ends it, and afterwards the
+// window is live again with the focus where it was.
+TEST(QtWindows, AChildsDialogBlocksTheQtWindowAroundItsOwner) {
+    QWidget main;
+    auto* layout = new QVBoxLayout(&main);
+    auto* beside = new QPushButton("menu", &main);
+    int pushed = 0;
+    QObject::connect(beside, &QPushButton::clicked, [&] { ++pushed; });
+    layout->addWidget(beside);
+    CWnd control;
+    ASSERT_TRUE(control.Create(WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    LogWnd child;
+    ASSERT_TRUE(child.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 50), &control, 1));
+    QWidget* frame = ui::qt::ClientWidget(&control)->parentWidget();
+    frame->setParent(&main);
+    layout->addWidget(frame);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    beside->setFocus();
+    QApplication::processEvents();
+
+    Palette palette(&child);
+    palette.SetInitialRect(CRect(300, 200, 380, 240));
+    QTimer::singleShot(0, [&] {
+        EXPECT_FALSE(control.IsWindowEnabled());
+        EXPECT_FALSE(main.isEnabled());
+        QTest::mouseClick(beside, Qt::LeftButton);
+        EXPECT_EQ(pushed, 0);
+        QWidget* button = ui::qt::ClientWidget(&palette.swatch);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    });
+    EXPECT_EQ(palette.DoModal(), IDOK);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(control.IsWindowEnabled());
+    EXPECT_EQ(main.focusWidget(), beside);
+    QTest::mouseClick(beside, Qt::LeftButton);
+    EXPECT_EQ(pushed, 1);
+    control.DestroyWindow();
 }
 
 TEST(QtWindows, AChildMadeHiddenStaysHiddenWhenItsParentIsShown) {
