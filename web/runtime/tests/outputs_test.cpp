@@ -600,7 +600,7 @@ TEST_P(Outputs, TheHelperRefusesASecondSheet) {
         EXPECT_EQ(ret, 7);
         BSTR html;
         helper->GetHTMLData(&html);
-        EXPECT_EQ(html, first);
+        EXPECT_EQ(html.str(), first.str());
     }
     connection->Disconnect();
 }
