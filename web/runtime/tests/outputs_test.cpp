@@ -515,6 +515,96 @@ TEST_P(Outputs, ASpreadsheetFormAsXlsxAndAsHtml) {
               MessageHresult(kMsgNotConnected));
 }
 
+// The form's name becomes the download's file name: quoted, and whatever
+// could close the quotes or start another header line is left out.
+TEST_P(Outputs, TheXlsxFileNameStaysInsideItsHeader) {
+    const struct {
+        const char* form;
+        const char* header;
+    } names[] = {
+        {"monthly 1", "attachment; filename=\"monthly 1.xlsx\""},
+        {"月次集計", "attachment; filename=\"月次集計.xlsx\""},
+        {"a\"b\"", "attachment; filename=\"ab.xlsx\""},
+        {"a\\\"b", "attachment; filename=\"ab.xlsx\""},
+        {"a\r\nSet-Cookie: x=1", "attachment; filename=\"aSet-Cookie: x=1.xlsx\""},
+    };
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        ComPtr<ICommandInfo> items = AddItemsCommand(file.get());
+        for (const auto& n : names) AddSumSheetForm(items.get(), n.form, 2);
+        Save(file.get(), path_);
+    }
+    ComPtr<ICommand> command = Connected();
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.form);
+        response_->headers.clear();
+        response_->binary = false;
+        LONG ret = -1;
+        ASSERT_EQ(command->OutputExcelForm(BSTR("items"), BSTR(n.form), &ret), S_OK) << TakeError();
+        EXPECT_EQ(ret, 0);
+        EXPECT_TRUE(response_->binary);
+        EXPECT_EQ(response_->headers["Content-Disposition"], n.header);
+    }
+}
+
+// One helper lays out one sheet: a second form on it is refused and the
+// first sheet is left as it was.
+TEST_P(Outputs, TheHelperRefusesASecondSheet) {
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        ComPtr<ICommandInfo> items = AddItemsCommand(file.get());
+        AddSumSheetForm(items.get(), "売上", 2);
+        AddSumSheetForm(items.get(), "番号計", 0);
+        Save(file.get(), path_);
+    }
+    ComPtr<ICommand> command = Connected();
+    ASSERT_EQ(command->put_CommandName(BSTR("items")), S_OK);
+    ComPtr<IDispatch> info;
+    command->GetCommandInfo(info.put());
+    ComPtr<IConnection> connection;
+    ASSERT_EQ(CoCreateInstance(CLSID_Connection, &connection), S_OK);
+    connection->put_DBKind(DB_ODBC);
+    connection->put_Server(BSTR(db_.logon().server));
+    ASSERT_EQ(connection->Connect(BSTR(""), BSTR(db_.logon().user), BSTR(db_.logon().password)),
+              S_OK)
+        << TakeError();
+    connection->put_FetchOptions(qorFetchUpFront);
+    VARIANT query;
+    query.vt = VT_DISPATCH;
+    query.pdispVal = info.get();
+    info->AddRef();
+    VARIANT names;
+    ASSERT_EQ(connection->QuerySQL(query, VARIANT_FALSE, &names), S_OK) << TakeError();
+    VariantClear(&query);
+
+    ASSERT_EQ(frame::RegisterLibraryOf(reinterpret_cast<const void*>(&web::runtime::InstanceCount)),
+              S_OK);
+    ComPtr<IOWCHelper> helper;
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_OWCHelper, nullptr, CLSCTX_ALL, IOWCHelper::kIid, helper.put_void()),
+        S_OK);
+    LONG ret = -1;
+    ASSERT_EQ(helper->OutputExcelForm(BSTR("売上"), info.get(), connection.get(), &ret), S_OK)
+        << TakeError();
+    EXPECT_EQ(ret, 0);
+    BSTR first;
+    helper->GetHTMLData(&first);
+    ASSERT_NE(first.view().find("62750"), std::string::npos);
+
+    for (const char* form : {"売上", "番号計"}) {
+        SCOPED_TRACE(form);
+        ret = 7;
+        EXPECT_EQ(helper->OutputExcelForm(BSTR(form), info.get(), connection.get(), &ret),
+                  MessageHresult(kMsgWrongOrder));
+        EXPECT_EQ(TakeError(), "QorWeb.OWCHelper.1: " + MessageText(kMsgWrongOrder));
+        EXPECT_EQ(ret, 7);
+        BSTR html;
+        helper->GetHTMLData(&html);
+        EXPECT_EQ(html.str(), first.str());
+    }
+    connection->Disconnect();
+}
+
 // The helper made by its ProgID: its errors carry their own codes, and a
 // missing command or form leaves the result as the caller set it.
 TEST_P(Outputs, TheHelpersErrorsAndMissingInputs) {
