@@ -6,12 +6,14 @@
 // it is built and answers as the document does.
 #include "exsht/exshtctrl.h"
 #include "spreadsheet/designer/layoutctrl.h"
+#include "spreadsheet/designer/sheetsite.h"
 #include "ui/wnd.h"
 
 class CQorExcelSheetWnd final : public CWnd,
                                 public exsht::ControlWindow,
                                 private exsht::ControlPanes,
-                                private exsht::LayoutSite {
+                                private exsht::LayoutSite,
+                                private exsht::SheetSite {
   public:
     explicit CQorExcelSheetWnd(CQorExcelSheetCtrl& ctrl) : m_ctrl(ctrl) {}
     ~CQorExcelSheetWnd() override;
@@ -60,10 +62,32 @@ class CQorExcelSheetWnd final : public CWnd,
     void SetSheet(CSheetCmd* cmd, CWorkSheet* sheet) override { m_layout.SetSheet(cmd, sheet); }
     void EnableLayout(BOOL enable) override { m_layout.EnableLayout(enable); }
     void UpdateCellSize() override { m_layout.UpdateCellSize(); }
+    CSheetWnd* SheetWindow() override { return m_layout.SheetWnd(); }
     // exsht::LayoutSite
     CWorkSheet* GetCurrentForm() const override { return m_ctrl.GetCurrentForm(); }
     CFont* GetDesignFont() override;
     void ForgetPanes();
+    // exsht::SheetSite: the sheet window's dialogs and form commands go to
+    // the control.
+    BOOL FontDialog(CCellFont& font) override { return m_ctrl.FontDialog(font); }
+    BOOL AlignmentDialog(CAlignment& align) override { return m_ctrl.AlignmentDialog(align); }
+    BOOL NumberFormatDialog(CFormatNumber& format) override {
+        return m_ctrl.NumberFormatDialog(format);
+    }
+    BOOL BorderDialog(CBorderSet& borders) override { return m_ctrl.BorderDialog(borders); }
+    BOOL PatternDialog(CPattern& pattern) override { return m_ctrl.PatternDialog(pattern); }
+    BOOL PageSetupDialog(CSheetFmt& fmt) override { return m_ctrl.PageSetupDialog(fmt); }
+    BOOL AreaBorderDialog(const RECT& rc, CBorderSet& borders) override {
+        return m_ctrl.AreaBorderDialog(rc, borders);
+    }
+    BOOL IsPrinterReady() override { return m_ctrl.Excel().IsPrinterReady(); }
+    BOOL TestOutput(const std::string& command, const std::string& form) override {
+        return m_ctrl.TestOutput(command, form);
+    }
+    BOOL RegisterForm() override { return m_ctrl.RegisterForm(); }
+    void OpenProperties() override { m_ctrl.OnProperties(); }
+    void ResetEditor() override { m_ctrl.ResetEditor(); }
+    ui::DialogProvider* Dialogs() override { return exsht::GetHostServices().dialogs; }
 
     CQorExcelSheetCtrl& m_ctrl;
     CWnd m_tree;
