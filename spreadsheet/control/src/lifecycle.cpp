@@ -3,8 +3,6 @@
 // step.
 #include "exsht/exshtctrl.h"
 
-#include <iterator>
-
 #include "exsht/formdlgs.h"
 #include "exsht/proppages.h"
 #include "spreadsheet/designer/sheetwnd.h"
@@ -477,9 +475,29 @@ BOOL CQorExcelSheetCtrl::CanOpenProperty() const {
 void CQorExcelSheetCtrl::Arrange(int what) {
     CSheetWnd* wnd = SheetWindow();
     if (!wnd || !m_pCurSheet) return;
-    static constexpr void (CSheetWnd::*kCommands[])() = {
-        &CSheetWnd::AlignLeft,   &CSheetWnd::AlignRight, &CSheetWnd::AlignTop,
-        &CSheetWnd::AlignBottom, &CSheetWnd::SameWidth,  &CSheetWnd::SameHeight,
-        &CSheetWnd::SameSize};
-    if (what >= 0 && what < static_cast<int>(std::size(kCommands))) (wnd->*kCommands[what])();
+    switch (what) {
+        case 0:
+            wnd->AlignLeft();
+            break;
+        case 1:
+            wnd->AlignRight();
+            break;
+        case 2:
+            wnd->AlignTop();
+            break;
+        case 3:
+            wnd->AlignBottom();
+            break;
+        case 4:
+            wnd->SameWidth();
+            break;
+        case 5:
+            wnd->SameHeight();
+            break;
+        case 6:
+            wnd->SameSize();
+            break;
+        default:
+            break;
+    }
 }
