@@ -98,19 +98,17 @@ BOOL CSheetWnd::CanPlaceSelection(CPoint point) {
         return false;
     };
     if (!cells.empty()) {
-        CSheetCell c;
         for (int i = 0; i < m_pWorkSheet->GetCellCount(); ++i) {
-            if (!m_pWorkSheet->GetCellAt(i, c)) continue;
-            if (std::binary_search(cellIds.begin(), cellIds.end(), c.m_dwItem)) continue;
-            if (hits(cells, c.m_rect)) return FALSE;
+            const CSheetCell* c = m_pWorkSheet->CellAt(i);
+            if (std::binary_search(cellIds.begin(), cellIds.end(), c->m_dwItem)) continue;
+            if (hits(cells, c->m_rect)) return FALSE;
         }
     }
     if (!sums.empty()) {
-        CSheetSum s;
         for (int i = 0; i < m_pWorkSheet->GetSumCount(); ++i) {
-            if (!m_pWorkSheet->GetSumAt(i, s)) continue;
-            if (std::binary_search(sumIds.begin(), sumIds.end(), s.m_dwItem)) continue;
-            if (hits(sums, s.m_rect)) return FALSE;
+            const CSheetSum* s = m_pWorkSheet->SumAt(i);
+            if (std::binary_search(sumIds.begin(), sumIds.end(), s->m_dwItem)) continue;
+            if (hits(sums, s->m_rect)) return FALSE;
         }
     }
     return TRUE;
@@ -180,12 +178,10 @@ BOOL CSheetWnd::RemoveColumns(const std::vector<DWORD>& keys) {
 BOOL CSheetWnd::CheckOverlap() {
     if (!m_pWorkSheet) return FALSE;
     std::vector<CRect> cells, sums;
-    CSheetCell c;
     for (int i = 0; i < m_pWorkSheet->GetCellCount(); ++i)
-        if (m_pWorkSheet->GetCellAt(i, c)) cells.push_back(c.m_rect);
-    CSheetSum s;
+        cells.push_back(m_pWorkSheet->CellAt(i)->m_rect);
     for (int i = 0; i < m_pWorkSheet->GetSumCount(); ++i)
-        if (m_pWorkSheet->GetSumAt(i, s)) sums.push_back(s.m_rect);
+        sums.push_back(m_pWorkSheet->SumAt(i)->m_rect);
     if (!AnyOverlap(std::move(cells)) && !AnyOverlap(std::move(sums))) return FALSE;
     // Take the command back and drop it from the history: an empty step
     // throws away what could be redone.

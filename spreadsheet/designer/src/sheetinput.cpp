@@ -230,9 +230,8 @@ void CSheetWnd::ButtonDown(UINT flags, int x, int y, BOOL right) {
     BOOL armed = FALSE;
     BOOL hit = FALSE;
 
-    CSheetCell c;
     for (int i = 0; i < m_pWorkSheet->GetCellCount() && !hit; ++i) {
-        if (!m_pWorkSheet->GetCellAt(i, c)) continue;
+        const CSheetCell& c = *m_pWorkSheet->CellAt(i);
         CRect rc = c.m_rect;
         CellToPixels(rc);
         if (!rc.PtInRect(pt)) continue;
@@ -241,9 +240,8 @@ void CSheetWnd::ButtonDown(UINT flags, int x, int y, BOOL right) {
     }
     if (!hit) {
         const CPoint pt2(pt.x, pt.y - cell.cy);
-        CSheetSum s;
         for (int i = 0; i < m_pWorkSheet->GetSumCount() && !hit; ++i) {
-            if (!m_pWorkSheet->GetSumAt(i, s)) continue;
+            const CSheetSum& s = *m_pWorkSheet->SumAt(i);
             CRect rc = s.m_rect;
             CellToPixels(rc);
             rc.OffsetRect(0, a.R * cell.cy);
