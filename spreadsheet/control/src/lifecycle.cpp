@@ -472,6 +472,11 @@ BOOL CQorExcelSheetCtrl::CanOpenProperty() const {
     return m_pCurSheet && GetSelectedCount() <= 1 ? TRUE : FALSE;
 }
 
+BOOL CQorExcelSheetCtrl::RemoveColumns(const std::vector<DWORD>& ids) {
+    CSheetWnd* wnd = SheetWindow();
+    return wnd && m_pCurSheet ? wnd->RemoveColumns(ids) : FALSE;
+}
+
 void CQorExcelSheetCtrl::Arrange(int what) {
     CSheetWnd* wnd = SheetWindow();
     if (!wnd || !m_pCurSheet) return;

@@ -64,6 +64,12 @@ TEST_F(SelectionTest, TheMembersActOnTheSheetWindowsSelection) {
     EXPECT_EQ(CallLong("Undo"), TRUE);
     EXPECT_EQ(Ctl().GetCurrentForm()->GetCellCount(), 2);
     EXPECT_EQ(Sheet().GetSelectedCount(), 2);
+
+    // The command tree's removal of a column goes through the window too.
+    EXPECT_TRUE(Ctl().RemoveColumns({1}));
+    EXPECT_FALSE(Ctl().GetCurrentForm()->IsUsedItem(1));
+    EXPECT_EQ(Sheet().GetSelectedCount(), 0);
+    EXPECT_EQ(Ctl().GetUndoString(), "項目の削除を元に戻す");
 }
 
 TEST_F(SelectionTest, SetupFormPropertyByTheNumberSelected) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exsht/exshtguids.h"
 #include "spreadsheet/link/excelhelper.h"
@@ -306,6 +307,9 @@ class CQorExcelSheetCtrl {
     // 0 left, 1 right, 2 top, 3 bottom, 4 same width, 5 same height, 6
     // same size.
     void Arrange(int what);
+    // The cells and sums of the command columns with these ids leave the
+    // open form as one step (the command tree's "フォームから削除(&D)").
+    BOOL RemoveColumns(const std::vector<DWORD>& ids);
     void AboutBox();
 
     // ---- services of the output engine -----------------------------------
