@@ -482,9 +482,10 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 HCURSOR LoadStandardCursor(UINT id) {
     static const ui::Cursor cursors[] = {
-        {IDC_ARROW, nullptr},   {IDC_IBEAM, nullptr},  {IDC_WAIT, nullptr},
-        {IDC_CROSS, nullptr},   {IDC_SIZEWE, nullptr}, {IDC_SIZENS, nullptr},
-        {IDC_SIZEALL, nullptr}, {IDC_NO, nullptr},     {IDC_HAND, nullptr}};
+        {IDC_ARROW, nullptr},    {IDC_IBEAM, nullptr},   {IDC_WAIT, nullptr},
+        {IDC_CROSS, nullptr},    {IDC_SIZEWE, nullptr},  {IDC_SIZENS, nullptr},
+        {IDC_SIZEALL, nullptr},  {IDC_NO, nullptr},      {IDC_HAND, nullptr},
+        {IDC_SIZENWSE, nullptr}, {IDC_SIZENESW, nullptr}};
     for (const auto& c : cursors) {
         if (c.standardId == id) return &c;
     }

@@ -282,16 +282,16 @@ const Entry kTable[] = {
                                            a.startColumn, a.endColumn);
          });
      }},
-    // The sheet window's commands: nothing until the window is built.
-    {20, "SetAlignLeft", kMethod, FN { return S_OK; }},
-    {21, "SetAlignRight", kMethod, FN { return S_OK; }},
-    {22, "SetAlignTop", kMethod, FN { return S_OK; }},
-    {23, "SetAlignBottom", kMethod, FN { return S_OK; }},
-    {24, "SetAlignWidth", kMethod, FN { return S_OK; }},
-    {25, "SetAlignHeight", kMethod, FN { return S_OK; }},
+    // The sheet window's commands on its selection.
+    DO0(20, SetAlignLeft, Arrange(0)),
+    DO0(21, SetAlignRight, Arrange(1)),
+    DO0(22, SetAlignTop, Arrange(2)),
+    DO0(23, SetAlignBottom, Arrange(3)),
+    DO0(24, SetAlignWidth, Arrange(4)),
+    DO0(25, SetAlignHeight, Arrange(5)),
     BOOL0(26, QueryClose, QueryClose()),
     DO0(27, TestExec, TestExec()),
-    {28, "SetAlignWidthHeight", kMethod, FN { return S_OK; }},
+    DO0(28, SetAlignWidthHeight, Arrange(6)),
     BOOL0(29, Undo, Undo()),
     BOOL0(30, Redo, Redo()),
     BOOL0(31, CanUndo, CanUndo()),
@@ -313,9 +313,9 @@ const Entry kTable[] = {
     {41, "CanCut", kMethod, FN { return Bool(c, FALSE); }},
     {42, "CanCopy", kMethod, FN { return Bool(c, FALSE); }},
     {43, "CanPaste", kMethod, FN { return Bool(c, FALSE); }},
-    {44, "CanDelete", kMethod, FN { return Bool(c, FALSE); }},
-    {45, "SelectAll", kMethod, FN { return S_OK; }},
-    {46, "Delete", kMethod, FN { return S_OK; }},
+    BOOL0(44, CanDelete, CanDelete()),
+    DO0(45, SelectAll, SelectAll()),
+    DO0(46, Delete, DeleteSelection()),
     {47, "Initialize", kMethod, FN { return S_OK; }},
     {48, "Show", kMethod, FN {
          VARIANT v;
@@ -356,9 +356,8 @@ const Entry kTable[] = {
      }},
     BOOL1(60, CanFormNew, CanFormNew),
     BOOL0(61, CanTest, CanTest()),
-    // More than one item selected: the sheet window is not built yet.
-    {62, "CanArrangePosition", kMethod, FN { return Bool(c, FALSE); }},
-    {63, "CanArrangeSize", kMethod, FN { return Bool(c, FALSE); }},
+    BOOL0(62, CanArrangePosition, GetSelectedCount() > 1),
+    BOOL0(63, CanArrangeSize, GetSelectedCount() > 1),
     {64, "OpenCsvFile", kMethod, FN {
          std::string book, sheet, csv;
          VARIANT row, qualifier;
@@ -386,7 +385,7 @@ const Entry kTable[] = {
      }},
     BOOL0(69, CanAllSelect, CanAllSelect()),
     BOOL0(70, IsFormEnabled, HasCurrentForm()),
-    BOOL0(71, CanOpenProperty, HasCurrentForm()),
+    BOOL0(71, CanOpenProperty, CanOpenProperty()),
     BOOL2(72, RenameCommand, RenameCommand),
     PROP_B(73, ClearSheet),
     PROP_B(74, ExitExcel),

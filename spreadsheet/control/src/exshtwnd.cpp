@@ -12,7 +12,7 @@ namespace {
 
 ui::Module& ControlModule() {
     ui::Module& m = ui::Module::Get("QorExSht");
-    if (m.Title().empty()) {
+    if (!m.LoadCursor(exsht::kSplitterCursor)) {
         m.SetTitle(exsht::kModuleTitle);
         // Our own picture: a bar between two arrows, left and right.
         std::vector<std::string> rows = {
@@ -46,6 +46,7 @@ CQorExcelSheetWnd::~CQorExcelSheetWnd() {
 void CQorExcelSheetWnd::ForgetPanes() {
     if (m_ctrl.Panes() == this) {
         m_layout.SetSheet(nullptr, nullptr);
+        if (m_layout.SheetWnd()) m_layout.SheetWnd()->SetSite(nullptr);
         m_ctrl.SetPanes(nullptr);
     }
 }
@@ -68,6 +69,7 @@ int CQorExcelSheetWnd::OnCreate(CREATESTRUCT* cs) {
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (!m_tree.Create(style, CRect(), this, exsht::kCommandTreeId)) return -1;
     if (!m_layout.Create(style, CRect(), this, exsht::kLayoutPaneId)) return -1;
+    m_layout.SheetWnd()->SetSite(this);
     m_ctrl.SetWindow(this);
     m_ctrl.SetPanes(this);
     m_ctrl.OnCreate();

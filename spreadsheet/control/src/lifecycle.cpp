@@ -2,8 +2,10 @@
 // testing and closing it, keeping the document, the panes and the link in
 // step.
 #include "exsht/exshtctrl.h"
+
 #include "exsht/formdlgs.h"
 #include "exsht/proppages.h"
+#include "spreadsheet/designer/sheetwnd.h"
 #include "spreadsheet/undoreplay.h"
 #include "text/encoding.h"
 #include "ui/msgbox.h"
@@ -359,11 +361,14 @@ BOOL CQorExcelSheetCtrl::CanRedo() const {
 }
 
 BOOL CQorExcelSheetCtrl::Undo() {
+    // The sheet window replays into its selection and marks.
+    if (CSheetWnd* wnd = SheetWindow(); wnd && m_pCurSheet) return wnd->Undo();
     PanesReplay sink(m_pPanes, m_pCurCmd, m_pCurSheet);
     return UndoFormStep(m_pCurSheet, sink);
 }
 
 BOOL CQorExcelSheetCtrl::Redo() {
+    if (CSheetWnd* wnd = SheetWindow(); wnd && m_pCurSheet) return wnd->Redo();
     PanesReplay sink(m_pPanes, m_pCurCmd, m_pCurSheet);
     return RedoFormStep(m_pCurSheet, sink);
 }
@@ -449,5 +454,69 @@ BOOL CQorExcelSheetCtrl::OpenCsvFile(const std::string& book, const std::string&
 }
 
 void CQorExcelSheetCtrl::SetupFormProperty() {
-    if (m_pCurSheet) OnProperties();
+    if (!m_pCurSheet) return;
+    const int selected = GetSelectedCount();
+    if (selected == 0) {
+        OnProperties();
+    } else if (selected == 1) {
+        SheetWindow()->OpenItemProperty();
+    }
+}
+
+int CQorExcelSheetCtrl::GetSelectedCount() const {
+    CSheetWnd* wnd = SheetWindow();
+    return wnd && m_pCurSheet ? wnd->GetSelectedCount() : 0;
+}
+
+BOOL CQorExcelSheetCtrl::CanDelete() const {
+    CSheetWnd* wnd = SheetWindow();
+    return wnd && m_pCurSheet ? wnd->HasSelection() : FALSE;
+}
+
+BOOL CQorExcelSheetCtrl::DeleteSelection() {
+    CSheetWnd* wnd = SheetWindow();
+    return wnd && m_pCurSheet ? wnd->Delete() : FALSE;
+}
+
+void CQorExcelSheetCtrl::SelectAll() {
+    if (CSheetWnd* wnd = SheetWindow(); wnd && m_pCurSheet) wnd->SelectAll();
+}
+
+BOOL CQorExcelSheetCtrl::CanOpenProperty() const {
+    return m_pCurSheet && GetSelectedCount() <= 1 ? TRUE : FALSE;
+}
+
+BOOL CQorExcelSheetCtrl::RemoveColumns(const std::vector<DWORD>& ids) {
+    CSheetWnd* wnd = SheetWindow();
+    return wnd && m_pCurSheet ? wnd->RemoveColumns(ids) : FALSE;
+}
+
+void CQorExcelSheetCtrl::Arrange(int what) {
+    CSheetWnd* wnd = SheetWindow();
+    if (!wnd || !m_pCurSheet) return;
+    switch (what) {
+        case 0:
+            wnd->AlignLeft();
+            break;
+        case 1:
+            wnd->AlignRight();
+            break;
+        case 2:
+            wnd->AlignTop();
+            break;
+        case 3:
+            wnd->AlignBottom();
+            break;
+        case 4:
+            wnd->SameWidth();
+            break;
+        case 5:
+            wnd->SameHeight();
+            break;
+        case 6:
+            wnd->SameSize();
+            break;
+        default:
+            break;
+    }
 }

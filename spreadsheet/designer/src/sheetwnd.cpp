@@ -137,25 +137,34 @@ void CSheetWnd::FitRecordArea() {
     if (m_hWnd) Invalidate(TRUE);
 }
 
-void CSheetWnd::InvalidateSelection(BOOL clear) {
-    if (!m_pWorkSheet) return;
+CRect CSheetWnd::ElementArea(const CSheetCell& item) const {
     CPoint offset;
     GetScrollOffset(offset);
     const CSize cell = Cell();
-    CSize sum;
-    m_pWorkSheet->GetSumArea(sum);
-    CRect all;
-    for (const auto& item : m_arrSelect) {
-        CRect r = item->m_rect;
-        // Where painting puts it: a sum one more row down.
-        r.OffsetRect(-offset.x, (item->m_bSum ? 2 : 1) * cell.cy - offset.y);
+    CRect r = item.m_rect;
+    // Where painting puts it: a sum one more row down.
+    r.OffsetRect(-offset.x, (item.m_bSum ? 2 : 1) * cell.cy - offset.y);
+    CRect all = r;
+    CSheetSum model;
+    if (item.m_bSum && m_pWorkSheet->GetSum(item.m_dwItem, model) && model.m_bGrandTotal) {
+        CSize sum;
+        m_pWorkSheet->GetSumArea(sum);
+        r.OffsetRect(0, (sum.cy + 1) * cell.cy);
         all.UnionRect(all, r);
-        CSheetSum model;
-        if (item->m_bSum && m_pWorkSheet->GetSum(item->m_dwItem, model) && model.m_bGrandTotal) {
-            r.OffsetRect(0, (sum.cy + 1) * cell.cy);
-            all.UnionRect(all, r);
-        }
     }
+    return all;
+}
+
+void CSheetWnd::InvalidateElement(const CSheetCell& item) {
+    if (!m_pWorkSheet || !m_hWnd) return;
+    const CRect r = ElementArea(item);
+    if (!r.IsRectEmpty()) InvalidateRect(&r, TRUE);
+}
+
+void CSheetWnd::InvalidateSelection(BOOL clear) {
+    if (!m_pWorkSheet) return;
+    CRect all;
+    for (const auto& item : m_arrSelect) all.UnionRect(all, ElementArea(*item));
     if (m_hWnd && !all.IsRectEmpty()) InvalidateRect(&all, TRUE);
     if (clear) m_arrSelect.clear();
 }
@@ -309,6 +318,7 @@ void CSheetWnd::Paint(CDC* dc, const CRect& invalid) {
         r.OffsetRect(-offset.x, cell.cy - offset.y);
         DrawHandles(dc, r, i == 0);
     }
+    PaintOverlay(dc, offset);
 }
 
 BOOL CSheetWnd::DrawItem(CDC* dc, const CSheetCell& item, const CRect& clip, CPoint origin) {

@@ -254,6 +254,14 @@ BOOL CWorkSheet::GetCellAt(int i, CSheetCell& cell) const {
     return TRUE;
 }
 
+const CSheetCell* CWorkSheet::CellAt(int i) const {
+    return i >= 0 && i < GetCellCount() ? Current().At(i) : nullptr;
+}
+
+const CSheetSum* CWorkSheet::SumAt(int i) const {
+    return i >= 0 && i < GetSumCount() ? m_arrSums.At(i) : nullptr;
+}
+
 BOOL CWorkSheet::GetHeaderCellAt(int i, CSheetCell& cell) const {
     if (i < 0 || i >= GetHeaderCellCount()) return FALSE;
     cell = *m_arrHeaderCells.At(i);

@@ -11,6 +11,7 @@
 #include "spreadsheet/dialogs/styledlgs.h"
 #include "spreadsheet/dialogs/views.h"
 #include "spreadsheet/qt/controlviews.h"
+#include "spreadsheet/qt/itemdialogviews.h"
 #include "ui/help.h"
 #include "ui/qt/busy.h"
 
@@ -121,6 +122,7 @@ void InstallSpreadsheetViews() {
     ui::DialogRegistry& dialogs = ui::DialogRegistry::Of(ssdlg::kModuleName);
     ssdlg::RegisterFormatDialogViews(dialogs);
     RegisterControlViews(dialogs, nullptr);
+    RegisterItemDialogViews(dialogs, nullptr);
     services.dialogs = &dialogs;
     exsht::SetHostServices(services);
 }

@@ -141,6 +141,10 @@ QCursor ToQCursor(HCURSOR cursor) {
             return QCursor(Qt::SizeVerCursor);
         case IDC_SIZEALL:
             return QCursor(Qt::SizeAllCursor);
+        case IDC_SIZENWSE:
+            return QCursor(Qt::SizeFDiagCursor);
+        case IDC_SIZENESW:
+            return QCursor(Qt::SizeBDiagCursor);
         case IDC_NO:
             return QCursor(Qt::ForbiddenCursor);
         case IDC_HAND:

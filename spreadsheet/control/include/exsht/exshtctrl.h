@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exsht/exshtguids.h"
 #include "spreadsheet/link/excelhelper.h"
 #include "spreadsheet/output/sheetoutput.h"
 #include "spreadsheet/sheetdoc.h"
 #include "workbook/workbook.h"
+
+class CSheetWnd;
 
 namespace exsht {
 
@@ -95,6 +98,9 @@ class ControlPanes {
     virtual void SetSheet(CSheetCmd* cmd, CWorkSheet* sheet) = 0;
     virtual void EnableLayout(BOOL enable) = 0;
     virtual void UpdateCellSize() = 0;
+    // The layout pane's sheet window, which keeps the selection; null
+    // while there is none.
+    virtual CSheetWnd* SheetWindow() { return nullptr; }
 };
 
 // The control's window as the splitter moves it: the panes' places, the
@@ -298,9 +304,23 @@ class CQorExcelSheetCtrl {
     BOOL RenameCommand(const std::string& oldName, const std::string& newName);
     BOOL OpenCsvFile(const std::string& book, const std::string& sheet, const std::string& csv,
                      SHORT nStartRow, SHORT nTextQualifier);
-    // Nothing selected opens the property sheet (the sheet window, which
-    // has the selection, is not built yet).
+    // Nothing selected opens the property sheet, one item its property
+    // dialog, several nothing.
     void SetupFormProperty();
+    // The sheet window's selection and commands; as for an empty selection
+    // without a window.
+    CSheetWnd* SheetWindow() const { return m_pPanes ? m_pPanes->SheetWindow() : nullptr; }
+    int GetSelectedCount() const;
+    BOOL CanDelete() const;
+    BOOL DeleteSelection();
+    void SelectAll();
+    BOOL CanOpenProperty() const;
+    // 0 left, 1 right, 2 top, 3 bottom, 4 same width, 5 same height, 6
+    // same size.
+    void Arrange(int what);
+    // The cells and sums of the command columns with these ids leave the
+    // open form as one step (the command tree's "フォームから削除(&D)").
+    BOOL RemoveColumns(const std::vector<DWORD>& ids);
     void AboutBox();
 
     // ---- services of the output engine -----------------------------------

@@ -10,13 +10,15 @@
 #include "exsht/exshtctrl.h"
 #include "spreadsheet/designer/cmdtree.h"
 #include "spreadsheet/designer/layoutctrl.h"
+#include "spreadsheet/designer/sheetsite.h"
 #include "ui/wnd.h"
 
 class CQorExcelSheetWnd final : public CWnd,
                                 public exsht::ControlWindow,
                                 private exsht::ControlPanes,
                                 private exsht::LayoutSite,
-                                private exsht::CmdTreeSite {
+                                private exsht::CmdTreeSite,
+                                private exsht::SheetSite {
   public:
     explicit CQorExcelSheetWnd(CQorExcelSheetCtrl& ctrl) : m_ctrl(ctrl) {}
     ~CQorExcelSheetWnd() override;
@@ -80,6 +82,7 @@ class CQorExcelSheetWnd final : public CWnd,
     void SetSheet(CSheetCmd* cmd, CWorkSheet* sheet) override { m_layout.SetSheet(cmd, sheet); }
     void EnableLayout(BOOL enable) override { m_layout.EnableLayout(enable); }
     void UpdateCellSize() override { m_layout.UpdateCellSize(); }
+    CSheetWnd* SheetWindow() override { return m_layout.SheetWnd(); }
     // exsht::LayoutSite
     CWorkSheet* GetCurrentForm() const override { return m_ctrl.GetCurrentForm(); }
     CFont* GetDesignFont() override;
@@ -103,6 +106,27 @@ class CQorExcelSheetWnd final : public CWnd,
                     std::string& name) override;
     void Message(const char* text, UINT type) override;
     void ForgetPanes();
+    // exsht::SheetSite: the sheet window's dialogs and form commands go to
+    // the control.
+    BOOL FontDialog(CCellFont& font) override { return m_ctrl.FontDialog(font); }
+    BOOL AlignmentDialog(CAlignment& align) override { return m_ctrl.AlignmentDialog(align); }
+    BOOL NumberFormatDialog(CFormatNumber& format) override {
+        return m_ctrl.NumberFormatDialog(format);
+    }
+    BOOL BorderDialog(CBorderSet& borders) override { return m_ctrl.BorderDialog(borders); }
+    BOOL PatternDialog(CPattern& pattern) override { return m_ctrl.PatternDialog(pattern); }
+    BOOL PageSetupDialog(CSheetFmt& fmt) override { return m_ctrl.PageSetupDialog(fmt); }
+    BOOL AreaBorderDialog(const RECT& rc, CBorderSet& borders) override {
+        return m_ctrl.AreaBorderDialog(rc, borders);
+    }
+    BOOL IsPrinterReady() override { return m_ctrl.Excel().IsPrinterReady(); }
+    BOOL TestOutput(const std::string& command, const std::string& form) override {
+        return m_ctrl.TestOutput(command, form);
+    }
+    BOOL RegisterForm() override { return m_ctrl.RegisterForm(); }
+    void OpenProperties() override { m_ctrl.OnProperties(); }
+    void ResetEditor() override { m_ctrl.ResetEditor(); }
+    ui::DialogProvider* Dialogs() override { return exsht::GetHostServices().dialogs; }
 
     CQorExcelSheetCtrl& m_ctrl;
     exsht::CCmdTree m_tree{this};

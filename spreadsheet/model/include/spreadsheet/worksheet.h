@@ -105,6 +105,9 @@ class CWorkSheet {
     BOOL AddCell(const CSheetCell& cell, BOOL bDefaultStyle);
     int GetCellCount() const { return Current().GetCount(); }
     BOOL GetCellAt(int i, CSheetCell& cell) const;
+    // The i-th cell of the current list without copying it, for passes over
+    // every item; null past the end.
+    const CSheetCell* CellAt(int i) const;
     BOOL GetCellsRect(CRect& rect) const;
     // Deletes every record cell, sum and header cell, without history.
     void RemoveAllItems();
@@ -133,6 +136,7 @@ class CWorkSheet {
     BOOL AddSum(const CSheetSum& sum, BOOL bCellStyle);
     int GetSumCount() const { return m_arrSums.GetCount(); }
     BOOL GetSumAt(int i, CSheetSum& sum) const;
+    const CSheetSum* SumAt(int i) const;
     BOOL GetSum(DWORD item, CSheetSum& sum) const;
     BOOL SetSum(DWORD item, const CSheetSum& sum);
     BOOL DeleteSum(DWORD item);
