@@ -31,7 +31,7 @@ QString ControlName(UINT id) {
     return QString::number(id);
 }
 
-QPushButton* Button(QWidget* parent, UINT id, const char* text, bool isDefault) {
+QPushButton* PushButton(QWidget* parent, UINT id, const char* text, bool isDefault) {
     auto* b = new QPushButton(Text(text), parent);
     b->setObjectName(ControlName(id));
     b->setDefault(isDefault);
@@ -116,8 +116,8 @@ ItemPropertyView::ItemPropertyView(CItemProperty& model, QWidget* parent)
     });
     connect(next, &QRadioButton::toggled, this,
             [this](bool on) { model_.m_nBreakMode = on ? 1 : 0; });
-    auto* ok = Button(this, IDOK, "OK", true);
-    auto* cancel = Button(this, IDCANCEL, "ｷｬﾝｾﾙ", false);
+    auto* ok = PushButton(this, IDOK, "OK", true);
+    auto* cancel = PushButton(this, IDCANCEL, "ｷｬﾝｾﾙ", false);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* row = new QHBoxLayout(this);
@@ -187,8 +187,8 @@ SubTotalView::SubTotalView(CSubTotalDlg& model, QWidget* parent) : QDialog(paren
     grand->setObjectName(ControlName(CSubTotalDlg::kGrandTotalCheck));
     grand->setChecked(model.m_bGrandTotal);
     connect(grand, &QCheckBox::toggled, this, [this](bool on) { model_.m_bGrandTotal = on; });
-    ok_ = Button(this, IDOK, "OK", true);
-    auto* cancel = Button(this, IDCANCEL, "キャンセル", false);
+    ok_ = PushButton(this, IDOK, "OK", true);
+    auto* cancel = PushButton(this, IDCANCEL, "キャンセル", false);
     connect(byColumn, &QRadioButton::clicked, this, [this] {
         model_.OnByColumn();
         Sync();
@@ -243,8 +243,8 @@ LabelEditView::LabelEditView(CLabelEdit& model, QWidget* parent) : QDialog(paren
     edit->setObjectName(ControlName(CLabelEdit::kTextEdit));
     auto* label = new QLabel(Text("テキスト(&T)"), this);
     label->setBuddy(edit);
-    auto* ok = Button(this, IDOK, "OK", true);
-    auto* cancel = Button(this, IDCANCEL, "キャンセル", false);
+    auto* ok = PushButton(this, IDOK, "OK", true);
+    auto* cancel = PushButton(this, IDCANCEL, "キャンセル", false);
     // The text reaches the model only through OK.
     connect(ok, &QPushButton::clicked, this, [this, edit, &model] {
         model.m_strText = edit->text().toStdString();
