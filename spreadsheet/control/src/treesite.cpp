@@ -1,23 +1,14 @@
 // What the command tree asks of the control, answered by the control's
 // window: the form operations go to the control, column drops to the
 // layout pane's sheet window, dialogs to the program's views.
-#include <algorithm>
+#include <utility>
 
 #include "exsht/exshtwnd.h"
 #include "exsht/formdlgs.h"
 #include "exsht/proppages.h"
-#include "spreadsheet/designer/geometry.h"
+#include "spreadsheet/designer/itemdialogs.h"
 #include "spreadsheet/designer/sheetwnd.h"
-#include "spreadsheet/undo.h"
 #include "ui/msgbox.h"
-
-namespace {
-
-ui::DialogProvider* Dialogs() {
-    return exsht::GetHostServices().dialogs;
-}
-
-}  // namespace
 
 void CQorExcelSheetWnd::LoadColumns() {
     std::string command;
@@ -49,68 +40,45 @@ BOOL CQorExcelSheetWnd::DeleteFormByName(const std::string& command, const std::
 
 // ---- column drops onto the sheet window
 //
-// The drop keeps the columns not yet on the form; over the sheet window a
-// drop is possible; the drop lays one cell per kept column side by side in
-// the record row under the point, as one insert step.
+// The sheet window runs the drop: it keeps the columns not yet on the form,
+// marks where they would go, refuses a place over other items and lays them
+// as one insert step. It counts columns by the command's order, the list by
+// its rows; the tree marks the dropped rows itself.
 
 BOOL CQorExcelSheetWnd::BeginDropColumns(std::vector<int>& rows) {
-    CWorkSheet* sheet = m_ctrl.GetCurrentForm();
-    if (!sheet) {
+    CSheetWnd* wnd = m_layout.SheetWnd();
+    CSheetCmd* cmd = m_ctrl.GetCurrentCommand();
+    if (!wnd || !cmd || !m_ctrl.GetCurrentForm()) {
         rows.clear();
         return FALSE;
     }
-    std::erase_if(rows, [&](int row) {
-        return sheet->IsUsedItem(static_cast<DWORD>(m_tree.List().GetItemData(row))) != FALSE;
-    });
-    m_dropRows = rows;
-    return !rows.empty();
+    std::vector<int> columns;
+    columns.reserve(rows.size());
+    for (int row : rows)
+        columns.push_back(cmd->FindColumnByID(static_cast<DWORD>(m_tree.List().GetItemData(row))));
+    const std::vector<int> asked = columns;
+    const BOOL any = wnd->BeginDropColumns(columns);
+    // The kept columns are in the asked order, so one pass pairs them.
+    std::vector<int> kept;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < rows.size() && next < columns.size(); ++i) {
+        if (asked[i] == columns[next]) {
+            kept.push_back(rows[i]);
+            ++next;
+        }
+    }
+    rows = std::move(kept);
+    return any;
 }
 
 BOOL CQorExcelSheetWnd::DragOverColumns(int x, int y) {
     CSheetWnd* wnd = m_layout.SheetWnd();
-    if (!wnd || !wnd->m_hWnd || !wnd->IsWindowVisible() || m_dropRows.empty()) return FALSE;
-    CRect r;
-    wnd->GetWindowRect(&r);
-    if (!r.PtInRect(CPoint(x, y))) return FALSE;
-    m_dropPoint = CPoint(x, y);
-    wnd->ScreenToClient(&m_dropPoint);
-    return TRUE;
+    return wnd ? wnd->DragOverColumns(CPoint(x, y)) : FALSE;
 }
 
 BOOL CQorExcelSheetWnd::DropColumns(BOOL bDrop) {
-    const std::vector<int> rows = std::move(m_dropRows);
-    m_dropRows.clear();
     CSheetWnd* wnd = m_layout.SheetWnd();
-    CWorkSheet* sheet = m_ctrl.GetCurrentForm();
-    CSheetCmd* cmd = m_ctrl.GetCurrentCommand();
-    if (!bDrop || !wnd || !sheet || !cmd || rows.empty()) return FALSE;
-    const CSize cell = exsht::UnpackSize(m_layout.CellSize());
-    if (cell.cx <= 0 || cell.cy <= 0) return FALSE;
-    CPoint offset;
-    wnd->GetScrollOffset(offset);
-    CSize area;
-    sheet->GetRecordArea(area);
-    // The first row under the detail bar is the record area's row 0.
-    int x = std::max(0, static_cast<int>((m_dropPoint.x + offset.x) / cell.cx));
-    const int row = std::clamp(static_cast<int>((m_dropPoint.y + offset.y) / cell.cy) - 1, 0,
-                               std::max(0, static_cast<int>(area.cy) - 1));
-    sheet->BeginUndo(UNDO_INSERT);
-    for (int r : rows) {
-        CCmdColumn column;
-        if (!cmd->GetColumnByID(static_cast<DWORD>(m_tree.List().GetItemData(r)), column)) continue;
-        CSheetCell item;
-        item.m_dwItem = column.m_dwID;
-        if (IsLiteralItem(column.m_dwID)) item.m_strLabel = column.m_strColumnItem;
-        const int w = DefaultCellWidth(column);
-        item.m_rect = CRect(x, row, x + w, row + 1);
-        sheet->AddCell(item, TRUE);
-        x += w;
-    }
-    sheet->EndUndo();
-    wnd->FitRecordArea();
-    wnd->UpdateScrollRanges();
-    wnd->Invalidate(TRUE);
-    return TRUE;
+    return wnd ? wnd->DropColumns(bDrop) : FALSE;
 }
 
 BOOL CQorExcelSheetWnd::IsPointInLayout(CPoint screen) {
@@ -120,35 +88,25 @@ BOOL CQorExcelSheetWnd::IsPointInLayout(CPoint screen) {
     return r.PtInRect(screen);
 }
 
+// The sheet window unmarks each removed column through this window's
+// sheet site.
 BOOL CQorExcelSheetWnd::RemoveColumns(const std::vector<DWORD>& ids) {
-    CWorkSheet* sheet = m_ctrl.GetCurrentForm();
-    if (!sheet || ids.empty()) return FALSE;
-    sheet->BeginUndo(UNDO_DELETE);
-    for (DWORD id : ids) {
-        while (sheet->DeleteSum(id)) {
-        }
-        while (sheet->DeleteCell(id))
-            m_tree.CountColumnUse(m_tree.FindColumnRow(static_cast<int>(id)), FALSE);
-    }
-    sheet->EndUndo();
-    // Not SetSheet: that would empty the history the step went into.
-    if (CSheetWnd* wnd = m_layout.SheetWnd()) {
-        wnd->InvalidateSelection(TRUE);
-        wnd->FitRecordArea();
-        if (wnd->m_hWnd) wnd->Invalidate(TRUE);
-    }
-    return TRUE;
+    return m_ctrl.RemoveColumns(ids);
+}
+
+BOOL CQorExcelSheetWnd::MacroDialog(std::vector<std::string>&, std::vector<std::string>&, BOOL&,
+                                    const std::vector<std::string>&) {
+    // The control shows its own dialog and writes the form's settings as
+    // one step; nothing is left for the sheet window to write.
+    m_ctrl.MacroSettings();
+    return FALSE;
 }
 
 BOOL CQorExcelSheetWnd::EditLabelText(std::string& text) {
-    ui::DialogProvider* dialogs = Dialogs();
-    if (!dialogs) return FALSE;
-    ui::DialogRequest request;
-    request.templateId = exsht::kLabelDialog;
-    request.in = {text};
-    const ui::DialogAnswer answer = dialogs->DoModal(request);
-    if (answer.result != IDOK || answer.out.empty()) return FALSE;
-    text = answer.out[0];
+    CLabelEdit dlg;
+    dlg.m_strText = text;
+    if (dlg.DoModal(Dialogs()) != IDOK) return FALSE;
+    text = dlg.m_strText;
     return TRUE;
 }
 

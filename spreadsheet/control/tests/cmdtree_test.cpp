@@ -7,6 +7,9 @@
 #include "controlfixture.h"
 #include "exsht/exshtwnd.h"
 #include "exsht/proppages.h"
+#include "spreadsheet/designer/geometry.h"
+#include "spreadsheet/designer/itemdialogs.h"
+#include "spreadsheet/designer/sheetwnd.h"
 #include "testsupport/tempfolder.h"
 #include "ui/fakehost.h"
 #include "ui/menu.h"
@@ -21,9 +24,12 @@ using exsht::CCmdTree;
 // The label dialog answers OK with a text and keeps the text it was shown.
 struct LabelScript {
     void Answer(ctltest::AnsweringDialogs& dialogs, const std::string& text) {
-        dialogs.scripts[exsht::kLabelDialog] = [this, text](const ui::DialogRequest& r) {
-            shown = r.in.empty() ? "?" : r.in[0];
-            return ui::DialogAnswer{IDOK, {text}};
+        dialogs.scripts[exsht::kLabelEditDialog] = [this, text](const ui::DialogRequest& r) {
+            auto* model = dynamic_cast<CLabelEdit*>(r.model);
+            if (!model) return ui::DialogAnswer{IDCANCEL, {}};
+            shown = model->m_strText;
+            model->m_strText = text;
+            return ui::DialogAnswer{IDOK, {}};
         };
     }
     std::string shown;
@@ -81,6 +87,28 @@ class CmdTreeTest : public ControlTest {
         CPoint p = Tree().GetItemRect(item, TRUE).CenterPoint();
         Tree().ClientToScreen(&p);
         return PaneAt(p);
+    }
+    // The pane point over the middle of a record-area cell (form units) of
+    // the sheet window, unscrolled: the bar row is above record row 0.
+    CPoint OverRecordCell(int col, int row) {
+        CSheetWnd& sheet = *wnd_->LayoutPane().SheetWnd();
+        const CSize cell = exsht::UnpackSize(wnd_->LayoutPane().CellSize());
+        CPoint p(col * cell.cx + cell.cx / 2, (row + 1) * cell.cy + cell.cy / 2);
+        sheet.ClientToScreen(&p);
+        return PaneAt(p);
+    }
+    // The item as the form's only record cell in the window's first place.
+    static void MoveToCorner(CWorkSheet& form, DWORD item) {
+        CSheetCell c;
+        ASSERT_TRUE(form.GetCell(item, c));
+        c.m_rect = CRect(0, 0, 1, 1);
+        form.SetCell(item, c);
+    }
+    // A press on the selected rows and a move past the drag distance.
+    void BeginListDrag() {
+        const CPoint row(30, 20 + 18 + 9);
+        List().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.x, row.y));
+        List().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(row.x + 20, row.y + 20));
     }
     void Move(CPoint pane) {
         T().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pane.x, pane.y));
@@ -384,14 +412,12 @@ TEST_F(CmdTreeTest, TwoColumnsDraggedOfWhichOneIsPlacedMakeOneCell) {
     Open("Sales", "Sales");
     CWorkSheet& form = *Ctl().GetCurrentForm();
     form.DeleteCell(2);
+    MoveToCorner(form, 1);
     form.ClearUndo();
     ASSERT_EQ(control_.Call("FormOpen", {Text("Sales"), Text("Sales")}), S_OK);
     ASSERT_EQ(RowImages(), (std::vector<int>{FORMAT_DBCS + 1, FORMAT_NUM}));
     SelectRows({0, 1});
-    // A press on the selected rows and a move past the drag distance.
-    CPoint row = List().GetItemCount() ? CPoint(30, 20 + 18 + 9) : CPoint();
-    List().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.x, row.y));
-    List().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(row.x + 20, row.y + 20));
+    BeginListDrag();
     ASSERT_EQ(T().DragMode(), exsht::kDragColumns);
     EXPECT_EQ(List().GetItemState(0, LVIS_SELECTED), 0u);  // already placed
     EXPECT_NE(List().GetItemState(1, LVIS_SELECTED), 0u);
@@ -399,16 +425,60 @@ TEST_F(CmdTreeTest, TwoColumnsDraggedOfWhichOneIsPlacedMakeOneCell) {
     Move(T().ListRect().CenterPoint());
     EXPECT_FALSE(T().CanDrop());
     EXPECT_EQ(T().DragCursor(), exsht::kColumnNoDropCursor);
-    Move(PaneAt(CenterOnScreen(*wnd_->LayoutPane().SheetWnd())));
+    const CPoint free = OverRecordCell(1, 0);
+    Move(free);
     EXPECT_TRUE(T().CanDrop());
     EXPECT_EQ(T().DragCursor(), exsht::kColumnDropCursor);
-    Release(PaneAt(CenterOnScreen(*wnd_->LayoutPane().SheetWnd())));
+    Release(free);
     EXPECT_EQ(T().DragMode(), exsht::kDragNone);
     EXPECT_EQ(form.GetCellCount(), 2);
     EXPECT_TRUE(form.IsUsedItem(2));
     EXPECT_EQ(RowImages(), (std::vector<int>{FORMAT_DBCS + 1, FORMAT_NUM + 1}));
     EXPECT_EQ(CallLong("Undo"), TRUE);  // one insert step
     EXPECT_EQ(form.GetCellCount(), 1);
+}
+
+// The sheet window runs the drop: it refuses a place over another item,
+// lays one-cell-wide items on a form that does not merge cells, and the
+// list's mark follows the drop, its undo and the removal from the form.
+TEST_F(CmdTreeTest, AColumnDroppedOnTheSheetIsRefusedOverAnItemAndMarkedWhenLaid) {
+    Open("Sales", "Sales");
+    CWorkSheet& form = *Ctl().GetCurrentForm();
+    form.DeleteCell(2);
+    MoveToCorner(form, 1);
+    CBookInfo info;
+    form.GetBookInfo(info);
+    info.NotMergeCell = TRUE;
+    form.SetBookInfo(info);
+    form.ClearUndo();
+    ASSERT_EQ(control_.Call("FormOpen", {Text("Sales"), Text("Sales")}), S_OK);
+    CSheetCell placed;
+    ASSERT_TRUE(form.GetCell(1, placed));
+    SelectRows({1});
+    BeginListDrag();
+    ASSERT_EQ(T().DragMode(), exsht::kDragColumns);
+
+    Move(OverRecordCell(placed.m_rect.left, placed.m_rect.top));
+    EXPECT_FALSE(T().CanDrop());
+    EXPECT_EQ(T().DragCursor(), exsht::kColumnNoDropCursor);
+    const int left = placed.m_rect.right + 1;  // a gap of one
+    Move(OverRecordCell(left, placed.m_rect.top));
+    EXPECT_TRUE(T().CanDrop());
+    Release(OverRecordCell(left, placed.m_rect.top));
+    CSheetCell laid;
+    ASSERT_TRUE(form.GetCell(2, laid));
+    EXPECT_EQ(laid.m_rect, CRect(left, placed.m_rect.top, left + 1, placed.m_rect.top + 1));
+    EXPECT_EQ(RowImages(), (std::vector<int>{FORMAT_DBCS + 1, FORMAT_NUM + 1}));
+
+    EXPECT_EQ(CallLong("Undo"), TRUE);
+    EXPECT_FALSE(form.IsUsedItem(2));
+    EXPECT_EQ(RowImages(), (std::vector<int>{FORMAT_DBCS + 1, FORMAT_NUM}));
+    EXPECT_EQ(CallLong("Redo"), TRUE);
+    EXPECT_EQ(RowImages(), (std::vector<int>{FORMAT_DBCS + 1, FORMAT_NUM + 1}));
+    SelectRows({1});
+    T().OnRemoveFromForm();
+    EXPECT_FALSE(form.IsUsedItem(2));
+    EXPECT_EQ(RowImages(), (std::vector<int>{FORMAT_DBCS + 1, FORMAT_NUM}));
 }
 
 TEST_F(CmdTreeTest, AFormDraggedOntoACommandIsCopiedUnderAFreeName) {

@@ -171,7 +171,7 @@ const ui::Module& Resources() {
                                             "     #......#.#", "     ########.#", "       #######"};
     const std::vector<std::string> bar = {"     ##   ##", "     ##   ##", "     #######",
                                           "     ##   ##", "     ##   ##"};
-    cursor(kBarCursor,
+    cursor(kPaneBarCursor,
            {"    #", "   ###", "  #####", "    #", "    #", "#########", "", "#########", "    #",
             "    #", "  #####", "   ###", "    #"},
            CPoint(4, 6));
@@ -988,7 +988,7 @@ BOOL CCmdTree::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
         GetCursorPos(&p);
         ScreenToClient(&p);
         if (BarRect().PtInRect(p)) {
-            ::SetCursor(Resources().LoadCursor(kBarCursor));
+            ::SetCursor(Resources().LoadCursor(kPaneBarCursor));
             return TRUE;
         }
     }

@@ -16,8 +16,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "spreadsheet/designer/cmdtree.h"
-
 namespace ssqt {
 
 namespace {
@@ -40,7 +38,7 @@ QDialogButtonBox* OkCancel(QDialog* dialog, const char* cancelText) {
     return buttons;
 }
 
-QPushButton* Button(QWidget* parent, UINT id, const char* text) {
+QPushButton* IdButton(QWidget* parent, UINT id, const char* text) {
     auto* b = new QPushButton(Utf8(text), parent);
     b->setObjectName(IdName(id));
     return b;
@@ -49,26 +47,6 @@ QPushButton* Button(QWidget* parent, UINT id, const char* text) {
 constexpr UINT kPivotTrees[] = {CExcelPivotDlg::kFieldTree, CExcelPivotDlg::kRowTree,
                                 CExcelPivotDlg::kDataTree, CExcelPivotDlg::kColumnTree,
                                 CExcelPivotDlg::kPageTree};
-
-// The label dialog of a literal item: in and out its text.
-ui::DialogAnswer RunLabelDialog(const ui::DialogRequest& r, QWidget* parent) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(Utf8("ラベル"));
-    auto* edit = new QLineEdit(&dialog);
-    edit->setObjectName(IdName(280));
-    edit->setText(QString::fromStdString(r.in.empty() ? std::string() : r.in[0]));
-    edit->selectAll();
-    auto* label = new QLabel(Utf8("テキスト(&T)"), &dialog);
-    label->setBuddy(edit);
-    auto* column = new QVBoxLayout(&dialog);
-    column->addWidget(label);
-    column->addWidget(edit);
-    column->addWidget(OkCancel(&dialog, "キャンセル"));
-    ui::DialogAnswer answer;
-    answer.result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    if (answer.result == IDOK) answer.out.push_back(edit->text().toStdString());
-    return answer;
-}
 
 }  // namespace
 
@@ -98,7 +76,7 @@ PivotView::PivotView(CExcelPivotDlg& model, QWidget* parent) : QDialog(parent), 
     nameLabel->setBuddy(name_);
     chart_ = new QCheckBox(Utf8("ピボットグラフ レポートに出力(&G)"), this);
     chart_->setObjectName(IdName(CExcelPivotDlg::kChartCheck));
-    auto* type = Button(this, CExcelPivotDlg::kChartTypeButton, "種類(&V)...");
+    auto* type = IdButton(this, CExcelPivotDlg::kChartTypeButton, "種類(&V)...");
     typeButton_ = type;
     title_ = new QLineEdit(this);
     title_->setObjectName(IdName(CExcelPivotDlg::kTitleEdit));
@@ -257,27 +235,28 @@ RunMacroView::RunMacroView(CRunMacroDlg& model, QWidget* parent) : QDialog(paren
         });
     };
     auto* fileButtons = new QHBoxLayout;
-    act(Button(this, CRunMacroDlg::kAddFile, "追加(&A)"), &CRunMacroDlg::OnAddFile);
-    act(Button(this, CRunMacroDlg::kRemoveFile, "削除(&D)"), &CRunMacroDlg::OnRemoveFile);
-    act(Button(this, CRunMacroDlg::kChangeFile, "変更(&P)"), &CRunMacroDlg::OnChangeFile);
+    act(IdButton(this, CRunMacroDlg::kAddFile, "追加(&A)"), &CRunMacroDlg::OnAddFile);
+    act(IdButton(this, CRunMacroDlg::kRemoveFile, "削除(&D)"), &CRunMacroDlg::OnRemoveFile);
+    act(IdButton(this, CRunMacroDlg::kChangeFile, "変更(&P)"), &CRunMacroDlg::OnChangeFile);
     for (UINT id : {CRunMacroDlg::kAddFile, CRunMacroDlg::kRemoveFile, CRunMacroDlg::kChangeFile})
         fileButtons->addWidget(findChild<QPushButton*>(IdName(id)));
     fileButtons->addStretch();
     auto* moves = new QVBoxLayout;
-    act(Button(this, CRunMacroDlg::kMacroUp, "↑(&F)"), &CRunMacroDlg::OnMacroUp);
-    act(Button(this, CRunMacroDlg::kMacroDown, "↓(&W)"), &CRunMacroDlg::OnMacroDown);
+    act(IdButton(this, CRunMacroDlg::kMacroUp, "↑(&F)"), &CRunMacroDlg::OnMacroUp);
+    act(IdButton(this, CRunMacroDlg::kMacroDown, "↓(&W)"), &CRunMacroDlg::OnMacroDown);
     moves->addWidget(findChild<QPushButton*>(IdName(CRunMacroDlg::kMacroUp)));
     moves->addWidget(findChild<QPushButton*>(IdName(CRunMacroDlg::kMacroDown)));
     moves->addStretch();
     auto* macroButtons = new QVBoxLayout;
-    act(Button(this, CRunMacroDlg::kAddMacro, "追加(&I)..."), &CRunMacroDlg::OnAddMacro);
-    act(Button(this, CRunMacroDlg::kRemoveMacro, "削除(&R)"), &CRunMacroDlg::OnRemoveMacro);
-    act(Button(this, CRunMacroDlg::kChangeMacro, "変更(&M)..."), &CRunMacroDlg::OnChangeMacro);
+    act(IdButton(this, CRunMacroDlg::kAddMacro, "追加(&I)..."), &CRunMacroDlg::OnAddMacro);
+    act(IdButton(this, CRunMacroDlg::kRemoveMacro, "削除(&R)"), &CRunMacroDlg::OnRemoveMacro);
+    act(IdButton(this, CRunMacroDlg::kChangeMacro, "変更(&M)..."), &CRunMacroDlg::OnChangeMacro);
     for (UINT id :
          {CRunMacroDlg::kAddMacro, CRunMacroDlg::kRemoveMacro, CRunMacroDlg::kChangeMacro})
         macroButtons->addWidget(findChild<QPushButton*>(IdName(id)));
     macroButtons->addStretch();
-    act(Button(this, CRunMacroDlg::kPivot, "ピボットテーブル(&V)..."), &CRunMacroDlg::OnPivotTable);
+    act(IdButton(this, CRunMacroDlg::kPivot, "ピボットテーブル(&V)..."),
+        &CRunMacroDlg::OnPivotTable);
     connect(files_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row != model_.FileSelection()) model_.OnSelChangeLoadFiles(row);
         Sync();
@@ -399,8 +378,6 @@ void RegisterMacroViews(ui::DialogRegistry& registry, QWidget* owner) {
         }
         return answer;
     });
-    registry.Register(exsht::kLabelDialog,
-                      [parent](const ui::DialogRequest& r) { return RunLabelDialog(r, parent); });
 }
 
 }  // namespace ssqt

@@ -14,6 +14,7 @@
 
 #include "controlfixture.h"
 #include "exsht/exshtwnd.h"
+#include "spreadsheet/designer/geometry.h"
 #include "spreadsheet/qt/macroviews.h"
 #include "ui/qt/qt.h"
 
@@ -52,6 +53,10 @@ TEST_F(TreePane, AColumnDraggedFromTheListOntoTheSheetMakesACell) {
 
     ASSERT_EQ(control_.Call("FormOpen", {Text("Sales"), Text("Sales")}), S_OK);
     Ctl().GetCurrentForm()->DeleteCell(2);
+    CSheetCell placed;  // in the first place, the drop right of it
+    ASSERT_TRUE(Ctl().GetCurrentForm()->GetCell(1, placed));
+    placed.m_rect = CRect(0, 0, 1, 1);
+    Ctl().GetCurrentForm()->SetCell(1, placed);
     Ctl().GetCurrentForm()->ClearUndo();
     ASSERT_EQ(control_.Call("FormOpen", {Text("Sales"), Text("Sales")}), S_OK);
     ASSERT_TRUE(tree.List().IsWindowVisible());
@@ -71,7 +76,10 @@ TEST_F(TreePane, AColumnDraggedFromTheListOntoTheSheetMakesACell) {
     ASSERT_EQ(tree.DragMode(), exsht::kDragColumns);
     QWidget* sheet = ui::qt::ClientWidget(wnd->LayoutPane().SheetWnd());
     ASSERT_NE(sheet, nullptr);
-    const QPoint drop(sheet->width() / 2, 40);
+    // Into the record row under the bar, clear of the placed item: the
+    // sheet window takes drops only there.
+    const CSize cell = exsht::UnpackSize(wnd->LayoutPane().CellSize());
+    const QPoint drop(cell.cx + cell.cx / 2, cell.cy + cell.cy / 2);
     MoveTo(sheet, drop);
     EXPECT_TRUE(tree.CanDrop());
     ReleaseAt(sheet, drop);

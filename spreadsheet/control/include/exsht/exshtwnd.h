@@ -77,7 +77,10 @@ class CQorExcelSheetWnd final : public CWnd,
         m_tree.RemoveFormItem(command, form);
     }
     int FindColumnRow(int id) override { return m_tree.FindColumnRow(id); }
+    // Two overrides of one name, both declared so that neither hides the
+    // other: the control counts by list row, the sheet window by item id.
     void CountColumnUse(int row, BOOL bAdd) override { m_tree.CountColumnUse(row, bAdd); }
+    void CountColumnUse(DWORD item, BOOL bUse) override { m_ctrl.CountColumnUse(item, bUse); }
     BOOL EditLiteral(int id) override { return m_tree.EditLiteral(id); }
     void SetSheet(CSheetCmd* cmd, CWorkSheet* sheet) override { m_layout.SetSheet(cmd, sheet); }
     void EnableLayout(BOOL enable) override { m_layout.EnableLayout(enable); }
@@ -120,6 +123,9 @@ class CQorExcelSheetWnd final : public CWnd,
         return m_ctrl.AreaBorderDialog(rc, borders);
     }
     BOOL IsPrinterReady() override { return m_ctrl.Excel().IsPrinterReady(); }
+    BOOL EditLabel(DWORD item) override { return m_ctrl.EditLabel(item); }
+    BOOL MacroDialog(std::vector<std::string>& loadFiles, std::vector<std::string>& macros,
+                     BOOL& closeFile, const std::vector<std::string>& fields) override;
     BOOL TestOutput(const std::string& command, const std::string& form) override {
         return m_ctrl.TestOutput(command, form);
     }
@@ -130,10 +136,6 @@ class CQorExcelSheetWnd final : public CWnd,
 
     CQorExcelSheetCtrl& m_ctrl;
     exsht::CCmdTree m_tree{this};
-    // The rows a column drag carries and the drop point it was last over
-    // (sheet window client), set while it is over the sheet.
-    std::vector<int> m_dropRows;
-    CPoint m_dropPoint;
     CLayoutCtrl m_layout{this};
     CFont m_fontDesign;
     CRect m_rcTracker;

@@ -51,7 +51,7 @@ inline constexpr int kDragCommand = 4;
 // Resources of the pane.
 inline constexpr UINT kTreeBitmap = 204;
 inline constexpr UINT kListBitmap = 227;
-inline constexpr UINT kBarCursor = 204;
+inline constexpr UINT kPaneBarCursor = 204;
 inline constexpr UINT kDropCursor = 212;
 inline constexpr UINT kNoDropCursor = 213;
 inline constexpr UINT kOpenCursor = 214;
@@ -69,9 +69,6 @@ inline constexpr UINT kCmdDeleteForm = 32776;
 inline constexpr UINT kCmdEditForm = 32790;
 inline constexpr UINT kCmdAddLiteral = 32811;
 inline constexpr UINT kCmdImportForm = 32813;
-
-// The label dialog: in and out the text of a literal item.
-inline constexpr UINT kLabelDialog = 243;
 
 inline constexpr const char* kRootText = "コマンド";
 inline constexpr const char* kFormNameTooLong = "フォーム名が長すぎます。";    // 24

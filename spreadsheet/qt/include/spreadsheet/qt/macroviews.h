@@ -1,8 +1,7 @@
 #pragma once
-// The command tree's label dialog (243) and the form's macro dialogs on Qt:
-// the macro settings (239), its one-line editor (240) and the pivot layout
-// (102), whose trees drag fields with the mouse grabbed by the dialog.
-// Control ids are the widgets' object names.
+// The form's macro dialogs on Qt: the macro settings (239), its one-line
+// editor (240) and the pivot layout (102), whose trees drag fields with the mouse grabbed by the
+// dialog. Control ids are the widgets' object names.
 #include <QDialog>
 
 #include "exsht/macrodlg.h"
