@@ -295,6 +295,9 @@ TEST_F(RealDialogs, UiThreadFetchCancelledFromTheProgressDialog) {
     UseTable(ctrl(), db, "大量", {{"id", TYPE_NUM}, {"品名", TYPE_SBCS}});
     ctrl().put_NoticeFetchCount(0);
 
+    // The fetch pumps once a row, and the pump looks at timers every 10 ms:
+    // twenty passes put the press well inside the fetch.
+    constexpr int kPressAt = 20;
     int passes = 0;
     bool windowDisabled = false, controlDisabled = false, dialogTakesInput = false;
     std::string caption;
@@ -302,7 +305,7 @@ TEST_F(RealDialogs, UiThreadFetchCancelledFromTheProgressDialog) {
     presser.setInterval(0);
     QObject::connect(&presser, &QTimer::timeout, [&] {
         QDialog* progress = ProgressWindow();
-        if (!progress || ++passes != 3000) return;
+        if (!progress || ++passes != kPressAt) return;
         windowDisabled = !window_.top.isEnabled();
         controlDisabled = !window_.control->isEnabled();
         dialogTakesInput = progress->isEnabled();
@@ -314,7 +317,7 @@ TEST_F(RealDialogs, UiThreadFetchCancelledFromTheProgressDialog) {
     ASSERT_EQ(ctrl().ReQuerySQL(FALSE, &ok), S_OK);
     presser.stop();
     ctrl().fetchLoop().DeliverAll();
-    EXPECT_EQ(passes, 3000);
+    EXPECT_EQ(passes, kPressAt);
     EXPECT_TRUE(windowDisabled);
     EXPECT_TRUE(controlDisabled);
     EXPECT_TRUE(dialogTakesInput);
