@@ -63,23 +63,23 @@ struct Site {
         runtimetest::AddUserSql(commands.get(), "rows", kQuery);
         runtimetest::Save(commands.get(), (site / "items.kqf").string());
 
-        webpages::PageSpec spec;
-        spec.id = 1;
-        spec.pageType = webpages::kPageResult;
-        spec.outputType = webpages::kOutputCsv;
-        spec.title = "出力";
-        spec.commandFile = "C:\\sites\\items.kqf";
-        spec.commandName = "rows";
-        spec.fileName = "out.asp";
-        spec.dbKind = DB_ODBC;
-        spec.server = "vantorbench";
-        spec.outputColumnName = true;
+        webpages::PageSpec result;
+        result.id = 1;
+        result.pageType = webpages::kPageResult;
+        result.outputType = webpages::kOutputCsv;
+        result.title = "出力";
+        result.commandFile = "C:\\sites\\items.kqf";
+        result.commandName = "rows";
+        result.fileName = "out.asp";
+        result.dbKind = DB_ODBC;
+        result.server = "vantorbench";
+        result.outputColumnName = true;
         webpages::PageTree tree;
         webpages::FormatSpec format;
         webpages::GenContext ctx;
         ctx.codeKind = webpages::kCodeAsp;
         webpages::CPageGen gen(
-            spec, tree, format, ctx, nullptr, nullptr,
+            result, tree, format, ctx, nullptr, nullptr,
             [](const webpages::PageSpec&, bool, webpages::CommandColumns*) { return S_OK; });
         const std::string text = gen.GenerateResultPage().value_or("");
         webhost::CompileError e;

@@ -154,18 +154,18 @@ class SqliteSite : public ::testing::Test {
         ctx.codeKind = webpages::kCodeAsp;
         const std::string real = (site_ / commands_).string();
         const bool read = readColumns_;
-        auto columns = [real, read](const webpages::PageSpec& spec, bool visibleOnly,
+        auto columns = [real, read](const webpages::PageSpec& asked, bool visibleOnly,
                                     webpages::CommandColumns* out) {
             // User SQL tells its columns only once it runs.
             if (!read) return S_OK;
-            webpages::PageSpec local = spec;
+            webpages::PageSpec local = asked;
             local.commandFile = real;
             return webpages::ReadColumnsByCommand(local, visibleOnly, out);
         };
-        auto definitions = [real](const webpages::PageSpec& spec,
+        auto definitions = [real](const webpages::PageSpec& asked,
                                   const webpages::DefinitionRequest& what,
                                   webpages::CommandDefinition* definition) {
-            webpages::PageSpec local = spec;
+            webpages::PageSpec local = asked;
             local.commandFile = real;
             return webpages::ReadDefinitionByCommand(local, what, definition);
         };
