@@ -1,12 +1,16 @@
 #pragma once
 // The program benchmarks' command over the big table's ten columns.
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "bigtable.h"
 #include "com/classtable.h"
 #include "core/columninfo.h"
+#include "core/commandfile.h"
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
+#include "designer/vantorctrl.h"
 
 namespace viewbench {
 
@@ -45,6 +49,37 @@ inline void AddBigTable(ICommandInfo* command) {
         command->GetColumnNum(0, &count);
         command->AddColumn(count, column.get(), 1, &index);
     }
+}
+
+// A command file beside the database holding one command of that name over
+// the table's ten columns; its path.
+inline std::string MakeCommandFile(const std::filesystem::path& db, const std::string& name) {
+    auto c = MakeComObject<designer::CVantorCtrl>();
+    c->put_DispMessage(FALSE);
+    if (FAILED(c->Initialize(designer::Neighbours{}))) bigtable::Fail("no control");
+    c->put_DBKind(DB_ODBC);
+    c->put_AutoLoginServer(BSTR(bigtable::Plain(db)));
+    LONG ok = FALSE;
+    c->Connect(FALSE, &ok);
+    if (!ok) bigtable::Fail("connect failed");
+    c->NewCommandFile(&ok);
+    ComPtr<ICommandFile> file;
+    c->GetCommandFilePtr(&file);
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    auto command = made.As<ICommandInfo>();
+    command->put_CommandName(BSTR(name));
+    AddBigTable(command.get());
+    file->AddCommand(command.get(), &ok);
+    // The new file's empty command goes: the stored one is the first.
+    BSTR first;
+    c->GetCommandName(0, &first);
+    if (first.str() != name) c->DeleteCommand(first, &ok);
+    const std::string path = (db.parent_path() / (name + ".kqf")).string();
+    c->SaveCommandFile(BSTR(path), &ok);
+    if (!ok) bigtable::Fail("the command file was not saved");
+    c->Disconnect(&ok);
+    return path;
 }
 
 }  // namespace viewbench

@@ -62,35 +62,6 @@ struct Measured {
     long rows = 0;
 };
 
-// A command file holding one command over the table's ten columns.
-std::string MakeCommandFile(const std::filesystem::path& db) {
-    auto c = MakeComObject<designer::CVantorCtrl>();
-    c->put_DispMessage(FALSE);
-    if (FAILED(c->Initialize(designer::Neighbours{}))) Fail("no control");
-    c->put_DBKind(DB_ODBC);
-    c->put_AutoLoginServer(BSTR(Plain(db)));
-    LONG ok = FALSE;
-    c->Connect(FALSE, &ok);
-    if (!ok) Fail("connect failed");
-    c->NewCommandFile(&ok);
-    ComPtr<ICommandFile> file;
-    c->GetCommandFilePtr(&file);
-    ComPtr<IDispatch> made;
-    file->NewCommand(made.put());
-    auto command = made.As<ICommandInfo>();
-    command->put_CommandName(BSTR("big"));
-    viewbench::AddBigTable(command.get());
-    file->AddCommand(command.get(), &ok);
-    BSTR first;
-    c->GetCommandName(0, &first);
-    if (first.str() != "big") c->DeleteCommand(first, &ok);
-    const std::string path = (db.parent_path() / "big.kqf").string();
-    c->SaveCommandFile(BSTR(path), &ok);
-    if (!ok) Fail("the command file was not saved");
-    c->Disconnect(&ok);
-    return path;
-}
-
 // Paints of the grid once it holds rows.
 class PaintWatch final : public QObject {
   public:
@@ -265,7 +236,7 @@ int main(int argc, char** argv) {
     });
     dialogs.start(50);
 
-    const std::string file = MakeCommandFile(db);
+    const std::string file = viewbench::MakeCommandFile(db, "big");
     app::CProfile profile;
     app::CConnectData connect(profile);
     connect.Load();
