@@ -24,6 +24,7 @@
 #include "app/frame/resources.h"
 #include "app/view/vantorview.h"
 #include "com/controlwindow.h"
+#include "commandfile.h"
 #include "demoprogram.h"
 #include "form/control.h"
 #include "form/controls.h"
@@ -193,6 +194,97 @@ TEST_F(FormThroughProgram, AFormMadeInTheControlWindowShowsAndWritesRecords) {
     EXPECT_EQ(Screen(), app::SCREEN_MAIN);
     EXPECT_EQ(Shell("SELECT id, name, printf('%g', price) FROM goods ORDER BY id"),
               "1|林檎|150\n2|ﾊﾞﾅﾅ|98\n3|葡萄「巨峰」|1280\n4|Lemon|-7.25\n5|梨|300\n");
+}
+
+// The same on the private PostgreSQL cluster, whose user logs on with the
+// password the logon dialogs ask for: the form made and registered in the
+// control's window, the file saved; a new program runs the command in update
+// mode, a name typed (Tab) and a record added are written, and psql reads
+// them back. Values with markup characters come back as typed.
+TEST_F(FormThroughProgram, OnPostgresTheFormWritesWhatIsTypedAndAdded) {
+    testsupport::TempFolder databases;
+    db2test::Database pg(db2test::Kind::Postgres, databases);
+    ASSERT_TRUE(pg.ok());
+    pg.Shell("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(20))");
+    pg.Shell("INSERT INTO t VALUES (1, 'りんご'), (2, 'ﾊﾞﾅﾅ')");
+    const std::string file = CommandFile().string();
+    // As the designer takes dragged columns: the driver's types and
+    // lengths, and id the key of updates.
+    programtest::WriteCommandFile(pg.logon(), pg.logon().server, pg.schema(), file,
+                                  [&](designer::CVantorCtrl& c, ICommandInfo* command) {
+                                      LONG count = 0, ok = FALSE;
+                                      command->GetColumnNum(TRUE, &count);
+                                      ASSERT_EQ(count, 2);
+                                      for (LONG i = 0; i < count; ++i) {
+                                          ComPtr<IDispatch> made;
+                                          command->GetColumn(i, TRUE, made.put());
+                                          auto column = made.As<IColumnInfo>();
+                                          column->put_Type(i == 0 ? 4 : 12);
+                                          column->put_Length(i == 0 ? 10 : 20);
+                                          column->put_Null(1);
+                                          if (i == 0) column->put_UpdateKey(2);
+                                      }
+                                      c.SaveCommandFile(BSTR(file), &ok);
+                                      ASSERT_TRUE(ok);
+                                  });
+    app::CConnectData connect(profile_);
+    connect.Load();
+    connect.connectDbIndex = DB_ODBC;
+    connect.memorySet = 1;
+    connect.memoryServer = pg.logon().server;
+    connect.memoryUser = pg.logon().user;
+    connect.Save();
+    ASSERT_TRUE(profile_.Flush());
+    const auto start = [&] {
+        programtest::ModalSteps modal;
+        modal.steps =
+            programtest::LogonSteps(pg.logon().server, pg.logon().user, pg.logon().password);
+        Start(false);
+        EXPECT_TRUE(modal.steps.empty());
+    };
+
+    start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().SelectCommand(programtest::kTableCommand, false));
+    Ctrl().OpenFormEditor(-1);
+    ASSERT_NE(Form(), nullptr);
+    ASSERT_EQ(Ctrl().NewForm(BSTR(programtest::kTableCommand)), S_OK);
+    ASSERT_EQ(Ctrl().RegisterForm(), S_OK);
+    const std::string formName = Form()->GetEditFormName();
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+    LONG saved = FALSE;
+    ASSERT_EQ(Ctrl().SaveCommandFile(BSTR(file), &saved), S_OK);
+    ASSERT_TRUE(saved);
+    Close();
+    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+    boxes_->Clear();
+
+    start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(View().SelectCommand(programtest::kTableCommand, false));
+    ASSERT_TRUE(View().Execute(app::ID_MODE_KEY_UPDATE));
+    ASSERT_TRUE(View().Execute(app::ID_RUN_QUERY));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
+    QApplication::processEvents();
+    ASSERT_EQ(Screen(), app::SCREEN_RECORD);
+    ASSERT_TRUE(View().Execute(app::ID_FORM_FIRST));
+    QApplication::processEvents();
+    ASSERT_EQ(Form()->GetEditFormName(), formName);
+    ASSERT_NE(Edit(2), nullptr);
+    EXPECT_EQ(Edit(2)->text().toStdString(), "りんご");
+    TypeAndTab(2, "<林檎 \"1\">");
+    ASSERT_TRUE(View().Execute(app::ID_RECORD_ADD));
+    QApplication::processEvents();
+    TypeAndTab(1, "3");
+    TypeAndTab(2, "O'Neil");
+    Picture("pg_inserted");
+    boxes_->Answer(IDYES);
+    boxes_->Answer(IDYES);
+    ASSERT_TRUE(View().Execute(app::ID_RECORD_EXECUTE));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes_->Pending(), 0u);
+    EXPECT_EQ(pg.ShellQuery("SELECT id, name FROM t ORDER BY id"),
+              "1|<林檎 \"1\">\n2|ﾊﾞﾅﾅ\n3|O'Neil\n");
 }
 
 // The run-time button of a dialog's form with that text: a window of the
