@@ -19,11 +19,13 @@ namespace programtest {
 inline constexpr const char* kTableCommand = "一覧";
 
 // `server` may differ from the logon's (a session name of its own); `more`
-// changes the saved file further through the same control.
+// changes the saved file further through the same control; `shown` adds to
+// each shown column before the command takes it.
 inline void WriteCommandFile(
     const db2test::Logon& logon, const std::string& server, const std::string& schema,
     const std::string& path,
-    const std::function<void(designer::CVantorCtrl&, ICommandInfo*)>& more = {}) {
+    const std::function<void(designer::CVantorCtrl&, ICommandInfo*)>& more = {},
+    const std::function<void(IColumnInfo*, const char* name)>& shown = {}) {
     auto c = MakeComObject<designer::CVantorCtrl>();
     c->put_DispMessage(FALSE);
     EXPECT_EQ(c->Initialize(designer::Neighbours{}), S_OK);
@@ -69,6 +71,7 @@ inline void WriteCommandFile(
         describe(column.get(), name, type);
         column->put_ColumnItem(BSTR(name));
         column->put_Display(1);
+        if (shown) shown(column.get(), name);
         LONG count = 0;
         command->GetColumnNum(0, &count);
         command->AddColumn(count, column.get(), 1, &index);

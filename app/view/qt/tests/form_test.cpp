@@ -210,22 +210,13 @@ TEST_F(FormThroughProgram, OnPostgresTheFormWritesWhatIsTypedAndAdded) {
     const std::string file = CommandFile().string();
     // As the designer takes dragged columns: the driver's types and
     // lengths, and id the key of updates.
-    programtest::WriteCommandFile(pg.logon(), pg.logon().server, pg.schema(), file,
-                                  [&](designer::CVantorCtrl& c, ICommandInfo* command) {
-                                      LONG count = 0, ok = FALSE;
-                                      command->GetColumnNum(TRUE, &count);
-                                      ASSERT_EQ(count, 2);
-                                      for (LONG i = 0; i < count; ++i) {
-                                          ComPtr<IDispatch> made;
-                                          command->GetColumn(i, TRUE, made.put());
-                                          auto column = made.As<IColumnInfo>();
-                                          column->put_Type(i == 0 ? 4 : 12);
-                                          column->put_Length(i == 0 ? 10 : 20);
-                                          column->put_Null(1);
-                                          if (i == 0) column->put_UpdateKey(2);
-                                      }
-                                      c.SaveCommandFile(BSTR(file), &ok);
-                                      ASSERT_TRUE(ok);
+    programtest::WriteCommandFile(pg.logon(), pg.logon().server, pg.schema(), file, {},
+                                  [](IColumnInfo* column, const char* name) {
+                                      const bool id = std::string(name) == "id";
+                                      column->put_Type(id ? 4 : 12);
+                                      column->put_Length(id ? 10 : 20);
+                                      column->put_Null(1);
+                                      if (id) column->put_UpdateKey(2);
                                   });
     app::CConnectData connect(profile_);
     connect.Load();
