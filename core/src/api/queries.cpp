@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "api/arrays.h"
 #include "api/qorapi.h"
 #include "core/datatypes.h"
@@ -25,12 +27,21 @@ constexpr std::size_t kNameBytes = 256;
 }  // namespace
 
 // The description arrays handed to a driver's query, sized by the kind's
-// capacity. Name buffers come from one zeroed block each: the pages a driver
-// does not write are never touched.
+// capacity. Name buffers come from one block of anonymous memory each: the
+// pages a driver does not write are never touched. (A zeroed heap block would
+// be cleared whole once the allocator's mapping threshold has grown past its
+// size, which it does after the first query's block is freed.)
 class Description {
   public:
+    // Gives back a block of anonymous memory (value-initialised: no bytes).
+    struct Unmap {
+        std::size_t bytes;
+        void operator()(char* p) const {
+            if (p) munmap(p, bytes);
+        }
+    };
     struct Names {
-        std::unique_ptr<char, decltype(&std::free)> block{nullptr, &std::free};
+        std::unique_ptr<char, Unmap> block;
         std::vector<char*> pointers;
     };
 
@@ -44,8 +55,14 @@ class Description {
             nameCapacity_ = Utf8CapacityForCp932(nameBytes);
             for (NameField field : names) {
                 Names& n = names_[Index(field)];
-                n.block.reset(static_cast<char*>(std::calloc(entries, nameCapacity_)));
-                if (entries && !n.block) return false;
+                const std::size_t bytes = std::size_t{entries} * nameCapacity_;
+                n.block.reset();
+                if (bytes) {
+                    void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                    if (m == MAP_FAILED) return false;
+                    n.block = std::unique_ptr<char, Unmap>(static_cast<char*>(m), Unmap{bytes});
+                }
                 n.pointers.resize(entries);
                 for (std::uint32_t i = 0; i < entries; ++i) {
                     n.pointers[i] = n.block.get() + i * nameCapacity_;
