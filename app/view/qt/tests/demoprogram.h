@@ -83,11 +83,13 @@ class DemoProgram : public ::testing::Test {
     // The program started on the demo file, as `vantor goods.kqf` starts,
     // with the option of the table window (classic) or the join diagram;
     // without it (onFile false) as `vantor` alone starts, on its start dialog.
+    // In the classic frame unless UseRibbon() was called.
     void Start(bool classic, bool onFile = true) {
         app::CGeneralData general(profile_);
         general.Load();
         general.classicMode = classic ? 1 : 0;
         general.Save();
+        profile_.WriteInt("VantorExe", "UseRibbonBar", ribbon_ ? 1 : 0);
         // The panes as a user left them in a window of this size: the tree
         // 220 wide, the tables 300 high over the setting window.
         const auto size = [](long width, long height) {
@@ -102,13 +104,15 @@ class DemoProgram : public ::testing::Test {
         if (onFile) args.push_back(CommandFile().string());
         const BOOL started =
             app_->InitInstance(args, app::SW_SHOWNORMAL,
-                               app::qt::ClassicWindowFactory(*app_, profile_, windows_), &error);
+                               ribbon_ ? app::qt::ProgramWindowFactory(*app_, profile_, windows_)
+                                       : app::qt::ClassicWindowFactory(*app_, profile_, windows_),
+                               &error);
         ASSERT_TRUE(started) << error;
         ASSERT_TRUE(windows_.view);
         if (onFile) {
             ASSERT_TRUE(View().IsControlConnected()) << (messages_.empty() ? "" : messages_[0]);
         }
-        windows_.host->Window()->resize(1200, 800);
+        windows_.MainWindow()->resize(1200, 800);
         QApplication::processEvents();
     }
     void Close() {
@@ -132,8 +136,19 @@ class DemoProgram : public ::testing::Test {
     }
     void Picture(const std::string& step) {
         QApplication::processEvents();
-        EXPECT_TRUE(windows_.host->Window()->grab().save(QString::fromStdString(Review(step))))
+        EXPECT_TRUE(windows_.MainWindow()->grab().save(QString::fromStdString(Review(step))))
             << step;
+    }
+
+    // The ribbon frame for the next start, its layout files beside the
+    // program as it ships them.
+    void UseRibbon() {
+        ribbon_ = true;
+        for (const char* file : {"RibbonBar.xml", "RibbonBar2.xml", "MainPanelImages.xml"}) {
+            std::filesystem::copy_file(std::filesystem::path(VANTOR_RIBBON_FILES) / file,
+                                       folder_.module() / file,
+                                       std::filesystem::copy_options::skip_existing);
+        }
     }
 
     designer::CQueryWnd& Setting() { return *Wnd().Panes().Setting(); }
@@ -206,6 +221,7 @@ class DemoProgram : public ::testing::Test {
     }
 
     std::string prefix_;
+    bool ribbon_ = false;
     logontest::DataFolder folder_;
     testsupport::TempFolder odbc_;
     testsupport::TempFolder demo_;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -45,6 +46,11 @@ class FormThroughProgram : public programtest::DemoProgram {
     // The form control the designer's window hosts as its child 1004.
     CVantorFormCtrl* Form() { return programtest::HostedForm(Ctrl()); }
     int Screen() { return app_->GetFrameInterface()->GetScreen(); }
+    std::string ActiveRibbonTab() {
+        QApplication::processEvents();
+        QTabBar* tabs = windows_.ribbonHost->Tabs();
+        return tabs->tabText(tabs->currentIndex()).toStdString();
+    }
 
     // The run-time edit of the element at a tab position: the Qt edit at
     // its place on the canvas.
@@ -544,6 +550,41 @@ TEST_F(FormThroughProgram, TheFormScreenMakesRegistersAndReopensAFormThroughItsC
     EXPECT_EQ(Screen(), app::SCREEN_MAIN);
 }
 
+// Both form-design screens in the ribbon frame: a new form of the command on
+// screen 1, the spreadsheet form screen 2, each with the frame's tab of its
+// own, and home again.
+TEST_F(FormThroughProgram, BothFormScreensShowInTheRibbonFrame) {
+    MakeDemo();
+    UseRibbon();
+    Start(false);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(windows_.ribbonHost, nullptr);
+    ASSERT_TRUE(View().SelectCommand(kCommand, false));
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_FORM));
+    EXPECT_EQ(Screen(), app::SCREEN_FORM);
+    ASSERT_NE(Form(), nullptr);
+    ASSERT_EQ(Ctrl().NewForm(BSTR(kCommand)), S_OK);
+    EXPECT_GT(Form()->Canvas().GetObjectCount(), 0);
+    const std::string formTab = ActiveRibbonTab();
+    Picture("ribbon_form_screen");
+    // The new form is not registered: leaving asks, and No leaves it.
+    boxes_->Answer(IDNO);
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    ASSERT_EQ(boxes_->Shown().size(), 1u);
+    EXPECT_EQ(boxes_->Shown()[0].text, "編集中のフォームを登録しますか？");
+    boxes_->Clear();
+    const std::string homeTab = ActiveRibbonTab();
+    EXPECT_NE(formTab, homeTab);
+    ASSERT_TRUE(View().Execute(app::ID_EDIT_EXCEL_FORM));
+    EXPECT_EQ(Screen(), app::SCREEN_SHEET_FORM);
+    EXPECT_NE(ActiveRibbonTab(), homeTab);
+    Picture("ribbon_sheet_form_screen");
+    ASSERT_TRUE(View().Execute(app::ID_HOME));
+    EXPECT_EQ(Screen(), app::SCREEN_MAIN);
+    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+}
+
 // Closing the program while a changed form is being designed asks whether to
 // register it: キャンセル keeps the program and its form screen, いいえ lets
 // it close.
@@ -577,4 +618,11 @@ TEST_F(FormThroughProgram, ClosingDuringFormDesignAsksAndCancelKeepsTheProgram) 
     SHORT forms = -1;
     Ctrl().GetFormNum(&forms);
     EXPECT_EQ(forms, 0) << "nothing registered";
+}
+
+// The form-design screens again on a virtual X server.
+TEST(FormThroughProgramX, TheSameUnderAVirtualXServer) {
+    programtest::RunUnderVirtualXServer(
+        "FormThroughProgram.TheFormScreenMakesRegistersAndReopensAFormThroughItsCommands:"
+        "FormThroughProgram.BothFormScreensShowInTheRibbonFrame");
 }
