@@ -119,13 +119,17 @@ void CVantorView::RunMacroStep() {
 
     const bool silent = macroScenario_->GetExecMode() == 1;
     if (mode == MODE_INSERT) {
+        SHORT kind = 0;
+        control_->get_OutputKind(&kind);
         OnInsertMode();
-        if (CurrentMode() != MODE_INSERT) {
+        if (CurrentMode() != MODE_INSERT && kind != kOutputFile) {
             OnHome();
             return;
         }
         if (CFrameInterface* f = frame()) f->SetScreen(SCREEN_MACRO_RECORD);
         LayoutToClient();
+        // An insert step whose output is a file takes its records from it.
+        if (kind == kOutputFile) ImportMacroStepFile(silent);
         return;
     }
     if (!RunQuery()) {
@@ -147,6 +151,36 @@ void CVantorView::RunMacroStep() {
         }
         const int step = macroScenario_->GetIndex();
         host_.Post([this, step] { OnMacroStepEnd(step); });
+    }
+}
+
+void CVantorView::ImportMacroStepFile(bool silent) {
+    control_->put_Mode(MODE_INSERT);
+    if (silent) control_->put_DispMessage(FALSE);
+    SHORT detail = 0;
+    LONG header = FALSE, ok = FALSE;
+    BSTR file;
+    control_->get_OutputDetail(&detail);
+    control_->get_OutputFileColumnName(&header);
+    control_->get_OutputFileName(&file);
+    control_->Import(detail, header, file, &ok);
+    if (!ok) return;
+    LONG written = FALSE;
+    control_->UpdateSQL(&written);
+    control_->put_Mode(MODE_SEARCH);
+    if (CFrameInterface* f = frame()) {
+        f->SetScreen(SCREEN_MAIN);
+        LONG count = 0;
+        control_->GetRecordNum(&count);
+        f->SetRecordCount(RECORD_COUNT, count);
+    }
+    BSTR error;
+    control_->GetErrorText(&error);
+    if (!error.str().empty()) macroFile_->LogText(error.str());
+    if (silent) {
+        AdvanceMacro();
+    } else {
+        PostMacroMenu();
     }
 }
 

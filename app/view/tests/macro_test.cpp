@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "app/macro/macroedit.h"
@@ -48,7 +49,14 @@ class ViewMacro : public viewtest::ViewTest, public ::testing::WithParamInterfac
     // A command over the table's two columns sorted by the first; with a
     // variable, the first column equals it. The first column's ID.
     ULONG AddCommand(const char* name, const char* table, const char* second, bool variable,
-                     const std::string& csv = "") {
+                     const std::string& csv = "", bool typed = false) {
+        // The driver's type and length, as the designer takes a dragged
+        // column: what a value written into a record is checked against.
+        auto describe = [typed](IColumnInfo* c, bool first) {
+            if (!typed) return;
+            c->put_Type(first ? 4 : 12);
+            c->put_Length(first ? 10 : 20);
+        };
         const std::string owner = db_.schema();
         ComPtr<ICommandFile> file;
         view().control()->GetCommandFilePtr(&file);
@@ -72,6 +80,7 @@ class ViewMacro : public viewtest::ViewTest, public ::testing::WithParamInterfac
             c->put_ColumnName(BSTR(column));
             c->put_DataType(column == columns[0] ? TYPE_NUM : TYPE_SBCS);
             c->put_Null(1);
+            describe(c.get(), column == columns[0]);
             info->AddColumn(c.get(), &ok);
         }
         command->AddTable(0, info.get(), &index);
@@ -87,6 +96,7 @@ class ViewMacro : public viewtest::ViewTest, public ::testing::WithParamInterfac
             c->put_ColumnItem(BSTR(column));
             c->put_DataType(first ? TYPE_NUM : TYPE_SBCS);
             c->put_Display(1);
+            describe(c.get(), first);
             if (first) {
                 ComPtr<IDispatch> s;
                 c->GetSetting(s.put());
@@ -348,6 +358,53 @@ TEST_P(ViewMacro, ASilentFileWritesEachMacrosCsvAndEndsTheProgram) {
     EXPECT_NE(log.find("実行モード：サイレント\r\n"), std::string::npos);
     EXPECT_NE(log.find("マクロ：全明細\r\n検索終了：件数 3件\r\n"), std::string::npos) << log;
     EXPECT_EQ(runner_->Shown().size(), 0u);
+}
+
+// An insert step whose command's output is a file takes its records from
+// that file: a silent file's step imports the CSV into new records, writes
+// them and ends the program; the database holds them as the file gave them.
+TEST_P(ViewMacro, AnInsertStepImportsItsOutputFileAndWritesTheRecords) {
+    Prepare(false);
+    {
+        std::ofstream csv(Path("取込.csv"), std::ios::binary);
+        csv << "id,customer\r\n3,高橋\r\n4,\"O'Neil, <x>\"\r\n";
+    }
+    AddCommand("取込", "orders", "customer", false, Path("取込.csv"), true);
+    // The grid holds no value being typed: committing its edit goes through.
+    VARIANT committed;
+    committed.vt = VT_I4;
+    committed.lVal = 1;
+    grid_->Script("SetUndecidedData", committed);
+    ASSERT_TRUE(view().SaveCommandDocument(Path("受注.kqf")));
+    {
+        ComPtr<ICommandFile> commands;
+        view().control()->GetCommandFilePtr(&commands);
+        ComPtr<IDispatch> made;
+        commands->GetCommand(BSTR("取込"), made.put());
+        CMacroFile file;
+        ASSERT_TRUE(file.NewMacroFile(ctrl()));
+        file.SetCommandFileName(Path("受注.kqf"));
+        ASSERT_TRUE(file.AddMacro("取込", made.As<ICommandInfo>().get(), app::qorCmdInsert));
+        file.SetAutoLogon(1);
+        file.SetExecMode(1);
+        file.SetTerminate(1);
+        file.SetSaveLogFile(1);
+        file.SetLogPathName(Path("import.log"));
+        ASSERT_TRUE(file.Save(Path("取込.vmq")));
+        view().CloseCurrentDocument();
+    }
+    ASSERT_TRUE(OpenMacro(Path("取込.vmq")));
+    for (int i = 0; i < 10 && host_.closes == 0; ++i) {
+        FinishFetch();
+        host_.Deliver();
+    }
+    EXPECT_EQ(host_.closes, 1);
+    EXPECT_EQ(db_.ShellQuery("SELECT id, customer FROM orders ORDER BY id"),
+              "1|佐藤\n2|鈴木\n3|高橋\n4|O'Neil, <x>\n");
+    const std::string log = logontest::ReadBytes(Path("import.log"));
+    EXPECT_NE(log.find("マクロ：取込\r\n"), std::string::npos) << log;
+    EXPECT_EQ(runner_->Shown().size(), 0u);
+    EXPECT_EQ(boxes_->Shown().size(), 0u);
 }
 
 TEST_P(ViewMacro, AMissingCommandAndNoRunnableMacroEndTheRun) {

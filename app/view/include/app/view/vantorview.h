@@ -326,6 +326,9 @@ class CVantorView : public CChildView, public FrameClient {
     // The macro menu: a macro picked and started, or the file closed.
     void OnMacroMenu();
     void RunMacroStep();
+    // An insert step with a file as its output: the file imported into the
+    // new records and written; then home and on to the next macro or the menu.
+    void ImportMacroStepFile(bool silent);
     // A step that leads into a chained one has ended (or is still fetching).
     void OnMacroStepEnd(int step);
     int AdvanceMacro();
