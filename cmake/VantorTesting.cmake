@@ -11,8 +11,9 @@ function(vantor_add_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # One unit per test file (see VantorBuild.cmake).
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  # Test files define fixtures and helpers freely: they share units only
+  # where their names allow (vantor_build_cuts groups them).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_MODE GROUP VANTOR_TEST_UNITS ON)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   string(CONCAT content
