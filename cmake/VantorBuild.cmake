@@ -7,10 +7,11 @@
 # The sources of a library or program compiled in batches of a few files
 # per unit. A new file joins its target's batches by itself. Test programs
 # (vantor_add_test) are grouped instead: their files define fixtures and
-# helpers freely, so scripts/unity.py puts files whose names collide in
-# different units, at most VANTOR_UNITY_TEST_SIZE files each, every time
-# cmake configures (test.sh always does; after adding a helper that another
-# test file of the target also defines, run cmake again). -DVANTOR_UNITY=OFF
+# helpers freely, so scripts/unity.py puts a file in another unit than the
+# files that define or use a name it defines for itself, at most
+# VANTOR_UNITY_TEST_SIZE files each, every time cmake configures (test.sh
+# always does; after giving a test file a helper whose name another file of
+# its program defines or uses, run cmake again). -DVANTOR_UNITY=OFF
 # compiles every file alone, as a check that each still compiles with only
 # its own includes.
 option(VANTOR_UNITY "Compile each library's sources a few files per unit" ON)

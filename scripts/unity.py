@@ -17,7 +17,8 @@ colliding name and its files. Remedies: rename one of them, or compile the
 file alone (VANTOR_UNITY_ALONE in cmake/VantorBuild.cmake).
 
 With --groups LISTING SIZE it instead puts each target's files into units of
-at most SIZE files, no two colliding files in one, and prints
+at most SIZE files, no two colliding files in one (a name that one file
+defines for itself and another uses counts as well), and prints
 "target<TAB>path<TAB>unit" for each: cmake groups the test programs' files
 this way, since they define fixtures and helpers freely. A macro such as
 GoogleTest's TEST counts as defining what its first arguments name.

@@ -110,7 +110,11 @@ class Groups(unittest.TestCase):
     def test_files_that_collide_never_share_a_unit_and_units_stay_small(self):
         helper = "namespace {\nint Rows() { return 1; }\n}\n"
         files = {"a.cpp": helper, "b.cpp": helper, "c.cpp": "int c;\n", "d.cpp": "int d;\n",
-                 "e.cpp": "#define ROWS 3\n", "f.cpp": "int x = ROWS;\n"}
+                 "e.cpp": "#define ROWS 3\n", "f.cpp": "int x = ROWS;\n",
+                 # In one unit h.cpp's call would reach g.cpp's helper, not
+                 # the one its using-directive names.
+                 "g.cpp": "namespace {\nint Str() { return 1; }\n}\n",
+                 "h.cpp": "namespace {\nusing namespace other;\nint y = Str();\n}\n"}
         with tempfile.TemporaryDirectory() as d:
             listing = os.path.join(d, "list.txt")
             with open(listing, "w", encoding="utf-8") as f:
@@ -119,7 +123,7 @@ class Groups(unittest.TestCase):
                         g.write(text)
                     f.write(f"t\t{os.path.join(d, name)}\n")
             done = subprocess.run(
-                [sys.executable, os.path.join(HERE, "unity.py"), "--groups", listing, "3"],
+                [sys.executable, os.path.join(HERE, "unity.py"), "--groups", listing, "4"],
                 capture_output=True, text=True, check=True)
         units = {}
         for line in done.stdout.splitlines():
@@ -129,8 +133,9 @@ class Groups(unittest.TestCase):
         self.assertEqual(sorted(units), sorted(files))
         self.assertNotEqual(units["a.cpp"], units["b.cpp"])
         self.assertNotEqual(units["e.cpp"], units["f.cpp"])
+        self.assertNotEqual(units["g.cpp"], units["h.cpp"])
         sizes = collections.Counter(units.values())
-        self.assertLessEqual(max(sizes.values()), 3)
+        self.assertLessEqual(max(sizes.values()), 4)
         # Files that collide with nothing fill the units there are.
         self.assertEqual(len(sizes), 2)
 
