@@ -168,7 +168,7 @@ def definitions(text):
         pos = i + 1
         if c == "{":
             if at_ns:
-                decl = text[decl_start:i]
+                decl = leading_macros(text[decl_start:i], stack, found)
                 ns = re.match(r"\s*(inline\s+)?namespace\s*([\w:]*)\s*$", decl)
                 if ns:
                     stack.append(("ns", ns.group(2)))
@@ -195,7 +195,7 @@ def definitions(text):
             decl_start = pos
         elif c == ";":
             if at_ns:
-                d = declared(text[decl_start:i], False)
+                d = declared(leading_macros(text[decl_start:i], stack, found), False)
                 if d and d[1] in ("variable", "type", "using"):
                     found.append((path_of(stack), d[0], d[1], d[2] or in_anon(stack)))
             decl_start = pos
@@ -214,6 +214,25 @@ def definitions(text):
                 else:
                     depth -= 1
                     pos = p + 1
+
+
+def leading_macros(decl, stack, found):
+    """decl without the macros used before it on lines of their own (which
+    need no semicolon), each added to found as what it defines."""
+    while True:
+        m = re.match(r"\s*([A-Z][A-Z0-9_]*)\s*\(", decl)
+        if not m:
+            return decl
+        depth, i = 1, m.end()
+        while i < len(decl) and depth:
+            depth += {"(": 1, ")": -1}.get(decl[i], 0)
+            i += 1
+        rest = decl[i:]
+        if depth or not re.match(r"[ \t]*\n", rest) or not rest.strip():
+            return decl
+        found.append((path_of(stack), macro_defines(m.group(1), decl[m.end():i - 1]), "macro",
+                      False))
+        decl = rest
 
 
 def path_of(stack):
