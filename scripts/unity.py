@@ -64,17 +64,23 @@ def strip(text):
     return TOKENS.sub(replace, text), directives
 
 
+def past_bracket(text, i, opening, closing):
+    """The index after the bracket that closes one opened just before i, or
+    None when text ends first."""
+    depth = 1
+    while i < len(text) and depth:
+        depth += {opening: 1, closing: -1}.get(text[i], 0)
+        i += 1
+    return None if depth else i
+
+
 def skip_template_heads(decl):
     """The declaration without its leading template<...> heads."""
     while True:
         m = re.match(r"\s*template\s*<", decl)
         if not m:
             return decl
-        depth, i = 1, m.end()
-        while i < len(decl) and depth:
-            depth += {"<": 1, ">": -1}.get(decl[i], 0)
-            i += 1
-        decl = decl[i:]
+        decl = decl[past_bracket(decl, m.end(), "<", ">") or len(decl):]
 
 
 def declared(decl, body):
@@ -223,12 +229,9 @@ def leading_macros(decl, stack, found):
         m = re.match(r"\s*([A-Z][A-Z0-9_]*)\s*\(", decl)
         if not m:
             return decl
-        depth, i = 1, m.end()
-        while i < len(decl) and depth:
-            depth += {"(": 1, ")": -1}.get(decl[i], 0)
-            i += 1
-        rest = decl[i:]
-        if depth or not re.match(r"[ \t]*\n", rest) or not rest.strip():
+        i = past_bracket(decl, m.end(), "(", ")")
+        rest = decl[i:] if i else ""
+        if not re.match(r"[ \t]*\n", rest) or not rest.strip():
             return decl
         found.append((path_of(stack), macro_defines(m.group(1), decl[m.end():i - 1]), "macro",
                       False))
