@@ -6,13 +6,18 @@
 
 # The sources of a library or program compiled in batches of a few files
 # per unit. A new file joins its target's batches by itself. Test programs
-# stay one unit per file (vantor_add_test): their files define fixtures and
-# helpers freely, and the precompiled header already saves them most of the
-# parsing. -DVANTOR_UNITY=OFF compiles every file alone, as a check that
-# each still compiles with only its own includes.
+# (vantor_add_test) are grouped instead: their files define fixtures and
+# helpers freely, so scripts/unity.py puts a file in another unit than the
+# files that define or use a name it defines for itself, at most
+# VANTOR_UNITY_TEST_SIZE files each, every time cmake configures (test.sh
+# always does; after giving a test file a helper whose name another file of
+# its program defines or uses, run cmake again). -DVANTOR_UNITY=OFF
+# compiles every file alone, as a check that each still compiles with only
+# its own includes.
 option(VANTOR_UNITY "Compile each library's sources a few files per unit" ON)
 set(CMAKE_UNITY_BUILD ${VANTOR_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(VANTOR_UNITY_TEST_SIZE 8 CACHE STRING "Most test files in one unit")
 
 # Files compiled alone, each unit apart from its target's batches: each
 # defines, with internal linkage, a name that another file of the same target
@@ -201,6 +206,43 @@ function(_vantor_targets_in dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# Gives each test file its unit (UNITY_GROUP) as scripts/unity.py groups
+# them. A file compiled into two test programs of one folder would need two
+# units at once, so it stays alone; so do all test files when there is no
+# Python to group them.
+function(_vantor_group_tests listing)
+  if(listing STREQUAL "")
+    return()
+  endif()
+  set(file ${CMAKE_BINARY_DIR}/vantor_unity_tests.txt)
+  file(WRITE ${file} "${listing}")
+  find_program(VANTOR_PYTHON python3)
+  set(status 1)
+  if(VANTOR_PYTHON)
+    execute_process(COMMAND ${VANTOR_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/unity.py --groups
+      ${file} ${VANTOR_UNITY_TEST_SIZE} OUTPUT_VARIABLE units RESULT_VARIABLE status)
+  endif()
+  if(NOT status EQUAL 0)
+    message(WARNING "Test files could not be grouped; each is compiled alone")
+    return()
+  endif()
+  string(REPLACE "\n" ";" units "${units}")
+  foreach(line IN LISTS units)
+    if(NOT line MATCHES "^([^\t]+)\t([^\t]+)\t([0-9]+)$")
+      continue()
+    endif()
+    set(target ${CMAKE_MATCH_1})
+    set(path ${CMAKE_MATCH_2})
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_property(users GLOBAL PROPERTY "_VANTOR_TEST_USES ${path}")
+    list(LENGTH users count)
+    if(count EQUAL 1)
+      set_source_files_properties(${path} DIRECTORY ${dir}
+        PROPERTIES UNITY_GROUP ${CMAKE_MATCH_3})
+    endif()
+  endforeach()
+endfunction()
+
 # Called once at the end of the top-level CMakeLists.txt, when every target
 # is known: keeps the files of VANTOR_UNITY_ALONE out of the batches, and
 # gives every target that compiles C++ the precompiled header of its kind, so
@@ -214,14 +256,18 @@ function(vantor_build_cuts)
     list(APPEND alone ${PROJECT_SOURCE_DIR}/${file})
   endforeach()
   # The files that join batches, by target, for scripts/unity.py, which
-  # test.sh runs to find names two of them define alike.
+  # test.sh runs to find names two of them define alike; the test files,
+  # which it groups.
   set(batched)
+  set(grouped)
+  set(test_dirs)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
       continue()
     endif()
     get_target_property(unity ${target} UNITY_BUILD)
+    get_target_property(tests ${target} VANTOR_TEST_UNITS)
     get_target_property(sources ${target} SOURCES)
     get_target_property(dir ${target} SOURCE_DIR)
     foreach(source IN LISTS sources)
@@ -234,13 +280,18 @@ function(vantor_build_cuts)
           PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       elseif(unity AND path MATCHES "\\.(cpp|cc|cxx)$" AND EXISTS ${path})
         get_source_file_property(skip ${path} DIRECTORY ${dir} SKIP_UNITY_BUILD_INCLUSION)
-        if(NOT skip)
+        if(skip)
+        elseif(tests)
+          string(APPEND grouped "${target}\t${path}\n")
+          set_property(GLOBAL APPEND PROPERTY "_VANTOR_TEST_USES ${path}" ${target})
+        else()
           string(APPEND batched "${target}\t${path}\n")
         endif()
       endif()
     endforeach()
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/vantor_unity_sources.txt "${batched}")
+  _vantor_group_tests("${grouped}")
 
   if(NOT VANTOR_PCH)
     return()

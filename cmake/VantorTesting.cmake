@@ -11,8 +11,9 @@ function(vantor_add_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # One unit per test file (see VantorBuild.cmake).
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  # Test files define fixtures and helpers freely: they share units only
+  # where their names allow (vantor_build_cuts groups them).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_MODE GROUP VANTOR_TEST_UNITS ON)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   string(CONCAT content
@@ -62,14 +63,25 @@ function(vantor_thread_tests target)
 endfunction()
 
 # vantor_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
-# Benchmarks are built with the tree but never run by ctest.
+# Benchmarks are built with the tree but never run by ctest. A sanitized
+# build measures nothing, so there the benchmark's sources are only checked
+# to compile (-fsyntax-only, through cmake/compile-only.sh): a change that
+# breaks a benchmark still fails the test command, at half the compile time
+# of its objects and without linking a program nobody runs.
 function(vantor_add_benchmark name)
   if(NOT VANTOR_BENCHMARKS)
     return()
   endif()
   find_package(benchmark REQUIRED)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
+  if(VANTOR_SANITIZE)
+    add_library(${name} OBJECT ${B_SOURCES})
+    target_compile_options(${name} PRIVATE -fsyntax-only)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+      "sh;${PROJECT_SOURCE_DIR}/cmake/compile-only.sh")
+  else()
+    add_executable(${name} ${B_SOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Tests of unity.py on small source files of one or two targets."""
+import collections
 import os
 import subprocess
 import sys
@@ -74,6 +75,23 @@ class Collisions(unittest.TestCase):
          None),
         ("forward declarations",
          "namespace {\nstruct Fwd;\n}\n", "namespace {\nstruct Fwd;\n}\n", None),
+        ("tests of one suite, each of its own name",
+         "namespace {\nTEST(Rows, First) { int a = 1; }\n}\n",
+         "namespace {\nTEST(Rows, Second) { int b = 2; }\nTEST_F(Fix, First) {}\n}\n", None),
+        ("the same test twice",
+         "namespace {\nTEST(Rows, First) {}\n}\n", "namespace {\nTEST(Rows, First) {}\n}\n",
+         "TEST(Rows, First)"),
+        ("the same matcher, with different descriptions",
+         "namespace {\nMATCHER(IsOk, \"ok\") { return arg; }\n}\n",
+         "namespace {\nMATCHER(IsOk, \"fine\") { return !arg; }\n}\n", "MATCHER(IsOk)"),
+        ("a helper after a macro used without a semicolon",
+         "TABLE_OF(Row, COLUMNS)\nnamespace {\nint Same() { return 1; }\n}\n",
+         "namespace {\nint Same() { return 2; }\n}\n", "Same"),
+        ("the same table made twice by a macro",
+         "TABLE_OF(Row, COLUMNS)\nint a;\n", "TABLE_OF(Row, COLUMNS)\nint b;\n", "TABLE_OF(Row)"),
+        ("one suite's instantiations under different prefixes",
+         "INSTANTIATE_TEST_SUITE_P(Small, Sizes, ::testing::Values(1, 2));\n",
+         "INSTANTIATE_TEST_SUITE_P(Large, Sizes, ::testing::Values(100));\n", None),
     ]
 
     def test_cases(self):
@@ -91,6 +109,40 @@ class Collisions(unittest.TestCase):
         status, report = run({"one.cpp": text, "two.cpp": text},
                              targets={"one.cpp": "first", "two.cpp": "second"})
         self.assertEqual((status, report), (0, ""))
+
+
+class Groups(unittest.TestCase):
+    def test_files_that_collide_never_share_a_unit_and_units_stay_small(self):
+        helper = "namespace {\nint Rows() { return 1; }\n}\n"
+        files = {"a.cpp": helper, "b.cpp": helper, "c.cpp": "int c;\n", "d.cpp": "int d;\n",
+                 "e.cpp": "#define ROWS 3\n", "f.cpp": "int x = ROWS;\n",
+                 # In one unit h.cpp's call would reach g.cpp's helper, not
+                 # the one its using-directive names.
+                 "g.cpp": "namespace {\nint Str() { return 1; }\n}\n",
+                 "h.cpp": "namespace {\nusing namespace other;\nint y = Str();\n}\n"}
+        with tempfile.TemporaryDirectory() as d:
+            listing = os.path.join(d, "list.txt")
+            with open(listing, "w", encoding="utf-8") as f:
+                for name, text in files.items():
+                    with open(os.path.join(d, name), "w", encoding="utf-8") as g:
+                        g.write(text)
+                    f.write(f"t\t{os.path.join(d, name)}\n")
+            done = subprocess.run(
+                [sys.executable, os.path.join(HERE, "unity.py"), "--groups", listing, "4"],
+                capture_output=True, text=True, check=True)
+        units = {}
+        for line in done.stdout.splitlines():
+            target, path, unit = line.split("\t")
+            self.assertEqual(target, "t")
+            units[os.path.basename(path)] = unit
+        self.assertEqual(sorted(units), sorted(files))
+        self.assertNotEqual(units["a.cpp"], units["b.cpp"])
+        self.assertNotEqual(units["e.cpp"], units["f.cpp"])
+        self.assertNotEqual(units["g.cpp"], units["h.cpp"])
+        sizes = collections.Counter(units.values())
+        self.assertLessEqual(max(sizes.values()), 4)
+        # Files that collide with nothing fill the units there are.
+        self.assertEqual(len(sizes), 2)
 
 
 class Macros(unittest.TestCase):
