@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "com/safearray.h"
+#include "core/boundedits.h"
 #include "core/dbprofile.h"
 #include "core/sqlcodes.h"
 #include "core/sqlquote.h"
@@ -42,18 +42,6 @@ std::string WithCount(UINT id, LONG count) {
     const std::size_t at = text.find("%1");
     if (at != std::string::npos) text.replace(at, 2, std::to_string(count));
     return text;
-}
-
-// A one-dimensional array of the values (VT_I4 or VT_BSTR).
-template <class T>
-VARIANT ArrayOf(VARTYPE vt, const std::vector<T>& values) {
-    VARIANT v;
-    v.vt = VT_ARRAY | vt;
-    v.parray = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(values.size()));
-    for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
-        SafeArrayPutElement(v.parray, &i, &values[static_cast<std::size_t>(i)]);
-    }
-    return v;
 }
 
 RECORD_KIND KindOf(IQueryData* result, LONG record) {
@@ -161,17 +149,6 @@ LONG ResultEdits::RunEditStatement(IQorApi* api, const std::string& sql, LONG* r
     return code;
 }
 
-LONG ResultEdits::PrepareEditStatement(IQorApi* api, const std::string& sql) {
-    VARIANT statement;
-    statement.vt = VT_BSTR;
-    statement.bstrVal = BSTR(sql);
-    LONG rows = 0, code = ZAN_UNKNOWN;
-    if (FAILED(api->PrepareExecute(ZAN_SQL_PREPARE, edits_.trctl, statement, &rows, &code))) {
-        return ZAN_UNKNOWN;
-    }
-    return code;
-}
-
 // The statement the user typed, when the command is one, run as it is:
 // its code and rows, and its text. False for the command's own statements.
 bool ResultEdits::RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::string* sql) {
@@ -185,42 +162,14 @@ bool ResultEdits::RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::s
     return true;
 }
 
-// Prepares the statement, binds the columns as its parameters and executes
-// it once for each record with the record's texts; `executed` hears the rows
-// of each execution. The statement is let go at the end, also after a
-// failure, whatever the driver kept of it.
+// The statement prepared once, the columns bound as its parameters, run once
+// for each record with the record's texts.
 LONG ResultEdits::RunPrepared(IQorApi* api, const std::string& sql, IQueryData* result,
                               const std::vector<LONG>& columns, const std::vector<LONG>& records,
                               const std::function<void(LONG)>& executed) {
-    LONG code = PrepareEditStatement(api, sql);
-    if (code != ZAN_OK) return code;
-    std::vector<LONG> types, lengths, scales;
-    for (LONG c : columns) {
-        SHORT type = 0, scale = 0;
-        LONG length = 0;
-        result->GetColumnType(c, &type);
-        result->GetColumnLength(c, &length);
-        result->GetColumnScale(c, &scale);
-        AdjustParamLength(type, scale, &length);
-        types.push_back(type);
-        lengths.push_back(length);
-        scales.push_back(scale);
-    }
-    api->SetParam(static_cast<ULONG>(columns.size()), ArrayOf(VT_I4, types),
-                  ArrayOf(VT_I4, lengths), ArrayOf(VT_I4, scales), &code);
-    LONG rows = 0;
-    for (std::size_t i = 0; code == ZAN_OK && i < records.size(); ++i) {
-        std::vector<BSTR> values;
-        for (LONG c : columns) values.push_back(Cell(result, records[i], c));
-        api->PrepareExecute(ZAN_SQL_EXECUTE, edits_.trctl, ArrayOf(VT_BSTR, values), &rows, &code);
-        if (code == ZAN_OK) executed(rows);
-    }
-    VARIANT statement;
-    statement.vt = VT_BSTR;
-    statement.bstrVal = BSTR(sql);
-    LONG ended = ZAN_OK;
-    api->PrepareExecute(ZAN_SQL_ENDEXEC, edits_.trctl, statement, &rows, &ended);
-    return code != ZAN_OK ? code : ended;
+    const sql::Profile profile(static_cast<DB_KIND>(context_->EditDBKind()));
+    return sql::RunBoundRecords(api, edits_.trctl, profile, sql, result, columns, records,
+                                executed);
 }
 
 // The form the command model writes markers in: the kinds whose drivers bind
@@ -228,12 +177,7 @@ LONG ResultEdits::RunPrepared(IQorApi* api, const std::string& sql, IQueryData* 
 // object among the columns.
 bool ResultEdits::UsesPreparedStatements(IQueryData* result) const {
     if (context_->ThroughWebService()) return false;
-    const sql::Profile profile(static_cast<DB_KIND>(context_->EditDBKind()));
-    VARIANT_BOOL large = 0;
-    if (profile.parameterMarkers && profile.largeObjectsNeedLiterals) {
-        result->IsLargeObject(-1, &large);
-    }
-    return profile.BindsParameters(large != 0);
+    return sql::BindsEditValues(sql::Profile(static_cast<DB_KIND>(context_->EditDBKind())), result);
 }
 
 // Whether the set-wise statements carry conditions: the set-wise DELETE

@@ -119,6 +119,10 @@ std::int32_t Driver::Prepare(Db2Connection& c, std::int32_t trctl, const char* s
     if (!StartsWithKeyword(sql)) return ZAN_NOTALLOW_SQL;
     if (c.preparedState != PreparedState::Idle) return ZAN_SEQUENCE_INCORRECT;
     if (trctl == ZAN_TRCTL_USER && c.autoCommit) return ZAN_ONLY_AUTO;
+    // A read streaming outside transactions keeps auto-commit on: a statement
+    // whose end the caller controls would commit at once. It closes the read
+    // first, as a statement through QuerySql does.
+    if (trctl == ZAN_TRCTL_USER && c.readOutsideTransaction) CloseResult(c);
 
     c.params.clear();
     c.indicators.clear();

@@ -167,6 +167,45 @@ TEST_P(DataSourceTest, AReadSeesWorkWaitingForItsCommitAndLeavesItToTheRollback)
     driver_.Disconnect(h);
 }
 
+TEST_P(DataSourceTest, APreparedStatementBesideAnOpenReadWaitsForTheRollback) {
+    // A query read only in part, then rows written through a prepared
+    // statement under the caller's control: the rollback takes them back.
+    MakeItems();
+    const std::int32_t h = ConnectTo(driver_, db_.logon());
+    ASSERT_NE(h, 0);
+    std::vector<std::int32_t> sizes(8, -1), types(8, 0), scales(8, 0);
+    std::vector<std::vector<char>> nameStore(8, std::vector<char>(64, '\0'));
+    std::vector<char*> names;
+    for (auto& n : nameStore) names.push_back(n.data());
+    ZanColumns columns;
+    columns.entries = 8;
+    columns.sizes = sizes.data();
+    columns.names = names.data();
+    columns.nameCapacity = 64;
+    columns.types = types.data();
+    columns.scales = scales.data();
+    ASSERT_EQ(driver_.QuerySql(h, ZAN_TRCTL_USER, "SELECT id FROM items ORDER BY id", &columns,
+                               nullptr, nullptr),
+              ZAN_OK)
+        << ErrorText(driver_, h);
+    ASSERT_EQ(driver_.PrepareExecute(h, ZAN_SQL_PREPARE, ZAN_TRCTL_USER,
+                                     "INSERT INTO items (id) VALUES (?)", nullptr, 0, nullptr),
+              ZAN_OK)
+        << ErrorText(driver_, h);
+    const std::int32_t type[] = {db2::kInteger}, length[] = {10}, scale[] = {0};
+    ASSERT_EQ(driver_.SetParam(h, 1, type, length, scale), ZAN_OK) << ErrorText(driver_, h);
+    std::string id = "9";
+    ZanValue value{id.data(), 0, id.size()};
+    EXPECT_EQ(
+        driver_.PrepareExecute(h, ZAN_SQL_EXECUTE, ZAN_TRCTL_USER, nullptr, &value, 1, nullptr),
+        ZAN_OK)
+        << ErrorText(driver_, h);
+    EXPECT_EQ(driver_.PrepareExecute(h, ZAN_SQL_ENDEXEC, 0, nullptr, nullptr, 0, nullptr), ZAN_OK);
+    ASSERT_EQ(driver_.Transact(h, ZAN_TRANSACT_ROLLBACK), ZAN_OK);
+    EXPECT_EQ(db_.ShellQuery("SELECT count(*) FROM items WHERE id = 9"), "0\n");
+    driver_.Disconnect(h);
+}
+
 using SqliteTest = DataSourceTest;
 
 TEST_P(SqliteTest, ALongerValueIsCutOnACharacterBoundary) {

@@ -138,8 +138,7 @@ TEST_F(ServedPages, SmartphoneListAndEntryPages) {
 
 // The smartphone condition page runs its fetch block for a variable whose
 // choices come from a command: the second Command connects, the page shows
-// no error and jQuery Mobile enhances the select list. (The component does
-// not yet run the choices command itself, so the list stays empty.)
+// no error, the list holds the command's rows and jQuery Mobile enhances it.
 TEST_F(ServedPages, ConditionPageRunsItsChoicesFetch) {
     webpages::PageSpec page = Page("cond.asp", "items");
     page.pageType = webpages::kPageCondition;
@@ -157,9 +156,14 @@ TEST_F(ServedPages, ConditionPageRunsItsChoicesFetch) {
                                 "document.querySelector('select').parentElement.className")),
               "qorVARIABLE1 ui-btn ui-icon-carat-d ui-btn-icon-right ui-corner-all ui-shadow")
         << Get("/cond.asp");
-    // The fetch's connection succeeded: no error text in the page.
-    EXPECT_EQ(Str(driver.Script("return document.querySelector('form').textContent.trim()"
-                                ".replace(/\\s+/g, ' ')")),
+    EXPECT_EQ(Str(driver.Script("return Array.from(document.querySelectorAll('select option'), "
+                                "o => o.value + ':' + o.textContent.trim()).join(',')")),
+              "0:n=0,1:n=1,2:n=2");
+    // The fetch's connection succeeded: no error text in the page beside
+    // the list.
+    EXPECT_EQ(Str(driver.Script("const f = document.querySelector('form').cloneNode(true);"
+                                "f.querySelectorAll('.ui-select').forEach(e => e.remove());"
+                                "return f.textContent.trim().replace(/\\s+/g, ' ')")),
               "n = 検索 リセット");
     Picture(driver, "host_condition_review.png");
 }

@@ -32,8 +32,11 @@ inline constexpr long kNVariable = 1;
 
 // "items" over the table items: id its update key, name, and n, on which a
 // variable condition (n = variable 1) selects the records to edit; with
-// `choicesCommand` the variable's choices are that command's rows.
-inline void WriteItemsCommandFile(const std::string& path, const std::string& choicesCommand = {}) {
+// `choicesCommand` the variable's choices are the rows of that command,
+// whose statement is `choicesSql`.
+inline void WriteItemsCommandFile(
+    const std::string& path, const std::string& choicesCommand = {},
+    const std::string& choicesSql = "SELECT DISTINCT 'n=' || n, n FROM items ORDER BY n") {
     ComPtr<ICommandFile> file = NewFile(DB_ODBC, DBMS_OTHER);
     ComPtr<IDispatch> made;
     file->NewCommand(made.put());
@@ -87,8 +90,7 @@ inline void WriteItemsCommandFile(const std::string& path, const std::string& ch
     file->AddCommand(command.get(), &ok);
     // The choices of the variable, as rows of a command of their own.
     if (!choicesCommand.empty()) {
-        AddUserSql(file.get(), choicesCommand,
-                   "SELECT DISTINCT n, 'n=' || n FROM items ORDER BY n");
+        AddUserSql(file.get(), choicesCommand, choicesSql);
     }
     Save(file.get(), path);
 }

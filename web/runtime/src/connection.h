@@ -68,6 +68,9 @@ class CConnection final
     // Runs one record's statement (the model's bare head `refused` means it
     // would not write one); rows gets the rows the driver reports.
     HRESULT RunEdit(IQorApi* api, const BSTR& sql, std::string_view refused, LONG* rows);
+    // A driver's code of a failed statement, told as the driver-error rules
+    // say.
+    HRESULT ReportEditCode(IQorApi* api, LONG code);
     // Which records a kind of statement writes, and how the command model
     // makes the statement of the current record.
     struct RecordStatements {
@@ -75,9 +78,17 @@ class CConnection final
         HRESULT (*make)(ICommandInfo* command, IQueryData* results, BSTR* sql);
         std::string_view refused;  // the model's answer when it writes none
         bool needsKey;             // names the record by its update key
+        // The statement with markers for the values, where the database
+        // kind binds them (null: every record gets its own statement), how
+        // the model ends it, and whether a record's values can be bound.
+        HRESULT (*markers)(ICommandInfo* command, IQueryData* results, BSTR* sql) = nullptr;
+        std::string_view markersEnd = {};
+        bool (*bindable)(IQueryData* results, LONG record) = nullptr;
     };
-    // One statement per record `how` takes, the record made current for it;
-    // count gets the statements run (no key) or the rows they reached.
+    // The records `how` takes: those whose values the kind binds through one
+    // prepared statement, the others one statement each with the record made
+    // current for it; count gets the statements run (no key) or the rows
+    // they reached.
     HRESULT WriteRecords(IDispatch* commandInfo, const RecordStatements& how, LONG* count);
 
     // -- rows --

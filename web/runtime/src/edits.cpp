@@ -1,18 +1,21 @@
 // Record edits written back to the database: the Connection's statements
 // for inserted, deleted and updated records, and the Command's edit members
-// with their events. Each record gets its own statement from the command
-// model's keyed builders, in the dialect of the command's database kind (the
-// designer's edits write the same ones): values are literals the model
-// checks (quotes doubled, numbers bare only when they are numbers), and
-// UPDATE and DELETE name a record by its update-key columns at the values it
-// was read with.
+// with their events. Statements come from the command model's keyed builders
+// in the dialect of the command's database kind, as the designer's edits run
+// them: where the connected kind binds parameters, inserts and deletes are
+// one prepared statement whose markers take each record's values; otherwise
+// each record gets its own statement with literals the model checks (quotes
+// doubled, numbers bare only when they are numbers). UPDATE and DELETE name
+// a record by its update-key columns at the values it was read with.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command.h"
 #include "connection.h"
+#include "core/boundedits.h"
 #include "core/commandinfo.h"
+#include "core/connectedprofile.h"
 #include "core/sqlcodes.h"
 
 namespace web::runtime {
@@ -38,15 +41,24 @@ LONG RecordsOf(IQueryData* results) {
     return n;
 }
 
-bool HasUpdateKey(IQueryData* results) {
+std::vector<LONG> KeyColumns(IQueryData* results) {
+    std::vector<LONG> keys;
     LONG columns = 0;
     results->GetColumnNum(&columns);
     for (LONG c = 0; c < columns; ++c) {
         LONG key = 0, ok = 0;
         results->GetColumnUpdateKey(c, &key, &ok);
-        if (key && ok) return true;
+        if (key && ok) keys.push_back(c);
     }
-    return false;
+    return keys;
+}
+
+std::vector<LONG> AllColumns(IQueryData* results) {
+    LONG columns = 0;
+    results->GetColumnNum(&columns);
+    std::vector<LONG> all(static_cast<std::size_t>(columns));
+    for (LONG c = 0; c < columns; ++c) all[static_cast<std::size_t>(c)] = c;
+    return all;
 }
 
 bool AllEmpty(IQueryData* results, LONG record) {
@@ -100,6 +112,17 @@ TRCTL_KIND CConnection::StatementControl() const {
     return autoCommit ? ZAN_TRCTL_AUTO : ZAN_TRCTL_USER;
 }
 
+HRESULT CConnection::ReportEditCode(IQorApi* api, LONG code) {
+    LONG message = -1;
+    const HRESULT mapped = MapZanErrorToHresult(code, &message);
+    if (message >= 0) return ReportMessage(static_cast<UINT>(message), mapped, kProgId);
+    BSTR text;
+    LONG ignored = 0;
+    api->GetError(ZAN_ERR_GET, &text, &ignored);
+    ReportError(IID_NULL, kProgId, text.c_str(), kDriverErrorWithoutCode);
+    return E_UNEXPECTED;
+}
+
 HRESULT CConnection::RunEdit(IQorApi* api, const BSTR& sql, std::string_view refused, LONG* rows) {
     *rows = 0;
     // The model refused to write the statement: nothing runs.
@@ -110,16 +133,7 @@ HRESULT CConnection::RunEdit(IQorApi* api, const BSTR& sql, std::string_view ref
         api->QuerySQL(StatementControl(), sql, &sizes, &names, &types, &scales, &processed, &ret);
     Touch();
     if (FAILED(hr)) return hr;
-    if (ret != ZAN_OK) {
-        LONG message = -1;
-        const HRESULT mapped = MapZanErrorToHresult(ret, &message);
-        if (message >= 0) return ReportMessage(static_cast<UINT>(message), mapped, kProgId);
-        BSTR text;
-        LONG ignored = 0;
-        api->GetError(ZAN_ERR_GET, &text, &ignored);
-        ReportError(IID_NULL, kProgId, text.c_str(), kDriverErrorWithoutCode);
-        return E_UNEXPECTED;
-    }
+    if (ret != ZAN_OK) return ReportEditCode(api, ret);
     *rows = processed;
     return S_OK;
 }
@@ -133,14 +147,42 @@ HRESULT CConnection::WriteRecords(IDispatch* commandInfo, const RecordStatements
     if (HRESULT hr = EditObjects(commandInfo, &command, &results, &api); FAILED(hr)) return hr;
     KeepCurrent keep(results.get());
     const LONG records = RecordsOf(results.get());
-    bool keyChecked = !how.needsKey;
+    std::vector<LONG> taken;
     for (LONG r = 0; r < records; ++r) {
-        if (!how.takes(results.get(), r)) continue;
-        if (!keyChecked) {
-            // Without a key no statement can name the record.
-            if (!HasUpdateKey(results.get())) return Report(kMsgNotCapable);
-            keyChecked = true;
+        if (how.takes(results.get(), r)) taken.push_back(r);
+    }
+    if (taken.empty()) return S_OK;
+    // Without a key no statement can name the record.
+    if (how.needsKey && KeyColumns(results.get()).empty()) return Report(kMsgNotCapable);
+    // Inserts count the statements that ran, the others the rows.
+    auto counted = [&](LONG rows) {
+        if (count) *count += how.needsKey ? rows : 1;
+    };
+
+    std::vector<LONG> literal;
+    const sql::Profile profile = ConnectedProfile(data_.get());
+    BSTR marked;
+    if (how.markers && sql::BindsEditValues(profile, results.get())) {
+        how.markers(command.get(), results.get(), &marked);
+    }
+    // The model writes markers only where its own dialect binds them.
+    if (!marked.empty() && marked.view().ends_with(how.markersEnd)) {
+        std::vector<LONG> bound;
+        for (LONG r : taken) (how.bindable(results.get(), r) ? bound : literal).push_back(r);
+        if (!bound.empty()) {
+            const std::vector<LONG> columns =
+                how.needsKey ? KeyColumns(results.get()) : AllColumns(results.get());
+            const LONG code =
+                sql::RunBoundRecords(api.get(), StatementControl(), profile, marked.str(),
+                                     results.get(), columns, bound, counted);
+            Touch();
+            if (code != ZAN_OK) return ReportEditCode(api.get(), code);
         }
+    } else {
+        literal = std::move(taken);
+    }
+
+    for (LONG r : literal) {
         results->put_CurrentRecord(r);
         BSTR sql;
         if (HRESULT hr = how.make(command.get(), results.get(), &sql); FAILED(hr)) return hr;
@@ -148,41 +190,64 @@ HRESULT CConnection::WriteRecords(IDispatch* commandInfo, const RecordStatements
         if (sql.empty()) continue;
         LONG rows = 0;
         if (HRESULT hr = RunEdit(api.get(), sql, how.refused, &rows); FAILED(hr)) return hr;
-        // Inserts count the statements that ran, the others the rows.
-        if (count) *count += how.needsKey ? rows : 1;
+        counted(rows);
     }
     return S_OK;
 }
 
 HRESULT CConnection::Insert(IDispatch* CommandInfo, LONG* InsertNum) {
-    const RecordStatements how{
-        [](IQueryData* results, LONG r) {
-            const RECORD_KIND kind = KindOf(results, r);
-            // A record left empty is no record.
-            return (kind & RECORD_INSERT) && !(kind & RECORD_DELETE) && !AllEmpty(results, r);
-        },
-        [](ICommandInfo* command, IQueryData* results, BSTR* sql) {
-            return command->GetInsertSQL(sql::kInsertCurrentRecord, results, sql);
-        },
-        kRefusedInsert, false};
+    RecordStatements how{[](IQueryData* results, LONG r) {
+                             const RECORD_KIND kind = KindOf(results, r);
+                             // A record left empty is no record.
+                             return (kind & RECORD_INSERT) && !(kind & RECORD_DELETE) &&
+                                    !AllEmpty(results, r);
+                         },
+                         [](ICommandInfo* command, IQueryData* results, BSTR* sql) {
+                             return command->GetInsertSQL(sql::kInsertCurrentRecord, results, sql);
+                         },
+                         kRefusedInsert, false};
+    how.markers = [](ICommandInfo* command, IQueryData* results, BSTR* sql) {
+        return command->GetInsertSQL(sql::kDmlByRecords, results, sql);
+    };
+    how.markersEnd = "?)";
+    how.bindable = [](IQueryData*, LONG) { return true; };
     return WriteRecords(CommandInfo, how, InsertNum);
 }
 
 HRESULT CConnection::Delete(IDispatch* CommandInfo, LONG* DeleteNum) {
-    const RecordStatements how{[](IQueryData* results, LONG r) {
-                                   const RECORD_KIND kind = KindOf(results, r);
-                                   // A record inserted and deleted again never reached the table.
-                                   return (kind & RECORD_DELETE) && !(kind & RECORD_INSERT);
-                               },
-                               [](ICommandInfo* command, IQueryData* results, BSTR* sql) {
-                                   return command->GetDeleteSQL(
-                                       sql::kDmlByRecords, sql::kDmlCurrentRecord, results, sql);
-                               },
-                               kRefusedDelete, true};
+    RecordStatements how{[](IQueryData* results, LONG r) {
+                             const RECORD_KIND kind = KindOf(results, r);
+                             // A record inserted and deleted again never reached the table.
+                             return (kind & RECORD_DELETE) && !(kind & RECORD_INSERT);
+                         },
+                         [](ICommandInfo* command, IQueryData* results, BSTR* sql) {
+                             return command->GetDeleteSQL(sql::kDmlByRecords,
+                                                          sql::kDmlCurrentRecord, results, sql);
+                         },
+                         kRefusedDelete, true};
+    how.markers = [](ICommandInfo* command, IQueryData* results, BSTR* sql) {
+        return command->GetDeleteSQL(sql::kDmlByRecords, 0, results, sql);
+    };
+    how.markersEnd = "=?";
+    // A key without a value cannot be bound ("IS NULL" names it), and a key
+    // cell changed since the read no longer names the row: such records get
+    // a statement of their own, by the key they were read with.
+    how.bindable = [](IQueryData* results, LONG r) {
+        for (LONG c : KeyColumns(results)) {
+            LONG modified = 0;
+            results->IsRecordColumnModified(r, c, &modified);
+            RECORD_KIND kind = RECORD_NORMAL;
+            BSTR text;
+            results->GetRecordColumnIndex(r, c, &kind, &text);
+            if (modified || text.empty()) return false;
+        }
+        return true;
+    };
     return WriteRecords(CommandInfo, how, DeleteNum);
 }
 
 HRESULT CConnection::Update(IDispatch* CommandInfo, LONG* UpdateNum) {
+    // Each record's own statement: the columns it sets differ by record.
     const RecordStatements how{
         [](IQueryData* results, LONG r) { return KindOf(results, r) == RECORD_UPDATE; },
         [](ICommandInfo* command, IQueryData* results, BSTR* sql) {

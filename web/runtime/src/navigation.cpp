@@ -103,6 +103,21 @@ HRESULT CCommand::Query(const BSTR& SQL, VARIANT* ColumnNames) {
     return hr;
 }
 
+HRESULT CCommand::Query2(const BSTR& SQL, LONG* plColumnNum, VARIANT* pvaBuffSize,
+                         VARIANT* pvaTypes, VARIANT* pvaScale, VARIANT* ColumnNames) {
+    ComPtr<IConnection> held = HeldConnection();
+    if (!held) return Report(kMsgNotConnected);
+    const VARIANT_BOOL update = commandType_ == qorCmdQuery ? VARIANT_FALSE : VARIANT_TRUE;
+    VARIANT query = TextVariant(SQL.view());
+    const HRESULT hr =
+        held->QuerySQL2(query, update, plColumnNum, pvaBuffSize, pvaTypes, pvaScale, ColumnNames);
+    if (SUCCEEDED(hr)) {
+        lastQuery_ = query;
+        lastUpdate_ = update;
+    }
+    return hr;
+}
+
 HRESULT CCommand::Requery() {
     ComPtr<IConnection> held = HeldConnection();
     if (!held) return Report(kMsgNotConnected);
@@ -170,6 +185,12 @@ HRESULT CCommand::GetRows(LONG Rows, const VARIANT& Fields, VARIANT* Array) {
     ComPtr<IConnection> held = HeldConnection();
     if (!held) return Report(kMsgNotConnected);
     return held->GetRows(Rows, Fields, Array);
+}
+
+HRESULT CCommand::Find(const BSTR& Criteria, LONG SkipRows, LONG SearchDirection, LONG Start) {
+    ComPtr<IConnection> held = HeldConnection();
+    if (!held) return Report(kMsgNotConnected);
+    return held->Find(Criteria, SkipRows, SearchDirection, Start);
 }
 
 HRESULT CCommand::CommitTrans() {

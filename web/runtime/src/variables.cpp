@@ -305,15 +305,21 @@ HRESULT CCommand::GetVariableSelectValue(LONG lID, VARIANT* pvValues) {
 
 HRESULT CCommand::ConnectionResultRows(const BSTR& command, VARIANT* rows, LONG* count) {
     VARIANT names;
-    VARIANT namesRef, rowsRef, countRef;
-    namesRef.vt = VT_VARIANT | VT_BYREF;
-    namesRef.pvarVal = &names;
-    rowsRef.vt = VT_VARIANT | VT_BYREF;
-    rowsRef.pvarVal = rows;
-    countRef.vt = VT_I4 | VT_BYREF;
-    countRef.plVal = count;
-    return ConnectionCall("GetResultRows", {TextVariant(command.view()), TextVariant(""),
-                                            LongVariant(0), namesRef, rowsRef, countRef});
+    return GetResultRows(command, BSTR(""), 0, &names, rows, count);
+}
+
+// Runs a command of the loaded file on the held connection; the file goes to
+// the connection first, since the data object looks the name up there.
+HRESULT CCommand::GetResultRows(const BSTR& bstrCommandname, const BSTR& bstrVariable,
+                                LONG lMaxRows, VARIANT* pvaColumnNames, VARIANT* pvaResultRows,
+                                LONG* plResultNums) {
+    ComPtr<IConnection> held = HeldConnection();
+    if (!held) return S_OK;
+    LONG ok = 0;
+    if (file_) held->SetCommandFilePtr(file_.get(), &ok);
+    held->GetResultRows(bstrCommandname, bstrVariable, lMaxRows, pvaColumnNames, pvaResultRows,
+                        plResultNums);
+    return S_OK;
 }
 
 // -- the default condition form --

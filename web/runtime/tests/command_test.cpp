@@ -297,6 +297,9 @@ TEST(CommandLateBound, EveryMemberIsReachedByNameWithItsDispid) {
         {"Default", 86},
         {"GetCommandInfo", 87},
         {"GetMacroFileNames", 201},
+        {"Find", 48},
+        {"Query2", 89},
+        {"GetResultRows", 202},
     };
     for (const auto& [name, dispid] : members) {
         DISPID id = 0;

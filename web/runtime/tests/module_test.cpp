@@ -1,7 +1,8 @@
 // The library's process-wide state, each case in a child process that has
 // not used the library yet: nothing is made while it loads or registers,
 // "QorWeb.ini" beside it is read when the first Command is made, and that
-// Command's making keeps another.
+// Command's making keeps another; and whether a Command's Close leaves its
+// connection for the next Open, as those settings say.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,7 +13,9 @@
 #include <string>
 
 #include "com/classtable.h"
+#include "datasource.h"
 #include "frame/registration.h"
+#include "settings/registry.h"
 #include "testsupport/settingsfolders.h"
 #include "web/runtime/command.h"
 #include "web/runtime/module.h"
@@ -109,6 +112,58 @@ TEST(RuntimeModule, RegisteringMakesNothingAndTheKeptCommandHoldsTheLibrary) {
         return out;
     });
     EXPECT_EQ(text, "0 0,0,0,0 0 0 0 | 0 1 0,5,0,0 1 1");
+}
+
+// The server process behind each of two Opens of one Command around a
+// Close, on the private PostgreSQL cluster: the same process is the same
+// connection, taken again from the pool.
+std::string TwoOpens(const db2test::Logon& logon, LONG lifeTime) {
+    ComPtr<ICommand> command;
+    CoCreateInstance(CLSID_Command, nullptr, CLSCTX_ALL, ICommand::kIid, command.put_void());
+    if (!command) return "no command";
+    command->put_DBKind(DB_ODBC);
+    command->put_Server(BSTR(logon.server));
+    if (lifeTime >= 0) command->put_LifeTime(lifeTime);
+    std::string pids;
+    for (int i = 0; i < 2; ++i) {
+        VARIANT names, pid;
+        if (command->Open(BSTR(""), BSTR(logon.user), BSTR(logon.password)) != S_OK ||
+            command->Query(BSTR("SELECT pg_backend_pid()"), &names) != S_OK ||
+            command->MoveFirst() != S_OK || command->get_Value(0, &pid) != S_OK ||
+            pid.vt != VT_BSTR) {
+            return "failed at open " + std::to_string(i + 1);
+        }
+        pids += (i ? " " : "") + pid.bstrVal.str();
+        command->Close();
+    }
+    const std::size_t space = pids.find(' ');
+    return pids.substr(0, space) == pids.substr(space + 1) ? "same" : "another";
+}
+
+TEST(RuntimeModule, CloseLeavesTheConnectionForTheNextOpenOnlyWhenPooling) {
+    struct Case {
+        const char* ini;
+        LONG lifeTime;  // the Command's, -1 for the settings' own
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[QorWeb]\nConnectionPool=1\nLifeTime=5\nDisconnectClose=0\n", -1, "same"},
+        {"[QorWeb]\nConnectionPool=0\nLifeTime=5\nDisconnectClose=0\n", -1, "another"},
+        {"[QorWeb]\nConnectionPool=1\nLifeTime=0\nDisconnectClose=0\n", -1, "another"},
+        {"[QorWeb]\nConnectionPool=1\nLifeTime=5\nDisconnectClose=0\n", 0, "another"},
+        {"[QorWeb]\nConnectionPool=1\nLifeTime=5\nDisconnectClose=1\n", -1, "another"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ini) + " LifeTime " + std::to_string(c.lifeTime));
+        testsupport::SettingsFolders folders;
+        std::ofstream(folders.module() / kSettingsFile) << c.ini;
+        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+        testsupport::TempFolder databases;
+        db2test::Database db(db2test::Kind::Postgres, databases);
+        ASSERT_TRUE(db.ok());
+        EXPECT_EQ(InChild([&] { return TwoOpens(db.logon(), c.lifeTime); }), c.expected);
+    }
 }
 
 }  // namespace

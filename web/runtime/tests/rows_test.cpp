@@ -397,6 +397,93 @@ TEST_P(RealRows, APageRunsAStoredCommandThroughTheCommand) {
     EXPECT_EQ(command->get_RecordCount(&n), MessageHresult(1001));
 }
 
+// A page's own statement through Query2, and another command of the file
+// run for its rows beside the page's result, which stays where it was.
+TEST_P(RealRows, AStatementAndAnotherCommandsRowsThroughTheCommand) {
+    ASSERT_TRUE(db_.ok());
+    db_.Shell(kTable);
+    const std::string path = (databases_ / "rows.kqf").string();
+    {
+        ComPtr<ICommandFile> file = NewFile(DB_ODBC);
+        AddUserSql(file.get(), "rows", kAllRows);
+        AddUserSql(file.get(), "few", "SELECT name, id FROM items WHERE id <= 3 ORDER BY id");
+        Save(file.get(), path);
+    }
+    ComPtr<ICommand> command = NewCommand();
+    ASSERT_TRUE(command);
+    LONG columns = -1, count = 77;
+    VARIANT sizes, types, scales, names, rows, value;
+    EXPECT_EQ(command->Query2(BSTR("SELECT 1"), &columns, &sizes, &types, &scales, &names),
+              MessageHresult(1001));
+    EXPECT_EQ(command->Find(BSTR("id = 3"), 0, 1, 0), MessageHresult(1001));
+    // Not connected: S_OK, and the out arguments as they were.
+    names = TextVariant("kept");
+    EXPECT_EQ(command->GetResultRows(BSTR("few"), BSTR(""), 0, &names, &rows, &count), S_OK);
+    EXPECT_EQ(count, 77);
+    EXPECT_EQ(names.vt, VT_BSTR);
+
+    ASSERT_EQ(command->put_CommandFile(BSTR(path)), S_OK) << TakeError();
+    ASSERT_EQ(command->put_CommandName(BSTR("rows")), S_OK) << TakeError();
+    ASSERT_EQ(command->put_DBKind(DB_ODBC), S_OK);
+    ASSERT_EQ(command->put_Server(BSTR(db_.logon().server)), S_OK);
+    ASSERT_EQ(command->Open(BSTR(""), BSTR(db_.logon().user), BSTR(db_.logon().password)), S_OK)
+        << TakeError();
+    ASSERT_EQ(command->Query2(BSTR("SELECT id, name FROM items WHERE id < 5 ORDER BY id"), &columns,
+                              &sizes, &types, &scales, &names),
+              S_OK)
+        << TakeError();
+    EXPECT_EQ(columns, 2);
+    EXPECT_EQ(Cell(names, 0) + "," + Cell(names, 1), "id,name");
+    EXPECT_EQ(Extent(types, 1), 2);
+    ASSERT_EQ(command->MoveFirst(), S_OK);
+    ASSERT_EQ(command->MoveNext(), S_OK);
+
+    struct Case {
+        const char* command;
+        LONG maxRows;
+        LONG count;
+        const char* firstRow;
+    };
+    const Case cases[] = {
+        {"few", 0, 3, "name1,1"},
+        {"few", 2, 2, "name1,1"},
+        {"rows", 0, 250, "1,name1"},
+        {"nothing such", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.maxRows));
+        VARIANT rowNames, found;
+        count = -1;
+        ASSERT_EQ(
+            command->GetResultRows(BSTR(c.command), BSTR(""), c.maxRows, &rowNames, &found, &count),
+            S_OK);
+        EXPECT_EQ(count, c.count);
+        if (c.count == 0) continue;
+        ASSERT_EQ(found.vt, VT_ARRAY | VT_VARIANT);
+        EXPECT_EQ(Extent(found, 2), c.count);
+        EXPECT_EQ(Cell(found, 0, 0) + "," + Cell(found, 1, 0), c.firstRow);
+        EXPECT_EQ(Cell(rowNames, 0), std::string(c.firstRow).find("name") == 0 ? "name" : "id");
+    }
+    // The page's result is untouched by those runs.
+    ASSERT_EQ(command->get_Value(-1, &value), S_OK);
+    EXPECT_EQ(Cell(value, 0) + " " + Cell(value, 1), "2 name2");
+
+    // Searching is not offered, and says so; the position stays.
+    EXPECT_EQ(command->Find(BSTR("id = 3"), 0, 1, 0), E_NOTIMPL);
+    ASSERT_EQ(command->get_Value(0, &value), S_OK);
+    EXPECT_EQ(value.bstrVal, "2");
+
+    // A statement that fails keeps the last one: Requery runs the earlier.
+    EXPECT_TRUE(FAILED(command->Query2(BSTR("SELECT nothing FROM nowhere"), &columns, &sizes,
+                                       &types, &scales, &names)));
+    ASSERT_EQ(command->Requery(), S_OK) << TakeError();
+    VARIANT all;
+    ASSERT_EQ(command->GetRows(-1, Omitted(), &all), S_OK) << TakeError();
+    EXPECT_EQ(Extent(all, 1), 2);
+    EXPECT_EQ(Extent(all, 2), 4);
+    EXPECT_EQ(command->Close(), S_OK);
+}
+
 // The events around connecting, running and moving, on the real road: what
 // a sink hears (each event with its reason or status) and what its cancel
 // stops.

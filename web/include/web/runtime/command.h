@@ -140,6 +140,7 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 45, MovePrevious)                                                                   \
     X(METHOD, 46, ClearRecordset)                                                                 \
     X(METHOD, 47, GetRows, LONG Rows, const VARIANT& Fields, VARIANT* Array)                      \
+    X(METHOD, 48, Find, const BSTR& Criteria, LONG SkipRows, LONG SearchDirection, LONG Start)    \
     X(METHOD, 49, AddRecord, const VARIANT& FieldList, const VARIANT& Values)                     \
     X(METHOD, 50, DeleteRecord)                                                                   \
     X(METHOD, 51, UpdateRecord, const VARIANT& Fields, const VARIANT& Values)                     \
@@ -183,10 +184,14 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(PROPGETARG, 86, Default, LONG lIndex, VARIANT* pVal)                                        \
     X(METHOD, 87, GetCommandInfo, IDispatch** ppDispatch)                                         \
     X(METHOD, 88, DBInfo, LONG lInfo, const BSTR& bstrName, BSTR* pbstrInfo, LONG* plRet)         \
+    X(METHOD, 89, Query2, const BSTR& SQL, LONG* plColumnNum, VARIANT* pvaBuffSize,               \
+      VARIANT* pvaTypes, VARIANT* pvaScale, VARIANT* ColumnNames)                                 \
     X(METHOD, 90, OutputExcelForm, const BSTR& bstrCommand, const BSTR& bstrForm, LONG* plRet)    \
     X(METHOD, 91, SetManagingServer, const BSTR& bstrServer, VARIANT_BOOL* pfRet)                 \
     X(METHOD, 92, OpenExcelForm, const BSTR& bstrFile, const BSTR& bstrCommand, VARIANT* pvForms) \
     X(METHOD, 201, GetMacroFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                   \
+    X(METHOD, 202, GetResultRows, const BSTR& bstrCommandname, const BSTR& bstrVariable,          \
+      LONG lMaxRows, VARIANT* pvaColumnNames, VARIANT* pvaResultRows, LONG* plResultNums)         \
     X(METHOD, 203, SetLogServer, const BSTR& bstrServer, VARIANT_BOOL* pfRet)                     \
     X(METHOD, 204, OutputXml, const BSTR& bstrCommand, LONG lAttribute, LONG* plRet)              \
     X(METHOD, 205, OutputExcelForm2, const BSTR& bstrCommand, const BSTR& bstrForm,               \

@@ -73,7 +73,6 @@ class ResultEdits {
   private:
     HRESULT EditObjects(ComPtr<IQorApi>* api, ComPtr<IQueryData>* result) const;
     LONG RunEditStatement(IQorApi* api, const std::string& sql, LONG* rows);
-    LONG PrepareEditStatement(IQorApi* api, const std::string& sql);
     bool RunTypedStatement(IQorApi* api, LONG* code, LONG* rows, std::string* sql);
     LONG RunPrepared(IQorApi* api, const std::string& sql, IQueryData* result,
                      const std::vector<LONG>& columns, const std::vector<LONG>& records,
