@@ -265,7 +265,7 @@ HRESULT CCommand::get_ColumnCount(LONG* pVal) {
     return ColumnCountOf(pVal);
 }
 
-HRESULT CCommand::get_ColumnName(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_ColumnName(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!pVal) return E_POINTER;
     COMMAND_KIND kind = ZAN_COM_AUTO;
     if (command_) command_->get_CommandKind(&kind);
@@ -285,7 +285,7 @@ HRESULT CCommand::get_ColumnName(LONG lIndex, VARIANT* pVal) {
         pVal);
 }
 
-HRESULT CCommand::get_ColumnType(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_ColumnType(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!pVal) return E_POINTER;
     COMMAND_KIND kind = ZAN_COM_AUTO;
     if (command_) command_->get_CommandKind(&kind);
@@ -308,7 +308,7 @@ HRESULT CCommand::get_ColumnType(LONG lIndex, VARIANT* pVal) {
     return ColumnValues(lIndex, VT_VARIANT, one, pVal);
 }
 
-HRESULT CCommand::get_ColumnSize(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_ColumnSize(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!command_) return Report(kMsgNoCommand);
     return ColumnValues(
         lIndex, VT_I4,
@@ -322,7 +322,7 @@ HRESULT CCommand::get_ColumnSize(LONG lIndex, VARIANT* pVal) {
         pVal);
 }
 
-HRESULT CCommand::get_ColumnScale(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_ColumnScale(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!command_) return Report(kMsgNoCommand);
     return ColumnValues(
         lIndex, VT_I2,
@@ -337,7 +337,7 @@ HRESULT CCommand::get_ColumnScale(LONG lIndex, VARIANT* pVal) {
         pVal);
 }
 
-HRESULT CCommand::get_ColumnNameReal(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_ColumnNameReal(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!command_) return Report(kMsgNoCommand);
     return ColumnValues(
         lIndex, VT_VARIANT,
@@ -351,7 +351,7 @@ HRESULT CCommand::get_ColumnNameReal(LONG lIndex, VARIANT* pVal) {
         pVal);
 }
 
-HRESULT CCommand::get_Default(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_Default(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!command_) return Report(kMsgNoCommand);
     COMMAND_KIND kind = ZAN_COM_AUTO;
     command_->get_CommandKind(&kind);

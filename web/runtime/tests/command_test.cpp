@@ -323,6 +323,29 @@ TEST(CommandLateBound, AScriptOpensACommandAndReadsItsColumns) {
     EXPECT_EQ(Cell(names, 2), "入社日");
     EXPECT_EQ(command.Call("ColumnName", {LongVariant(1)}, &one), S_OK);
     EXPECT_EQ(one.bstrVal, "給与");
+    // The column getters' index may be left out, or passed as omitted: every
+    // column, as with -1.
+    VARIANT omitted;
+    omitted.vt = VT_ERROR;
+    omitted.scode = DISP_E_PARAMNOTFOUND;
+    for (const char* getter :
+         {"ColumnName", "ColumnType", "ColumnSize", "ColumnScale", "ColumnNameReal", "Default"}) {
+        SCOPED_TRACE(getter);
+        VARIANT all, leftOut, passedOmitted;
+        ASSERT_EQ(command.Call(getter, {LongVariant(-1)}, &all), S_OK);
+        ASSERT_EQ(command.Get(getter, &leftOut), S_OK);
+        ASSERT_EQ(command.Call(getter, {omitted}, &passedOmitted), S_OK);
+        for (const VARIANT* v : {&leftOut, &passedOmitted}) {
+            EXPECT_EQ(v->vt, all.vt);
+            LONG upper = -1;
+            ASSERT_TRUE(v->vt & VT_ARRAY);
+            SafeArrayGetUBound(v->parray, 1, &upper);
+            EXPECT_EQ(upper, 2);
+        }
+    }
+    VARIANT leftOutNames;
+    ASSERT_EQ(command.Get("ColumnName", &leftOutNames), S_OK);
+    EXPECT_EQ(Cell(leftOutNames, 2), "入社日");
     // A failing member gives its message through the caller's exception.
     EXPECT_EQ(command.Put("CommandName", TextVariant("無い")), MakeHResult(0x80042720));
     EXPECT_EQ(command.Call("ColumnName", {LongVariant(3)}, &missing),

@@ -84,6 +84,14 @@ inline constexpr LONG OUTERJOIN_EQUALL = 0;
 inline constexpr LONG OUTERJOIN_LEFT = 1;
 inline constexpr LONG OUTERJOIN_RIGHT = 2;
 
+// A column index a late-bound caller may leave out: every column.
+using AllColumnsIndex = frame::Defaulted<LONG, -1>;
+// A row count a late-bound caller may leave out: every row.
+using AllRowsCount = frame::Defaulted<LONG, -1>;
+// The top offset of a result form, in pixels, that a late-bound caller may
+// leave out.
+using FormTopOffset = frame::Defaulted<LONG, 0>;
+
 // EOF is a macro of the C library: the member is Eof, which late-bound
 // callers reach as "EOF" (names match without regard to case).
 // Column members take a 0-based index; -1 asks for every column at once as
@@ -101,10 +109,10 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(PROP, 9, CommandText, BSTR)                                                                 \
     X(PROP, 10, CommandVisibleOnly, VARIANT_BOOL)                                                 \
     X(PROPGET, 11, ColumnCount, LONG)                                                             \
-    X(PROPGETARG, 12, ColumnName, LONG lIndex, VARIANT* pVal)                                     \
-    X(PROPGETARG, 13, ColumnType, LONG lIndex, VARIANT* pVal)                                     \
-    X(PROPGETARG, 14, ColumnSize, LONG lIndex, VARIANT* pVal)                                     \
-    X(PROPGETARG, 15, ColumnScale, LONG lIndex, VARIANT* pVal)                                    \
+    X(PROPGETARG, 12, ColumnName, AllColumnsIndex lIndex, VARIANT* pVal)                          \
+    X(PROPGETARG, 13, ColumnType, AllColumnsIndex lIndex, VARIANT* pVal)                          \
+    X(PROPGETARG, 14, ColumnSize, AllColumnsIndex lIndex, VARIANT* pVal)                          \
+    X(PROPGETARG, 15, ColumnScale, AllColumnsIndex lIndex, VARIANT* pVal)                         \
     X(PROP, 16, DateFormat, BSTR)                                                                 \
     X(PROP, 17, OptimizeNumber, VARIANT_BOOL)                                                     \
     X(PROP, 18, ConnectionTimeout, LONG)                                                          \
@@ -115,8 +123,8 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(PROPGET, 23, BOF, VARIANT_BOOL)                                                             \
     X(PROPGET, 24, Eof, VARIANT_BOOL)                                                             \
     X(PROPGET, 25, EditMode, LONG)                                                                \
-    X(PROPGETARG, 26, Value, LONG lIndex, VARIANT* pVal)                                          \
-    X(PROPPUTARG, 26, Value, LONG lIndex, const VARIANT& newVal)                                  \
+    X(PROPGETARG, 26, Value, AllColumnsIndex lIndex, VARIANT* pVal)                               \
+    X(PROPPUTARG, 26, Value, AllColumnsIndex lIndex, const VARIANT& newVal)                       \
     X(PROP, 27, Variable, VARIANT)                                                                \
     X(METHOD, 29, Open, const BSTR& ConnectionString, const BSTR& UserID, const BSTR& Password)   \
     X(METHOD, 30, Close)                                                                          \
@@ -139,7 +147,7 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 44, MoveNext)                                                                       \
     X(METHOD, 45, MovePrevious)                                                                   \
     X(METHOD, 46, ClearRecordset)                                                                 \
-    X(METHOD, 47, GetRows, LONG Rows, const VARIANT& Fields, VARIANT* Array)                      \
+    X(METHOD, 47, GetRows, AllRowsCount Rows, const VARIANT& Fields, VARIANT* Array)              \
     X(METHOD, 49, AddRecord, const VARIANT& FieldList, const VARIANT& Values)                     \
     X(METHOD, 50, DeleteRecord)                                                                   \
     X(METHOD, 51, UpdateRecord, const VARIANT& Fields, const VARIANT& Values)                     \
@@ -154,7 +162,7 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 58, IDtoIndex, LONG lID, LONG* plIndex)                                             \
     X(METHOD, 59, SetVariableItem, LONG lID, const BSTR& bstrValue, VARIANT_BOOL* pfRet)          \
     X(METHOD, 60, GetTableUseNum, LONG* plNum)                                                    \
-    X(PROPGETARG, 61, ColumnNameReal, LONG lIndex, VARIANT* pVal)                                 \
+    X(PROPGETARG, 61, ColumnNameReal, AllColumnsIndex lIndex, VARIANT* pVal)                      \
     X(METHOD, 62, GetSelectValueNum, LONG lID, LONG* plNum)                                       \
     X(METHOD, 63, GetSelectValue, LONG lID, VARIANT* pvValues)                                    \
     X(METHOD, 64, GetVariableForminfoPtr, const BSTR& bstrCommand, const BSTR& bstrForm,          \
@@ -172,7 +180,7 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 75, IsModifiedRecord, const VARIANT& Fields, const VARIANT& Values, LONG* pfRet)    \
     X(PROP, 76, UseConditionHistory, LONG)                                                        \
     X(METHOD, 77, IsExistUpdateKey, LONG* pfRet)                                                  \
-    X(METHOD, 79, MakeResultForm, const BSTR& bstrForm, LONG lTop, BSTR* pbstrHtml)               \
+    X(METHOD, 79, MakeResultForm, const BSTR& bstrForm, FormTopOffset lTop, BSTR* pbstrHtml)      \
     X(METHOD, 80, NewCommand, const BSTR& bstrSQL, BSTR* pbstrName)                               \
     X(METHOD, 81, SortRecord, LONG Column, LONG Direction, LONG* pfRet)                           \
     X(METHOD, 82, GetOutputInfoPtr, const BSTR& bstrFile, const BSTR& bstrCommand,                \
@@ -180,7 +188,7 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 83, GetColumnInfoPtr, const BSTR& bstrCommand, LONG lIndex, IDispatch** ppDispatch) \
     X(METHOD, 84, GetTableInfoPtr, const BSTR& bstrCommand, LONG lIndex, IDispatch** ppDispatch)  \
     X(PROPGET, 85, TableNum, LONG)                                                                \
-    X(PROPGETARG, 86, Default, LONG lIndex, VARIANT* pVal)                                        \
+    X(PROPGETARG, 86, Default, AllColumnsIndex lIndex, VARIANT* pVal)                             \
     X(METHOD, 87, GetCommandInfo, IDispatch** ppDispatch)                                         \
     X(METHOD, 88, DBInfo, LONG lInfo, const BSTR& bstrName, BSTR* pbstrInfo, LONG* plRet)         \
     X(METHOD, 90, OutputExcelForm, const BSTR& bstrCommand, const BSTR& bstrForm, LONG* plRet)    \
