@@ -95,12 +95,22 @@ std::uintmax_t FolderBytes(const fs::path& folder) {
     return total;
 }
 
+// Plans and writes the site; the failure's text, or empty.
+std::string Publish(const Published& p) {
+    const web::publish::SitePlan plan = web::publish::PlanSite(p.doc.get(), 2);
+    if (!plan.error.empty()) return plan.error;
+    const auto r = web::publish::WriteSite(plan.files, p.site.string(), {}, {});
+    return r.ok ? std::string() : "publish failed: " + r.message;
+}
+
 void BM_PublishToDisk(benchmark::State& state) {
     Published p;
     for (auto _ : state) {
-        const web::publish::SitePlan plan = web::publish::PlanSite(p.doc.get(), 2);
-        const auto r = web::publish::WriteSite(plan.files, p.site.string(), {}, {});
-        if (!r.ok) state.SkipWithError(r.message.c_str());
+        const std::string error = Publish(p);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
     }
     state.counters["site_bytes"] = static_cast<double>(FolderBytes(p.site));
 }
@@ -108,8 +118,11 @@ BENCHMARK(BM_PublishToDisk)->Unit(benchmark::kMillisecond);
 
 void BM_CopyTheSameSiteWithCp(benchmark::State& state) {
     Published p;
-    const web::publish::SitePlan plan = web::publish::PlanSite(p.doc.get(), 2);
-    web::publish::WriteSite(plan.files, p.site.string(), {}, {});
+    // Copying a site that was not written would measure nothing.
+    if (const std::string error = Publish(p); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     const std::string copy = (p.dir / "copy").string();
     const std::string command =
         "rm -rf '" + copy + "' && cp -r '" + p.site.string() + "' '" + copy + "'";
