@@ -478,7 +478,8 @@ HRESULT CCommand::GetMacroFileNames(const BSTR& bstrFolder, VARIANT* pvNames) {
     return S_OK;
 }
 
-HRESULT CCommand::OpenCommand(const BSTR& bstrFile, VARIANT* pvCommands) {
+HRESULT CCommand::OpenCommand(OptionalName file, VARIANT* pvCommands) {
+    const BSTR& bstrFile = file;
     if (!pvCommands) return E_POINTER;
     if (!storage_ && bstrFile.empty()) return Report(kMsgBadArgument);
     if (!bstrFile.empty()) {
@@ -514,7 +515,7 @@ HRESULT CCommand::SwitchFileAndCommand(const BSTR& file, const BSTR& command) {
     return command_ ? S_OK : Report(kMsgBadArgument);
 }
 
-HRESULT CCommand::OpenForm(const BSTR& bstrFile, const BSTR& bstrCommand, VARIANT* pvForms) {
+HRESULT CCommand::OpenForm(OptionalName bstrFile, OptionalName bstrCommand, VARIANT* pvForms) {
     if (!pvForms) return E_POINTER;
     HRESULT hr = SwitchFileAndCommand(bstrFile, bstrCommand);
     if (FAILED(hr)) return hr;
@@ -530,7 +531,7 @@ HRESULT CCommand::OpenForm(const BSTR& bstrFile, const BSTR& bstrCommand, VARIAN
     return NameList(names, pvForms);
 }
 
-HRESULT CCommand::OpenVariableForm(const BSTR& bstrFile, const BSTR& bstrCommand,
+HRESULT CCommand::OpenVariableForm(OptionalName bstrFile, OptionalName bstrCommand,
                                    VARIANT* pvForms) {
     if (!pvForms) return E_POINTER;
     VariantClear(pvForms);

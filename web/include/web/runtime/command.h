@@ -91,6 +91,9 @@ using AllRowsCount = frame::Defaulted<LONG, -1>;
 // The top offset of a result form, in pixels, that a late-bound caller may
 // leave out.
 using FormTopOffset = frame::Defaulted<LONG, 0>;
+// A file or command name a late-bound caller may leave out: null, which the
+// members read as the loaded file or command.
+using OptionalName = frame::Defaulted<BSTR, nullptr>;
 
 // EOF is a macro of the C library: the member is Eof, which late-bound
 // callers reach as "EOF" (names match without regard to case).
@@ -133,9 +136,9 @@ using FormTopOffset = frame::Defaulted<LONG, 0>;
     X(METHOD, 33, OpenColumn, const BSTR& Schema, const BSTR& Table, VARIANT* Exp,                \
       VARIANT* Column)                                                                            \
     X(METHOD, 28, GetCommandFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                  \
-    X(METHOD, 34, OpenCommand, const BSTR& bstrFile, VARIANT* pvCommands)                         \
-    X(METHOD, 35, OpenForm, const BSTR& bstrFile, const BSTR& bstrCommand, VARIANT* pvForms)      \
-    X(METHOD, 36, OpenVariable, const BSTR& bstrFile, const BSTR& bstrCommand,                    \
+    X(METHOD, 34, OpenCommand, OptionalName bstrFile, VARIANT* pvCommands)                        \
+    X(METHOD, 35, OpenForm, OptionalName bstrFile, OptionalName bstrCommand, VARIANT* pvForms)    \
+    X(METHOD, 36, OpenVariable, OptionalName bstrFile, OptionalName bstrCommand,                  \
       VARIANT* pvVariables)                                                                       \
     X(METHOD, 37, Execute, VARIANT* ColumnNames)                                                  \
     X(METHOD, 38, Query, const BSTR& SQL, VARIANT* ColumnNames)                                   \
@@ -167,7 +170,7 @@ using FormTopOffset = frame::Defaulted<LONG, 0>;
     X(METHOD, 63, GetSelectValue, LONG lID, VARIANT* pvValues)                                    \
     X(METHOD, 64, GetVariableForminfoPtr, const BSTR& bstrCommand, const BSTR& bstrForm,          \
       IDispatch** ppDispatch)                                                                     \
-    X(METHOD, 65, OpenVariableForm, const BSTR& bstrFile, const BSTR& bstrCommand,                \
+    X(METHOD, 65, OpenVariableForm, OptionalName bstrFile, OptionalName bstrCommand,              \
       VARIANT* pvForms)                                                                           \
     X(METHOD, 66, IsUserGenerate, VARIANT_BOOL* pfRet)                                            \
     X(METHOD, 67, IndexToID, LONG lIndex, LONG* plID)                                             \
