@@ -31,7 +31,9 @@ ComPtr<I> Make(REFCLSID clsid) {
     return p;
 }
 
-ComPtr<IQorWebFile> MakeProject(LONG pattern) {
+// `logonChildren` makes every child a logon page, which needs no command
+// file, so that the whole site can be published.
+ComPtr<IQorWebFile> MakeProject(LONG pattern, bool logonChildren = false) {
     ComPtr<IQorWebFile> doc = Make<IQorWebFile>(CLSID_QorWebFile);
     LONG ok = 0;
     doc->NewDocument(kWebFileProject, &ok);
@@ -49,7 +51,7 @@ ComPtr<IQorWebFile> MakeProject(LONG pattern) {
         child->put_WorkFilename(BSTR("work/page" + std::to_string(i) + ".htm"));
         child->put_FileName(BSTR("page" + std::to_string(i) + ".asp"));
         child->put_SubFolder(BSTR("menu\\sub"));
-        child->put_PageType(i % 3 + 1);
+        child->put_PageType(logonChildren ? 1 : i % 3 + 1);
     }
     return doc;
 }
@@ -79,28 +81,40 @@ void BM_EverySitePageOfEveryLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_EverySitePageOfEveryLayout)->Unit(benchmark::kMillisecond);
 
-// The banner layout in JSP: the frame set, three frame pages and the error
-// page.
+// The banner layout in JSP: the frame set, three frame pages, the error
+// page and the tree's pages, each child a logon page.
 struct Published {
     testsupport::TempFolder dir;
     fs::path site = dir / "site";
-    ComPtr<IQorWebFile> doc = MakeProject(4);
+    ComPtr<IQorWebFile> doc = MakeProject(4, true);
 };
 
+// 0 for a site that was not written.
 std::uintmax_t FolderBytes(const fs::path& folder) {
     std::uintmax_t total = 0;
+    if (!fs::is_directory(folder)) return 0;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
         if (e.is_regular_file()) total += e.file_size();
     }
     return total;
 }
 
+// Plans and writes the site; the failure's text, or empty.
+std::string Publish(const Published& p) {
+    const web::publish::SitePlan plan = web::publish::PlanSite(p.doc.get(), 2);
+    if (!plan.error.empty()) return plan.error;
+    const auto r = web::publish::WriteSite(plan.files, p.site.string(), {}, {});
+    return r.ok ? std::string() : "publish failed: " + r.message;
+}
+
 void BM_PublishToDisk(benchmark::State& state) {
     Published p;
     for (auto _ : state) {
-        const web::publish::SitePlan plan = web::publish::PlanSite(p.doc.get(), 2);
-        const auto r = web::publish::WriteSite(plan.files, p.site.string(), {}, {});
-        if (!r.ok) state.SkipWithError(r.message.c_str());
+        const std::string error = Publish(p);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
     }
     state.counters["site_bytes"] = static_cast<double>(FolderBytes(p.site));
 }
@@ -108,8 +122,11 @@ BENCHMARK(BM_PublishToDisk)->Unit(benchmark::kMillisecond);
 
 void BM_CopyTheSameSiteWithCp(benchmark::State& state) {
     Published p;
-    const web::publish::SitePlan plan = web::publish::PlanSite(p.doc.get(), 2);
-    web::publish::WriteSite(plan.files, p.site.string(), {}, {});
+    // Copying a site that was not written would measure nothing.
+    if (const std::string error = Publish(p); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     const std::string copy = (p.dir / "copy").string();
     const std::string command =
         "rm -rf '" + copy + "' && cp -r '" + p.site.string() + "' '" + copy + "'";

@@ -4,6 +4,8 @@
 // its value. Creation for the class table runs a class's FinalConstruct.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "frame/object.h"
 
 inline constexpr IID IID_ITestVault = MakeGuid("8C3F6A52-0B7D-4E61-9D2A-5F1C7E3B9A11");
@@ -25,6 +27,18 @@ inline constexpr IID IID_ITestCells = MakeGuid("1E0B7C94-58A3-4D2F-8B61-C0A9E3F4
 
 FRAME_DUAL_INTERFACE(ITestCells, ITESTCELLS_MEMBERS);
 FRAME_DISPATCH_TABLE(ITestCells, ITESTCELLS_MEMBERS)
+
+inline constexpr IID IID_ITestRange = MakeGuid("5D2E9A71-3C4B-4F08-A6E1-9B7D0C2F8E43");
+
+using LastIndex = frame::Defaulted<LONG, -1>;
+using Offset = frame::Defaulted<LONG, 7>;
+#define ITESTRANGE_MEMBERS(X)                                    \
+    X(METHOD, 1, Span, LONG lFirst, LastIndex lLast, LONG* pVal) \
+    X(PROPGETARG, 2, Shifted, Offset lBy, LONG* pVal)            \
+    X(PROPPUTARG, 2, Shifted, Offset lBy, LONG newVal)
+
+FRAME_DUAL_INTERFACE(ITestRange, ITESTRANGE_MEMBERS);
+FRAME_DISPATCH_TABLE(ITestRange, ITESTRANGE_MEMBERS)
 
 namespace {
 
@@ -139,6 +153,75 @@ TEST(Members, AVariantLeftOutAtTheEndIsOmitted) {
     EXPECT_NE(c->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYPUT, &putWithoutValue, nullptr, nullptr,
                         nullptr),
               S_OK);
+}
+
+class CTestRange final : public frame::Object<CTestRange, ITestRange> {
+  public:
+    HRESULT Span(LONG lFirst, LastIndex lLast, LONG* pVal) override {
+        *pVal = lFirst * 100 + lLast;
+        return S_OK;
+    }
+    HRESULT get_Shifted(Offset lBy, LONG* pVal) override {
+        *pVal = base + lBy;
+        return S_OK;
+    }
+    HRESULT put_Shifted(Offset lBy, LONG newVal) override {
+        base = newVal - lBy;
+        return S_OK;
+    }
+    LONG base = 0;
+};
+
+// An argument with a default value takes it when a late-bound caller leaves
+// it out at the end or passes it as omitted; an argument before it cannot be
+// left out, and a given value is converted as any other.
+TEST(Members, AnArgumentWithADefaultMayBeLeftOut) {
+    auto range = MakeComObject<CTestRange>();
+    ITestRange* r = range.get();
+    VARIANT omitted;
+    omitted.vt = VT_ERROR;
+    omitted.scode = DISP_E_PARAMNOTFOUND;
+    struct Case {
+        const char* name;
+        std::vector<VARIANT> args;  // last first, as DISPPARAMS holds them
+        HRESULT hr;
+        LONG result;
+    };
+    const Case cases[] = {
+        {"both given", {LongVariant(5), LongVariant(2)}, S_OK, 205},
+        {"the last left out", {LongVariant(2)}, S_OK, 199},
+        {"the last passed as omitted", {omitted, LongVariant(2)}, S_OK, 199},
+        {"the last given as text", {TextVariant("3"), LongVariant(2)}, S_OK, 203},
+        {"the first left out", {}, DISP_E_BADPARAMCOUNT, 0},
+        {"the first passed as omitted", {LongVariant(5), omitted}, DISP_E_TYPEMISMATCH, 0},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        DISPPARAMS params{c.args.data(), nullptr, static_cast<UINT>(c.args.size()), 0};
+        VARIANT result;
+        EXPECT_EQ(r->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+                  c.hr);
+        if (c.hr == S_OK) {
+            EXPECT_EQ(result.lVal, c.result);
+        }
+    }
+
+    // An indexed property: the get and the put each without their index.
+    VARIANT value = LongVariant(50);
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS put{&value, &named, 1, 1};
+    ASSERT_EQ(r->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(range->base, 43);
+    DISPPARAMS none{};
+    VARIANT result;
+    ASSERT_EQ(r->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(result.lVal, 50);
+    // Early-bound callers pass plain values.
+    LONG direct = 0;
+    EXPECT_EQ(r->Span(1, 2, &direct), S_OK);
+    EXPECT_EQ(direct, 102);
 }
 
 }  // namespace

@@ -53,11 +53,11 @@ std::string Caption(const FormatSpec& f, long which) {
 }
 
 // The page itself with a new first record: the file name, "?", qorPAGETOP
-// with the expression (and a line end when asked), then the suffix.
-std::string PageTopAddress(const PageSpec& p, std::string_view expression, bool crlf,
+// with the expression, then the suffix. No line end inside the address: it
+// would reach the request of a client that does not strip it.
+std::string PageTopAddress(const PageSpec& p, std::string_view expression,
                            std::string_view suffix) {
     std::string value = Expr(expression);
-    if (crlf) value += asp::kCrLf;
     value += suffix;
     return EscapeHtmlAttribute(MakeUrlPath(p.fileName)) + "?" +
            MakeNameValuePair("qorPAGETOP", value);
@@ -119,12 +119,10 @@ void CPageGen::MakeRecordNavigation(std::string& out, std::string_view suffix) c
                              : MakeDirectKeyLink(key, address, WebString(caption));
         };
         out += Block("\tif dim_qorPageTop <> 1 then");
-        out +=
-            link(kPrevKey, PageTopAddress(page_, "dim_qorPAGETOP-1", true, suffix), kIdsPrevArrow);
+        out += link(kPrevKey, PageTopAddress(page_, "dim_qorPAGETOP-1", suffix), kIdsPrevArrow);
         out += BlockOf(kIdsAspEndIf);
         out += Block("if dim_qorPageEnd <> dim_qorRecNum then");
-        out +=
-            link(kNextKey, PageTopAddress(page_, "dim_qorPAGETOP+1", false, suffix), kIdsNextArrow);
+        out += link(kNextKey, PageTopAddress(page_, "dim_qorPAGETOP+1", suffix), kIdsNextArrow);
         out += BlockOf(kIdsAspEndIf);
         return;
     }
@@ -143,10 +141,10 @@ void CPageGen::MakeRecordNavigation(std::string& out, std::string_view suffix) c
                                      Expr("dim_qorEnabledNext") + asp::kCrLf);
         return;
     }
-    const std::string top = PageTopAddress(page_, "0", false, suffix);
-    const std::string prev = PageTopAddress(page_, "dim_qorPAGETOP-1", true, suffix);
-    const std::string next = PageTopAddress(page_, "dim_qorPAGETOP+1", false, suffix);
-    const std::string last = PageTopAddress(page_, "dim_qorRecNum", true, suffix);
+    const std::string top = PageTopAddress(page_, "0", suffix);
+    const std::string prev = PageTopAddress(page_, "dim_qorPAGETOP-1", suffix);
+    const std::string next = PageTopAddress(page_, "dim_qorPAGETOP+1", suffix);
+    const std::string last = PageTopAddress(page_, "dim_qorRecNum", suffix);
     out += Block("\tif dim_qorPageTop <> 1 then");
     out += MakeTopPrevLinks(top, prev, false);
     out += Block("\telse", false);
@@ -167,14 +165,13 @@ void CPageGen::MakePageNumberList(std::string& out, std::string_view suffix) con
     out += asp::kCrLf;
     out += BlockOf(kIdsAspElse);
     out += "<strong>";
-    out += MakeLink(PageTopAddress(page_, "(i-1) * dim_qorNoOfPage + 1", false, suffix), number,
-                    false);
+    out += MakeLink(PageTopAddress(page_, "(i-1) * dim_qorNoOfPage + 1", suffix), number, false);
     out += "</strong>";
     out += BlockOf(kIdsAspEndIf);
     out += Block("next");
     out += Block("if dim_qorPageEnd <> dim_qorRecNum then");
     out += WebString(kIdsLineBreak);
-    out += MakeLink(PageTopAddress(page_, "dim_qorPageTop + dim_qorNoOfPage", false, suffix),
+    out += MakeLink(PageTopAddress(page_, "dim_qorPageTop + dim_qorNoOfPage", suffix),
                     WebString(kIdsNextPageCaption), true);
     out += BlockOf(kIdsAspEndIf);
 }
@@ -198,7 +195,7 @@ constexpr WindowLink kNextWindow = {"if dim_qorPageEnd <> dim_qorRecNum then",
 }  // namespace
 
 static std::string WindowLinkText(const CPageGen& g, const WindowLink& w, std::string_view suffix) {
-    const std::string address = PageTopAddress(g.page(), w.top, true, suffix);
+    const std::string address = PageTopAddress(g.page(), w.top, suffix);
     std::string out = Block(w.condition);
     if (g.IsIMode()) {
         out += MakeAccessKeyLink(w.key, address, w.halfWidth);

@@ -1,7 +1,9 @@
 // Download pages: the ASP page that answers a result as a file (a CSV
 // stream it writes itself, or the XML and spreadsheet-form files of the
 // Command component), the CSV download code of the page object, and the
-// report viewer's page that fetches that CSV.
+// report viewer's ASP and JSP pages that fetch that CSV.
+#include <utility>
+
 #include "aspcode.h"
 #include "web/format.h"
 #include "web/markup.h"
@@ -261,6 +263,32 @@ void CPageGen::MakeAspReportViewerPage(std::string& out) {
     if (FAILED(error_.hr)) return;
     code.Replace("{{MakeParam}}", param);
     out += code.GetCode();
+}
+
+std::optional<std::string> CPageGen::MakeJspReportViewerPage() {
+    const JspCommand* command = JspDefinition();
+    if (!command) return std::nullopt;
+    CSrcCode code;
+    code.Load(kIdrJspReportViewer, WebModule());
+    // The viewer's page sits beside its data page: the beans' pages are
+    // named without a folder.
+    const std::string jspPath = std::exchange(ctx_.jspPath, std::string());
+    code.Replace("{{CommandInfo}}", MakeJspBeanInit(command));
+    ctx_.jspPath = jspPath;
+    code.Replace("{{VariableCondition}}", MakeJspVariableConditions(command));
+    code.ReplaceNumber("{{CommandID}}", page_.commandId);
+    code.Replace("{{File}}",
+                 EscapeVbString(FileNameOf(page_.formPath), VbLiteralPlace::kHtmlScript));
+    code.Replace("{{CSV}}",
+                 EscapeVbString(MakeCsvOutFileName(page_.fileName), VbLiteralPlace::kHtmlScript));
+    code.ReplaceNumber("{{PrintReport}}", page_.afterProcess);
+    std::string back;
+    MakeBackLink(back);
+    code.Replace("{{BackLink}}", back);
+    if (!FillTemplateHead(false, code)) return std::nullopt;
+    FillTemplateHeaderFooter(code);
+    if (FAILED(error_.hr)) return std::nullopt;
+    return code.GetCode();
 }
 
 }  // namespace webpages

@@ -425,6 +425,10 @@ std::string CPageGen::MakeJspJoins(const JspCommand* command) const {
     const long n = page_.commandId;
     for (std::size_t at = 0; at < command->joins.size(); ++at) {
         const long j = static_cast<long>(at);
+        // Each group in a block of its own: the names join the group's and
+        // the column's indices without a separator (group 1's eleventh
+        // column and group 11's first are both column110).
+        out += "\t{\r\n";
         out += FormatPrintf("\tJoin join%d = new Join();\r\n", {j});
         const std::vector<JspJoinColumn>& group = command->joins[at];
         for (std::size_t k = 0; k < group.size(); ++k) {
@@ -436,6 +440,7 @@ std::string CPageGen::MakeJspJoins(const JspCommand* command) const {
             out += FormatPrintf("\tjoin%d.addColumn( column%s );\r\n", {j, Pair(j, m)});
         }
         out += FormatPrintf("\tcmdBean%d.addJoin( join%d );\r\n", {n, j});
+        out += "\t}\r\n";
     }
     return out;
 }

@@ -304,6 +304,8 @@ std::optional<std::string> CPageGen::GenerateResultPage() {
             return out;
         case ResultGenerator::kJspResult:
             return GenerateJspResultPage();
+        case ResultGenerator::kJspReport:
+            return MakeJspReportViewerPage();
         case ResultGenerator::kListPreview:
         case ResultGenerator::kFormPreview:
         case ResultGenerator::kFormPreviewOnePerPage:

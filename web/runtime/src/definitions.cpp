@@ -265,7 +265,7 @@ HRESULT CCommand::get_ColumnCount(LONG* pVal) {
     return ColumnCountOf(pVal);
 }
 
-HRESULT CCommand::get_ColumnName(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_ColumnName(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!pVal) return E_POINTER;
     COMMAND_KIND kind = ZAN_COM_AUTO;
     if (command_) command_->get_CommandKind(&kind);
@@ -285,7 +285,7 @@ HRESULT CCommand::get_ColumnName(LONG lIndex, VARIANT* pVal) {
         pVal);
 }
 
-HRESULT CCommand::get_ColumnType(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_ColumnType(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!pVal) return E_POINTER;
     COMMAND_KIND kind = ZAN_COM_AUTO;
     if (command_) command_->get_CommandKind(&kind);
@@ -308,7 +308,7 @@ HRESULT CCommand::get_ColumnType(LONG lIndex, VARIANT* pVal) {
     return ColumnValues(lIndex, VT_VARIANT, one, pVal);
 }
 
-HRESULT CCommand::get_ColumnSize(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_ColumnSize(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!command_) return Report(kMsgNoCommand);
     return ColumnValues(
         lIndex, VT_I4,
@@ -322,7 +322,7 @@ HRESULT CCommand::get_ColumnSize(LONG lIndex, VARIANT* pVal) {
         pVal);
 }
 
-HRESULT CCommand::get_ColumnScale(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_ColumnScale(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!command_) return Report(kMsgNoCommand);
     return ColumnValues(
         lIndex, VT_I2,
@@ -337,7 +337,7 @@ HRESULT CCommand::get_ColumnScale(LONG lIndex, VARIANT* pVal) {
         pVal);
 }
 
-HRESULT CCommand::get_ColumnNameReal(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_ColumnNameReal(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!command_) return Report(kMsgNoCommand);
     return ColumnValues(
         lIndex, VT_VARIANT,
@@ -351,7 +351,7 @@ HRESULT CCommand::get_ColumnNameReal(LONG lIndex, VARIANT* pVal) {
         pVal);
 }
 
-HRESULT CCommand::get_Default(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_Default(AllColumnsIndex lIndex, VARIANT* pVal) {
     if (!command_) return Report(kMsgNoCommand);
     COMMAND_KIND kind = ZAN_COM_AUTO;
     command_->get_CommandKind(&kind);
@@ -478,7 +478,8 @@ HRESULT CCommand::GetMacroFileNames(const BSTR& bstrFolder, VARIANT* pvNames) {
     return S_OK;
 }
 
-HRESULT CCommand::OpenCommand(const BSTR& bstrFile, VARIANT* pvCommands) {
+HRESULT CCommand::OpenCommand(OptionalName file, VARIANT* pvCommands) {
+    const BSTR& bstrFile = file;
     if (!pvCommands) return E_POINTER;
     if (!storage_ && bstrFile.empty()) return Report(kMsgBadArgument);
     if (!bstrFile.empty()) {
@@ -514,7 +515,7 @@ HRESULT CCommand::SwitchFileAndCommand(const BSTR& file, const BSTR& command) {
     return command_ ? S_OK : Report(kMsgBadArgument);
 }
 
-HRESULT CCommand::OpenForm(const BSTR& bstrFile, const BSTR& bstrCommand, VARIANT* pvForms) {
+HRESULT CCommand::OpenForm(OptionalName bstrFile, OptionalName bstrCommand, VARIANT* pvForms) {
     if (!pvForms) return E_POINTER;
     HRESULT hr = SwitchFileAndCommand(bstrFile, bstrCommand);
     if (FAILED(hr)) return hr;
@@ -530,7 +531,7 @@ HRESULT CCommand::OpenForm(const BSTR& bstrFile, const BSTR& bstrCommand, VARIAN
     return NameList(names, pvForms);
 }
 
-HRESULT CCommand::OpenVariableForm(const BSTR& bstrFile, const BSTR& bstrCommand,
+HRESULT CCommand::OpenVariableForm(OptionalName bstrFile, OptionalName bstrCommand,
                                    VARIANT* pvForms) {
     if (!pvForms) return E_POINTER;
     VariantClear(pvForms);

@@ -45,13 +45,13 @@ HRESULT CCommand::get_EditMode(LONG* pVal) {
     return held->get_EditMode(pVal);
 }
 
-HRESULT CCommand::get_Value(LONG lIndex, VARIANT* pVal) {
+HRESULT CCommand::get_Value(AllColumnsIndex lIndex, VARIANT* pVal) {
     ComPtr<IConnection> held = HeldConnection();
     if (!held) return Report(kMsgNotConnected);
     return held->get_Value(lIndex, pVal);
 }
 
-HRESULT CCommand::put_Value(LONG lIndex, const VARIANT& newVal) {
+HRESULT CCommand::put_Value(AllColumnsIndex lIndex, const VARIANT& newVal) {
     ComPtr<IConnection> held = HeldConnection();
     if (!held) return Report(kMsgNotConnected);
     if (commandType_ != qorCmdInsert && commandType_ != qorCmdUpdate) {
@@ -181,7 +181,7 @@ HRESULT CCommand::MovePrevious() {
     return MoveBy(qorRsnMovePrevious, -1, qorRecordCurrent);
 }
 
-HRESULT CCommand::GetRows(LONG Rows, const VARIANT& Fields, VARIANT* Array) {
+HRESULT CCommand::GetRows(AllRowsCount Rows, const VARIANT& Fields, VARIANT* Array) {
     ComPtr<IConnection> held = HeldConnection();
     if (!held) return Report(kMsgNotConnected);
     return held->GetRows(Rows, Fields, Array);

@@ -527,7 +527,7 @@ std::string Attribute(std::string_view text) {
 
 }  // namespace
 
-HRESULT CCommand::MakeResultForm(const BSTR& bstrForm, LONG lTop, BSTR* pbstrHtml) {
+HRESULT CCommand::MakeResultForm(const BSTR& bstrForm, FormTopOffset lTop, BSTR* pbstrHtml) {
     if (!pbstrHtml) return E_POINTER;
     if (!Connected()) return Report(kMsgNotConnected);
     BSTR formName = bstrForm;

@@ -103,8 +103,10 @@ HRESULT CCommand::put_Variable(const VARIANT& newVal) {
 
 // -- the variable list --
 
-HRESULT CCommand::OpenVariable(const BSTR& bstrFile, const BSTR& bstrCommand,
+HRESULT CCommand::OpenVariable(OptionalName fileName, OptionalName commandName,
                                VARIANT* pvVariables) {
+    const BSTR& bstrFile = fileName;
+    const BSTR& bstrCommand = commandName;
     if (!pvVariables) return E_POINTER;
     const bool haveFile = storage_ || !bstrFile.empty() || userSqlCommand_;
     const bool haveCommand = command_ || !bstrCommand.empty();

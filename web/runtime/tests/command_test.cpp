@@ -326,6 +326,48 @@ TEST(CommandLateBound, AScriptOpensACommandAndReadsItsColumns) {
     EXPECT_EQ(Cell(names, 2), "入社日");
     EXPECT_EQ(command.Call("ColumnName", {LongVariant(1)}, &one), S_OK);
     EXPECT_EQ(one.bstrVal, "給与");
+    // The column getters' index may be left out, or passed as omitted: every
+    // column, as with -1.
+    VARIANT omitted;
+    omitted.vt = VT_ERROR;
+    omitted.scode = DISP_E_PARAMNOTFOUND;
+    for (const char* getter :
+         {"ColumnName", "ColumnType", "ColumnSize", "ColumnScale", "ColumnNameReal", "Default"}) {
+        SCOPED_TRACE(getter);
+        VARIANT all, leftOut, passedOmitted;
+        ASSERT_EQ(command.Call(getter, {LongVariant(-1)}, &all), S_OK);
+        ASSERT_EQ(command.Get(getter, &leftOut), S_OK);
+        ASSERT_EQ(command.Call(getter, {omitted}, &passedOmitted), S_OK);
+        for (const VARIANT* v : {&leftOut, &passedOmitted}) {
+            EXPECT_EQ(v->vt, all.vt);
+            LONG upper = -1;
+            ASSERT_TRUE(v->vt & VT_ARRAY);
+            SafeArrayGetUBound(v->parray, 1, &upper);
+            EXPECT_EQ(upper, 2);
+        }
+    }
+    VARIANT leftOutNames;
+    ASSERT_EQ(command.Get("ColumnName", &leftOutNames), S_OK);
+    EXPECT_EQ(Cell(leftOutNames, 2), "入社日");
+    // The file and command names of the list members may be left out: the
+    // loaded file and command answer.
+    for (const char* list : {"OpenCommand", "OpenForm", "OpenVariable", "OpenVariableForm"}) {
+        SCOPED_TRACE(list);
+        VARIANT named, leftOut;
+        const HRESULT hr = std::string(list) == "OpenCommand"
+                               ? command.Call(list, {TextVariant("")}, &named)
+                               : command.Call(list, {TextVariant(""), TextVariant("")}, &named);
+        ASSERT_EQ(hr, S_OK);
+        ASSERT_EQ(command.Call(list, {}, &leftOut), S_OK);
+        EXPECT_EQ(leftOut.vt, named.vt);
+        if (named.vt & VT_ARRAY) {
+            LONG a = -1, b = -2;
+            const UINT last = SafeArrayGetDim(named.parray);
+            SafeArrayGetUBound(named.parray, last, &a);
+            SafeArrayGetUBound(leftOut.parray, last, &b);
+            EXPECT_EQ(a, b);
+        }
+    }
     // A failing member gives its message through the caller's exception.
     EXPECT_EQ(command.Put("CommandName", TextVariant("無い")), MakeHResult(0x80042720));
     EXPECT_EQ(command.Call("ColumnName", {LongVariant(3)}, &missing),

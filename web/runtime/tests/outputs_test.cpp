@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "com/latebound.h"
 #include "commandfiles.h"
 #include "core/outputinfo.h"
 #include "datasource.h"
@@ -438,6 +439,14 @@ TEST_P(Outputs, TheCurrentRecordAsATableAndAsAForm) {
     EXPECT_EQ(html,
               "<table><tr>\r\n<th>A</th><td>x&lt;y</td></tr>\r\n<tr>\r\n<th>B</th><td></td>"
               "</tr>\r\n</table>\r\n");
+    // A script may leave the offset out; the record's values, all at once,
+    // without an index.
+    LateBound script{ComPtr<IDispatch>(command.get())};
+    VARIANT leftOut, values;
+    ASSERT_EQ(script.Call("MakeResultForm", {TextVariant("")}, &leftOut), S_OK) << TakeError();
+    EXPECT_EQ(leftOut.bstrVal, html);
+    ASSERT_EQ(script.Get("Value", &values), S_OK) << TakeError();
+    EXPECT_EQ(Cell(values, 0), "x<y");
     ASSERT_EQ(command->MakeResultForm(BSTR("ない"), 0, &html), S_OK);
     EXPECT_EQ(html, MessageText(kMsgFormNotFound));
 

@@ -241,10 +241,8 @@ TEST(PagingLinks, WindowLinksByFramePattern) {
         long pattern;
         std::string prev, next;
     };
-    const std::string prevAddress =
-        "list.asp?qorPAGETOP=<%= dim_qorPageTop - dim_qorNoOfPage %>\r\n";
-    const std::string nextAddress =
-        "list.asp?qorPAGETOP=<%= dim_qorPageTop + dim_qorNoOfPage %>\r\n";
+    const std::string prevAddress = "list.asp?qorPAGETOP=<%= dim_qorPageTop - dim_qorNoOfPage %>";
+    const std::string nextAddress = "list.asp?qorPAGETOP=<%= dim_qorPageTop + dim_qorNoOfPage %>";
     const Row rows[] = {
         {0, "<a href=\"" + prevAddress + "\">[前のページ]</a>",
          "<a href=\"" + nextAddress + "\">[次のページ]</a>"},
@@ -257,7 +255,7 @@ TEST(PagingLinks, WindowLinksByFramePattern) {
         SCOPED_TRACE(r.pattern);
         Gen g;
         g.page.framePattern = r.pattern;
-        // An empty suffix leaves the expression block and its line end last.
+        // An empty suffix leaves the expression block last.
         EXPECT_EQ(g.gen().MakeAspPrevPageLink(""),
                   "<% if dim_qorPageTop <> 1 then %>\r\n" + r.prev + "<% \nend if\n %>\r\n");
         EXPECT_EQ(
@@ -265,8 +263,33 @@ TEST(PagingLinks, WindowLinksByFramePattern) {
             "<% if dim_qorPageEnd <> dim_qorRecNum then %>\r\n" + r.next + "<% \nend if\n %>\r\n");
     }
     Gen g;
-    EXPECT_NE(g.gen().MakeAspNextPageLink("&qorVARIABLE3=x").find("%>\r\n&qorVARIABLE3=x\">"),
+    EXPECT_NE(g.gen().MakeAspNextPageLink("&qorVARIABLE3=x").find("%>&qorVARIABLE3=x\">"),
               std::string::npos);
+}
+
+// A line end inside an address reaches the request of a client that does
+// not strip it (qorPAGETOP=11 CR LF): no paging or record link has one.
+TEST(PagingLinks, AddressesStayOnOneLine) {
+    EXPECT_NE(AddressWithLineEnd("<a href=\"a.asp?x=<%= \"1\" %>\r\n&y=1\">"), "");
+    EXPECT_EQ(AddressWithLineEnd("<a href=\"a.asp?x=<%= f(\r\n) %>\">\r\n"), "");
+    for (long pattern : {0L, 5L, 6L, 7L}) {
+        for (long output : {kOutputList, kOutputForm}) {
+            for (bool script : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "pattern " << pattern << ", output " << output
+                                                << ", script " << script);
+                Gen g;
+                g.page.framePattern = pattern;
+                g.page.outputType = output;
+                g.page.useScript = script;
+                g.page.numOfPage = 10;
+                const std::string text = g.Result();
+                EXPECT_EQ(AddressWithLineEnd(text), "");
+                EXPECT_EQ(Count(text, "?qorPAGETOP=") > 0,
+                          output == kOutputList || !script || pattern != 0)
+                    << text;
+            }
+        }
+    }
 }
 
 TEST(PagingLinks, BracketedLinksAndButtons) {

@@ -430,6 +430,140 @@ TEST(JspPage, RulesOverEveryCombination) {
     }
 }
 
+// Join groups are named by the group's and the column's index without a
+// separator: group 1's eleventh column and group 11's first would both be
+// column110 in one scope.
+TEST(JspBeans, JoinGroupsPastTheTenthKeepTheirColumnsApart) {
+    Gen g;
+    g.definition.joins.clear();
+    for (int group = 0; group < 12; ++group) {
+        std::vector<JspJoinColumn> columns;
+        const int count = group == 1 ? 11 : 2;
+        for (int c = 0; c < count; ++c) {
+            columns.push_back({"SCOTT", "T" + std::to_string(group), "C" + std::to_string(c)});
+        }
+        g.definition.joins.push_back(std::move(columns));
+    }
+    const std::string text = g.Result();
+    EXPECT_EQ(JspFaults(text), "");
+    EXPECT_EQ(Count(text, "Column column110 = "), 2);
+    EXPECT_EQ(Count(text, "\tcmdBean2.addJoin( join"), 12);
+    EXPECT_EQ(Count(text, "\tjoin1.addColumn( column1"), 11);
+}
+
+// A download page is the file: its directive, then the file's name.
+TEST(JspPage, DownloadHeaderByOutputKind) {
+    struct Case {
+        long output, pattern;
+        const char* head;
+    };
+    const char* kSet = "<% response.setHeader( \"Content-Disposition\", \"attachment; filename=";
+    const Case cases[] = {
+        {kOutputExcel, 0, "application/x-msexcel; charset=shift_jis"},
+        {kOutputXml, 0, "text/xml; charset=shift_jis"},
+        {kOutputCsv, 0, "application/octet-stream; charset=shift_jis"},
+        {kOutputText, 0, "application/octet-stream; charset=shift_jis"},
+        // A telephone's page shows the result instead.
+        {kOutputCsv, 5, nullptr},
+    };
+    const char* files[] = {"output.xls", "output.xml", "output.csv", "output.csv"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        Gen g;
+        g.page.outputType = c.output;
+        g.page.framePattern = c.pattern;
+        const std::string text = g.Result();
+        EXPECT_EQ(JspFaults(text), "");
+        if (!c.head) {
+            EXPECT_EQ(text.rfind("<%@ page contentType=\"text/html; charset=Shift_JIS\" %>\r\n", 0),
+                      0u);
+            EXPECT_EQ(text.find("Content-Disposition"), std::string::npos);
+            continue;
+        }
+        const std::string directive = std::string("<%@ page contentType=\"") + c.head +
+                                      "\" trimDirectiveWhitespaces=\"true\" %>\r\n";
+        EXPECT_EQ(text.rfind(directive + kSet + files[i] + "\"); %>\r\n", 0), 0u) << text;
+        EXPECT_EQ(text.find("<html"), std::string::npos);
+    }
+}
+
+TEST(JspReportViewer, GoldenPageWrittenByHand) {
+    Gen g;
+    g.page.outputType = kOutputReport;
+    g.page.formPath = "C:\\forms\\emp.srf";
+    g.page.afterProcess = 1;
+    g.page.html.header = "<h1>社員</h1>";
+    g.page.html.footer = "<hr>";
+    const std::string text = g.Result();
+    EXPECT_EQ(text, Golden("jsp_report_viewer.jsp", text));
+    EXPECT_EQ(JspFaults(text), "");
+    EXPECT_EQ(g.reads, 1);
+}
+
+TEST(JspReportViewer, AddressesAndBeansBySettings) {
+    struct Row {
+        const char* name;
+        std::function<void(Gen&)> set;
+        std::vector<const char*> has, lacks;
+    };
+    const Row rows[] = {
+        {"beans, bean code and data address share the command number",
+         [](Gen&) {},
+         {"<jsp:useBean id=\"cnBean2\"", "<jsp:useBean id=\"rsBean2\"", "if( !cmdBean2.isRead() ){",
+          "&qorID=2\")"},
+         {"cnBean0", "cmdBean0", "rsBean0"}},
+        {"the beans' pages have no folder: the viewer sits beside its data page",
+         [](Gen&) {},
+         {"cmdBean2.setErrorPage( \"error.jsp\" );", "cmdBean2.SetOutputPage( \"emp.jsp\" );",
+          "qorNEXTPAGE=empCsvOut.jsp&"},
+         {"hr/"}},
+        {"the session goes with the servlet's address, before its query",
+         [](Gen&) {},
+         {"<%=baseUri.toString()%>qorweb;jsessionid=<%= session.getId() %>?JOBBEANID=0&"},
+         {";jsessionid=<%= session.getId() %>\")"}},
+        {"print at once", [](Gen& g) { g.page.afterProcess = 2; }, {"PrintReport( 2 )"}, {}},
+        {"the form's file name only, its quote doubled for the script",
+         [](Gen& g) { g.page.formPath = "D:\\a\\b\\r\"1.srf"; },
+         {"call SorelX.open(\"<%=baseUri.toString()%>r\"\"1.srf\")"},
+         {"D:\\a"}},
+        {"no variables: no condition code",
+         [](Gen& g) { g.definition.hasVariables = false; },
+         {},
+         {"valValue"}},
+        {"user SQL: neither columns nor conditions",
+         [](Gen& g) { g.definition.userSql = true; },
+         {"cmdBean2.setRead( true );"},
+         {"Item item", "valValue"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Gen g;
+        g.page.outputType = kOutputReport;
+        g.page.formPath = "emp.srf";
+        r.set(g);
+        const std::string text = g.Result();
+        EXPECT_EQ(JspFaults(text), "") << text;
+        for (const char* part : r.has) EXPECT_NE(text.find(part), std::string::npos) << part;
+        for (const char* part : r.lacks) EXPECT_EQ(text.find(part), std::string::npos) << part;
+    }
+
+    // Document texts cannot reach the code; an unreadable command gives no
+    // page.
+    Gen hostile;
+    hostile.page.outputType = kOutputReport;
+    hostile.MakeHostile(kHostile);
+    hostile.page.formPath = kHostile;
+    hostile.page.fileName = kHostile + ".jsp";
+    EXPECT_EQ(JspFaults(hostile.Result()), "");
+    Gen unread;
+    unread.page.outputType = kOutputReport;
+    CPageGen gen(unread.page, unread.tree, unread.format, unread.ctx, nullptr, nullptr, nullptr,
+                 nullptr, [](const PageSpec&, JspCommand*) { return E_FAIL; });
+    EXPECT_FALSE(gen.GenerateResultPage());
+    EXPECT_EQ(gen.error().hr, E_FAIL);
+}
+
 // The definition as the Command component reads it from a command file
 // core's command model wrote: "社員" has five columns, the second and fourth
 // hidden, the third (index 2) with the variables 7 and 9, the first with two

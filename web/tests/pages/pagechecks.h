@@ -184,6 +184,26 @@ inline bool PasswordLeaves(const std::string& page) {
                                              Count(page, ":qorPASSWORD\")");
 }
 
+// The first link address (href="...") whose markup holds a line end, with
+// the blocks inside it left out; empty when none does.
+inline std::string AddressWithLineEnd(const std::string& page) {
+    const std::string open = "href=\"";
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+        std::size_t i = at + open.size();
+        while (i < page.size() && page[i] != '"') {
+            if (page.compare(i, 2, "<%") == 0) {
+                const std::size_t end = page.find("%>", i);
+                if (end == std::string::npos) break;
+                i = end + 2;
+                continue;
+            }
+            if (page[i] == '\r' || page[i] == '\n') return page.substr(at, i + 1 - at);
+            ++i;
+        }
+    }
+    return {};
+}
+
 // A golden page of this folder's golden/ as its bytes.
 inline std::string Golden(const std::string& name) {
     std::ifstream in(std::string(VANTOR_PAGES_GOLDEN_DIR) + "/" + name, std::ios::binary);

@@ -3,37 +3,90 @@
 // statements that hand a command's definition to the JSP run time's beans.
 #include "pagetemplates.h"
 
+#include <string>
+
 #include "web/webstrings.h"
 
 namespace web {
 
+namespace {
+
+// The report viewer's page around its script's open and setData calls, as
+// the HTML preview and the JSP page write it.
+constexpr const char* kViewerHead =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
+    "<html lang=\"ja\">\r\n"
+    "<head>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">\r\n"
+    "{{JavaScript_Meta}}\r\n"
+    "{{CSS_Meta}}\r\n"
+    "<title>{{Title}}</title>\r\n"
+    "{{CSS}}\r\n"
+    "</head>\r\n"
+    "<body>\r\n"
+    "\t{{Header}}\r\n";
+constexpr const char* kViewerElement =
+    "\t<p>\r\n"
+    "\t<object id=\"SorelX\" height=\"100%\" width=\"100%\" "
+    "classid=\"CLSID:5B8C1F3A-2E4D-4C7B-9A61-0D3E7F2B9C41\" viewastext>\r\n"
+    "\t</object>\r\n"
+    "\t</p>\r\n"
+    "\t<script language=\"vbscript\">\r\n";
+constexpr const char* kViewerTail =
+    "\t\tcall SorelX.PrintReport( {{PrintReport}} )\r\n"
+    "\t</script>\r\n"
+    "\t{{BackLink}}\r\n"
+    "\t{{Footer}}\r\n"
+    "</body>\r\n"
+    "</html>\r\n";
+
+}  // namespace
+
 void RegisterResultPageTemplates(ui::Module& m) {
-    m.AddHtml(kIdrHtmlReportViewer,
-              "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
-              "<html lang=\"ja\">\r\n"
-              "<head>\r\n"
-              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">\r\n"
-              "{{JavaScript_Meta}}\r\n"
-              "{{CSS_Meta}}\r\n"
-              "<title>{{Title}}</title>\r\n"
-              "{{CSS}}\r\n"
-              "</head>\r\n"
-              "<body>\r\n"
-              "\t{{Header}}\r\n"
-              "\t<p>\r\n"
-              "\t<object id=\"SorelX\" height=\"100%\" width=\"100%\" "
-              "classid=\"CLSID:5B8C1F3A-2E4D-4C7B-9A61-0D3E7F2B9C41\" viewastext>\r\n"
-              "\t</object>\r\n"
-              "\t</p>\r\n"
-              "\t<script language=\"vbscript\">\r\n"
-              "\t\tcall SorelX.open(\"{{File}}\")\r\n"
-              "\t\tcall SorelX.setData(\"{{CSV}}\")\r\n"
-              "\t\tcall SorelX.PrintReport( {{PrintReport}} )\r\n"
-              "\t</script>\r\n"
-              "\t{{BackLink}}\r\n"
-              "\t{{Footer}}\r\n"
-              "</body>\r\n"
-              "</html>\r\n");
+    m.AddHtml(kIdrHtmlReportViewer, std::string(kViewerHead) + kViewerElement +
+                                        "\t\tcall SorelX.open(\"{{File}}\")\r\n"
+                                        "\t\tcall SorelX.setData(\"{{CSV}}\")\r\n" +
+                                        kViewerTail);
+    // The beans carry the page's command number, as the bean code and the
+    // data address do. The session id is a path parameter of the servlet's
+    // address, before the query, where the container looks for it.
+    m.AddHtml(kIdrJspReportViewer,
+              "<%@ page contentType=\"text/html; charset=Shift_JIS\" %>\r\n"
+              "<%@ page import=\"vantor.qorweb.bean.data.*\" %>\r\n"
+              "<%@ page import=\"vantor.qorweb.bean.job.*\" %>\r\n"
+              "<%@ page import=\"vantor.qorweb.util.*\" %>\r\n"
+              "<%@ page import=\"java.util.*\" %>\r\n"
+              "<%@ page import=\"java.io.*\" %>\r\n"
+              "<%@ page session=\"true\" %>\r\n"
+              "<%@ page errorPage=\"error.jsp\" %>\r\n"
+              "<jsp:useBean id=\"cnBean{{CommandID}}\" scope=\"session\" "
+              "class=\"vantor.qorweb.bean.data.ConnectInfo\" />\r\n"
+              "<jsp:useBean id=\"cmdBean{{CommandID}}\" scope=\"session\" "
+              "class=\"vantor.qorweb.bean.data.CommandInfo\" />\r\n"
+              "<jsp:useBean id=\"rsBean{{CommandID}}\" scope=\"session\" "
+              "class=\"vantor.qorweb.bean.data.ResultSetBean\" />\r\n"
+              "<%\r\n"
+              "{{CommandInfo}}\r\n"
+              "{{VariableCondition}}\r\n"
+              "\r\n"
+              "StringBuffer baseUri = new StringBuffer();\r\n"
+              "String requestUri = request.getRequestURI();\r\n"
+              "baseUri.append( request.getScheme() );\r\n"
+              "baseUri.append( \"://\" );\r\n"
+              "baseUri.append( request.getServerName() );\r\n"
+              "if( request.getServerPort() != 80 ){\r\n"
+              "\tbaseUri.append( \":\" );\r\n"
+              "\tbaseUri.append( request.getServerPort() );\r\n"
+              "}\r\n"
+              "baseUri.append( requestUri.substring( 0, requestUri.lastIndexOf( \"/\" ) + 1 ) "
+              ");\r\n"
+              "%>\r\n"
+              "<% out.clear(); %>\r\n" +
+                  std::string(kViewerHead) + kViewerElement +
+                  "\t\tcall SorelX.open(\"<%=baseUri.toString()%>{{File}}\")\r\n"
+                  "\t\tcall SorelX.setData(\"<%=baseUri.toString()%>qorweb;jsessionid=<%= "
+                  "session.getId() %>?JOBBEANID=0&qorNEXTPAGE={{CSV}}&qorID={{CommandID}}\")\r\n" +
+                  kViewerTail);
     m.AddHtml(kIdrJspButtonScript,
               "<script id=\"clientEventHandlersJS\" language=\"javascript\">\r\n"
               "<!--\r\n"

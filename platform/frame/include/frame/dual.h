@@ -184,6 +184,23 @@ struct ArgType<E> {
     static E From(VARIANT& v) { return static_cast<E>(v.lVal); }
 };
 
+// An argument a late-bound caller may leave out, as a type library's
+// [optional, defaultvalue(kDefault)] one: left out at the end of the call,
+// or passed as omitted (VT_ERROR, DISP_E_PARAMNOTFOUND), it is kDefault.
+// Early-bound callers pass a T as before.
+template <class T, auto kDefault>
+struct Defaulted {
+    using type = T;
+    T value = static_cast<T>(kDefault);
+    constexpr Defaulted() = default;
+    constexpr Defaulted(T v) : value(v) {}
+    constexpr operator T() const { return value; }
+};
+template <class T>
+inline constexpr bool kIsDefaulted = false;
+template <class T, auto kDefault>
+inline constexpr bool kIsDefaulted<Defaulted<T, kDefault>> = true;
+
 // Converts a call's argument (position i, or the put value when i is
 // kPutValue) to T.
 inline constexpr UINT kPutValue = ~0u;
@@ -191,7 +208,19 @@ inline constexpr UINT kPutValue = ~0u;
 template <class T>
 HRESULT ArgFrom(DispCall& call, UINT i, T* out) {
     const VARIANT* raw = i == kPutValue ? call.PutValue() : call.Arg(i);
-    if constexpr (std::is_same_v<T, VARIANT>) {
+    if constexpr (kIsDefaulted<T>) {
+        const bool leftOut =
+            i != kPutValue && (!raw || (raw->vt == VT_ERROR && raw->scode == DISP_E_PARAMNOTFOUND));
+        if (leftOut) {
+            *out = T();
+            return S_OK;
+        }
+        typename T::type value{};
+        HRESULT hr = ArgFrom(call, i, &value);
+        if (FAILED(hr)) return hr;
+        *out = T(value);
+        return S_OK;
+    } else if constexpr (std::is_same_v<T, VARIANT>) {
         // A VARIANT left out at the end of a late-bound call arrives as an
         // omitted optional one does through automation: the member tells it
         // from a value.

@@ -84,6 +84,17 @@ inline constexpr LONG OUTERJOIN_EQUALL = 0;
 inline constexpr LONG OUTERJOIN_LEFT = 1;
 inline constexpr LONG OUTERJOIN_RIGHT = 2;
 
+// A column index a late-bound caller may leave out: every column.
+using AllColumnsIndex = frame::Defaulted<LONG, -1>;
+// A row count a late-bound caller may leave out: every row.
+using AllRowsCount = frame::Defaulted<LONG, -1>;
+// The top offset of a result form, in pixels, that a late-bound caller may
+// leave out.
+using FormTopOffset = frame::Defaulted<LONG, 0>;
+// A file or command name a late-bound caller may leave out: null, which the
+// members read as the loaded file or command.
+using OptionalName = frame::Defaulted<BSTR, nullptr>;
+
 // EOF is a macro of the C library: the member is Eof, which late-bound
 // callers reach as "EOF" (names match without regard to case).
 // Column members take a 0-based index; -1 asks for every column at once as
@@ -101,10 +112,10 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(PROP, 9, CommandText, BSTR)                                                                 \
     X(PROP, 10, CommandVisibleOnly, VARIANT_BOOL)                                                 \
     X(PROPGET, 11, ColumnCount, LONG)                                                             \
-    X(PROPGETARG, 12, ColumnName, LONG lIndex, VARIANT* pVal)                                     \
-    X(PROPGETARG, 13, ColumnType, LONG lIndex, VARIANT* pVal)                                     \
-    X(PROPGETARG, 14, ColumnSize, LONG lIndex, VARIANT* pVal)                                     \
-    X(PROPGETARG, 15, ColumnScale, LONG lIndex, VARIANT* pVal)                                    \
+    X(PROPGETARG, 12, ColumnName, AllColumnsIndex lIndex, VARIANT* pVal)                          \
+    X(PROPGETARG, 13, ColumnType, AllColumnsIndex lIndex, VARIANT* pVal)                          \
+    X(PROPGETARG, 14, ColumnSize, AllColumnsIndex lIndex, VARIANT* pVal)                          \
+    X(PROPGETARG, 15, ColumnScale, AllColumnsIndex lIndex, VARIANT* pVal)                         \
     X(PROP, 16, DateFormat, BSTR)                                                                 \
     X(PROP, 17, OptimizeNumber, VARIANT_BOOL)                                                     \
     X(PROP, 18, ConnectionTimeout, LONG)                                                          \
@@ -115,8 +126,8 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(PROPGET, 23, BOF, VARIANT_BOOL)                                                             \
     X(PROPGET, 24, Eof, VARIANT_BOOL)                                                             \
     X(PROPGET, 25, EditMode, LONG)                                                                \
-    X(PROPGETARG, 26, Value, LONG lIndex, VARIANT* pVal)                                          \
-    X(PROPPUTARG, 26, Value, LONG lIndex, const VARIANT& newVal)                                  \
+    X(PROPGETARG, 26, Value, AllColumnsIndex lIndex, VARIANT* pVal)                               \
+    X(PROPPUTARG, 26, Value, AllColumnsIndex lIndex, const VARIANT& newVal)                       \
     X(PROP, 27, Variable, VARIANT)                                                                \
     X(METHOD, 29, Open, const BSTR& ConnectionString, const BSTR& UserID, const BSTR& Password)   \
     X(METHOD, 30, Close)                                                                          \
@@ -125,9 +136,9 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 33, OpenColumn, const BSTR& Schema, const BSTR& Table, VARIANT* Exp,                \
       VARIANT* Column)                                                                            \
     X(METHOD, 28, GetCommandFileNames, const BSTR& bstrFolder, VARIANT* pvNames)                  \
-    X(METHOD, 34, OpenCommand, const BSTR& bstrFile, VARIANT* pvCommands)                         \
-    X(METHOD, 35, OpenForm, const BSTR& bstrFile, const BSTR& bstrCommand, VARIANT* pvForms)      \
-    X(METHOD, 36, OpenVariable, const BSTR& bstrFile, const BSTR& bstrCommand,                    \
+    X(METHOD, 34, OpenCommand, OptionalName bstrFile, VARIANT* pvCommands)                        \
+    X(METHOD, 35, OpenForm, OptionalName bstrFile, OptionalName bstrCommand, VARIANT* pvForms)    \
+    X(METHOD, 36, OpenVariable, OptionalName bstrFile, OptionalName bstrCommand,                  \
       VARIANT* pvVariables)                                                                       \
     X(METHOD, 37, Execute, VARIANT* ColumnNames)                                                  \
     X(METHOD, 38, Query, const BSTR& SQL, VARIANT* ColumnNames)                                   \
@@ -139,7 +150,7 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 44, MoveNext)                                                                       \
     X(METHOD, 45, MovePrevious)                                                                   \
     X(METHOD, 46, ClearRecordset)                                                                 \
-    X(METHOD, 47, GetRows, LONG Rows, const VARIANT& Fields, VARIANT* Array)                      \
+    X(METHOD, 47, GetRows, AllRowsCount Rows, const VARIANT& Fields, VARIANT* Array)              \
     X(METHOD, 48, Find, const BSTR& Criteria, LONG SkipRows, LONG SearchDirection, LONG Start)    \
     X(METHOD, 49, AddRecord, const VARIANT& FieldList, const VARIANT& Values)                     \
     X(METHOD, 50, DeleteRecord)                                                                   \
@@ -155,12 +166,12 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 58, IDtoIndex, LONG lID, LONG* plIndex)                                             \
     X(METHOD, 59, SetVariableItem, LONG lID, const BSTR& bstrValue, VARIANT_BOOL* pfRet)          \
     X(METHOD, 60, GetTableUseNum, LONG* plNum)                                                    \
-    X(PROPGETARG, 61, ColumnNameReal, LONG lIndex, VARIANT* pVal)                                 \
+    X(PROPGETARG, 61, ColumnNameReal, AllColumnsIndex lIndex, VARIANT* pVal)                      \
     X(METHOD, 62, GetSelectValueNum, LONG lID, LONG* plNum)                                       \
     X(METHOD, 63, GetSelectValue, LONG lID, VARIANT* pvValues)                                    \
     X(METHOD, 64, GetVariableForminfoPtr, const BSTR& bstrCommand, const BSTR& bstrForm,          \
       IDispatch** ppDispatch)                                                                     \
-    X(METHOD, 65, OpenVariableForm, const BSTR& bstrFile, const BSTR& bstrCommand,                \
+    X(METHOD, 65, OpenVariableForm, OptionalName bstrFile, OptionalName bstrCommand,              \
       VARIANT* pvForms)                                                                           \
     X(METHOD, 66, IsUserGenerate, VARIANT_BOOL* pfRet)                                            \
     X(METHOD, 67, IndexToID, LONG lIndex, LONG* plID)                                             \
@@ -173,7 +184,7 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 75, IsModifiedRecord, const VARIANT& Fields, const VARIANT& Values, LONG* pfRet)    \
     X(PROP, 76, UseConditionHistory, LONG)                                                        \
     X(METHOD, 77, IsExistUpdateKey, LONG* pfRet)                                                  \
-    X(METHOD, 79, MakeResultForm, const BSTR& bstrForm, LONG lTop, BSTR* pbstrHtml)               \
+    X(METHOD, 79, MakeResultForm, const BSTR& bstrForm, FormTopOffset lTop, BSTR* pbstrHtml)      \
     X(METHOD, 80, NewCommand, const BSTR& bstrSQL, BSTR* pbstrName)                               \
     X(METHOD, 81, SortRecord, LONG Column, LONG Direction, LONG* pfRet)                           \
     X(METHOD, 82, GetOutputInfoPtr, const BSTR& bstrFile, const BSTR& bstrCommand,                \
@@ -181,7 +192,7 @@ inline constexpr LONG OUTERJOIN_RIGHT = 2;
     X(METHOD, 83, GetColumnInfoPtr, const BSTR& bstrCommand, LONG lIndex, IDispatch** ppDispatch) \
     X(METHOD, 84, GetTableInfoPtr, const BSTR& bstrCommand, LONG lIndex, IDispatch** ppDispatch)  \
     X(PROPGET, 85, TableNum, LONG)                                                                \
-    X(PROPGETARG, 86, Default, LONG lIndex, VARIANT* pVal)                                        \
+    X(PROPGETARG, 86, Default, AllColumnsIndex lIndex, VARIANT* pVal)                             \
     X(METHOD, 87, GetCommandInfo, IDispatch** ppDispatch)                                         \
     X(METHOD, 88, DBInfo, LONG lInfo, const BSTR& bstrName, BSTR* pbstrInfo, LONG* plRet)         \
     X(METHOD, 89, Query2, const BSTR& SQL, LONG* plColumnNum, VARIANT* pvaBuffSize,               \

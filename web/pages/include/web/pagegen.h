@@ -511,6 +511,8 @@ class CPageGen {
     void MakeAspDownloadPage(std::string& out);
     // -- report-viewer pages --
     void MakeAspReportViewerPage(std::string& out);
+    // None when the command cannot be read.
+    std::optional<std::string> MakeJspReportViewerPage();
     // The code that adds the request's logon and condition values to the
     // data page's address; empty without any.
     std::string MakeReportParam();

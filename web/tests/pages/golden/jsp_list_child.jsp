@@ -165,12 +165,14 @@ sv30.setValue( "100" );
 cmdBean2.addItem( item3 );
 }
 
+	{
 	Join join0 = new Join();
 	Column column00 = cmdBean2.getColumn( "SCOTT", "EMP", "DEPTNO" );
 	join0.addColumn( column00 );
 	Column column01 = cmdBean2.getColumn( "SCOTT", "DEPT", "DEPTNO" );
 	join0.addColumn( column01 );
 	cmdBean2.addJoin( join0 );
+	}
 
 
 cmdBean2.setRead( true );

@@ -109,11 +109,9 @@ end if
 else
  %>
 <% 	if dim_qorPageTop <> 1 then %>
-[<a href="list.asp?qorPAGETOP=<%= 0 %>&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>">先頭</a>][<a href="list.asp?qorPAGETOP=<%= dim_qorPAGETOP-1 %>
-&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>">前へ</a>]<% 	else %>[先頭][前へ]<% 	end if %>
+[<a href="list.asp?qorPAGETOP=<%= 0 %>&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>">先頭</a>][<a href="list.asp?qorPAGETOP=<%= dim_qorPAGETOP-1 %>&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>">前へ</a>]<% 	else %>[先頭][前へ]<% 	end if %>
 <% 	if dim_qorPageEnd <> dim_qorRecNum then %>
-[<a href="list.asp?qorPAGETOP=<%= dim_qorPAGETOP+1 %>&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>">次へ</a>][<a href="list.asp?qorPAGETOP=<%= dim_qorRecNum %>
-&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>">最後</a>]<% 	else %>[次へ][最後]<% 	end if %>
+[<a href="list.asp?qorPAGETOP=<%= dim_qorPAGETOP+1 %>&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>">次へ</a>][<a href="list.asp?qorPAGETOP=<%= dim_qorRecNum %>&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>">最後</a>]<% 	else %>[次へ][最後]<% 	end if %>
 <p>[ <%= dim_qorPageTop %> / <%= dim_qorRecNum %> ]</p>
 <% hr = QORWEB.Move( dim_qorPageTop - 1, 1 ) %>
 <% ColNum = QORWEB.ColumnCount %>

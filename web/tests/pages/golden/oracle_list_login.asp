@@ -171,13 +171,11 @@ end if
 <% QORWEB.Close() %>
 <% set QORWEB = nothing %>
 <br><% if dim_qorPageTop <> 1 then %>
-<a href="list.asp?qorPAGETOP=<%= dim_qorPageTop - dim_qorNoOfPage %>
-&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>&qorUSERNAME=<%= Server.URLEncode(qorUser) %>">[前のページ]</a><% 
+<a href="list.asp?qorPAGETOP=<%= dim_qorPageTop - dim_qorNoOfPage %>&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>&qorUSERNAME=<%= Server.URLEncode(qorUser) %>">[前のページ]</a><% 
 end if
  %>
 <% if dim_qorPageEnd <> dim_qorRecNum then %>
-<a href="list.asp?qorPAGETOP=<%= dim_qorPageTop + dim_qorNoOfPage %>
-&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>&qorUSERNAME=<%= Server.URLEncode(qorUser) %>">[次のページ]</a><% 
+<a href="list.asp?qorPAGETOP=<%= dim_qorPageTop + dim_qorNoOfPage %>&qorVARIABLE3=<%= Server.URLEncode(strPARAM3) %>&qorVARIABLE8=<%= Server.URLEncode(strPARAM8) %>&qorUSERNAME=<%= Server.URLEncode(qorUser) %>">[次のページ]</a><% 
 end if
  %>
 <br><input type="hidden" name="Query" value="0"><input type="hidden" name="qorPAGETOP" value="<%= dim_qorPageTop %>"><input type="hidden" name="qorNOOFPAGE" value="<%= dim_qorNoOfPage %>"><input type="hidden" name="qorTOTALREC" value="<%= dim_qorRecNum %>"><input type="hidden" name="qorUSERNAME" value="<%= Server.HTMLEncode(qorUser) %>"><input type="hidden" name="qorVARIABLE3" value="<%= Server.HTMLEncode(strParam3) %>"><input type="hidden" name="qorVARIABLE8" value="<%= Server.HTMLEncode(strParam8) %>"><% 

@@ -205,6 +205,10 @@ inline constexpr UINT kIdrConfirmScript = 256;
 
 // The report viewer's HTML preview.
 inline constexpr UINT kIdrHtmlReportViewer = 215;
+// The JSP page of the report viewer: the session beans of {{CommandID}}
+// filled by {{CommandInfo}} and {{VariableCondition}}, the form file and the
+// data page reached through the servlet in the same session.
+inline constexpr UINT kIdrJspReportViewer = 234;
 // JSP result pages: the statements that fill the session beans with the
 // command's definition (setting, condition, column, select value, index,
 // key, the whole block), the request's condition values, the record bean,
