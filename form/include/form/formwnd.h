@@ -71,6 +71,7 @@ inline constexpr UINT kMenuRun = 380;
 inline constexpr UINT kMenuRunVariable = 381;
 inline constexpr UINT kMenuRunRecord = 382;
 inline constexpr UINT kCmdRunKey = 34018;
+inline constexpr UINT kCmdRunItemProperty = 32805;
 // Menus of design, tab order and test.
 inline constexpr UINT kMenuDesignElement = 376;
 inline constexpr UINT kMenuDesignControl = 377;
@@ -88,6 +89,8 @@ inline constexpr int kSqlKeyDelete = 2;
 inline constexpr int kSqlBulkDelete = 3;
 inline constexpr int kSqlKeyUpdate = 4;
 inline constexpr int kSqlBulkUpdate = 5;
+// The item list dialog's kind for the key and input-mode settings of design.
+inline constexpr int kItemListSettings = 4;
 
 // What the canvas asks of the form control that owns it.
 class CFormHost {
@@ -425,6 +428,20 @@ class CFormWnd : public CBaseFormWnd {
     CSize DragVariableSize(const CVariableInfo& variable, CSize* pHeading);
     // The key and input-mode settings of the items onto their elements.
     void ApplyItemSettings(const CItemInfoArray& items, BOOL bIME);
+    // The other way: each placed item takes its element's key and input mode.
+    void GetItemSettings(CItemInfoArray& items) const;
+    // The item list dialog on the items' settings as the form holds them; OK
+    // writes them back onto the items and the elements.
+    void ShowItemSettings(CItemInfoArray& items, ui::DialogProvider* provider);
+    // The item list dialog, kind the SQL mode, on the result's update
+    // settings; OK writes them to the result and onto the elements.
+    void ShowItemList(CItemInfoArray& items, IQueryData* result, ui::DialogProvider* provider);
+    // The same with the item dialog on the item whose heading was
+    // right-clicked; nothing when it has none.
+    void ShowItemDialog(CItemInfoArray& items, IQueryData* result, ui::DialogProvider* provider);
+    // The stored objects' key flags onto the controls with their IDs and
+    // the headings that label them.
+    void LoadKeyFlags(IFormInfo* pForm);
 
     // -- design-mode input
     void OnLButtonDown(UINT flags, CPoint point) override;
