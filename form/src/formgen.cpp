@@ -262,12 +262,7 @@ void CFormWnd::GenerateVariableForm(const CVariableInfoArray& variables, CFont* 
         buttons[k] = b.get();
         if (!m_ObjectList.AddObject(std::move(b), this, FALSE)) buttons[k] = nullptr;
     }
-    RecalcScrollSize(TRUE);
-    // The pair centred on the canvas width.
-    const int cx = m_szCanvas.cx;
-    const int lefts[2] = {cx / 2 - gap / 2 - bw, cx / 2 + gap / 2};
-    for (int k = 0; k < 2; ++k)
-        if (buttons[k]) PlaceAt(buttons[k], lefts[k], y, bw, bh);
+    CentreButtonPair(buttons, y, CSize(bw, bh), gap);
     SetModified(TRUE);
 }
 

@@ -27,6 +27,7 @@
 class CFeControl;
 class CFeEdit;
 class CFeStatic;
+class CFeButton;
 class CFont;
 class CGraphic;
 class CTabOrder;
@@ -213,6 +214,10 @@ class CBaseFormWnd : public CWnd {
     BOOL OnControlCommand(UINT id, UINT code, CWnd* control) override;
 
   protected:
+    // The search and cancel buttons of a condition form, gap pixels apart,
+    // centred on the canvas width at y (the canvas size recalculated first,
+    // since the buttons widen it).
+    void CentreButtonPair(CFeButton* const (&buttons)[2], int y, CSize button, int gap);
     // The run-time control messages.
     virtual LRESULT OnRunCtlSetFocus(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnRunCtlTab(WPARAM wParam, LPARAM lParam);
