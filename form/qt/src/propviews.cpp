@@ -5,7 +5,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -596,8 +595,8 @@ View ImageView(CPropImagePage& p, QWidget* w, std::function<void()> changed) {
         changed();
     });
     QObject::connect(browse, &QPushButton::clicked, w, [&p, w, file, changed] {
-        const QString path = QFileDialog::getOpenFileName(
-            w, QString(), ToQ(p.GetFileName().empty() ? GetMyPicturesFolder() : p.GetFileName()));
+        const QString path =
+            ToQ(ChoosePicture(p.GetFileName().empty() ? GetMyPicturesFolder() : p.GetFileName()));
         if (path.isEmpty()) return;
         p.OnBrowsed(FromQ(path));
         file->setText(path);
