@@ -14,6 +14,7 @@
 #include "form/units.h"
 #include "form/variableform.h"
 #include "form/variables.h"
+#include "shared/comcall.h"
 #include "shared/itemdialogs.h"
 #include "shared/iteminfo.h"
 #include "ui/dc.h"
@@ -498,12 +499,18 @@ void CFormWnd::ShowItemSettings(CItemInfoArray& items, ui::DialogProvider* provi
 void CFormWnd::ShowItemList(CItemInfoArray& items, IQueryData* result,
                             ui::DialogProvider* provider) {
     const int sql = GetSQLMode();
-    items.LoadColumnSettings(result, sql);
-    CItemInfoListDlg dlg(sql, this, form::FormModule());
-    dlg.SetItems(items);
-    if (form::AskItemDialog(provider, itemdlg::kListTemplate, dlg) != IDOK) return;
-    dlg.GetItems(items);
-    items.SaveColumnSettings(result, sql);
+    // A result that refuses a setting is reported, not thrown at the caller.
+    try {
+        items.LoadColumnSettings(result, sql);
+        CItemInfoListDlg dlg(sql, this, form::FormModule());
+        dlg.SetItems(items);
+        if (form::AskItemDialog(provider, itemdlg::kListTemplate, dlg) != IDOK) return;
+        dlg.GetItems(items);
+        items.SaveColumnSettings(result, sql);
+    } catch (const ComError& e) {
+        if (m_pHost) m_pHost->ReportError(e);
+        return;
+    }
     ApplyItemSettings(items, TRUE);
 }
 
@@ -512,12 +519,17 @@ void CFormWnd::ShowItemDialog(CItemInfoArray& items, IQueryData* result,
     const int index = items.IndexOfID(GetMenuItemID());
     if (index < 0) return;
     const int sql = GetSQLMode();
-    items.LoadColumnSettings(result, sql);
-    CItemInfoDlg dlg(sql, this, form::FormModule());
-    dlg.SetItem(*items.GetAt(index));
-    if (form::AskItemDialog(provider, itemdlg::kItemTemplate, dlg) != IDOK) return;
-    dlg.GetItem(*items.GetAt(index));
-    items.SaveColumnSettings(result, sql);
+    try {
+        items.LoadColumnSettings(result, sql);
+        CItemInfoDlg dlg(sql, this, form::FormModule());
+        dlg.SetItem(*items.GetAt(index));
+        if (form::AskItemDialog(provider, itemdlg::kItemTemplate, dlg) != IDOK) return;
+        dlg.GetItem(*items.GetAt(index));
+        items.SaveColumnSettings(result, sql);
+    } catch (const ComError& e) {
+        if (m_pHost) m_pHost->ReportError(e);
+        return;
+    }
     ApplyItemSettings(items, TRUE);
 }
 

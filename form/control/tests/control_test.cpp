@@ -766,6 +766,35 @@ class RecordTest : public ControlTest {
     ComPtr<IVantorData> data;
 };
 
+// In record mode the item list works on the result's update settings: OK
+// writes the keys to the result and onto the form's elements.
+TEST_F(RecordTest, TheItemListWritesKeysToTheResultAndTheForm) {
+    Show(4);
+    auto& views = ui::DialogRegistry::Of(form::FormModule().Name());
+    views.Register(formctl::kItemListDialogId, [](const ui::DialogRequest& r) {
+        auto* model = dynamic_cast<form::ItemDialogModel*>(r.model);
+        auto* list = model ? dynamic_cast<CItemInfoListDlg*>(&model->dialog) : nullptr;
+        EXPECT_NE(list, nullptr);
+        if (!list) return ui::DialogAnswer{};
+        list->SelectRows({1});
+        list->PressKeyButton();
+        list->OnOK();
+        return ui::DialogAnswer{IDOK, {}};
+    });
+    late.Call("ShowColumnItemList", {});
+    views.Register(formctl::kItemListDialogId, {});
+    LONG key = 0, ok = 0;
+    result->GetColumnUpdateKey(1, &key, &ok);
+    EXPECT_TRUE(key);
+    result->GetColumnUpdateKey(0, &key, &ok);
+    EXPECT_FALSE(key);
+    ULONG id = 0;
+    result->GetColumnID(1, &id);
+    CFeBaseObject* control = ctl->Canvas().GetObjectList().FindByID(static_cast<int>(id));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetKey(), 1);
+}
+
 TEST_F(RecordTest, MovesAnswerWhetherTheyMoved) {
     Show(0);
     ASSERT_TRUE(ctl->IsFormEnabled());
