@@ -5,6 +5,7 @@
 #include "form/units.h"
 #include "shared/comcall.h"
 #include "shared/graphic.h"
+#include "shared/itemdialogs.h"
 #include "ui/imagelist.h"
 #include "ui/system.h"
 #include "ui/wnd.h"
@@ -50,6 +51,7 @@ ui::Module& FormModule() {
         AddPropertyStrings(mod);
         AddSelectValueStrings(mod);
         AddWizardStrings(mod);
+        itemdlg::AddStrings(mod);
         return mod;
     }();
     return m;

@@ -19,6 +19,16 @@ std::string MilliRangeText(int milli) {
     return FormatFormNumber(kIdsMilliRange, milli);
 }
 
+INT_PTR AskItemDialog(ui::DialogProvider* provider, UINT templateId, CQorDialog& dialog) {
+    if (!provider) return IDCANCEL;
+    dialog.OnInitDialog();
+    ItemDialogModel model(dialog);
+    ui::DialogRequest request;
+    request.templateId = templateId;
+    request.model = &model;
+    return provider->DoModal(request).result;
+}
+
 namespace {
 INT_PTR Ask(ui::DialogProvider* provider, UINT templateId, ui::DialogModel* model) {
     if (!provider) return IDCANCEL;

@@ -7,12 +7,15 @@
 #include <cstdlib>
 
 #include "form/controls.h"
+#include "form/formdialogs.h"
 #include "form/formwnd.h"
 #include "form/passive.h"
 #include "form/taborder.h"
 #include "form/units.h"
 #include "form/variableform.h"
 #include "form/variables.h"
+#include "shared/comcall.h"
+#include "shared/itemdialogs.h"
 #include "shared/iteminfo.h"
 #include "ui/dc.h"
 #include "ui/gdi.h"
@@ -260,12 +263,7 @@ void CFormWnd::GenerateVariableForm(const CVariableInfoArray& variables, CFont* 
         buttons[k] = b.get();
         if (!m_ObjectList.AddObject(std::move(b), this, FALSE)) buttons[k] = nullptr;
     }
-    RecalcScrollSize(TRUE);
-    // The pair centred on the canvas width.
-    const int cx = m_szCanvas.cx;
-    const int lefts[2] = {cx / 2 - gap / 2 - bw, cx / 2 + gap / 2};
-    for (int k = 0; k < 2; ++k)
-        if (buttons[k]) PlaceAt(buttons[k], lefts[k], y, bw, bh);
+    CentreButtonPair(buttons, y, CSize(bw, bh), gap);
     SetModified(TRUE);
 }
 
@@ -474,4 +472,82 @@ void CFormWnd::ApplyItemSettings(const CItemInfoArray& items, BOOL bIME) {
     }
     if (m_hWnd) UpdateWindow();
     if (m_nMode == form::kModeDesign) EndEdit(form::kUndoItem);
+}
+
+void CFormWnd::GetItemSettings(CItemInfoArray& items) const {
+    for (int i = 0; i < items.GetSize(); ++i) {
+        CItemInfo& item = *items.GetAt(i);
+        const CFeBaseObject* e = m_ObjectList.FindByID(static_cast<int>(item.GetID()));
+        if (!e) continue;
+        item.SetUpdateKey(e->GetKey() == 1);
+        // The item takes the element's mode: the dialog shows what the form
+        // holds, and a Cancel leaves the element as it was.
+        if (e->GetType() == kTypeEdit || e->GetType() == kTypeCombo)
+            item.SetIMEMode(static_cast<const CFeControl*>(e)->GetIME());
+    }
+}
+
+void CFormWnd::ShowItemSettings(CItemInfoArray& items, ui::DialogProvider* provider) {
+    GetItemSettings(items);
+    CItemInfoListDlg dlg(form::kItemListSettings, this, form::FormModule());
+    dlg.SetItems(items);
+    if (form::AskItemDialog(provider, itemdlg::kListTemplate, dlg) != IDOK) return;
+    dlg.GetItems(items);
+    ApplyItemSettings(items, TRUE);
+}
+
+void CFormWnd::ShowItemList(CItemInfoArray& items, IQueryData* result,
+                            ui::DialogProvider* provider) {
+    const int sql = GetSQLMode();
+    // A result that refuses a setting is reported, not thrown at the caller.
+    try {
+        items.LoadColumnSettings(result, sql);
+        CItemInfoListDlg dlg(sql, this, form::FormModule());
+        dlg.SetItems(items);
+        if (form::AskItemDialog(provider, itemdlg::kListTemplate, dlg) != IDOK) return;
+        dlg.GetItems(items);
+        items.SaveColumnSettings(result, sql);
+    } catch (const ComError& e) {
+        if (m_pHost) m_pHost->ReportError(e);
+        return;
+    }
+    ApplyItemSettings(items, TRUE);
+}
+
+void CFormWnd::ShowItemDialog(CItemInfoArray& items, IQueryData* result,
+                              ui::DialogProvider* provider) {
+    const int index = items.IndexOfID(GetMenuItemID());
+    if (index < 0) return;
+    const int sql = GetSQLMode();
+    try {
+        items.LoadColumnSettings(result, sql);
+        CItemInfoDlg dlg(sql, this, form::FormModule());
+        dlg.SetItem(*items.GetAt(index));
+        if (form::AskItemDialog(provider, itemdlg::kItemTemplate, dlg) != IDOK) return;
+        dlg.GetItem(*items.GetAt(index));
+        items.SaveColumnSettings(result, sql);
+    } catch (const ComError& e) {
+        if (m_pHost) m_pHost->ReportError(e);
+        return;
+    }
+    ApplyItemSettings(items, TRUE);
+}
+
+void CFormWnd::LoadKeyFlags(IFormInfo* pForm) {
+    if (!pForm) return;
+    LONG n = 0;
+    if (FAILED(pForm->GetObjectNum(&n))) return;
+    for (LONG i = 0; i < n; ++i) {
+        ComPtr<IDispatch> d;
+        if (FAILED(pForm->GetObject(i, d.put())) || !d) continue;
+        ComPtr<IFormObject> object = d.As<IFormObject>();
+        ULONG id = 0;
+        LONG key = 0;
+        if (!object || FAILED(object->get_ID(&id)) || FAILED(object->get_Key(&key))) continue;
+        CFeControl* control = FindControlByElementID(static_cast<int>(id));
+        if (!control) continue;
+        control->SetKey(static_cast<SHORT>(key));
+        if (CFeBaseObject* heading = m_ObjectList.FindLinked(control->GetName()))
+            heading->SetKey(static_cast<SHORT>(key));
+    }
 }

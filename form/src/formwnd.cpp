@@ -9,6 +9,7 @@
 #include "form/dragselect.h"
 #include "form/passive.h"
 #include "form/taborder.h"
+#include "form/units.h"
 #include "form/variables.h"
 #include "shared/comcall.h"
 #include "shared/dlghelpers.h"
@@ -465,6 +466,16 @@ CFeControl* CBaseFormWnd::FindControlByTabIndex(int nTabIndex) const {
     for (CFeControl* c : m_RunControls)
         if (c->GetTabIndex() == nTabIndex) return c;
     return nullptr;
+}
+
+void CBaseFormWnd::CentreButtonPair(CFeButton* const (&buttons)[2], int y, CSize button, int gap) {
+    RecalcScrollSize(TRUE);
+    const int cx = m_szCanvas.cx;
+    const int lefts[2] = {cx / 2 - gap / 2 - button.cx, cx / 2 + gap / 2};
+    for (int k = 0; k < 2; ++k)
+        if (buttons[k])
+            buttons[k]->SetRect(
+                PixelToMilliRect(CRect(lefts[k], y, lefts[k] + button.cx, y + button.cy)));
 }
 
 CFeControl* CBaseFormWnd::FindControlByElementID(int nID) const {

@@ -122,12 +122,7 @@ void CVariableFormWnd::GenerateForm(const CVariableInfoArray& variables, const C
         buttons[k] = b.get();
         m_ObjectList.AddObject(std::move(b), this, FALSE);
     }
-    RecalcScrollSize(TRUE);
-    // The pair centred on the form's width.
-    const int f = m_szCanvas.cx;
-    const int lefts[2] = {f / 2 - gapX / 2 - bw, f / 2 + gapX / 2};
-    for (int k = 0; k < 2; ++k)
-        buttons[k]->SetRect(PixelToMilliRect(CRect(lefts[k], y, lefts[k] + bw, y + bh)));
+    CentreButtonPair(buttons, y, CSize(bw, bh), gapX);
     RecalcScrollSize(TRUE);
 }
 

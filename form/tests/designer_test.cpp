@@ -7,11 +7,13 @@
 #include <string>
 
 #include "form/controls.h"
+#include "form/formdialogs.h"
 #include "form/formwnd.h"
 #include "form/passive.h"
 #include "form/shapes.h"
 #include "formhost.h"
 #include "formtest.h"
+#include "shared/itemdialogs.h"
 #include "shared/iteminfo.h"
 #include "ui/clipboard.h"
 #include "ui/fakehost.h"
@@ -476,3 +478,84 @@ TEST_F(DesignerTest, TheDesignMenuFollowsWhatIsUnderThePoint) {
 }
 
 }  // namespace
+
+// Answers the item dialogs' requests with a script run on the dialog shown.
+class ScriptedItemDialogs : public ui::DialogProvider {
+  public:
+    std::vector<UINT> asked;
+    std::function<INT_PTR(CQorDialog&)> script;
+    ui::DialogAnswer DoModal(const ui::DialogRequest& request) override {
+        asked.push_back(request.templateId);
+        auto* model = dynamic_cast<form::ItemDialogModel*>(request.model);
+        ui::DialogAnswer answer;
+        if (model && script) answer.result = script(model->dialog);
+        return answer;
+    }
+};
+
+TEST_F(DesignerTest, TheItemSettingsDialogShowsWhatTheFormHoldsAndOkAppliesItAsOneStep) {
+    CItemInfo* name = host.AddItem(7, 1, "NAME");
+    CItemInfo* code = host.AddItem(8, 1, "CODE");
+    host.AddItem(9, 1, "FREE");  // not placed
+    auto* heading = Add<CFeStatic>("Static1", CRect(10, 10, 90, 30));
+    auto* edit = Add<CFeEdit>("Edit1", CRect(120, 10, 300, 40));
+    auto* combo = Add<CFeComboBox>("Combo1", CRect(120, 60, 300, 90));
+    heading->SetLinkObjectName("Edit1");
+    edit->SetLinkObjectName("Static1");
+    edit->SetID(7);
+    combo->SetID(8);
+    edit->SetKey(1);
+    edit->SetIME(3);
+    combo->SetIME(2);
+    name->SetIMEMode(0);
+    code->SetUpdateKey(TRUE);
+    wnd->ResetUndo();
+    const int steps = Steps();
+
+    // The dialog starts from the elements, not from the items; Cancel
+    // leaves the form untouched.
+    ScriptedItemDialogs views;
+    views.script = [](CQorDialog& d) -> INT_PTR {
+        auto* list = dynamic_cast<CItemInfoListDlg*>(&d);
+        EXPECT_NE(list, nullptr);
+        if (!list) return IDCANCEL;
+        const CItemInfoArray& items = list->Items();
+        EXPECT_TRUE(items[0]->GetUpdateKey());
+        EXPECT_EQ(items[0]->GetIMEMode(), 3);
+        EXPECT_FALSE(items[1]->GetUpdateKey());
+        EXPECT_EQ(items[1]->GetIMEMode(), 2);
+        EXPECT_EQ(list->GetKeyCountText(), "1");
+        return IDCANCEL;
+    };
+    wnd->ShowItemSettings(host.items, &views);
+    EXPECT_EQ(views.asked, std::vector<UINT>{itemdlg::kListTemplate});
+    EXPECT_EQ(edit->GetIME(), 3);
+    EXPECT_EQ(combo->GetIME(), 2);
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_FALSE(wnd->IsModified());
+
+    // Keys on both placed items and the combo's mode changed: the elements,
+    // the edit's heading too, take them in one step.
+    views.script = [](CQorDialog& d) -> INT_PTR {
+        auto& list = dynamic_cast<CItemInfoListDlg&>(d);
+        list.SelectRows({1});
+        list.PressKeyButton();
+        list.SelectInputMode(5);
+        list.OnOK();
+        return list.IsEnded() ? IDOK : IDCANCEL;
+    };
+    wnd->ShowItemSettings(host.items, &views);
+    EXPECT_EQ(combo->GetKey(), 1);
+    EXPECT_EQ(combo->GetIME(), 5);
+    EXPECT_EQ(edit->GetKey(), 1);
+    EXPECT_EQ(heading->GetKey(), 1);
+    EXPECT_TRUE(code->GetUpdateKey());
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(LastStep(), "項目の設定");
+    EXPECT_TRUE(wnd->IsModified());
+
+    // The item dialog of run mode needs the item of a right-clicked heading.
+    views.asked.clear();
+    wnd->ShowItemDialog(host.items, nullptr, &views);
+    EXPECT_TRUE(views.asked.empty());
+}

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "form/formdialogs.h"
 #include "form/variableform.h"
 #include "formctl/formctrl.h"
 #include "formctl/recordmode.h"
+#include "shared/itemdialogs.h"
 #include "ui/dialogs.h"
 #include "ui/menu.h"
 
@@ -19,11 +21,15 @@ bool NoClipboardEdits(int sqlMode) {
            sqlMode == form::kSqlBulkUpdate;
 }
 
+ui::DialogRegistry& Views() {
+    return ui::DialogRegistry::Of(form::FormModule().Name());
+}
+
 ui::DialogAnswer AskDialog(UINT templateId, std::vector<std::string> in = {}) {
     ui::DialogRequest request;
     request.templateId = templateId;
     request.in = std::move(in);
-    return ui::DialogRegistry::Of(form::FormModule().Name()).DoModal(request);
+    return Views().DoModal(request);
 }
 }  // namespace
 
@@ -343,12 +349,21 @@ void CFormDesignCommands::SetSelectObjectAlign(int align) {
 // ---- lists and about
 
 void CFormDesignCommands::ShowCommandItemList() {
-    AskDialog(kCommandInfoDialogId, {ctrl_.GetCurrentCommandName()});
+    if (!ctrl_.Canvas().HasForm()) return;
+    CCommandInfoDlg dlg(&ctrl_.Items(), ctrl_.GetCurrentCommandName(), &ctrl_.Canvas(),
+                        form::FormModule());
+    form::AskItemDialog(&Views(), kCommandInfoDialogId, dlg);
 }
 
 void CFormDesignCommands::ShowColumnItemList() {
-    AskDialog(kItemListDialogId,
-              {std::to_string(RecordMode() ? ctrl_.GetSQLMode() : kItemListSettings)});
+    CFormWnd& canvas = ctrl_.Canvas();
+    if (!canvas.HasForm() || !canvas.IsDataForm()) return;
+    if (RecordMode()) {
+        canvas.ShowItemList(ctrl_.Items(), ctrl_.GetQueryData(), &Views());
+    } else {
+        canvas.ShowItemSettings(ctrl_.Items(), &Views());
+    }
+    RefreshLists();
 }
 
 void CFormDesignCommands::AboutBox() {

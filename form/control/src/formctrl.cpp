@@ -15,6 +15,7 @@
 #include "shared/comcall.h"
 #include "shared/pickerresources.h"
 #include "ui/dc.h"
+#include "ui/dialogs.h"
 #include "ui/menu.h"
 #include "ui/module.h"
 #include "ui/system.h"
@@ -636,6 +637,11 @@ BOOL CVantorFormCtrl::OnCmdMsg(UINT id) {
             if (!record) return FALSE;
             m_FormWnd.ToggleRunKey(&m_Items, GetQueryData());
             return TRUE;
+        case form::kCmdRunItemProperty:
+            if (!m_FormWnd.HasForm()) return TRUE;
+            m_FormWnd.ShowItemDialog(m_Items, GetQueryData(),
+                                     &ui::DialogRegistry::Of(form::FormModule().Name()));
+            return TRUE;
         case kCmdFormRegister:
             FormRegister();
             return TRUE;
@@ -732,6 +738,15 @@ BOOL CVantorFormCtrl::OnUpdateCmdUI(CCmdUI* cmd) {
             cmd->Enable(m_FormWnd.GetRunKeyText(&text));
             cmd->SetText(text);
             return TRUE;
+        case form::kCmdRunItemProperty:
+            cmd->Enable(m_FormWnd.HasForm());
+            return TRUE;
+        case kCmdEditChoices: {
+            std::vector<int> rows;
+            if (CListWnd* list = ItemList()) list->GetSelectedRows(&rows);
+            cmd->Enable(m_FormWnd.HasForm() && rows.size() == 1);
+            return TRUE;
+        }
         case kCmdFormRegister:
             cmd->Enable(CanFormRegister());
             return TRUE;

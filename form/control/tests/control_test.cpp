@@ -33,6 +33,7 @@
 #include "formctl/recordmode.h"
 #include "formtest.h"
 #include "resultsets.h"
+#include "shared/itemdialogs.h"
 #include "shared/pickerresources.h"
 #include "ui/clipboard.h"
 #include "ui/controls.h"
@@ -765,6 +766,35 @@ class RecordTest : public ControlTest {
     ComPtr<IVantorData> data;
 };
 
+// In record mode the item list works on the result's update settings: OK
+// writes the keys to the result and onto the form's elements.
+TEST_F(RecordTest, TheItemListWritesKeysToTheResultAndTheForm) {
+    Show(4);
+    auto& views = ui::DialogRegistry::Of(form::FormModule().Name());
+    views.Register(formctl::kItemListDialogId, [](const ui::DialogRequest& r) {
+        auto* model = dynamic_cast<form::ItemDialogModel*>(r.model);
+        auto* list = model ? dynamic_cast<CItemInfoListDlg*>(&model->dialog) : nullptr;
+        EXPECT_NE(list, nullptr);
+        if (!list) return ui::DialogAnswer{};
+        list->SelectRows({1});
+        list->PressKeyButton();
+        list->OnOK();
+        return ui::DialogAnswer{IDOK, {}};
+    });
+    late.Call("ShowColumnItemList", {});
+    views.Register(formctl::kItemListDialogId, {});
+    LONG key = 0, ok = 0;
+    result->GetColumnUpdateKey(1, &key, &ok);
+    EXPECT_TRUE(key);
+    result->GetColumnUpdateKey(0, &key, &ok);
+    EXPECT_FALSE(key);
+    ULONG id = 0;
+    result->GetColumnID(1, &id);
+    CFeBaseObject* control = ctl->Canvas().GetObjectList().FindByID(static_cast<int>(id));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetKey(), 1);
+}
+
 TEST_F(RecordTest, MovesAnswerWhetherTheyMoved) {
     Show(0);
     ASSERT_TRUE(ctl->IsFormEnabled());
@@ -1204,6 +1234,63 @@ TEST_F(DesignTest, DialogsWithoutAViewSayOnceAndChangeNothing) {
     std::string text;
     CallMenu("CanUndo", &text);
     EXPECT_EQ(text, "グリッドサイズを元に戻す");
+}
+
+// The item list commands open the shared item dialogs on the open form's
+// items through the module's views; the about box gets the control's line.
+TEST_F(DesignTest, TheItemListCommandsAndTheAboutBoxReachTheirViews) {
+    auto item = std::make_unique<CItemInfo>();
+    item->SetID(7);
+    item->SetItemName("NAME");
+    ctl->Items().Add(std::move(item));
+    CFeBaseObject* edit = ctl->Canvas().GetObjectList().FindByName("Edit1");
+    edit->SetID(7);
+    std::vector<UINT> asked;
+    std::string commandName, about;
+    auto& views = ui::DialogRegistry::Of(form::FormModule().Name());
+    views.Register(formctl::kItemListDialogId, [&](const ui::DialogRequest& r) {
+        asked.push_back(r.templateId);
+        auto* model = dynamic_cast<form::ItemDialogModel*>(r.model);
+        auto* list = model ? dynamic_cast<CItemInfoListDlg*>(&model->dialog) : nullptr;
+        EXPECT_NE(list, nullptr);
+        if (!list) return ui::DialogAnswer{};
+        // The design kind offers keys.
+        EXPECT_TRUE(list->States().IsShown(itemdlg::kKeyText));
+        list->SelectRows({0});
+        list->PressKeyButton();
+        list->OnOK();
+        return ui::DialogAnswer{IDOK, {}};
+    });
+    views.Register(formctl::kCommandInfoDialogId, [&](const ui::DialogRequest& r) {
+        asked.push_back(r.templateId);
+        auto* model = dynamic_cast<form::ItemDialogModel*>(r.model);
+        auto* command = model ? dynamic_cast<CCommandInfoDlg*>(&model->dialog) : nullptr;
+        EXPECT_NE(command, nullptr);
+        if (command) {
+            commandName = command->GetCommandName();
+            EXPECT_EQ(command->Rows().size(), 1u);
+        }
+        return ui::DialogAnswer{IDOK, {}};
+    });
+    views.Register(formctl::kAboutDialogId, [&](const ui::DialogRequest& r) {
+        asked.push_back(r.templateId);
+        if (!r.in.empty()) about = r.in[0];
+        return ui::DialogAnswer{IDOK, {}};
+    });
+    late.Call("ShowColumnItemList", {});
+    late.Call("ShowCommandItemList", {});
+    late.Call("AboutBox", {});
+    for (UINT id :
+         {formctl::kItemListDialogId, formctl::kCommandInfoDialogId, formctl::kAboutDialogId})
+        views.Register(id, {});
+    EXPECT_EQ(asked, (std::vector<UINT>{117, 367, 1}));
+    EXPECT_EQ(edit->GetKey(), 1);
+    EXPECT_EQ(commandName, ctl->GetCurrentCommandName());
+    EXPECT_EQ(about, "VantorForm フォームコントロール バージョン 1.0");
+    std::string text;
+    CallMenu("CanUndo", &text);
+    EXPECT_EQ(text, "項目の設定を元に戻す");
+    EXPECT_TRUE(boxes->Shown().empty());
 }
 
 // The property command opens the canvas's sheet through the module's views;

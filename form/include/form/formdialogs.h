@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form/formrecords.h"
+#include "shared/qordialog.h"
 #include "ui/dialogs.h"
 
 namespace form {
@@ -34,6 +35,15 @@ inline constexpr int kGridRangeMilli = 50;
 std::string FormatFormNumber(UINT id, int n);
 // "0～ %dミリの範囲で指定して下さい。" filled with the millimetres.
 std::string MilliRangeText(int milli);
+
+// One of the shared item dialogs (one item, several items, a command's items)
+// asked for by its template: the view shows the dialog it carries.
+struct ItemDialogModel : ui::DialogModel {
+    explicit ItemDialogModel(CQorDialog& d) : dialog(d) {}
+    CQorDialog& dialog;
+};
+// Initialises the dialog and asks the provider for its view; IDCANCEL without one.
+INT_PTR AskItemDialog(ui::DialogProvider* provider, UINT templateId, CQorDialog& dialog);
 }  // namespace form
 
 class CGridDlg : public ui::DialogModel {

@@ -27,6 +27,7 @@
 class CFeControl;
 class CFeEdit;
 class CFeStatic;
+class CFeButton;
 class CFont;
 class CGraphic;
 class CTabOrder;
@@ -71,6 +72,7 @@ inline constexpr UINT kMenuRun = 380;
 inline constexpr UINT kMenuRunVariable = 381;
 inline constexpr UINT kMenuRunRecord = 382;
 inline constexpr UINT kCmdRunKey = 34018;
+inline constexpr UINT kCmdRunItemProperty = 32805;
 // Menus of design, tab order and test.
 inline constexpr UINT kMenuDesignElement = 376;
 inline constexpr UINT kMenuDesignControl = 377;
@@ -88,6 +90,8 @@ inline constexpr int kSqlKeyDelete = 2;
 inline constexpr int kSqlBulkDelete = 3;
 inline constexpr int kSqlKeyUpdate = 4;
 inline constexpr int kSqlBulkUpdate = 5;
+// The item list dialog's kind for the key and input-mode settings of design.
+inline constexpr int kItemListSettings = 4;
 
 // What the canvas asks of the form control that owns it.
 class CFormHost {
@@ -210,6 +214,10 @@ class CBaseFormWnd : public CWnd {
     BOOL OnControlCommand(UINT id, UINT code, CWnd* control) override;
 
   protected:
+    // The search and cancel buttons of a condition form, gap pixels apart,
+    // centred on the canvas width at y (the canvas size recalculated first,
+    // since the buttons widen it).
+    void CentreButtonPair(CFeButton* const (&buttons)[2], int y, CSize button, int gap);
     // The run-time control messages.
     virtual LRESULT OnRunCtlSetFocus(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnRunCtlTab(WPARAM wParam, LPARAM lParam);
@@ -425,6 +433,20 @@ class CFormWnd : public CBaseFormWnd {
     CSize DragVariableSize(const CVariableInfo& variable, CSize* pHeading);
     // The key and input-mode settings of the items onto their elements.
     void ApplyItemSettings(const CItemInfoArray& items, BOOL bIME);
+    // The other way: each placed item takes its element's key and input mode.
+    void GetItemSettings(CItemInfoArray& items) const;
+    // The item list dialog on the items' settings as the form holds them; OK
+    // writes them back onto the items and the elements.
+    void ShowItemSettings(CItemInfoArray& items, ui::DialogProvider* provider);
+    // The item list dialog, kind the SQL mode, on the result's update
+    // settings; OK writes them to the result and onto the elements.
+    void ShowItemList(CItemInfoArray& items, IQueryData* result, ui::DialogProvider* provider);
+    // The same with the item dialog on the item whose heading was
+    // right-clicked; nothing when it has none.
+    void ShowItemDialog(CItemInfoArray& items, IQueryData* result, ui::DialogProvider* provider);
+    // The stored objects' key flags onto the controls with their IDs and
+    // the headings that label them.
+    void LoadKeyFlags(IFormInfo* pForm);
 
     // -- design-mode input
     void OnLButtonDown(UINT flags, CPoint point) override;

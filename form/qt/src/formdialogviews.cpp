@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,7 +128,7 @@ INT_PTR RunFormPropertyDlg(CFormPropertyDlg& dlg, QWidget* owner) {
     QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
         const std::string start =
             dlg.GetFileName().empty() ? GetMyPicturesFolder() : dlg.GetFileName();
-        const QString path = QFileDialog::getOpenFileName(&dialog, QString(), ToQ(start));
+        const QString path = ToQ(ChoosePicture(start));
         if (path.isEmpty()) return;
         dlg.OnFileChanged(FromQ(path));
         show();

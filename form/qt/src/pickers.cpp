@@ -9,6 +9,7 @@
 #include <any>
 
 #include "shared/graphic.h"
+#include "shared/imagefiledlg.h"
 #include "ui/gdi.h"
 #include "ui/qt/qt.h"
 #include "ui/system.h"
@@ -286,6 +287,12 @@ bool PercentField::eventFilter(QObject* watched, QEvent* e) {
             edit_->setText(ui::qt::ToQ(CPercentEdit::TextToShow(ui::qt::FromQ(edit_->text()))));
     }
     return QWidget::eventFilter(watched, e);
+}
+
+std::string ChoosePicture(const std::string& start) {
+    // No title and every picture kind, as the pages and dialogs all ask.
+    CImageFileDlg dlg("", FALSE, start, 0, nullptr);
+    return dlg.DoModal() == IDOK ? dlg.GetPathName() : std::string();
 }
 
 }  // namespace formqt

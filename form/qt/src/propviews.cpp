@@ -5,9 +5,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,6 +97,61 @@ QLabel* Label(const char* text, QWidget* parent, UINT id = 0) {
     auto* l = new QLabel(ToQ(text), parent);
     if (id) l->setObjectName(Id(id));
     return l;
+}
+
+// The widget of a layout item, or the first one inside it.
+QWidget* FocusWidget(QLayoutItem* item) {
+    if (!item) return nullptr;
+    if (QWidget* w = item->widget()) return w;
+    if (QLayout* l = item->layout())
+        for (int i = 0; i < l->count(); ++i)
+            if (QWidget* w = FocusWidget(l->itemAt(i))) return w;
+    return nullptr;
+}
+
+// The field a label stands before: the next cell of its grid row (or the
+// one below when the row goes on with labels), its form row's field, or the
+// next item of its box.
+QWidget* FieldBeside(QLayout* layout, QWidget* label) {
+    const int at = layout->indexOf(label);
+    if (at >= 0) {
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            // A label over a column of fields names the one below it.
+            for (QLayoutItem* next : {grid->itemAtPosition(row, column + columns),
+                                      grid->itemAtPosition(row + rows, column)}) {
+                QWidget* field = FocusWidget(next);
+                if (field && !qobject_cast<QLabel*>(field)) return field;
+            }
+            return nullptr;
+        }
+        if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            int row = -1;
+            QFormLayout::ItemRole role{};
+            form->getWidgetPosition(label, &row, &role);
+            return role == QFormLayout::LabelRole
+                       ? FocusWidget(form->itemAt(row, QFormLayout::FieldRole))
+                       : nullptr;
+        }
+        return at + 1 < layout->count() ? FocusWidget(layout->itemAt(at + 1)) : nullptr;
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            if (QWidget* field = FieldBeside(inner, label)) return field;
+    return nullptr;
+}
+
+// Each label with a mnemonic "(&X)" gets the field beside it as its buddy,
+// so that Qt underlines the letter and Alt with it moves the focus there
+// (without a buddy Qt shows the ampersand itself).
+void LinkLabels(QWidget* page) {
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->buddy() || !label->text().contains(QLatin1Char('&'))) continue;
+        QWidget* parent = label->parentWidget();
+        if (!parent || !parent->layout()) continue;
+        if (QWidget* field = FieldBeside(parent->layout(), label)) label->setBuddy(field);
+    }
 }
 
 QComboBox* List(QWidget* parent, UINT id, std::initializer_list<const char*> items) {
@@ -540,8 +595,8 @@ View ImageView(CPropImagePage& p, QWidget* w, std::function<void()> changed) {
         changed();
     });
     QObject::connect(browse, &QPushButton::clicked, w, [&p, w, file, changed] {
-        const QString path = QFileDialog::getOpenFileName(
-            w, QString(), ToQ(p.GetFileName().empty() ? GetMyPicturesFolder() : p.GetFileName()));
+        const QString path =
+            ToQ(ChoosePicture(p.GetFileName().empty() ? GetMyPicturesFolder() : p.GetFileName()));
         if (path.isEmpty()) return;
         p.OnBrowsed(FromQ(path));
         file->setText(path);
@@ -820,6 +875,7 @@ INT_PTR RunPropertySheet(form::CQorPropertySheet& sheet, QWidget* owner) {
         auto* page = dynamic_cast<form::CQorPropertyPage*>(sheet.GetPage(i));
         if (!page) continue;
         views.push_back(MakeView(*page, tabs, windows, updateButtons));
+        LinkLabels(views.back().widget);
         tabs->addTab(views.back().widget, ToQ(page->GetCaption()));
     }
     if (views.empty()) return IDCANCEL;

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -227,7 +226,7 @@ PageView InfoPage(CWizardFormInfoPage& p, QWidget* w, HostedControls& hosted) {
         update();
     });
     QObject::connect(browse, &QPushButton::clicked, w, [&p, w, path, update] {
-        const QString chosen = QFileDialog::getOpenFileName(w, QString(), ToQ(p.path));
+        const QString chosen = ToQ(ChoosePicture(p.path));
         if (chosen.isEmpty()) return;
         p.path = FromQ(chosen);
         path->setText(chosen);

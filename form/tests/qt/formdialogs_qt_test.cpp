@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,6 +103,28 @@ TEST_F(FormDialogView, TheBackgroundKindEnablesItsControls) {
     widget->Canvas().SetupFormProperty(&Views());
     EXPECT_TRUE(widget->Canvas().GetLayoutData().GetUseBitmap());
     EXPECT_TRUE(boxes->Shown().empty());
+}
+
+// Browse opens the picture file dialog with every picture kind offered;
+// its Cancel leaves the name as it was.
+TEST_F(FormDialogView, BrowseOffersThePictureFilters) {
+    QStringList filters;
+    OnNextModal([&](QDialog* d) {
+        Child<QRadioButton>(d, form::kIdBackKindPicture)->click();
+        QTimer::singleShot(0, [&] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(files, nullptr);
+            filters = files->nameFilters();
+            files->reject();
+        });
+        Child(d, form::kIdBackBrowse)->click();
+        EXPECT_EQ(Child<QLineEdit>(d, form::kIdBackFile)->text(), "");
+        Child(d, IDCANCEL)->click();
+    });
+    widget->Canvas().SetupFormProperty(&Views());
+    ASSERT_EQ(filters.size(), 4);
+    EXPECT_TRUE(filters[0].contains("*.jpg") && filters[0].contains("*.GIF"))
+        << filters[0].toStdString();
 }
 
 }  // namespace

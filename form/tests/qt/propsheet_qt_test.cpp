@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -199,6 +200,11 @@ TEST_F(PropertySheetView, PicturesOfEveryPage) {
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
                 QApplication::processEvents();
+                // A "(&X)" label is a mnemonic of the field beside it.
+                for (QLabel* label : tabs->currentWidget()->findChildren<QLabel*>())
+                    if (label->text().contains('&'))
+                        EXPECT_TRUE(label->buddy() && !qobject_cast<QLabel*>(label->buddy()))
+                            << label->text().toStdString();
                 const QString file = QString("form_propsheet_%1_%2.png")
                                          .arg(tabs->currentWidget()->objectName(), s.name);
                 if (d->grab().save(file)) ++written;

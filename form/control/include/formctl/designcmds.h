@@ -22,8 +22,6 @@ inline constexpr UINT kFormPropertyDialogId = 102;
 inline constexpr UINT kItemListDialogId = 117;
 inline constexpr UINT kGridDialogId = 313;
 inline constexpr UINT kCommandInfoDialogId = 367;
-// The item list dialog's kind for the key and input-mode settings.
-inline constexpr int kItemListSettings = 4;
 // Menu texts.
 inline constexpr UINT kStrEndTabOrder = 10136;
 inline constexpr UINT kStrTabOrder = 10138;

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "form/element.h"
+#include "formctlqt/controlviews.h"
 #include "ui/qt/qt.h"
 
 namespace formctl::qt {
@@ -62,7 +63,9 @@ void RegisterPropPageView(ui::DialogRegistry& registry, QWidget* owner) {
 }
 
 void InstallFormControlViews() {
-    RegisterPropPageView(ui::DialogRegistry::Of(form::FormModule().Name()), nullptr);
+    ui::DialogRegistry& registry = ui::DialogRegistry::Of(form::FormModule().Name());
+    RegisterPropPageView(registry, nullptr);
+    RegisterControlViews(registry, nullptr);
 }
 
 }  // namespace formctl::qt

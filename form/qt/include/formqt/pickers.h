@@ -113,4 +113,8 @@ class PercentField : public QWidget {
     int upper_;
 };
 
+// The picture file dialog with its filters, starting at start; the chosen
+// path, or empty when cancelled.
+std::string ChoosePicture(const std::string& start);
+
 }  // namespace formqt
