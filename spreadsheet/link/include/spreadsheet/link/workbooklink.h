@@ -78,6 +78,21 @@ class WorkbookLink : public SpreadsheetLink {
 // under it, matched as the application matches open books), -1 when none.
 int FindHeldBook(const wb::WorkbookSet& books, const std::string& path);
 
+// Style writes folded into one style of the in-memory workbook: the parts
+// other than borders into `style`, the borders by entry in the order first
+// written. Every backend maps styles through these same enumeration tables.
+struct StyleFold {
+    wb::Style style;
+    wb::Border borders[wb::kBorderEntries];
+    std::vector<int> order;
+    bool others = false;
+};
+void FoldStyleWrites(const StyleWrites& writes, StyleFold& fold);
+// A cell's style (and the range's borders by entry) as the record the
+// control reads, with the application's values for what is not set.
+void StyleRecordOf(const wb::Style& style, const wb::Border (&edges)[wb::kBorderEntries],
+                   CCellStyle& out);
+
 // What the link tells a caller who needs a book that only the spreadsheet
 // application can read or show.
 std::string NeedsCalcMessage(const std::string& what);
