@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "settings/paths.h"
 #include "text/csv.h"
 #include "text/encoding.h"
 #include "workbook/xlsx.h"
@@ -878,8 +881,48 @@ void WorkbookLink::CloseAll() {
     while (books_->Count() > 0) books_->Remove(books_->Count() - 1);
 }
 
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
+std::string FreeDocumentPath(const std::string& bookName, const std::string& defaultExt) {
+    namespace fs = std::filesystem;
+    std::string stem = fs::path(bookName).stem().string();
+    std::string ext = fs::path(bookName).extension().string();
+    if (stem.empty()) stem = "Book";
+    if (ext.empty()) ext = defaultExt;
+    const fs::path folder = UserDocumentsFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::path target = folder / (stem + ext);
+    for (int n = 2; fs::exists(target, ec); ++n) {
+        target = folder / (stem + "(" + std::to_string(n) + ")" + ext);
+    }
+    return target.string();
+}
+
+std::string SavedInsteadMessage(int action, const std::string& path) {
+    const char* what = action == kActionShow       ? "表示"
+                       : action == kActionShow + 1 ? "印刷プレビュー"
+                                                   : "印刷";
+    return std::string("画面がないためブックを") + what + "できません。ブックを " + path +
+           " に保存しました。";
+}
+
 bool WorkbookLink::Present(int action, int sheet, std::string& error) {
     (void)sheet;
+    if (!HasDisplay()) {
+        // Nothing can be shown: the result is kept where the user finds it.
+        const wb::Workbook* book = books_->ActiveBook();
+        const std::string path = FreeDocumentPath(book ? book->Name() : "", ".xlsx");
+        if (!SaveAs(path, error)) return false;
+        error = SavedInsteadMessage(action, path);
+        return false;
+    }
     error = NeedsCalcMessage(action == kActionShow       ? "ブックの表示"
                              : action == kActionShow + 1 ? "印刷プレビュー"
                                                          : "印刷");

@@ -1064,26 +1064,11 @@ bool CalcLink::Present(int action, int sheet, std::string& error) {
     (void)sheet;
     // The instance is headless: the book is kept in the documents folder
     // under a free name, and the message says where.
-    const std::string book = ActiveBookName();
-    fs::path stem = fs::path(book).stem();
-    std::string ext = fs::path(book).extension().string();
-    if (stem.empty()) stem = "Book";
-    if (!FilterOf(LowerExt("x" + ext))) ext = ".xlsx";
-    const fs::path folder = UserDocumentsFolder();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    fs::path target = folder / (stem.string() + ext);
-    for (int n = 2; fs::exists(target, ec); ++n) {
-        target = folder / (stem.string() + "(" + std::to_string(n) + ")" + ext);
-    }
-    std::string why;
-    if (!SaveAs(target.string(), why)) {
-        error = why;
-        return false;
-    }
-    const char* what = action == 101 ? "印刷プレビュー" : action == 102 ? "印刷" : "表示";
-    error = std::string("画面がないためブックを") + what + "できません。ブックを " +
-            target.string() + " に保存しました。";
+    std::string book = ActiveBookName();
+    if (!FilterOf(LowerExt(book))) book = fs::path(book).stem().string() + ".xlsx";
+    const std::string target = sslink::FreeDocumentPath(book, ".xlsx");
+    if (!SaveAs(target, error)) return false;
+    error = sslink::SavedInsteadMessage(action, target);
     return false;
 }
 

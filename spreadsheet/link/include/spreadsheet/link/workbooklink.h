@@ -93,6 +93,14 @@ void FoldStyleWrites(const StyleWrites& writes, StyleFold& fold);
 void StyleRecordOf(const wb::Style& style, const wb::Border (&edges)[wb::kBorderEntries],
                    CCellStyle& out);
 
+// Whether a window can be shown at all (an X or Wayland display).
+bool HasDisplay();
+// A path in the user's documents folder for the book that no name there has
+// yet ("Book.xlsx", then "Book(2).xlsx"...), the folder made when missing.
+std::string FreeDocumentPath(const std::string& bookName, const std::string& defaultExt);
+// What the user is told when a result that cannot be shown was saved.
+std::string SavedInsteadMessage(int action, const std::string& path);
+
 // What the link tells a caller who needs a book that only the spreadsheet
 // application can read or show.
 std::string NeedsCalcMessage(const std::string& what);
