@@ -172,6 +172,7 @@ TEST(ExcelHelper, AnOutputIsWrittenAndSavedAsXlsx) {
     setenv("HOME", folder.path().c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    std::filesystem::create_directories(folder / "Documents");
     testsupport::WriteFileBytes(folder / "Documents" / "result.xlsx", "taken");
     EXPECT_FALSE(x.ShowOutputSheet());
     const auto kept = folder / "Documents" / "result(2).xlsx";
