@@ -272,6 +272,23 @@ TEST_F(CalcTest, WithoutADisplayShowingSavesTheBookAndSaysWhere) {
     EXPECT_TRUE(helper.CloseBookFile(path));
 }
 
+TEST_F(CalcTest, NewBooksOfTheInMemoryWorkbookReadBackInCalc) {
+    const std::string path = (dir_ / "new.xlsx").string();
+    // Past the format's 32,767 characters a text is cut.
+    const std::string long_text(40000, 'w');
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenSheet("Data"));
+    ASSERT_TRUE(helper.PokeBlock(0, 0,
+                                 {{"1.5", "007", "=1+1", "a,b\"c"},
+                                  {"2024/01/02", "_x000D_", "𠮷野家", long_text},
+                                  {"-3", "", "tab\there", "日本語"}},
+                                 {false, true, false, false}));
+    ASSERT_TRUE(helper.SetCellValue(4, 0, "=SUM(A1,A3)"));
+    ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
+    EXPECT_EQ(Csv(path, 0), "1.5,007,=1+1,\"a,b\"\"c\",-1.5\n45293,_x000D_,𠮷野家," +
+                                std::string(32767, 'w') + ",\n-3,,tab\there,日本語,\n");
+}
+
 // Last: quitting ends the instance when only the link's books are open.
 TEST_F(CalcTest, QuittingClosesOnlyTheLinksBooksAndSparesAnotherDocument) {
     const std::string path = Template("quit.xlsx");
