@@ -39,6 +39,10 @@ packages=(
   # new workbooks of the spreadsheet output, written as .xlsx, and read back
   # whole before they replace a file
   libxlsxwriter-dev libminizip-dev
+  # existing workbooks and showing results go through LibreOffice Calc over
+  # UNO: Calc without its desktop parts, and the SDK whose cppumaker makes the
+  # UNO headers at build time
+  libreoffice-calc-nogui libreoffice-dev
   # the keyed seal of the policy file (HMAC-SHA-256)
   libssl-dev
   # results handed to "the associated program" open through xdg-open

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "spreadsheet/link/calcmodule.h"
 #include "spreadsheet/link/workbooklink.h"
 
 using namespace sslink;
@@ -57,12 +58,15 @@ BOOL CExcelHelper::Open(bool activeBook) {
     // read; a new book never stands in for it, so nothing unread is
     // overwritten.
     std::error_code ec;
-    if (!m_strBookPath.empty() && FindHeldBook(*m_books, m_strBookPath) < 0 &&
-        std::filesystem::exists(m_strBookPath, ec)) {
-        m_strError = NeedsCalcMessage("既存のブック " + m_strBookPath + " への出力");
-        return FALSE;
+    std::unique_ptr<SpreadsheetLink> link;
+    m_bCalc = !m_strBookPath.empty() && FindHeldBook(*m_books, m_strBookPath) < 0 &&
+              (std::filesystem::exists(m_strBookPath, ec) || CalcHoldsBook(m_strBookPath));
+    if (m_bCalc) {
+        link = CreateCalcLink(m_strError);
+        if (!link) return FALSE;
+    } else {
+        link = std::make_unique<WorkbookLink>(m_books);
     }
-    auto link = std::make_unique<WorkbookLink>(m_books);
     const bool started = m_books->Count() == 0;
     LinkOpen request{m_strBookPath, started ? std::string() : m_strBookName, m_strSheetName,
                      activeBook};
@@ -241,6 +245,7 @@ BOOL CExcelHelper::LoadBookFile(const std::string& path) {
     // A failure to open is not reported by this operation; the reason stays
     // for whoever asks.
     if (!error.empty()) m_strError = error;
+    if (m_bCalc) return opened ? TRUE : FALSE;
     // TRUE when no open book matched, whether or not the open succeeded.
     return opened || FindHeldBook(*m_books, path) < 0 ? TRUE : FALSE;
 }

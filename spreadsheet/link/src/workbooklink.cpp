@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "settings/paths.h"
 #include "text/csv.h"
 #include "text/encoding.h"
 #include "workbook/xlsx.h"
@@ -389,50 +392,25 @@ bool WorkbookLink::PokeBlock(int sheet, int col, int row,
     return all;
 }
 
-void WorkbookLink::WriteStyle(int sheet, const wb::CellRect& range, const StyleWrites& writes) {
-    wb::Worksheet* s = Sheet(sheet);
-    if (!s || !wb::IsValidRect(range) || writes.empty()) return;
-    // Borders entry by entry, in the order written; everything else in one
-    // pass over the range.
-    std::vector<int> order;
-    wb::Border borders[wb::kBorderEntries];
-    bool others = false;
+void FoldStyleWrites(const StyleWrites& writes, StyleFold& fold) {
     for (const StyleWrite& w : writes) {
         if (w.object != StyleObject::kBorder) {
-            others = true;
+            ApplyWrite(fold.style, w);
+            fold.others = true;
             continue;
         }
         const int entry = BorderEntryOf(w.border);
         if (entry < 0) continue;
-        if (std::find(order.begin(), order.end(), entry) == order.end()) order.push_back(entry);
-        ApplyBorderWrite(borders[entry], w);
-    }
-    for (int entry : order) s->SetRangeBorder(range, entry, borders[entry]);
-    if (others) {
-        s->ChangeStyles(range, [&](wb::Style& style) {
-            for (const StyleWrite& w : writes) {
-                if (w.object != StyleObject::kBorder) ApplyWrite(style, w);
-            }
-        });
+        if (std::find(fold.order.begin(), fold.order.end(), entry) == fold.order.end()) {
+            fold.order.push_back(entry);
+        }
+        ApplyBorderWrite(fold.borders[entry], w);
     }
 }
 
-void WorkbookLink::ReadStyle(int sheet, const wb::CellRect& range, CCellStyle& out) {
-    wb::Worksheet* s = Sheet(sheet);
-    if (!s) return;
-    const wb::Style& st = s->StyleAt(range.left, range.top);
-    ReadBorder(st.borders[wb::kDiagonalDown], out.m_borders[BORDER_DIAGONAL_DOWN]);
-    ReadBorder(st.borders[wb::kDiagonalUp], out.m_borders[BORDER_DIAGONAL_UP]);
-    ReadBorder(st.borders[wb::kEdgeLeft], out.m_borders[BORDER_LEFT]);
-    ReadBorder(st.borders[wb::kEdgeTop], out.m_borders[BORDER_TOP]);
-    ReadBorder(s->StyleAt(range.left, range.bottom).borders[wb::kEdgeBottom],
-               out.m_borders[BORDER_BOTTOM]);
-    ReadBorder(s->StyleAt(range.right, range.top).borders[wb::kEdgeRight],
-               out.m_borders[BORDER_RIGHT]);
-    ReadBorder(range.bottom > range.top ? st.borders[wb::kEdgeBottom] : wb::Border{},
-               out.m_borders[BORDER_INSIDE_HORIZONTAL]);
-    ReadBorder(range.right > range.left ? st.borders[wb::kEdgeRight] : wb::Border{},
-               out.m_borders[BORDER_INSIDE_VERTICAL]);
+void StyleRecordOf(const wb::Style& st, const wb::Border (&edges)[wb::kBorderEntries],
+                   CCellStyle& out) {
+    for (int e = 0; e < wb::kBorderEntries; ++e) ReadBorder(edges[e], out.m_borders[e]);
 
     CCellFont& f = out.m_font;
     f.Bold = Or(st.font.bold, false);
@@ -466,6 +444,39 @@ void WorkbookLink::ReadStyle(int sheet, const wb::CellRect& range, CCellStyle& o
     p.Pattern = Or(st.interior.pattern, static_cast<int>(xlNone));
     p.PatternColor = Or<std::int32_t>(st.interior.patternColor, 0);
     p.PatternColorIndex = Or(st.interior.patternColorIndex, static_cast<int>(xlAutomatic));
+}
+
+void WorkbookLink::WriteStyle(int sheet, const wb::CellRect& range, const StyleWrites& writes) {
+    wb::Worksheet* s = Sheet(sheet);
+    if (!s || !wb::IsValidRect(range) || writes.empty()) return;
+    // Borders entry by entry, in the order written; everything else in one
+    // pass over the range.
+    StyleFold fold;
+    FoldStyleWrites(writes, fold);
+    for (int entry : fold.order) s->SetRangeBorder(range, entry, fold.borders[entry]);
+    if (fold.others) {
+        s->ChangeStyles(range, [&](wb::Style& style) {
+            for (const StyleWrite& w : writes) {
+                if (w.object != StyleObject::kBorder) ApplyWrite(style, w);
+            }
+        });
+    }
+}
+
+void WorkbookLink::ReadStyle(int sheet, const wb::CellRect& range, CCellStyle& out) {
+    wb::Worksheet* s = Sheet(sheet);
+    if (!s) return;
+    const wb::Style& st = s->StyleAt(range.left, range.top);
+    wb::Border edges[wb::kBorderEntries];
+    edges[BORDER_DIAGONAL_DOWN] = st.borders[wb::kDiagonalDown];
+    edges[BORDER_DIAGONAL_UP] = st.borders[wb::kDiagonalUp];
+    edges[BORDER_LEFT] = st.borders[wb::kEdgeLeft];
+    edges[BORDER_TOP] = st.borders[wb::kEdgeTop];
+    edges[BORDER_BOTTOM] = s->StyleAt(range.left, range.bottom).borders[wb::kEdgeBottom];
+    edges[BORDER_RIGHT] = s->StyleAt(range.right, range.top).borders[wb::kEdgeRight];
+    if (range.bottom > range.top) edges[BORDER_INSIDE_HORIZONTAL] = st.borders[wb::kEdgeBottom];
+    if (range.right > range.left) edges[BORDER_INSIDE_VERTICAL] = st.borders[wb::kEdgeRight];
+    StyleRecordOf(st, edges, out);
 }
 
 void WorkbookLink::SetColumnWidth(int sheet, int col, double width) {
@@ -870,8 +881,48 @@ void WorkbookLink::CloseAll() {
     while (books_->Count() > 0) books_->Remove(books_->Count() - 1);
 }
 
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
+std::string FreeDocumentPath(const std::string& bookName, const std::string& defaultExt) {
+    namespace fs = std::filesystem;
+    std::string stem = fs::path(bookName).stem().string();
+    std::string ext = fs::path(bookName).extension().string();
+    if (stem.empty()) stem = "Book";
+    if (ext.empty()) ext = defaultExt;
+    const fs::path folder = UserDocumentsFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::path target = folder / (stem + ext);
+    for (int n = 2; fs::exists(target, ec); ++n) {
+        target = folder / (stem + "(" + std::to_string(n) + ")" + ext);
+    }
+    return target.string();
+}
+
+std::string SavedInsteadMessage(int action, const std::string& path) {
+    const char* what = action == kActionShow       ? "表示"
+                       : action == kActionShow + 1 ? "印刷プレビュー"
+                                                   : "印刷";
+    return std::string("画面がないためブックを") + what + "できません。ブックを " + path +
+           " に保存しました。";
+}
+
 bool WorkbookLink::Present(int action, int sheet, std::string& error) {
     (void)sheet;
+    if (!HasDisplay()) {
+        // Nothing can be shown: the result is kept where the user finds it.
+        const wb::Workbook* book = books_->ActiveBook();
+        const std::string path = FreeDocumentPath(book ? book->Name() : "", ".xlsx");
+        if (!SaveAs(path, error)) return false;
+        error = SavedInsteadMessage(action, path);
+        return false;
+    }
     error = NeedsCalcMessage(action == kActionShow       ? "ブックの表示"
                              : action == kActionShow + 1 ? "印刷プレビュー"
                                                          : "印刷");

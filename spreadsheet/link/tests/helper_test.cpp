@@ -10,6 +10,7 @@
 #include <fstream>
 #include <pugixml.hpp>
 
+#include "spreadsheet/link/calcmodule.h"
 #include "testsupport/tempfolder.h"
 #include "text/encoding.h"
 #include "workbooktest/package.h"
@@ -64,9 +65,9 @@ TEST(ExcelHelper, AnExistingBookIsNeverReplacedByANewOne) {
     WriteFile(existing, "not ours");
     auto books = std::make_shared<wb::WorkbookSet>();
     CExcelHelper helper(books);
+    // Without the Calc module beside the program.
     EXPECT_FALSE(helper.OpenBook(existing.string(), "Data"));
-    EXPECT_EQ(helper.m_strError, "既存のブック " + existing.string() +
-                                     " への出力にはLibreOffice Calcとの連携が必要です。");
+    EXPECT_EQ(helper.m_strError, sslink::kNoApplication);
     EXPECT_FALSE(helper.IsConnected());
     EXPECT_FALSE(helper.SetCellValue(0, 0, "x"));  // no link: nothing written
     EXPECT_EQ(ReadFile(existing), "not ours");
@@ -165,9 +166,19 @@ TEST(ExcelHelper, AnOutputIsWrittenAndSavedAsXlsx) {
     EXPECT_EQ(x.m_strError, ".ods形式での保存にはLibreOffice Calcとの連携が必要です。");
     EXPECT_FALSE(x.SaveAs(""));
     EXPECT_EQ(x.m_strError, "Book名が指定されていません。");
-    // Showing the result is the application's.
+    // Showing the result is the application's; without a display the book
+    // is saved in the documents folder under a free name instead.
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("HOME", folder.path().c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::filesystem::create_directories(folder / "Documents");
+    testsupport::WriteFileBytes(folder / "Documents" / "result.xlsx", "taken");
     EXPECT_FALSE(x.ShowOutputSheet());
-    EXPECT_EQ(x.m_strError, "ブックの表示にはLibreOffice Calcとの連携が必要です。");
+    const auto kept = folder / "Documents" / "result(2).xlsx";
+    EXPECT_EQ(x.m_strError, "画面がないためブックを表示できません。ブックを " + kept.string() +
+                                " に保存しました。");
+    EXPECT_TRUE(workbooktest::Unzip(kept, "xl/workbook.xml").find("sheet") != std::string::npos);
 }
 
 TEST(ExcelHelper, PageCopiesPasteRowsWithTheirFormatsAndMerges) {

@@ -165,5 +165,7 @@ class CExcelHelper {
     std::shared_ptr<wb::WorkbookSet> m_books;
     std::unique_ptr<sslink::SpreadsheetLink> m_pLink;
     bool m_bScratch = false;
+    // The link in use is Calc's (a book that exists as a file).
+    bool m_bCalc = false;
     ui::DialogProvider* m_pDialogs = nullptr;
 };

@@ -78,6 +78,29 @@ class WorkbookLink : public SpreadsheetLink {
 // under it, matched as the application matches open books), -1 when none.
 int FindHeldBook(const wb::WorkbookSet& books, const std::string& path);
 
+// Style writes folded into one style of the in-memory workbook: the parts
+// other than borders into `style`, the borders by entry in the order first
+// written. Every backend maps styles through these same enumeration tables.
+struct StyleFold {
+    wb::Style style;
+    wb::Border borders[wb::kBorderEntries];
+    std::vector<int> order;
+    bool others = false;
+};
+void FoldStyleWrites(const StyleWrites& writes, StyleFold& fold);
+// A cell's style (and the range's borders by entry) as the record the
+// control reads, with the application's values for what is not set.
+void StyleRecordOf(const wb::Style& style, const wb::Border (&edges)[wb::kBorderEntries],
+                   CCellStyle& out);
+
+// Whether a window can be shown at all (an X or Wayland display).
+bool HasDisplay();
+// A path in the user's documents folder for the book that no name there has
+// yet ("Book.xlsx", then "Book(2).xlsx"...), the folder made when missing.
+std::string FreeDocumentPath(const std::string& bookName, const std::string& defaultExt);
+// What the user is told when a result that cannot be shown was saved.
+std::string SavedInsteadMessage(int action, const std::string& path);
+
 // What the link tells a caller who needs a book that only the spreadsheet
 // application can read or show.
 std::string NeedsCalcMessage(const std::string& what);

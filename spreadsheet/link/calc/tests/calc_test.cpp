@@ -1,0 +1,308 @@
+// CExcelHelper over LibreOffice Calc: books that exist as files, written in
+// place and read back by Calc itself. One headless Calc serves the whole
+// program; a test fails when it cannot start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "spreadsheet/link/calcmodule.h"
+#include "spreadsheet/link/excelhelper.h"
+#include "testsupport/tempfolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CalcTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sslink::SetCalcModulePathForTesting(fs::path(VANTOR_CALC_MODULE));
+        setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+        setenv("HOME", dir_.path().c_str(), 1);
+    }
+
+    // A book with sheets Data (empty) and Other (one value), formatted
+    // through Calc: B2:D3 bold on yellow with "0.00" and a box, B1:C1 merged.
+    std::string Template(const std::string& name) {
+        const std::string path = (dir_ / name).string();
+        {
+            auto books = std::make_shared<wb::WorkbookSet>();
+            CExcelHelper maker(books);
+            EXPECT_TRUE(maker.OpenSheet("Data"));
+            EXPECT_TRUE(maker.OpenSheet("Other"));
+            EXPECT_TRUE(maker.SetCellValue(0, 0, "keep"));
+            EXPECT_TRUE(maker.SaveAs(path)) << maker.m_strError;
+        }
+        CExcelHelper calc(nullptr);
+        EXPECT_TRUE(calc.OpenBook(path, "Data")) << calc.m_strError;
+        CCellFont font;
+        font.Bold = BoolVariant(true);
+        CPattern pattern;
+        pattern.Color = LongVariant(0x00FFFF);  // yellow, as BGR
+        pattern.Pattern = LongVariant(1);
+        CFormatNumber number;
+        number.FormatNumber = TextVariant("0.00");
+        for (int row = 1; row <= 2; ++row) {
+            for (int col = 1; col <= 3; ++col) {
+                calc.SetCurrentCell(col, row);
+                calc.SetCellFont(font);
+                calc.SetCellPattern(pattern);
+                calc.SetCellNumberFormat(number);
+            }
+        }
+        CBorderSet box;
+        for (int e = BORDER_LEFT; e <= BORDER_RIGHT; ++e) {
+            box[e].LineStyle = LongVariant(xlContinuous);
+            box[e].Weight = LongVariant(xlMedium);
+        }
+        EXPECT_TRUE(calc.SetRangeBorders(CRect(1, 1, 3, 2), box, TRUE));
+        EXPECT_TRUE(calc.MergeCells(CRect(1, 0, 2, 0)));
+        EXPECT_TRUE(calc.SetCellValue(1, 0, "見出し"));
+        EXPECT_TRUE(calc.SaveAs(path)) << calc.m_strError;
+        EXPECT_TRUE(calc.CloseBookFile(path));
+        return path;
+    }
+
+    static VARIANT BoolVariant(bool v) {
+        VARIANT b;
+        b.vt = VT_BOOL;
+        b.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
+        return b;
+    }
+
+    // The sheet as Calc reads the file, as CSV.
+    static std::string Csv(const std::string& path, int sheet) {
+        using Read = bool (*)(const std::string*, int, std::string*, std::string*);
+        auto read = reinterpret_cast<Read>(sslink::CalcModuleSymbol("vantor_calc_sheet_csv"));
+        EXPECT_NE(read, nullptr);
+        std::string csv, error;
+        EXPECT_TRUE(read && read(&path, sheet, &csv, &error)) << error;
+        return csv;
+    }
+
+    static int OfficePid() {
+        auto pid = reinterpret_cast<int (*)()>(sslink::CalcModuleSymbol("vantor_calc_office_pid"));
+        return pid ? pid() : 0;
+    }
+
+    static bool IsOpen(const std::string& path) {
+        auto open = reinterpret_cast<bool (*)(const std::string*)>(
+            sslink::CalcModuleSymbol("vantor_calc_is_open"));
+        return open && open(&path);
+    }
+
+    static std::string Bytes(const std::string& path) { return testsupport::ReadFileBytes(path); }
+
+    testsupport::TempFolder dir_;
+};
+
+TEST_F(CalcTest, ValuesGoIntoFormattedCellsWhoseFormatsAndOtherSheetsStay) {
+    const std::string path = Template("template.xlsx");
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    EXPECT_TRUE(helper.m_bBookFromPath);
+    EXPECT_FALSE(helper.m_bNewBook);
+    EXPECT_EQ(helper.m_varSheetIndex.lVal, 1);
+    // Result data: never a formula; an empty value leaves its cell empty.
+    ASSERT_TRUE(helper.PokeBlock(1, 1, {{"1.5", "abc", "=1+1"}, {"2", "", "x,y"}}));
+    ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
+    EXPECT_TRUE(helper.CloseBookFile(path));
+
+    EXPECT_EQ(Csv(path, 0), ",見出し,,\n,1.5,abc,=1+1\n,2,,\"x,y\"\n");
+    EXPECT_EQ(Csv(path, 1), "keep\n");
+
+    CExcelHelper check(nullptr);
+    ASSERT_TRUE(check.OpenBook(path, "Data")) << check.m_strError;
+    for (const auto& [col, row] : {std::pair{1, 1}, {3, 2}}) {
+        SCOPED_TRACE(col * 10 + row);
+        check.SetCurrentCell(col, row);
+        CCellStyle style;
+        ASSERT_TRUE(check.GetCellStyle(style));
+        EXPECT_TRUE(VariantEqual(style.m_font.Bold, BoolVariant(true)));
+        EXPECT_TRUE(VariantEqual(style.m_pattern.Color, LongVariant(0x00FFFF)));
+        EXPECT_TRUE(VariantEqual(style.m_formatNumber.FormatNumber, TextVariant("0.00")));
+    }
+    CBorderSet borders;
+    ASSERT_TRUE(check.GetRangeBorders(CRect(1, 1, 3, 2), borders));
+    for (int e = BORDER_LEFT; e <= BORDER_RIGHT; ++e) {
+        EXPECT_TRUE(VariantEqual(borders[e].LineStyle, LongVariant(xlContinuous))) << e;
+        EXPECT_TRUE(VariantEqual(borders[e].Weight, LongVariant(xlMedium))) << e;
+    }
+    EXPECT_TRUE(check.CloseBookFile(path));
+}
+
+TEST_F(CalcTest, PageCopyPastesTheTemplateRowsWithFormatsAtEachPage) {
+    const std::string path = Template("pages.xlsx");
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    // The first page's rows (0 and 1: the merged heading and a formatted
+    // row) are the template of the pages after it, three rows a page.
+    ASSERT_TRUE(helper.CopyRows(0, 0, 3, 2));
+    ASSERT_TRUE(helper.CopyRowsViaScratchBook(0, 0, 3, 2));
+    for (int page = 1; page <= 2; ++page) {
+        ASSERT_TRUE(helper.CopyScratchRows(0, 0, 3, 2));
+        ASSERT_TRUE(helper.PasteAll(0, page * 3));
+        ASSERT_TRUE(helper.AddPageBreak(0, page * 3));
+        ASSERT_TRUE(helper.PokeBlock(1, page * 3 + 1, {{std::to_string(page)}}));
+    }
+    helper.CloseScratchBook();
+    ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
+    helper.CloseAllAndQuit();
+    EXPECT_EQ(Csv(path, 0), ",見出し,,\n,,,\n,,,\n,見出し,,\n,1,,\n,,,\n,見出し,,\n,2,,\n,,,\n");
+    CExcelHelper check(nullptr);
+    ASSERT_TRUE(check.OpenBook(path, "Data"));
+    for (int page = 0; page <= 2; ++page) {
+        check.SetCurrentCell(2, page * 3 + 2);
+        CCellFont font;
+        ASSERT_TRUE(check.GetCellFont(font));
+        EXPECT_TRUE(VariantEqual(font.Bold, BoolVariant(true))) << page;
+    }
+    EXPECT_TRUE(check.CloseBookFile(path));
+}
+TEST_F(CalcTest, ClearSheetTakesValuesAndWithTheFlagFormatsToo) {
+    for (const bool formats : {false, true}) {
+        SCOPED_TRACE(formats);
+        const std::string path = Template(formats ? "clear2.xlsx" : "clear1.xlsx");
+        CExcelHelper helper(nullptr);
+        ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+        ASSERT_TRUE(helper.PokeBlock(1, 1, {{"7"}}));
+        ASSERT_TRUE(helper.ClearSheet(formats ? TRUE : FALSE));
+        ASSERT_TRUE(helper.SaveAs(path));
+        EXPECT_TRUE(helper.CloseBookFile(path));
+        // Formatted cells still count as used.
+        EXPECT_EQ(Csv(path, 0), formats ? "\n" : ",,,\n,,,\n,,,\n");
+        EXPECT_EQ(Csv(path, 1), "keep\n");
+        CExcelHelper check(nullptr);
+        ASSERT_TRUE(check.OpenBook(path, "Data"));
+        check.SetCurrentCell(1, 1);
+        CCellFont font;
+        ASSERT_TRUE(check.GetCellFont(font));
+        EXPECT_TRUE(VariantEqual(font.Bold, BoolVariant(!formats)));
+        EXPECT_TRUE(check.CloseBookFile(path));
+    }
+}
+
+TEST_F(CalcTest, BooksOpenInCalcAreFoundByNameOrPathAndLoadedBooksStayOpen) {
+    const std::string path = Template("Sales.xlsx");
+    const std::string other = Template("Other.xlsx");
+    CExcelHelper first(nullptr);
+    ASSERT_TRUE(first.OpenBook(path, "Data")) << first.m_strError;
+    ASSERT_TRUE(first.PokeBlock(0, 5, {{"unsaved"}}));
+    // A bare name (any case) and the full path find the open book with what
+    // was written into it, not the file.
+    for (const std::string& named : {std::string("sales"), path}) {
+        SCOPED_TRACE(named);
+        CExcelHelper second(nullptr);
+        ASSERT_TRUE(second.OpenBook(named, "Data")) << second.m_strError;
+        EXPECT_TRUE(second.m_bBookFromPath);
+        std::string book, sheet;
+        ASSERT_TRUE(second.GetBookAndSheetName(book, sheet));
+        EXPECT_EQ(book, "Sales.xlsx");
+        EXPECT_EQ(sheet, "Data");
+    }
+    // A book open already is not loaded again and stays open; another one
+    // is loaded (TRUE) and closed again.
+    EXPECT_FALSE(first.LoadBookFile(path));
+    EXPECT_TRUE(IsOpen(path));
+    EXPECT_TRUE(first.LoadBookFile(other));
+    EXPECT_TRUE(IsOpen(other));
+    EXPECT_TRUE(first.CloseBookFile(other));
+    EXPECT_FALSE(IsOpen(other));
+    ASSERT_TRUE(first.SaveAs(path));
+    EXPECT_TRUE(first.CloseBookFile(path));
+    EXPECT_NE(Csv(path, 0).find("unsaved"), std::string::npos);
+}
+
+TEST_F(CalcTest, BooksCalcCannotOpenAreReportedAndLeftAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"damaged.xlsx", std::string("PK\3\4") + std::string(300, 'x'), 0644},
+        {"unreadable.xlsx", Bytes(Template("source.xlsx")), 0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mode == 0 && geteuid() == 0) continue;  // root reads any file
+        const std::string path = (dir_ / c.name).string();
+        testsupport::WriteFileBytes(path, c.bytes);
+        chmod(path.c_str(), c.mode);
+        CExcelHelper helper(nullptr);
+        EXPECT_FALSE(helper.OpenBook(path, "Data"));
+        EXPECT_NE(helper.m_strError.find(path), std::string::npos) << helper.m_strError;
+        EXPECT_FALSE(helper.SetCellValue(0, 0, "x"));
+        chmod(path.c_str(), 0644);
+        EXPECT_EQ(Bytes(path), c.bytes);
+    }
+}
+
+TEST_F(CalcTest, AnInstanceKilledMidOutputFailsThePokeAndIsStartedAgain) {
+    const std::string path = Template("killed.xlsx");
+    const std::string before = Bytes(path);
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    ASSERT_TRUE(helper.PokeBlock(1, 1, {{"1"}}));
+    const int pid = OfficePid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGKILL);
+    EXPECT_FALSE(helper.PokeBlock(1, 2, {{"2"}}));
+    EXPECT_FALSE(helper.SaveAs(path));
+    EXPECT_EQ(Bytes(path), before);
+    CExcelHelper again(nullptr);
+    ASSERT_TRUE(again.OpenBook(path, "Data")) << again.m_strError;
+    EXPECT_NE(OfficePid(), pid);
+    EXPECT_TRUE(again.PokeBlock(1, 1, {{"3"}}));
+    EXPECT_TRUE(again.CloseBookFile(path));
+}
+
+TEST_F(CalcTest, WithoutADisplayShowingSavesTheBookAndSaysWhere) {
+    const std::string path = Template("shown.xlsx");
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    ASSERT_TRUE(helper.PokeBlock(0, 4, {{"shown"}}));
+    EXPECT_FALSE(helper.ShowOutputSheet());
+    const fs::path saved = dir_ / "Documents" / "shown.xlsx";
+    EXPECT_NE(helper.m_strError.find(saved.string()), std::string::npos) << helper.m_strError;
+    EXPECT_NE(Csv(saved.string(), 0).find("shown"), std::string::npos);
+    EXPECT_TRUE(helper.CloseBookFile(path));
+}
+
+TEST_F(CalcTest, NewBooksOfTheInMemoryWorkbookReadBackInCalc) {
+    const std::string path = (dir_ / "new.xlsx").string();
+    // Past the format's 32,767 characters a text is cut.
+    const std::string long_text(40000, 'w');
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenSheet("Data"));
+    ASSERT_TRUE(helper.PokeBlock(0, 0,
+                                 {{"1.5", "007", "=1+1", "a,b\"c"},
+                                  {"2024/01/02", "_x000D_", "𠮷野家", long_text},
+                                  {"-3", "", "tab\there", "日本語"}},
+                                 {false, true, false, false}));
+    ASSERT_TRUE(helper.SetCellValue(4, 0, "=SUM(A1,A3)"));
+    ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
+    EXPECT_EQ(Csv(path, 0), "1.5,007,=1+1,\"a,b\"\"c\",-1.5\n45293,_x000D_,𠮷野家," +
+                                std::string(32767, 'w') + ",\n-3,,tab\there,日本語,\n");
+}
+
+// Last: quitting ends the instance when only the link's books are open.
+TEST_F(CalcTest, QuittingClosesOnlyTheLinksBooksAndSparesAnotherDocument) {
+    const std::string path = Template("quit.xlsx");
+    const std::string mine = Template("mine.xlsx");
+    auto open = reinterpret_cast<bool (*)(const std::string*)>(
+        sslink::CalcModuleSymbol("vantor_calc_open_foreign"));
+    ASSERT_TRUE(open && open(&mine));
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    const int pid = OfficePid();
+    helper.CloseAllAndQuit();
+    EXPECT_FALSE(IsOpen(path));
+    EXPECT_TRUE(IsOpen(mine));
+    EXPECT_EQ(OfficePid(), pid);
+}
+
+}  // namespace
