@@ -49,6 +49,18 @@ class SheetTreeThroughProgram : public programtest::DemoProgram {
         return dynamic_cast<CQorExcelSheetDispatch*>(Ctrl().neighbours().excel.Dispatch())
             ->Control();
     }
+    // The program on the demo file, on the spreadsheet-form screen of the
+    // chosen command: the control's window.
+    CQorExcelSheetWnd* OpenScreenTwo() {
+        MakeDemo();
+        Start(false);
+        if (HasFatalFailure()) return nullptr;
+        EXPECT_TRUE(View().SelectCommand(kCommand, false));
+        EXPECT_TRUE(View().Execute(app::ID_EDIT_EXCEL_FORM));
+        CQorExcelSheetWnd* wnd = SheetWindow();
+        if (!wnd) ADD_FAILURE() << "no spreadsheet control window";
+        return wnd;
+    }
     // A new form of the chosen command, made by dragging the command onto
     // the sheet window.
     void MakeFormByDrop(CQorExcelSheetWnd& wnd) {
@@ -68,13 +80,8 @@ class SheetTreeThroughProgram : public programtest::DemoProgram {
 };
 
 TEST_F(SheetTreeThroughProgram, TheTreeListsTheCommandsAndACommandDroppedMakesAForm) {
-    MakeDemo();
-    Start(false);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(View().SelectCommand(kCommand, false));
-    ASSERT_TRUE(View().Execute(app::ID_EDIT_EXCEL_FORM));
-    CQorExcelSheetWnd* wnd = SheetWindow();
-    ASSERT_NE(wnd, nullptr);
+    CQorExcelSheetWnd* wnd = OpenScreenTwo();
+    if (HasFatalFailure() || !wnd) return;
     exsht::CCmdTree& tree = wnd->TreePane();
     CTreeCtrl& items = tree.Tree();
     ASSERT_EQ(items.GetItemText(items.GetRootItem()), "コマンド");
@@ -118,13 +125,8 @@ void ReleaseAt(QWidget* over, QPoint at) {
 }
 
 TEST_F(SheetTreeThroughProgram, AFormDesignedUnderTheMouse) {
-    MakeDemo();
-    Start(false);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(View().SelectCommand(kCommand, false));
-    ASSERT_TRUE(View().Execute(app::ID_EDIT_EXCEL_FORM));
-    CQorExcelSheetWnd* wnd = SheetWindow();
-    ASSERT_NE(wnd, nullptr);
+    CQorExcelSheetWnd* wnd = OpenScreenTwo();
+    if (HasFatalFailure() || !wnd) return;
     MakeFormByDrop(*wnd);
     CWorkSheet* form = Sheet().GetCurrentForm();
     ASSERT_NE(form, nullptr);
