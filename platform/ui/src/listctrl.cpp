@@ -70,6 +70,39 @@ int CListCtrl::InsertColumn(int column, std::string_view heading, int format, in
     return column;
 }
 
+BOOL CListCtrl::SetColumnWidth(int column, int width) {
+    if (column < 0 || column >= GetColumnCount()) return FALSE;
+    if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
+        // Room on both sides of the text, and for a row's image in the
+        // first column, as the system's list leaves.
+        constexpr int kPadding = 12;
+        CClientDC dc(this);
+        CFont* old = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
+        int widest = 0;
+        if (width == LVSCW_AUTOSIZE_USEHEADER) {
+            widest = dc.GetTextExtent(columns_[column].heading).cx;
+        }
+        const CImageList* images = small_ ? small_ : normal_;
+        for (const Item& item : items_) {
+            if (static_cast<int>(item.cells.size()) <= column) continue;
+            const Cell& cell = item.cells[column];
+            int cx = cell.text.empty() ? 0 : dc.GetTextExtent(cell.text).cx;
+            if (column == 0 && images && cell.image >= 0) cx += images->GetImageSize().cx + 2;
+            widest = std::max(widest, cx);
+        }
+        if (old) dc.SelectObject(old);
+        width = widest + kPadding;
+    }
+    if (width < 0) return FALSE;
+    columns_[column].width = width;
+    Changed();
+    return TRUE;
+}
+
+int CListCtrl::GetColumnWidth(int column) const {
+    return column >= 0 && column < GetColumnCount() ? columns_[column].width : 0;
+}
+
 BOOL CListCtrl::DeleteColumn(int column) {
     if (column < 0 || column >= GetColumnCount()) return FALSE;
     columns_.erase(columns_.begin() + column);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/fakehost.h"
+
 namespace {
 
 class ListParent final : public CWnd {
@@ -89,3 +91,48 @@ TEST_F(List, ClicksKeysAndNotices) {
 }
 
 }  // namespace
+
+// Column widths in pixels, or fitted to the texts measured in the list's
+// font: the widest item (and its image in the first column), the heading
+// too when asked.
+TEST(ListColumns, WidthsAreSetOrFittedToTheWidestText) {
+    ui::SetHostFactory(std::make_shared<ui::FakeHostFactory>());
+    CWnd parent;
+    CListCtrl list;
+    ASSERT_TRUE(parent.Create(WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 5));
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24, 4, 0));
+    list.SetImageList(&images, LVSIL_SMALL);
+    list.InsertColumn(0, "項目名");
+    list.InsertColumn(1, "ずっと長い見出しの列");
+    list.InsertItem(0, "名前", 0);
+    list.InsertItem(1, "ｺｰﾄﾞ番号");
+    list.SetItemText(0, 1, "1");
+    CClientDC dc(&list);
+    auto text = [&](const char* s) { return dc.GetTextExtent(s).cx; };
+    ASSERT_GT(text("ｺｰﾄﾞ番号"), text("名前") + 18);
+
+    EXPECT_EQ(list.GetColumnWidth(0), 100);  // as inserted
+    ASSERT_TRUE(list.SetColumnWidth(0, 40));
+    EXPECT_EQ(list.GetColumnWidth(0), 40);
+    // The second row is wider than the first with its image.
+    ASSERT_TRUE(list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    const int first = list.GetColumnWidth(0);
+    EXPECT_GT(first, text("ｺｰﾄﾞ番号"));
+    EXPECT_LT(first, text("ｺｰﾄﾞ番号") + 18);
+    list.SetItemText(0, 0, "ｺｰﾄﾞ番号");
+    ASSERT_TRUE(list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    EXPECT_EQ(list.GetColumnWidth(0), first + 16 + 2);
+    // Short items cut a long heading unless the heading counts.
+    ASSERT_TRUE(list.SetColumnWidth(1, LVSCW_AUTOSIZE));
+    EXPECT_LT(list.GetColumnWidth(1), text("ずっと長い見出しの列"));
+    ASSERT_TRUE(list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER));
+    EXPECT_GT(list.GetColumnWidth(1), text("ずっと長い見出しの列"));
+    EXPECT_FALSE(list.SetColumnWidth(2, 50));
+    EXPECT_FALSE(list.SetColumnWidth(1, -5));
+    list.SetImageList(nullptr, LVSIL_SMALL);
+    list.DestroyWindow();
+    parent.DestroyWindow();
+    ui::SetHostFactory(nullptr);
+}

@@ -159,7 +159,7 @@ void CQorExcelSheetCtrl::Show(BOOL fShow) {
     if (fShow) {
         ResetEditor();
     } else {
-        m_excel.Disconnect();
+        LetGoOfBooks();
     }
 }
 

@@ -211,7 +211,11 @@ BOOL CQorExcelSheetCtrl::OpenForm(const std::string& command, const std::string&
     ui::WaitCursorScope wait(Busy());
     CSheetCmd* cmd = m_doc.GetCommand(command);
     if (!cmd) return FALSE;
-    if (cmd->GetColumnCount() == 0) m_doc.LoadFormListByName(command);
+    // An output reads a stored form without listing the command's forms,
+    // leaving its columns loaded and its list empty: list them then too.
+    if (cmd->GetColumnCount() == 0 || cmd->GetFormCount() == 0) {
+        m_doc.LoadFormListByName(command);
+    }
     CWorkSheet* sheet = cmd->FindForm(form);
     if (!sheet) return FALSE;
     if (!sheet->IsLoaded()) m_doc.LoadForm(cmd, sheet);
@@ -343,8 +347,13 @@ BOOL CQorExcelSheetCtrl::BeginEditForm(const std::string& command) {
 
 BOOL CQorExcelSheetCtrl::EndEditForm() {
     ForgetForm();
-    m_excel.Disconnect();
+    LetGoOfBooks();
     return TRUE;
+}
+
+void CQorExcelSheetCtrl::LetGoOfBooks() {
+    m_excel.Disconnect();
+    while (m_books->Count() > 0) m_books->Remove(m_books->Count() - 1);
 }
 
 void CQorExcelSheetCtrl::PassCommandFormName(const std::string& command, const std::string& form) {

@@ -324,6 +324,46 @@ TEST_F(LifecycleTest, EndEditFormForgetsTheFormWithoutAsking) {
     EXPECT_TRUE(boxes_->Shown().empty());
 }
 
+// The design opens the form's sheet in a book of its own; letting go of
+// the control (leaving the screen or hiding it) drops that book, so the
+// next output writes its sheet under the form's name and not beside it.
+TEST_F(LifecycleTest, LettingGoDropsTheDesignsBookBeforeTheNextOutput) {
+    const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+        {"Sales", [&] { EXPECT_EQ(CallLong("EndEditForm"), TRUE); }},
+        {"Q1", [&] { ASSERT_EQ(control_.Call("Show", {Long(0)}), S_OK); }},
+    };
+    for (const auto& [form, letGo] : ways) {
+        SCOPED_TRACE(form);
+        ASSERT_TRUE(Ctl().OpenForm(form, form));
+        ASSERT_EQ(Ctl().Books()->Count(), 1);
+        letGo();
+        EXPECT_EQ(Ctl().Books()->Count(), 0);
+        EXPECT_FALSE(Ctl().Excel().IsConnected());
+
+        EXPECT_EQ(Ctl().ExecuteExcelOutput(form, form, 1, 2, 0, 0), 0);
+        ASSERT_EQ(Ctl().Books()->Count(), 1);
+        const wb::Workbook& book = *Ctl().Books()->ActiveBook();
+        ASSERT_EQ(book.SheetCount(), 1);
+        EXPECT_EQ(book.Sheet(0).Name(), form);
+        bool written = false;
+        for (int row = 0; row < book.Sheet(0).RowCount(); ++row) {
+            for (const wb::Cell& cell : book.Sheet(0).Row(row)) written |= cell.text == "佐藤";
+        }
+        EXPECT_TRUE(written);
+        EXPECT_EQ(CallLong("EndEditForm"), TRUE);
+    }
+}
+
+// An output reads the stored form on its own, leaving the command's columns
+// loaded but its forms unlisted; opening the form afterwards still finds it.
+TEST_F(LifecycleTest, AFormOpensAfterAnOutputThroughIt) {
+    EXPECT_EQ(Ctl().ExecuteExcelOutput("Sales", "Sales(2)", 1, 2, 0, 0), 0);
+    ASSERT_EQ(control_.Call("FormOpen", {Text("Sales"), Text("Sales(2)")}), S_OK);
+    EXPECT_EQ(FormName(), "Sales(2)");
+    ASSERT_NE(Ctl().GetCurrentForm(), nullptr);
+    EXPECT_EQ(Ctl().GetCurrentForm()->GetCellCount(), 2);
+}
+
 // ---- splitter -----------------------------------------------------------
 
 class FakeWindow final : public exsht::ControlWindow {

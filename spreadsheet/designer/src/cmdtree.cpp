@@ -215,6 +215,10 @@ constexpr Heading kHeadings[] = {{"項目名", LVCFMT_LEFT}, {"データ形式",
 
 }  // namespace
 
+HCURSOR LoadPaneCursor(UINT id) {
+    return Resources().LoadCursor(id);
+}
+
 CCmdTree::CCmdTree(CmdTreeSite* site) : m_pSite(site) {}
 
 CCmdTree::~CCmdTree() {
@@ -585,6 +589,7 @@ void CCmdTree::LoadColumns(const std::string* command) {
         CSheetCell cell;
         if (sheet->GetHeaderCellAt(i, cell)) count(cell);
     }
+    for (int i = 0; i < m_list.GetColumnCount(); ++i) m_list.SetColumnWidth(i, LVSCW_AUTOSIZE);
     if (m_list.GetItemCount() > before && m_pSite) m_pSite->UpdateCellSize();
     m_list.Invalidate(TRUE);
 }

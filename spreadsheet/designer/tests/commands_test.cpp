@@ -4,6 +4,9 @@
 // graying and texts, the form commands and the window as the undo sink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "sheetfixture.h"
 #include "spreadsheet/designer/itemdialogs.h"
 
@@ -437,6 +440,112 @@ TEST_F(Commands, StepsMadeWithTheMouseReplayThroughTheWindow) {
     ASSERT_TRUE(Wnd().Redo());
     EXPECT_EQ(CellRect(5), CRect(30, 0, 40, 1));
     EXPECT_FALSE(Wnd().Redo());
+}
+
+// The kinds of step the form's history keeps, each made through the window
+// and replayed through it: the form as it was before and after, the
+// selection the replay leaves and the marks it moves in the column list.
+TEST_F(Commands, EveryKindOfStepReplaysThroughTheWindow) {
+    // Cells and sums with their places, styles and ids; both areas.
+    auto form = [this] {
+        std::string out;
+        for (int i = 0; i < sheet_->GetCellCount(); ++i) {
+            CSheetCell c;
+            sheet_->GetCellAt(i, c);
+            out += "c" + std::to_string(c.m_dwItem) + "@" + std::to_string(c.m_rect.left) + "," +
+                   std::to_string(c.m_rect.top) + "," + std::to_string(c.m_rect.Width()) +
+                   (c.m_style.m_font == site_.font ? " font" : "") + " ";
+        }
+        for (int i = 0; i < sheet_->GetSumCount(); ++i) {
+            CSheetSum c;
+            sheet_->GetSumAt(i, c);
+            out += "s" + std::to_string(c.m_dwItem) + "@" + std::to_string(c.m_rect.left) + "," +
+                   std::to_string(c.m_rect.top) + " ";
+        }
+        CSize record, sum;
+        sheet_->GetRecordArea(record);
+        sheet_->GetSumArea(sum);
+        return out + std::to_string(record.cy) + "/" + std::to_string(sum.cy);
+    };
+    site_.font.Name = TextVariant("ＭＳ 明朝");
+    site_.views[exsht::kItemPropertyDialog] = [](ui::DialogModel* model) {
+        auto* dlg = static_cast<CItemProperty*>(model);
+        dlg->OnInitDialog();
+        dlg->SelectEntry(static_cast<int>(dlg->m_arrNames.size()) - 1);
+        dlg->OnOK();
+        return IDOK;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        Strings undoneSelection;
+        Strings undoneMarks;
+        Strings redoneMarks;
+    } cases[] = {
+        {"a cell given a new id in the item dialog",
+         [&] {
+             Click(At(1, 0));
+             Wnd().SendMessage(WM_COMMAND, exsht::ID_ITEM_PROPERTY);
+         },
+         {"1"},
+         {"use up 1"},
+         {"use down 1"}},
+        {"a font on two cells",
+         [&] {
+             Click(At(1, 0));
+             Click(At(21, 0), MK_SHIFT);
+             Wnd().SendMessage(WM_COMMAND, exsht::ID_FORMAT_FONT);
+         },
+         {"1", "2"},
+         {},
+         {}},
+        {"the cell aligned to the other",
+         [&] {
+             Click(At(21, 0));
+             Click(At(41, 1), MK_SHIFT);
+             Wnd().SendMessage(WM_COMMAND, exsht::ID_ALIGN_TOP);
+         },
+         {"2"},
+         {},
+         {}},
+        {"the sum bar moved up",
+         [&] {
+             Drag(At(60, 3), {{0, -16}});
+         },
+         {},
+         {},
+         {}},
+        {"a column dropped (区分, the seventh)",
+         [&] { ASSERT_TRUE(Wnd().DropColumnsAt({6}, At(30, 2))); },
+         {},
+         {"use down 7"},
+         {"use up 7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh form and window for each.
+        pane_.SetSheet(nullptr, nullptr);
+        TearDown();
+        SetUp();
+        const std::string before = form();
+        c.make();
+        const std::string after = form();
+        ASSERT_NE(after, before);
+        ASSERT_EQ(Steps(), 1);
+        site_.calls.clear();
+        ASSERT_TRUE(Wnd().Undo());
+        EXPECT_EQ(form(), before);
+        // The items the step changed, selected again (in the step's order).
+        Strings selected = Selection();
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, c.undoneSelection);
+        EXPECT_EQ(site_.Only("use"), c.undoneMarks);
+        site_.calls.clear();
+        ASSERT_TRUE(Wnd().Redo());
+        EXPECT_EQ(form(), after);
+        EXPECT_EQ(site_.Only("use"), c.redoneMarks);
+        EXPECT_FALSE(Wnd().Redo());
+    }
 }
 
 }  // namespace

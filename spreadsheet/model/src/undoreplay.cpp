@@ -111,8 +111,16 @@ bool WriteBack(CWorkSheet& ws, const CUndoItem& u, IUndoReplaySink& sink) {
 void Change(CWorkSheet& ws, const CUndoItem& u, IUndoReplaySink& sink) {
     if (!WriteBack(ws, u, sink)) return;
     const BOOL bSum = IsSumType(u.m_nType);
-    sink.SelectItem(RestoredId(u), bSum);
-    sink.InvalidateItem(RestoredId(u), bSum);
+    const DWORD restored = RestoredId(u);
+    // A cell that takes another id takes its column's place on the form
+    // with it: the column list's marks follow, as they did when it changed.
+    const DWORD replaced = static_cast<DWORD>(u.m_nKey);
+    if (u.m_nType == UNDO_ITEM_CELL && replaced != restored) {
+        sink.CountColumnUse(replaced, FALSE);
+        sink.CountColumnUse(restored, TRUE);
+    }
+    sink.SelectItem(restored, bSum);
+    sink.InvalidateItem(restored, bSum);
 }
 
 // A move or a resize: repaint the old place and the new one.

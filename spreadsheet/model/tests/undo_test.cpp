@@ -341,6 +341,7 @@ TEST(FormUndo, AnItemGivenANewIdGetsItsOldIdBack) {
     EXPECT_FALSE(cell.m_bSuppress);
     EXPECT_FALSE(ws.IsUsedItem(0x100000));
     EXPECT_EQ(undo.Only("select"), Calls{"select 7"});
+    EXPECT_EQ(undo.Only("use"), (Calls{"use down 1048576", "use up 7"}));
 
     RecordingSink redo;
     ASSERT_TRUE(RedoFormStep(&ws, redo));
@@ -348,6 +349,7 @@ TEST(FormUndo, AnItemGivenANewIdGetsItsOldIdBack) {
     EXPECT_TRUE(cell.m_bSuppress);
     EXPECT_FALSE(ws.IsUsedItem(7));
     EXPECT_EQ(redo.Only("select"), Calls{"select 1048576"});
+    EXPECT_EQ(redo.Only("use"), (Calls{"use down 7", "use up 1048576"}));
 }
 
 TEST(FormUndo, MovedItemsAreRepaintedAtBothPlaces) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+#include "dialogparts.h"
 #include "exsht/exshtctrl.h"
 #include "shared/filedialog.h"
 #include "spreadsheet/qt/macroviews.h"
@@ -26,13 +27,8 @@ namespace ssqt {
 
 namespace {
 
-QString Q(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString Id(UINT id) {
-    return QString::number(id);
-}
+using parts::IdName;
+using parts::Utf8;
 
 // Labels of the pages' controls by page and control id.
 const std::map<std::pair<UINT, UINT>, const char*>& Labels() {
@@ -77,11 +73,11 @@ class PageView final : public QWidget {
         const UINT tmpl = page.GetTemplateId();
         for (const exsht::PageField& f : page.Fields()) {
             const auto label = Labels().find({tmpl, f.controlId});
-            const QString text = label == Labels().end() ? QString() : Q(label->second);
+            const QString text = label == Labels().end() ? QString() : Utf8(label->second);
             switch (f.kind) {
                 case exsht::PageFieldKind::Check: {
                     auto* box = new QCheckBox(text, this);
-                    box->setObjectName(Id(f.controlId));
+                    box->setObjectName(IdName(f.controlId));
                     connect(box, &QCheckBox::clicked, this, [this, f] {
                         page_.Click(f.controlId);
                         Sync();
@@ -92,7 +88,7 @@ class PageView final : public QWidget {
                 case exsht::PageFieldKind::Text:
                 case exsht::PageFieldKind::Integer: {
                     auto* edit = new QLineEdit(this);
-                    edit->setObjectName(Id(f.controlId));
+                    edit->setObjectName(IdName(f.controlId));
                     if (f.kind == exsht::PageFieldKind::Integer) edit->setAlignment(Qt::AlignRight);
                     connect(edit, &QLineEdit::textEdited, this, [this, f](const QString& t) {
                         page_.SetField(f.controlId, t.toStdString());
@@ -107,8 +103,8 @@ class PageView final : public QWidget {
                     if (browse) {
                         auto* row = new QHBoxLayout;
                         row->addWidget(edit, 1);
-                        auto* button = new QPushButton(Q("..."), this);
-                        button->setObjectName(Id(browse));
+                        auto* button = new QPushButton(Utf8("..."), this);
+                        button->setObjectName(IdName(browse));
                         connect(button, &QPushButton::clicked, this, [this, f] {
                             page_.Browse(f.controlId, exsht::GetHostServices().dialogs);
                             Sync();
@@ -121,11 +117,11 @@ class PageView final : public QWidget {
                     break;
                 }
                 case exsht::PageFieldKind::Radio: {
-                    auto* group = new QGroupBox(Q("出力後の処理"), this);
+                    auto* group = new QGroupBox(Utf8("出力後の処理"), this);
                     auto* column = new QVBoxLayout(group);
                     for (const auto& [id, radioText] : kRadios) {
-                        auto* radio = new QRadioButton(Q(radioText), group);
-                        radio->setObjectName(Id(id));
+                        auto* radio = new QRadioButton(Utf8(radioText), group);
+                        radio->setObjectName(IdName(id));
                         connect(radio, &QRadioButton::clicked, this, [this, id = id] {
                             page_.Click(id);
                             Sync();
@@ -137,15 +133,15 @@ class PageView final : public QWidget {
                 }
                 case exsht::PageFieldKind::ListIndex: {
                     auto* list = new QListWidget(this);
-                    list->setObjectName(Id(f.controlId));
-                    for (const char* entry : exsht::kBorderEntries) list->addItem(Q(entry));
+                    list->setObjectName(IdName(f.controlId));
+                    for (const char* entry : exsht::kBorderEntries) list->addItem(Utf8(entry));
                     connect(list, &QListWidget::currentRowChanged, this, [this, f](int row) {
                         if (syncing_) return;
                         page_.SetField(f.controlId, std::to_string(row));
                         Sync();
                     });
                     preview_ = new QLabel(this);
-                    preview_->setObjectName(Id(CBorderPropPage::kPreview));
+                    preview_->setObjectName(IdName(CBorderPropPage::kPreview));
                     preview_->setMinimumSize(120, 60);
                     preview_->setFrameShape(QFrame::Box);
                     form->addRow(list);
@@ -163,13 +159,13 @@ class PageView final : public QWidget {
             if (f.kind == exsht::PageFieldKind::Radio) {
                 const std::string value = page_.GetField(f.controlId);
                 for (std::size_t i = 0; i < std::size(kRadios); ++i) {
-                    auto* radio = findChild<QRadioButton*>(Id(kRadios[i].first));
+                    auto* radio = findChild<QRadioButton*>(IdName(kRadios[i].first));
                     radio->setChecked(value == std::to_string(i));
                     radio->setEnabled(true);
                 }
                 continue;
             }
-            QWidget* w = findChild<QWidget*>(Id(f.controlId));
+            QWidget* w = findChild<QWidget*>(IdName(f.controlId));
             if (!w) continue;
             w->setEnabled(page_.IsEnabled(f.controlId));
             const std::string value = page_.GetField(f.controlId);
@@ -185,8 +181,9 @@ class PageView final : public QWidget {
         if (preview_) {
             auto* border = dynamic_cast<CBorderPropPage*>(&page_);
             const UINT bitmap = border ? border->PreviewBitmap() : 0;
-            preview_->setText(bitmap ? Q(exsht::kBorderEntries[bitmap - exsht::kFirstBorderPreview])
-                                     : QString());
+            preview_->setText(bitmap
+                                  ? Utf8(exsht::kBorderEntries[bitmap - exsht::kFirstBorderPreview])
+                                  : QString());
         }
         syncing_ = false;
     }
@@ -200,40 +197,26 @@ class PageView final : public QWidget {
 }  // namespace
 
 FormNameView::FormNameView(CFormnameDlg& model, QWidget* parent) : QDialog(parent), model_(model) {
-    setWindowTitle(Q("新規"));
+    setWindowTitle(Utf8("新規"));
     auto* edit = new QLineEdit(QString::fromStdString(model.m_strName), this);
-    edit->setObjectName(Id(CFormnameDlg::kNameEdit));
+    edit->setObjectName(IdName(CFormnameDlg::kNameEdit));
     connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& t) {
         model_.SetNameText(t.toStdString());
         // The edit takes no more than the model keeps.
         if (edit->text().toStdString() != model_.m_strName)
             edit->setText(QString::fromStdString(model_.m_strName));
     });
-    auto* label = new QLabel(Q("フォーム名(&N)"), this);
+    auto* label = new QLabel(Utf8("フォーム名(&N)"), this);
     label->setBuddy(edit);
-    auto* check = new QCheckBox(Q("雛形を作成する(&T)"), this);
-    check->setObjectName(Id(CFormnameDlg::kTemplateCheck));
+    auto* check = new QCheckBox(Utf8("雛形を作成する(&T)"), this);
+    check->setObjectName(IdName(CFormnameDlg::kTemplateCheck));
     check->setChecked(model.m_bTemplate);
     connect(check, &QCheckBox::toggled, this, [this](bool on) { model_.m_bTemplate = on; });
-    auto* ok = new QPushButton(Q("OK"), this);
-    ok->setObjectName(Id(IDOK));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(Q("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(Id(IDCANCEL));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* row = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->addWidget(label);
     left->addWidget(edit);
     left->addWidget(check);
-    left->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(ok);
-    right->addWidget(cancel);
-    right->addStretch(1);
-    row->addLayout(left, 1);
-    row->addLayout(right);
+    parts::BesideOkCancel(this, left, "ｷｬﾝｾﾙ");
 }
 
 void FormNameView::accept() {
@@ -242,27 +225,26 @@ void FormNameView::accept() {
 
 void FormNameView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        if (exsht::ControlContainer* container = exsht::GetHostServices().container)
-            container->Help(exsht::kFormNameHelp);
+        parts::AskContainerHelp(exsht::kFormNameHelp);
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
 ImportFormView::ImportFormView(CImportForm& model, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Q("フォームのインポート"));
+    setWindowTitle(Utf8("フォームのインポート"));
     model.OnInitDialog();
     auto* commands = new QListWidget(this);
-    commands->setObjectName(Id(CImportForm::kCommandList));
+    commands->setObjectName(IdName(CImportForm::kCommandList));
     for (const std::string& c : model.m_arCommands) commands->addItem(QString::fromStdString(c));
     auto* forms = new QListWidget(this);
-    forms->setObjectName(Id(CImportForm::kFormList));
-    auto* import = new QPushButton(Q("インポート(&I)"), this);
-    import->setObjectName(Id(IDOK));
+    forms->setObjectName(IdName(CImportForm::kFormList));
+    auto* import = new QPushButton(Utf8("インポート(&I)"), this);
+    import->setObjectName(IdName(IDOK));
     import->setDefault(true);
     import->setEnabled(false);
-    auto* cancel = new QPushButton(Q("キャンセル"), this);
-    cancel->setObjectName(Id(IDCANCEL));
+    auto* cancel = new QPushButton(Utf8("キャンセル"), this);
+    cancel->setObjectName(IdName(IDCANCEL));
     connect(commands, &QListWidget::currentRowChanged, this, [&model, forms, import](int row) {
         model.SelectCommand(row);
         forms->clear();
@@ -280,10 +262,10 @@ ImportFormView::ImportFormView(CImportForm& model, QWidget* parent) : QDialog(pa
     auto* grid = new QVBoxLayout(this);
     auto* lists = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(Q("コマンド"), this));
+    left->addWidget(new QLabel(Utf8("コマンド"), this));
     left->addWidget(commands);
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(Q("フォーム"), this));
+    right->addWidget(new QLabel(Utf8("フォーム"), this));
     right->addWidget(forms);
     lists->addLayout(left);
     lists->addLayout(right);
@@ -296,9 +278,9 @@ ImportFormView::ImportFormView(CImportForm& model, QWidget* parent) : QDialog(pa
 }
 
 AboutView::AboutView(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Q(exsht::kAboutCaption));
-    auto* ok = new QPushButton(Q("OK"), this);
-    ok->setObjectName(Id(IDOK));
+    setWindowTitle(Utf8(exsht::kAboutCaption));
+    auto* ok = new QPushButton(Utf8("OK"), this);
+    ok->setObjectName(IdName(IDOK));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* row = new QHBoxLayout(this);
@@ -306,8 +288,8 @@ AboutView::AboutView(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
     row->addWidget(icon);
     auto* lines = new QVBoxLayout;
-    lines->addWidget(new QLabel(Q(exsht::kAboutLine), this));
-    lines->addWidget(new QLabel(Q("スプレッドシート出力コントロール"), this));
+    lines->addWidget(new QLabel(Utf8(exsht::kAboutLine), this));
+    lines->addWidget(new QLabel(Utf8("スプレッドシート出力コントロール"), this));
     row->addLayout(lines, 1);
     row->addWidget(ok, 0, Qt::AlignTop);
 }
@@ -331,10 +313,10 @@ PropertySheetView::PropertySheetView(CPropertySheet& sheet, QWidget* parent)
         if (index >= 0 && index < static_cast<int>(views.size())) views[index]->Sync();
     });
     auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(Q("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(Id(IDOK));
-    auto* cancel = buttons->addButton(Q("キャンセル"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(Id(IDCANCEL));
+    auto* ok = buttons->addButton(Utf8("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(IdName(IDOK));
+    auto* cancel = buttons->addButton(Utf8("キャンセル"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(IdName(IDCANCEL));
     auto* apply = buttons->addButton(QString::fromStdString(sheet.GetApplyText()),
                                      QDialogButtonBox::ApplyRole);
     connect(apply, &QPushButton::clicked, this, [this] { sheet_.PressApply(); });
@@ -359,22 +341,8 @@ void PropertySheetView::keyPressEvent(QKeyEvent* event) {
 
 void RegisterControlViews(ui::DialogRegistry& registry, QWidget* owner) {
     QPointer<QWidget> parent(owner);
-    registry.Register(exsht::kFormNameDialog, [parent](const ui::DialogRequest& r) {
-        ui::DialogAnswer answer;
-        if (auto* model = dynamic_cast<CFormnameDlg*>(r.model)) {
-            FormNameView view(*model, parent);
-            answer.result = view.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-        }
-        return answer;
-    });
-    registry.Register(exsht::kImportFormDialog, [parent](const ui::DialogRequest& r) {
-        ui::DialogAnswer answer;
-        if (auto* model = dynamic_cast<CImportForm*>(r.model)) {
-            ImportFormView view(*model, parent);
-            answer.result = view.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-        }
-        return answer;
-    });
+    parts::RegisterView<CFormnameDlg, FormNameView>(registry, exsht::kFormNameDialog, owner);
+    parts::RegisterView<CImportForm, ImportFormView>(registry, exsht::kImportFormDialog, owner);
     registry.Register(exsht::kAboutDialog, [parent](const ui::DialogRequest&) {
         AboutView view(parent);
         view.exec();
@@ -382,14 +350,8 @@ void RegisterControlViews(ui::DialogRegistry& registry, QWidget* owner) {
         answer.result = IDOK;
         return answer;
     });
-    registry.Register(CPropertySheet::kTemplateId, [parent](const ui::DialogRequest& r) {
-        ui::DialogAnswer answer;
-        if (auto* sheet = dynamic_cast<CPropertySheet*>(r.model)) {
-            PropertySheetView view(*sheet, parent);
-            answer.result = view.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-        }
-        return answer;
-    });
+    parts::RegisterView<CPropertySheet, PropertySheetView>(registry, CPropertySheet::kTemplateId,
+                                                           owner);
     RegisterMacroViews(registry, owner);
     registry.Register(exsht::kBookFileDialog, [parent](const ui::DialogRequest& r) {
         FileDialogModel model;

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogparts.h"
 #include "exsht/exshtctrl.h"
 #include "spreadsheet/sheetcmd.h"
 
@@ -23,29 +24,13 @@ namespace ssqt {
 
 namespace {
 
-QString Text(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString ControlName(UINT id) {
-    return QString::number(id);
-}
-
-QPushButton* PushButton(QWidget* parent, UINT id, const char* text, bool isDefault) {
-    auto* b = new QPushButton(Text(text), parent);
-    b->setObjectName(ControlName(id));
-    b->setDefault(isDefault);
-    return b;
-}
-
-void AskHelp(DWORD context) {
-    if (exsht::ControlContainer* container = exsht::GetHostServices().container)
-        container->Help(context);
-}
+using parts::AskContainerHelp;
+using parts::IdName;
+using parts::Utf8;
 
 // Each dialog in the designer's font.
 void UseDialogFont(QDialog* dialog, const char* face, int points) {
-    QFont font(Text(face));
+    QFont font(Utf8(face));
     font.setPointSize(points);
     dialog->setFont(font);
 }
@@ -83,27 +68,27 @@ QIcon ValueKindIcon(int formatKind) {
 
 ItemPropertyView::ItemPropertyView(CItemProperty& model, QWidget* parent)
     : QDialog(parent), model_(model) {
-    setWindowTitle(Text("項目のプロパティ"));
+    setWindowTitle(Utf8("項目のプロパティ"));
     UseDialogFont(this, "ＭＳ Ｐゴシック", 9);
     model.OnInitDialog();
     auto* items = new QComboBox(this);
-    items->setObjectName(ControlName(CItemProperty::kItemList));
+    items->setObjectName(IdName(CItemProperty::kItemList));
     for (const std::string& name : model.m_arrNames) items->addItem(QString::fromStdString(name));
     items->setCurrentIndex(model.Selected());
     connect(items, &QComboBox::currentIndexChanged, this,
             [this](int index) { model_.SelectEntry(index); });
-    auto* hide = new QCheckBox(Text("同一データは表示しない(&S)"), this);
-    hide->setObjectName(ControlName(CItemProperty::kHideSameCheck));
+    auto* hide = new QCheckBox(Utf8("同一データは表示しない(&S)"), this);
+    hide->setObjectName(IdName(CItemProperty::kHideSameCheck));
     hide->setChecked(model.m_bHideSame);
     connect(hide, &QCheckBox::toggled, this, [this](bool on) { model_.m_bHideSame = on; });
-    auto* page = new QCheckBox(Text("データが変わったら改ページ(&P)"), this);
-    page->setObjectName(ControlName(CItemProperty::kPageBreakCheck));
+    auto* page = new QCheckBox(Utf8("データが変わったら改ページ(&P)"), this);
+    page->setObjectName(IdName(CItemProperty::kPageBreakCheck));
     page->setChecked(model.m_bPageBreak);
     // The two break modes stay hidden; they follow the box all the same.
-    auto* force = new QRadioButton(Text("強制改ページ挿入(&F)"), this);
-    force->setObjectName(ControlName(CItemProperty::kForceBreakRadio));
-    auto* next = new QRadioButton(Text("次ページの先頭に移動(&N)"), this);
-    next->setObjectName(ControlName(CItemProperty::kNextPageRadio));
+    auto* force = new QRadioButton(Utf8("強制改ページ挿入(&F)"), this);
+    force->setObjectName(IdName(CItemProperty::kForceBreakRadio));
+    auto* next = new QRadioButton(Utf8("次ページの先頭に移動(&N)"), this);
+    next->setObjectName(IdName(CItemProperty::kNextPageRadio));
     (model.m_nBreakMode == 1 ? next : force)->setChecked(true);
     for (QRadioButton* r : {force, next}) {
         r->setVisible(false);
@@ -116,24 +101,13 @@ ItemPropertyView::ItemPropertyView(CItemProperty& model, QWidget* parent)
     });
     connect(next, &QRadioButton::toggled, this,
             [this](bool on) { model_.m_nBreakMode = on ? 1 : 0; });
-    auto* ok = PushButton(this, IDOK, "OK", true);
-    auto* cancel = PushButton(this, IDCANCEL, "ｷｬﾝｾﾙ", false);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* row = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->addWidget(items);
     left->addWidget(hide);
     left->addWidget(page);
     left->addWidget(force);
     left->addWidget(next);
-    left->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(ok);
-    right->addWidget(cancel);
-    right->addStretch(1);
-    row->addLayout(left, 1);
-    row->addLayout(right);
+    parts::BesideOkCancel(this, left, "ｷｬﾝｾﾙ");
 }
 
 void ItemPropertyView::accept() {
@@ -142,25 +116,25 @@ void ItemPropertyView::accept() {
 
 void ItemPropertyView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        AskHelp(exsht::kItemPropertyHelp);
+        AskContainerHelp(exsht::kItemPropertyHelp);
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
 SubTotalView::SubTotalView(CSubTotalDlg& model, QWidget* parent) : QDialog(parent), model_(model) {
-    setWindowTitle(Text("集計項目"));
+    setWindowTitle(Utf8("集計項目"));
     UseDialogFont(this, "ＭＳ Ｐゴシック", 9);
     model.OnInitDialog();
-    auto* kinds = new QGroupBox(Text("種別"), this);
+    auto* kinds = new QGroupBox(Utf8("種別"), this);
     auto* kindLayout = new QVBoxLayout(kinds);
     static constexpr const char* kKindTexts[] = {"合計値(&S)", "最大値(&X)", "最小値(&N)",
                                                  "件数(&C)", "平均(&A)"};
     auto* kindGroup = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
         const UINT id = CSubTotalDlg::kKinds[i].id;
-        auto* r = new QRadioButton(Text(kKindTexts[i]), kinds);
-        r->setObjectName(ControlName(id));
+        auto* r = new QRadioButton(Utf8(kKindTexts[i]), kinds);
+        r->setObjectName(IdName(id));
         r->setChecked(model.KindOn() == id);
         kindGroup->addButton(r);
         kindLayout->addWidget(r);
@@ -168,27 +142,25 @@ SubTotalView::SubTotalView(CSubTotalDlg& model, QWidget* parent) : QDialog(paren
             if (on) model_.SetKind(id);
         });
     }
-    auto* unit = new QGroupBox(Text("集計単位"), this);
+    auto* unit = new QGroupBox(Utf8("集計単位"), this);
     auto* unitLayout = new QVBoxLayout(unit);
-    auto* byColumn = new QRadioButton(Text("列(&L)"), unit);
-    byColumn->setObjectName(ControlName(CSubTotalDlg::kByColumnRadio));
-    auto* byPage = new QRadioButton(Text("ページ(&P)"), unit);
-    byPage->setObjectName(ControlName(CSubTotalDlg::kByPageRadio));
+    auto* byColumn = new QRadioButton(Utf8("列(&L)"), unit);
+    byColumn->setObjectName(IdName(CSubTotalDlg::kByColumnRadio));
+    auto* byPage = new QRadioButton(Utf8("ページ(&P)"), unit);
+    byPage->setObjectName(IdName(CSubTotalDlg::kByPageRadio));
     (model.ByColumnOn() ? byColumn : byPage)->setChecked(true);
     units_ = new QComboBox(unit);
-    units_->setObjectName(ControlName(CSubTotalDlg::kUnitList));
+    units_->setObjectName(IdName(CSubTotalDlg::kUnitList));
     for (const auto& u : model.Units())
         units_->addItem(ValueKindIcon(u.image), QString::fromStdString(u.text));
     units_->setCurrentIndex(model.SelectedUnit());
     unitLayout->addWidget(byColumn);
     unitLayout->addWidget(units_);
     unitLayout->addWidget(byPage);
-    auto* grand = new QCheckBox(Text("総合計も付加(&G)"), this);
-    grand->setObjectName(ControlName(CSubTotalDlg::kGrandTotalCheck));
+    auto* grand = new QCheckBox(Utf8("総合計も付加(&G)"), this);
+    grand->setObjectName(IdName(CSubTotalDlg::kGrandTotalCheck));
     grand->setChecked(model.m_bGrandTotal);
     connect(grand, &QCheckBox::toggled, this, [this](bool on) { model_.m_bGrandTotal = on; });
-    ok_ = PushButton(this, IDOK, "OK", true);
-    auto* cancel = PushButton(this, IDCANCEL, "キャンセル", false);
     connect(byColumn, &QRadioButton::clicked, this, [this] {
         model_.OnByColumn();
         Sync();
@@ -201,21 +173,13 @@ SubTotalView::SubTotalView(CSubTotalDlg& model, QWidget* parent) : QDialog(paren
         model_.SelectUnit(index);
         Sync();
     });
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* row = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* groups = new QHBoxLayout;
     groups->addWidget(kinds);
     groups->addWidget(unit, 1);
     left->addLayout(groups);
     left->addWidget(grand);
-    auto* right = new QVBoxLayout;
-    right->addWidget(ok_);
-    right->addWidget(cancel);
-    right->addStretch(1);
-    row->addLayout(left, 1);
-    row->addLayout(right);
+    ok_ = parts::BesideOkCancel(this, left, "キャンセル");
     Sync();
 }
 
@@ -230,66 +194,33 @@ void SubTotalView::accept() {
 
 void SubTotalView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        AskHelp(exsht::kSubTotalHelp);
+        AskContainerHelp(exsht::kSubTotalHelp);
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
 LabelEditView::LabelEditView(CLabelEdit& model, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Text("ラベル"));
+    setWindowTitle(Utf8("ラベル"));
     UseDialogFont(this, "MS Shell Dlg", 8);
     auto* edit = new QLineEdit(QString::fromStdString(model.m_strText), this);
-    edit->setObjectName(ControlName(CLabelEdit::kTextEdit));
-    auto* label = new QLabel(Text("テキスト(&T)"), this);
+    edit->setObjectName(IdName(CLabelEdit::kTextEdit));
+    auto* label = new QLabel(Utf8("テキスト(&T)"), this);
     label->setBuddy(edit);
-    auto* ok = PushButton(this, IDOK, "OK", true);
-    auto* cancel = PushButton(this, IDCANCEL, "キャンセル", false);
-    // The text reaches the model only through OK.
-    connect(ok, &QPushButton::clicked, this, [this, edit, &model] {
-        model.m_strText = edit->text().toStdString();
-        QDialog::accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* row = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->addWidget(label);
     left->addWidget(edit);
-    left->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(ok);
-    right->addWidget(cancel);
-    row->addLayout(left, 1);
-    row->addLayout(right);
+    parts::BesideOkCancel(this, left, "キャンセル");
+    // The text reaches the model only through OK.
+    connect(this, &QDialog::accepted, this,
+            [edit, &model] { model.m_strText = edit->text().toStdString(); });
 }
 
 void RegisterItemDialogViews(ui::DialogRegistry& registry, QWidget* owner) {
-    QPointer<QWidget> parent(owner);
-    auto run = [](QDialog& view) { return view.exec() == QDialog::Accepted ? IDOK : IDCANCEL; };
-    registry.Register(exsht::kItemPropertyDialog, [parent, run](const ui::DialogRequest& r) {
-        ui::DialogAnswer answer;
-        if (auto* model = dynamic_cast<CItemProperty*>(r.model)) {
-            ItemPropertyView view(*model, parent);
-            answer.result = run(view);
-        }
-        return answer;
-    });
-    registry.Register(exsht::kSubTotalDialog, [parent, run](const ui::DialogRequest& r) {
-        ui::DialogAnswer answer;
-        if (auto* model = dynamic_cast<CSubTotalDlg*>(r.model)) {
-            SubTotalView view(*model, parent);
-            answer.result = run(view);
-        }
-        return answer;
-    });
-    registry.Register(exsht::kLabelEditDialog, [parent, run](const ui::DialogRequest& r) {
-        ui::DialogAnswer answer;
-        if (auto* model = dynamic_cast<CLabelEdit*>(r.model)) {
-            LabelEditView view(*model, parent);
-            answer.result = run(view);
-        }
-        return answer;
-    });
+    parts::RegisterView<CItemProperty, ItemPropertyView>(registry, exsht::kItemPropertyDialog,
+                                                         owner);
+    parts::RegisterView<CSubTotalDlg, SubTotalView>(registry, exsht::kSubTotalDialog, owner);
+    parts::RegisterView<CLabelEdit, LabelEditView>(registry, exsht::kLabelEditDialog, owner);
 }
 
 }  // namespace ssqt

@@ -16,17 +16,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dialogparts.h"
+#include "spreadsheet/designer/cmdtree.h"
+#include "ui/qt/cursor.h"
+
 namespace ssqt {
 
 namespace {
 
-QString Utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString IdName(UINT id) {
-    return QString::number(id);
-}
+using parts::IdButton;
+using parts::IdName;
+using parts::Utf8;
 
 QDialogButtonBox* OkCancel(QDialog* dialog, const char* cancelText) {
     auto* buttons = new QDialogButtonBox(dialog);
@@ -36,12 +36,6 @@ QDialogButtonBox* OkCancel(QDialog* dialog, const char* cancelText) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
-}
-
-QPushButton* IdButton(QWidget* parent, UINT id, const char* text) {
-    auto* b = new QPushButton(Utf8(text), parent);
-    b->setObjectName(IdName(id));
-    return b;
 }
 
 constexpr UINT kPivotTrees[] = {CExcelPivotDlg::kFieldTree, CExcelPivotDlg::kRowTree,
@@ -186,7 +180,10 @@ void PivotView::mouseMoveEvent(QMouseEvent* event) {
     int index = -1;
     const UINT control = ControlAt(event->globalPosition().toPoint(), &index);
     const UINT cursor = model_.DragOver(control, index);
-    setCursor(cursor == exsht::kPivotDropCursor ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    // The control's own pictures: a box under the arrow where a drop
+    // lands, a barred one where it does not.
+    setCursor(ui::qt::CursorOf(exsht::LoadPaneCursor(
+        cursor == exsht::kPivotDropCursor ? exsht::kPivotDropCursor : exsht::kPivotNoDropCursor)));
 }
 
 void PivotView::mouseReleaseEvent(QMouseEvent* event) {
@@ -353,31 +350,10 @@ void MacroRenameView::keyPressEvent(QKeyEvent* event) {
 }
 
 void RegisterMacroViews(ui::DialogRegistry& registry, QWidget* owner) {
-    QPointer<QWidget> parent(owner);
-    registry.Register(exsht::kPivotDialog, [parent](const ui::DialogRequest& r) {
-        ui::DialogAnswer answer;
-        if (auto* model = dynamic_cast<CExcelPivotDlg*>(r.model)) {
-            PivotView view(*model, parent);
-            answer.result = view.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-        }
-        return answer;
-    });
-    registry.Register(exsht::kMacroDialog, [parent](const ui::DialogRequest& r) {
-        ui::DialogAnswer answer;
-        if (auto* model = dynamic_cast<CRunMacroDlg*>(r.model)) {
-            RunMacroView view(*model, parent);
-            answer.result = view.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-        }
-        return answer;
-    });
-    registry.Register(exsht::kMacroRenameDialog, [parent](const ui::DialogRequest& r) {
-        ui::DialogAnswer answer;
-        if (auto* model = dynamic_cast<CMacroRenameDlg*>(r.model)) {
-            MacroRenameView view(*model, parent);
-            answer.result = view.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-        }
-        return answer;
-    });
+    parts::RegisterView<CExcelPivotDlg, PivotView>(registry, exsht::kPivotDialog, owner);
+    parts::RegisterView<CRunMacroDlg, RunMacroView>(registry, exsht::kMacroDialog, owner);
+    parts::RegisterView<CMacroRenameDlg, MacroRenameView>(registry, exsht::kMacroRenameDialog,
+                                                          owner);
 }
 
 }  // namespace ssqt

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,8 +15,11 @@
 
 #include "controlfixture.h"
 #include "exsht/exshtwnd.h"
+#include "exsht/pivotdlg.h"
+#include "spreadsheet/designer/cmdtree.h"
 #include "spreadsheet/designer/geometry.h"
 #include "spreadsheet/qt/macroviews.h"
+#include "ui/qt/cursor.h"
 #include "ui/qt/qt.h"
 
 namespace {
@@ -108,8 +112,19 @@ TEST(MacroViews, APivotFieldDraggedByMouseAndPicturesOfTheDialogs) {
     QTest::mousePress(fields->viewport(), Qt::LeftButton, {}, from);
     MoveTo(fields->viewport(), from + QPoint(0, QApplication::startDragDistance() + 4));
     ASSERT_TRUE(pivot.IsDragging());
+    // The control's own cursors: barred over the field list the drag came
+    // from, the box over an area that takes it.
+    auto shows = [&view](UINT id) {
+        const QCursor own = ui::qt::CursorOf(exsht::LoadPaneCursor(id));
+        return view.cursor().shape() == Qt::BitmapCursor && !own.pixmap().isNull() &&
+               view.cursor().pixmap().toImage() == own.pixmap().toImage();
+    };
+    MoveTo(fields->viewport(), from + QPoint(2, QApplication::startDragDistance() + 6));
+    EXPECT_TRUE(shows(exsht::kPivotNoDropCursor));
     const QPoint into = rows->viewport()->rect().center();
     MoveTo(rows->viewport(), into);
+    EXPECT_TRUE(shows(exsht::kPivotDropCursor));
+    EXPECT_FALSE(shows(exsht::kPivotNoDropCursor));
     ReleaseAt(rows->viewport(), into);
     EXPECT_FALSE(pivot.IsDragging());
     EXPECT_EQ(pivot.Texts(CExcelPivotDlg::kRowTree), std::vector<std::string>{"得意先"});

@@ -153,12 +153,14 @@ TEST_F(SheetFormThroughProgram, ANewFormMadeOnScreenTwoWritesTheRunsBook) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
     QApplication::processEvents();
     Picture("7_after_output");
-    // The book holds the sheet the form's design opened, then the run's
-    // sheet: the header of the template and the rows, numbers as numbers.
+    // The book holds only the run's sheet (the design's book was let go on
+    // leaving the screen): the header of the template and the rows, numbers
+    // as numbers.
     ASSERT_TRUE(fs::exists(book));
     const std::string names = workbooktest::Unzip(book, "xl/workbook.xml");
-    EXPECT_NE(names.find("<sheet name=\"月報(2)\" sheetId=\"2\""), std::string::npos) << names;
-    const workbooktest::SheetXml saved(book, 2);
+    EXPECT_NE(names.find("<sheet name=\"月報\" sheetId=\"1\""), std::string::npos) << names;
+    EXPECT_EQ(names.find("sheetId=\"2\""), std::string::npos) << names;
+    const workbooktest::SheetXml saved(book, 1);
     std::map<std::string, std::string> cells;
     for (const auto& [ref, cell] : saved.cells) {
         const std::string type = cell.attribute("t").value();

@@ -37,6 +37,10 @@ inline constexpr int LVCFMT_LEFT = 0;
 inline constexpr int LVCFMT_RIGHT = 1;
 inline constexpr int LVCFMT_CENTER = 2;
 
+// SetColumnWidth: fit the widest item, or the widest of items and heading.
+inline constexpr int LVSCW_AUTOSIZE = -1;
+inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
+
 // GetNextItem flags.
 inline constexpr UINT LVNI_ALL = 0x0000;
 inline constexpr UINT LVNI_FOCUSED = 0x0001;
@@ -110,6 +114,10 @@ class CListCtrl : public CWnd {
     BOOL DeleteColumn(int column);
     int GetColumnCount() const { return static_cast<int>(columns_.size()); }
     const Column* GetColumn(int column) const;
+    // Pixels, or LVSCW_AUTOSIZE / LVSCW_AUTOSIZE_USEHEADER measured in the
+    // list's font.
+    BOOL SetColumnWidth(int column, int width);
+    int GetColumnWidth(int column) const;
 
     // Items; the index of the new one, -1 on failure.
     int InsertItem(int index, std::string_view text, int image = -1);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <map>
 
 #include "qtwindow.h"
 #include "ui/listctrl.h"
@@ -109,12 +110,19 @@ class QtListView final : public QObject, public ListView {
         const CImageList* images = list_.GetImageList(report ? LVSIL_SMALL : LVSIL_NORMAL);
         if (!images) images = list_.GetImageList(report ? LVSIL_NORMAL : LVSIL_SMALL);
         view_->clear();
+        // Rows share a few images: each drawn once a rebuild.
+        std::map<int, QIcon> icons;
+        auto icon = [&](int image) {
+            auto it = icons.find(image);
+            if (it == icons.end()) it = icons.emplace(image, IconOf(images, image)).first;
+            return it->second;
+        };
         for (int i = 0; i < list_.GetItemCount(); ++i) {
             auto* row = new QTreeWidgetItem(view_);
             for (int c = 0; c < columns; ++c) {
                 row->setText(c, ListQ(list_.GetItemText(i, c)));
                 const int image = list_.GetItemImage(i, c);
-                if (image >= 0) row->setIcon(c, IconOf(images, image));
+                if (image >= 0) row->setIcon(c, icon(image));
                 const CListCtrl::Column* col = list_.GetColumn(c);
                 if (col && col->format == LVCFMT_RIGHT) {
                     row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include "ui/qt/cursor.h"
 #include "ui/qt/qt.h"
 
 namespace ui::qt {
@@ -152,6 +153,10 @@ QCursor ToQCursor(HCURSOR cursor) {
         default:
             return QCursor(Qt::ArrowCursor);
     }
+}
+
+QCursor CursorOf(const ui::Cursor* cursor) {
+    return ToQCursor(cursor);
 }
 
 // ---- desktop

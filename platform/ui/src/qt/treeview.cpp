@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <map>
 
 #include "qtwindow.h"
 #include "ui/qt/qt.h"
@@ -146,6 +147,7 @@ class QtTreeView final : public QObject, public TreeView {
         }
     }
     void ImagesChanged() override {
+        icons_.clear();
         std::function<void(HTREEITEM)> walk = [&](HTREEITEM parent) {
             for (HTREEITEM k : tree_.Children(parent)) {
                 Show(k);
@@ -247,13 +249,27 @@ class QtTreeView final : public QObject, public TreeView {
         if (!item) return;
         item->setText(0, TreeQ(node->text));
         const bool selected = (node->state & TVIS_SELECTED) != 0;
-        item->setIcon(0,
-                      IconOf(tree_.GetImageList(), selected ? node->selectedImage : node->image));
+        item->setIcon(0, Icon(selected ? node->selectedImage : node->image));
         item->setChildIndicatorPolicy(node->children < 0
                                           ? QTreeWidgetItem::DontShowIndicatorWhenChildless
                                       : node->children == 0 ? QTreeWidgetItem::DontShowIndicator
                                                             : QTreeWidgetItem::ShowIndicator);
         view_->viewport()->update(view_->visualItemRect(item));
+    }
+    // An image of the tree's list as an icon, drawn once: a tree shows the
+    // same few images on thousands of nodes. The list only grows, so its
+    // count tells when what was drawn may be stale.
+    QIcon Icon(int image) {
+        const CImageList* images = tree_.GetImageList();
+        const int count = images ? images->GetImageCount() : 0;
+        if (images != iconsOf_ || count != iconsCount_) {
+            icons_.clear();
+            iconsOf_ = images;
+            iconsCount_ = count;
+        }
+        auto it = icons_.find(image);
+        if (it == icons_.end()) it = icons_.emplace(image, IconOf(images, image)).first;
+        return it->second;
     }
     void InsertDeep(HTREEITEM node) {
         Inserted(node);
@@ -271,6 +287,9 @@ class QtTreeView final : public QObject, public TreeView {
 
     CTreeCtrl& tree_;
     QWidget* client_;
+    std::map<int, QIcon> icons_;
+    const CImageList* iconsOf_ = nullptr;
+    int iconsCount_ = 0;
     QTreeWidget* view_ = nullptr;
     // Qt may destroy the view first, with its window.
     QPointer<QObject> alive_;

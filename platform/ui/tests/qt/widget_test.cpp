@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "ui/clipboard.h"
@@ -17,6 +18,7 @@
 #include "ui/ime.h"
 #include "ui/qt/qt.h"
 #include "ui/system.h"
+#include "ui/treectrl.h"
 #include "ui/wnd.h"
 
 namespace {
@@ -326,6 +328,58 @@ TEST(QtWindows, AChildMadeHiddenStaysHiddenWhenItsParentIsShown) {
     hidden.ShowWindow(SW_SHOW);
     EXPECT_TRUE(hidden.IsWindowVisible());
     parent.DestroyWindow();
+}
+
+// A tree's icons are drawn from its image list once and shown on every node
+// with that image; a node given another image, an image added to the list
+// and another list each show what the list now holds.
+TEST(QtTreeIcons, NodesShowTheirListsCurrentImages) {
+    CWnd host;
+    ASSERT_TRUE(host.Create(WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_VISIBLE | WS_CHILD, CRect(0, 0, 200, 200), &host, 5));
+    auto strip = [](std::vector<std::uint32_t> colours) {
+        const int n = static_cast<int>(colours.size());
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < 4; ++y) {
+            for (std::uint32_t c : colours) pixels.insert(pixels.end(), 4, c);
+        }
+        auto list = std::make_unique<CImageList>();
+        CBitmap bitmap;
+        bitmap.CreateFromPixels(4 * n, 4, pixels);
+        list->Create(4, 4, ILC_COLOR24, n, 0);
+        list->Add(&bitmap, RGB(255, 0, 255));
+        return list;
+    };
+    auto red = 0xFF0000u, green = 0x00FF00u, blue = 0x0000FFu;
+    std::unique_ptr<CImageList> images = strip({red, green});
+    tree.SetImageList(images.get());
+    HTREEITEM a = tree.InsertItem("a", 0, 0);
+    HTREEITEM b = tree.InsertItem("b", 0, 0);
+    QTreeWidget* view = ui::qt::TreeWidgetOf(tree);
+    ASSERT_NE(view, nullptr);
+    auto colour = [&](int row) {
+        const QImage picture = view->topLevelItem(row)->icon(0).pixmap(4, 4).toImage();
+        return picture.isNull() ? 0u : picture.pixel(1, 1) & 0xFFFFFFu;
+    };
+    EXPECT_EQ(colour(0), red);
+    EXPECT_EQ(colour(1), red);
+    tree.SetItemImage(b, 1, 1);
+    EXPECT_EQ(colour(1), green);
+    tree.SetItemImage(a, 2, 2);  // not in the list yet: no icon
+    EXPECT_EQ(colour(0), 0u);
+    CBitmap more;
+    more.CreateFromPixels(4, 4, std::vector<std::uint32_t>(16, blue));
+    images->Add(&more, RGB(255, 0, 255));
+    tree.SetItemText(a, "a");
+    EXPECT_EQ(colour(0), blue);
+    std::unique_ptr<CImageList> other = strip({blue, red});
+    tree.SetImageList(other.get());
+    EXPECT_EQ(colour(0), 0u);  // no third image in the new list
+    EXPECT_EQ(colour(1), red);
+    tree.SetImageList(nullptr);
+    tree.DestroyWindow();
+    host.DestroyWindow();
 }
 
 TEST(QtClipboard, ACustomBlockRoundTripsByteForByte) {

@@ -386,6 +386,9 @@ class CQorExcelSheetCtrl {
     T ReadBookInfo(T CBookInfo::*member) const;
     void ShowForm(CSheetCmd* cmd, CWorkSheet* sheet);
     void ForgetForm();
+    // Drops the link and every book it made: a book the design opened would
+    // otherwise take the next output's sheet beside its own.
+    void LetGoOfBooks();
     int Ask(const char* text, UINT type) const;
     // The open form's book and sheet in the link; FALSE when they cannot be had.
     BOOL OpenFormBook(const CWorkSheet& sheet, const std::string& command);

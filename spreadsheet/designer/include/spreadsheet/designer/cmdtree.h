@@ -58,6 +58,9 @@ inline constexpr UINT kOpenCursor = 214;
 inline constexpr UINT kColumnDropCursor = 233;
 inline constexpr UINT kColumnsDropCursor = 234;
 inline constexpr UINT kColumnNoDropCursor = 235;
+// A cursor of the control's module by id, its pictures made first when
+// nothing has asked for them yet (the pivot dialog's drags share 233, 235).
+HCURSOR LoadPaneCursor(UINT id);
 inline constexpr UINT kColumnsNoDropCursor = 236;
 inline constexpr UINT kCommandMenu = 103;
 inline constexpr UINT kFormMenu = 214;
