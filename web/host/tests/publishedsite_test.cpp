@@ -1,0 +1,244 @@
+// A web project built through the document's own members, published with
+// its command file and served by the host over a SQLite file: a client that
+// follows links and posts forms as a browser would (forms read with
+// libxml2's HTML parser), each step read back with the sqlite3 shell.
+#include <gtest/gtest.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <map>
+#include <regex>
+
+#include "publish.h"
+#include "sitefixture.h"
+#include "sqlitesite.h"
+#include "web/webfile.h"
+
+namespace {
+
+using namespace runtimetest;
+using namespace hostsite;
+
+// A form of a page as a browser sees it: where it posts and the fields it
+// sends as they stand (hidden fields and the values shown).
+struct Form {
+    std::string action;
+    Fields fields;
+};
+
+std::string Attribute(xmlNode* n, const char* key) {
+    xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(key));
+    std::string out = v ? reinterpret_cast<const char*>(v) : "";
+    xmlFree(v);
+    return out;
+}
+
+std::string TextOf(xmlNode* n) {
+    xmlChar* v = xmlNodeGetContent(n);
+    std::string out = v ? reinterpret_cast<const char*>(v) : "";
+    xmlFree(v);
+    const std::size_t first = out.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return out.substr(first, out.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool Is(xmlNode* n, const char* name) {
+    return n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, BAD_CAST name) == 0;
+}
+
+// What a browser takes from a page: its forms, its links (with tabs and
+// line ends dropped from addresses, as browsers drop them) and the first
+// cell of each table row.
+struct Page {
+    std::vector<Form> forms;
+    std::vector<std::pair<std::string, std::string>> links;  // text, address
+    std::vector<std::string> firstCells;
+};
+
+void Collect(xmlNode* node, Page* page) {
+    for (xmlNode* n = node; n; n = n->next) {
+        if (Is(n, "form")) page->forms.push_back({Attribute(n, "action"), {}});
+        if ((Is(n, "input") || Is(n, "select") || Is(n, "textarea")) && !page->forms.empty()) {
+            const std::string type = Attribute(n, "type");
+            if (type != "submit" && type != "reset" && type != "button" &&
+                !Attribute(n, "name").empty()) {
+                page->forms.back().fields.emplace_back(Attribute(n, "name"), Attribute(n, "value"));
+            }
+        }
+        if (Is(n, "a") && xmlHasProp(n, BAD_CAST "href")) {
+            std::string href = Attribute(n, "href");
+            std::erase_if(href, [](char c) { return c == '\r' || c == '\n' || c == '\t'; });
+            page->links.emplace_back(TextOf(n), href);
+        }
+        if (Is(n, "tr")) {
+            for (xmlNode* c = n->children; c; c = c->next) {
+                if (Is(c, "td")) {
+                    page->firstCells.push_back(TextOf(c));
+                    break;
+                }
+            }
+        }
+        Collect(n->children, page);
+    }
+}
+
+Page Read(const std::string& html) {
+    htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    Page page;
+    if (doc) Collect(xmlDocGetRootElement(doc), &page);
+    xmlFreeDoc(doc);
+    return page;
+}
+
+// The address of the link whose text is `text`.
+std::string LinkTo(const std::string& html, const std::string& text) {
+    for (const auto& [t, href] : Read(html).links) {
+        if (t == text) return href;
+    }
+    ADD_FAILURE() << "no link " << text << ":\n" << html;
+    return {};
+}
+
+// The first form that posts to `action`.
+Form FormTo(const std::string& html, const std::string& action) {
+    for (const Form& f : Read(html).forms) {
+        if (f.action == action) return f;
+    }
+    ADD_FAILURE() << "no form posts to " << action << ":\n" << html;
+    return {};
+}
+
+void Set(Fields* fields, const std::string& name, const std::string& value) {
+    for (auto& [k, v] : *fields) {
+        if (k == name) {
+            v = value;
+            return;
+        }
+    }
+    ADD_FAILURE() << "the form has no field " << name;
+}
+
+// The ids shown in the result table's first cells.
+std::vector<int> ShownIds(const std::string& html) {
+    std::vector<int> ids;
+    for (const std::string& cell : Read(html).firstCells) {
+        if (!cell.empty() && cell.find_first_not_of("0123456789") == std::string::npos)
+            ids.push_back(std::stoi(cell));
+    }
+    return ids;
+}
+
+std::vector<int> Range(int first, int last) {
+    std::vector<int> out;
+    for (int i = first; i <= last; ++i) out.push_back(i);
+    return out;
+}
+
+bool Says(const std::string& html, const std::string& text) {
+    return html.find(text) != std::string::npos;
+}
+
+class PublishedSite : public SqliteSite {
+  protected:
+    void SetUp() override {
+        // 25 records under the condition n = 1, and three more to edit.
+        Open(
+            "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(20), n INTEGER);"
+            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 25) "
+            "INSERT INTO items SELECT i, 'r' || i, 1 FROM c;"
+            "INSERT INTO items VALUES (26, 'b', 20), (27, 'c', 30), (28, 'd', 30);");
+        commandFile_ = (databases_ / "items.kqf").string();
+        WriteItemsCommandFile(commandFile_);
+
+        doc_ = coretest::Create<IQorWebFile>(CLSID_QorWebFile);
+        LONG done = 0;
+        doc_->NewDocument(kWebFileProject, &done);
+        doc_->put_Title(BSTR("品目サイト"));
+        ComPtr<IPage> menu = sitetest::NewPage("メニュー");
+        menu->put_FileName(BSTR("menu.asp"));
+        doc_->AddItem(-1, menu.get(), &menuId_);
+        AddPage(menuId_, "一覧", "list.asp", 0, webpages::kOutputList, 10);
+        const LONG list = lastId_;
+        AddPage(list, "明細", "detail.asp", 0, webpages::kOutputForm, 1);
+        // The child's variable takes the clicked row's n.
+        LONG mapped = 0;
+        doc_->AddMapCondition(lastId_, kNVariable, 2, &mapped);
+        AddPage(menuId_, "登録", "entry.asp", webpages::kCmdInsert, webpages::kOutputList, 3);
+        AddPage(menuId_, "更新", "upd.asp", webpages::kCmdUpdate, webpages::kOutputForm, 1);
+        AddPage(menuId_, "削除", "del.asp", webpages::kCmdDelete, webpages::kOutputForm, 1);
+        AddPage(menuId_, "CSV", "items.asp", 0, webpages::kOutputCsv, 0)->put_OutputColumnName(-1);
+        AddPage(menuId_, "XML", "itemsxml.asp", 0, webpages::kOutputXml, 0);
+
+        const web::publish::SitePlan plan = web::publish::PlanSite(doc_.get(), 1);
+        ASSERT_EQ(plan.error, "");
+        std::filesystem::remove_all(site_);
+        const web::publish::PublishResult r = web::publish::WriteSite(plan.files, site_, {}, {});
+        ASSERT_TRUE(r.ok) << r.message;
+        Start();
+    }
+    ComPtr<IPage> AddPage(LONG parent, const std::string& title, const std::string& file,
+                          LONG commandType, LONG outputType, LONG perPage) {
+        ComPtr<IPage> page = sitetest::NewPage(title);
+        LONG id = 0;
+        doc_->AddItem(parent, page.get(), &id);
+        page->put_PageType(webpages::kPageResult);
+        page->put_FileName(BSTR(file));
+        page->put_SubFolder(BSTR("app"));
+        page->put_CommandFile(BSTR(commandFile_));
+        page->put_CommandName(BSTR("items"));
+        page->put_CommandType(commandType);
+        page->put_OutputType(outputType);
+        page->put_NumOfPage(perPage);
+        page->put_DBKind(DB_ODBC);
+        page->put_Server(BSTR(dsn_));
+        page->put_NoResultMsg(BSTR("該当データがありません。"));
+        lastId_ = id;
+        return page;
+    }
+    LONG Id(ComPtr<IPage> page) {
+        LONG id = 0;
+        page->get_ID(&id);
+        return id;
+    }
+    std::string Table(const char* where = "id > 25") {
+        return db_.ShellQuery(std::string("SELECT id, name, n FROM items WHERE ") + where +
+                              " ORDER BY id");
+    }
+
+    std::string commandFile_;
+    ComPtr<IQorWebFile> doc_;
+    LONG menuId_ = 0, lastId_ = 0;
+};
+
+TEST_F(PublishedSite, TheSiteHoldsEachPageAndItsCommandFile) {
+    for (const char* name :
+         {"index.asp", "menu.asp", "app/list.asp", "app/detail.asp", "app/entry.asp",
+          "app/entryInsert.asp", "app/upd.asp", "app/updUpdate.asp", "app/del.asp",
+          "app/delDelete.asp", "app/items.asp", "app/itemsxml.asp", "app/items.kqf"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(site_ / name)) << name;
+    }
+}
+
+TEST_F(PublishedSite, ListPagesAndTheChildPage) {
+    // The condition as a condition form sends it; then the next link, twice.
+    std::string html = Get("/app/list.asp?qorVARIABLE1=1");
+    EXPECT_EQ(ShownIds(html), Range(1, 10)) << html;
+    EXPECT_TRUE(Says(html, "[ 1 - 10 ] 25 件")) << html;
+    html = Get("/app/" + LinkTo(html, "[次のページ]"));
+    EXPECT_EQ(ShownIds(html), Range(11, 20)) << html;
+    EXPECT_TRUE(Says(html, "[ 11 - 20 ] 25 件")) << html;
+    html = Get("/app/" + LinkTo(html, "[次のページ]"));
+    EXPECT_EQ(ShownIds(html), Range(21, 25)) << html;
+    EXPECT_TRUE(Says(html, "[ 21 - 25 ] 25 件")) << html;
+
+    // A record's link leads to the child page with the record's n as its
+    // condition: the 25 records of n = 1, one at a time.
+    const std::string link = LinkTo(html, "24");
+    EXPECT_EQ(link.substr(0, link.find('&')), "detail.asp?qorVARIABLE1=1") << link;
+    const std::string child = Get("/app/" + link);
+    EXPECT_TRUE(Says(child, "[ 1 / 25 ]")) << child;
+    EXPECT_TRUE(Says(child, "<th nowrap>name</th><td nowrap>r1</td>")) << child;
+}
+
+}  // namespace
