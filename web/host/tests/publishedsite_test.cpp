@@ -13,6 +13,7 @@
 #include "sitefixture.h"
 #include "sqlitesite.h"
 #include "web/webfile.h"
+#include "web/webstrings.h"
 
 namespace {
 
@@ -135,6 +136,9 @@ std::vector<int> Range(int first, int last) {
     return out;
 }
 
+constexpr const char* kDone = "処理が正常に終了しました。";
+constexpr const char* kChanged = "レコードが更新されているため処理を行うことができません。";
+
 bool Says(const std::string& html, const std::string& text) {
     return html.find(text) != std::string::npos;
 }
@@ -239,6 +243,56 @@ TEST_F(PublishedSite, ListPagesAndTheChildPage) {
     const std::string child = Get("/app/" + link);
     EXPECT_TRUE(Says(child, "[ 1 / 25 ]")) << child;
     EXPECT_TRUE(Says(child, "<th nowrap>name</th><td nowrap>r1</td>")) << child;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace hostsite;
+
+TEST_F(PublishedSite, EditsThroughTheirForms) {
+    // Three rows of the entry form; values a page or a statement could take
+    // as its own syntax come back as they were typed.
+    Form entry = FormTo(Get("/app/entry.asp"), "entryInsert.asp");
+    const char* rows[][3] = {
+        {"31", "<b>\"x\"", "5"}, {"32", "O'Brien", "5"}, {"33", "日本語", "6"}};
+    for (int r = 0; r < 3; ++r) {
+        for (int k = 0; k < 3; ++k) {
+            const char* column[] = {"id", "name", "n"};
+            Set(&entry.fields, column[k] + std::to_string(r), rows[r][k]);
+        }
+    }
+    std::string html = Post("/app/" + entry.action, entry.fields);
+    EXPECT_TRUE(Says(html, "件のレコードを挿入しました。")) << html;
+    EXPECT_EQ(Table("id > 30"), "31|<b>\"x\"|5\n32|O'Brien|5\n33|日本語|6\n");
+
+    // An update through the record form the update page shows for n = 20;
+    // the form sent again after another writer changed the record is
+    // refused and the other writer's value stays.
+    Form update = FormTo(Get("/app/upd.asp?qorVARIABLE1=20"), "updUpdate.asp");
+    Set(&update.fields, "name", "新<'\">");
+    update.fields.emplace_back("qorEXEC", "実行");
+    html = Post("/app/" + update.action, update.fields);
+    EXPECT_TRUE(Says(html, kDone)) << html;
+    EXPECT_EQ(Table("id = 26"), "26|新<'\">|20\n");
+    Form stale = FormTo(Get("/app/upd.asp?qorVARIABLE1=20"), "updUpdate.asp");
+    db_.Shell("UPDATE items SET name = 'other' WHERE id = 26;");
+    Set(&stale.fields, "name", "mine");
+    html = Post("/app/" + stale.action, stale.fields);
+    EXPECT_TRUE(Says(html, kChanged)) << html;
+    EXPECT_EQ(Table("id = 26"), "26|other|20\n");
+
+    // A delete of the one record with n = 20; with n = 30 two match and
+    // the delete is refused.
+    Form remove = FormTo(Get("/app/del.asp?qorVARIABLE1=20"), "delDelete.asp");
+    html = Post("/app/" + remove.action, remove.fields);
+    EXPECT_TRUE(Says(html, kDone)) << html;
+    EXPECT_EQ(Table("id BETWEEN 26 AND 28"), "27|c|30\n28|d|30\n");
+    Form two = FormTo(Get("/app/del.asp?qorVARIABLE1=30"), "delDelete.asp");
+    html = Post("/app/" + two.action, two.fields);
+    EXPECT_TRUE(Says(html, web::WebString(web::kIdsManyRecords))) << html;
+    EXPECT_EQ(Table("id BETWEEN 26 AND 28"), "27|c|30\n28|d|30\n");
 }
 
 }  // namespace
