@@ -173,6 +173,7 @@ class PublishedSite : public SqliteSite {
         AddPage(menuId_, "削除", "del.asp", webpages::kCmdDelete, webpages::kOutputForm, 1);
         AddPage(menuId_, "CSV", "items.asp", 0, webpages::kOutputCsv, 0)->put_OutputColumnName(-1);
         AddPage(menuId_, "XML", "itemsxml.asp", 0, webpages::kOutputXml, 0);
+        AddPage(menuId_, "表", "sheet.asp", 0, webpages::kOutputExcel, 0);
 
         const web::publish::SitePlan plan = web::publish::PlanSite(doc_.get(), 1);
         ASSERT_EQ(plan.error, "");
@@ -293,6 +294,36 @@ TEST_F(PublishedSite, EditsThroughTheirForms) {
     html = Post("/app/" + two.action, two.fields);
     EXPECT_TRUE(Says(html, web::WebString(web::kIdsManyRecords))) << html;
     EXPECT_EQ(Table("id BETWEEN 26 AND 28"), "27|c|30\n28|d|30\n");
+}
+
+TEST_F(PublishedSite, DownloadsOfTheConditionsRecords) {
+    db_.Shell("UPDATE items SET name = '<a\"&''日本' WHERE id = 27;");
+    struct Case {
+        const char* target;
+        const char* type;
+        std::string body;
+    } cases[] = {
+        // The quote doubled inside a quoted field; nothing else quoted.
+        {"/app/items.asp?qorVARIABLE1=30", "text/csv; charset=Shift_JIS",
+         "id,name,n\r\n27,\"<a\"\"&'日本\",30\r\n28,d,30\r\n"},
+        {"/app/itemsxml.asp?qorVARIABLE1=30", "text/xml; charset=Shift_JIS",
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<xml>\r\n"
+         "<row>\n<id>27</id>\n<name>&lt;a\"&amp;'日本</name>\n<n>30</n>\n</row>\n"
+         "<row>\n<id>28</id>\n<name>d</name>\n<n>30</n>\n</row>\n\r\n</xml>\r\n"},
+        // Without a sheet form the spreadsheet page gives the records as
+        // text the spreadsheet opens.
+        {"/app/sheet.asp?qorVARIABLE1=30", "text/csv; charset=Shift_JIS",
+         "id,name,n\r\n27,\"<a\"\"&'日本\",30\r\n28,d,30\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        httplib::Client client("127.0.0.1", port_);
+        auto r = client.Get(c.target);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        EXPECT_EQ(r->get_header_value("Content-Type"), c.type);
+        EXPECT_EQ(Cp932ToUtf8(r->body).value_or("(not CP932)"), c.body);
+    }
 }
 
 }  // namespace
