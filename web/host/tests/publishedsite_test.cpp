@@ -14,6 +14,7 @@
 #include "sqlitesite.h"
 #include "web/webfile.h"
 #include "web/webstrings.h"
+#include "webhost/server.h"
 
 namespace {
 
@@ -143,15 +144,50 @@ bool Says(const std::string& html, const std::string& text) {
     return html.find(text) != std::string::npos;
 }
 
-class PublishedSite : public SqliteSite {
+// The site over SQLite or over the private PostgreSQL cluster. Every page
+// asks for a logon, which the first page takes and keeps in the session;
+// the client keeps the session's cookie as a browser does.
+class PublishedSite : public ::testing::TestWithParam<db2test::Kind> {
   protected:
     void SetUp() override {
+        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+        ASSERT_EQ(
+            frame::RegisterLibraryOf(reinterpret_cast<const void*>(&web::runtime::InstanceCount)),
+            S_OK);
+        ASSERT_TRUE(db_.ok());
         // 25 records under the condition n = 1, and three more to edit.
-        Open(
+        db_.Shell(
             "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(20), n INTEGER);"
             "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 25) "
             "INSERT INTO items SELECT i, 'r' || i, 1 FROM c;"
             "INSERT INTO items VALUES (26, 'b', 20), (27, 'c', 30), (28, 'd', 30);");
+        // A data source name of its own per case: the process pools
+        // connections by it.
+        static int sources = 0;
+        dsn_ = "vantorpublished" + std::to_string(++sources);
+        std::ofstream ini(databases_ / "odbc.ini");
+        if (GetParam() == db2test::Kind::Sqlite) {
+            std::string file;
+            for (const auto& entry : std::filesystem::directory_iterator(databases_.path())) {
+                if (entry.path().extension() == ".db") file = entry.path().string();
+            }
+            ini << "[" << dsn_ << "]\nDriver=Vantor SQLite\nDatabase=" << file
+                << "\nStepAPI=1\nTimeout=5000\n";
+        } else {
+            auto env = [](const char* name) {
+                const char* v = getenv(name);
+                return std::string(v ? v : "");
+            };
+            ini << "[" << dsn_
+                << "]\nDriver=Vantor PostgreSQL\nServername=" << env("VANTOR_PG_HOST")
+                << "\nPort=" << env("VANTOR_PG_PORT") << "\nDatabase=" << env("VANTOR_PG_DATABASE")
+                << "\nConnSettings=SET search_path TO " << db_.schema() << "\n";
+        }
+        ini.close();
+        user_ = db_.logon().user.empty() ? "clerk" : db_.logon().user;
+        password_ = db_.logon().password.empty() ? "pw-not-shown" : db_.logon().password;
+        site_ = databases_ / "site";
         commandFile_ = (databases_ / "items.kqf").string();
         WriteItemsCommandFile(commandFile_);
 
@@ -177,11 +213,19 @@ class PublishedSite : public SqliteSite {
 
         const web::publish::SitePlan plan = web::publish::PlanSite(doc_.get(), 1);
         ASSERT_EQ(plan.error, "");
-        std::filesystem::remove_all(site_);
         const web::publish::PublishResult r = web::publish::WriteSite(plan.files, site_, {}, {});
         ASSERT_TRUE(r.ok) << r.message;
-        Start();
+
+        webhost::HostOptions options;
+        options.site = site_;
+        options.port = 0;
+        host_ = std::make_unique<webhost::WebHost>(options);
+        std::string error;
+        port_ = host_->Start(&error);
+        ASSERT_GT(port_, 0) << error;
     }
+    void TearDown() override { host_.reset(); }
+
     ComPtr<IPage> AddPage(LONG parent, const std::string& title, const std::string& file,
                           LONG commandType, LONG outputType, LONG perPage) {
         ComPtr<IPage> page = sitetest::NewPage(title);
@@ -197,26 +241,65 @@ class PublishedSite : public SqliteSite {
         page->put_NumOfPage(perPage);
         page->put_DBKind(DB_ODBC);
         page->put_Server(BSTR(dsn_));
+        page->put_Login(-1);
+        page->put_LoginUser(-1);
+        page->put_LoginPassword(-1);
         page->put_NoResultMsg(BSTR("該当データがありません。"));
         lastId_ = id;
         return page;
-    }
-    LONG Id(ComPtr<IPage> page) {
-        LONG id = 0;
-        page->get_ID(&id);
-        return id;
     }
     std::string Table(const char* where = "id > 25") {
         return db_.ShellQuery(std::string("SELECT id, name, n FROM items WHERE ") + where +
                               " ORDER BY id");
     }
 
+    // The answer as UTF-8, with the session's cookie sent and kept; no
+    // answer carries the password.
+    httplib::Result Send(const std::string& target, const Fields* fields) {
+        httplib::Client c("127.0.0.1", port_);
+        c.set_read_timeout(60, 0);
+        httplib::Headers headers;
+        if (!cookie_.empty()) headers.emplace("Cookie", cookie_);
+        httplib::Params params;
+        if (fields) {
+            for (const auto& [name, value] : *fields) params.emplace(name, *Utf8ToCp932(value));
+        }
+        httplib::Result r = fields ? c.Post(target, headers, params) : c.Get(target, headers);
+        if (r && r->has_header("Set-Cookie")) {
+            const std::string v = r->get_header_value("Set-Cookie");
+            cookie_ = v.substr(0, v.find(';'));
+        }
+        if (r) EXPECT_EQ(r->body.find(password_), std::string::npos) << target;
+        return r;
+    }
+    std::string Answer(const httplib::Result& r) {
+        if (!r) return "(no answer)";
+        EXPECT_EQ(r->status, 200);
+        return Cp932ToUtf8(r->body).value_or("(not CP932)");
+    }
+    std::string Get(const std::string& target) { return Answer(Send(target, nullptr)); }
+    std::string Post(const std::string& target, const Fields& fields) {
+        return Answer(Send(target, &fields));
+    }
+    // The logon as a logon page posts it, with the condition n = 1.
+    std::string LogOn() {
+        return Post("/app/list.asp",
+                    {{"qorUSERNAME", user_}, {"qorPASSWORD", password_}, {"qorVARIABLE1", "1"}});
+    }
+
+    testsupport::SettingsFolders folders_;
+    testsupport::TempFolder databases_;
+    db2test::Database db_{GetParam(), databases_};
+    std::string dsn_, user_, password_, cookie_;
+    std::filesystem::path site_;
+    std::unique_ptr<webhost::WebHost> host_;
+    int port_ = 0;
     std::string commandFile_;
     ComPtr<IQorWebFile> doc_;
     LONG menuId_ = 0, lastId_ = 0;
 };
 
-TEST_F(PublishedSite, TheSiteHoldsEachPageAndItsCommandFile) {
+TEST_P(PublishedSite, TheSiteHoldsEachPageAndItsCommandFile) {
     for (const char* name :
          {"index.asp", "menu.asp", "app/list.asp", "app/detail.asp", "app/entry.asp",
           "app/entryInsert.asp", "app/upd.asp", "app/updUpdate.asp", "app/del.asp",
@@ -225,9 +308,9 @@ TEST_F(PublishedSite, TheSiteHoldsEachPageAndItsCommandFile) {
     }
 }
 
-TEST_F(PublishedSite, ListPagesAndTheChildPage) {
-    // The condition as a condition form sends it; then the next link, twice.
-    std::string html = Get("/app/list.asp?qorVARIABLE1=1");
+TEST_P(PublishedSite, ListPagesAndTheChildPage) {
+    // The logon with the condition; then the next link, twice.
+    std::string html = LogOn();
     EXPECT_EQ(ShownIds(html), Range(1, 10)) << html;
     EXPECT_TRUE(Says(html, "[ 1 - 10 ] 25 件")) << html;
     html = Get("/app/" + LinkTo(html, "[次のページ]"));
@@ -252,9 +335,10 @@ namespace {
 
 using namespace hostsite;
 
-TEST_F(PublishedSite, EditsThroughTheirForms) {
+TEST_P(PublishedSite, EditsThroughTheirForms) {
     // Three rows of the entry form; values a page or a statement could take
     // as its own syntax come back as they were typed.
+    LogOn();
     Form entry = FormTo(Get("/app/entry.asp"), "entryInsert.asp");
     const char* rows[][3] = {
         {"31", "<b>\"x\"", "5"}, {"32", "O'Brien", "5"}, {"33", "日本語", "6"}};
@@ -296,34 +380,39 @@ TEST_F(PublishedSite, EditsThroughTheirForms) {
     EXPECT_EQ(Table("id BETWEEN 26 AND 28"), "27|c|30\n28|d|30\n");
 }
 
-TEST_F(PublishedSite, DownloadsOfTheConditionsRecords) {
-    db_.Shell("UPDATE items SET name = '<a\"&''日本' WHERE id = 27;");
+TEST_P(PublishedSite, DownloadsOfTheConditionsRecords) {
+    // Rows in the order they were written: the command has no sort.
+    db_.Shell("INSERT INTO items VALUES (29, '<a\"&''日本', 40), (30, 'e', 40);");
+    LogOn();
     struct Case {
         const char* target;
         const char* type;
         std::string body;
     } cases[] = {
         // The quote doubled inside a quoted field; nothing else quoted.
-        {"/app/items.asp?qorVARIABLE1=30", "text/csv; charset=Shift_JIS",
-         "id,name,n\r\n27,\"<a\"\"&'日本\",30\r\n28,d,30\r\n"},
-        {"/app/itemsxml.asp?qorVARIABLE1=30", "text/xml; charset=Shift_JIS",
+        {"/app/items.asp?qorVARIABLE1=40", "text/csv; charset=Shift_JIS",
+         "id,name,n\r\n29,\"<a\"\"&'日本\",40\r\n30,e,40\r\n"},
+        {"/app/itemsxml.asp?qorVARIABLE1=40", "text/xml; charset=Shift_JIS",
          "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<xml>\r\n"
-         "<row>\n<id>27</id>\n<name>&lt;a\"&amp;'日本</name>\n<n>30</n>\n</row>\n"
-         "<row>\n<id>28</id>\n<name>d</name>\n<n>30</n>\n</row>\n\r\n</xml>\r\n"},
+         "<row>\n<id>29</id>\n<name>&lt;a\"&amp;'日本</name>\n<n>40</n>\n</row>\n"
+         "<row>\n<id>30</id>\n<name>e</name>\n<n>40</n>\n</row>\n\r\n</xml>\r\n"},
         // Without a sheet form the spreadsheet page gives the records as
         // text the spreadsheet opens.
-        {"/app/sheet.asp?qorVARIABLE1=30", "text/csv; charset=Shift_JIS",
-         "id,name,n\r\n27,\"<a\"\"&'日本\",30\r\n28,d,30\r\n"},
+        {"/app/sheet.asp?qorVARIABLE1=40", "text/csv; charset=Shift_JIS",
+         "id,name,n\r\n29,\"<a\"\"&'日本\",40\r\n30,e,40\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        httplib::Client client("127.0.0.1", port_);
-        auto r = client.Get(c.target);
+        auto r = Send(c.target, nullptr);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200);
         EXPECT_EQ(r->get_header_value("Content-Type"), c.type);
         EXPECT_EQ(Cp932ToUtf8(r->body).value_or("(not CP932)"), c.body);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, PublishedSite,
+                         ::testing::Values(db2test::Kind::Sqlite, db2test::Kind::Postgres),
+                         [](const auto& info) { return db2test::KindName(info.param); });
 
 }  // namespace
