@@ -162,27 +162,40 @@ class PublishedSite : public ::testing::TestWithParam<db2test::Kind> {
             "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 25) "
             "INSERT INTO items SELECT i, 'r' || i, 1 FROM c;"
             "INSERT INTO items VALUES (26, 'b', 20), (27, 'c', 30), (28, 'd', 30);");
-        // A data source name of its own per case: the process pools
-        // connections by it.
+        // Another database with records of its own, for a second client.
+        ASSERT_TRUE(other_.ok());
+        other_.Shell(
+            "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(20), n INTEGER);"
+            "INSERT INTO items VALUES (101, 'other', 1), (102, 'other', 1);");
+        // Data source names of their own per case: the process pools
+        // connections by them.
         static int sources = 0;
         dsn_ = "vantorpublished" + std::to_string(++sources);
+        otherDsn_ = "vantorpublished" + std::to_string(++sources);
         std::ofstream ini(databases_ / "odbc.ini");
         if (GetParam() == db2test::Kind::Sqlite) {
-            std::string file;
-            for (const auto& entry : std::filesystem::directory_iterator(databases_.path())) {
-                if (entry.path().extension() == ".db") file = entry.path().string();
+            // Each database's file, from its connection text.
+            for (const db2test::Database* db : {&db_, &other_}) {
+                const std::string& text = db->logon().server;
+                const std::size_t at = text.find("Database=") + 9;
+                std::string file = text.substr(at, text.find(";StepAPI") - at);
+                if (file.front() == '{') file = file.substr(1, file.size() - 2);
+                ini << "[" << (db == &db_ ? dsn_ : otherDsn_)
+                    << "]\nDriver=Vantor SQLite\nDatabase=" << file
+                    << "\nStepAPI=1\nTimeout=5000\n";
             }
-            ini << "[" << dsn_ << "]\nDriver=Vantor SQLite\nDatabase=" << file
-                << "\nStepAPI=1\nTimeout=5000\n";
         } else {
             auto env = [](const char* name) {
                 const char* v = getenv(name);
                 return std::string(v ? v : "");
             };
-            ini << "[" << dsn_
-                << "]\nDriver=Vantor PostgreSQL\nServername=" << env("VANTOR_PG_HOST")
-                << "\nPort=" << env("VANTOR_PG_PORT") << "\nDatabase=" << env("VANTOR_PG_DATABASE")
-                << "\nConnSettings=SET search_path TO " << db_.schema() << "\n";
+            for (const db2test::Database* db : {&db_, &other_}) {
+                ini << "[" << (db == &db_ ? dsn_ : otherDsn_)
+                    << "]\nDriver=Vantor PostgreSQL\nServername=" << env("VANTOR_PG_HOST")
+                    << "\nPort=" << env("VANTOR_PG_PORT")
+                    << "\nDatabase=" << env("VANTOR_PG_DATABASE")
+                    << "\nConnSettings=SET search_path TO " << db->schema() << "\n";
+            }
         }
         ini.close();
         user_ = db_.logon().user.empty() ? "clerk" : db_.logon().user;
@@ -210,6 +223,7 @@ class PublishedSite : public ::testing::TestWithParam<db2test::Kind> {
         AddPage(menuId_, "CSV", "items.asp", 0, webpages::kOutputCsv, 0)->put_OutputColumnName(-1);
         AddPage(menuId_, "XML", "itemsxml.asp", 0, webpages::kOutputXml, 0);
         AddPage(menuId_, "表", "sheet.asp", 0, webpages::kOutputExcel, 0);
+        AddPage(menuId_, "CSV2", "kept.asp", 0, webpages::kOutputCsv, 0)->put_Cookie(-1);
 
         const web::publish::SitePlan plan = web::publish::PlanSite(doc_.get(), 1);
         ASSERT_EQ(plan.error, "");
@@ -244,6 +258,7 @@ class PublishedSite : public ::testing::TestWithParam<db2test::Kind> {
         page->put_Login(-1);
         page->put_LoginUser(-1);
         page->put_LoginPassword(-1);
+        page->put_LoginDB(-1);
         page->put_NoResultMsg(BSTR("該当データがありません。"));
         lastId_ = id;
         return page;
@@ -255,11 +270,15 @@ class PublishedSite : public ::testing::TestWithParam<db2test::Kind> {
 
     // The answer as UTF-8, with the session's cookie sent and kept; no
     // answer carries the password.
-    httplib::Result Send(const std::string& target, const Fields* fields) {
+    httplib::Result Send(const std::string& target, const Fields* fields,
+                         std::string* cookie = nullptr, const std::string& extraCookie = {}) {
+        if (!cookie) cookie = &cookie_;
         httplib::Client c("127.0.0.1", port_);
         c.set_read_timeout(60, 0);
         httplib::Headers headers;
-        if (!cookie_.empty()) headers.emplace("Cookie", cookie_);
+        std::string sent = *cookie;
+        if (!extraCookie.empty()) sent += (sent.empty() ? "" : "; ") + extraCookie;
+        if (!sent.empty()) headers.emplace("Cookie", sent);
         httplib::Params params;
         if (fields) {
             for (const auto& [name, value] : *fields) params.emplace(name, *Utf8ToCp932(value));
@@ -267,7 +286,7 @@ class PublishedSite : public ::testing::TestWithParam<db2test::Kind> {
         httplib::Result r = fields ? c.Post(target, headers, params) : c.Get(target, headers);
         if (r && r->has_header("Set-Cookie")) {
             const std::string v = r->get_header_value("Set-Cookie");
-            cookie_ = v.substr(0, v.find(';'));
+            *cookie = v.substr(0, v.find(';'));
         }
         if (r) EXPECT_EQ(r->body.find(password_), std::string::npos) << target;
         return r;
@@ -282,15 +301,19 @@ class PublishedSite : public ::testing::TestWithParam<db2test::Kind> {
         return Answer(Send(target, &fields));
     }
     // The logon as a logon page posts it, with the condition n = 1.
-    std::string LogOn() {
-        return Post("/app/list.asp",
-                    {{"qorUSERNAME", user_}, {"qorPASSWORD", password_}, {"qorVARIABLE1", "1"}});
+    std::string LogOn(const std::string& dsn = {}, std::string* cookie = nullptr) {
+        const Fields fields = {{"qorDATABASE", dsn.empty() ? dsn_ : dsn},
+                               {"qorUSERNAME", user_},
+                               {"qorPASSWORD", password_},
+                               {"qorVARIABLE1", "1"}};
+        return Answer(Send("/app/list.asp", &fields, cookie));
     }
 
     testsupport::SettingsFolders folders_;
     testsupport::TempFolder databases_;
     db2test::Database db_{GetParam(), databases_};
-    std::string dsn_, user_, password_, cookie_;
+    db2test::Database other_{GetParam(), databases_};
+    std::string dsn_, otherDsn_, user_, password_, cookie_;
     std::filesystem::path site_;
     std::unique_ptr<webhost::WebHost> host_;
     int port_ = 0;
@@ -409,6 +432,29 @@ TEST_P(PublishedSite, DownloadsOfTheConditionsRecords) {
         EXPECT_EQ(r->get_header_value("Content-Type"), c.type);
         EXPECT_EQ(Cp932ToUtf8(r->body).value_or("(not CP932)"), c.body);
     }
+}
+
+// Two clients logged on to different databases each see their own records,
+// and a kept-result cookie naming the other's session reaches nothing of it.
+TEST_P(PublishedSite, SessionsKeepTheirOwnDatabaseAndResults) {
+    std::string first, second;
+    EXPECT_EQ(ShownIds(LogOn(dsn_, &first)), Range(1, 10));
+    EXPECT_EQ(ShownIds(LogOn(otherDsn_, &second)), Range(101, 102));
+    ASSERT_NE(first, second);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ShownIds(Answer(Send("/app/list.asp?qorVARIABLE1=1", nullptr, &first))),
+                  Range(1, 10));
+        EXPECT_EQ(ShownIds(Answer(Send("/app/list.asp?qorVARIABLE1=1", nullptr, &second))),
+                  Range(101, 102));
+    }
+    // The first client's download keeps its result under its session.
+    std::string kept = Answer(Send("/app/kept.asp?qorVARIABLE1=1", nullptr, &first));
+    EXPECT_EQ(kept.substr(0, 23), "id,name,n\r\n1,r1,1\r\n2,r2") << kept;
+    // The second sends a cookie naming the first's session as the one whose
+    // result to take: it gets its own records.
+    const std::string forged = "QORWEBGEN=LAST_SESSIONID=" + first.substr(first.find('=') + 1);
+    const std::string got = Answer(Send("/app/kept.asp?qorVARIABLE1=1", nullptr, &second, forged));
+    EXPECT_EQ(got, "id,name,n\r\n101,other,1\r\n102,other,1\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PublishedSite,
