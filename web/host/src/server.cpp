@@ -548,6 +548,11 @@ int WebHost::Start(std::string* error) {
     }
     d.watchdog = std::thread([&d] { d.Watch(); });
     d.listener = std::thread([&d] { d.server.listen_after_bind(); });
+    // The server ignores a stop until its loop runs: a Stop soon after Start
+    // would otherwise wait for a loop that never ends.
+    for (int waited = 0; !d.server.is_running() && waited < 10000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return port;
 }
 

@@ -329,4 +329,13 @@ TEST_F(HostTest, ScriptErrorsAre500WithTheirTextEscaped) {
     EXPECT_NE(Cp932ToUtf8(broken->body)->find("/broken.asp(1)"), std::string::npos);
 }
 
+// A host stopped before any request: the stop used to reach the server
+// before its loop ran and then waited for that loop for ever.
+TEST_F(HostTest, StopRightAfterStartReturns) {
+    for (int i = 0; i < 50; ++i) {
+        Start();
+        host_.reset();
+    }
+}
+
 }  // namespace

@@ -458,6 +458,15 @@ long CPageGen::MakeAspRecordPage(std::string& out) {
     const long command = page_.commandType;
     if (command == kCmdQuery || command == kCmdDelete) {
         MakeAspRecordView(out);
+        // The delete page compares each column with the value the form
+        // showed; without these fields every delete was refused as changed.
+        // A designed form writes its own.
+        const CommandColumns* columns = nullptr;
+        if (command == kCmdDelete && !IsFormPage() && (columns = Columns())) {
+            for (std::size_t i = 0; i < columns->columns.size(); ++i) {
+                out += asp::OldValueField(columns->columns[i].realName, static_cast<long>(i));
+            }
+        }
     } else if (const CommandColumns* columns = Columns()) {
         if (IsIModePlain()) {
             MakeIModeAspRecordInputLines(*columns, out);

@@ -94,9 +94,13 @@ std::string CPageGen::MakeEditPageFileName(std::string_view path, bool confirm) 
     return EditPageFileName(path, page_.commandType, confirm);
 }
 
-std::string CPageGen::MakeCsvOutFileName(std::string_view path) const {
+std::string CsvOutPageFileName(std::string_view path) {
     const auto [stem, extension] = SplitExtension(FileNameOf(path));
     return std::string(stem) + "CsvOut" + std::string(extension);
+}
+
+std::string CPageGen::MakeCsvOutFileName(std::string_view path) const {
+    return CsvOutPageFileName(path);
 }
 
 }  // namespace webpages

@@ -119,7 +119,8 @@ TEST(PublishedSite, TreeMenuPagesParseWithTheirOneLink) {
     ComPtr<IQorWebFile> doc = MakeProject(0, {{"入力", "/w/r.htm"}});
     ComPtr<IPage> top = FirstTopPage(doc.get());
     top->put_FileName(BSTR("m.asp"));
-    top->put_CommandFile(BSTR("/nonexistent/x.kqf"));
+    // A command file that is there but lacks the command.
+    top->put_CommandFile(BSTR(ResultCommandFile()));
     top->put_CommandName(BSTR("社員"));
     top->CopyFormname(BSTR("入力"));
     const web::publish::SitePlan plan = web::publish::PlanSite(doc.get(), 1);

@@ -63,9 +63,9 @@ TEST(PublishPlan, FilesOfEachLayoutAndCodeKind) {
     // Every site carries the result page too: its preview, ASP or JSP page.
     const std::vector<Case> cases = {
         {0, 0, "", {"index.htm", "p2.asp"}},
-        {5, 1, "", {"index.asp", "p2.asp"}},
+        {5, 1, "", {"index.asp", "p2.asp", "sales.kqf"}},
         {1, 0, "", {"index.htm", "c.htm", "m.htm", "p2.asp"}},
-        {2, 1, "", {"index.asp", "h.htm", "m.htm", "p2.asp"}},
+        {2, 1, "", {"index.asp", "h.htm", "m.htm", "p2.asp", "sales.kqf"}},
         {3, 0, "top.htm", {"top.htm", "h.htm", "c.htm", "m.htm", "p2.asp", "css/sub/a.css"}},
         {4,
          2,

@@ -18,6 +18,7 @@
 #include "text/markup.h"
 #include "web/markup.h"
 #include "web/page.h"
+#include "web/pagegen.h"
 #include "web/site.h"
 
 namespace web::publish {
@@ -73,30 +74,6 @@ ComPtr<I> As(IDispatch* d) {
     return out;
 }
 
-// The text of a page of the tree, or the reason it has none.
-HRESULT TreePage(IQorWebFile* doc, long kind, LONG id, std::string* text) {
-    BSTR out;
-    HRESULT hr;
-    if (kind == site::kTypeHtml) {
-        hr = doc->GenerateHTML(id, &out);
-    } else if (kind == site::kTypeAsp) {
-        hr = doc->GenerateASP(id, &out);
-    } else {
-        hr = doc->GenerateJSP(id, BSTR(""), BSTR(""), &out);
-    }
-    if (FAILED(hr)) {
-        ComPtr<IErrorInfo> info;
-        BSTR description;
-        if (GetErrorInfo(0, info.put()) == S_OK && info) info->GetDescription(&description);
-        char code[16];
-        snprintf(code, sizeof code, "%08X", static_cast<unsigned>(hr));
-        *text = description.empty() ? std::string("0x") + code : description.str();
-        return hr;
-    }
-    *text = out.str();
-    return S_OK;
-}
-
 struct Named {
     std::string field;
     std::string name;
@@ -143,19 +120,191 @@ class Planner {
             return false;
         }
         file.path = path;
+        if (!file.copiedFrom.empty()) copies_.emplace(path, file.copiedFrom);
         plan.files.push_back(std::move(file));
         return true;
+    }
+    // A file copied into the site; pages sharing one command file or image
+    // in one folder get one copy.
+    bool Copy(const std::string& field, const std::string& name, const std::string& from) {
+        const auto same = copies_.find(SitePath(name));
+        if (same != copies_.end() && same->second == from) return true;
+        return Add(field, name, {{}, {}, from});
     }
     SitePlan plan;
 
   private:
     std::map<std::string, std::string> owners_;
+    std::map<std::string, std::string> copies_;
 };
 
 const char* PageExtension(long kind) {
     if (kind == site::kTypeAsp) return "asp";
     if (kind == site::kTypeJsp) return "jsp";
     return "htm";
+}
+
+// What a generating member answered: its text, or why it has none (the
+// generator's message, else the HRESULT).
+HRESULT Answer(HRESULT hr, const BSTR& out, std::string* text) {
+    if (SUCCEEDED(hr)) {
+        *text = out.str();
+        return hr;
+    }
+    ComPtr<IErrorInfo> info;
+    BSTR description;
+    if (GetErrorInfo(0, info.put()) == S_OK && info) info->GetDescription(&description);
+    char code[16];
+    snprintf(code, sizeof code, "%08X", static_cast<unsigned>(hr));
+    *text = description.empty() ? std::string("0x") + code : description.str();
+    return hr;
+}
+
+// The page that carries out an insert, update or delete page's edit.
+HRESULT RecordCompanion(IQorWebFile* doc, long kind, LONG id, LONG commandType, std::string* text) {
+    using Asp = HRESULT (IQorWebFile::*)(LONG, BSTR*);
+    using Jsp = HRESULT (IQorWebFile::*)(LONG, const BSTR&, const BSTR&, BSTR*);
+    Asp asp = nullptr;
+    Jsp jsp = nullptr;
+    switch (commandType) {
+        case webpages::kCmdInsert:
+            asp = &IQorWebFile::GenerateInsertASP;
+            jsp = &IQorWebFile::GenerateInsertJSP;
+            break;
+        case webpages::kCmdUpdate:
+            asp = &IQorWebFile::GenerateUpdateASP;
+            jsp = &IQorWebFile::GenerateUpdateJSP;
+            break;
+        case webpages::kCmdDelete:
+            asp = &IQorWebFile::GenerateDeleteASP;
+            jsp = &IQorWebFile::GenerateDeleteJSP;
+            break;
+        default:
+            return S_OK;
+    }
+    BSTR out;
+    const HRESULT hr =
+        kind == site::kTypeAsp ? (doc->*asp)(id, &out) : (doc->*jsp)(id, BSTR(""), BSTR(""), &out);
+    return Answer(hr, out, text);
+}
+
+// The text of a page of the tree, or the reason it has none.
+HRESULT TreePage(IQorWebFile* doc, long kind, LONG id, std::string* text) {
+    BSTR out;
+    HRESULT hr;
+    if (kind == site::kTypeHtml) {
+        hr = doc->GenerateHTML(id, &out);
+    } else if (kind == site::kTypeAsp) {
+        hr = doc->GenerateASP(id, &out);
+    } else {
+        hr = doc->GenerateJSP(id, BSTR(""), BSTR(""), &out);
+    }
+    return Answer(hr, out, text);
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EndsWith(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// One page of the tree: its text under its file name (a smartphone entry
+// page's second text under its confirm name), the page that carries out its
+// edit, a report viewer's CSV page, its images, and for ASP its command
+// file, which the page finds beside itself through Server.MapPath.
+bool AddTreePage(Planner& p, IQorWebFile* doc, long kind, IPage* page, LONG id) {
+    BSTR folderText, nameText, titleText, commandText;
+    page->get_SubFolder(&folderText);
+    page->get_FileName(&nameText);
+    if (nameText.empty()) return true;
+    page->get_Title(&titleText);
+    const std::string folder = folderText.str(), name = nameText.str();
+    auto refuse = [&](const std::string& why) {
+        p.plan.error = "ページ「" + titleText.str() + "」: " + why;
+        return false;
+    };
+    // Checked first: without it the generators could only say that they
+    // cannot read the command.
+    page->get_CommandFile(&commandText);
+    const std::string command = commandText.str();
+    if (!command.empty() && !IsFile(command)) {
+        return refuse("コマンドファイルがありません: " + command);
+    }
+    std::string text;
+    if (FAILED(TreePage(doc, kind, id, &text))) return refuse(text);
+    // A kind whose generator does not exist yet gives no file.
+    if (text.empty()) return true;
+    if (LeavesSite(SitePath(folder))) {
+        p.plan.error = "SubFolder: サイトの外を指しています: " + folder;
+        return false;
+    }
+    LONG commandType = 0, outputType = 0;
+    page->get_CommandType(&commandType);
+    page->get_OutputType(&outputType);
+
+    std::vector<std::pair<std::string, std::string>> texts;  // file name, text
+    const std::string_view marker = webpages::kSmartphonePairMarker;
+    if (const std::size_t at = text.find(marker); at != std::string::npos) {
+        texts.emplace_back(name, text.substr(0, at));
+        texts.emplace_back(webpages::EditPageFileName(name, commandType, true),
+                           text.substr(at + marker.size()));
+    } else {
+        texts.emplace_back(name, std::move(text));
+    }
+    if (kind != site::kTypeHtml) {
+        std::string companion;
+        if (FAILED(RecordCompanion(doc, kind, id, commandType, &companion))) {
+            return refuse(companion);
+        }
+        if (!companion.empty()) {
+            texts.emplace_back(webpages::EditPageFileName(name, commandType, false),
+                               std::move(companion));
+        }
+        if (outputType == webpages::kOutputReport) {
+            const LONG codeType = kind == site::kTypeJsp    ? webpages::kCsvCodeJsp
+                                  : EndsWith(name, ".aspx") ? webpages::kCsvCodeAspX
+                                                            : webpages::kCsvCodeAsp;
+            BSTR out;
+            std::string csv;
+            if (FAILED(Answer(doc->GenerateCsvOutCode(id, codeType, &out), out, &csv))) {
+                return refuse(csv);
+            }
+            if (!csv.empty())
+                texts.emplace_back(webpages::CsvOutPageFileName(name), std::move(csv));
+        }
+    }
+    for (const auto& [file, body] : texts) {
+        if (body.find(marker) != std::string::npos) {
+            return refuse(file + ": 二つのページに分けられません");
+        }
+        if (!p.Add("FileName", JoinSiteFolder(folder, file), {{}, Cp932Markup(body), {}})) {
+            return false;
+        }
+    }
+
+    LONG images = 0;
+    page->GetImageCount(&images);
+    for (LONG i = 0; i < images; ++i) {
+        BSTR image, imageFolder;
+        page->get_ImageFiles(i, &image);
+        page->get_ImageFolders(i, &imageFolder);
+        if (image.empty()) continue;
+        if (LeavesSite(SitePath(imageFolder.view()))) {
+            p.plan.error = "ImageFolders: サイトの外を指しています: " + imageFolder.str();
+            return false;
+        }
+        if (!IsFile(image.str())) return refuse("画像ファイルがありません: " + image.str());
+        if (!p.Copy("ImageFiles", JoinSiteFolder(imageFolder.view(), FileNameOf(image.view())),
+                    image.str())) {
+            return false;
+        }
+    }
+
+    if (kind != site::kTypeAsp || command.empty()) return true;
+    return p.Copy("CommandFile", JoinSiteFolder(folder, FileNameOf(command)), command);
 }
 
 bool WriteBytes(const fs::path& path, const std::string& bytes, std::string* error) {
@@ -255,25 +404,7 @@ SitePlan PlanSite(IQorWebFile* doc, long kind, const JQueryFiles& jquery) {
             c = As<IPage>(next.get());
         }
         pending.insert(pending.end(), children.rbegin(), children.rend());
-        BSTR folder, name, title;
-        page->get_SubFolder(&folder);
-        page->get_FileName(&name);
-        if (name.empty()) continue;
-        std::string text;
-        if (FAILED(TreePage(doc, kind, id, &text))) {
-            page->get_Title(&title);
-            p.plan.error = "ページ「" + title.str() + "」: " + text;
-            return p.plan;
-        }
-        if (text.empty()) continue;
-        if (LeavesSite(SitePath(folder.view()))) {
-            p.plan.error = "SubFolder: サイトの外を指しています: " + folder.str();
-            return p.plan;
-        }
-        if (!p.Add("FileName", JoinSiteFolder(folder.view(), name.view()),
-                   {{}, Cp932Markup(text), {}})) {
-            return p.plan;
-        }
+        if (!AddTreePage(p, doc, kind, page.get(), id)) return p.plan;
     }
     LONG count = 0;
     doc->get_CssFileCount(&count);

@@ -639,6 +639,8 @@ std::string PageFileName(std::string_view subFolder, std::string_view fileName);
 std::string PagePathFrom(std::string_view subFolder, std::string_view fileName,
                          std::string_view folder);
 std::string EditPageFileName(std::string_view path, long commandType, bool confirm);
+// The page that delivers a report viewer's CSV data: "<stem>CsvOut.<ext>".
+std::string CsvOutPageFileName(std::string_view path);
 // The value of the first "key=value" segment whose key is `key` (case
 // counting, blanks around key and value ignored); empty without one.
 std::string GetConnectOptionValue(std::string_view key, std::string_view text);
