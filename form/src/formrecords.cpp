@@ -36,9 +36,12 @@ LOGFONT GuiFont() {
     return lf;
 }
 
+// The characters' own height, as the elements draw their text: a positive
+// height would be the cell's, a smaller font than the one drawn, and a
+// heading sized by it cut its last characters off.
 LOGFONT InPixels(const LOGFONT& lf) {
     LOGFONT out = lf;
-    out.lfHeight = PointToPixel(lf.lfHeight);
+    out.lfHeight = -PointToPixel(lf.lfHeight);
     return out;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -15,6 +16,8 @@
 
 #include "entryform.h"
 #include "form/controls.h"
+#include "form/passive.h"
+#include "form/units.h"
 #include "form/variableform.h"
 #include "formqt/canvaswidget.h"
 #include "testsupport/tempfolder.h"
@@ -73,6 +76,32 @@ class CanvasWidgetTest : public formtest::FormTest {
     formtest::FakeFormHost host;
     std::unique_ptr<formqt::CanvasWidget> widget;
 };
+
+// A generated form's headings are as wide as the text they draw in the font
+// they draw it with, column lengths and Japanese included: none loses its
+// last characters.
+TEST_F(CanvasWidgetTest, GeneratedHeadingsHoldTheirWholeText) {
+    for (int i = 0; i < host.items.GetSize(); ++i) {
+        host.items.GetAt(i)->SetDispLength(20 + i);
+        host.items.GetAt(i)->SetScale(0);
+    }
+    host.AddItem(14, TYPE_DBCS, "入荷日（予定）");
+    canvas().GenerateSimpleForm(host.items, nullptr, FALSE);
+    canvas().GetLayoutData().SetTitleColumnLength(TRUE);
+    canvas().RelayoutSimpleForm(host.items, nullptr);
+    int headings = 0;
+    for (CFeBaseObject* e : canvas().GetObjectList().Elements()) {
+        auto* heading = dynamic_cast<CFeStatic*>(e);
+        if (!heading) continue;
+        ++headings;
+        LOGFONT lf = *heading->GetLogFont();
+        lf.lfHeight = -PointToPixel(lf.lfHeight);
+        const int drawn = QFontMetrics(ui::qt::ToQFont(lf))
+                              .horizontalAdvance(QString::fromStdString(heading->GetText()));
+        EXPECT_GE(heading->GetDeviceRect().Width(), drawn) << heading->GetText();
+    }
+    EXPECT_EQ(headings, 4);
+}
 
 // A heading dragged with Qt's mouse events in design mode moves on the grid
 // and is one undo step; a click that hardly moves records nothing.
