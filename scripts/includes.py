@@ -42,7 +42,6 @@ DESIGNER_CONTROL = {
 DESIGNER_INSIDE_CONTROL = {
     "commands",
     "logon",
-    "output",
     "routing",
 }
 

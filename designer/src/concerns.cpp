@@ -141,6 +141,71 @@ std::string CVantorCtrl::Context::StoredServer(const std::string& server) {
     return ServerWithoutPassword(server);
 }
 
+// -- output --
+
+void CVantorCtrl::Context::HtmlPage(CHtmlFile& html) {
+    html.pageTitle = c_.m_HTMLPageTitle.str();
+    html.tableTitle = c_.m_HTMLTableTitle.str();
+    html.pageImage = c_.m_HTMLPageImage.str();
+    html.align = c_.m_HTMLAlign;
+    html.border = c_.m_HTMLBorder;
+    html.spacing = c_.m_HTMLSpace;
+    html.padding = c_.m_HTMLPadding;
+    html.tableImage = c_.m_HTMLTableImage.str();
+    html.backColor = static_cast<int>(c_.m_HTMLBackColor);
+    html.textColor = static_cast<int>(c_.m_HTMLTextColor);
+    html.linkColor = static_cast<int>(c_.m_HTMLLinkColor);
+    html.vlinkColor = static_cast<int>(c_.m_HTMLVLinkColor);
+    html.alinkColor = static_cast<int>(c_.m_HTMLALinkColor);
+    html.tableColor = static_cast<int>(c_.m_HTMLTableColor);
+}
+
+SHORT CVantorCtrl::Context::OpenRunFile(const std::string& path) {
+    LONG readOnly = FALSE;
+    SHORT opened = -1;
+    c_.OpenCommandFile(BSTR(path), &readOnly, &opened);
+    return opened;
+}
+
+bool CVantorCtrl::Context::ChooseCommand(const std::string& name) {
+    LONG set = FALSE;
+    c_.SetCommand(BSTR(name), &set);
+    return set != FALSE;
+}
+
+HRESULT CVantorCtrl::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) {
+    return output_.Export(pDispatch, fOutputAll, pfRet);
+}
+
+HRESULT CVantorCtrl::CanExport(LONG* pfRet) {
+    return output_.CanExport(pfRet);
+}
+
+HRESULT CVantorCtrl::GetCommandOutputKind(const BSTR& pszName, SHORT* pnRet) {
+    return output_.GetCommandOutputKind(pszName, pnRet);
+}
+
+HRESULT CVantorCtrl::GetMacroOutputKind(const BSTR& pszName, SHORT* pnRet) {
+    *pnRet = macro_.OutputKind(pszName.view());
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::ExecutePlotviaQuarn(SHORT nParam, const BSTR& pszPath, LONG* pfRet) {
+    return output_.ExecutePlotviaQuarn(nParam, pszPath, pfRet);
+}
+
+HRESULT CVantorCtrl::OutputRowHeaderForPLOTVIA(const BSTR& lpszFolder, LONG* pfRet) {
+    return output_.OutputRowHeaderForPLOTVIA(lpszFolder, pfRet);
+}
+
+HRESULT CVantorCtrl::TaviExecute(SHORT nOutput, const BSTR& pszBook, const BSTR& pszSheet,
+                                 SHORT nRow, SHORT nColumn, LONG fColumnName,
+                                 const BSTR& pszCommandFile, const BSTR& pszCommand,
+                                 const BSTR& pszValiable, const BSTR& pszSQL, LONG* pfRet) {
+    return output_.TaviExecute(nOutput, pszBook, pszSheet, nRow, nColumn, fColumnName,
+                               pszCommandFile, pszCommand, pszValiable, pszSQL, pfRet);
+}
+
 // -- command files --
 
 HRESULT CVantorCtrl::GetFileDBKind(const BSTR& bstrFileName, SHORT* pnRet) {

@@ -6,6 +6,7 @@
 #include "designer/history/history.h"
 #include "designer/import/import.h"
 #include "designer/macro/macro.h"
+#include "designer/output/resultoutput.h"
 #include "designer/run/run.h"
 #include "designer/vantorctrl.h"
 
@@ -16,7 +17,8 @@ class CVantorCtrl::Context final : public history::HistoryContext,
                                    public files::FilesContext,
                                    public edits::EditsContext,
                                    public importing::ImportContext,
-                                   public run::RunContext {
+                                   public run::RunContext,
+                                   public output::OutputContext {
   public:
     explicit Context(CVantorCtrl& control) : c_(control) {}
 
@@ -130,7 +132,7 @@ class CVantorCtrl::Context final : public history::HistoryContext,
     void SetDisplayMode(int mode) override { c_.displayMode_ = mode; }
     CSize ClientSize() override { return c_.clientSize_; }
     void ShowResultControl() override { c_.ShowResultControl(); }
-    BOOL RunOutput(IOutputInfo* output) override { return c_.RunOutput(output); }
+    BOOL RunOutput(IOutputInfo* output) override { return c_.output_.RunOutput(output); }
     void SetLocked(bool locked) override { c_.SetLocked(locked); }
     void KeepResultSettings() override { c_.KeepResultSettings(); }
     void ReportCheckSql(SHORT result) override { c_.ReportCheckSql(result); }
@@ -142,6 +144,23 @@ class CVantorCtrl::Context final : public history::HistoryContext,
         return c_.StoreSQLCommand(name, sql);
     }
     void CommandChanged(const std::string& name) override { c_.FireCommandChange(BSTR(name)); }
+
+    // -- output --
+    void HtmlPage(CHtmlFile& html) override;
+    bool BeginOutput() override { return c_.run_.Loop().BeginOutput(); }
+    void EndOutput() override { c_.run_.Loop().EndOutput(); }
+    void ClearStop() override { c_.run_.Loop().ClearCancel(); }
+    void OpenOutputProgress(CCancelDlg::Kind kind, bool quiet) override {
+        c_.run_.OpenProgress(kind, quiet);
+    }
+    void CloseOutputProgress() override {
+        c_.run_.CloseProgress();
+        c_.run_.DropProgress();
+    }
+    CCancelDlg* Progress() override { return c_.run_.Progress(); }
+    void FinishFetch(BOOL completed, LONG count) override { c_.FinishFetch(completed, count); }
+    SHORT OpenRunFile(const std::string& path) override;
+    bool ChooseCommand(const std::string& name) override;
 
   private:
     CVantorCtrl& c_;

@@ -30,8 +30,7 @@
 #include "designer/logon/memfile.h"
 #include "designer/logon/records.h"
 #include "designer/macro/macro.h"
-#include "designer/output/output.h"
-#include "designer/output/outside.h"
+#include "designer/output/resultoutput.h"
 #include "designer/run/canceldlg.h"
 #include "designer/run/fetchloop.h"
 #include "designer/run/run.h"
@@ -262,33 +261,8 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // The window destruction: the history's model and its entries go.
     void DestroyHistory() { history_.Destroy(); }
     // -- output (designer/output) --
-    // The output of a run whose destination is not the display, with the
-    // run's parameter block: rows streamed from the driver into a file, or
-    // fetched into the result set first. Holds the fetch loop busy meanwhile;
-    // FALSE on any failure or a cancel, the destination then left as it was.
-    BOOL RunOutput(CFetchParam& param);
-    // The same with a parameter block made for the current command's run.
-    BOOL RunOutput(IOutputInfo* output);
-    BOOL StreamOutput(CFetchParam& param);
-    BOOL FetchAndOutput(CFetchParam& param);
-    // The result set already shown (Export).
-    BOOL OutputResultSet(CFetchParam& param);
-    // The held result to a file, or to the clipboard when the path is null.
-    BOOL WriteCsvResult(const std::string* path, short kind, BOOL header, BOOL append,
-                        const OutputRange& range);
-    BOOL WriteHtmlResult(const std::string* path, BOOL header, const OutputRange& range);
-    BOOL WriteTextResult(const std::string* path, BOOL header, BOOL append,
-                         const OutputRange& range, BOOL zeroFill);
-    BOOL WriteXmlResult(const std::string* path, BOOL append, BOOL attributes, int firstRecord,
-                        int lastRecord);
-    // The page that shows the report viewer with a CSV file.
-    BOOL WriteSorelPage(const std::string& page, const std::string& title,
-                        const std::string& formPath, const std::string& csvPath, int print,
-                        const std::string& viewerClsid);
-    // "SorelApp.ini" next to the control's module: the viewer's class
-    // identifier and the lookup program.
-    void GetSorelSettings(std::string* viewerClsid, std::string* lookupPath) const;
-    CPlotvia& plotvia() { return plotvia_; }
+    // The output object, whose routines the tests reach through it.
+    output::ResultOutput& resultOutput() { return output_; }
     // -- applying result edits (designer/edits) --
     // The edits object, whose routines the tests reach through it.
     edits::ResultEdits& resultEdits() { return edits_; }
@@ -458,10 +432,6 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     BOOL ImportFromMacroFile(const std::string& path);
     BOOL ChooseAndImport(ICommandFile* source);
 
-    // Output (designer/output/src).
-    struct OutputSteps;
-    friend struct OutputSteps;
-    CPlotvia plotvia_ = MakePlotvia();
     // Shared objects and neighbours.
     // What the concern objects see of the control; made first, as they hold
     // it from their construction.
@@ -503,6 +473,8 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // Running a command: the fetch loop, the progress dialog, the last
     // error, the variable values, the result-mode and SQL-edit flags.
     run::CommandRun run_;
+    // Output of results to files, programs and the clipboard.
+    output::ResultOutput output_;
     bool unusableItems_ = false;
     std::map<TreeItem, std::string> treeItemNames_;
     std::map<std::string, std::string> treeNameTexts_;
