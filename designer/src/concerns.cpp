@@ -31,7 +31,7 @@ void CVantorCtrl::Context::Disconnect() {
 }
 
 void CVantorCtrl::Context::TakeLogon(MacroPage& root) {
-    LoginAttributes& logon = c_.memoryLogin_;
+    LoginAttributes& logon = c_.logon_.properties().memoryLogin;
     logon.server = BSTR(root.Server());
     logon.userId = BSTR(root.UserID());
     logon.password = BSTR("");
@@ -49,21 +49,22 @@ void CVantorCtrl::Context::TakeLogon(MacroPage& root) {
     // A block the scrambler cannot read logs on with no password rather than
     // with whatever the block decodes to.
     std::string password;
-    if (!taken || !UnscramblePassword(c_.passwordBlock_, c_.m_Memory, &password)) {
-        ScramblePassword("", c_.passwordBlock_, &c_.m_Memory);
+    if (!taken || !UnscramblePassword(c_.logon_.properties().passwordBlock,
+                                      c_.logon_.properties().memory, &password)) {
+        ScramblePassword("", c_.logon_.properties().passwordBlock, &c_.logon_.properties().memory);
     }
 }
 
 void CVantorCtrl::Context::BeginFileLogon(bool fixConnect) {
-    savedFixConnect_ = c_.m_FixConnect;
-    savedShowMemorySet_ = c_.m_ShowMemorySet;
-    c_.m_FixConnect = fixConnect ? TRUE : FALSE;
-    c_.m_ShowMemorySet = FALSE;
+    savedFixConnect_ = c_.logon_.properties().fixConnect;
+    savedShowMemorySet_ = c_.logon_.properties().showMemorySet;
+    c_.logon_.properties().fixConnect = fixConnect ? TRUE : FALSE;
+    c_.logon_.properties().showMemorySet = FALSE;
 }
 
 void CVantorCtrl::Context::EndFileLogon() {
-    c_.m_FixConnect = savedFixConnect_;
-    c_.m_ShowMemorySet = savedShowMemorySet_;
+    c_.logon_.properties().fixConnect = savedFixConnect_;
+    c_.logon_.properties().showMemorySet = savedShowMemorySet_;
 }
 
 bool CVantorCtrl::Context::Connect() {
@@ -125,20 +126,58 @@ void CVantorCtrl::Context::FinishPendingFetch() {
 }
 
 bool CVantorCtrl::Context::ConnectForFile(bool connectOnly) {
-    const LONG showMemorySet = c_.m_ShowMemorySet;
-    c_.m_ShowMemorySet = FALSE;
+    const LONG showMemorySet = c_.logon_.properties().showMemorySet;
+    c_.logon_.properties().showMemorySet = FALSE;
     LONG done = FALSE;
     if (connectOnly) {
         c_.Connect2(FALSE, &done);
     } else {
         c_.Connect(FALSE, &done);
     }
-    c_.m_ShowMemorySet = showMemorySet;
-    return c_.connected_;
+    c_.logon_.properties().showMemorySet = showMemorySet;
+    return c_.logon_.IsConnected();
 }
 
 std::string CVantorCtrl::Context::StoredServer(const std::string& server) {
     return ServerWithoutPassword(server);
+}
+
+// -- logging on --
+
+HRESULT CVantorCtrl::Connect(LONG bUseMemory, LONG* pfRet) {
+    return logon_.Connect(bUseMemory, pfRet);
+}
+
+HRESULT CVantorCtrl::Connect2(LONG bUseMemory, LONG* pfRet) {
+    return logon_.Connect2(bUseMemory, pfRet);
+}
+
+HRESULT CVantorCtrl::IsConnected(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = logon_.IsConnected() ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::IsIgnoreMemoryConnect(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = ignoreMemoryConnect_ ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::EncodePassword(const BSTR& bstrPassword, VARIANT* pvaPassword, LONG* plCode) {
+    return ScramblePassword(bstrPassword.view(), pvaPassword, plCode);
+}
+
+HRESULT CVantorCtrl::RegisterServerName(const BSTR& pszServerName, const BSTR& pszUserName) {
+    return logon_.RegisterServerName(pszServerName, pszUserName);
+}
+
+HRESULT CVantorCtrl::DeleteServerName() {
+    return logon_.DeleteServerName();
+}
+
+HRESULT CVantorCtrl::Disconnect(LONG* pfRet) {
+    return logon_.Disconnect(pfRet);
 }
 
 // -- output --

@@ -73,7 +73,8 @@ CVantorCtrl::CVantorCtrl()
       edits_(context_.get()),
       import_(context_.get()),
       run_(context_.get()),
-      output_(context_.get()) {
+      output_(context_.get()),
+      logon_(context_.get()) {
     RegisterControlStrings();
     ResetState();
 }
