@@ -41,8 +41,6 @@ DESIGNER_CONTROL = {
 # when its concern object stands on its own.
 DESIGNER_INSIDE_CONTROL = {
     "commands",
-    "logon",
-    "output",
     "routing",
 }
 

@@ -31,7 +31,7 @@ void CVantorCtrl::Context::Disconnect() {
 }
 
 void CVantorCtrl::Context::TakeLogon(MacroPage& root) {
-    LoginAttributes& logon = c_.memoryLogin_;
+    LoginAttributes& logon = c_.logon_.properties().memoryLogin;
     logon.server = BSTR(root.Server());
     logon.userId = BSTR(root.UserID());
     logon.password = BSTR("");
@@ -49,21 +49,22 @@ void CVantorCtrl::Context::TakeLogon(MacroPage& root) {
     // A block the scrambler cannot read logs on with no password rather than
     // with whatever the block decodes to.
     std::string password;
-    if (!taken || !UnscramblePassword(c_.passwordBlock_, c_.m_Memory, &password)) {
-        ScramblePassword("", c_.passwordBlock_, &c_.m_Memory);
+    if (!taken || !UnscramblePassword(c_.logon_.properties().passwordBlock,
+                                      c_.logon_.properties().memory, &password)) {
+        ScramblePassword("", c_.logon_.properties().passwordBlock, &c_.logon_.properties().memory);
     }
 }
 
 void CVantorCtrl::Context::BeginFileLogon(bool fixConnect) {
-    savedFixConnect_ = c_.m_FixConnect;
-    savedShowMemorySet_ = c_.m_ShowMemorySet;
-    c_.m_FixConnect = fixConnect ? TRUE : FALSE;
-    c_.m_ShowMemorySet = FALSE;
+    savedFixConnect_ = c_.logon_.properties().fixConnect;
+    savedShowMemorySet_ = c_.logon_.properties().showMemorySet;
+    c_.logon_.properties().fixConnect = fixConnect ? TRUE : FALSE;
+    c_.logon_.properties().showMemorySet = FALSE;
 }
 
 void CVantorCtrl::Context::EndFileLogon() {
-    c_.m_FixConnect = savedFixConnect_;
-    c_.m_ShowMemorySet = savedShowMemorySet_;
+    c_.logon_.properties().fixConnect = savedFixConnect_;
+    c_.logon_.properties().showMemorySet = savedShowMemorySet_;
 }
 
 bool CVantorCtrl::Context::Connect() {
@@ -125,20 +126,123 @@ void CVantorCtrl::Context::FinishPendingFetch() {
 }
 
 bool CVantorCtrl::Context::ConnectForFile(bool connectOnly) {
-    const LONG showMemorySet = c_.m_ShowMemorySet;
-    c_.m_ShowMemorySet = FALSE;
+    const LONG showMemorySet = c_.logon_.properties().showMemorySet;
+    c_.logon_.properties().showMemorySet = FALSE;
     LONG done = FALSE;
     if (connectOnly) {
         c_.Connect2(FALSE, &done);
     } else {
         c_.Connect(FALSE, &done);
     }
-    c_.m_ShowMemorySet = showMemorySet;
-    return c_.connected_;
+    c_.logon_.properties().showMemorySet = showMemorySet;
+    return c_.logon_.IsConnected();
 }
 
 std::string CVantorCtrl::Context::StoredServer(const std::string& server) {
     return ServerWithoutPassword(server);
+}
+
+// -- logging on --
+
+HRESULT CVantorCtrl::Connect(LONG bUseMemory, LONG* pfRet) {
+    return logon_.Connect(bUseMemory, pfRet);
+}
+
+HRESULT CVantorCtrl::Connect2(LONG bUseMemory, LONG* pfRet) {
+    return logon_.Connect2(bUseMemory, pfRet);
+}
+
+HRESULT CVantorCtrl::IsConnected(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = logon_.IsConnected() ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::IsIgnoreMemoryConnect(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = ignoreMemoryConnect_ ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::EncodePassword(const BSTR& bstrPassword, VARIANT* pvaPassword, LONG* plCode) {
+    return ScramblePassword(bstrPassword.view(), pvaPassword, plCode);
+}
+
+HRESULT CVantorCtrl::RegisterServerName(const BSTR& pszServerName, const BSTR& pszUserName) {
+    return logon_.RegisterServerName(pszServerName, pszUserName);
+}
+
+HRESULT CVantorCtrl::DeleteServerName() {
+    return logon_.DeleteServerName();
+}
+
+HRESULT CVantorCtrl::Disconnect(LONG* pfRet) {
+    return logon_.Disconnect(pfRet);
+}
+
+// -- output --
+
+void CVantorCtrl::Context::HtmlPage(CHtmlFile& html) {
+    html.pageTitle = c_.m_HTMLPageTitle.str();
+    html.tableTitle = c_.m_HTMLTableTitle.str();
+    html.pageImage = c_.m_HTMLPageImage.str();
+    html.align = c_.m_HTMLAlign;
+    html.border = c_.m_HTMLBorder;
+    html.spacing = c_.m_HTMLSpace;
+    html.padding = c_.m_HTMLPadding;
+    html.tableImage = c_.m_HTMLTableImage.str();
+    html.backColor = static_cast<int>(c_.m_HTMLBackColor);
+    html.textColor = static_cast<int>(c_.m_HTMLTextColor);
+    html.linkColor = static_cast<int>(c_.m_HTMLLinkColor);
+    html.vlinkColor = static_cast<int>(c_.m_HTMLVLinkColor);
+    html.alinkColor = static_cast<int>(c_.m_HTMLALinkColor);
+    html.tableColor = static_cast<int>(c_.m_HTMLTableColor);
+}
+
+SHORT CVantorCtrl::Context::OpenRunFile(const std::string& path) {
+    LONG readOnly = FALSE;
+    SHORT opened = -1;
+    c_.OpenCommandFile(BSTR(path), &readOnly, &opened);
+    return opened;
+}
+
+bool CVantorCtrl::Context::ChooseCommand(const std::string& name) {
+    LONG set = FALSE;
+    c_.SetCommand(BSTR(name), &set);
+    return set != FALSE;
+}
+
+HRESULT CVantorCtrl::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) {
+    return output_.Export(pDispatch, fOutputAll, pfRet);
+}
+
+HRESULT CVantorCtrl::CanExport(LONG* pfRet) {
+    return output_.CanExport(pfRet);
+}
+
+HRESULT CVantorCtrl::GetCommandOutputKind(const BSTR& pszName, SHORT* pnRet) {
+    return output_.GetCommandOutputKind(pszName, pnRet);
+}
+
+HRESULT CVantorCtrl::GetMacroOutputKind(const BSTR& pszName, SHORT* pnRet) {
+    *pnRet = macro_.OutputKind(pszName.view());
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::ExecutePlotviaQuarn(SHORT nParam, const BSTR& pszPath, LONG* pfRet) {
+    return output_.ExecutePlotviaQuarn(nParam, pszPath, pfRet);
+}
+
+HRESULT CVantorCtrl::OutputRowHeaderForPLOTVIA(const BSTR& lpszFolder, LONG* pfRet) {
+    return output_.OutputRowHeaderForPLOTVIA(lpszFolder, pfRet);
+}
+
+HRESULT CVantorCtrl::TaviExecute(SHORT nOutput, const BSTR& pszBook, const BSTR& pszSheet,
+                                 SHORT nRow, SHORT nColumn, LONG fColumnName,
+                                 const BSTR& pszCommandFile, const BSTR& pszCommand,
+                                 const BSTR& pszValiable, const BSTR& pszSQL, LONG* pfRet) {
+    return output_.TaviExecute(nOutput, pszBook, pszSheet, nRow, nColumn, fColumnName,
+                               pszCommandFile, pszCommand, pszValiable, pszSQL, pfRet);
 }
 
 // -- command files --

@@ -5,7 +5,9 @@
 #include "designer/files/files.h"
 #include "designer/history/history.h"
 #include "designer/import/import.h"
+#include "designer/logon/logon.h"
 #include "designer/macro/macro.h"
+#include "designer/output/resultoutput.h"
 #include "designer/run/run.h"
 #include "designer/vantorctrl.h"
 
@@ -16,7 +18,9 @@ class CVantorCtrl::Context final : public history::HistoryContext,
                                    public files::FilesContext,
                                    public edits::EditsContext,
                                    public importing::ImportContext,
-                                   public run::RunContext {
+                                   public run::RunContext,
+                                   public output::OutputContext,
+                                   public logon::LogonContext {
   public:
     explicit Context(CVantorCtrl& control) : c_(control) {}
 
@@ -29,7 +33,7 @@ class CVantorCtrl::Context final : public history::HistoryContext,
     ComPtr<IDispatch> SheetFont() override;
     std::optional<SHORT> BoundDBKind() override;
 
-    bool IsConnected() override { return c_.connected_; }
+    bool IsConnected() override { return c_.logon_.IsConnected(); }
     void Disconnect() override;
     void SetDBKind(SHORT kind) override { c_.put_DBKind(kind); }
     bool AutoLogon() override { return c_.m_AutoLogon != 0; }
@@ -59,10 +63,12 @@ class CVantorCtrl::Context final : public history::HistoryContext,
 
     // -- command files --
     SHORT DBKind() override { return c_.m_DBKind; }
-    bool IsConnectOnly() override { return c_.connect2_; }
-    std::string RememberedServer() override { return c_.memoryLogin_.server.str(); }
+    bool IsConnectOnly() override { return c_.logon_.IsConnectOnly(); }
+    std::string RememberedServer() override {
+        return c_.logon_.properties().memoryLogin.server.str();
+    }
     void SetRememberedConnectOption(const BSTR& option) override {
-        c_.memoryLogin_.connectOption = option;
+        c_.logon_.properties().memoryLogin.connectOption = option;
     }
     void SetCommandFileServer(const std::string& server) override {
         c_.SetCommandFileServer(server);
@@ -73,7 +79,7 @@ class CVantorCtrl::Context final : public history::HistoryContext,
     void DropMacro() override { c_.macro_.Drop(); }
     ComPtr<IOutputInfo> TempOutput() override { return c_.tempOutput_; }
     std::vector<std::pair<std::string, std::string>> RememberedTables() override {
-        return c_.rememberedTables_;
+        return c_.logon_.rememberedTables();
     }
     void AddTableToCommand(const std::string& owner, const std::string& table) override {
         c_.AddTableToCommand(owner, table);
@@ -130,7 +136,7 @@ class CVantorCtrl::Context final : public history::HistoryContext,
     void SetDisplayMode(int mode) override { c_.displayMode_ = mode; }
     CSize ClientSize() override { return c_.clientSize_; }
     void ShowResultControl() override { c_.ShowResultControl(); }
-    BOOL RunOutput(IOutputInfo* output) override { return c_.RunOutput(output); }
+    BOOL RunOutput(IOutputInfo* output) override { return c_.output_.RunOutput(output); }
     void SetLocked(bool locked) override { c_.SetLocked(locked); }
     void KeepResultSettings() override { c_.KeepResultSettings(); }
     void ReportCheckSql(SHORT result) override { c_.ReportCheckSql(result); }
@@ -142,6 +148,32 @@ class CVantorCtrl::Context final : public history::HistoryContext,
         return c_.StoreSQLCommand(name, sql);
     }
     void CommandChanged(const std::string& name) override { c_.FireCommandChange(BSTR(name)); }
+
+    // -- output --
+    void HtmlPage(CHtmlFile& html) override;
+    bool BeginOutput() override { return c_.run_.Loop().BeginOutput(); }
+    void EndOutput() override { c_.run_.Loop().EndOutput(); }
+    void ClearStop() override { c_.run_.Loop().ClearCancel(); }
+    void OpenOutputProgress(CCancelDlg::Kind kind, bool quiet) override {
+        c_.run_.OpenProgress(kind, quiet);
+    }
+    void CloseOutputProgress() override {
+        c_.run_.CloseProgress();
+        c_.run_.DropProgress();
+    }
+    CCancelDlg* Progress() override { return c_.run_.Progress(); }
+    void FinishFetch(BOOL completed, LONG count) override { c_.FinishFetch(completed, count); }
+    SHORT OpenRunFile(const std::string& path) override;
+    bool ChooseCommand(const std::string& name) override;
+
+    // -- logging on --
+    void SetRDBKind(SHORT kind) override { c_.m_RDBKind = kind; }
+    BSTR WebService() override { return c_.m_WebService; }
+    void ApplyTimeouts() override { c_.ApplyTimeouts(); }
+    void DataSourceList(std::vector<std::string>& names) override {
+        c_.OnGetDataSourceList(&names, nullptr);
+    }
+    void ForgetCommandFile() override { c_.files_.Forget(); }
 
   private:
     CVantorCtrl& c_;

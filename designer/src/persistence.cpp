@@ -116,9 +116,9 @@ HRESULT CVantorCtrl::PropExchange(IPropertyBag* bag, bool loading) {
     // RDBKind takes the remembered record's kind); resetting and loading fill
     // them and hand them to the records afterwards. The automatic logon's
     // password is never persisted.
-    LoginAttributes autoCopy = autoLogin_;
-    LoginAttributes memoryCopy = memoryLogin_;
-    if (px.pass == Pass::Save) m_RDBKind = memoryLogin_.rdbKind;
+    LoginAttributes autoCopy = logon_.properties().autoLogin;
+    LoginAttributes memoryCopy = logon_.properties().memoryLogin;
+    if (px.pass == Pass::Save) m_RDBKind = logon_.properties().memoryLogin.rdbKind;
     autoCopy.password = BSTR("");
     if (px.pass == Pass::Save)
         autoCopy.server = BSTR(ServerWithoutPassword(autoCopy.server.view()));
@@ -151,8 +151,8 @@ HRESULT CVantorCtrl::PropExchange(IPropertyBag* bag, bool loading) {
     px.Text("DateFormat", m_DateFormat);
     px.Bool("EnableVariableItem", m_EnableVariableItem, true);
     px.Bool("StartConnectDlg", m_StartConnectDlg, true);
-    px.Bool("FixConnect", m_FixConnect, false);
-    px.Long("Memory", m_Memory, 0);
+    px.Bool("FixConnect", logon_.properties().fixConnect, false);
+    px.Long("Memory", logon_.properties().memory, 0);
     px.Bool("DispExplanation", m_DispExplanation, true);
     px.Text("HTMLPageTitle", m_HTMLPageTitle);
     px.Text("HTMLTableTitle", m_HTMLTableTitle);
@@ -168,9 +168,9 @@ HRESULT CVantorCtrl::PropExchange(IPropertyBag* bag, bool loading) {
     px.Color("HTMLVLinkColor", m_HTMLVLinkColor, Rgb(128, 0, 128));
     px.Color("HTMLALinkColor", m_HTMLALinkColor, Rgb(255, 0, 0));
     px.Color("HTMLTableColor", m_HTMLTableColor, kWhite);
-    px.Short("LastServer", m_LastServer, 0);
+    px.Short("LastServer", logon_.properties().lastServer, 0);
     px.Short("RDBKind", m_RDBKind, 0);
-    px.Bool("MemorySet", m_MemorySet, false);
+    px.Bool("MemorySet", logon_.properties().memorySet, false);
     px.Text("RDBDir", memoryCopy.rdbDir);
     px.Text("RDBWorkFile", memoryCopy.rdbWorkFile);
     px.Text("RDBSchema", memoryCopy.rdbSchema);
@@ -193,7 +193,7 @@ HRESULT CVantorCtrl::PropExchange(IPropertyBag* bag, bool loading) {
     px.Long("DBTreeSize", m_DBTreeSize, -1);
     px.Long("TableWindowSize", m_TableWindowSize, -1);
     px.Long("SettingWindowSize", m_SettingWindowSize, -1);
-    px.Bool("ShowMemorySet", m_ShowMemorySet, true);
+    px.Bool("ShowMemorySet", logon_.properties().showMemorySet, true);
     px.Font("SheetFont", sheetFont_.get());
     px.Font("DefaultFormFont", defaultFormFont_.get());
     px.Short("OutputKind", m_OutputKind, 0);
@@ -224,8 +224,8 @@ HRESULT CVantorCtrl::PropExchange(IPropertyBag* bag, bool loading) {
     px.Bool("AutomaticJoin", m_AutomaticJoin, true);
 
     if (px.pass != Pass::Save) {
-        autoLogin_ = autoCopy;
-        memoryLogin_ = memoryCopy;
+        logon_.properties().autoLogin = autoCopy;
+        logon_.properties().memoryLogin = memoryCopy;
     }
     return px.failure;
 }

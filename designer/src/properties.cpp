@@ -56,13 +56,32 @@ HRESULT Out(const T& value, T* out) {
         return S_OK;                                        \
     }
 
-KEPT(LastServer, SHORT)
+// The logon's persisted values, which the logon object holds.
+#define KEPT_LOGON(Name, T, field)                          \
+    HRESULT CVantorCtrl::get_##Name(T* pVal) {              \
+        return Out(logon_.properties().field, pVal);        \
+    }                                                       \
+    HRESULT CVantorCtrl::put_##Name(::frame::In<T> value) { \
+        logon_.properties().field = value;                  \
+        SetModifiedFlag();                                  \
+        return S_OK;                                        \
+    }
+#define KEPT_LOGON_QUIET(Name, T, field)                    \
+    HRESULT CVantorCtrl::get_##Name(T* pVal) {              \
+        return Out(logon_.properties().field, pVal);        \
+    }                                                       \
+    HRESULT CVantorCtrl::put_##Name(::frame::In<T> value) { \
+        logon_.properties().field = value;                  \
+        return S_OK;                                        \
+    }
+
+KEPT_LOGON(LastServer, SHORT, lastServer)
 KEPT(StartConnectDlg, LONG)
-KEPT(FixConnect, LONG)
-KEPT(Memory, LONG)
-KEPT(MemorySet, LONG)
-KEPT(ShowMemorySet, LONG)
-KEPT_QUIET(ConnectNoRetry, LONG)
+KEPT_LOGON(FixConnect, LONG, fixConnect)
+KEPT_LOGON(Memory, LONG, memory)
+KEPT_LOGON(MemorySet, LONG, memorySet)
+KEPT_LOGON(ShowMemorySet, LONG, showMemorySet)
+KEPT_LOGON_QUIET(ConnectNoRetry, LONG, connectNoRetry)
 KEPT_QUIET(AutoLogon, LONG)
 KEPT(DefaultCommandFile, BSTR)
 KEPT(DefaultCommandName, BSTR)
@@ -97,6 +116,8 @@ KEPT(AddColumnName, LONG)
 KEPT(AutoIME, LONG)
 
 #undef KEPT
+#undef KEPT_LOGON
+#undef KEPT_LOGON_QUIET
 #undef KEPT_QUIET
 
 // -- the two logon records --
@@ -111,24 +132,24 @@ KEPT(AutoIME, LONG)
         return S_OK;                                        \
     }
 
-RECORD_FIELD(AutoLoginServer, BSTR, autoLogin_, server)
-RECORD_FIELD(AutoLoginUserID, BSTR, autoLogin_, userId)
-RECORD_FIELD(AutoLoginPassword, BSTR, autoLogin_, password)
-RECORD_FIELD(AutoLoginRDB, SHORT, autoLogin_, rdbKind)
-RECORD_FIELD(AutoLoginAccountName, BSTR, autoLogin_, accountName)
-RECORD_FIELD(AutoLoginConnectionID, BSTR, autoLogin_, connectionId)
-RECORD_FIELD(AutoLoginRDBDir, BSTR, autoLogin_, rdbDir)
-RECORD_FIELD(AutoLoginRDBWorkFile, BSTR, autoLogin_, rdbWorkFile)
-RECORD_FIELD(AutoLoginRDBSchema, BSTR, autoLogin_, rdbSchema)
-RECORD_FIELD(MemoryServer, BSTR, memoryLogin_, server)
-RECORD_FIELD(MemoryUser, BSTR, memoryLogin_, userId)
-RECORD_FIELD(MemoryRDB, SHORT, memoryLogin_, rdbKind)
-RECORD_FIELD(MemoryAcntName, BSTR, memoryLogin_, accountName)
-RECORD_FIELD(MemoryConnectionID, BSTR, memoryLogin_, connectionId)
-RECORD_FIELD(RDBDir, BSTR, memoryLogin_, rdbDir)
-RECORD_FIELD(RDBWorkFile, BSTR, memoryLogin_, rdbWorkFile)
-RECORD_FIELD(RDBSchema, BSTR, memoryLogin_, rdbSchema)
-RECORD_FIELD(ConnectOption, BSTR, memoryLogin_, connectOption)
+RECORD_FIELD(AutoLoginServer, BSTR, logon_.properties().autoLogin, server)
+RECORD_FIELD(AutoLoginUserID, BSTR, logon_.properties().autoLogin, userId)
+RECORD_FIELD(AutoLoginPassword, BSTR, logon_.properties().autoLogin, password)
+RECORD_FIELD(AutoLoginRDB, SHORT, logon_.properties().autoLogin, rdbKind)
+RECORD_FIELD(AutoLoginAccountName, BSTR, logon_.properties().autoLogin, accountName)
+RECORD_FIELD(AutoLoginConnectionID, BSTR, logon_.properties().autoLogin, connectionId)
+RECORD_FIELD(AutoLoginRDBDir, BSTR, logon_.properties().autoLogin, rdbDir)
+RECORD_FIELD(AutoLoginRDBWorkFile, BSTR, logon_.properties().autoLogin, rdbWorkFile)
+RECORD_FIELD(AutoLoginRDBSchema, BSTR, logon_.properties().autoLogin, rdbSchema)
+RECORD_FIELD(MemoryServer, BSTR, logon_.properties().memoryLogin, server)
+RECORD_FIELD(MemoryUser, BSTR, logon_.properties().memoryLogin, userId)
+RECORD_FIELD(MemoryRDB, SHORT, logon_.properties().memoryLogin, rdbKind)
+RECORD_FIELD(MemoryAcntName, BSTR, logon_.properties().memoryLogin, accountName)
+RECORD_FIELD(MemoryConnectionID, BSTR, logon_.properties().memoryLogin, connectionId)
+RECORD_FIELD(RDBDir, BSTR, logon_.properties().memoryLogin, rdbDir)
+RECORD_FIELD(RDBWorkFile, BSTR, logon_.properties().memoryLogin, rdbWorkFile)
+RECORD_FIELD(RDBSchema, BSTR, logon_.properties().memoryLogin, rdbSchema)
+RECORD_FIELD(ConnectOption, BSTR, logon_.properties().memoryLogin, connectOption)
 
 #undef RECORD_FIELD
 
@@ -136,14 +157,14 @@ RECORD_FIELD(ConnectOption, BSTR, memoryLogin_, connectOption)
 // obfuscation only, no protection: whoever has the block and Memory can
 // read the password back.
 HRESULT CVantorCtrl::get_MemoryPassword(VARIANT* pVal) {
-    return PasswordBlockToVariant(passwordBlock_, pVal);
+    return PasswordBlockToVariant(logon_.properties().passwordBlock, pVal);
 }
 
 HRESULT CVantorCtrl::put_MemoryPassword(const VARIANT& value) {
     const VARIANT* v = &value;
     if (v->vt == (VT_VARIANT | VT_BYREF) && v->pvarVal) v = v->pvarVal;
     if (v->vt == VT_ERROR) {  // the argument was left out
-        std::memset(passwordBlock_, 0, sizeof passwordBlock_);
+        std::memset(logon_.properties().passwordBlock, 0, sizeof logon_.properties().passwordBlock);
         SetModifiedFlag();
         return S_OK;
     }
@@ -162,7 +183,7 @@ HRESULT CVantorCtrl::put_MemoryPassword(const VARIANT& value) {
     void* data = nullptr;
     HRESULT hr = SafeArrayAccessData(array, &data);
     if (FAILED(hr)) return hr;
-    std::memcpy(passwordBlock_, data, kPasswordBlockBytes);
+    std::memcpy(logon_.properties().passwordBlock, data, kPasswordBlockBytes);
     SafeArrayUnaccessData(array);
     SetModifiedFlag();
     return S_OK;
@@ -196,7 +217,7 @@ HRESULT CVantorCtrl::get_RDBKind(SHORT* pVal) {
 
 HRESULT CVantorCtrl::put_RDBKind(SHORT value) {
     m_RDBKind = value;
-    memoryLogin_.rdbKind = value;
+    logon_.properties().memoryLogin.rdbKind = value;
     m_DispExplanation = FALSE;
     SetModifiedFlag();
     return S_OK;
@@ -490,7 +511,7 @@ HRESULT CVantorCtrl::get_HideTree(LONG* pVal) {
 }
 
 HRESULT CVantorCtrl::put_HideTree(LONG value) {
-    if (connect2_ && !value) return S_OK;
+    if (logon_.IsConnectOnly() && !value) return S_OK;
     LONG policyHides = FALSE;
     if (data_ && SUCCEEDED(data_->IsHideDBTree(&policyHides)) && policyHides && !value) {
         return S_OK;
@@ -513,7 +534,7 @@ HRESULT CVantorCtrl::get_ViewStyle(SHORT* pVal) {
 }
 
 HRESULT CVantorCtrl::put_ViewStyle(SHORT value) {
-    if (!connected_) m_ViewStyle = value;
+    if (!logon_.IsConnected()) m_ViewStyle = value;
     return S_OK;
 }
 

@@ -463,7 +463,7 @@ std::optional<ColumnDragBlock> CVantorCtrl::TableColumnsBlock(const std::string&
     auto table = As<ITableInfo>(madeTable);
     if (!table) return std::nullopt;
     ColumnDragBlock block;
-    block.window = ownerWindow_;
+    block.window = logon_.ownerWindow();
     LONG columns = 0;
     table->GetColumnNum(&columns);
     for (LONG i = 0; i < columns; ++i) {
@@ -494,7 +494,7 @@ void CVantorCtrl::AddSelectedColumnItems() {
         return CommandTable(command_.get(), OwnerAt(command_.get(), t), TableAt(command_.get(), t));
     };
     ColumnDragBlock block;
-    block.window = ownerWindow_;
+    block.window = logon_.ownerWindow();
     // Column j of table position t, as a record with the table's colour.
     auto append = [&](ITableInfo* table, LONG j, std::size_t t) {
         BSTR name;

@@ -72,7 +72,9 @@ CVantorCtrl::CVantorCtrl()
       macro_(context_.get()),
       edits_(context_.get()),
       import_(context_.get()),
-      run_(context_.get()) {
+      run_(context_.get()),
+      output_(context_.get()),
+      logon_(context_.get()) {
     RegisterControlStrings();
     ResetState();
 }

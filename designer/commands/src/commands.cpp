@@ -87,14 +87,14 @@ TreeItem CVantorCtrl::FindTableItem(TreeItem ownerNode, const std::string& table
 }
 
 void CVantorCtrl::RememberTables(ICommandInfo* command, std::vector<CRect>* rects) {
-    rememberedTables_.clear();
+    logon_.rememberedTables().clear();
     LONG count = 0;
     command->GetTableNum(&count);
     for (LONG i = 0; i < count; ++i) {
         BSTR owner, table;
         command->GetOwnerName(i, &owner);
         command->GetTableName(i, &table);
-        rememberedTables_.emplace_back(owner.str(), table.str());
+        logon_.rememberedTables().emplace_back(owner.str(), table.str());
         if (rects) {
             CRect rect;
             ComPtr<IDispatch> made;
@@ -132,7 +132,7 @@ BOOL CVantorCtrl::StartNewCommand(const std::string* givenName, BSTR* chosenName
         panes->ResetColumnTree(name);
         panes->SetTableRedraw(false);
     }
-    const std::vector<TableName> tables = rememberedTables_;
+    const std::vector<TableName> tables = logon_.rememberedTables();
     for (std::size_t i = 0; i < tables.size(); ++i) {
         AddTableToCommand(tables[i].first, tables[i].second);
         ComPtr<IDispatch> added;
@@ -147,7 +147,7 @@ BOOL CVantorCtrl::StartNewCommand(const std::string* givenName, BSTR* chosenName
         panes->SetTableRedraw(true);
         panes->RepaintTableWindow();
     }
-    rememberedTables_.clear();
+    logon_.rememberedTables().clear();
     command_->SetDirty(FALSE);
     unusableItems_ = false;
     return TRUE;
@@ -194,7 +194,7 @@ void CVantorCtrl::RecomputeUnusableItems() {
 
 ColumnDragBlock CVantorCtrl::CommandColumnsBlock(ICommandInfo* command, bool markUnusable) {
     ColumnDragBlock block;
-    block.window = ownerWindow_;
+    block.window = logon_.ownerWindow();
     DesignerPanes* panes = neighbours_.panes;
     LONG count = 0;
     command->GetColumnNum(FALSE, &count);

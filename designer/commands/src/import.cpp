@@ -110,7 +110,7 @@ BOOL CVantorCtrl::ChooseAndImport(ICommandFile* source) {
 }
 
 BOOL CVantorCtrl::ImportFromMacroFile(const std::string& path) {
-    if (!connected_ || !macro_.document()) return FALSE;
+    if (!logon_.IsConnected() || !macro_.document()) return FALSE;
     ComPtr<ICommandFile> source;
     if (FAILED(CoCreateInstance(CLSID_CommandFile, &source)) || !source) return FALSE;
     LONG result = -1;
@@ -136,9 +136,9 @@ BOOL CVantorCtrl::ImportFromCommandFile(const std::string& path) {
     if (GetFileServerAndPassword(path, &server) && AskFilePassword(path) == IDCANCEL) {
         return FALSE;
     }
-    if (!connected_) return FALSE;
-    if (!::EqualsAsciiNoCase(server, memoryLogin_.server.str()) && m_DispMessage &&
-        MessageBox(kIdsOtherServer, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+    if (!logon_.IsConnected()) return FALSE;
+    if (!::EqualsAsciiNoCase(server, logon_.properties().memoryLogin.server.str()) &&
+        m_DispMessage && MessageBox(kIdsOtherServer, MB_YESNO | MB_ICONQUESTION) == IDNO) {
         return FALSE;
     }
     ComPtr<ICommandFile> source;
@@ -221,7 +221,7 @@ HRESULT CVantorCtrl::ImportCommand(const BSTR& pszCommandFile, LONG* pfRet) {
 
 HRESULT CVantorCtrl::CanImportCommand(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
-    *pfRet = connected_ ? TRUE : FALSE;
+    *pfRet = logon_.IsConnected() ? TRUE : FALSE;
     return S_OK;
 }
 

@@ -110,7 +110,7 @@ HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfR
     if (panes) panes->RemoveAllJoinTables();
     LONG removed = FALSE;
     command_->RemoveUnionQuery(-1, &removed);
-    rememberedTables_.clear();
+    logon_.rememberedTables().clear();
     BSTR ownerName;
     data_->get_CommandOwnerName(&ownerName);
     ComPtr<IDispatch> ownerMade;
@@ -118,7 +118,7 @@ HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfR
     ComPtr<IOwnerInfo> owner;
     if (ownerMade) ownerMade->QueryInterface(IOwnerInfo::kIid, owner.put_void());
     for (std::size_t i = 0; i < dlg.used.size(); ++i) {
-        rememberedTables_.emplace_back(ownerName.str(), dlg.used[i]);
+        logon_.rememberedTables().emplace_back(ownerName.str(), dlg.used[i]);
         ComPtr<IDispatch> table;
         if (owner) owner->GetTable(BSTR(dlg.used[i]), table.put());
         if (!table) continue;
@@ -130,7 +130,7 @@ HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfR
         table->QueryInterface(ITableInfo::kIid, info.put_void());
         if (!info) continue;
         ColumnDragBlock block;
-        block.window = ownerWindow_;
+        block.window = logon_.ownerWindow();
         LONG columns = 0;
         info->GetColumnNum(&columns);
         for (LONG c = 0; c < columns; ++c) {
@@ -147,7 +147,7 @@ HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfR
         if (panes) panes->AddColumns(block, true);
     }
     if (panes) panes->RepaintTableWindow();
-    rememberedTables_.clear();
+    logon_.rememberedTables().clear();
     command_->SetDirty(FALSE);
     unusableItems_ = false;
     *pfRet = TRUE;

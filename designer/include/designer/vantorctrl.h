@@ -26,12 +26,11 @@
 #include "designer/font.h"
 #include "designer/history/history.h"
 #include "designer/import/import.h"
-#include "designer/logon/dialogs.h"
+#include "designer/logon/logon.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/records.h"
 #include "designer/macro/macro.h"
-#include "designer/output/output.h"
-#include "designer/output/outside.h"
+#include "designer/output/resultoutput.h"
 #include "designer/run/canceldlg.h"
 #include "designer/run/fetchloop.h"
 #include "designer/run/run.h"
@@ -122,31 +121,31 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void SetDisplayMode(int mode) { displayMode_ = mode; }
     const std::string& helpFilePath() const { return helpFile_; }
     const std::string& tempFolder() const { return tempFolder_; }
-    const LoginAttributes& autoLogin() const { return autoLogin_; }
-    LoginAttributes& memoryLogin() { return memoryLogin_; }
+    const LoginAttributes& autoLogin() const { return logon_.properties().autoLogin; }
+    LoginAttributes& memoryLogin() { return logon_.properties().memoryLogin; }
     // -- connecting (designer/logon) --
+    // The logon object, whose state the tests reach through it.
+    logon::Logon& connection() { return logon_; }
     // Connected through Connect or Connect2, until Disconnect.
-    bool IsConnected() const { return connected_; }
+    bool IsConnected() const { return logon_.IsConnected(); }
     // Set by Connect2 from its start until the next Connect or Disconnect:
     // command files then open without checking their tables.
-    bool IsConnectOnly() const { return connect2_; }
+    bool IsConnectOnly() const { return logon_.IsConnectOnly(); }
     void SetConnectedState(bool connected, bool throughConnect2) {
-        connected_ = connected;
-        connect2_ = connected && throughConnect2;
+        logon_.SetConnectedState(connected, throughConnect2);
     }
-    // The server of a command file being opened, set before it connects; the
-    // logon loop offers it and empties it.
-    void SetCommandFileServer(std::string server) { commandFileServer_ = std::move(server); }
-    const std::string& commandFileServer() const { return commandFileServer_; }
-    // The remembered tables: read from the remembered-logon file by
-    // Connect(TRUE), written to it by Disconnect; command management keeps
-    // them as the current new command's tables.
-    std::vector<TableName>& rememberedTables() { return rememberedTables_; }
+    // The server of a command file being opened, set before it connects.
+    void SetCommandFileServer(std::string server) {
+        logon_.SetCommandFileServer(std::move(server));
+    }
+    // The remembered tables, which command management keeps as the current
+    // new command's tables.
+    std::vector<TableName>& rememberedTables() { return logon_.rememberedTables(); }
     // The registered server list: servers and, at the same index, users.
-    const std::vector<std::string>& registeredServers() const { return serverNames_; }
-    const std::vector<std::string>& registeredUsers() const { return serverUsers_; }
+    const std::vector<std::string>& registeredServers() const { return logon_.registeredServers(); }
+    const std::vector<std::string>& registeredUsers() const { return logon_.registeredUsers(); }
     // The owner window the ODBC kind's logon carries (the control's window).
-    void SetOwnerWindow(LONG window) { ownerWindow_ = window; }
+    void SetOwnerWindow(LONG window) { logon_.SetOwnerWindow(window); }
     void SetLocked(bool locked) { locked_ = locked; }
 
     // -- command files (designer/files) --
@@ -262,33 +261,8 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // The window destruction: the history's model and its entries go.
     void DestroyHistory() { history_.Destroy(); }
     // -- output (designer/output) --
-    // The output of a run whose destination is not the display, with the
-    // run's parameter block: rows streamed from the driver into a file, or
-    // fetched into the result set first. Holds the fetch loop busy meanwhile;
-    // FALSE on any failure or a cancel, the destination then left as it was.
-    BOOL RunOutput(CFetchParam& param);
-    // The same with a parameter block made for the current command's run.
-    BOOL RunOutput(IOutputInfo* output);
-    BOOL StreamOutput(CFetchParam& param);
-    BOOL FetchAndOutput(CFetchParam& param);
-    // The result set already shown (Export).
-    BOOL OutputResultSet(CFetchParam& param);
-    // The held result to a file, or to the clipboard when the path is null.
-    BOOL WriteCsvResult(const std::string* path, short kind, BOOL header, BOOL append,
-                        const OutputRange& range);
-    BOOL WriteHtmlResult(const std::string* path, BOOL header, const OutputRange& range);
-    BOOL WriteTextResult(const std::string* path, BOOL header, BOOL append,
-                         const OutputRange& range, BOOL zeroFill);
-    BOOL WriteXmlResult(const std::string* path, BOOL append, BOOL attributes, int firstRecord,
-                        int lastRecord);
-    // The page that shows the report viewer with a CSV file.
-    BOOL WriteSorelPage(const std::string& page, const std::string& title,
-                        const std::string& formPath, const std::string& csvPath, int print,
-                        const std::string& viewerClsid);
-    // "SorelApp.ini" next to the control's module: the viewer's class
-    // identifier and the lookup program.
-    void GetSorelSettings(std::string* viewerClsid, std::string* lookupPath) const;
-    CPlotvia& plotvia() { return plotvia_; }
+    // The output object, whose routines the tests reach through it.
+    output::ResultOutput& resultOutput() { return output_; }
     // -- applying result edits (designer/edits) --
     // The edits object, whose routines the tests reach through it.
     edits::ResultEdits& resultEdits() { return edits_; }
@@ -422,24 +396,6 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     ComPtr<IOutputInfo> CommandOutput() const;
     HRESULT PutFormImage(const char* member, LONG flag, const BSTR& path);
     void KeepResultSettings();
-    // The logon loop of Connect and Connect2, its dialog step and what a
-    // successful connection keeps (designer/logon/src/connect.cpp).
-    struct LogonLists;
-    BOOL RunLogon(BOOL useRemembered, bool connectOnly);
-    INT_PTR LogonDialogStep(CLoginAttributes& logon, BOOL useRemembered, bool afterFailure,
-                            LogonLists& lists);
-    INT_PTR ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered, bool afterFailure,
-                            LogonLists& lists);
-    // Fills a combo-box logon dialog from the logon record (its server and
-    // fallback server unless given), shows it and takes its answer back.
-    INT_PTR RunComboDialog(CComboLogonDialog& dlg, CLoginAttributes& logon,
-                           std::vector<std::string> servers, std::vector<std::string> users,
-                           BOOL useRemembered, std::optional<std::string> server = std::nullopt,
-                           std::optional<std::string> fallback = std::nullopt);
-    void KeepConnection(const CLoginAttributes& logon, bool connectOnly);
-    void ReadRememberedLogon(CLoginAttributes& logon);
-    void WriteRememberedLogon();
-    void ReportFileError(const std::string& path, const std::string& what) const;
     // The control's message box with "%1" and "%2" filled in.
     int FormatBox(UINT id, const std::string& one, const std::string& two, UINT type) const;
     // Command management (designer/commands/src).
@@ -458,10 +414,6 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     BOOL ImportFromMacroFile(const std::string& path);
     BOOL ChooseAndImport(ICommandFile* source);
 
-    // Output (designer/output/src).
-    struct OutputSteps;
-    friend struct OutputSteps;
-    CPlotvia plotvia_ = MakePlotvia();
     // Shared objects and neighbours.
     // What the concern objects see of the control; made first, as they hold
     // it from their construction.
@@ -476,8 +428,6 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
 
     // State of the control.
     bool modified_ = false;
-    bool connected_ = false;
-    bool connect2_ = false;
     bool locked_ = false;
     bool ignoreMemoryConnect_ = false;
     int displayMode_ = kDisplayDesigner;
@@ -486,10 +436,6 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     CSize clientSize_;
     std::string helpFile_;
     std::string tempFolder_;
-    LoginAttributes autoLogin_;
-    LoginAttributes memoryLogin_;
-    std::string commandFileServer_;
-    std::vector<TableName> rememberedTables_;
     // The command file: its storage, path and downloaded copy.
     files::CommandFiles files_;
     // The search history; its window model from the window's creation.
@@ -503,28 +449,21 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // Running a command: the fetch loop, the progress dialog, the last
     // error, the variable values, the result-mode and SQL-edit flags.
     run::CommandRun run_;
+    // Output of results to files, programs and the clipboard.
+    output::ResultOutput output_;
+    // Logging on: the connection state, the logon records and the
+    // remembered logon, the registered servers.
+    logon::Logon logon_;
     bool unusableItems_ = false;
     std::map<TreeItem, std::string> treeItemNames_;
     std::map<std::string, std::string> treeNameTexts_;
-    std::vector<std::string> serverNames_;
-    std::vector<std::string> serverUsers_;
-    LONG ownerWindow_ = 0;
-    // The remembered password block: 34 bytes of scrambled password and one
-    // spare byte.
-    BYTE passwordBlock_[35] = {};
     ComPtr<IFontDisp> sheetFont_ = MakeFont();
     ComPtr<IFontDisp> defaultFormFont_ = MakeFont();
 
     // Property values kept by the control itself.
     SHORT m_DBKind = 0;
     SHORT m_RDBKind = 0;
-    SHORT m_LastServer = 0;
     LONG m_StartConnectDlg = 0;
-    LONG m_FixConnect = 0;
-    LONG m_Memory = 0;
-    LONG m_MemorySet = 0;
-    LONG m_ShowMemorySet = 0;
-    LONG m_ConnectNoRetry = 0;
     LONG m_AutoLogon = 0;
     BSTR m_PolicyFile;
     BSTR m_WebService;

@@ -8,13 +8,14 @@
 
 #include "com/classtable.h"
 #include "designer/logon/dialogs.h"
+#include "designer/logon/logon.h"
+#include "designer/logon/memfile.h"
 #include "designer/logon/password.h"
 #include "designer/routines.h"
 #include "designer/strings.h"
-#include "designer/vantorctrl.h"
 #include "frame/persist.h"
 
-namespace designer {
+namespace designer::logon {
 
 namespace {
 
@@ -25,50 +26,34 @@ std::string Text(const BSTR& value) {
 }  // namespace
 
 // The lists of one call of the logon loop: retries reuse them.
-struct CVantorCtrl::LogonLists {
+struct Logon::LogonLists {
     std::vector<std::string> names;
     std::vector<std::string> second;  // the drivers of ODBC data sources
 };
 
 // -- the methods --
 
-HRESULT CVantorCtrl::Connect(LONG bUseMemory, LONG* pfRet) {
+HRESULT Logon::Connect(LONG bUseMemory, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     connect2_ = false;
     *pfRet = RunLogon(bUseMemory, false);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::Connect2(LONG bUseMemory, LONG* pfRet) {
+HRESULT Logon::Connect2(LONG bUseMemory, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     connect2_ = true;
     *pfRet = RunLogon(bUseMemory, true);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::IsConnected(LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = connected_ ? TRUE : FALSE;
-    return S_OK;
-}
-
-HRESULT CVantorCtrl::IsIgnoreMemoryConnect(LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = ignoreMemoryConnect_ ? TRUE : FALSE;
-    return S_OK;
-}
-
-HRESULT CVantorCtrl::EncodePassword(const BSTR& bstrPassword, VARIANT* pvaPassword, LONG* plCode) {
-    return ScramblePassword(bstrPassword.view(), pvaPassword, plCode);
-}
-
-HRESULT CVantorCtrl::RegisterServerName(const BSTR& pszServerName, const BSTR& pszUserName) {
+HRESULT Logon::RegisterServerName(const BSTR& pszServerName, const BSTR& pszUserName) {
     serverNames_.push_back(Text(pszServerName));
     serverUsers_.push_back(Text(pszUserName));
     return S_OK;
 }
 
-HRESULT CVantorCtrl::DeleteServerName() {
+HRESULT Logon::DeleteServerName() {
     serverNames_.clear();
     serverUsers_.clear();
     return S_OK;
@@ -76,50 +61,50 @@ HRESULT CVantorCtrl::DeleteServerName() {
 
 // -- the logon loop --
 
-BOOL CVantorCtrl::RunLogon(BOOL useRemembered, bool connectOnly) {
-    if (!data_) return FALSE;
-    const ComPtr<IQorApi> api = ComPtr<IVantorData>(data_).As<IQorApi>();
+BOOL Logon::RunLogon(BOOL useRemembered, bool connectOnly) {
+    const SHORT kind = context_->DBKind();
+    if (!data()) return FALSE;
+    const ComPtr<IQorApi> api = ComPtr<IVantorData>(data()).As<IQorApi>();
     DB_KIND bound = DB_NONE;
     if (!api || FAILED(api->get_DBKind(&bound)) || bound == DB_NONE) return FALSE;
 
     rememberedTables_.clear();
-    const bool localOdbc = m_DBKind == DB_ODBC && m_WebService.empty();
-    if (m_DBKind == DB_ODBC || m_DBKind == DB_SQLSERVER) ApplyTimeouts();
+    const bool localOdbc = kind == DB_ODBC && context_->WebService().empty();
+    if (kind == DB_ODBC || kind == DB_SQLSERVER) context_->ApplyTimeouts();
 
     LogonLists lists;
     INT_PTR outcome = IDOK;
     CLoginAttributes logon;
-    if (ignoreMemoryConnect_) {
-        m_MemorySet = FALSE;
-        m_ShowMemorySet = FALSE;
+    if (context_->IgnoresMemoryConnect()) {
+        props_.memorySet = FALSE;
+        props_.showMemorySet = FALSE;
         commandFileServer_.clear();
-        if (!m_FixConnect) memoryLogin_.userId = BSTR("");
+        if (!props_.fixConnect) props_.memoryLogin.userId = BSTR("");
         useRemembered = FALSE;
     }
-    data_->put_WebService(m_WebService);
+    data()->put_WebService(context_->WebService());
 
     bool fixed = false;
-    if (m_FixConnect) {
-        logon = memoryLogin_;
-        if (!m_ShowMemorySet) {
-            ComPtr<ICommandFile> file;
+    if (props_.fixConnect) {
+        logon = props_.memoryLogin;
+        if (!props_.showMemorySet) {
+            const ComPtr<ICommandFile> file = context_->CommandFile();
             BSTR option;
-            if (SUCCEEDED(GetCommandFilePtr(&file)) && file &&
-                SUCCEEDED(file->get_ConnectOption(&option))) {
+            if (file && SUCCEEDED(file->get_ConnectOption(&option))) {
                 logon.connectOption = option;
             }
         }
         std::string password;
-        fixed = UnscramblePassword(passwordBlock_, m_Memory, &password);
+        fixed = UnscramblePassword(props_.passwordBlock, props_.memory, &password);
         // A refused code logs on with no password, never with a stale one.
         logon.password = BSTR(password);
     }
     if (!fixed) {
-        if (!autoLogin_.server.empty()) {
-            logon = autoLogin_;
-            if (passwordBlock_[0] != 0) {
+        if (!props_.autoLogin.server.empty()) {
+            logon = props_.autoLogin;
+            if (props_.passwordBlock[0] != 0) {
                 std::string password;
-                UnscramblePassword(passwordBlock_, m_Memory, &password);
+                UnscramblePassword(props_.passwordBlock, props_.memory, &password);
                 logon.password = BSTR(password);
             }
         } else {
@@ -135,7 +120,7 @@ BOOL CVantorCtrl::RunLogon(BOOL useRemembered, bool connectOnly) {
         ComPtr<ILogonInfo> info;
         if (FAILED(CoCreateInstance(CLSID_LogonInfo, &info)) || !info) return FALSE;
         if (localOdbc) info->put_hWnd(ownerWindow_);
-        if (m_FixConnect || m_DBKind == DB_NEC) {
+        if (props_.fixConnect || kind == DB_NEC) {
             logon.WriteFull(info.get());
         } else {
             logon.WriteBasic(info.get());
@@ -144,17 +129,17 @@ BOOL CVantorCtrl::RunLogon(BOOL useRemembered, bool connectOnly) {
 
         LONG result = ZAN_UNKNOWN;
         LONG ok = FALSE;
-        const HRESULT hr = connectOnly ? data_->ConnectOnly(info.get(), &result, &ok)
-                                       : data_->Connect(info.get(), &result, &ok);
+        const HRESULT hr = connectOnly ? data()->ConnectOnly(info.get(), &result, &ok)
+                                       : data()->Connect(info.get(), &result, &ok);
         if (SUCCEEDED(hr) && ok) {
             KeepConnection(logon, connectOnly);
             return TRUE;
         }
         LONG done = FALSE;
-        data_->Disconnect(&done);
+        data()->Disconnect(&done);
         if (result == ZAN_CANCEL) return FALSE;
-        m_FixConnect = FALSE;
-        if (m_ConnectNoRetry) return FALSE;
+        props_.fixConnect = FALSE;
+        if (props_.connectNoRetry) return FALSE;
         if (localOdbc) {
             logon.server = BSTR("");
             logon.userId = BSTR("");
@@ -163,16 +148,17 @@ BOOL CVantorCtrl::RunLogon(BOOL useRemembered, bool connectOnly) {
     }
 }
 
-INT_PTR CVantorCtrl::LogonDialogStep(CLoginAttributes& logon, BOOL useRemembered, bool afterFailure,
-                                     LogonLists& lists) {
-    if (m_DBKind == DB_NONE) return IDCANCEL;
-    if (ignoreMemoryConnect_) logon.userId = BSTR("");
+INT_PTR Logon::LogonDialogStep(CLoginAttributes& logon, BOOL useRemembered, bool afterFailure,
+                               LogonLists& lists) {
+    const SHORT kind = context_->DBKind();
+    if (kind == DB_NONE) return IDCANCEL;
+    if (context_->IgnoresMemoryConnect()) logon.userId = BSTR("");
 
-    if (!m_PolicyFile.empty()) {
+    if (!!context_->HasPolicyFile()) {
         if (lists.names.empty()) {
             VARIANT sources;
             LONG ret = 0;
-            if (SUCCEEDED(data_->GetDataSourceList(&sources, &ret))) {
+            if (SUCCEEDED(data()->GetDataSourceList(&sources, &ret))) {
                 SplitTabbedList(sources, lists.names, lists.second);
             }
         }
@@ -180,12 +166,12 @@ INT_PTR CVantorCtrl::LogonDialogStep(CLoginAttributes& logon, BOOL useRemembered
         const std::string server =
             commandFileServer_.empty() ? Text(logon.server) : commandFileServer_;
         const std::string fallback =
-            commandFileServer_.empty() ? Text(memoryLogin_.server) : commandFileServer_;
+            commandFileServer_.empty() ? Text(props_.memoryLogin.server) : commandFileServer_;
         return RunComboDialog(dlg, logon, lists.names, {}, useRemembered, server, fallback);
     }
 
-    if (lists.names.empty() && (m_DBKind == DB_FUJITSU || m_DBKind == DB_ODBC)) {
-        if (auto api = ComPtr<IVantorData>(data_).As<IQorApi>()) {
+    if (lists.names.empty() && (kind == DB_FUJITSU || kind == DB_ODBC)) {
+        if (auto api = ComPtr<IVantorData>(data()).As<IQorApi>()) {
             VARIANT servers;
             LONG ret = ZAN_UNKNOWN;
             if (SUCCEEDED(api->DBInfo(ZAN_INFO_SERVER, BSTR(""), &servers, &ret)) &&
@@ -197,42 +183,43 @@ INT_PTR CVantorCtrl::LogonDialogStep(CLoginAttributes& logon, BOOL useRemembered
     return ShowLogonDialog(logon, useRemembered, afterFailure, lists);
 }
 
-INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered, bool afterFailure,
-                                     LogonLists& lists) {
-    LogonDialogRunner* runner = neighbours_.logonDialogs;
+INT_PTR Logon::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered, bool afterFailure,
+                               LogonLists& lists) {
+    const SHORT kind = context_->DBKind();
+    LogonDialogRunner* runner = hosts().logonDialogs;
 
     // An empty server is filled first: from the command file being opened,
     // by the data-source choice, or from the remembered logon.
     if (logon.server.empty()) {
         if (!commandFileServer_.empty()) {
-            CLoginAttributes remembered = memoryLogin_;
-            if (m_DBKind == DB_ODBC) remembered.userId = BSTR("");
+            CLoginAttributes remembered = props_.memoryLogin;
+            if (kind == DB_ODBC) remembered.userId = BSTR("");
             logon.CopyWithoutPassword(remembered);
             logon.server = BSTR(commandFileServer_);
-        } else if (m_DBKind == DB_ODBC && useRemembered && !afterFailure &&
-                   !memoryLogin_.server.empty()) {
+        } else if (kind == DB_ODBC && useRemembered && !afterFailure &&
+                   !props_.memoryLogin.server.empty()) {
             // The remembered source may be a whole connection text, which no
             // data-source list holds: picking from the list would lose it.
-            logon.server = memoryLogin_.server;
-        } else if (m_DBKind == DB_ODBC) {
+            logon.server = props_.memoryLogin.server;
+        } else if (kind == DB_ODBC) {
             CConnectODBCDlg dlg;
             dlg.names = lists.names;
             dlg.drivers = lists.second;
             dlg.chosenName = Text(logon.server);
-            dlg.lastIndex = m_LastServer;
-            dlg.remember = m_MemorySet;
-            dlg.showRemember = m_ShowMemorySet;
+            dlg.lastIndex = props_.lastServer;
+            dlg.remember = props_.memorySet;
+            dlg.showRemember = props_.showMemorySet;
             const INT_PTR result = dlg.DoModal(runner);
             if (result != IDOK) return result;
             logon.server = BSTR(dlg.chosenName);
-            m_MemorySet = dlg.remember;
-            m_LastServer = dlg.lastIndex;
-        } else if (m_DBKind == DB_NEC) {
-            logon.CopyWithoutPassword(memoryLogin_);
+            props_.memorySet = dlg.remember;
+            props_.lastServer = dlg.lastIndex;
+        } else if (kind == DB_NEC) {
+            logon.CopyWithoutPassword(props_.memoryLogin);
         } else {
-            logon.server = memoryLogin_.server;
-            logon.userId = memoryLogin_.userId;
-            if (m_DBKind == DB_SQLSERVER) logon.connectOption = memoryLogin_.connectOption;
+            logon.server = props_.memoryLogin.server;
+            logon.userId = props_.memoryLogin.userId;
+            if (kind == DB_SQLSERVER) logon.connectOption = props_.memoryLogin.connectOption;
         }
     }
 
@@ -240,15 +227,15 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
     // local ODBC logon that failed (no driver prompt asks for the user here).
     auto oneServer = [&]() {
         CConnectDlg dlg;
-        dlg.dbKind = m_DBKind;
+        dlg.dbKind = kind;
         return RunComboDialog(dlg, logon, {Text(logon.server)}, {}, useRemembered);
     };
 
-    switch (m_DBKind) {
+    switch (kind) {
         case DB_ORACLE:
         case DB_DB2: {
             CConnectDlg dlg;
-            dlg.dbKind = m_DBKind;
+            dlg.dbKind = kind;
             return RunComboDialog(dlg, logon, serverNames_, serverUsers_, useRemembered);
         }
         case DB_NEC: {
@@ -276,7 +263,7 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
             return RunComboDialog(dlg, logon, lists.names, {}, useRemembered);
         }
         case DB_ODBC:
-            if (!m_WebService.empty() || afterFailure) return oneServer();
+            if (!context_->WebService().empty() || afterFailure) return oneServer();
             return IDOK;
         case DB_SQLSERVER: {
             CConnectSQLServerDlg dlg;
@@ -284,13 +271,13 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
             dlg.user = Text(logon.userId);
             dlg.password = Text(logon.password);
             dlg.FillFromOption(logon.connectOption.view());
-            dlg.databaseText = memoryLogin_.Database();
-            dlg.remember = m_MemorySet;
-            dlg.showRemember = m_ShowMemorySet;
+            dlg.databaseText = props_.memoryLogin.Database();
+            dlg.remember = props_.memorySet;
+            dlg.showRemember = props_.showMemorySet;
             dlg.serverList = serverNames_;
             // The list's request (0x8064) is answered by the control itself.
             dlg.fetchServers = [this](std::vector<std::string>& list) {
-                OnGetDataSourceList(&list, nullptr);
+                context_->DataSourceList(list);
             };
             const INT_PTR result = dlg.DoModal(runner);
             if (result == IDOK) {
@@ -298,9 +285,8 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
                 logon.userId = BSTR(dlg.user);
                 logon.password = BSTR(dlg.password);
                 logon.connectOption = BSTR(dlg.connectOption);
-                m_MemorySet = dlg.remember;
-                ComPtr<ICommandFile> file;
-                if (SUCCEEDED(GetCommandFilePtr(&file)) && file) {
+                props_.memorySet = dlg.remember;
+                if (const ComPtr<ICommandFile> file = context_->CommandFile()) {
                     file->put_ConnectOption(logon.connectOption);
                 }
             }
@@ -315,42 +301,42 @@ INT_PTR CVantorCtrl::ShowLogonDialog(CLoginAttributes& logon, BOOL useRemembered
     }
 }
 
-INT_PTR CVantorCtrl::RunComboDialog(CComboLogonDialog& dlg, CLoginAttributes& logon,
-                                    std::vector<std::string> servers,
-                                    std::vector<std::string> users, BOOL useRemembered,
-                                    std::optional<std::string> server,
-                                    std::optional<std::string> fallback) {
+INT_PTR Logon::RunComboDialog(CComboLogonDialog& dlg, CLoginAttributes& logon,
+                              std::vector<std::string> servers, std::vector<std::string> users,
+                              BOOL useRemembered, std::optional<std::string> server,
+                              std::optional<std::string> fallback) {
     dlg.server = server ? *server : Text(logon.server);
     dlg.user = Text(logon.userId);
     dlg.password = Text(logon.password);
     dlg.serverList = std::move(servers);
     dlg.userList = std::move(users);
-    dlg.lastIndex = m_LastServer;
+    dlg.lastIndex = props_.lastServer;
     dlg.useRemembered = useRemembered != FALSE;
     dlg.fallbackServer = fallback ? *fallback : Text(logon.server);
-    dlg.remember = m_MemorySet;
-    dlg.showRemember = m_ShowMemorySet;
-    const INT_PTR result = dlg.DoModal(neighbours_.logonDialogs);
+    dlg.remember = props_.memorySet;
+    dlg.showRemember = props_.showMemorySet;
+    const INT_PTR result = dlg.DoModal(hosts().logonDialogs);
     if (result == IDOK) {
         logon.server = BSTR(dlg.server);
         logon.userId = BSTR(dlg.user);
         logon.password = BSTR(dlg.password);
-        m_MemorySet = dlg.remember;
-        m_LastServer = dlg.lastIndex;
+        props_.memorySet = dlg.remember;
+        props_.lastServer = dlg.lastIndex;
     }
     return result;
 }
 
-void CVantorCtrl::KeepConnection(const CLoginAttributes& logon, bool connectOnly) {
-    memoryLogin_ = logon;
-    m_RDBKind = logon.rdbKind;
-    if (neighbours_.panes) neighbours_.panes->UpdateSettingItemLimit();
-    if (connectOnly) data_->put_NoCheckTable(TRUE);
+void Logon::KeepConnection(const CLoginAttributes& logon, bool connectOnly) {
+    const SHORT kind = context_->DBKind();
+    props_.memoryLogin = logon;
+    context_->SetRDBKind(logon.rdbKind);
+    if (hosts().panes) hosts().panes->UpdateSettingItemLimit();
+    if (connectOnly) data()->put_NoCheckTable(TRUE);
     connected_ = true;
 
     const bool serverAlone =
-        m_PolicyFile.empty() && m_WebService.empty() &&
-        (m_DBKind == DB_ODBC || (m_DBKind == DB_SQLSERVER && logon.IsTrustedConnection()));
+        !context_->HasPolicyFile() && context_->WebService().empty() &&
+        (kind == DB_ODBC || (kind == DB_SQLSERVER && logon.IsTrustedConnection()));
     // A connection text shows without its password.
     std::string root = ServerWithoutPassword(logon.server.view());
     if (!serverAlone) {
@@ -359,24 +345,25 @@ void CVantorCtrl::KeepConnection(const CLoginAttributes& logon, bool connectOnly
         root += '-';
         root += Text(logon.userId);
     }
-    if (neighbours_.panes) neighbours_.panes->FillTreesUnderRoot(root);
+    if (hosts().panes) hosts().panes->FillTreesUnderRoot(root);
 
     // A password the block cannot carry is not remembered at all.
-    if (FAILED(ScramblePassword(logon.password.view(), passwordBlock_, &m_Memory))) {
-        std::memset(passwordBlock_, 0, sizeof passwordBlock_);
-        m_Memory = 0;
+    if (FAILED(ScramblePassword(logon.password.view(), props_.passwordBlock, &props_.memory))) {
+        std::memset(props_.passwordBlock, 0, sizeof props_.passwordBlock);
+        props_.memory = 0;
     }
 }
 
 // -- the remembered-logon file --
 
-void CVantorCtrl::ReportFileError(const std::string& path, const std::string& what) const {
-    if (!m_DispMessage) return;
+void Logon::ReportFileError(const std::string& path, const std::string& what) const {
+    if (!context_->ShowsMessages()) return;
     ControlModule().MessageBox(path + " を読み込めません。\n" + what, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CVantorCtrl::ReadRememberedLogon(CLoginAttributes& logon) {
-    const std::string path = RememberedLogonPath(m_DBKind);
+void Logon::ReadRememberedLogon(CLoginAttributes& logon) {
+    const SHORT kind = context_->DBKind();
+    const std::string path = RememberedLogonPath(kind);
     if (path.empty()) return;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -395,7 +382,7 @@ void CVantorCtrl::ReadRememberedLogon(CLoginAttributes& logon) {
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     RememberedLogon read;
-    MemFileEnd end = DecodeRememberedLogon(bytes, m_DBKind == DB_NEC, &read);
+    MemFileEnd end = DecodeRememberedLogon(bytes, kind == DB_NEC, &read);
     if (oversized) end = MemFileEnd::kDamaged;
     if (read.server) logon.server = BSTR(*read.server);
     if (read.userId) logon.userId = BSTR(*read.userId);
@@ -407,20 +394,20 @@ void CVantorCtrl::ReadRememberedLogon(CLoginAttributes& logon) {
     if (end == MemFileEnd::kDamaged) ReportFileError(path, "ファイルの形式が正しくありません。");
 }
 
-void CVantorCtrl::WriteRememberedLogon() {
-    const std::string path = RememberedLogonPath(m_DBKind);
+void Logon::WriteRememberedLogon() {
+    const SHORT kind = context_->DBKind();
+    const std::string path = RememberedLogonPath(kind);
     if (path.empty()) return;
     RememberedLogon logon;
-    logon.server = Text(memoryLogin_.server);
-    logon.userId = Text(memoryLogin_.userId);
-    logon.connectOption = Text(memoryLogin_.connectOption);
-    logon.rdbKind = memoryLogin_.rdbKind;
-    logon.accountName = Text(memoryLogin_.accountName);
-    logon.connectionId = Text(memoryLogin_.connectionId);
+    logon.server = Text(props_.memoryLogin.server);
+    logon.userId = Text(props_.memoryLogin.userId);
+    logon.connectOption = Text(props_.memoryLogin.connectOption);
+    logon.rdbKind = props_.memoryLogin.rdbKind;
+    logon.accountName = Text(props_.memoryLogin.accountName);
+    logon.connectionId = Text(props_.memoryLogin.connectionId);
     logon.tables = rememberedTables_;
-    const int error =
-        WriteRememberedLogonFile(path, EncodeRememberedLogon(logon, m_DBKind == DB_NEC));
-    if (error != 0 && m_DispMessage) {
+    const int error = WriteRememberedLogonFile(path, EncodeRememberedLogon(logon, kind == DB_NEC));
+    if (error != 0 && context_->ShowsMessages()) {
         ControlModule().MessageBox(path + " に書き込めません。\n" + std::strerror(error),
                                    MB_OK | MB_ICONEXCLAMATION);
     }
@@ -428,50 +415,50 @@ void CVantorCtrl::WriteRememberedLogon() {
 
 // -- disconnecting --
 
-HRESULT CVantorCtrl::Disconnect(LONG* pfRet) {
+HRESULT Logon::Disconnect(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
-    if (data_) data_->Disconnect(pfRet);
+    if (data()) data()->Disconnect(pfRet);
 
-    if (m_MemorySet && m_ShowMemorySet && !rememberedTables_.empty()) WriteRememberedLogon();
+    if (props_.memorySet && props_.showMemorySet && !rememberedTables_.empty())
+        WriteRememberedLogon();
 
-    DesignerPanes* panes = neighbours_.panes;
+    DesignerPanes* panes = hosts().panes;
     if (panes) {
         panes->DeleteAllTreeItems();
         panes->RemoveAllTables();
         panes->DeleteAllSettingItems();
         panes->RemoveAllJoinTables();
     }
-    if (displayMode_ != kDisplayDesigner) {
+    if (context_->DisplayMode() != kDisplayDesigner) {
         auto leave = [](HostedObject& control) {
             if (!control) return;
             control.Invoke("Show", {ArgLong(FALSE)});
             control.ShowWindow(FALSE);
         };
-        leave(neighbours_.grid);
-        leave(neighbours_.form);
-        leave(neighbours_.excel);
-        displayMode_ = kDisplayDesigner;
+        leave(hosts().grid);
+        leave(hosts().form);
+        leave(hosts().excel);
+        context_->SetDisplayMode(kDisplayDesigner);
         if (panes) panes->ShowDesignerPanes();
     }
 
-    ComPtr<ICommandFile> file;
-    if (SUCCEEDED(GetCommandFilePtr(&file)) && file) {
+    if (const ComPtr<ICommandFile> file = context_->CommandFile()) {
         if (auto persist = ComPtr<ICommandFile>(file).As<IPersistStorage>()) {
             persist->InitNew(nullptr);
         }
     }
     // The open command file's storage goes, and with it a downloaded copy.
-    files_.Forget();
-    command_.reset();
-    if (data_) data_->ClearQueryData();
+    context_->ForgetCommandFile();
+    context_->SetCurrentCommand(nullptr);
+    if (data()) data()->ClearQueryData();
     // The menu-macro file goes with the connection it was opened for.
-    macro_.Drop();
+    context_->DropMacro();
 
-    if (!m_FixConnect) std::memset(passwordBlock_, 0, sizeof passwordBlock_);
+    if (!props_.fixConnect) std::memset(props_.passwordBlock, 0, sizeof props_.passwordBlock);
     connect2_ = false;
     connected_ = false;
     return S_OK;
 }
 
-}  // namespace designer
+}  // namespace designer::logon

@@ -310,4 +310,28 @@ HRESULT MenuMacro::Back(LONG* done) {
     return S_OK;
 }
 
+SHORT MenuMacro::OutputKind(std::string_view title) {
+    if (path_.empty() || !webFile_) return -1;
+    ComPtr<IDispatch> item;
+    webFile_.GetRootItem(item.put());
+    // Top-level pages only; a walk longer than any file could hold ends.
+    for (int guard = 0; item && guard < 1000000; ++guard) {
+        WebPage page(item);
+        BSTR text;
+        page.get_Title(&text);
+        if (text.view() == title) {
+            SHORT type = -1;
+            page.get_OutputType(&type);
+            static constexpr SHORT kGroups[] = {0, 0, 1, 2, 1, 1, 1, 2, 2, 3, 2, 1, 1, 1};
+            return type >= 0 && type <= 13 ? kGroups[type] : -1;
+        }
+        LONG id = 0;
+        page.get_ID(&id);
+        ComPtr<IDispatch> next;
+        webFile_.GetNextSiblingItem(id, next.put());
+        item = next;
+    }
+    return -1;
+}
+
 }  // namespace designer::macro

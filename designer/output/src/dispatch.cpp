@@ -77,37 +77,38 @@ ResolvedRange Resolve(IQueryData* result, const OutputRange& range) {
     return r;
 }
 
-std::string CVantorCtrl::OutputSteps::Expand(CVantorCtrl& c, const std::string& text) {
-    if (text.empty() || !c.command_) return text;
+std::string output::ResultOutput::Steps::Expand(output::ResultOutput& c, const std::string& text) {
+    if (text.empty() || !c.command()) return text;
     BSTR expanded;
-    if (FAILED(c.command_->GetFormatString(BSTR(text), &expanded))) return text;
+    if (FAILED(c.command()->GetFormatString(BSTR(text), &expanded))) return text;
     return expanded.str();
 }
 
-void CVantorCtrl::OutputSteps::Fail(CVantorCtrl& c, const std::string& text) {
-    c.run_.LastError() = text;
-    if (c.m_DispMessage && !text.empty()) {
+void output::ResultOutput::Steps::Fail(output::ResultOutput& c, const std::string& text) {
+    c.context_->LastError() = text;
+    if (c.context_->ShowsMessages() && !text.empty()) {
         ControlModule().MessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
-void CVantorCtrl::OutputSteps::FailWorkFile(CVantorCtrl& c, int error) {
+void output::ResultOutput::Steps::FailWorkFile(output::ResultOutput& c, int error) {
     Fail(c, ControlString(kIdsNoWorkFile) + "\n" + std::strerror(error));
 }
 
-void CVantorCtrl::OutputSteps::FailFile(CVantorCtrl& c, const std::string& path, int error) {
+void output::ResultOutput::Steps::FailFile(output::ResultOutput& c, const std::string& path,
+                                           int error) {
     std::string text = ControlString(kIdsOutputFileError);
     const std::size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, path);
     Fail(c, text + "\n" + std::strerror(error ? error : EIO));
 }
 
-bool CVantorCtrl::OutputSteps::PumpAndTestCancel(CVantorCtrl& c) {
-    if (c.neighbours_.pump) c.neighbours_.pump->Pump();
-    return c.run_.IsCancelRequested();
+bool output::ResultOutput::Steps::PumpAndTestCancel(output::ResultOutput& c) {
+    if (c.hosts().pump) c.hosts().pump->Pump();
+    return c.context_->StopRequested();
 }
 
-std::string CVantorCtrl::OutputSteps::NewWorkFile(const std::string& extension) {
+std::string output::ResultOutput::Steps::NewWorkFile(const std::string& extension) {
     const std::string folder = GetTempFolder();
     if (folder.empty()) return {};
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -125,8 +126,8 @@ std::string CVantorCtrl::OutputSteps::NewWorkFile(const std::string& extension) 
     return {};
 }
 
-bool CVantorCtrl::OutputSteps::ProgramFor(CVantorCtrl& c, const OutputSettings& s,
-                                          std::string* program) {
+bool output::ResultOutput::Steps::ProgramFor(output::ResultOutput& c, const OutputSettings& s,
+                                             std::string* program) {
     program->clear();
     switch (s.detail) {
         case kApplication123:
@@ -161,7 +162,8 @@ bool CVantorCtrl::OutputSteps::ProgramFor(CVantorCtrl& c, const OutputSettings& 
     }
 }
 
-void CVantorCtrl::OutputSteps::RefuseProgram(CVantorCtrl& c, const std::string& program) {
+void output::ResultOutput::Steps::RefuseProgram(output::ResultOutput& c,
+                                                const std::string& program) {
     UINT reason = kIdsProgramNotExecutable;
     switch (shell::ProgramProblem(program)) {
         case EINVAL:
@@ -183,9 +185,9 @@ void CVantorCtrl::OutputSteps::RefuseProgram(CVantorCtrl& c, const std::string& 
     Fail(c, text + "\n" + ControlString(reason));
 }
 
-void CVantorCtrl::OutputSteps::Start(CVantorCtrl& c, const std::string& program,
-                                     const std::string& file, bool passFile) {
-    ProgramLauncher* launcher = c.neighbours_.launcher;
+void output::ResultOutput::Steps::Start(output::ResultOutput& c, const std::string& program,
+                                        const std::string& file, bool passFile) {
+    ProgramLauncher* launcher = c.hosts().launcher;
     if (!launcher) return;
     if (program.empty()) {
         launcher->Open("open", file, "", "");
@@ -196,7 +198,7 @@ void CVantorCtrl::OutputSteps::Start(CVantorCtrl& c, const std::string& program,
     }
 }
 
-bool CVantorCtrl::OutputSteps::ToClipboard(const std::string& text) {
+bool output::ResultOutput::Steps::ToClipboard(const std::string& text) {
     if (!OpenClipboard(nullptr)) return false;
     EmptyClipboard();
     const BOOL set = SetClipboardData(CF_TEXT, text);
@@ -204,9 +206,9 @@ bool CVantorCtrl::OutputSteps::ToClipboard(const std::string& text) {
     return set != FALSE;
 }
 
-BOOL CVantorCtrl::OutputSteps::ExcelOutput(CVantorCtrl& c, CFetchParam& param,
-                                           const OutputSettings& s, bool fetching, LONG* count) {
-    ExcelSheetControl& excel = c.neighbours_.excel;
+BOOL output::ResultOutput::Steps::ExcelOutput(output::ResultOutput& c, CFetchParam& param,
+                                              const OutputSettings& s, bool fetching, LONG* count) {
+    ExcelSheetControl& excel = c.hosts().excel;
     if (!excel) return FALSE;
     excel.put_Mode(1);
     const LONG r0 = param.firstRecord, r1 = param.lastRecord;
@@ -226,8 +228,8 @@ BOOL CVantorCtrl::OutputSteps::ExcelOutput(CVantorCtrl& c, CFetchParam& param,
     return SUCCEEDED(hr) ? TRUE : FALSE;
 }
 
-BOOL CVantorCtrl::OutputSteps::ClipboardOutput(CVantorCtrl& c, CFetchParam& param,
-                                               const OutputSettings& s) {
+BOOL output::ResultOutput::Steps::ClipboardOutput(output::ResultOutput& c, CFetchParam& param,
+                                                  const OutputSettings& s) {
     const OutputRange range{param.firstRecord, param.lastRecord, param.firstColumn,
                             param.lastColumn};
     switch (s.detail) {
@@ -243,8 +245,8 @@ BOOL CVantorCtrl::OutputSteps::ClipboardOutput(CVantorCtrl& c, CFetchParam& para
     }
 }
 
-void CVantorCtrl::OutputSteps::DescribeTextColumns(IQueryData* result, const ResolvedRange& r,
-                                                   CVantorFile& file, bool fromDisplayLength) {
+void output::ResultOutput::Steps::DescribeTextColumns(IQueryData* result, const ResolvedRange& r,
+                                                      CVantorFile& file, bool fromDisplayLength) {
     file.dataTypes.clear();
     file.widths.clear();
     file.scales.clear();
@@ -280,45 +282,27 @@ void CVantorCtrl::OutputSteps::DescribeTextColumns(IQueryData* result, const Res
 
 // -- a run --
 
-void CVantorCtrl::OutputSteps::FillParam(CVantorCtrl& c, IOutputInfo* output, BYTE flag,
-                                         CFetchParam& param) {
-    if (c.command_) {
+void output::ResultOutput::Steps::FillParam(output::ResultOutput& c, IOutputInfo* output, BYTE flag,
+                                            CFetchParam& param) {
+    if (c.command()) {
         BSTR name;
-        c.command_->get_CommandName(&name);
+        c.command()->get_CommandName(&name);
         param.commandName = name.str();
     }
     param.output = output;
-    param.control = &c;
     ComPtr<IDispatch> result;
-    if (c.data_) c.data_->GetQueryData(result.put());
+    if (c.data()) c.data()->GetQueryData(result.put());
     param.result = ComPtr<IDispatch>(result).As<IQueryData>();
     param.flag = flag;
 }
 
-void CVantorCtrl::OutputSteps::FillHtml(CVantorCtrl& c, CHtmlFile& html) {
-    html.pageTitle = c.m_HTMLPageTitle.str();
-    html.tableTitle = c.m_HTMLTableTitle.str();
-    html.pageImage = c.m_HTMLPageImage.str();
-    html.align = c.m_HTMLAlign;
-    html.border = c.m_HTMLBorder;
-    html.spacing = c.m_HTMLSpace;
-    html.padding = c.m_HTMLPadding;
-    html.tableImage = c.m_HTMLTableImage.str();
-    html.backColor = static_cast<int>(c.m_HTMLBackColor);
-    html.textColor = static_cast<int>(c.m_HTMLTextColor);
-    html.linkColor = static_cast<int>(c.m_HTMLLinkColor);
-    html.vlinkColor = static_cast<int>(c.m_HTMLVLinkColor);
-    html.alinkColor = static_cast<int>(c.m_HTMLALinkColor);
-    html.tableColor = static_cast<int>(c.m_HTMLTableColor);
-}
-
-BOOL CVantorCtrl::RunOutput(IOutputInfo* output) {
+BOOL output::ResultOutput::RunOutput(IOutputInfo* output) {
     CFetchParam param;
-    OutputSteps::FillParam(*this, output, kFetchRun, param);
+    Steps::FillParam(*this, output, kFetchRun, param);
     return RunOutput(param);
 }
 
-BOOL CVantorCtrl::RunOutput(CFetchParam& param) {
+BOOL output::ResultOutput::RunOutput(CFetchParam& param) {
     const OutputSettings s = ReadOutputSettings(param.output.get());
     const bool streamed = (s.kind == kOutputApplication && s.detail >= kApplication123 &&
                            s.detail <= kApplicationSorelLookup) ||
@@ -329,17 +313,16 @@ BOOL CVantorCtrl::RunOutput(CFetchParam& param) {
     if (!streamed && !fetched) {
         // A destination not known: nothing is output and the query ends.
         LONG ignored = 0;
-        data_->CancelQuery(&ignored);
-        FinishFetch(TRUE, 0);
+        data()->CancelQuery(&ignored);
+        context_->FinishFetch(TRUE, 0);
         return TRUE;
     }
-    if (!run_.Loop().BeginOutput()) return FALSE;
+    if (!context_->BeginOutput()) return FALSE;
     // The progress dialog is the only way to stop the output.
-    ui::BusyScope busy(neighbours_.busy);
-    run_.OpenProgress(CCancelDlg::kQuery, ignoreMemoryConnect_);
+    ui::BusyScope busy(hosts().busy);
+    context_->OpenOutputProgress(CCancelDlg::kQuery, context_->IgnoresMemoryConnect());
     const BOOL ok = streamed ? StreamOutput(param) : FetchAndOutput(param);
-    run_.CloseProgress();
-    run_.DropProgress();
+    context_->CloseOutputProgress();
     return ok;
 }
 
@@ -356,18 +339,18 @@ struct StreamTarget {
 
 }  // namespace
 
-BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
-    if (CCancelDlg* progress = run_.Progress()) progress->SetOutputText();
+BOOL output::ResultOutput::StreamOutput(CFetchParam& param) {
+    if (CCancelDlg* progress = context_->Progress()) progress->SetOutputText();
     const OutputSettings s = ReadOutputSettings(param.output.get());
     LONG count = 0;
     auto finish = [&](BOOL ok, bool completed) {
-        run_.Loop().EndOutput();
-        FinishFetch(completed ? TRUE : FALSE, count);
+        context_->EndOutput();
+        context_->FinishFetch(completed ? TRUE : FALSE, count);
         return ok;
     };
     auto abandon = [&] {
         LONG ignored = 0;
-        data_->CancelQuery(&ignored);
+        data()->CancelQuery(&ignored);
         return finish(FALSE, false);
     };
 
@@ -376,9 +359,9 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
     std::string program;
     bool startable = true;
     if (s.kind == kOutputFile) {
-        t.destination = OutputSteps::Expand(*this, s.fileName);
+        t.destination = Steps::Expand(*this, s.fileName);
         if (t.destination.empty() || t.destination.front() != '/') {
-            OutputSteps::FailFile(*this, t.destination, ENOENT);
+            Steps::FailFile(*this, t.destination, ENOENT);
             return abandon();
         }
         t.csvKind = s.detail <= 4 ? s.detail : 0;
@@ -386,7 +369,7 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
         t.text = s.detail == kFileText;
         t.append = s.append != 0;
     } else {
-        startable = OutputSteps::ProgramFor(*this, s, &program);
+        startable = Steps::ProgramFor(*this, s, &program);
         t.html = s.detail == kApplicationBrowser;
         t.csvKind = s.detail == kApplicationUser && s.userAppFileType >= 0 && s.userAppFileType <= 4
                         ? s.userAppFileType
@@ -395,7 +378,7 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
             const std::filesystem::path folder(s.folderName);
             std::error_code ec;
             if (!folder.is_absolute() || !std::filesystem::is_directory(folder, ec)) {
-                OutputSteps::FailFile(*this, s.folderName, ENOENT);
+                Steps::FailFile(*this, s.folderName, ENOENT);
                 return abandon();
             }
             // The data folder is made when missing.
@@ -405,14 +388,14 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
         } else if (s.detail == kApplicationSorelLookup) {
             std::filesystem::path form(s.formPathName);
             if (!form.is_absolute() || !form.has_filename()) {
-                OutputSteps::FailFile(*this, s.formPathName, ENOENT);
+                Steps::FailFile(*this, s.formPathName, ENOENT);
                 return abandon();
             }
             t.destination = form.replace_extension("csv").string();
         } else {
-            t.destination = OutputSteps::NewWorkFile(t.html ? ".htm" : ".csv");
+            t.destination = Steps::NewWorkFile(t.html ? ".htm" : ".csv");
             if (t.destination.empty()) {
-                OutputSteps::FailWorkFile(*this, errno ? errno : EACCES);
+                Steps::FailWorkFile(*this, errno ? errno : EACCES);
                 return abandon();
             }
         }
@@ -421,9 +404,9 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
     ReplacingFile target;
     if (!target.Begin(t.destination, t.append)) {
         if (target.DestinationFailed()) {
-            OutputSteps::FailFile(*this, t.destination, target.Error());
+            Steps::FailFile(*this, t.destination, target.Error());
         } else {
-            OutputSteps::FailWorkFile(*this, target.Error());
+            Steps::FailWorkFile(*this, target.Error());
         }
         if (s.kind == kOutputApplication && s.detail != kApplicationPlotvia &&
             s.detail != kApplicationSorelLookup) {
@@ -438,10 +421,10 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
     CVantorFile& writer = t.html   ? static_cast<CVantorFile&>(html)
                           : t.text ? static_cast<CVantorFile&>(text)
                                    : static_cast<CVantorFile&>(csv);
-    if (t.html) OutputSteps::FillHtml(*this, html);
+    if (t.html) context_->HtmlPage(html);
     if (!writer.Open(target.workPath(), kFileCreate | kFileNoTruncate | kFileWrite) ||
         !writer.SeekToEnd()) {
-        OutputSteps::FailWorkFile(*this, writer.Error());
+        Steps::FailWorkFile(*this, writer.Error());
         return abandon();
     }
     writer.SetFilePath(t.destination);
@@ -458,7 +441,7 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
     if (result) result->GetColumnNum(&columns);
     const ResolvedRange all = Resolve(result, OutputRange{});
     writer.zeroFill = s.zeroSuppress ? 1 : 0;
-    if (result) OutputSteps::DescribeTextColumns(result, all, writer, true);
+    if (result) Steps::DescribeTextColumns(result, all, writer, true);
     // The row form the API object fills: its own rule for UTF-8 values of
     // the columns' CP932 lengths.
     std::size_t capacity = 1;
@@ -471,7 +454,7 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
     try {
         row.resize(capacity + 16);
     } catch (const std::bad_alloc&) {
-        OutputSteps::Fail(*this, std::strerror(ENOMEM));
+        Steps::Fail(*this, std::strerror(ENOMEM));
         return abandon();
     }
     FieldList values(static_cast<std::size_t>(columns));
@@ -490,14 +473,14 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
     }
 
     // The rows, straight from the driver.
-    ComPtr<IQorApi> api = ComPtr<IVantorData>(data_).As<IQorApi>();
+    ComPtr<IQorApi> api = ComPtr<IVantorData>(data()).As<IQorApi>();
     bool cancelled = false;
     bool failed = false;
     LONG sinceNotice = 0;
     while (api) {
-        if (OutputSteps::PumpAndTestCancel(*this)) {
+        if (Steps::PumpAndTestCancel(*this)) {
             LONG ignored = 0;
-            data_->CancelQuery(&ignored);
+            data()->CancelQuery(&ignored);
             cancelled = true;
             break;
         }
@@ -523,37 +506,37 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
             writer.WriteRecord(values);
             if (writer.Error()) {
                 failed = true;
-                OutputSteps::FailFile(*this, t.destination, writer.Error());
+                Steps::FailFile(*this, t.destination, writer.Error());
                 LONG ignored = 0;
-                data_->CancelQuery(&ignored);
+                data()->CancelQuery(&ignored);
                 break;
             }
             ++count;
-            if (m_NoticeFetchCount != 0 && ++sinceNotice == m_NoticeFetchCount) {
+            if (context_->NoticeInterval() != 0 && ++sinceNotice == context_->NoticeInterval()) {
                 sinceNotice = 0;
-                FireFetch(count);
+                context_->FireFetch(count);
             }
             continue;
         }
         if (code == ZAN_END) {
-            FireFetch(count);
+            context_->FireFetch(count);
             break;
         }
         BSTR message;
         LONG ignored = 0;
-        data_->GetErrorMessage(code, &message, &ignored);
-        OutputSteps::Fail(*this, message.str());
+        data()->GetErrorMessage(code, &message, &ignored);
+        Steps::Fail(*this, message.str());
         failed = true;
         break;
     }
     if (!api) {
-        OutputSteps::Fail(*this, "IQorApi: E_NOINTERFACE");
+        Steps::Fail(*this, "IQorApi: E_NOINTERFACE");
         failed = true;
     }
 
     const bool closed = writer.Close();
     if (!closed && !failed && !cancelled) {
-        OutputSteps::FailFile(*this, t.destination, writer.Error());
+        Steps::FailFile(*this, t.destination, writer.Error());
         failed = true;
     }
     if (failed || cancelled) {
@@ -565,7 +548,7 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
         return finish(FALSE, false);
     }
     if (!target.Commit()) {
-        OutputSteps::FailFile(*this, t.destination, target.Error());
+        Steps::FailFile(*this, t.destination, target.Error());
         return finish(FALSE, false);
     }
 
@@ -574,27 +557,27 @@ BOOL CVantorCtrl::StreamOutput(CFetchParam& param) {
         if (s.detail == kApplicationSorel) {
             std::string clsid, lookup;
             GetSorelSettings(&clsid, &lookup);
-            const std::string page = OutputSteps::NewWorkFile(".htm");
+            const std::string page = Steps::NewWorkFile(".htm");
             if (page.empty() ||
                 !WriteSorelPage(page, kSorelTitle, s.formPathName, file, s.afterAction, clsid)) {
-                OutputSteps::FailWorkFile(*this, errno ? errno : EIO);
+                Steps::FailWorkFile(*this, errno ? errno : EIO);
                 return finish(FALSE, false);
             }
             file = page;
         }
         if (s.detail == kApplicationPlotvia) {
-            plotvia_.Execute(neighbours_.launcher, s.execProgram ? 1 : 2, s.folderName);
+            plotvia_.Execute(hosts().launcher, s.execProgram ? 1 : 2, s.folderName);
         } else if (startable) {
-            OutputSteps::Start(*this, program, file,
-                               s.detail != kApplicationSorelLookup || program.empty());
+            Steps::Start(*this, program, file,
+                         s.detail != kApplicationSorelLookup || program.empty());
         } else {
-            OutputSteps::RefuseProgram(*this, program);
+            Steps::RefuseProgram(*this, program);
         }
     }
     return finish(TRUE, true);
 }
 
-BOOL CVantorCtrl::FetchAndOutput(CFetchParam& param) {
+BOOL output::ResultOutput::FetchAndOutput(CFetchParam& param) {
     const OutputSettings s = ReadOutputSettings(param.output.get());
     LONG count = 0;
     bool cancelled = false;
@@ -604,80 +587,79 @@ BOOL CVantorCtrl::FetchAndOutput(CFetchParam& param) {
         LONG sinceNotice = 0;
         for (;;) {
             LONG finished = 0;
-            data_->IsFetchFinished(&finished);
+            data()->IsFetchFinished(&finished);
             if (finished) break;
-            if (OutputSteps::PumpAndTestCancel(*this)) {
+            if (Steps::PumpAndTestCancel(*this)) {
                 LONG ignored = 0;
-                data_->CancelQuery(&ignored);
+                data()->CancelQuery(&ignored);
                 cancelled = true;
                 break;
             }
             LONG code = ZAN_UNKNOWN;
-            data_->Fetch(&code);
+            data()->Fetch(&code);
             if (code == ZAN_END) break;
             if (code != ZAN_CONTINUE) {
                 // Reported as the streamed output reports it.
                 BSTR text;
                 LONG ignored = 0;
-                data_->GetLastError(&text, &ignored);
-                if (text.empty()) data_->GetErrorMessage(code, &text, &ignored);
-                OutputSteps::Fail(*this, text.str());
+                data()->GetLastError(&text, &ignored);
+                if (text.empty()) data()->GetErrorMessage(code, &text, &ignored);
+                Steps::Fail(*this, text.str());
                 failed = true;
                 break;
             }
             ++count;
-            if (m_NoticeFetchCount != 0 && ++sinceNotice == m_NoticeFetchCount) {
+            if (context_->NoticeInterval() != 0 && ++sinceNotice == context_->NoticeInterval()) {
                 sinceNotice = 0;
-                FireFetch(count);
+                context_->FireFetch(count);
             }
         }
     }
     BOOL ok = !cancelled && !failed;
-    if (CCancelDlg* progress = run_.Progress(); ok && progress) progress->SetOutputText();
+    if (CCancelDlg* progress = context_->Progress(); ok && progress) progress->SetOutputText();
     if (ok) {
         if (excel) {
             // The spreadsheet control shows its own progress.
-            run_.CloseProgress();
-            run_.DropProgress();
-            ok = OutputSteps::ExcelOutput(*this, param, s, true, &count);
+            context_->CloseOutputProgress();
+            ok = Steps::ExcelOutput(*this, param, s, true, &count);
         } else if (s.kind == kOutputFile) {
-            const std::string path = OutputSteps::Expand(*this, s.fileName);
+            const std::string path = Steps::Expand(*this, s.fileName);
             if (path.empty() || path.front() != '/') {
-                OutputSteps::FailFile(*this, path, ENOENT);
+                Steps::FailFile(*this, path, ENOENT);
                 ok = FALSE;
             } else {
                 ok = WriteXmlResult(&path, s.append, s.columnName, param.firstRecord,
                                     param.lastRecord);
             }
         } else {
-            ok = OutputSteps::ClipboardOutput(*this, param, s);
+            ok = Steps::ClipboardOutput(*this, param, s);
         }
     }
-    run_.Loop().EndOutput();
-    FinishFetch(ok, count);
+    context_->EndOutput();
+    context_->FinishFetch(ok, count);
     return ok;
 }
 
 // -- an export --
 
-BOOL CVantorCtrl::OutputResultSet(CFetchParam& param) {
-    if (CCancelDlg* progress = run_.Progress()) progress->SetOutputText();
+BOOL output::ResultOutput::OutputResultSet(CFetchParam& param) {
+    if (CCancelDlg* progress = context_->Progress()) progress->SetOutputText();
     const OutputSettings s = ReadOutputSettings(param.output.get());
     const OutputRange range{param.firstRecord, param.lastRecord, param.firstColumn,
                             param.lastColumn};
     BOOL ok = FALSE;
     if (s.kind == kOutputApplication) {
         std::string program;
-        const bool startable = OutputSteps::ProgramFor(*this, s, &program);
+        const bool startable = Steps::ProgramFor(*this, s, &program);
         std::string file;
         switch (s.detail) {
             case kApplicationExcel:
-                return OutputSteps::ExcelOutput(*this, param, s, false, nullptr);
+                return Steps::ExcelOutput(*this, param, s, false, nullptr);
             case kApplication123:
             case kApplicationUser:
             case kApplicationSorel:
-                file = OutputSteps::NewWorkFile(".csv");
-                if (file.empty()) return OutputSteps::FailWorkFile(*this, EACCES), FALSE;
+                file = Steps::NewWorkFile(".csv");
+                if (file.empty()) return Steps::FailWorkFile(*this, EACCES), FALSE;
                 ok = WriteCsvResult(
                     &file,
                     s.detail == kApplicationUser && s.userAppFileType >= 0 && s.userAppFileType <= 4
@@ -686,28 +668,28 @@ BOOL CVantorCtrl::OutputResultSet(CFetchParam& param) {
                     s.detail == kApplicationSorel ? FALSE : s.columnName, FALSE, range);
                 break;
             case kApplicationBrowser:
-                file = OutputSteps::NewWorkFile(".htm");
-                if (file.empty()) return OutputSteps::FailWorkFile(*this, EACCES), FALSE;
+                file = Steps::NewWorkFile(".htm");
+                if (file.empty()) return Steps::FailWorkFile(*this, EACCES), FALSE;
                 ok = WriteHtmlResult(&file, s.columnName, range);
                 break;
             case kApplicationPlotvia: {
                 std::error_code ec;
                 const std::filesystem::path folder(s.folderName);
                 if (!folder.is_absolute() || !std::filesystem::is_directory(folder, ec)) {
-                    OutputSteps::FailFile(*this, s.folderName, ENOENT);
+                    Steps::FailFile(*this, s.folderName, ENOENT);
                     return FALSE;
                 }
                 const std::string data = MakeSourceDataFolder(s.folderName);
                 std::filesystem::create_directory(data, ec);
                 file = (std::filesystem::path(data) / "vantor.csv").string();
                 ok = WriteCsvResult(&file, 0, TRUE, FALSE, range);
-                if (ok) plotvia_.Execute(neighbours_.launcher, s.execProgram ? 1 : 2, s.folderName);
+                if (ok) plotvia_.Execute(hosts().launcher, s.execProgram ? 1 : 2, s.folderName);
                 return ok;
             }
             case kApplicationSorelLookup: {
                 std::filesystem::path form(s.formPathName);
                 if (!form.is_absolute() || !form.has_filename()) {
-                    OutputSteps::FailFile(*this, s.formPathName, ENOENT);
+                    Steps::FailFile(*this, s.formPathName, ENOENT);
                     return FALSE;
                 }
                 file = form.replace_extension("csv").string();
@@ -724,25 +706,25 @@ BOOL CVantorCtrl::OutputResultSet(CFetchParam& param) {
         if (s.detail == kApplicationSorel) {
             std::string clsid, lookup;
             GetSorelSettings(&clsid, &lookup);
-            const std::string page = OutputSteps::NewWorkFile(".htm");
+            const std::string page = Steps::NewWorkFile(".htm");
             if (page.empty() ||
                 !WriteSorelPage(page, kSorelTitle, s.formPathName, file, s.afterAction, clsid)) {
-                OutputSteps::FailWorkFile(*this, EIO);
+                Steps::FailWorkFile(*this, EIO);
                 return FALSE;
             }
             file = page;
         }
         if (startable) {
-            OutputSteps::Start(*this, program, file, true);
+            Steps::Start(*this, program, file, true);
         } else {
-            OutputSteps::RefuseProgram(*this, program);
+            Steps::RefuseProgram(*this, program);
         }
         return TRUE;
     }
     if (s.kind == kOutputFile) {
-        const std::string path = OutputSteps::Expand(*this, s.fileName);
+        const std::string path = Steps::Expand(*this, s.fileName);
         if (path.empty() || path.front() != '/') {
-            OutputSteps::FailFile(*this, path, ENOENT);
+            Steps::FailFile(*this, path, ENOENT);
             return FALSE;
         }
         switch (s.detail) {
@@ -758,25 +740,24 @@ BOOL CVantorCtrl::OutputResultSet(CFetchParam& param) {
                 return WriteCsvResult(&path, s.detail, s.columnName, s.append, range);
         }
     }
-    if (s.kind == kOutputClipboard) return OutputSteps::ClipboardOutput(*this, param, s);
+    if (s.kind == kOutputClipboard) return Steps::ClipboardOutput(*this, param, s);
     return FALSE;
 }
 
-HRESULT CVantorCtrl::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) {
+HRESULT output::ResultOutput::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) {
     *pfRet = FALSE;
-    HRESULT hr = NeedData();
-    if (FAILED(hr)) return hr;
+    if (!data()) return E_POINTER;
     LONG committed = TRUE;
-    if (displayMode_ == kDisplayGrid && neighbours_.grid) {
-        neighbours_.grid.SetUndecidedData(&committed);
-    } else if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.SetUndecidedData(&committed);
+    if (context_->DisplayMode() == kDisplayGrid && hosts().grid) {
+        hosts().grid.SetUndecidedData(&committed);
+    } else if (context_->DisplayMode() == kDisplayForm && hosts().form) {
+        hosts().form.SetUndecidedData(&committed);
     }
     if (!committed) return S_OK;
     CFetchParam param;
-    if (!fOutputAll && neighbours_.grid) {
+    if (!fOutputAll && hosts().grid) {
         LONG c0 = -1, r0 = -1, c1 = -1, r1 = -1;
-        neighbours_.grid.GetSelectCell(&c0, &r0, &c1, &r1);
+        hosts().grid.GetSelectCell(&c0, &r0, &c1, &r1);
         param.firstRecord = r0;
         param.lastRecord = r1;
         param.firstColumn = c0;
@@ -785,35 +766,36 @@ HRESULT CVantorCtrl::Export(IDispatch* pDispatch, LONG fOutputAll, LONG* pfRet) 
     ComPtr<IOutputInfo> settings = ComPtr<IDispatch>(pDispatch).As<IOutputInfo>();
     if (!settings) {
         ComPtr<IOutputInfo> copy;
-        if (tempOutput_ && SUCCEEDED(CoCreateInstance(CLSID_OutputInfo, &copy)) && copy) {
+        const ComPtr<IOutputInfo> temporary = context_->TempOutput();
+        if (temporary && SUCCEEDED(CoCreateInstance(CLSID_OutputInfo, &copy)) && copy) {
             LONG done = 0;
-            copy->Duplicate(tempOutput_.get(), &done);
+            copy->Duplicate(temporary.get(), &done);
             settings = copy;
         }
     }
     if (!settings) return S_OK;
-    if (!run_.Loop().BeginOutput()) return S_OK;
-    OutputSteps::FillParam(*this, settings.get(), kFetchExport, param);
-    ui::BusyScope busy(neighbours_.busy);
-    run_.OpenProgress(CCancelDlg::kExport);
+    if (!context_->BeginOutput()) return S_OK;
+    Steps::FillParam(*this, settings.get(), kFetchExport, param);
+    ui::BusyScope busy(hosts().busy);
+    context_->OpenOutputProgress(CCancelDlg::kExport, false);
     *pfRet = OutputResultSet(param);
-    run_.CloseProgress();
-    run_.DropProgress();
-    run_.Loop().EndOutput();
+    context_->CloseOutputProgress();
+    context_->EndOutput();
     return S_OK;
 }
 
-HRESULT CVantorCtrl::CanExport(LONG* pfRet) {
+HRESULT output::ResultOutput::CanExport(LONG* pfRet) {
     *pfRet = FALSE;
-    if (run_.IsFetchBusy()) return S_OK;
-    if (displayMode_ != kDisplayGrid && displayMode_ != kDisplayForm) return S_OK;
-    if (m_Mode != 1) {
+    if (context_->IsFetchBusy()) return S_OK;
+    if (context_->DisplayMode() != kDisplayGrid && context_->DisplayMode() != kDisplayForm)
+        return S_OK;
+    if (context_->RunMode() != 1) {
         *pfRet = TRUE;
         return S_OK;
     }
     // Insertion: only when a new record holds something.
     ComPtr<IDispatch> resultDispatch;
-    if (data_) data_->GetQueryData(resultDispatch.put());
+    if (data()) data()->GetQueryData(resultDispatch.put());
     auto result = ComPtr<IDispatch>(resultDispatch).As<IQueryData>();
     if (!result) return S_OK;
     LONG records = 0, columns = 0;
@@ -837,10 +819,10 @@ HRESULT CVantorCtrl::CanExport(LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetCommandOutputKind(const BSTR& pszName, SHORT* pnRet) {
+HRESULT output::ResultOutput::GetCommandOutputKind(const BSTR& pszName, SHORT* pnRet) {
     *pnRet = -1;
-    ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    const ComPtr<ICommandFile> file = context_->CommandFile();
+    if (!file) return S_OK;
     ComPtr<IDispatch> found;
     if (FAILED(file->GetCommand(pszName, found.put())) || !found) return S_OK;
     auto command = ComPtr<IDispatch>(found).As<ICommandInfo>();
@@ -851,32 +833,6 @@ HRESULT CVantorCtrl::GetCommandOutputKind(const BSTR& pszName, SHORT* pnRet) {
     OUTPUT_KIND kind{};
     output->get_Kind(&kind);
     *pnRet = static_cast<SHORT>(kind);
-    return S_OK;
-}
-
-HRESULT CVantorCtrl::GetMacroOutputKind(const BSTR& pszName, SHORT* pnRet) {
-    *pnRet = -1;
-    if (macro_.path().empty() || !macro_.document()) return S_OK;
-    ComPtr<IDispatch> item;
-    macro_.document().GetRootItem(item.put());
-    // Top-level pages only; a walk longer than any file could hold ends.
-    for (int guard = 0; item && guard < 1000000; ++guard) {
-        WebPage page(item);
-        BSTR title;
-        page.get_Title(&title);
-        if (title.view() == pszName.view()) {
-            SHORT type = -1;
-            page.get_OutputType(&type);
-            static constexpr SHORT kGroups[] = {0, 0, 1, 2, 1, 1, 1, 2, 2, 3, 2, 1, 1, 1};
-            if (type >= 0 && type <= 13) *pnRet = kGroups[type];
-            return S_OK;
-        }
-        LONG id = 0;
-        page.get_ID(&id);
-        ComPtr<IDispatch> next;
-        macro_.document().GetNextSiblingItem(id, next.put());
-        item = next;
-    }
     return S_OK;
 }
 

@@ -40,8 +40,9 @@ namespace {
 // The held result over one range, to a file replaced on success or to the
 // clipboard.
 template <class Steps, class Setup>
-BOOL WriteHeld(CVantorCtrl& c, IVantorData* data, const std::string* path, CVantorFile& writer,
-               BOOL header, BOOL append, const OutputRange& wanted, Setup setup) {
+BOOL WriteHeld(output::ResultOutput& c, IVantorData* data, const std::string* path,
+               CVantorFile& writer, BOOL header, BOOL append, const OutputRange& wanted,
+               Setup setup) {
     ComPtr<IDispatch> dispatch;
     if (data) data->GetQueryData(dispatch.put());
     const ComPtr<IQueryData> result = ComPtr<IDispatch>(dispatch).As<IQueryData>();
@@ -113,88 +114,89 @@ BOOL WriteHeld(CVantorCtrl& c, IVantorData* data, const std::string* path, CVant
 
 }  // namespace
 
-void CVantorCtrl::OutputSteps::ClearCancel(CVantorCtrl& c) {
-    c.run_.Loop().ClearCancel();
+void output::ResultOutput::Steps::ClearCancel(output::ResultOutput& c) {
+    c.context_->ClearStop();
 }
 
-BOOL CVantorCtrl::WriteCsvResult(const std::string* path, short kind, BOOL header, BOOL append,
-                                 const OutputRange& range) {
+BOOL output::ResultOutput::WriteCsvResult(const std::string* path, short kind, BOOL header,
+                                          BOOL append, const OutputRange& range) {
     CCsvFile csv(kind >= 0 && kind <= 4 ? kind : 0);
     csv.normalizeLineBreaks = false;
-    return WriteHeld<OutputSteps>(*this, data_.get(), path, csv, header, append, range,
-                                  [&](IQueryData* result, const ResolvedRange& r) {
-                                      for (LONG col = r.firstColumn; col < r.endColumn; ++col) {
-                                          // The column's type as the connected database maps it.
-                                          SHORT type = 0;
-                                          result->GetColumnType(col, &type);
-                                          DATA_TYPE dataType{};
-                                          if (FAILED(data_->GetDataType(type, &dataType))) {
-                                              result->GetColumnDataType(col, &dataType);
-                                          }
-                                          csv.dataTypes.push_back(static_cast<WORD>(dataType));
-                                      }
-                                  });
+    return WriteHeld<Steps>(*this, data(), path, csv, header, append, range,
+                            [&](IQueryData* result, const ResolvedRange& r) {
+                                for (LONG col = r.firstColumn; col < r.endColumn; ++col) {
+                                    // The column's type as the connected database maps it.
+                                    SHORT type = 0;
+                                    result->GetColumnType(col, &type);
+                                    DATA_TYPE dataType{};
+                                    if (FAILED(data()->GetDataType(type, &dataType))) {
+                                        result->GetColumnDataType(col, &dataType);
+                                    }
+                                    csv.dataTypes.push_back(static_cast<WORD>(dataType));
+                                }
+                            });
 }
 
-BOOL CVantorCtrl::WriteHtmlResult(const std::string* path, BOOL header, const OutputRange& range) {
+BOOL output::ResultOutput::WriteHtmlResult(const std::string* path, BOOL header,
+                                           const OutputRange& range) {
     CHtmlFile html;
-    OutputSteps::FillHtml(*this, html);
-    return WriteHeld<OutputSteps>(*this, data_.get(), path, html, header, FALSE, range,
-                                  [&](IQueryData* result, const ResolvedRange& r) {
-                                      for (LONG col = r.firstColumn; col < r.endColumn; ++col) {
-                                          DATA_TYPE type{};
-                                          result->GetColumnDataType(col, &type);
-                                          html.dataTypes.push_back(static_cast<WORD>(type));
-                                      }
-                                      html.WriteHead();
-                                      html.WriteBody();
-                                      html.WriteAlign();
-                                      html.WriteTable();
-                                  });
+    context_->HtmlPage(html);
+    return WriteHeld<Steps>(*this, data(), path, html, header, FALSE, range,
+                            [&](IQueryData* result, const ResolvedRange& r) {
+                                for (LONG col = r.firstColumn; col < r.endColumn; ++col) {
+                                    DATA_TYPE type{};
+                                    result->GetColumnDataType(col, &type);
+                                    html.dataTypes.push_back(static_cast<WORD>(type));
+                                }
+                                html.WriteHead();
+                                html.WriteBody();
+                                html.WriteAlign();
+                                html.WriteTable();
+                            });
 }
 
-BOOL CVantorCtrl::WriteTextResult(const std::string* path, BOOL header, BOOL append,
-                                  const OutputRange& range, BOOL zeroFill) {
+BOOL output::ResultOutput::WriteTextResult(const std::string* path, BOOL header, BOOL append,
+                                           const OutputRange& range, BOOL zeroFill) {
     CTextFile text;
     text.signInField = true;
     text.zeroFill = zeroFill ? 1 : 0;
-    return WriteHeld<OutputSteps>(*this, data_.get(), path, text, header, append, range,
-                                  [&](IQueryData* result, const ResolvedRange& r) {
-                                      OutputSteps::DescribeTextColumns(result, r, text, false);
-                                  });
+    return WriteHeld<Steps>(*this, data(), path, text, header, append, range,
+                            [&](IQueryData* result, const ResolvedRange& r) {
+                                Steps::DescribeTextColumns(result, r, text, false);
+                            });
 }
 
-BOOL CVantorCtrl::WriteXmlResult(const std::string* path, BOOL append, BOOL attributes,
-                                 int firstRecord, int lastRecord) {
-    if (!data_) return FALSE;
+BOOL output::ResultOutput::WriteXmlResult(const std::string* path, BOOL append, BOOL attributes,
+                                          int firstRecord, int lastRecord) {
+    if (!data()) return FALSE;
     LONG ok = FALSE;
-    data_->CreateXML(BSTR(path ? *path : std::string()), append, &ok);
+    data()->CreateXML(BSTR(path ? *path : std::string()), append, &ok);
     if (!ok) {
         BSTR text;
         LONG code = 0;
-        data_->GetLastError(&text, &code);
-        run_.LastError() = text.str();
+        data()->GetLastError(&text, &code);
+        context_->LastError() = text.str();
         return FALSE;
     }
     BOOL result = FALSE;
-    data_->WriteXMLRecordSet(firstRecord, lastRecord, command_.get(), attributes, &ok);
+    data()->WriteXMLRecordSet(firstRecord, lastRecord, command(), attributes, &ok);
     if (!ok) {
         BSTR text;
         LONG code = 0;
-        data_->GetLastError(&text, &code);
-        OutputSteps::Fail(*this, text.str());
+        data()->GetLastError(&text, &code);
+        Steps::Fail(*this, text.str());
     } else if (path) {
-        data_->SaveXML(BSTR(*path), &ok);
+        data()->SaveXML(BSTR(*path), &ok);
         result = ok ? TRUE : FALSE;
         if (!ok) {
             BSTR text;
             LONG code = 0;
-            data_->GetLastError(&text, &code);
-            OutputSteps::Fail(*this, text.str());
+            data()->GetLastError(&text, &code);
+            Steps::Fail(*this, text.str());
         }
     } else {
         BSTR xml;
-        data_->GetXml(&xml);
+        data()->GetXml(&xml);
         // The clipboard's text is UTF-8: its declaration says so, not the
         // Shift_JIS of the file form.
         std::string text = xml.str();
@@ -204,15 +206,15 @@ BOOL CVantorCtrl::WriteXmlResult(const std::string* path, BOOL append, BOOL attr
         if (at != std::string::npos && end != std::string::npos && at < end) {
             text.replace(at, kFileEncoding.size(), "encoding=\"UTF-8\"");
         }
-        result = text.empty() || OutputSteps::ToClipboard(text) ? TRUE : FALSE;
+        result = text.empty() || Steps::ToClipboard(text) ? TRUE : FALSE;
     }
-    data_->CloseXML();
+    data()->CloseXML();
     return result;
 }
 
-BOOL CVantorCtrl::WriteSorelPage(const std::string& page, const std::string& title,
-                                 const std::string& formPath, const std::string& csvPath, int print,
-                                 const std::string& viewerClsid) {
+BOOL output::ResultOutput::WriteSorelPage(const std::string& page, const std::string& title,
+                                          const std::string& formPath, const std::string& csvPath,
+                                          int print, const std::string& viewerClsid) {
     web::CSrcCode code;
     if (!code.Load(kIdrReportPage, ControlModule())) return FALSE;
     code.Replace("{{CLSID}}", web::EscapeHtmlAttribute(viewerClsid));
@@ -227,7 +229,7 @@ BOOL CVantorCtrl::WriteSorelPage(const std::string& page, const std::string& tit
     return file.Close() ? TRUE : FALSE;
 }
 
-void CVantorCtrl::GetSorelSettings(std::string* viewerClsid, std::string* lookupPath) const {
+void output::ResultOutput::GetSorelSettings(std::string* viewerClsid, std::string* lookupPath) {
     const std::string ini =
         (GetModuleFolder(reinterpret_cast<const void*>(&RegisterControlStrings)) / "SorelApp.ini")
             .string();
@@ -240,21 +242,21 @@ void CVantorCtrl::GetSorelSettings(std::string* viewerClsid, std::string* lookup
     *lookupPath = buffer;
 }
 
-HRESULT CVantorCtrl::ExecutePlotviaQuarn(SHORT nParam, const BSTR& pszPath, LONG* pfRet) {
-    plotvia_.Execute(neighbours_.launcher, nParam, pszPath.str());
+HRESULT output::ResultOutput::ExecutePlotviaQuarn(SHORT nParam, const BSTR& pszPath, LONG* pfRet) {
+    plotvia_.Execute(hosts().launcher, nParam, pszPath.str());
     *pfRet = TRUE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::OutputRowHeaderForPLOTVIA(const BSTR& lpszFolder, LONG* pfRet) {
+HRESULT output::ResultOutput::OutputRowHeaderForPLOTVIA(const BSTR& lpszFolder, LONG* pfRet) {
     *pfRet = FALSE;
-    if (!command_) return S_OK;
+    if (!command()) return S_OK;
     LONG count = 0;
-    command_->GetColumnNum(TRUE, &count);
+    command()->GetColumnNum(TRUE, &count);
     std::string line;
     for (LONG i = 0; i < count; ++i) {
         BSTR name;
-        command_->GetColumnName(i, TRUE, &name);
+        command()->GetColumnName(i, TRUE, &name);
         if (i) line += ',';
         for (char ch : name.view()) {
             if (ch == '"') line += '\\';

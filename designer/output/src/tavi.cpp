@@ -17,70 +17,67 @@ short TaviCsvKind(SHORT output) {
 
 }  // namespace
 
-HRESULT CVantorCtrl::TaviExecute(SHORT nOutput, const BSTR& pszBook, const BSTR& pszSheet,
-                                 SHORT nRow, SHORT nColumn, LONG fColumnName,
-                                 const BSTR& pszCommandFile, const BSTR& pszCommand,
-                                 const BSTR& pszValiable, const BSTR& pszSQL, LONG* pfRet) {
+HRESULT output::ResultOutput::TaviExecute(SHORT nOutput, const BSTR& pszBook, const BSTR& pszSheet,
+                                          SHORT nRow, SHORT nColumn, LONG fColumnName,
+                                          const BSTR& pszCommandFile, const BSTR& pszCommand,
+                                          const BSTR& pszValiable, const BSTR& pszSQL,
+                                          LONG* pfRet) {
     *pfRet = FALSE;
-    HRESULT hr = NeedData();
-    if (FAILED(hr)) return hr;
-    if (run_.IsFetchBusy()) return S_OK;
+    if (!data()) return E_POINTER;
+    if (context_->IsFetchBusy()) return S_OK;
 
     bool chosen = false;
     if (!pszCommandFile.empty()) {
         if (!pszCommand.empty()) {
-            LONG readOnly = FALSE;
-            SHORT opened = -1;
-            OpenCommandFile(pszCommandFile, &readOnly, &opened);
-            LONG set = FALSE;
-            if (opened == 0 && SUCCEEDED(SetCommand(pszCommand, &set)) && set && command_) {
-                command_->SetVariableItem(pszValiable);
+            const SHORT opened = context_->OpenRunFile(pszCommandFile.str());
+            if (opened == 0 && context_->ChooseCommand(pszCommand.str()) && command()) {
+                command()->SetVariableItem(pszValiable);
                 chosen = true;
             }
         }
-    } else if (!pszSQL.empty() && command_) {
+    } else if (!pszSQL.empty() && command()) {
         // The text is what a user could type into the SQL editor: one
         // SELECT, and only where the policy lets the user write SQL and run
         // SELECT statements.
         LONG canEdit = FALSE, canSelect = FALSE;
-        data_->CanEditSQL(&canEdit);
-        data_->CanUseSelect(&canSelect);
+        data()->CanEditSQL(&canEdit);
+        data()->CanUseSelect(&canSelect);
         std::string_view sql = pszSQL.view();
         const std::size_t start = sql.find_first_not_of(" \t\r\n");
         sql.remove_prefix(start == std::string_view::npos ? sql.size() : start);
         if (canEdit && canSelect && run::IsSingleSelect(sql)) {
-            command_->put_CommandKind(ZAN_COM_USER);
-            command_->put_UserSQL(pszSQL);
+            command()->put_CommandKind(ZAN_COM_USER);
+            command()->put_UserSQL(pszSQL);
             chosen = true;
         } else {
-            run_.LastError() = ControlString(kIdsSelectOnlyRun);
+            context_->LastError() = ControlString(kIdsSelectOnlyRun);
         }
     }
 
     BOOL done = FALSE;
     if (chosen) {
         LONG ran = FALSE;
-        data_->QuerySQL(command_.get(), FALSE, TRUE, &ran);
+        data()->QuerySQL(command(), FALSE, TRUE, &ran);
         if (!ran) {
             BSTR text;
             LONG code = 0;
-            data_->GetLastError(&text, &code);
-            run_.LastError() = text.str();
+            data()->GetLastError(&text, &code);
+            context_->LastError() = text.str();
         } else if (nOutput % 2 != 0) {
             const std::string book = pszBook.str();
             done = WriteCsvResult(&book, TaviCsvKind(nOutput), fColumnName, FALSE, OutputRange{});
-        } else if (neighbours_.excel) {
-            neighbours_.excel.put_Mode(1);
+        } else if (hosts().excel) {
+            hosts().excel.put_Mode(1);
             done =
-                SUCCEEDED(neighbours_.excel.ExportExcelOutput(
-                    -1, -1, -1, -1, fColumnName, nOutput, pszBook, pszSheet, nRow, nColumn, TRUE))
+                SUCCEEDED(hosts().excel.ExportExcelOutput(-1, -1, -1, -1, fColumnName, nOutput,
+                                                          pszBook, pszSheet, nRow, nColumn, TRUE))
                     ? TRUE
                     : FALSE;
         }
     }
-    if (!pszSQL.empty() && command_) {
-        command_->put_CommandKind(ZAN_COM_AUTO);
-        command_->put_UserSQL(BSTR(""));
+    if (!pszSQL.empty() && command()) {
+        command()->put_CommandKind(ZAN_COM_AUTO);
+        command()->put_UserSQL(BSTR(""));
     }
     *pfRet = done;
     return S_OK;

@@ -156,7 +156,7 @@ TEST_F(HeldOutput, RangesAndExports) {
     };
     for (const Case& c : cases) {
         const std::string path = Path("range.csv");
-        EXPECT_EQ(ctrl().WriteCsvResult(&path, 1, TRUE, FALSE, c.range), TRUE);
+        EXPECT_EQ(ctrl().resultOutput().WriteCsvResult(&path, 1, TRUE, FALSE, c.range), TRUE);
         EXPECT_EQ(ReadFileBytes(path), c.expected);
     }
     // Export with its own settings, then with the temporary ones.
@@ -235,12 +235,12 @@ TEST_F(HeldOutput, CancelledWriterLeavesTheDestination) {
     pump_.onPump = [this] {
         if (pump_.pumped == 2) ctrl().fetchLoop().RequestCancel();
     };
-    EXPECT_EQ(ctrl().WriteCsvResult(&path, 0, TRUE, TRUE, {}), FALSE);
+    EXPECT_EQ(ctrl().resultOutput().WriteCsvResult(&path, 0, TRUE, TRUE, {}), FALSE);
     pump_.onPump = nullptr;
     EXPECT_EQ(ReadFileBytes(path), "kept\r\n");
     EXPECT_FALSE(ctrl().fetchLoop().IsCancelRequested());
     // The next output runs whole.
-    EXPECT_EQ(ctrl().WriteCsvResult(&path, 0, FALSE, TRUE, {}), TRUE);
+    EXPECT_EQ(ctrl().resultOutput().WriteCsvResult(&path, 0, FALSE, TRUE, {}), TRUE);
     EXPECT_EQ(ReadFileBytes(path).substr(0, 8), "kept\r\n1,");
 }
 

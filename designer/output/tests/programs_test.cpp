@@ -48,7 +48,7 @@ TEST_F(RealOutput, EachApplicationGetsItsFileAndProgram) {
     RegisterAppPath("123w.exe", lotus);
     RegisterAppPath("IExplore.exe", ie);
     RegisterAppPath("Quarn.exe", quarn);
-    ctrl().plotvia().FindProgram();
+    ctrl().resultOutput().plotvia().FindProgram();
     const std::string graphs = Path("graphs");
     std::filesystem::create_directory(graphs);
     const std::string form = Path("report.rpt");
@@ -276,7 +276,7 @@ TEST_F(RealOutput, TheLookupProgramOfTheSettingsFileStartsWithoutArguments) {
     WriteFileBytes(folder_.module() / "SorelApp.ini",
                    "[Lookup]\r\nModulePath=" + lookup + "\r\n[Viewer]\r\nCLSID=1234\r\n");
     std::string clsid, path;
-    ctrl().GetSorelSettings(&clsid, &path);
+    ctrl().resultOutput().GetSorelSettings(&clsid, &path);
     EXPECT_EQ(clsid, "1234");
     EXPECT_EQ(path, lookup);
     Output(1, 6);
@@ -301,8 +301,8 @@ TEST(ReportPage, PlaceholdersAreEscapedForWhereTheyStand) {
     testsupport::TempFolder folder;
     auto control = MakeComObject<designer::CVantorCtrl>();
     const std::string page = (folder / "page.htm").string();
-    ASSERT_TRUE(control->WriteSorelPage(page, "<報告> & \"A\"", "/r/form \"1\" <x>.rpt",
-                                        "/r/data €.csv", 2, "AB\"CD"));
+    ASSERT_TRUE(control->resultOutput().WriteSorelPage(
+        page, "<報告> & \"A\"", "/r/form \"1\" <x>.rpt", "/r/data €.csv", 2, "AB\"CD"));
     const std::string bytes = ReadFileBytes(page);
     // Shift_JIS as the page declares; € has no CP932 form.
     const std::string text = Cp932ToUtf8(bytes).value_or("<not CP932>");
@@ -357,7 +357,7 @@ TEST_F(RealOutput, ProgramsStartForRealWithWholeArguments) {
                              record + ".tmp' '" + record + "'\n";
     const std::string quarn = MakeScript(bin / "quarn tool", body);
     RegisterAppPath("Quarn.exe", quarn);
-    ctrl().plotvia().FindProgram();
+    ctrl().resultOutput().plotvia().FindProgram();
     const std::string graphs = Path("グラフ \"a\" $(b)");
     std::filesystem::create_directory(graphs);
     LONG ok = FALSE;

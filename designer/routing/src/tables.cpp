@@ -35,14 +35,14 @@ HRESULT CVantorCtrl::CanInsertTable(LONG* pfRet) {
     if (FAILED(hr)) return hr;
     LONG hidden = FALSE;
     get_FileHideTree(&hidden);
-    *pfRet = connected_ && !hidden && CanAddTable() ? TRUE : FALSE;
+    *pfRet = logon_.IsConnected() && !hidden && CanAddTable() ? TRUE : FALSE;
     return S_OK;
 }
 
 HRESULT CVantorCtrl::InsertTable(LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
     if (FAILED(hr)) return hr;
-    if (!connected_) return S_OK;
+    if (!logon_.IsConnected()) return S_OK;
     if (!CanAddTable()) {
         // Shown whatever DispMessage says.
         ControlModule().MessageBox(kIdsTooManyTables, MB_OK | MB_ICONEXCLAMATION);
@@ -72,7 +72,7 @@ HRESULT CVantorCtrl::CanDeleteTable(LONG* pfRet) {
 HRESULT CVantorCtrl::DeleteTable(LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
     if (FAILED(hr)) return hr;
-    if (!connected_) return S_OK;
+    if (!logon_.IsConnected()) return S_OK;
     if (neighbours_.dialogs) {
         CDeleteTableDlg dlg(true, this);
         dlg.data = data_;

@@ -7,6 +7,7 @@
 // user of the control would call them.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/commandfile.h"
@@ -106,6 +107,9 @@ class MenuMacro {
     // Whether the current page (no title) or the top-level page of that
     // title has child pages.
     bool HasChildren(const std::optional<std::string>& title);
+    // The output group (0 display ... 3 clipboard) of the top-level page of
+    // that title's output type; -1 without such a page or an open file.
+    SHORT OutputKind(std::string_view title);
 
     // -- forward and back --
     // To the current page's first child (or the current page itself), with

@@ -9,8 +9,6 @@
 
 namespace designer {
 
-class CVantorCtrl;
-
 // The ranges of a run that covers every record and column.
 inline constexpr int kFetchAll = -1;
 
@@ -24,8 +22,6 @@ struct CFetchParam {
     // The output settings of the run (the temporary ones when set, else the
     // command's own).
     ComPtr<IOutputInfo> output;
-    // The control that runs it; not owned.
-    CVantorCtrl* control = nullptr;
     // The data object's current result set.
     ComPtr<IQueryData> result;
     // kFetchRun, or kFetchExport for an export.
