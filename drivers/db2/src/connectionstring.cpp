@@ -26,6 +26,12 @@ const StreamingRecipe* StreamingFor(std::string_view dbms) {
     return nullptr;
 }
 
+// The SQLite ODBC driver's SQLCancel frees the statement's results on the
+// cancelling thread while the running thread's fetch still uses them.
+bool CancelsARunningCall(std::string_view dbms) {
+    return dbms != "SQLite";
+}
+
 bool NamesKey(std::string_view text, std::string_view key) {
     for (const ConnectionPair& p : ConnectionPairs(text)) {
         if (IsConnectionKey(p.key, key)) return true;

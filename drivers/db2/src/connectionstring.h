@@ -41,6 +41,10 @@ struct StreamingRecipe {
 };
 // The recipe of a DBMS name, or null for one that streams by itself.
 const StreamingRecipe* StreamingFor(std::string_view dbms);
+// Whether the data source's driver stops a call running on one thread when
+// another thread asks it to (ODBC's SQLCancel from another thread); by its
+// DBMS name.
+bool CancelsARunningCall(std::string_view dbms);
 // Whether the connection text has a pair of that key.
 bool NamesKey(std::string_view text, std::string_view key);
 

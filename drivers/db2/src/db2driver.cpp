@@ -333,6 +333,7 @@ std::int32_t Driver::Open(Db2Connection& c, char* server, std::size_t serverCapa
     char dbms[64] = {};
     SQLSMALLINT dbmsLength = 0;
     if (Ok(cli_.GetInfo(c.dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &dbmsLength))) {
+        c.interruptible = CancelsARunningCall(dbms);
         if (const StreamingRecipe* recipe = StreamingFor(dbms)) {
             if (target.connectionText && !NamesKey(target.text, recipe->key)) {
                 cli_.Disconnect(c.dbc);

@@ -193,6 +193,9 @@ class Db2Connection : public zan::Connection {
     // it can be dropped, so the handle a cancel is given is alive throughout.
     std::mutex runningMutex;
     SQLHSTMT running = nullptr;
+    // Whether the data source's driver may be asked to stop a running call
+    // from another thread; when not, a cancel waits for the call's end.
+    bool interruptible = true;
     // Held by every call on the connection but Cancel, so that a cancel from
     // another thread never works on the connection between two waits of a
     // call (recursive: a call may reach another entry of the driver).
@@ -314,6 +317,7 @@ class Driver : public zan::Driver {
     // as running so that Cancel can interrupt it.
     template <class Call>
     SQLRETURN Interruptible(Db2Connection& c, SQLHSTMT stmt, Call call) {
+        if (!c.interruptible) return call();
         {
             std::lock_guard lock(c.runningMutex);
             c.running = stmt;
