@@ -77,7 +77,7 @@ void CQorExcelSheetPageBase::Click(UINT id) {
     auto field = std::find_if(m_fields.begin(), m_fields.end(),
                               [id](const exsht::PageField& f) { return f.controlId == id; });
     if (field != m_fields.end() && field->kind == exsht::PageFieldKind::Check)
-        m_values[id] = IsChecked(id) ? "0" : "1";
+        m_values[id].assign(1, IsChecked(id) ? '0' : '1');
     SetModified();
     OnChanged(id);
 }
@@ -92,8 +92,9 @@ BOOL CQorExcelSheetPageBase::OnSetActive() {
         VARIANT text;
         if (f.kind == exsht::PageFieldKind::Check) {
             VARIANT b;
-            m_values[f.controlId] =
-                SUCCEEDED(VariantChangeType(&b, &v, 0, VT_I4)) && b.lVal ? "1" : "0";
+            const bool on = SUCCEEDED(VariantChangeType(&b, &v, 0, VT_I4)) && b.lVal;
+            // One character assigned: GCC 12 takes a literal's copy for an overflow.
+            m_values[f.controlId].assign(1, on ? '1' : '0');
         } else if (SUCCEEDED(VariantChangeType(&text, &v, 0, VT_BSTR))) {
             m_values[f.controlId] = text.bstrVal.str();
         }

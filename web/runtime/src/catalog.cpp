@@ -76,8 +76,14 @@ std::vector<std::string_view> TabFields(std::string_view row) {
     }
 }
 
+// Built in place: GCC 12 takes the concatenation's copies for overflows.
 std::string Quoted(std::string_view name) {
-    return "\"" + std::string(name) + "\"";
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '"';
+    quoted += name;
+    quoted += '"';
+    return quoted;
 }
 
 bool Useable(IVantorData* data, const BSTR& owner, std::string_view table) {

@@ -805,7 +805,12 @@ void CalcLink::Clear(int sheet, bool formats) {
         if (formats) {
             // Merges go with the formats, as they do in the application.
             Reference<util::XMergeable>(s, UNO_QUERY_THROW)->merge(false);
+            // Marked deprecated in the SDK, yet the one call that takes every
+            // manual break of a sheet at once.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
             Reference<sheet::XSheetPageBreak>(s, UNO_QUERY_THROW)->removeAllManualPageBreaks();
+#pragma GCC diagnostic pop
         }
     });
 }
