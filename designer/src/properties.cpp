@@ -38,42 +38,22 @@ HRESULT Out(const T& value, T* out) {
 // -- values the control keeps: stored, and the control marked modified
 // (the Quiet ones are not) --
 
-#define KEPT(Name, T)                                       \
+// A value kept at `place`: its getter, and a putter that then does what
+// follows (marking the control modified, or nothing).
+#define KEPT_AT(Name, T, place, ...)                        \
     HRESULT CVantorCtrl::get_##Name(T* pVal) {              \
-        return Out(m_##Name, pVal);                         \
+        return Out(place, pVal);                            \
     }                                                       \
     HRESULT CVantorCtrl::put_##Name(::frame::In<T> value) { \
-        m_##Name = value;                                   \
-        SetModifiedFlag();                                  \
+        place = value;                                      \
+        __VA_ARGS__;                                        \
         return S_OK;                                        \
     }
-#define KEPT_QUIET(Name, T)                                 \
-    HRESULT CVantorCtrl::get_##Name(T* pVal) {              \
-        return Out(m_##Name, pVal);                         \
-    }                                                       \
-    HRESULT CVantorCtrl::put_##Name(::frame::In<T> value) { \
-        m_##Name = value;                                   \
-        return S_OK;                                        \
-    }
-
+#define KEPT(Name, T) KEPT_AT(Name, T, m_##Name, SetModifiedFlag())
+#define KEPT_QUIET(Name, T) KEPT_AT(Name, T, m_##Name)
 // The logon's persisted values, which the logon object holds.
-#define KEPT_LOGON(Name, T, field)                          \
-    HRESULT CVantorCtrl::get_##Name(T* pVal) {              \
-        return Out(logon_.properties().field, pVal);        \
-    }                                                       \
-    HRESULT CVantorCtrl::put_##Name(::frame::In<T> value) { \
-        logon_.properties().field = value;                  \
-        SetModifiedFlag();                                  \
-        return S_OK;                                        \
-    }
-#define KEPT_LOGON_QUIET(Name, T, field)                    \
-    HRESULT CVantorCtrl::get_##Name(T* pVal) {              \
-        return Out(logon_.properties().field, pVal);        \
-    }                                                       \
-    HRESULT CVantorCtrl::put_##Name(::frame::In<T> value) { \
-        logon_.properties().field = value;                  \
-        return S_OK;                                        \
-    }
+#define KEPT_LOGON(Name, T, field) KEPT_AT(Name, T, logon_.properties().field, SetModifiedFlag())
+#define KEPT_LOGON_QUIET(Name, T, field) KEPT_AT(Name, T, logon_.properties().field)
 
 KEPT_LOGON(LastServer, SHORT, lastServer)
 KEPT(StartConnectDlg, LONG)
@@ -116,6 +96,7 @@ KEPT(AddColumnName, LONG)
 KEPT(AutoIME, LONG)
 
 #undef KEPT
+#undef KEPT_AT
 #undef KEPT_LOGON
 #undef KEPT_LOGON_QUIET
 #undef KEPT_QUIET
