@@ -1,9 +1,13 @@
 #pragma once
-// The program benchmarks' command over the big table's ten columns.
+// What the program benchmarks share: the command over the big table's ten
+// columns, the logon a program starts with, and message boxes nobody answers.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 
+#include "app/settings/records.h"
 #include "bigtable.h"
 #include "com/classtable.h"
 #include "core/columninfo.h"
@@ -11,6 +15,7 @@
 #include "core/commandinfo.h"
 #include "core/tableinfo.h"
 #include "designer/vantorctrl.h"
+#include "ui/msgbox.h"
 
 namespace viewbench {
 
@@ -80,6 +85,27 @@ inline std::string MakeCommandFile(const std::filesystem::path& db, const std::s
     if (!ok) bigtable::Fail("the command file was not saved");
     c->Disconnect(&ok);
     return path;
+}
+
+// Nobody answers here: a message box ends the benchmark.
+class FailingMessageBoxes final : public ui::MessageBoxBackend {
+  public:
+    int Show(const ui::MessageBoxRequest& request) override {
+        std::fprintf(stderr, "a message box: %s\n", request.text.c_str());
+        std::exit(1);
+    }
+};
+
+// The stored settings a program starts with: the ODBC kind, logged on to the
+// database as remembered.
+inline void StoreSettings(app::CProfile& profile, const std::filesystem::path& db) {
+    app::CConnectData connect(profile);
+    connect.Load();
+    connect.connectDbIndex = DB_ODBC;
+    connect.memorySet = 1;
+    connect.memoryServer = bigtable::Plain(db);
+    connect.Save();
+    if (!profile.Flush()) bigtable::Fail("the settings were not written");
 }
 
 }  // namespace viewbench

@@ -21,6 +21,7 @@
 #include "dialogs/qtviews.h"
 #include "form/control.h"
 #include "formctl/formctrl.h"
+#include "formprogram.h"
 #include "settings/registry.h"
 #include "testsupport/settingsfolders.h"
 #include "ui/msgbox.h"
@@ -31,15 +32,6 @@ namespace {
 using namespace bigtable;
 
 constexpr char kCommand[] = "big";
-
-// Nobody answers here: a message box ends the benchmark.
-class FailingMessageBoxes final : public ui::MessageBoxBackend {
-  public:
-    int Show(const ui::MessageBoxRequest& request) override {
-        std::fprintf(stderr, "a message box: %s\n", request.text.c_str());
-        std::exit(1);
-    }
-};
 
 // The first paint of the form control's window or of anything inside it.
 class FirstPaint final : public QObject {
@@ -56,12 +48,6 @@ class FirstPaint final : public QObject {
         return false;
     }
 };
-
-CVantorFormCtrl* HostedForm(designer::CVantorCtrl& ctrl) {
-    IDispatch* hosted = ctrl.neighbours().form.Dispatch();
-    auto window = hosted ? ComPtr<IDispatch>(hosted).As<IControlWindow>() : nullptr;
-    return window ? dynamic_cast<CVantorFormCtrl*>(window->GetControlWindow()) : nullptr;
-}
 
 double Micro(Clock::time_point start) {
     return SecondsSince(start) * 1e6;
@@ -83,17 +69,11 @@ int main(int argc, char** argv) {
     ui::qt::Install();
     InstallQtDialogs();
     AddProgramPictures();
-    ui::SetMessageBoxBackend(std::make_shared<FailingMessageBoxes>());
+    ui::SetMessageBoxBackend(std::make_shared<viewbench::FailingMessageBoxes>());
 
     const std::string file = viewbench::MakeCommandFile(db, kCommand);
     app::CProfile profile;
-    app::CConnectData connect(profile);
-    connect.Load();
-    connect.connectDbIndex = DB_ODBC;
-    connect.memorySet = 1;
-    connect.memoryServer = Plain(db);
-    connect.Save();
-    if (!profile.Flush()) Fail("the settings were not written");
+    viewbench::StoreSettings(profile, db);
 
     std::vector<double> enter, formPass, mainPass;
     {
@@ -112,7 +92,7 @@ int main(int argc, char** argv) {
         // The form: generated for the command, filled with labels up to the
         // element count, registered.
         if (!view.Execute(app::ID_EDIT_FORM)) Fail("no form screen");
-        CVantorFormCtrl* form = HostedForm(ctrl);
+        CVantorFormCtrl* form = programtest::HostedForm(ctrl);
         if (!form || ctrl.NewForm(BSTR(kCommand)) != S_OK) Fail("no new form");
         while (form->Canvas().GetObjectCount() < elements) {
             if (ctrl.InsertFormObject(1) != S_OK) Fail("an element was refused");

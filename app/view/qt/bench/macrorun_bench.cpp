@@ -50,15 +50,6 @@ using namespace bigtable;
 constexpr int kMenuMacros = 50;
 constexpr int kSilentMacros = 20;
 
-// Nobody answers here: a message box ends the benchmark.
-class FailingMessageBoxes final : public ui::MessageBoxBackend {
-  public:
-    int Show(const ui::MessageBoxRequest& request) override {
-        std::fprintf(stderr, "a message box: %s\n", request.text.c_str());
-        std::exit(1);
-    }
-};
-
 // Adds a command over the table's ten columns, writing a CSV file when one
 // is named.
 ComPtr<ICommandInfo> AddCommand(ICommandFile& file, const std::string& name,
@@ -139,17 +130,6 @@ Files MakeFiles(const std::filesystem::path& db) {
     return f;
 }
 
-// The stored settings a program starts with: the ODBC kind.
-void StoreSettings(app::CProfile& profile, const std::filesystem::path& db) {
-    app::CConnectData connect(profile);
-    connect.Load();
-    connect.connectDbIndex = DB_ODBC;
-    connect.memorySet = 1;
-    connect.memoryServer = Plain(db);
-    connect.Save();
-    if (!profile.Flush()) Fail("the settings were not written");
-}
-
 void Prepare() {
     RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
                  std::filesystem::path(VANTOR_QORAPID).parent_path().string());
@@ -158,7 +138,7 @@ void Prepare() {
     AddProgramPictures();
     app::InstallMacroViews();
     if (!app::RegisterWebDocumentClass()) Fail("the macro file's document is not registered");
-    ui::SetMessageBoxBackend(std::make_shared<FailingMessageBoxes>());
+    ui::SetMessageBoxBackend(std::make_shared<viewbench::FailingMessageBoxes>());
 }
 
 // The child: `vantor silent.vmq`, until the file ends the program.
@@ -167,7 +147,7 @@ int Silent(int argc, char** argv, const std::string& db, const std::string& macr
     QApplication application(argc, argv);
     Prepare();
     app::CProfile profile;
-    StoreSettings(profile, db);
+    viewbench::StoreSettings(profile, db);
     app::CVantorApp theApp(profile);
     app::qt::ProgramWindows windows;
     if (!theApp.InitInstance({macro}, app::SW_SHOWNORMAL,
@@ -226,7 +206,7 @@ int main(int argc, char** argv) {
         Prepare();
         files = MakeFiles(db);
         app::CProfile profile;
-        StoreSettings(profile, db);
+        viewbench::StoreSettings(profile, db);
         app::CVantorApp theApp(profile);
         app::qt::ProgramWindows windows;
         if (!theApp.InitInstance({files.commands}, app::SW_SHOWNORMAL,

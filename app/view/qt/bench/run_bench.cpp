@@ -46,15 +46,6 @@ namespace {
 
 using namespace bigtable;
 
-// Nobody answers here: a message box ends the benchmark.
-class FailingMessageBoxes final : public ui::MessageBoxBackend {
-  public:
-    int Show(const ui::MessageBoxRequest& request) override {
-        std::fprintf(stderr, "a message box: %s\n", request.text.c_str());
-        std::exit(1);
-    }
-};
-
 struct Measured {
     double firstPaint = 0;
     double fetchEnd = 0;
@@ -206,7 +197,7 @@ RecordTimes RecordScreen(app::CVantorView& view, long rows) {
     if (replaced != rows) Fail("the result set did not replace every note");
     SetDialogRunner(nullptr);
     InstallQtDialogs();
-    ui::SetMessageBoxBackend(std::make_shared<FailingMessageBoxes>());
+    ui::SetMessageBoxBackend(std::make_shared<viewbench::FailingMessageBoxes>());
     return t;
 }
 
@@ -227,7 +218,7 @@ int main(int argc, char** argv) {
     InstallQtDialogs();
     AddProgramPictures();
     // Nobody answers here: a message box or a dialog ends the benchmark.
-    ui::SetMessageBoxBackend(std::make_shared<FailingMessageBoxes>());
+    ui::SetMessageBoxBackend(std::make_shared<viewbench::FailingMessageBoxes>());
     QTimer dialogs;
     QObject::connect(&dialogs, &QTimer::timeout, [] {
         // Only the progress dialog of a long replace may come up.
@@ -238,13 +229,7 @@ int main(int argc, char** argv) {
 
     const std::string file = viewbench::MakeCommandFile(db, "big");
     app::CProfile profile;
-    app::CConnectData connect(profile);
-    connect.Load();
-    connect.connectDbIndex = DB_ODBC;
-    connect.memorySet = 1;
-    connect.memoryServer = Plain(db);
-    connect.Save();
-    if (!profile.Flush()) Fail("the settings were not written");
+    viewbench::StoreSettings(profile, db);
 
     std::vector<double> paints, ends, stalls;
     RecordTimes record;
