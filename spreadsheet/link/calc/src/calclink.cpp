@@ -46,6 +46,7 @@
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
@@ -1114,22 +1115,21 @@ std::string CsvField(const css::uno::Any& v) {
     return quoted + "\"";
 }
 
-}  // namespace
-
 // A sheet of a book file as Calc reads it, as CSV (numbers in full
-// precision, texts as they are): the independent reading of what other code
-// wrote. The book is opened apart from the link's and closed again.
-extern "C" __attribute__((visibility("default"))) bool vantor_calc_sheet_csv(
-    const std::string* path, int sheet, std::string* csv, std::string* error) {
+// precision, texts as they are; or with `shown` each cell's text as Calc
+// shows it): the independent reading of what other code wrote. The book is
+// opened apart from the link's and closed again.
+bool SheetCsv(const std::string& path, int sheet, bool shown, std::string& csv,
+              std::string& error) {
     using namespace com::sun::star;
     using namespace com::sun::star::uno;
-    if (!calc::Office::Instance().Ensure(*error)) return false;
+    if (!calc::Office::Instance().Ensure(error)) return false;
     try {
         Reference<lang::XComponent> doc = calc::Office::Instance().Desktop()->loadComponentFromURL(
-            calc::FileUrl(*path), "_blank", 0, calc::ReadArgs());
+            calc::FileUrl(path), "_blank", 0, calc::ReadArgs());
         Reference<sheet::XSpreadsheetDocument> book(doc, UNO_QUERY);
         if (!book.is()) {
-            *error = "Calc cannot open " + *path;
+            error = "Calc cannot open " + path;
             return false;
         }
         Reference<container::XIndexAccess> sheets(book->getSheets(), UNO_QUERY_THROW);
@@ -1142,20 +1142,37 @@ extern "C" __attribute__((visibility("default"))) bool vantor_calc_sheet_csv(
         const table::CellRangeAddress a = area->getRangeAddress();
         Reference<sheet::XCellRangeData> data(
             s->getCellRangeByPosition(0, 0, a.EndColumn, a.EndRow), UNO_QUERY_THROW);
-        csv->clear();
-        for (const auto& row : data->getDataArray()) {
-            for (sal_Int32 c = 0; c < row.getLength(); ++c) {
-                if (c) *csv += ',';
-                *csv += CsvField(row[c]);
+        csv.clear();
+        const Sequence<Sequence<Any>> rows = data->getDataArray();
+        for (sal_Int32 r = 0; r < rows.getLength(); ++r) {
+            for (sal_Int32 c = 0; c < rows[r].getLength(); ++c) {
+                if (c) csv += ',';
+                const Any field = shown ? Any(Reference<text::XTextRange>(
+                                                  s->getCellByPosition(c, r), UNO_QUERY_THROW)
+                                                  ->getString())
+                                        : rows[r][c];
+                csv += CsvField(field);
             }
-            *csv += '\n';
+            csv += '\n';
         }
         Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
         return true;
     } catch (const Exception& e) {
-        *error = calc::S(e.Message);
+        error = calc::S(e.Message);
         return false;
     }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) bool vantor_calc_sheet_csv(
+    const std::string* path, int sheet, std::string* csv, std::string* error) {
+    return SheetCsv(*path, sheet, false, *csv, *error);
+}
+
+extern "C" __attribute__((visibility("default"))) bool vantor_calc_sheet_shown_csv(
+    const std::string* path, int sheet, std::string* csv, std::string* error) {
+    return SheetCsv(*path, sheet, true, *csv, *error);
 }
 
 // Opens a book that is not the link's (a user's own document in the same

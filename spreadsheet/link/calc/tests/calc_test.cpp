@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "calctest/sheetcsv.h"
 #include "spreadsheet/link/calcmodule.h"
 #include "spreadsheet/link/excelhelper.h"
 #include "testsupport/tempfolder.h"
@@ -75,11 +76,8 @@ class CalcTest : public ::testing::Test {
 
     // The sheet as Calc reads the file, as CSV.
     static std::string Csv(const std::string& path, int sheet) {
-        using Read = bool (*)(const std::string*, int, std::string*, std::string*);
-        auto read = reinterpret_cast<Read>(sslink::CalcModuleSymbol("vantor_calc_sheet_csv"));
-        EXPECT_NE(read, nullptr);
-        std::string csv, error;
-        EXPECT_TRUE(read && read(&path, sheet, &csv, &error)) << error;
+        std::string csv;
+        EXPECT_TRUE(calctest::SheetCsv(path, sheet, csv));
         return csv;
     }
 
