@@ -1,7 +1,7 @@
 // The Command's outputs: the output-setting codes both ways, the field and
 // name rules of the texts, and the bytes each output writes to a recording
 // Response over a SQLite file; XML is read back by libxml2, spreadsheets
-// from the .xlsx package.
+// from the .xlsx package and by headless Calc.
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "calctest/sheetcsv.h"
 #include "com/latebound.h"
 #include "commandfiles.h"
 #include "core/outputinfo.h"
@@ -504,6 +505,17 @@ TEST_P(Outputs, ASpreadsheetFormAsXlsxAndAsHtml) {
     for (const auto& [ref, text] : cells) EXPECT_EQ(sheet.Text(ref), text) << ref;
     EXPECT_EQ(std::string(sheet.cells.at("D252").child("f").text().get()), "SUM(C2:C251)");
     EXPECT_EQ(std::string(sheet.cells.at("D253").child("f").text().get()), "SUM(D252)");
+    // Calc reads the download as the sheet holds it: headings, every row,
+    // and the sums' results as written with their formulas.
+    std::string expected = "番号,名前,数,\n";
+    for (int i = 1; i <= 250; ++i) {
+        expected +=
+            std::to_string(i) + ",name" + std::to_string(i) + "," + std::to_string(2 * i) + ",\n";
+    }
+    expected += "小計,,,62750\n合計,,,62750\n";
+    std::string csv;
+    ASSERT_TRUE(calctest::SheetCsv(xlsx, 0, csv));
+    EXPECT_EQ(csv, expected);
 
     BSTR html;
     ASSERT_EQ(command->OutputExcelForm2(BSTR("items"), BSTR("売上"), &html), S_OK) << TakeError();
