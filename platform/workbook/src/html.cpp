@@ -123,24 +123,7 @@ std::string CellDisplayText(const Cell& cell) {
         case CellType::kBoolean:
             return cell.number != 0 ? "TRUE" : "FALSE";
         case CellType::kFormula: {
-            const std::string& f = cell.text;
-            // ="text": one quoted text, its quotes doubled.
-            if (f.size() >= 3 && f[0] == '=' && f[1] == '"' && f.back() == '"') {
-                std::string inner;
-                bool whole = true;
-                for (std::size_t i = 2; i + 1 < f.size(); ++i) {
-                    if (f[i] == '"') {
-                        if (i + 2 < f.size() && f[i + 1] == '"') {
-                            ++i;
-                        } else {
-                            whole = false;
-                            break;
-                        }
-                    }
-                    inner += f[i];
-                }
-                if (whole) return inner;
-            }
+            if (auto text = QuotedTextOfFormula(cell.text)) return *text;
             return NumberText(cell.number);
         }
     }

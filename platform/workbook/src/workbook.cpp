@@ -548,6 +548,22 @@ const Worksheet* ArgumentSheet(const Worksheet& own, std::string_view& arg) {
 
 }  // namespace
 
+std::optional<std::string> QuotedTextOfFormula(std::string_view f) {
+    if (f.size() < 3 || f[0] != '=' || f[1] != '"' || f.back() != '"') return std::nullopt;
+    std::string inner;
+    for (std::size_t i = 2; i + 1 < f.size(); ++i) {
+        if (f[i] == '"') {
+            if (i + 2 < f.size() && f[i + 1] == '"') {
+                ++i;
+            } else {
+                return std::nullopt;
+            }
+        }
+        inner += f[i];
+    }
+    return inner;
+}
+
 std::optional<double> EvaluateFormula(const Worksheet& own, std::string_view formula) {
     enum Fn { kSum, kAverage, kMax, kMin, kCount };
     static constexpr struct {

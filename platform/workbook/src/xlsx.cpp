@@ -406,6 +406,15 @@ void Check(lxw_error e, const char* what) {
     if (e != LXW_NO_ERROR) throw SaveError{std::string(what) + ": " + lxw_strerror(e)};
 }
 
+void WriteText(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const std::string& text,
+               lxw_format* f) {
+    if (text.empty()) {
+        if (f) Check(worksheet_write_blank(ws, r, c, f), "blank");
+    } else {
+        Check(worksheet_write_string(ws, r, c, EscapeLiteralEscapes(text).c_str(), f), "text");
+    }
+}
+
 void WriteCell(lxw_worksheet* ws, int row, int col, const Cell& cell, lxw_format* f) {
     const auto r = static_cast<lxw_row_t>(row);
     const auto c = static_cast<lxw_col_t>(col);
@@ -417,16 +426,18 @@ void WriteCell(lxw_worksheet* ws, int row, int col, const Cell& cell, lxw_format
             Check(worksheet_write_number(ws, r, c, cell.number, f), "number");
             break;
         case CellType::kText:
-            if (cell.text.empty()) {
-                if (f) Check(worksheet_write_blank(ws, r, c, f), "blank");
-            } else {
-                Check(worksheet_write_string(ws, r, c, EscapeLiteralEscapes(cell.text).c_str(), f),
-                      "text");
-            }
+            WriteText(ws, r, c, cell.text, f);
             break;
         case CellType::kFormula:
-            Check(worksheet_write_formula_num(ws, r, c, cell.text.c_str(), f, cell.number),
-                  "formula");
+            // The library stores only numbers as a formula's result, and
+            // readers that do not recalculate would show a text formula as 0:
+            // one quoted text goes as the text it shows.
+            if (auto text = QuotedTextOfFormula(cell.text)) {
+                WriteText(ws, r, c, *text, f);
+            } else {
+                Check(worksheet_write_formula_num(ws, r, c, cell.text.c_str(), f, cell.number),
+                      "formula");
+            }
             break;
         case CellType::kBoolean:
             Check(worksheet_write_boolean(ws, r, c, cell.number != 0, f), "boolean");

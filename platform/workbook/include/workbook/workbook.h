@@ -360,6 +360,9 @@ class WorkbookSet {
 // "=AVERAGE(C4,C7)"), or of another sheet of the book ("'売上(2)'!B3"),
 // numbers and formula results counting. Unset for any other formula.
 std::optional<double> EvaluateFormula(const Worksheet& sheet, std::string_view formula);
+// The text of a formula that is one quoted text ("=\"007\"", a quote inside
+// doubled); unset for any other formula.
+std::optional<std::string> QuotedTextOfFormula(std::string_view formula);
 
 // A copied rectangle: values, styles (held by value, so it pastes into any
 // book) and the merges inside it, relative to its top left.
