@@ -3,9 +3,9 @@
 // the package, streamed and held whole.
 #include <gtest/gtest.h>
 
-#include "calctest/sheetcsv.h"
 #include "testsupport/tempfolder.h"
 #include "workbook/xlsx.h"
+#include "workbooktest/calc.h"
 
 namespace {
 
@@ -83,6 +83,9 @@ void Hostile(Worksheet& s) {
     s.SetNumber(1, 1, 123456789012345);
     s.SetNumber(1, 2, -0.5);
     s.SetFormula(1, 3, "SUM('売上'!B2:B3)", 19.5);
+    // A formula of one text shows that text, in readers that do not
+    // recalculate too.
+    s.SetFormula(1, 4, "=\"0\"\"7\"", 0);
 }
 
 TEST(SaveXlsxInCalc, EverySheetReadsAsWrittenByHand) {
@@ -105,7 +108,7 @@ TEST(SaveXlsxInCalc, EverySheetReadsAsWrittenByHand) {
         "a_x0041_b,123456789012345\n"
         "\"tab\tline\nend\",-0.5\n"
         "𠮷野家,19.5\n"
-        "\"<&>\"\"'\",\n"
+        "\"<&>\"\"'\",\"0\"\"7\"\n"
         "=1+1,\n"
         "'quoted,\n"
         "\"a,b\",\n"
@@ -122,13 +125,13 @@ TEST(SaveXlsxInCalc, EverySheetReadsAsWrittenByHand) {
         EXPECT_EQ(notice, "32,767文字を超えるセルの値は切り詰められました。");
 
         std::string csv;
-        ASSERT_TRUE(calctest::SheetCsv(file, 0, csv));
+        ASSERT_TRUE(workbooktest::CalcSheetCsv(file, 0, csv));
         EXPECT_EQ(csv, sales);
-        ASSERT_TRUE(calctest::SheetCsv(file, 0, csv, calctest::Cells::kShown));
+        ASSERT_TRUE(workbooktest::CalcSheetCsv(file, 0, csv, workbooktest::CalcCells::kShown));
         EXPECT_EQ(csv, salesShown);
         // Texts as Calc shows them: its values of a shared string give a
         // tab as its own editing mark.
-        ASSERT_TRUE(calctest::SheetCsv(file, 1, csv, calctest::Cells::kShown));
+        ASSERT_TRUE(workbooktest::CalcSheetCsv(file, 1, csv, workbooktest::CalcCells::kShown));
         // The cut text last, apart: a failure would print all of it.
         const std::string cut = std::string(kMaxCellText, 'x') + ",\n";
         ASSERT_GT(csv.size(), cut.size());

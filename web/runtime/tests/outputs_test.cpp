@@ -10,7 +10,6 @@
 #include <fstream>
 #include <map>
 
-#include "calctest/sheetcsv.h"
 #include "com/latebound.h"
 #include "commandfiles.h"
 #include "core/outputinfo.h"
@@ -25,6 +24,7 @@
 #include "web/runtime/connection.h"
 #include "web/runtime/module.h"
 #include "web/runtime/owchelper.h"
+#include "workbooktest/calc.h"
 #include "workbooktest/package.h"
 
 namespace {
@@ -514,7 +514,7 @@ TEST_P(Outputs, ASpreadsheetFormAsXlsxAndAsHtml) {
     }
     expected += "小計,,,62750\n合計,,,62750\n";
     std::string csv;
-    ASSERT_TRUE(calctest::SheetCsv(xlsx, 0, csv));
+    ASSERT_TRUE(workbooktest::CalcSheetCsv(xlsx, 0, csv));
     EXPECT_EQ(csv, expected);
 
     BSTR html;

@@ -8,10 +8,10 @@
 
 #include <cstdlib>
 
-#include "calctest/sheetcsv.h"
 #include "spreadsheet/link/calcmodule.h"
 #include "spreadsheet/link/excelhelper.h"
 #include "testsupport/tempfolder.h"
+#include "workbooktest/calc.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class CalcTest : public ::testing::Test {
     // The sheet as Calc reads the file, as CSV.
     static std::string Csv(const std::string& path, int sheet) {
         std::string csv;
-        EXPECT_TRUE(calctest::SheetCsv(path, sheet, csv));
+        EXPECT_TRUE(workbooktest::CalcSheetCsv(path, sheet, csv));
         return csv;
     }
 

@@ -8,16 +8,16 @@
 #include <filesystem>
 #include <string>
 
-namespace calctest {
+namespace workbooktest {
 
-enum class Cells {
+enum class CalcCells {
     kValues,  // numbers in full precision ("%.15g"), texts as they are
     kShown,   // each cell's text as Calc shows it, its number format applied
 };
 
 // Sheet `sheet` (0-based) of `book`, from A1 to the end of its used area:
 // rows ending "\n", fields separated by "," and quoted by the CSV rule.
-::testing::AssertionResult SheetCsv(const std::filesystem::path& book, int sheet, std::string& csv,
-                                    Cells cells = Cells::kValues);
+::testing::AssertionResult CalcSheetCsv(const std::filesystem::path& book, int sheet,
+                                        std::string& csv, CalcCells cells = CalcCells::kValues);
 
-}  // namespace calctest
+}  // namespace workbooktest

@@ -1,11 +1,11 @@
-#include "calctest/sheetcsv.h"
+#include "workbooktest/calc.h"
 
 #include <dlfcn.h>
 
-namespace calctest {
+namespace workbooktest {
 
-::testing::AssertionResult SheetCsv(const std::filesystem::path& book, int sheet, std::string& csv,
-                                    Cells cells) {
+::testing::AssertionResult CalcSheetCsv(const std::filesystem::path& book, int sheet,
+                                        std::string& csv, CalcCells cells) {
     // The module the tree built; loading it again by the same path shares the
     // instance a test already holds through the Calc link.
     void* module = dlopen(VANTOR_CALC_MODULE, RTLD_NOW | RTLD_LOCAL);
@@ -13,8 +13,9 @@ namespace calctest {
         return ::testing::AssertionFailure() << "the Calc module cannot be loaded: " << dlerror();
     }
     using Read = bool (*)(const std::string*, int, std::string*, std::string*);
-    auto read = reinterpret_cast<Read>(dlsym(
-        module, cells == Cells::kShown ? "vantor_calc_sheet_shown_csv" : "vantor_calc_sheet_csv"));
+    auto read = reinterpret_cast<Read>(dlsym(module, cells == CalcCells::kShown
+                                                         ? "vantor_calc_sheet_shown_csv"
+                                                         : "vantor_calc_sheet_csv"));
     if (!read) return ::testing::AssertionFailure() << "the Calc module lacks its CSV reader";
     const std::string path = book.string();
     std::string error;
@@ -26,4 +27,4 @@ namespace calctest {
     return ::testing::AssertionSuccess();
 }
 
-}  // namespace calctest
+}  // namespace workbooktest
