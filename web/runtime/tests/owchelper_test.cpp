@@ -1,12 +1,16 @@
 // The spreadsheet helper's layout on our own worksheet, from forms written
-// as plain values: values, formulas, merges, widths and styles by case; the
-// translation of the form's style constants; the borders each loop draws.
+// as plain values: values, formulas, merges, widths and styles by case, and
+// the same sheets as headless Calc reads them; the translation of the
+// form's style constants; the borders each loop draws.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "owchelper.h"
+#include "testsupport/tempfolder.h"
 #include "workbook/html.h"
+#include "workbook/xlsx.h"
+#include "workbooktest/calc.h"
 
 namespace {
 
@@ -73,15 +77,18 @@ std::unique_ptr<Laid> LayOut(const SheetForm& form, const Rows& rows) {
     return laid;
 }
 
-TEST(SheetLayout, FormsAndRowsBecomeCellsFormulasAndMerges) {
-    struct Case {
-        const char* name;
-        std::function<SheetForm()> form;
-        Rows rows;
-        std::vector<std::pair<const char*, const char*>> cells;
-        std::function<void(const wb::Worksheet&)> more;
-    };
-    const Case cases[] = {
+// The edge cases of the layout: a form, its rows, what chosen cells hold
+// and further checks.
+struct LayoutCase {
+    const char* name;
+    std::function<SheetForm()> form;
+    Rows rows;
+    std::vector<std::pair<const char*, const char*>> cells;
+    std::function<void(const wb::Worksheet&)> more;
+};
+
+std::vector<LayoutCase> LayoutCases() {
+    return {
         {"record on one row sums with a range",
          [] {
              SheetForm f = TwoColumns();
@@ -279,13 +286,78 @@ TEST(SheetLayout, FormsAndRowsBecomeCellsFormulasAndMerges) {
          {},
          [](const wb::Worksheet& s) { EXPECT_EQ(s.RowCount(), 0); }},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(SheetLayout, FormsAndRowsBecomeCellsFormulasAndMerges) {
+    for (const LayoutCase& c : LayoutCases()) {
         SCOPED_TRACE(c.name);
         auto laid = LayOut(c.form(), c.rows);
         ASSERT_TRUE(laid->ok);
         for (const auto& [address, held] : c.cells)
             EXPECT_EQ(Held(laid->sheet, address), held) << address;
         if (c.more) c.more(laid->sheet);
+    }
+}
+
+// A sheet as CSV rows without their trailing empty fields, trailing empty
+// rows left out: Calc's used area ends at the last value.
+std::string Trimmed(const std::string& csv) {
+    std::string out, line;
+    std::string pending;
+    for (char ch : csv) {
+        if (ch != '\n') {
+            line += ch;
+            continue;
+        }
+        while (!line.empty() && line.back() == ',') line.pop_back();
+        pending += line + "\n";
+        if (!line.empty()) {
+            out += pending;
+            pending.clear();
+        }
+        line.clear();
+    }
+    return out;
+}
+
+// What the sheet holds, as its cells show it.
+std::string ShownCsv(const wb::Worksheet& sheet) {
+    std::string csv;
+    for (int r = 0; r < sheet.RowCount(); ++r) {
+        const std::vector<wb::Cell>& row = sheet.Row(r);
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string text = wb::CellDisplayText(row[c]);
+            if (c) csv += ',';
+            if (text.find_first_of(",\"\r\n") == std::string::npos) {
+                csv += text;
+                continue;
+            }
+            csv += '"';
+            for (char ch : text) csv += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+            csv += '"';
+        }
+        csv += '\n';
+    }
+    return Trimmed(csv);
+}
+
+// Each case's sheet as the .xlsx a download gets, read back by headless
+// Calc: it shows what our sheet holds (formulas by the results written with
+// them, "@" texts, merged and interim cells).
+TEST(SheetInCalc, EveryLayoutShowsTheSheetsValues) {
+    testsupport::TempFolder folder;
+    int n = 0;
+    for (const LayoutCase& c : LayoutCases()) {
+        SCOPED_TRACE(c.name);
+        auto laid = LayOut(c.form(), c.rows);
+        ASSERT_TRUE(laid->ok);
+        if (laid->sheet.RowCount() == 0) continue;
+        const auto file = folder / (std::to_string(++n) + ".xlsx");
+        std::string error;
+        ASSERT_TRUE(wb::SaveXlsx(laid->book, file.string(), error)) << error;
+        std::string csv;
+        ASSERT_TRUE(workbooktest::CalcSheetCsv(file, 0, csv, workbooktest::CalcCells::kShown));
+        EXPECT_EQ(Trimmed(csv), ShownCsv(laid->sheet));
     }
 }
 
