@@ -1,9 +1,11 @@
 // The helpers leave nothing behind: every test after them starts from the
 // environment, clock and files it would have had without them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -37,6 +39,22 @@ TEST(TempFolder, IsFreshAndGoesWithEverythingInItEvenReadOnlyFolders) {
         kept = a.path();
     }
     EXPECT_FALSE(fs::exists(kept));
+}
+
+// Also for the superuser: a write into the folder is refused with the
+// system's text the helper names, and the folder is writable again after.
+TEST(ReadOnlyFolder, RefusesNewFilesWhileItLivesAndIsWritableAfter) {
+    testsupport::TempFolder dir;
+    const fs::path file = dir / "f";
+    {
+        testsupport::ReadOnlyFolder folder(dir.path());
+        ASSERT_TRUE(folder.Held());
+        errno = 0;
+        EXPECT_EQ(::creat(file.c_str(), 0600), -1);
+        EXPECT_EQ(std::strerror(errno), folder.Refusal());
+    }
+    testsupport::WriteFileBytes(file, "x");
+    EXPECT_EQ(testsupport::ReadFileBytes(file), "x");
 }
 
 TEST(SettingsFolders, PointsTheVariablesIntoOneFolderAndPutsThemBack) {

@@ -26,6 +26,30 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
+// A folder nothing can be written into while the object lives: its write
+// permission taken away, and for the superuser, whom permissions do not
+// bind, the file system's immutable attribute set. Both put back when it
+// goes.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(std::filesystem::path folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // False where the superuser cannot set the attribute (a file system
+    // without it, a process without the capability): the folder stays
+    // writable for it.
+    bool Held() const { return held_; }
+    // The system's text for a write refused in the folder.
+    std::string Refusal() const;
+
+  private:
+    std::filesystem::path folder_;
+    bool immutable_ = false;
+    bool held_ = false;
+};
+
 // The whole file; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& file);
 // Replaces the file with bytes.
