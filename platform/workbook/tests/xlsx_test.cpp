@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -254,13 +252,13 @@ TEST(SaveXlsx, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     EXPECT_FALSE(SaveXlsx(book, folder.path().string(), error));
     EXPECT_NE(error.find("フォルダーです"), std::string::npos);
 
-    // A read-only folder (permissions do not bind the superuser).
-    if (::geteuid() != 0) {
-        ::chmod(folder.path().c_str(), 0500);
+    // A read-only folder.
+    {
+        testsupport::ReadOnlyFolder readOnly(folder.path());
+        ASSERT_TRUE(readOnly.Held());
         error.clear();
         EXPECT_FALSE(SaveXlsx(book, file.string(), error));
-        ::chmod(folder.path().c_str(), 0700);
-        EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+        EXPECT_NE(error.find(readOnly.Refusal()), std::string::npos) << error;
         EXPECT_EQ(oldBytes(), "old");
     }
 

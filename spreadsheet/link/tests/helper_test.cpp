@@ -3,8 +3,6 @@
 #include "spreadsheet/link/excelhelper.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -268,13 +266,12 @@ TEST(ExcelHelper, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     std::filesystem::create_directory(sub);
     const auto file = sub / "book.xlsx";
     WriteFile(file, "old");
-    if (::geteuid() != 0) {
-        // A read-only folder (permissions do not bind the superuser).
-        ::chmod(sub.c_str(), 0500);
+    {
+        testsupport::ReadOnlyFolder readOnly(sub);
+        ASSERT_TRUE(readOnly.Held());
         EXPECT_FALSE(x.SaveAs(file.string()));
-        ::chmod(sub.c_str(), 0700);
         EXPECT_EQ(x.m_strError,
-                  "ブックを保存できません: " + file.string() + " (Permission denied)");
+                  "ブックを保存できません: " + file.string() + " (" + readOnly.Refusal() + ")");
         EXPECT_EQ(ReadFile(file), "old");
     }
     const auto gone = folder / "gone" / "book.xlsx";
