@@ -41,14 +41,15 @@ TEST(TempFolder, IsFreshAndGoesWithEverythingInItEvenReadOnlyFolders) {
     EXPECT_FALSE(fs::exists(kept));
 }
 
-// Also for the superuser: a write into the folder is refused with the
-// system's text the helper names, and the folder is writable again after.
+// Also for the superuser (where it may set the immutable attribute): a write
+// into the folder is refused with the system's text the helper names, and
+// the folder is writable again after.
 TEST(ReadOnlyFolder, RefusesNewFilesWhileItLivesAndIsWritableAfter) {
     testsupport::TempFolder dir;
     const fs::path file = dir / "f";
     {
         testsupport::ReadOnlyFolder folder(dir.path());
-        ASSERT_TRUE(folder.Held());
+        if (!folder.Held()) GTEST_SKIP() << "the superuser here cannot make a folder immutable";
         errno = 0;
         EXPECT_EQ(::creat(file.c_str(), 0600), -1);
         EXPECT_EQ(std::strerror(errno), folder.Refusal());
