@@ -51,6 +51,7 @@
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/view/XPrintable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +62,7 @@
 #include "office.h"
 #include "settings/paths.h"
 #include "spreadsheet/link/workbooklink.h"
+#include "text/encoding.h"
 #include "workbook/xlsx.h"
 
 namespace calc {
@@ -72,6 +74,11 @@ using sslink::TypedInput;
 namespace {
 
 namespace fs = std::filesystem;
+
+// The actions of Present: show, page preview, print.
+constexpr int kShow = 100;
+constexpr int kPreview = 101;
+constexpr int kPrint = 102;
 
 template <class T>
 beans::PropertyValue Prop(const char* name, const T& value) {
@@ -305,6 +312,7 @@ template <class F>
 bool CalcLink::Guard(F&& work) {
     if (broken_) return false;
     try {
+        WatchedCall watched;
         work();
         return true;
     } catch (const Exception& e) {
@@ -363,11 +371,12 @@ Reference<lang::XComponent> CalcLink::Load(const std::string& path, std::string&
 bool CalcLink::Open(const sslink::LinkOpen& request, sslink::LinkOpened& opened,
                     std::string& error) {
     std::string why;
-    if (!Office::Instance().Ensure(why)) {
+    if (!Office::Instance().Ensure(why, request.cancelled)) {
         error = why == "soffice" ? sslink::kNoApplication : why;
         return false;
     }
     try {
+        WatchedCall watched;
         if (request.bookPath.empty()) {
             doc_ = Office::Instance().Desktop()->loadComponentFromURL(
                 "private:factory/scalc", "_blank", 0, Seq({Prop("Hidden", true)}));
@@ -1046,9 +1055,37 @@ bool CalcLink::CloseBookFile(const std::string& path) {
     return found;
 }
 
-bool CalcLink::OpenCsvText(const std::string&, int, int, std::string& error) {
-    error = sslink::NeedsCalcMessage("CSV の読み込み");
-    return false;
+bool CalcLink::OpenCsvText(const std::string& path, int startRow, int qualifierCode,
+                           std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "ファイルを開けません: " + path;
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // UTF-8 where the bytes are, else the Windows character set (CP932).
+    const char* charset = IsValidUtf8(bytes) ? "76" : "60";
+    // Qualifier codes: 1 single quote, 2 none, anything else double quote.
+    const char* quote = qualifierCode == 1 ? "39" : qualifierCode == 2 ? "0" : "34";
+    const std::string options = std::string("44,") + quote + "," + charset + "," +
+                                std::to_string(std::max(startRow, 1)) + ",,0,false,false";
+    Reference<lang::XComponent> doc;
+    const bool loaded = Guard([&] {
+        doc = Office::Instance().Desktop()->loadComponentFromURL(
+            FileUrl(path), "_blank", 0,
+            Seq({Prop("Hidden", true), Prop("MacroExecutionMode", sal_Int16(0)),
+                 Prop("FilterName", rtl::OUString("Text - txt - csv (StarCalc)")),
+                 Prop("FilterOptions", U(options))}));
+    });
+    if (!loaded || !Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY).is()) {
+        error = "ファイルを開けません: " + path + (loaded ? "" : " (" + last_ + ")");
+        return false;
+    }
+    // The text's book is a new one: it never saves over the text file.
+    Office::Instance().Adopt(doc);
+    Guard([&] { Reference<frame::XModel>(doc, UNO_QUERY_THROW)->attachResource("", {}); });
+    doc_ = doc;
+    return true;
 }
 
 void CalcLink::CloseAll() {
@@ -1066,15 +1103,54 @@ void CalcLink::CloseAll() {
 }
 
 bool CalcLink::Present(int action, int sheet, std::string& error) {
-    (void)sheet;
-    // The instance is headless: the book is kept in the documents folder
-    // under a free name, and the message says where.
     std::string book = ActiveBookName();
-    if (!FilterOf(LowerExt(book))) book = fs::path(book).stem().string() + ".xlsx";
-    const std::string target = sslink::FreeDocumentPath(book, ".xlsx");
-    if (!SaveAs(target, error)) return false;
-    error = sslink::SavedInsteadMessage(action, target);
+    if (action == kShow) {
+        // The instance is headless: the book is kept in the documents folder
+        // under a free name, and the message says where.
+        if (!FilterOf(LowerExt(book))) book = fs::path(book).stem().string() + ".xlsx";
+        const std::string target = sslink::FreeDocumentPath(book, ".xlsx");
+        if (!SaveAs(target, error)) return false;
+        error = sslink::SavedInsteadMessage(action, target);
+        return false;
+    }
+    // Printing goes to the printer Calc has; a preview, or a print where
+    // Calc has no printer, becomes the output sheet's pages as a PDF in the
+    // documents folder, with its page setup and breaks.
+    if (action == kPrint && PrinterName(nullptr)) {
+        const bool printed = Guard([&] {
+            Reference<view::XPrintable>(doc_, UNO_QUERY_THROW)
+                ->print(Seq({Prop("Wait", true), Prop("Selection", Any(Sheet(sheet)))}));
+        });
+        if (!printed) error = "印刷できません: " + last_;
+        return printed;
+    }
+    const std::string target = sslink::FreeDocumentPath(fs::path(book).stem().string(), ".pdf");
+    const bool stored = Guard([&] {
+        Sequence<beans::PropertyValue> filterData = Seq({Prop("Selection", Any(Sheet(sheet)))});
+        Reference<frame::XStorable>(doc_, UNO_QUERY_THROW)
+            ->storeToURL(FileUrl(target), Seq({Prop("FilterName", rtl::OUString("calc_pdf_Export")),
+                                               Prop("FilterData", filterData)}));
+    });
+    if (!stored) {
+        error = "PDF を保存できません: " + target + " (" + last_ + ")";
+        return false;
+    }
+    error = std::string(action == kPreview ? "印刷プレビュー" : "印刷") +
+            "の代わりに、出力シートを PDF " + target + " に保存しました。";
     return false;
+}
+
+bool CalcLink::PrinterName(std::string* name) {
+    std::string found;
+    Guard([&] {
+        for (const beans::PropertyValue& p :
+             Reference<view::XPrintable>(doc_, UNO_QUERY_THROW)->getPrinter()) {
+            rtl::OUString value;
+            if (p.Name == "Name" && (p.Value >>= value)) found = S(value);
+        }
+    });
+    if (name) *name = found;
+    return !found.empty();
 }
 
 }  // namespace calc
