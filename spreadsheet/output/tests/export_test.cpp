@@ -213,6 +213,29 @@ TEST(PlainExport, FailuresWriteNothingAndAreToldUnlessUnattended) {
     }
 }
 
+TEST(PlainExport, AnUnattendedRequestSavesBackTheBookOpenedFromItsPath) {
+    testsupport::TempFolder dir;
+    const std::string path = (dir / "held.xlsx").string();
+    Rig rig;
+    rig.rows.items = {"n"};
+    rig.rows.types = {TYPE_NUM};
+    rig.rows.data = {{"1"}};
+    {
+        ssout::CSheetOutput out(rig.Context());
+        out.ExportExcelOutput(-1, -1, -1, -1, TRUE, FALSE, path, "S", 1, 1, TRUE);
+    }
+    const std::string first = testsupport::ReadFileBytes(path);
+    // The same path again finds the book the first export saved there.
+    rig.rows.data = {{"2"}};
+    {
+        ssout::CSheetOutput out(rig.Context());
+        out.ExportExcelOutput(-1, -1, -1, -1, TRUE, FALSE, path, "S", 1, 1, TRUE);
+    }
+    EXPECT_TRUE(rig.excel.m_bBookFromPath);
+    EXPECT_TRUE(rig.messages.empty());
+    EXPECT_NE(testsupport::ReadFileBytes(path), first);
+}
+
 TEST(PlainExport, AnUnattendedRequestSavesTheBookItAdded) {
     testsupport::TempFolder dir;
     const std::string path = (dir / "out.xlsx").string();
