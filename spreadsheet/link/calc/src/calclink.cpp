@@ -9,11 +9,13 @@
 #include <com/sun/star/awt/FontStrikeout.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -27,6 +29,8 @@
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XDatabaseRanges.hpp>
+#include <com/sun/star/sheet/XHeaderFooterContent.hpp>
+#include <com/sun/star/sheet/XPrintAreas.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
@@ -36,6 +40,7 @@
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
 #include <com/sun/star/table/CellHoriJustify.hpp>
@@ -46,6 +51,7 @@
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
@@ -57,6 +63,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "calclink.h"
 #include "office.h"
@@ -278,6 +286,96 @@ sal_Int32 AngleOf(int xl) {
         default:
             return xl >= -90 && xl <= 90 ? (xl + 360) % 360 * 100 : 0;
     }
+}
+
+// Page lengths: the application's points and Calc's 1/100 mm.
+double PointsOf(sal_Int32 hundredths) {
+    return std::round(hundredths * 72.0 / 2540.0 * 100.0) / 100.0;
+}
+
+sal_Int32 HundredthsOf(double points) {
+    return static_cast<sal_Int32>(std::lround(points * 2540.0 / 72.0));
+}
+
+// Paper codes of the application and their sizes (portrait, 1/100 mm).
+struct Paper {
+    int code;
+    sal_Int32 width;
+    sal_Int32 height;
+};
+constexpr Paper kPapers[] = {{1, 21590, 27940},  {5, 21590, 35560},  {8, 29700, 42000},
+                             {9, 21000, 29700},  {11, 14800, 21000}, {12, 25700, 36400},
+                             {13, 18200, 25700}, {43, 10000, 14800}};
+
+std::optional<awt::Size> PaperSizeOf(int code) {
+    for (const Paper& p : kPapers) {
+        if (p.code == code) return awt::Size(p.width, p.height);
+    }
+    return std::nullopt;
+}
+
+// The code of the paper within 1 mm of the size; `otherwise` for none.
+int PaperCodeOf(sal_Int32 shortSide, sal_Int32 longSide, int otherwise) {
+    for (const Paper& p : kPapers) {
+        if (std::abs(p.width - shortSide) <= 100 && std::abs(p.height - longSide) <= 100) {
+            return p.code;
+        }
+    }
+    return otherwise;
+}
+
+void ReadHeaderTexts(const Reference<beans::XPropertySet>& page, const char* content,
+                     std::string& left, std::string& center, std::string& right) {
+    Reference<sheet::XHeaderFooterContent> parts(page->getPropertyValue(U(content)),
+                                                 UNO_QUERY_THROW);
+    left = S(parts->getLeftText()->getString());
+    center = S(parts->getCenterText()->getString());
+    right = S(parts->getRightText()->getString());
+}
+
+void WriteHeaderTexts(const Reference<beans::XPropertySet>& page, const char* content,
+                      const std::string& left, const std::string& center,
+                      const std::string& right) {
+    Reference<sheet::XHeaderFooterContent> parts(page->getPropertyValue(U(content)),
+                                                 UNO_QUERY_THROW);
+    parts->getLeftText()->setString(U(left));
+    parts->getCenterText()->setString(U(center));
+    parts->getRightText()->setString(U(right));
+    // A content is a copy: it takes effect when set again.
+    page->setPropertyValue(U(content), Any(parts));
+}
+
+// FALSE stands for a count that is not set.
+VARIANT BoolVariant(bool value) {
+    VARIANT v;
+    v.vt = VT_BOOL;
+    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
+std::string ColumnLetters(int col) {
+    std::string name = wb::CellName(col, 0);
+    return name.substr(0, name.size() - 1);
+}
+
+// "$B$2" of a cell.
+std::string AbsoluteName(int col, int row) {
+    return "$" + ColumnLetters(col) + "$" + std::to_string(row + 1);
+}
+
+// "$1:$3" (rows) or "$A:$B" (columns) as 0-based first and last.
+bool TitleSpan(const std::string& text, bool columns, int& first, int& last) {
+    std::string_view t = text;
+    const std::size_t colon = t.find(':');
+    if (t.empty() || colon == std::string_view::npos) return false;
+    std::string_view a = t.substr(0, colon);
+    std::string_view b = t.substr(colon + 1);
+    auto one = [columns](std::string_view& part, int& at) {
+        if (!part.empty() && part.front() == '$') part.remove_prefix(1);
+        return (columns ? wb::ParseColumnName(part, at) : wb::ParseRowNumber(part, at)) &&
+               part.empty();
+    };
+    return one(a, first) && one(b, last) && first <= last;
 }
 
 std::string ErrorText(const Exception& e) {
@@ -824,11 +922,173 @@ void CalcLink::Clear(int sheet, bool formats) {
     });
 }
 
-void CalcLink::ReadPageSetup(int, CSheetFmt& fmt, int version) {
-    sslink::DefaultPageSetup(fmt, version);
+Reference<beans::XPropertySet> CalcLink::PageStyle(int sheet) const {
+    Reference<beans::XPropertySet> props(Sheet(sheet), UNO_QUERY_THROW);
+    rtl::OUString name;
+    props->getPropertyValue("PageStyle") >>= name;
+    Reference<style::XStyleFamiliesSupplier> families(doc_, UNO_QUERY_THROW);
+    Reference<container::XNameAccess> styles(families->getStyleFamilies()->getByName("PageStyles"),
+                                             UNO_QUERY_THROW);
+    return Reference<beans::XPropertySet>(styles->getByName(name), UNO_QUERY_THROW);
 }
 
-void CalcLink::WritePageSetup(int, const CSheetFmt&) {}
+void CalcLink::ReadPageSetup(int sheet, CSheetFmt& fmt, int version) {
+    sslink::DefaultPageSetup(fmt, version);
+    Guard([&] {
+        Reference<beans::XPropertySet> page = PageStyle(sheet);
+        auto get = [&](const char* name) { return page->getPropertyValue(U(name)); };
+        awt::Size size;
+        get("Size") >>= size;
+        bool landscape = false;
+        get("IsLandscape") >>= landscape;
+        fmt.Orientation = landscape ? 2 : 1;
+        fmt.PaperSize = PaperCodeOf(std::min(size.Width, size.Height),
+                                    std::max(size.Width, size.Height), fmt.PaperSize);
+        sal_Int32 left = 0, right = 0, top = 0, bottom = 0;
+        get("LeftMargin") >>= left;
+        get("RightMargin") >>= right;
+        get("TopMargin") >>= top;
+        get("BottomMargin") >>= bottom;
+        fmt.LeftMargin = PointsOf(left);
+        fmt.RightMargin = PointsOf(right);
+        fmt.TopMargin = PointsOf(top);
+        fmt.BottomMargin = PointsOf(bottom);
+        // A header takes its height from the top margin: the body starts
+        // below it, as the application's top margin says.
+        bool on = false;
+        sal_Int32 height = 0;
+        if ((get("HeaderIsOn") >>= on) && on && (get("HeaderHeight") >>= height)) {
+            fmt.HeaderMargin = fmt.TopMargin;
+            fmt.TopMargin += PointsOf(height);
+            ReadHeaderTexts(page, "RightPageHeaderContent", fmt.LeftHeader, fmt.CenterHeader,
+                            fmt.RightHeader);
+        }
+        if ((get("FooterIsOn") >>= on) && on && (get("FooterHeight") >>= height)) {
+            fmt.FooterMargin = fmt.BottomMargin;
+            fmt.BottomMargin += PointsOf(height);
+            ReadHeaderTexts(page, "RightPageFooterContent", fmt.LeftFooter, fmt.CenterFooter,
+                            fmt.RightFooter);
+        }
+        bool flag = false;
+        if (get("CenterHorizontally") >>= flag) fmt.CenterHorizontally = flag;
+        if (get("CenterVertically") >>= flag) fmt.CenterVertically = flag;
+        if (get("PrintGrid") >>= flag) fmt.PrintGridlines = flag;
+        if (get("PrintHeaders") >>= flag) fmt.PrintHeadings = flag;
+        if (get("PrintAnnotations") >>= flag) fmt.PrintNotes = flag;
+        if (get("PrintDownFirst") >>= flag) fmt.Order = flag ? 1 : 2;
+        sal_Int16 number = 0;
+        if ((get("FirstPageNumber") >>= number) && number > 0) fmt.FirstPageNumber = number;
+        sal_Int16 wide = 0, tall = 0, scale = 100;
+        get("ScaleToPagesX") >>= wide;
+        get("ScaleToPagesY") >>= tall;
+        get("PageScale") >>= scale;
+        if (wide > 0 || tall > 0) {
+            fmt.Zoom = BoolVariant(false);
+            fmt.FitToPagesWide = wide > 0 ? LongVariant(wide) : BoolVariant(false);
+            fmt.FitToPagesTall = tall > 0 ? LongVariant(tall) : BoolVariant(false);
+        } else {
+            fmt.Zoom = LongVariant(scale);
+        }
+        Reference<sheet::XPrintAreas> areas(Sheet(sheet), UNO_QUERY_THROW);
+        const Sequence<table::CellRangeAddress> printAreas = areas->getPrintAreas();
+        if (printAreas.getLength() > 0) {
+            const table::CellRangeAddress& a = printAreas[0];
+            fmt.PrintArea =
+                AbsoluteName(a.StartColumn, a.StartRow) + ":" + AbsoluteName(a.EndColumn, a.EndRow);
+        }
+        if (areas->getPrintTitleRows()) {
+            const table::CellRangeAddress t = areas->getTitleRows();
+            fmt.PrintTitleRows =
+                "$" + std::to_string(t.StartRow + 1) + ":$" + std::to_string(t.EndRow + 1);
+        }
+        if (areas->getPrintTitleColumns()) {
+            const table::CellRangeAddress t = areas->getTitleColumns();
+            fmt.PrintTitleColumns =
+                "$" + ColumnLetters(t.StartColumn) + ":$" + ColumnLetters(t.EndColumn);
+        }
+    });
+}
+
+void CalcLink::WritePageSetup(int sheet, const CSheetFmt& fmt) {
+    Guard([&] {
+        Reference<beans::XPropertySet> page = PageStyle(sheet);
+        auto set = [&](const char* name, const Any& value) {
+            page->setPropertyValue(U(name), value);
+        };
+        awt::Size size;
+        page->getPropertyValue("Size") >>= size;
+        if (const auto paper = PaperSizeOf(fmt.PaperSize)) size = *paper;
+        const bool landscape = fmt.Orientation == 2;
+        const sal_Int32 shortSide = std::min(size.Width, size.Height);
+        const sal_Int32 longSide = std::max(size.Width, size.Height);
+        set("IsLandscape", Any(landscape));
+        set("Size",
+            Any(landscape ? awt::Size(longSide, shortSide) : awt::Size(shortSide, longSide)));
+        set("LeftMargin", Any(HundredthsOf(fmt.LeftMargin)));
+        set("RightMargin", Any(HundredthsOf(fmt.RightMargin)));
+        const bool header =
+            !(fmt.LeftHeader.empty() && fmt.CenterHeader.empty() && fmt.RightHeader.empty());
+        const bool footer =
+            !(fmt.LeftFooter.empty() && fmt.CenterFooter.empty() && fmt.RightFooter.empty());
+        set("HeaderIsOn", Any(header));
+        set("FooterIsOn", Any(footer));
+        if (header && fmt.TopMargin > fmt.HeaderMargin) {
+            set("TopMargin", Any(HundredthsOf(fmt.HeaderMargin)));
+            // A fixed height: one fitted to the text would move the body.
+            set("HeaderIsDynamicHeight", Any(false));
+            set("HeaderHeight", Any(HundredthsOf(fmt.TopMargin - fmt.HeaderMargin)));
+            WriteHeaderTexts(page, "RightPageHeaderContent", fmt.LeftHeader, fmt.CenterHeader,
+                             fmt.RightHeader);
+        } else {
+            set("TopMargin", Any(HundredthsOf(fmt.TopMargin)));
+        }
+        if (footer && fmt.BottomMargin > fmt.FooterMargin) {
+            set("BottomMargin", Any(HundredthsOf(fmt.FooterMargin)));
+            set("FooterIsDynamicHeight", Any(false));
+            set("FooterHeight", Any(HundredthsOf(fmt.BottomMargin - fmt.FooterMargin)));
+            WriteHeaderTexts(page, "RightPageFooterContent", fmt.LeftFooter, fmt.CenterFooter,
+                             fmt.RightFooter);
+        } else {
+            set("BottomMargin", Any(HundredthsOf(fmt.BottomMargin)));
+        }
+        set("CenterHorizontally", Any(fmt.CenterHorizontally != FALSE));
+        set("CenterVertically", Any(fmt.CenterVertically != FALSE));
+        set("PrintGrid", Any(fmt.PrintGridlines != FALSE));
+        set("PrintHeaders", Any(fmt.PrintHeadings != FALSE));
+        set("PrintAnnotations", Any(fmt.PrintNotes != FALSE));
+        set("PrintDownFirst", Any(fmt.Order != 2));
+        set("FirstPageNumber",
+            Any(static_cast<sal_Int16>(fmt.FirstPageNumber > 0 && fmt.FirstPageNumber <= 0x7FFF
+                                           ? fmt.FirstPageNumber
+                                           : 0)));
+        // FALSE (a boolean) stands for "not set"; a number is a count.
+        auto count = [](const VARIANT& v) -> sal_Int16 {
+            if (v.vt == VT_BOOL || v.vt == VT_EMPTY) return 0;
+            return static_cast<sal_Int16>(std::clamp(v.vt == VT_I2 ? v.iVal : v.lVal, 0, 0x7FFF));
+        };
+        if (const sal_Int16 zoom = count(fmt.Zoom); zoom >= 10 && zoom <= 400) {
+            set("PageScale", Any(zoom));
+        } else {
+            set("ScaleToPagesX", Any(count(fmt.FitToPagesWide)));
+            set("ScaleToPagesY", Any(count(fmt.FitToPagesTall)));
+        }
+        Reference<sheet::XPrintAreas> areas(Sheet(sheet), UNO_QUERY_THROW);
+        wb::CellRect area;
+        if (!fmt.PrintArea.empty() && wb::ParseRange(fmt.PrintArea, area)) {
+            const table::CellRangeAddress one = Address(sheet, area);
+            areas->setPrintAreas(Sequence<table::CellRangeAddress>(&one, 1));
+        } else {
+            areas->setPrintAreas({});
+        }
+        int first = 0, last = 0;
+        const bool rows = TitleSpan(fmt.PrintTitleRows, false, first, last);
+        if (rows) areas->setTitleRows(Address(sheet, {0, first, 0, last}));
+        areas->setPrintTitleRows(rows);
+        const bool cols = TitleSpan(fmt.PrintTitleColumns, true, first, last);
+        if (cols) areas->setTitleColumns(Address(sheet, {first, 0, last, 0}));
+        areas->setPrintTitleColumns(cols);
+    });
+}
 
 void CalcLink::Select(int sheet, const wb::CellRect& range) {
     Guard([&] {

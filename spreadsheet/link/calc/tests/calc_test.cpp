@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <tuple>
 
 #include "spreadsheet/link/calcmodule.h"
 #include "spreadsheet/link/excelhelper.h"
@@ -314,6 +315,68 @@ TEST_F(CalcTest, NewBooksOfTheInMemoryWorkbookReadBackInCalc) {
     ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
     EXPECT_EQ(Csv(path, 0), "1.5,007,=1+1,\"a,b\"\"c\",-1.5\n45293,_x000D_,𠮷野家," +
                                 std::string(32767, 'w') + ",\n-3,,tab\there,日本語,\n");
+}
+
+TEST_F(CalcTest, PageSetupWrittenThroughCalcIsSavedAndReadBack) {
+    const std::string path = Template("setup.xlsx");
+    CSheetFmt fmt;
+    {
+        CExcelHelper helper(nullptr);
+        ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+        ASSERT_TRUE(helper.GetPageSetup(fmt));
+        fmt.PaperSize = 8;  // A3
+        fmt.Orientation = 2;
+        fmt.LeftMargin = 36;
+        fmt.RightMargin = 30;
+        fmt.TopMargin = 72;
+        fmt.HeaderMargin = 20;
+        fmt.BottomMargin = 54;
+        fmt.FooterMargin = 18;
+        fmt.LeftHeader = "月報";
+        fmt.RightFooter = "社外秘";
+        fmt.CenterHorizontally = TRUE;
+        fmt.PrintGridlines = TRUE;
+        fmt.Order = 2;
+        fmt.FirstPageNumber = 3;
+        fmt.Zoom = BoolVariant(false);
+        fmt.FitToPagesWide = LongVariant(1);
+        fmt.FitToPagesTall = BoolVariant(false);
+        fmt.PrintArea = "$A$1:$D$20";
+        fmt.PrintTitleRows = "$1:$2";
+        fmt.PrintTitleColumns = "$A:$A";
+        ASSERT_TRUE(helper.SetPageSetup(fmt));
+        ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
+        EXPECT_TRUE(helper.CloseBookFile(path));
+    }
+    // What the file holds, as the sheet's setup at the next open.
+    CExcelHelper check(nullptr);
+    ASSERT_TRUE(check.OpenBook(path, "Data")) << check.m_strError;
+    const CSheetFmt& got = check.m_fmtCurrent;
+    EXPECT_EQ(got.PaperSize, 8);
+    EXPECT_EQ(got.Orientation, 2);
+    for (const auto& [name, want, have] : {std::tuple{"left", fmt.LeftMargin, got.LeftMargin},
+                                           {"right", fmt.RightMargin, got.RightMargin},
+                                           {"top", fmt.TopMargin, got.TopMargin},
+                                           {"header", fmt.HeaderMargin, got.HeaderMargin},
+                                           {"bottom", fmt.BottomMargin, got.BottomMargin},
+                                           {"footer", fmt.FooterMargin, got.FooterMargin}}) {
+        EXPECT_NEAR(have, want, 0.5) << name;
+    }
+    EXPECT_EQ(got.LeftHeader, "月報");
+    EXPECT_EQ(got.CenterHeader, "");
+    EXPECT_EQ(got.RightFooter, "社外秘");
+    EXPECT_TRUE(got.CenterHorizontally);
+    EXPECT_FALSE(got.CenterVertically);
+    EXPECT_TRUE(got.PrintGridlines);
+    EXPECT_EQ(got.Order, 2);
+    EXPECT_EQ(got.FirstPageNumber, 3);
+    EXPECT_TRUE(VariantEqual(got.Zoom, BoolVariant(false)));
+    EXPECT_TRUE(VariantEqual(got.FitToPagesWide, LongVariant(1)));
+    EXPECT_TRUE(VariantEqual(got.FitToPagesTall, BoolVariant(false)));
+    EXPECT_EQ(got.PrintArea, "$A$1:$D$20");
+    EXPECT_EQ(got.PrintTitleRows, "$1:$2");
+    EXPECT_EQ(got.PrintTitleColumns, "$A:$A");
+    EXPECT_TRUE(check.CloseBookFile(path));
 }
 
 TEST_F(CalcTest, MacrosOfBooksNeverRunWhenTheLinkLoadsThem) {
