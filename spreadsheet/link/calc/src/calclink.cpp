@@ -22,12 +22,18 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/DataPilotFieldOrientation.hpp>
+#include <com/sun/star/sheet/GeneralFunction.hpp>
 #include <com/sun/star/sheet/XCellAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XDataPilotDescriptor.hpp>
+#include <com/sun/star/sheet/XDataPilotTable.hpp>
+#include <com/sun/star/sheet/XDataPilotTables.hpp>
+#include <com/sun/star/sheet/XDataPilotTablesSupplier.hpp>
 #include <com/sun/star/sheet/XDatabaseRanges.hpp>
 #include <com/sun/star/sheet/XHeaderFooterContent.hpp>
 #include <com/sun/star/sheet/XPrintAreas.hpp>
@@ -62,6 +68,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -1251,10 +1258,80 @@ bool CalcLink::CreateTable(int sheet, const wb::CellRect& range, const std::stri
     return done;
 }
 
-bool CalcLink::BuildPivot(int, const wb::CellRect&, const sslink::PivotLayout&, int&, wb::CellRect&,
-                          std::string& error) {
-    error = "ピボットテーブルはこのブックには作成できません。";
-    return false;
+bool CalcLink::BuildPivot(int sheet, const wb::CellRect& source, const sslink::PivotLayout& layout,
+                          int& pivotSheet, wb::CellRect& select, std::string& error) {
+    std::string missing;
+    const bool built = Guard([&] {
+        // SUM for a field whose values are all numbers, COUNT otherwise.
+        Reference<sheet::XCellRangeData> data(Range(sheet, source), UNO_QUERY_THROW);
+        const Sequence<Sequence<Any>> values = data->getDataArray();
+        std::map<std::string, int> columns;
+        for (sal_Int32 c = 0; values.getLength() > 0 && c < values[0].getLength(); ++c) {
+            rtl::OUString name;
+            if ((values[0][c] >>= name) && !columns.count(S(name))) columns[S(name)] = c;
+        }
+        auto numbersOnly = [&](int c) {
+            for (sal_Int32 r = 1; r < values.getLength(); ++r) {
+                rtl::OUString text;
+                if ((values[r][c] >>= text) && !text.isEmpty()) return false;
+            }
+            return true;
+        };
+        Reference<sheet::XSpreadsheetDocument> doc(doc_, UNO_QUERY_THROW);
+        Reference<sheet::XSpreadsheets> sheets = doc->getSheets();
+        const auto count = Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getCount();
+        std::string name = "Sheet" + std::to_string(count + 1);
+        for (int n = 2; sheets->hasByName(U(name)); ++n) {
+            name = "Sheet" + std::to_string(count + 1) + "(" + std::to_string(n) + ")";
+        }
+        Reference<sheet::XDataPilotTablesSupplier> supplier(Sheet(sheet), UNO_QUERY_THROW);
+        Reference<sheet::XDataPilotDescriptor> descriptor =
+            supplier->getDataPilotTables()->createDataPilotDescriptor();
+        descriptor->setSourceRange(Address(sheet, source));
+        Reference<container::XNameAccess> fields(descriptor->getDataPilotFields(), UNO_QUERY_THROW);
+        auto place = [&](const std::vector<std::string>& names,
+                         sheet::DataPilotFieldOrientation orientation) {
+            for (const std::string& field : names) {
+                if (!columns.count(field) || !fields->hasByName(U(field))) {
+                    missing = field;
+                    return false;
+                }
+                Reference<beans::XPropertySet> props(fields->getByName(U(field)), UNO_QUERY_THROW);
+                props->setPropertyValue("Orientation", Any(orientation));
+                if (orientation == sheet::DataPilotFieldOrientation_DATA) {
+                    props->setPropertyValue("Function", Any(numbersOnly(columns[field])
+                                                                ? sheet::GeneralFunction_SUM
+                                                                : sheet::GeneralFunction_COUNT));
+                }
+            }
+            return true;
+        };
+        if (!place(layout.pageFields, sheet::DataPilotFieldOrientation_PAGE) ||
+            !place(layout.rowFields, sheet::DataPilotFieldOrientation_ROW) ||
+            !place(layout.columnFields, sheet::DataPilotFieldOrientation_COLUMN) ||
+            !place(layout.dataFields, sheet::DataPilotFieldOrientation_DATA)) {
+            return;
+        }
+        sheets->insertNewByName(U(name), static_cast<sal_Int16>(count));
+        pivotSheet = static_cast<int>(count);
+        table::CellAddress at;
+        at.Sheet = static_cast<sal_Int16>(pivotSheet);
+        Reference<sheet::XDataPilotTablesSupplier> target(Sheet(pivotSheet), UNO_QUERY_THROW);
+        const std::string tableName = layout.name.empty() ? "DataPilot1" : layout.name;
+        target->getDataPilotTables()->insertNewByName(U(tableName), at, descriptor);
+        Reference<sheet::XDataPilotTable> table(
+            Reference<container::XNameAccess>(target->getDataPilotTables(), UNO_QUERY_THROW)
+                ->getByName(U(tableName)),
+            UNO_QUERY_THROW);
+        const table::CellRangeAddress out = table->getOutputRange();
+        select = {out.StartColumn, out.StartRow, out.StartColumn, out.StartRow};
+    });
+    if (!missing.empty()) {
+        error = "ピボットテーブルのフィールド「" + missing + "」がデータにありません。";
+        return false;
+    }
+    if (!built) error = last_;
+    return built;
 }
 
 bool CalcLink::SaveAs(const std::string& requested, std::string& error) {

@@ -379,6 +379,39 @@ TEST_F(CalcTest, PageSetupWrittenThroughCalcIsSavedAndReadBack) {
     EXPECT_TRUE(check.CloseBookFile(path));
 }
 
+TEST_F(CalcTest, PivotTablesOfTheOutputRangeTotalNumbersAndCountTexts) {
+    const std::string path = Template("pivot.xlsx");
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    ASSERT_TRUE(helper.PokeBlock(0, 4,
+                                 {{"部門", "月", "金額", "備考"},
+                                  {"営業", "1", "100", "a"},
+                                  {"営業", "2", "50", "b"},
+                                  {"総務", "1", "30", "c"}}));
+    helper.SetDataRange({0, 4, 3, 7});
+    // A field the data lacks: nothing is built.
+    EXPECT_EQ(helper.CreatePivotTable("1\tPT\n部門\n月\n人数\n"), -2);
+    EXPECT_NE(helper.m_strError.find("人数"), std::string::npos) << helper.m_strError;
+    std::string book, sheet;
+    ASSERT_TRUE(helper.GetBookAndSheetName(book, sheet));
+    EXPECT_EQ(sheet, "Data");
+
+    ASSERT_EQ(helper.CreatePivotTable("1\tPT\n部門\n月\n金額\n"), 0) << helper.m_strError;
+    EXPECT_EQ(helper.GetSheetName(), "Sheet3");
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    ASSERT_EQ(helper.CreatePivotTable("1\tPT2\n月\n部門\n備考\n"), 0) << helper.m_strError;
+    ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
+    EXPECT_TRUE(helper.CloseBookFile(path));
+    // Calc's own captions; the values by department and month.
+    EXPECT_EQ(Csv(path, 2),
+              "Filter,,,\n,,,\nSum - 金額,月,,\n部門,1,2,Total Result\n営業,100,50,150\n"
+              "総務,30,,30\nTotal Result,130,50,180\n");
+    EXPECT_EQ(Csv(path, 3),
+              "Filter,,,\n,,,\nCount - 備考,部門,,\n月,営業,総務,Total Result\n1,1,1,2\n"
+              "2,1,,1\nTotal Result,2,1,3\n");
+    EXPECT_EQ(Csv(path, 1), "keep\n");
+}
+
 TEST_F(CalcTest, MacrosOfBooksNeverRunWhenTheLinkLoadsThem) {
     const std::string source = Template("plain.xlsx");
     const std::string marker = (dir_ / "macro-ran").string();
