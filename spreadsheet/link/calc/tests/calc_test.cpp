@@ -317,7 +317,9 @@ TEST_F(CalcTest, NewBooksOfTheInMemoryWorkbookReadBackInCalc) {
                                 std::string(32767, 'w') + ",\n-3,,tab\there,日本語,\n");
 }
 
-TEST_F(CalcTest, PageSetupWrittenThroughCalcIsSavedAndReadBack) {
+// What a new form takes from its book: the sheet's page setup and the
+// style of A1 as its default style.
+TEST_F(CalcTest, PageSetupAndTheStyleOfA1WrittenThroughCalcAreReadBack) {
     const std::string path = Template("setup.xlsx");
     CSheetFmt fmt;
     {
@@ -345,6 +347,15 @@ TEST_F(CalcTest, PageSetupWrittenThroughCalcIsSavedAndReadBack) {
         fmt.PrintTitleRows = "$1:$2";
         fmt.PrintTitleColumns = "$A:$A";
         ASSERT_TRUE(helper.SetPageSetup(fmt));
+        helper.SetCurrentCell(0, 0);
+        CCellFont font;
+        font.Italic = BoolVariant(true);
+        font.Size = LongVariant(14);
+        ASSERT_TRUE(helper.SetCellFont(font));
+        CPattern pattern;
+        pattern.Color = LongVariant(0xCCFFCC);
+        pattern.Pattern = LongVariant(1);
+        ASSERT_TRUE(helper.SetCellPattern(pattern));
         ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
         EXPECT_TRUE(helper.CloseBookFile(path));
     }
@@ -376,6 +387,13 @@ TEST_F(CalcTest, PageSetupWrittenThroughCalcIsSavedAndReadBack) {
     EXPECT_EQ(got.PrintArea, "$A$1:$D$20");
     EXPECT_EQ(got.PrintTitleRows, "$1:$2");
     EXPECT_EQ(got.PrintTitleColumns, "$A:$A");
+    check.SetCurrentCell(0, 0);
+    CCellStyle a1;
+    ASSERT_TRUE(check.GetCellStyle(a1));
+    EXPECT_TRUE(VariantEqual(a1.m_font.Italic, BoolVariant(true)));
+    EXPECT_TRUE(VariantEqual(a1.m_font.Bold, BoolVariant(false)));
+    EXPECT_TRUE(VariantEqual(a1.m_font.Size, DoubleVariant(14)));
+    EXPECT_TRUE(VariantEqual(a1.m_pattern.Color, LongVariant(0xCCFFCC)));
     EXPECT_TRUE(check.CloseBookFile(path));
 }
 
