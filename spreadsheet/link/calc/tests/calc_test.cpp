@@ -551,6 +551,13 @@ TEST_F(CalcTest, CsvTextOpensAsANewBookByItsFirstRowQualifierAndCharacterSet) {
         // The text file is never written: the text's book is a new one.
         EXPECT_EQ(Bytes(csv), c.bytes);
     }
+    // Shown, the last text's book is kept in the documents folder.
+    EXPECT_FALSE(helper.ShowOutputSheet());
+    std::vector<fs::path> shown;
+    for (const auto& entry : fs::directory_iterator(dir_ / "Documents")) shown.push_back(entry);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(helper.m_strError.find(shown[0].string()), std::string::npos) << helper.m_strError;
+    EXPECT_EQ(Csv(shown[0].string(), 0), "日本,2\n");
     EXPECT_TRUE(helper.CloseBookFile(book));
     EXPECT_EQ(Csv(book, 1), "keep\n");
 }
