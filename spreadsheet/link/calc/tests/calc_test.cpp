@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <tuple>
 
 #include "spreadsheet/link/calcmodule.h"
@@ -467,6 +468,8 @@ TEST_F(CalcTest, AHungInstanceIsEndedWithinItsLimitsAndAnotherStarted) {
     const std::string path = Template("hung.xlsx");
     const std::string before = Bytes(path);
     SetLimits(3, 5);
+    // The usual limits again, whatever this test ends with.
+    const std::shared_ptr<void> restore(nullptr, [](void*) { SetLimits(20, 300); });
     // Hung mid-output: the call fails once the call limit has passed, the
     // file stays; hung between outputs: the next open replaces it.
     for (const bool midOutput : {true, false}) {
@@ -491,7 +494,6 @@ TEST_F(CalcTest, AHungInstanceIsEndedWithinItsLimitsAndAnotherStarted) {
         EXPECT_TRUE(again.PokeBlock(1, 1, {{"3"}}));
         EXPECT_TRUE(again.CloseBookFile(path));
     }
-    SetLimits(20, 300);
 }
 
 TEST_F(CalcTest, CancelWhileCalcStartsEndsTheStartingInstance) {
