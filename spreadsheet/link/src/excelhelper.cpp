@@ -69,7 +69,7 @@ BOOL CExcelHelper::Open(bool activeBook) {
     }
     const bool started = m_books->Count() == 0;
     LinkOpen request{m_strBookPath, started ? std::string() : m_strBookName, m_strSheetName,
-                     activeBook};
+                     activeBook, m_startCancel};
     LinkOpened opened;
     std::string error;
     if (!link->Open(request, opened, error)) {

@@ -143,11 +143,18 @@ LONG CSheetOutput::DoExcelOutput(const std::string& lpszCommand, const std::stri
     const int repeat = std::max(info.RepeatX, 1);
     m_ptOutputPos = CPoint(startCol, startRow);
     BOOL attached = TRUE;
+    // Cancel in the progress dialog gives up a spreadsheet application
+    // that is still starting.
+    excel.SetStartCancel([&] {
+        if (m_ctx.pump) m_ctx.pump->Pump();
+        return dialog && dlg.IsCanceled();
+    });
     if (bookName.empty()) {
         if (!lpszForm.empty()) attached = excel.OpenSheet(sheetName);
     } else {
         attached = excel.OpenBook(bookName, sheetName);
     }
+    excel.SetStartCancel({});
     if (!attached) {
         dlg.DestroyWindow();
         if (!excel.m_strError.empty()) Message(excel.m_strError);

@@ -117,7 +117,15 @@ LONG CSheetOutput::ExportExcelOutput(LONG nStartRec, LONG nEndRec, LONG nStartCo
 
     CCancelDlg dlg;
     const bool dialog = !fDDE && dlg.Create(m_ctx.progress);
-    if (!excel.OpenBook(lpszBookname, lpszSheetname)) {
+    // Cancel in the progress dialog gives up a spreadsheet application
+    // that is still starting.
+    excel.SetStartCancel([&] {
+        if (m_ctx.pump) m_ctx.pump->Pump();
+        return dialog && dlg.IsCanceled();
+    });
+    const BOOL opened = excel.OpenBook(lpszBookname, lpszSheetname);
+    excel.SetStartCancel({});
+    if (!opened) {
         dlg.DestroyWindow();
         if (!fDDE && !excel.m_strError.empty()) Message(excel.m_strError);
         return 0;
@@ -264,7 +272,9 @@ LONG CSheetOutput::ExportExcelOutput(LONG nStartRec, LONG nEndRec, LONG nStartCo
             Message(excel.m_strError);
         }
     }
-    if (fDDE && !excel.m_bBookFromPath) excel.SaveAs(lpszBookname);
+    // Unattended, nobody sees the book: one opened from its path is saved
+    // back too, or the output would be lost with the instance.
+    if (fDDE) excel.SaveAs(lpszBookname);
     excel.Disconnect();
     return 0;
 }

@@ -213,7 +213,7 @@ TEST(PlainExport, FailuresWriteNothingAndAreToldUnlessUnattended) {
     }
 }
 
-TEST(PlainExport, AnUnattendedRequestSavesTheBookItAdded) {
+TEST(PlainExport, AnUnattendedRequestSavesTheBookItAddedOrOpenedFromItsPath) {
     testsupport::TempFolder dir;
     const std::string path = (dir / "out.xlsx").string();
     Rig rig;
@@ -227,6 +227,18 @@ TEST(PlainExport, AnUnattendedRequestSavesTheBookItAdded) {
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(rig.messages.empty());
     EXPECT_FALSE(rig.excel.IsConnected());
+
+    // The same control finds that book by its path: unattended, a book
+    // opened from its path is saved back too.
+    const std::string first = testsupport::ReadFileBytes(path);
+    rig.rows.data = {{"2"}};
+    {
+        ssout::CSheetOutput out(rig.Context());
+        out.ExportExcelOutput(-1, -1, -1, -1, TRUE, FALSE, path, "S", 1, 1, TRUE);
+    }
+    EXPECT_TRUE(rig.excel.m_bBookFromPath);
+    EXPECT_TRUE(rig.messages.empty());
+    EXPECT_NE(testsupport::ReadFileBytes(path), first);
 
     // The file exists now: this link cannot open it; unattended, nothing is
     // said and the file stays; attended, the link's reason is shown.

@@ -9,24 +9,34 @@
 #include <com/sun/star/awt/FontStrikeout.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/DataPilotFieldOrientation.hpp>
+#include <com/sun/star/sheet/GeneralFunction.hpp>
 #include <com/sun/star/sheet/XCellAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XDataPilotDescriptor.hpp>
+#include <com/sun/star/sheet/XDataPilotTable.hpp>
+#include <com/sun/star/sheet/XDataPilotTables.hpp>
+#include <com/sun/star/sheet/XDataPilotTablesSupplier.hpp>
 #include <com/sun/star/sheet/XDatabaseRanges.hpp>
+#include <com/sun/star/sheet/XHeaderFooterContent.hpp>
+#include <com/sun/star/sheet/XPrintAreas.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
@@ -36,6 +46,7 @@
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
 #include <com/sun/star/table/CellHoriJustify.hpp>
@@ -46,22 +57,28 @@
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/view/XPrintable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "calclink.h"
 #include "office.h"
 #include "settings/paths.h"
 #include "spreadsheet/link/workbooklink.h"
+#include "text/encoding.h"
 #include "workbook/xlsx.h"
 
 namespace calc {
@@ -73,6 +90,11 @@ using sslink::TypedInput;
 namespace {
 
 namespace fs = std::filesystem;
+
+// The actions of Present: show, page preview, print.
+constexpr int kShow = 100;
+constexpr int kPreview = 101;
+constexpr int kPrint = 102;
 
 template <class T>
 beans::PropertyValue Prop(const char* name, const T& value) {
@@ -274,6 +296,96 @@ sal_Int32 AngleOf(int xl) {
     }
 }
 
+// Page lengths: the application's points and Calc's 1/100 mm.
+double PointsOf(sal_Int32 hundredths) {
+    return std::round(hundredths * 72.0 / 2540.0 * 100.0) / 100.0;
+}
+
+sal_Int32 HundredthsOf(double points) {
+    return static_cast<sal_Int32>(std::lround(points * 2540.0 / 72.0));
+}
+
+// Paper codes of the application and their sizes (portrait, 1/100 mm).
+struct Paper {
+    int code;
+    sal_Int32 width;
+    sal_Int32 height;
+};
+constexpr Paper kPapers[] = {{1, 21590, 27940},  {5, 21590, 35560},  {8, 29700, 42000},
+                             {9, 21000, 29700},  {11, 14800, 21000}, {12, 25700, 36400},
+                             {13, 18200, 25700}, {43, 10000, 14800}};
+
+std::optional<awt::Size> PaperSizeOf(int code) {
+    for (const Paper& p : kPapers) {
+        if (p.code == code) return awt::Size(p.width, p.height);
+    }
+    return std::nullopt;
+}
+
+// The code of the paper within 1 mm of the size; `otherwise` for none.
+int PaperCodeOf(sal_Int32 shortSide, sal_Int32 longSide, int otherwise) {
+    for (const Paper& p : kPapers) {
+        if (std::abs(p.width - shortSide) <= 100 && std::abs(p.height - longSide) <= 100) {
+            return p.code;
+        }
+    }
+    return otherwise;
+}
+
+void ReadHeaderTexts(const Reference<beans::XPropertySet>& page, const char* content,
+                     std::string& left, std::string& center, std::string& right) {
+    Reference<sheet::XHeaderFooterContent> parts(page->getPropertyValue(U(content)),
+                                                 UNO_QUERY_THROW);
+    left = S(parts->getLeftText()->getString());
+    center = S(parts->getCenterText()->getString());
+    right = S(parts->getRightText()->getString());
+}
+
+void WriteHeaderTexts(const Reference<beans::XPropertySet>& page, const char* content,
+                      const std::string& left, const std::string& center,
+                      const std::string& right) {
+    Reference<sheet::XHeaderFooterContent> parts(page->getPropertyValue(U(content)),
+                                                 UNO_QUERY_THROW);
+    parts->getLeftText()->setString(U(left));
+    parts->getCenterText()->setString(U(center));
+    parts->getRightText()->setString(U(right));
+    // A content is a copy: it takes effect when set again.
+    page->setPropertyValue(U(content), Any(parts));
+}
+
+// FALSE stands for a count that is not set.
+VARIANT BoolVariant(bool value) {
+    VARIANT v;
+    v.vt = VT_BOOL;
+    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
+std::string ColumnLetters(int col) {
+    std::string name = wb::CellName(col, 0);
+    return name.substr(0, name.size() - 1);
+}
+
+// "$B$2" of a cell.
+std::string AbsoluteName(int col, int row) {
+    return "$" + ColumnLetters(col) + "$" + std::to_string(row + 1);
+}
+
+// "$1:$3" (rows) or "$A:$B" (columns) as 0-based first and last.
+bool TitleSpan(const std::string& text, bool columns, int& first, int& last) {
+    std::string_view t = text;
+    const std::size_t colon = t.find(':');
+    if (t.empty() || colon == std::string_view::npos) return false;
+    std::string_view a = t.substr(0, colon);
+    std::string_view b = t.substr(colon + 1);
+    auto one = [columns](std::string_view& part, int& at) {
+        if (!part.empty() && part.front() == '$') part.remove_prefix(1);
+        return (columns ? wb::ParseColumnName(part, at) : wb::ParseRowNumber(part, at)) &&
+               part.empty();
+    };
+    return one(a, first) && one(b, last) && first <= last;
+}
+
 std::string ErrorText(const Exception& e) {
     return e.Message.isEmpty() ? std::string("エラーが発生しました") : S(e.Message);
 }
@@ -306,6 +418,7 @@ template <class F>
 bool CalcLink::Guard(F&& work) {
     if (broken_) return false;
     try {
+        WatchedCall watched;
         work();
         return true;
     } catch (const Exception& e) {
@@ -364,11 +477,12 @@ Reference<lang::XComponent> CalcLink::Load(const std::string& path, std::string&
 bool CalcLink::Open(const sslink::LinkOpen& request, sslink::LinkOpened& opened,
                     std::string& error) {
     std::string why;
-    if (!Office::Instance().Ensure(why)) {
+    if (!Office::Instance().Ensure(why, request.cancelled)) {
         error = why == "soffice" ? sslink::kNoApplication : why;
         return false;
     }
     try {
+        WatchedCall watched;
         if (request.bookPath.empty()) {
             doc_ = Office::Instance().Desktop()->loadComponentFromURL(
                 "private:factory/scalc", "_blank", 0, Seq({Prop("Hidden", true)}));
@@ -816,11 +930,173 @@ void CalcLink::Clear(int sheet, bool formats) {
     });
 }
 
-void CalcLink::ReadPageSetup(int, CSheetFmt& fmt, int version) {
-    sslink::DefaultPageSetup(fmt, version);
+Reference<beans::XPropertySet> CalcLink::PageStyle(int sheet) const {
+    Reference<beans::XPropertySet> props(Sheet(sheet), UNO_QUERY_THROW);
+    rtl::OUString name;
+    props->getPropertyValue("PageStyle") >>= name;
+    Reference<style::XStyleFamiliesSupplier> families(doc_, UNO_QUERY_THROW);
+    Reference<container::XNameAccess> styles(families->getStyleFamilies()->getByName("PageStyles"),
+                                             UNO_QUERY_THROW);
+    return Reference<beans::XPropertySet>(styles->getByName(name), UNO_QUERY_THROW);
 }
 
-void CalcLink::WritePageSetup(int, const CSheetFmt&) {}
+void CalcLink::ReadPageSetup(int sheet, CSheetFmt& fmt, int version) {
+    sslink::DefaultPageSetup(fmt, version);
+    Guard([&] {
+        Reference<beans::XPropertySet> page = PageStyle(sheet);
+        auto get = [&](const char* name) { return page->getPropertyValue(U(name)); };
+        awt::Size size;
+        get("Size") >>= size;
+        bool landscape = false;
+        get("IsLandscape") >>= landscape;
+        fmt.Orientation = landscape ? 2 : 1;
+        fmt.PaperSize = PaperCodeOf(std::min(size.Width, size.Height),
+                                    std::max(size.Width, size.Height), fmt.PaperSize);
+        sal_Int32 left = 0, right = 0, top = 0, bottom = 0;
+        get("LeftMargin") >>= left;
+        get("RightMargin") >>= right;
+        get("TopMargin") >>= top;
+        get("BottomMargin") >>= bottom;
+        fmt.LeftMargin = PointsOf(left);
+        fmt.RightMargin = PointsOf(right);
+        fmt.TopMargin = PointsOf(top);
+        fmt.BottomMargin = PointsOf(bottom);
+        // A header takes its height from the top margin: the body starts
+        // below it, as the application's top margin says.
+        bool on = false;
+        sal_Int32 height = 0;
+        if ((get("HeaderIsOn") >>= on) && on && (get("HeaderHeight") >>= height)) {
+            fmt.HeaderMargin = fmt.TopMargin;
+            fmt.TopMargin += PointsOf(height);
+            ReadHeaderTexts(page, "RightPageHeaderContent", fmt.LeftHeader, fmt.CenterHeader,
+                            fmt.RightHeader);
+        }
+        if ((get("FooterIsOn") >>= on) && on && (get("FooterHeight") >>= height)) {
+            fmt.FooterMargin = fmt.BottomMargin;
+            fmt.BottomMargin += PointsOf(height);
+            ReadHeaderTexts(page, "RightPageFooterContent", fmt.LeftFooter, fmt.CenterFooter,
+                            fmt.RightFooter);
+        }
+        bool flag = false;
+        if (get("CenterHorizontally") >>= flag) fmt.CenterHorizontally = flag;
+        if (get("CenterVertically") >>= flag) fmt.CenterVertically = flag;
+        if (get("PrintGrid") >>= flag) fmt.PrintGridlines = flag;
+        if (get("PrintHeaders") >>= flag) fmt.PrintHeadings = flag;
+        if (get("PrintAnnotations") >>= flag) fmt.PrintNotes = flag;
+        if (get("PrintDownFirst") >>= flag) fmt.Order = flag ? 1 : 2;
+        sal_Int16 number = 0;
+        if ((get("FirstPageNumber") >>= number) && number > 0) fmt.FirstPageNumber = number;
+        sal_Int16 wide = 0, tall = 0, scale = 100;
+        get("ScaleToPagesX") >>= wide;
+        get("ScaleToPagesY") >>= tall;
+        get("PageScale") >>= scale;
+        if (wide > 0 || tall > 0) {
+            fmt.Zoom = BoolVariant(false);
+            fmt.FitToPagesWide = wide > 0 ? LongVariant(wide) : BoolVariant(false);
+            fmt.FitToPagesTall = tall > 0 ? LongVariant(tall) : BoolVariant(false);
+        } else {
+            fmt.Zoom = LongVariant(scale);
+        }
+        Reference<sheet::XPrintAreas> areas(Sheet(sheet), UNO_QUERY_THROW);
+        const Sequence<table::CellRangeAddress> printAreas = areas->getPrintAreas();
+        if (printAreas.getLength() > 0) {
+            const table::CellRangeAddress& a = printAreas[0];
+            fmt.PrintArea =
+                AbsoluteName(a.StartColumn, a.StartRow) + ":" + AbsoluteName(a.EndColumn, a.EndRow);
+        }
+        if (areas->getPrintTitleRows()) {
+            const table::CellRangeAddress t = areas->getTitleRows();
+            fmt.PrintTitleRows =
+                "$" + std::to_string(t.StartRow + 1) + ":$" + std::to_string(t.EndRow + 1);
+        }
+        if (areas->getPrintTitleColumns()) {
+            const table::CellRangeAddress t = areas->getTitleColumns();
+            fmt.PrintTitleColumns =
+                "$" + ColumnLetters(t.StartColumn) + ":$" + ColumnLetters(t.EndColumn);
+        }
+    });
+}
+
+void CalcLink::WritePageSetup(int sheet, const CSheetFmt& fmt) {
+    Guard([&] {
+        Reference<beans::XPropertySet> page = PageStyle(sheet);
+        auto set = [&](const char* name, const Any& value) {
+            page->setPropertyValue(U(name), value);
+        };
+        awt::Size size;
+        page->getPropertyValue("Size") >>= size;
+        if (const auto paper = PaperSizeOf(fmt.PaperSize)) size = *paper;
+        const bool landscape = fmt.Orientation == 2;
+        const sal_Int32 shortSide = std::min(size.Width, size.Height);
+        const sal_Int32 longSide = std::max(size.Width, size.Height);
+        set("IsLandscape", Any(landscape));
+        set("Size",
+            Any(landscape ? awt::Size(longSide, shortSide) : awt::Size(shortSide, longSide)));
+        set("LeftMargin", Any(HundredthsOf(fmt.LeftMargin)));
+        set("RightMargin", Any(HundredthsOf(fmt.RightMargin)));
+        const bool header =
+            !(fmt.LeftHeader.empty() && fmt.CenterHeader.empty() && fmt.RightHeader.empty());
+        const bool footer =
+            !(fmt.LeftFooter.empty() && fmt.CenterFooter.empty() && fmt.RightFooter.empty());
+        set("HeaderIsOn", Any(header));
+        set("FooterIsOn", Any(footer));
+        if (header && fmt.TopMargin > fmt.HeaderMargin) {
+            set("TopMargin", Any(HundredthsOf(fmt.HeaderMargin)));
+            // A fixed height: one fitted to the text would move the body.
+            set("HeaderIsDynamicHeight", Any(false));
+            set("HeaderHeight", Any(HundredthsOf(fmt.TopMargin - fmt.HeaderMargin)));
+            WriteHeaderTexts(page, "RightPageHeaderContent", fmt.LeftHeader, fmt.CenterHeader,
+                             fmt.RightHeader);
+        } else {
+            set("TopMargin", Any(HundredthsOf(fmt.TopMargin)));
+        }
+        if (footer && fmt.BottomMargin > fmt.FooterMargin) {
+            set("BottomMargin", Any(HundredthsOf(fmt.FooterMargin)));
+            set("FooterIsDynamicHeight", Any(false));
+            set("FooterHeight", Any(HundredthsOf(fmt.BottomMargin - fmt.FooterMargin)));
+            WriteHeaderTexts(page, "RightPageFooterContent", fmt.LeftFooter, fmt.CenterFooter,
+                             fmt.RightFooter);
+        } else {
+            set("BottomMargin", Any(HundredthsOf(fmt.BottomMargin)));
+        }
+        set("CenterHorizontally", Any(fmt.CenterHorizontally != FALSE));
+        set("CenterVertically", Any(fmt.CenterVertically != FALSE));
+        set("PrintGrid", Any(fmt.PrintGridlines != FALSE));
+        set("PrintHeaders", Any(fmt.PrintHeadings != FALSE));
+        set("PrintAnnotations", Any(fmt.PrintNotes != FALSE));
+        set("PrintDownFirst", Any(fmt.Order != 2));
+        set("FirstPageNumber",
+            Any(static_cast<sal_Int16>(fmt.FirstPageNumber > 0 && fmt.FirstPageNumber <= 0x7FFF
+                                           ? fmt.FirstPageNumber
+                                           : 0)));
+        // FALSE (a boolean) stands for "not set"; a number is a count.
+        auto count = [](const VARIANT& v) -> sal_Int16 {
+            if (v.vt == VT_BOOL || v.vt == VT_EMPTY) return 0;
+            return static_cast<sal_Int16>(std::clamp(v.vt == VT_I2 ? v.iVal : v.lVal, 0, 0x7FFF));
+        };
+        if (const sal_Int16 zoom = count(fmt.Zoom); zoom >= 10 && zoom <= 400) {
+            set("PageScale", Any(zoom));
+        } else {
+            set("ScaleToPagesX", Any(count(fmt.FitToPagesWide)));
+            set("ScaleToPagesY", Any(count(fmt.FitToPagesTall)));
+        }
+        Reference<sheet::XPrintAreas> areas(Sheet(sheet), UNO_QUERY_THROW);
+        wb::CellRect area;
+        if (!fmt.PrintArea.empty() && wb::ParseRange(fmt.PrintArea, area)) {
+            const table::CellRangeAddress one = Address(sheet, area);
+            areas->setPrintAreas(Sequence<table::CellRangeAddress>(&one, 1));
+        } else {
+            areas->setPrintAreas({});
+        }
+        int first = 0, last = 0;
+        const bool rows = TitleSpan(fmt.PrintTitleRows, false, first, last);
+        if (rows) areas->setTitleRows(Address(sheet, {0, first, 0, last}));
+        areas->setPrintTitleRows(rows);
+        const bool cols = TitleSpan(fmt.PrintTitleColumns, true, first, last);
+        if (cols) areas->setTitleColumns(Address(sheet, {first, 0, last, 0}));
+        areas->setPrintTitleColumns(cols);
+    });
+}
 
 void CalcLink::Select(int sheet, const wb::CellRect& range) {
     Guard([&] {
@@ -983,10 +1259,80 @@ bool CalcLink::CreateTable(int sheet, const wb::CellRect& range, const std::stri
     return done;
 }
 
-bool CalcLink::BuildPivot(int, const wb::CellRect&, const sslink::PivotLayout&, int&, wb::CellRect&,
-                          std::string& error) {
-    error = "ピボットテーブルはこのブックには作成できません。";
-    return false;
+bool CalcLink::BuildPivot(int sheet, const wb::CellRect& source, const sslink::PivotLayout& layout,
+                          int& pivotSheet, wb::CellRect& select, std::string& error) {
+    std::string missing;
+    const bool built = Guard([&] {
+        // SUM for a field whose values are all numbers, COUNT otherwise.
+        Reference<sheet::XCellRangeData> data(Range(sheet, source), UNO_QUERY_THROW);
+        const Sequence<Sequence<Any>> values = data->getDataArray();
+        std::map<std::string, int> columns;
+        for (sal_Int32 c = 0; values.getLength() > 0 && c < values[0].getLength(); ++c) {
+            rtl::OUString name;
+            if ((values[0][c] >>= name) && !columns.count(S(name))) columns[S(name)] = c;
+        }
+        auto numbersOnly = [&](int c) {
+            for (sal_Int32 r = 1; r < values.getLength(); ++r) {
+                rtl::OUString text;
+                if ((values[r][c] >>= text) && !text.isEmpty()) return false;
+            }
+            return true;
+        };
+        Reference<sheet::XSpreadsheetDocument> doc(doc_, UNO_QUERY_THROW);
+        Reference<sheet::XSpreadsheets> sheets = doc->getSheets();
+        const auto count = Reference<container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getCount();
+        std::string name = "Sheet" + std::to_string(count + 1);
+        for (int n = 2; sheets->hasByName(U(name)); ++n) {
+            name = "Sheet" + std::to_string(count + 1) + "(" + std::to_string(n) + ")";
+        }
+        Reference<sheet::XDataPilotTablesSupplier> supplier(Sheet(sheet), UNO_QUERY_THROW);
+        Reference<sheet::XDataPilotDescriptor> descriptor =
+            supplier->getDataPilotTables()->createDataPilotDescriptor();
+        descriptor->setSourceRange(Address(sheet, source));
+        Reference<container::XNameAccess> fields(descriptor->getDataPilotFields(), UNO_QUERY_THROW);
+        auto place = [&](const std::vector<std::string>& names,
+                         sheet::DataPilotFieldOrientation orientation) {
+            for (const std::string& field : names) {
+                if (!columns.count(field) || !fields->hasByName(U(field))) {
+                    missing = field;
+                    return false;
+                }
+                Reference<beans::XPropertySet> props(fields->getByName(U(field)), UNO_QUERY_THROW);
+                props->setPropertyValue("Orientation", Any(orientation));
+                if (orientation == sheet::DataPilotFieldOrientation_DATA) {
+                    props->setPropertyValue("Function", Any(numbersOnly(columns[field])
+                                                                ? sheet::GeneralFunction_SUM
+                                                                : sheet::GeneralFunction_COUNT));
+                }
+            }
+            return true;
+        };
+        if (!place(layout.pageFields, sheet::DataPilotFieldOrientation_PAGE) ||
+            !place(layout.rowFields, sheet::DataPilotFieldOrientation_ROW) ||
+            !place(layout.columnFields, sheet::DataPilotFieldOrientation_COLUMN) ||
+            !place(layout.dataFields, sheet::DataPilotFieldOrientation_DATA)) {
+            return;
+        }
+        sheets->insertNewByName(U(name), static_cast<sal_Int16>(count));
+        pivotSheet = static_cast<int>(count);
+        table::CellAddress at;
+        at.Sheet = static_cast<sal_Int16>(pivotSheet);
+        Reference<sheet::XDataPilotTablesSupplier> target(Sheet(pivotSheet), UNO_QUERY_THROW);
+        const std::string tableName = layout.name.empty() ? "DataPilot1" : layout.name;
+        target->getDataPilotTables()->insertNewByName(U(tableName), at, descriptor);
+        Reference<sheet::XDataPilotTable> table(
+            Reference<container::XNameAccess>(target->getDataPilotTables(), UNO_QUERY_THROW)
+                ->getByName(U(tableName)),
+            UNO_QUERY_THROW);
+        const table::CellRangeAddress out = table->getOutputRange();
+        select = {out.StartColumn, out.StartRow, out.StartColumn, out.StartRow};
+    });
+    if (!missing.empty()) {
+        error = "ピボットテーブルのフィールド「" + missing + "」がデータにありません。";
+        return false;
+    }
+    if (!built) error = last_;
+    return built;
 }
 
 bool CalcLink::SaveAs(const std::string& requested, std::string& error) {
@@ -1047,9 +1393,37 @@ bool CalcLink::CloseBookFile(const std::string& path) {
     return found;
 }
 
-bool CalcLink::OpenCsvText(const std::string&, int, int, std::string& error) {
-    error = sslink::NeedsCalcMessage("CSV の読み込み");
-    return false;
+bool CalcLink::OpenCsvText(const std::string& path, int startRow, int qualifierCode,
+                           std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "ファイルを開けません: " + path;
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // UTF-8 where the bytes are, else the Windows character set (CP932).
+    const char* charset = IsValidUtf8(bytes) ? "76" : "60";
+    // Qualifier codes: 1 single quote, 2 none, anything else double quote.
+    const char* quote = qualifierCode == 1 ? "39" : qualifierCode == 2 ? "0" : "34";
+    const std::string options = std::string("44,") + quote + "," + charset + "," +
+                                std::to_string(std::max(startRow, 1)) + ",,0,false,false";
+    Reference<lang::XComponent> doc;
+    const bool loaded = Guard([&] {
+        doc = Office::Instance().Desktop()->loadComponentFromURL(
+            FileUrl(path), "_blank", 0,
+            Seq({Prop("Hidden", true), Prop("MacroExecutionMode", sal_Int16(0)),
+                 Prop("FilterName", rtl::OUString("Text - txt - csv (StarCalc)")),
+                 Prop("FilterOptions", U(options))}));
+    });
+    if (!loaded || !Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY).is()) {
+        error = "ファイルを開けません: " + path + (loaded ? "" : " (" + last_ + ")");
+        return false;
+    }
+    // The text's book is a new one: it never saves over the text file.
+    Office::Instance().Adopt(doc);
+    Guard([&] { Reference<frame::XModel>(doc, UNO_QUERY_THROW)->attachResource("", {}); });
+    doc_ = doc;
+    return true;
 }
 
 void CalcLink::CloseAll() {
@@ -1067,15 +1441,54 @@ void CalcLink::CloseAll() {
 }
 
 bool CalcLink::Present(int action, int sheet, std::string& error) {
-    (void)sheet;
-    // The instance is headless: the book is kept in the documents folder
-    // under a free name, and the message says where.
     std::string book = ActiveBookName();
-    if (!FilterOf(LowerExt(book))) book = fs::path(book).stem().string() + ".xlsx";
-    const std::string target = sslink::FreeDocumentPath(book, ".xlsx");
-    if (!SaveAs(target, error)) return false;
-    error = sslink::SavedInsteadMessage(action, target);
+    if (action == kShow) {
+        // The instance is headless: the book is kept in the documents folder
+        // under a free name, and the message says where.
+        if (!FilterOf(LowerExt(book))) book = fs::path(book).stem().string() + ".xlsx";
+        const std::string target = sslink::FreeDocumentPath(book, ".xlsx");
+        if (!SaveAs(target, error)) return false;
+        error = sslink::SavedInsteadMessage(action, target);
+        return false;
+    }
+    // Printing goes to the printer Calc has; a preview, or a print where
+    // Calc has no printer, becomes the output sheet's pages as a PDF in the
+    // documents folder, with its page setup and breaks.
+    if (action == kPrint && PrinterName(nullptr)) {
+        const bool printed = Guard([&] {
+            Reference<view::XPrintable>(doc_, UNO_QUERY_THROW)
+                ->print(Seq({Prop("Wait", true), Prop("Selection", Any(Sheet(sheet)))}));
+        });
+        if (!printed) error = "印刷できません: " + last_;
+        return printed;
+    }
+    const std::string target = sslink::FreeDocumentPath(fs::path(book).stem().string(), ".pdf");
+    const bool stored = Guard([&] {
+        Sequence<beans::PropertyValue> filterData = Seq({Prop("Selection", Any(Sheet(sheet)))});
+        Reference<frame::XStorable>(doc_, UNO_QUERY_THROW)
+            ->storeToURL(FileUrl(target), Seq({Prop("FilterName", rtl::OUString("calc_pdf_Export")),
+                                               Prop("FilterData", filterData)}));
+    });
+    if (!stored) {
+        error = "PDF を保存できません: " + target + " (" + last_ + ")";
+        return false;
+    }
+    error = std::string(action == kPreview ? "印刷プレビュー" : "印刷") +
+            "の代わりに、出力シートを PDF " + target + " に保存しました。";
     return false;
+}
+
+bool CalcLink::PrinterName(std::string* name) {
+    std::string found;
+    Guard([&] {
+        for (const beans::PropertyValue& p :
+             Reference<view::XPrintable>(doc_, UNO_QUERY_THROW)->getPrinter()) {
+            rtl::OUString value;
+            if (p.Name == "Name" && (p.Value >>= value)) found = S(value);
+        }
+    });
+    if (name) *name = found;
+    return !found.empty();
 }
 
 }  // namespace calc

@@ -89,6 +89,9 @@ class CalcLink : public sslink::SpreadsheetLink {
     void FormatDates(const css::uno::Reference<css::sheet::XSpreadsheet>& s,
                      const std::vector<std::pair<int, int>>& cells);
     int ScratchIndex(bool make);
+    css::uno::Reference<css::beans::XPropertySet> PageStyle(int sheet) const;
+    // Whether Calc has a printer to print to, and its name.
+    bool PrinterName(std::string* name);
 
     css::uno::Reference<css::lang::XComponent> doc_;
     bool broken_ = false;

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <rtl/uri.hxx>
 #include <thread>
 
@@ -131,20 +133,80 @@ bool Office::Alive() {
         pid_ = 0;
         return false;
     }
-    try {
-        desktop_->getComponents();
-        return true;
-    } catch (const Exception&) {
-        return false;
+    return Answers();
+}
+
+// Asked on a thread of its own: a hung instance never answers, and the
+// program must not wait for it longer than the limit.
+bool Office::Answers() {
+    auto answered = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = answered->get_future();
+    std::thread ask([desktop = desktop_, answered] {
+        bool ok = false;
+        try {
+            desktop->getComponents();
+            ok = true;
+        } catch (const Exception&) {
+        }
+        answered->set_value(ok);
+    });
+    if (answer.wait_for(answerLimit_) == std::future_status::ready) {
+        ask.join();
+        return answer.get();
+    }
+    // Ending the instance closes its pipe, which ends the waiting call.
+    kill(pid_, SIGKILL);
+    if (answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready) {
+        ask.join();
+    } else {
+        ask.detach();
+    }
+    return false;
+}
+
+void Office::SetLimits(std::chrono::seconds answer, std::chrono::seconds call) {
+    std::lock_guard lock(watchMutex_);
+    answerLimit_ = answer;
+    callLimit_ = call;
+}
+
+void Office::BeginCall() {
+    std::lock_guard lock(watchMutex_);
+    if (calls_++ > 0) return;
+    callDeadline_ = std::chrono::steady_clock::now() + callLimit_;
+    if (!watcher_.joinable()) watcher_ = std::thread([this] { Watch(); });
+    watchWake_.notify_one();
+}
+
+void Office::EndCall() {
+    std::lock_guard lock(watchMutex_);
+    if (calls_ > 0) --calls_;
+}
+
+void Office::Watch() {
+    std::unique_lock lock(watchMutex_);
+    for (;;) {
+        if (calls_ == 0) {
+            watchWake_.wait(lock);
+            continue;
+        }
+        const auto deadline = callDeadline_;
+        if (watchWake_.wait_until(lock, deadline) == std::cv_status::timeout && calls_ > 0 &&
+            callDeadline_ == deadline && pid_ > 0) {
+            // The call fails once the instance has gone; the next open
+            // starts another.
+            kill(pid_, SIGKILL);
+            calls_ = 0;
+        }
     }
 }
 
-bool Office::Ensure(std::string& error) {
+bool Office::Ensure(std::string& error, const std::function<bool()>& cancelled) {
     if (Alive()) return true;
     // A dead or hung instance is replaced; its documents went with it.
     Stop();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!Start(error)) return false;
+        if (!Start(error, cancelled)) return false;
         if (PipeIsOurs()) return true;
         // Someone else could reach the pipe: another private acceptor.
         Stop();
@@ -153,7 +215,7 @@ bool Office::Ensure(std::string& error) {
     return false;
 }
 
-bool Office::Start(std::string& error) {
+bool Office::Start(std::string& error, const std::function<bool()>& cancelled) {
     if (access(kSoffice, X_OK) != 0) {
         error = "soffice";
         return false;
@@ -197,6 +259,11 @@ bool Office::Start(std::string& error) {
     auto resolver = bridge::UnoUrlResolver::create(local_);
     const rtl::OUString url = "uno:pipe,name=" + U(pipe_) + ";urp;StarOffice.ComponentContext";
     while (std::chrono::steady_clock::now() < deadline) {
+        if (cancelled && cancelled()) {
+            error.clear();
+            Stop();
+            return false;
+        }
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             if (WIFEXITED(status) && WEXITSTATUS(status) == kRestartWanted) {

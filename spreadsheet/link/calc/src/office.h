@@ -4,10 +4,16 @@
 // name that only this user can reach.
 #include <sys/types.h>
 
+#include <atomic>
+#include <chrono>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace calc {
@@ -19,10 +25,18 @@ class Office {
     static Office& Instance();
 
     // Connected to a live instance, started or restarted as needed; false
-    // with `error` when none could be had within the start's time limit.
-    bool Ensure(std::string& error);
-    // Whether the instance still answers.
+    // with `error` when none could be had within the start's time limit,
+    // and with no error when `cancelled` said so while it started.
+    bool Ensure(std::string& error, const std::function<bool()>& cancelled = {});
+    // Whether the instance still answers within the answer limit; one that
+    // does not is ended.
     bool Alive();
+
+    // A call into the instance that takes longer than the call limit ends
+    // the instance, so that the call fails instead of waiting for ever.
+    void BeginCall();
+    void EndCall();
+    void SetLimits(std::chrono::seconds answer, std::chrono::seconds call);
     css::uno::Reference<css::frame::XDesktop2> Desktop() const { return desktop_; }
     css::uno::Reference<css::uno::XComponentContext> Context() const { return context_; }
     pid_t Pid() const { return pid_; }
@@ -46,17 +60,36 @@ class Office {
   private:
     Office() = default;
     ~Office();
-    bool Start(std::string& error);
+    bool Start(std::string& error, const std::function<bool()>& cancelled);
+    bool Answers();
+    void Watch();
     bool Connect(std::string& error);
     bool PipeIsOurs() const;
 
-    pid_t pid_ = 0;
+    std::atomic<pid_t> pid_ = 0;
     std::string profile_;
     std::string pipe_;
     css::uno::Reference<css::uno::XComponentContext> local_;
     css::uno::Reference<css::uno::XComponentContext> context_;
     css::uno::Reference<css::frame::XDesktop2> desktop_;
     std::vector<css::uno::Reference<css::lang::XComponent>> owned_;
+
+    std::chrono::seconds answerLimit_{20};
+    std::chrono::seconds callLimit_{300};
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    std::thread watcher_;
+    int calls_ = 0;
+    std::chrono::steady_clock::time_point callDeadline_{};
+};
+
+// Calls into the instance under the call limit while it lives.
+class WatchedCall {
+  public:
+    WatchedCall() { Office::Instance().BeginCall(); }
+    ~WatchedCall() { Office::Instance().EndCall(); }
+    WatchedCall(const WatchedCall&) = delete;
+    WatchedCall& operator=(const WatchedCall&) = delete;
 };
 
 // UTF-8 to and from the office's strings.

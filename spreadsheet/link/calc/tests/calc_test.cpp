@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <tuple>
 
 #include "spreadsheet/link/calcmodule.h"
 #include "spreadsheet/link/excelhelper.h"
@@ -93,6 +96,29 @@ class CalcTest : public ::testing::Test {
     }
 
     static std::string Bytes(const std::string& path) { return testsupport::ReadFileBytes(path); }
+
+    template <class F>
+    static F* Symbol(const char* name) {
+        auto* f = reinterpret_cast<F*>(sslink::CalcModuleSymbol(name));
+        EXPECT_NE(f, nullptr) << name;
+        return f;
+    }
+
+    // The bytes of a copy of the book that Calc stored with a password.
+    std::string Protected(const std::string& source, const std::string& name,
+                          const std::string& filter) {
+        const std::string made = (dir_ / ("made-" + name)).string();
+        const std::string password = "secret";
+        auto* store = Symbol<bool(const std::string*, const std::string*, const std::string*,
+                                  const std::string*)>("vantor_calc_store_protected");
+        EXPECT_TRUE(store && store(&source, &made, &filter, &password)) << name;
+        return Bytes(made);
+    }
+
+    static void SetLimits(int answerSeconds, int callSeconds) {
+        auto* set = Symbol<void(int, int)>("vantor_calc_set_limits");
+        if (set) set(answerSeconds, callSeconds);
+    }
 
     testsupport::TempFolder dir_;
 };
@@ -220,9 +246,12 @@ TEST_F(CalcTest, BooksCalcCannotOpenAreReportedAndLeftAsTheyWere) {
         std::string bytes;
         mode_t mode;
     };
+    const std::string source = Template("source.xlsx");
     const Case cases[] = {
         {"damaged.xlsx", std::string("PK\3\4") + std::string(300, 'x'), 0644},
-        {"unreadable.xlsx", Bytes(Template("source.xlsx")), 0000},
+        {"unreadable.xlsx", Bytes(source), 0000},
+        {"password.ods", Protected(source, "password.ods", "calc8"), 0644},
+        {"password.xls", Protected(source, "password.xls", "MS Excel 97"), 0644},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,6 +314,277 @@ TEST_F(CalcTest, NewBooksOfTheInMemoryWorkbookReadBackInCalc) {
     ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
     EXPECT_EQ(Csv(path, 0), "1.5,007,=1+1,\"a,b\"\"c\",-1.5\n45293,_x000D_,𠮷野家," +
                                 std::string(32767, 'w') + ",\n-3,,tab\there,日本語,\n");
+}
+
+// What a new form takes from its book: the sheet's page setup and the
+// style of A1 as its default style.
+TEST_F(CalcTest, PageSetupAndTheStyleOfA1WrittenThroughCalcAreReadBack) {
+    const std::string path = Template("setup.xlsx");
+    CSheetFmt fmt;
+    {
+        CExcelHelper helper(nullptr);
+        ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+        ASSERT_TRUE(helper.GetPageSetup(fmt));
+        fmt.PaperSize = 8;  // A3
+        fmt.Orientation = 2;
+        fmt.LeftMargin = 36;
+        fmt.RightMargin = 30;
+        fmt.TopMargin = 72;
+        fmt.HeaderMargin = 20;
+        fmt.BottomMargin = 54;
+        fmt.FooterMargin = 18;
+        fmt.LeftHeader = "月報";
+        fmt.RightFooter = "社外秘";
+        fmt.CenterHorizontally = TRUE;
+        fmt.PrintGridlines = TRUE;
+        fmt.Order = 2;
+        fmt.FirstPageNumber = 3;
+        fmt.Zoom = BoolVariant(false);
+        fmt.FitToPagesWide = LongVariant(1);
+        fmt.FitToPagesTall = BoolVariant(false);
+        fmt.PrintArea = "$A$1:$D$20";
+        fmt.PrintTitleRows = "$1:$2";
+        fmt.PrintTitleColumns = "$A:$A";
+        ASSERT_TRUE(helper.SetPageSetup(fmt));
+        helper.SetCurrentCell(0, 0);
+        CCellFont font;
+        font.Italic = BoolVariant(true);
+        font.Size = LongVariant(14);
+        ASSERT_TRUE(helper.SetCellFont(font));
+        CPattern pattern;
+        pattern.Color = LongVariant(0xCCFFCC);
+        pattern.Pattern = LongVariant(1);
+        ASSERT_TRUE(helper.SetCellPattern(pattern));
+        ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
+        EXPECT_TRUE(helper.CloseBookFile(path));
+    }
+    // What the file holds, as the sheet's setup at the next open.
+    CExcelHelper check(nullptr);
+    ASSERT_TRUE(check.OpenBook(path, "Data")) << check.m_strError;
+    const CSheetFmt& got = check.m_fmtCurrent;
+    EXPECT_EQ(got.PaperSize, 8);
+    EXPECT_EQ(got.Orientation, 2);
+    for (const auto& [name, want, have] : {std::tuple{"left", fmt.LeftMargin, got.LeftMargin},
+                                           {"right", fmt.RightMargin, got.RightMargin},
+                                           {"top", fmt.TopMargin, got.TopMargin},
+                                           {"header", fmt.HeaderMargin, got.HeaderMargin},
+                                           {"bottom", fmt.BottomMargin, got.BottomMargin},
+                                           {"footer", fmt.FooterMargin, got.FooterMargin}}) {
+        EXPECT_NEAR(have, want, 0.5) << name;
+    }
+    EXPECT_EQ(got.LeftHeader, "月報");
+    EXPECT_EQ(got.CenterHeader, "");
+    EXPECT_EQ(got.RightFooter, "社外秘");
+    EXPECT_TRUE(got.CenterHorizontally);
+    EXPECT_FALSE(got.CenterVertically);
+    EXPECT_TRUE(got.PrintGridlines);
+    EXPECT_EQ(got.Order, 2);
+    EXPECT_EQ(got.FirstPageNumber, 3);
+    EXPECT_TRUE(VariantEqual(got.Zoom, BoolVariant(false)));
+    EXPECT_TRUE(VariantEqual(got.FitToPagesWide, LongVariant(1)));
+    EXPECT_TRUE(VariantEqual(got.FitToPagesTall, BoolVariant(false)));
+    EXPECT_EQ(got.PrintArea, "$A$1:$D$20");
+    EXPECT_EQ(got.PrintTitleRows, "$1:$2");
+    EXPECT_EQ(got.PrintTitleColumns, "$A:$A");
+    check.SetCurrentCell(0, 0);
+    CCellStyle a1;
+    ASSERT_TRUE(check.GetCellStyle(a1));
+    EXPECT_TRUE(VariantEqual(a1.m_font.Italic, BoolVariant(true)));
+    EXPECT_TRUE(VariantEqual(a1.m_font.Bold, BoolVariant(false)));
+    EXPECT_TRUE(VariantEqual(a1.m_font.Size, DoubleVariant(14)));
+    EXPECT_TRUE(VariantEqual(a1.m_pattern.Color, LongVariant(0xCCFFCC)));
+    EXPECT_TRUE(check.CloseBookFile(path));
+}
+
+TEST_F(CalcTest, PivotTablesOfTheOutputRangeTotalNumbersAndCountTexts) {
+    const std::string path = Template("pivot.xlsx");
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    ASSERT_TRUE(helper.PokeBlock(0, 4,
+                                 {{"部門", "月", "金額", "備考"},
+                                  {"営業", "1", "100", "a"},
+                                  {"営業", "2", "50", "b"},
+                                  {"総務", "1", "30", "c"}}));
+    helper.SetDataRange({0, 4, 3, 7});
+    // A field the data lacks: nothing is built.
+    EXPECT_EQ(helper.CreatePivotTable("1\tPT\n部門\n月\n人数\n"), -2);
+    EXPECT_NE(helper.m_strError.find("人数"), std::string::npos) << helper.m_strError;
+    std::string book, sheet;
+    ASSERT_TRUE(helper.GetBookAndSheetName(book, sheet));
+    EXPECT_EQ(sheet, "Data");
+
+    ASSERT_EQ(helper.CreatePivotTable("1\tPT\n部門\n月\n金額\n"), 0) << helper.m_strError;
+    EXPECT_EQ(helper.GetSheetName(), "Sheet3");
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    ASSERT_EQ(helper.CreatePivotTable("1\tPT2\n月\n部門\n備考\n"), 0) << helper.m_strError;
+    ASSERT_TRUE(helper.SaveAs(path)) << helper.m_strError;
+    EXPECT_TRUE(helper.CloseBookFile(path));
+    // Calc's own captions; the values by department and month.
+    EXPECT_EQ(Csv(path, 2),
+              "Filter,,,\n,,,\nSum - 金額,月,,\n部門,1,2,Total Result\n営業,100,50,150\n"
+              "総務,30,,30\nTotal Result,130,50,180\n");
+    EXPECT_EQ(Csv(path, 3),
+              "Filter,,,\n,,,\nCount - 備考,部門,,\n月,営業,総務,Total Result\n1,1,1,2\n"
+              "2,1,,1\nTotal Result,2,1,3\n");
+    EXPECT_EQ(Csv(path, 1), "keep\n");
+}
+
+TEST_F(CalcTest, MacrosOfBooksNeverRunWhenTheLinkLoadsThem) {
+    const std::string source = Template("plain.xlsx");
+    const std::string marker = (dir_ / "macro-ran").string();
+    auto* make = Symbol<bool(const std::string*, const std::string*, const std::string*)>(
+        "vantor_calc_store_with_load_macro");
+    auto* run = Symbol<bool(const std::string*)>("vantor_calc_run_book_macro");
+    ASSERT_TRUE(make && run);
+    std::vector<std::string> books;
+    for (const char* name : {"macro.ods", "loaded.ods", "control.ods"}) {
+        books.push_back((dir_ / name).string());
+        ASSERT_TRUE(make(&source, &books.back(), &marker)) << name;
+    }
+    // Where macros are allowed the book's macro runs and leaves its marker.
+    ASSERT_TRUE(run(&books[2]));
+    ASSERT_TRUE(fs::exists(marker));
+    fs::remove(marker);
+
+    // In the books the link loads, the output's and a form's extra book,
+    // macros are switched off: neither the load nor a call runs one.
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenBook(books[0], "Data")) << helper.m_strError;
+    EXPECT_TRUE(helper.LoadBookFile(books[1]));
+    EXPECT_TRUE(IsOpen(books[1]));
+    EXPECT_FALSE(run(&books[0]));
+    EXPECT_FALSE(run(&books[1]));
+    ASSERT_TRUE(helper.PokeBlock(1, 1, {{"5"}}));
+    ASSERT_TRUE(helper.SaveAs(books[0])) << helper.m_strError;
+    EXPECT_TRUE(helper.CloseBookFile(books[1]));
+    EXPECT_TRUE(helper.CloseBookFile(books[0]));
+    EXPECT_NE(Csv(books[0], 0).find(",5"), std::string::npos);
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(CalcTest, AHungInstanceIsEndedWithinItsLimitsAndAnotherStarted) {
+    const std::string path = Template("hung.xlsx");
+    const std::string before = Bytes(path);
+    SetLimits(3, 5);
+    // The usual limits again, whatever this test ends with.
+    const std::shared_ptr<void> restore(nullptr, [](void*) { SetLimits(20, 300); });
+    // Hung mid-output: the call fails once the call limit has passed, the
+    // file stays; hung between outputs: the next open replaces it.
+    for (const bool midOutput : {true, false}) {
+        SCOPED_TRACE(midOutput);
+        CExcelHelper helper(nullptr);
+        ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+        if (!midOutput) EXPECT_TRUE(helper.CloseBookFile(path));
+        const int pid = OfficePid();
+        ASSERT_GT(pid, 0);
+        kill(pid, SIGSTOP);
+        const auto start = std::chrono::steady_clock::now();
+        if (midOutput) {
+            EXPECT_FALSE(helper.PokeBlock(1, 1, {{"1"}}));
+            EXPECT_FALSE(helper.SaveAs(path));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+            EXPECT_EQ(Bytes(path), before);
+        }
+        CExcelHelper again(nullptr);
+        ASSERT_TRUE(again.OpenBook(path, "Data")) << again.m_strError;
+        EXPECT_NE(OfficePid(), pid);
+        EXPECT_NE(kill(pid, 0), 0);  // ended, not left stopped
+        EXPECT_TRUE(again.PokeBlock(1, 1, {{"3"}}));
+        EXPECT_TRUE(again.CloseBookFile(path));
+    }
+}
+
+TEST_F(CalcTest, CancelWhileCalcStartsEndsTheStartingInstance) {
+    const std::string path = Template("cancel.xlsx");
+    // Only a start can be cancelled: end the instance the template used.
+    const int first = OfficePid();
+    ASSERT_GT(first, 0);
+    kill(first, SIGKILL);
+    CExcelHelper helper(nullptr);
+    int asked = 0;
+    int starting = 0;
+    helper.SetStartCancel([&] {
+        starting = OfficePid();
+        return ++asked > 3;
+    });
+    EXPECT_FALSE(helper.OpenBook(path, "Data"));
+    EXPECT_EQ(helper.m_strError, "");
+    EXPECT_EQ(asked, 4);
+    ASSERT_GT(starting, 0);
+    EXPECT_NE(starting, first);
+    EXPECT_NE(kill(starting, 0), 0);
+    EXPECT_EQ(OfficePid(), 0);
+    // The next open starts Calc again.
+    helper.SetStartCancel({});
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    EXPECT_GT(OfficePid(), 0);
+    EXPECT_TRUE(helper.CloseBookFile(path));
+}
+
+TEST_F(CalcTest, CsvTextOpensAsANewBookByItsFirstRowQualifierAndCharacterSet) {
+    const std::string book = Template("csvhost.xlsx");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        USHORT firstRow;
+        SHORT qualifier;
+        std::string expected;
+    };
+    const std::string text = "h1,h2\n1,\"a,b\"\n日本,'x,y'\n";
+    const Case cases[] = {
+        {"double.csv", text, 2, 0, "1,\"a,b\",\n日本,'x,y'\n"},
+        {"single.csv", text, 1, 1, "h1,h2,\n1,\"\"\"a\",\"b\"\"\"\n日本,\"x,y\",\n"},
+        {"none.csv", text, 3, 2, "日本,'x,y'\n"},
+        {"cp932.csv", "\x93\xfa\x96\x7b,2\n", 1, 0, "日本,2\n"},
+    };
+    CExcelHelper helper(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string csv = (dir_ / c.name).string();
+        testsupport::WriteFileBytes(csv, c.bytes);
+        ASSERT_TRUE(helper.OpenBook(book, "Data")) << helper.m_strError;
+        ASSERT_TRUE(helper.OpenCsvText(csv, c.firstRow, c.qualifier)) << helper.m_strError;
+        EXPECT_EQ(helper.GetSheetName(), fs::path(c.name).stem().string());
+        const std::string saved = (dir_ / (std::string(c.name) + ".xlsx")).string();
+        ASSERT_TRUE(helper.SaveAs(saved)) << helper.m_strError;
+        EXPECT_EQ(Csv(saved, 0), c.expected);
+        // The text file is never written: the text's book is a new one.
+        EXPECT_EQ(Bytes(csv), c.bytes);
+    }
+    // Shown, the last text's book is kept in the documents folder.
+    EXPECT_FALSE(helper.ShowOutputSheet());
+    std::vector<fs::path> shown;
+    for (const auto& entry : fs::directory_iterator(dir_ / "Documents")) shown.push_back(entry);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(helper.m_strError.find(shown[0].string()), std::string::npos) << helper.m_strError;
+    EXPECT_EQ(Csv(shown[0].string(), 0), "日本,2\n");
+    EXPECT_TRUE(helper.CloseBookFile(book));
+    EXPECT_EQ(Csv(book, 1), "keep\n");
+}
+
+TEST_F(CalcTest, PreviewAndPrintWithoutAPrinterWriteTheSheetsPagesAsPdf) {
+    const std::string path = Template("printed.xlsx");
+    CExcelHelper helper(nullptr);
+    ASSERT_TRUE(helper.OpenBook(path, "Data")) << helper.m_strError;
+    ASSERT_TRUE(helper.PokeBlock(0, 3, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"f"}}));
+    ASSERT_TRUE(helper.AddPageBreak(0, 3));
+    ASSERT_TRUE(helper.AddPageBreak(0, 6));
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print);
+        EXPECT_FALSE(print ? helper.PrintOut() : helper.PrintPreview());
+        const fs::path pdf = dir_ / "Documents" / (print ? "printed(2).pdf" : "printed.pdf");
+        EXPECT_NE(helper.m_strError.find(pdf.string()), std::string::npos) << helper.m_strError;
+        const std::string bytes = Bytes(pdf.string());
+        ASSERT_EQ(bytes.compare(0, 5, "%PDF-"), 0);
+        // Two breaks: three pages.
+        int pages = 0;
+        for (auto at = bytes.find("/Type/Page"); at != std::string::npos;
+             at = bytes.find("/Type/Page", at + 1)) {
+            if (bytes[at + 10] != 's') ++pages;
+        }
+        EXPECT_EQ(pages, 3);
+    }
+    EXPECT_TRUE(helper.CloseBookFile(path));
 }
 
 // Last: quitting ends the instance when only the link's books are open.

@@ -5,6 +5,7 @@
 // rules.h; the work itself goes through a SpreadsheetLink chosen at every
 // open: the in-memory workbook where the book path names no file, the
 // spreadsheet application (Calc) for a book that exists as a file.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ class CExcelHelper {
     BOOL ActivateSheetEverywhere();
     BOOL BringApplicationToFront();
     BOOL IsConnected() const { return m_pLink != nullptr; }
+    // Asked while an open waits for the spreadsheet application to start
+    // (it pumps the progress dialog); true gives up the open with no error
+    // text. Empty: the start is waited for up to its limit.
+    void SetStartCancel(std::function<bool()> cancelled) { m_startCancel = std::move(cancelled); }
     // The control's books, for a second helper of the same control.
     const std::shared_ptr<wb::WorkbookSet>& Books() const { return m_books; }
 
@@ -168,4 +173,5 @@ class CExcelHelper {
     // The link in use is Calc's (a book that exists as a file).
     bool m_bCalc = false;
     ui::DialogProvider* m_pDialogs = nullptr;
+    std::function<bool()> m_startCancel;
 };

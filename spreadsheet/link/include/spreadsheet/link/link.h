@@ -3,6 +3,7 @@
 // the in-memory workbook (WorkbookLink) for new books, Calc for books that
 // exist as files. CExcelHelper keeps the state and the rules (rules.h); a
 // link only carries out what it is asked, on the output sheet it located.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct LinkOpen {
     std::string bookName;     // the book this helper added last, to return to
     std::string sheetName;    // the sheet asked for; may be empty
     bool activeBook = false;  // the sheet in the active book, never a new book
+    // Asked while the application starts: true ends the start (the open
+    // fails with no error text).
+    std::function<bool()> cancelled;
 };
 
 struct LinkOpened {
