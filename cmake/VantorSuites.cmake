@@ -19,6 +19,17 @@ function(_vantor_suite_timeout count out)
   set(${out} ${seconds} PARENT_SCOPE)
 endfunction()
 
+# What a suite prints when every case skipped itself and none failed:
+# GoogleTest's summary with no passed test, the list of skipped cases, and
+# nothing after it but the count of disabled cases. A suite whose cases all
+# failed also passes no test, so the failed list must not follow.
+function(_vantor_suite_skip_regex out)
+  string(CONCAT regex
+    "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n"
+    "(\\[  SKIPPED \\] [^\n]*\n)*(\n *YOU HAVE [0-9]+ DISABLED TESTS?\n)?\n*$")
+  set(${out} "${regex}" PARENT_SCOPE)
+endfunction()
+
 function(vantor_write_suites)
   execute_process(
     COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -62,19 +73,20 @@ function(vantor_write_suites)
     endif()
   endforeach()
 
+  _vantor_suite_skip_regex(skipped)
   foreach(suite IN LISTS suites)
     if(count_${suite} EQUAL 0)
       continue()
     endif()
     set(name "${TEST_TARGET}:${suite}")
     _vantor_suite_timeout(${count_${suite}} timeout)
-    # A suite whose every case skipped itself passes no test: shown as
-    # skipped, as one skipped case was before.
+    # A suite whose every case skipped itself is shown as skipped, as one
+    # skipped case was before.
     string(APPEND content
       "add_test([==[${name}]==] \"${TEST_EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${TEST_LABEL}]==]"
       " WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==] TIMEOUT ${timeout}"
-      " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests\\.]==])\n")
+      " SKIP_REGULAR_EXPRESSION [==[${skipped}]==])\n")
   endforeach()
   file(WRITE "${CTEST_FILE}" "${content}")
 endfunction()
