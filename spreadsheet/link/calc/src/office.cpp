@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -101,19 +102,15 @@ std::string PathOfUrl(const rtl::OUString& url) {
 }
 
 Office& Office::Instance() {
-    // Never destroyed: at exit the bridge to the instance may be gone
-    // already, so only the process and its profile are ended then.
-    static Office* const office = [] {
-        auto* o = new Office;
-        std::atexit([] { Instance().EndAtExit(); });
-        return o;
-    }();
+    // Never destroyed: the instance is ended by EndAtExit.
+    static Office* const office = new Office;
     return *office;
 }
 
 Office::~Office() = default;
 
 void Office::EndAtExit() {
+    DisposeBridges();
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         int status = 0;
@@ -123,6 +120,23 @@ void Office::EndAtExit() {
     if (!profile_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(profile_, ec);
+    }
+}
+
+// Disposing a bridge joins its threads. Left to notice the instance's end by
+// themselves, they would still be winding down while the process exits.
+void Office::DisposeBridges() {
+    owned_.clear();
+    desktop_.clear();
+    context_.clear();
+    if (!local_.is()) return;
+    try {
+        Reference<bridge::XBridgeFactory2> factory = bridge::BridgeFactory::create(local_);
+        for (const auto& b : factory->getExistingBridges()) {
+            Reference<lang::XComponent> bridge(b, UNO_QUERY);
+            if (bridge.is()) bridge->dispose();
+        }
+    } catch (const Exception&) {
     }
 }
 
@@ -279,6 +293,10 @@ bool Office::Start(std::string& error, const std::function<bool()>& cancelled) {
             Reference<XInterface> remote = resolver->resolve(url);
             context_.set(remote, UNO_QUERY_THROW);
             desktop_ = frame::Desktop::create(context_);
+            // Registered once UNO's own state exists, so that it is ended
+            // before that state: the bridge is disposed while it still can be.
+            static std::once_flag atExit;
+            std::call_once(atExit, [] { std::atexit([] { Instance().EndAtExit(); }); });
             return true;
         } catch (const Exception&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));

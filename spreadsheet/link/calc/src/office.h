@@ -56,6 +56,7 @@ class Office {
     // Ends it whatever it holds (when it no longer answers).
     void Stop();
     void EndAtExit();
+    void DisposeBridges();
 
   private:
     Office() = default;
