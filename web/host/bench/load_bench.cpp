@@ -98,12 +98,7 @@ struct Site {
               "<%\r\nSession(\"n\") = CLng(Session(\"n\")) + 1\r\n"
               "Response.Write(Session(\"n\"))\r\n%>");
 
-        webhost::HostOptions options;
-        options.site = site;
-        options.port = 0;
-        options.threads = kClients;
-        host = std::make_unique<webhost::WebHost>(options);
-        port = host->Start(&error);
+        host = StartHost(site, &port, &error, kClients);
         if (port <= 0) return;
         // The static copy: the list page's first page as it was answered.
         httplib::Client c("127.0.0.1", port);

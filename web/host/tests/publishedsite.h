@@ -257,12 +257,8 @@ class PublishedSite : public ::testing::TestWithParam<db2test::Kind> {
         const web::publish::PublishResult r = web::publish::WriteSite(plan.files, site_, {}, {});
         ASSERT_TRUE(r.ok) << r.message;
 
-        webhost::HostOptions options;
-        options.site = site_;
-        options.port = 0;
-        host_ = std::make_unique<webhost::WebHost>(options);
         std::string error;
-        port_ = host_->Start(&error);
+        host_ = StartHost(site_, &port_, &error);
         ASSERT_GT(port_, 0) << error;
     }
     void TearDown() override { host_.reset(); }

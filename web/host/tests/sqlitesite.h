@@ -174,6 +174,19 @@ inline std::optional<std::string> GenerateAsp(const webpages::PageSpec& page,
     return text;
 }
 
+// The host serving `site` on a free loopback port with `threads` threads;
+// *port is the port, or -1 with *error.
+inline std::unique_ptr<webhost::WebHost> StartHost(const std::filesystem::path& site, int* port,
+                                                   std::string* error, int threads = 8) {
+    webhost::HostOptions options;
+    options.site = site;
+    options.port = 0;
+    options.threads = threads;
+    auto host = std::make_unique<webhost::WebHost>(options);
+    *port = host->Start(error);
+    return host;
+}
+
 class SqliteSite : public ::testing::Test {
   protected:
     // The database holds what `sql` makes; the data source gets a name of
@@ -200,12 +213,8 @@ class SqliteSite : public ::testing::Test {
     }
 
     void Start() {
-        webhost::HostOptions options;
-        options.site = site_;
-        options.port = 0;
-        host_ = std::make_unique<webhost::WebHost>(options);
         std::string error;
-        port_ = host_->Start(&error);
+        host_ = StartHost(site_, &port_, &error);
         ASSERT_GT(port_, 0) << error;
     }
     void TearDown() override { host_.reset(); }
