@@ -9,7 +9,10 @@
 // with 20 rows, sessions whose count was lost), the most connections the
 // database saw at once against MaxConnections, and the rows the inserts
 // added (800). On SQLite and on PostgreSQL (the private cluster:
-// eval "$(bash scripts/pgcluster.sh start)" first). Run with
+// eval "$(bash scripts/pgcluster.sh start)" first). Run each kind in a
+// process of its own (--benchmark_filter=Sqlite, then Postgres): the pool is
+// the process's and keeps the first kind's idle connections for LifeTime
+// minutes, so the second kind would find it full. Run with
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
