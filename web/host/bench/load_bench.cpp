@@ -264,12 +264,12 @@ void BM_LoopbackLoad(benchmark::State& state, db2test::Kind kind) {
         for (int c = 0; c < kClients; ++c) {
             writers.emplace_back([&, c] {
                 Client client(site.port);
+                std::string name = "w";
+                name += std::to_string(c);
                 for (int i = 0; i < kInserts; ++i) {
                     const int id = base + c * kInserts + i;
-                    httplib::Result r =
-                        client.Post("/insert.asp", {{"id", std::to_string(id)},
-                                                    {"name", "w" + std::to_string(c)},
-                                                    {"n", "2"}});
+                    httplib::Result r = client.Post(
+                        "/insert.asp", {{"id", std::to_string(id)}, {"name", name}, {"n", "2"}});
                     if (!r || r->status != 200) ++refused;
                 }
             });
