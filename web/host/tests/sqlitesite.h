@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,16 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 using namespace runtimetest;
 
 inline constexpr long kNVariable = 1;
+inline constexpr long kIdVariable = 2;
+inline constexpr SHORT kAtLeast = 2;  // the condition operator ">="
+
+// What a command file of "items" holds beyond its one variable.
+struct ItemsExtras {
+    // A second variable: records with id >= variable 2.
+    bool idFrom = false;
+    // A spreadsheet form of that name: the columns side by side, n summed.
+    std::string sheetForm;
+};
 
 // "items" over the table items: id its update key, name, and n, on which a
 // variable condition (n = variable 1) selects the records to edit; with
@@ -36,7 +48,8 @@ inline constexpr long kNVariable = 1;
 // whose statement is `choicesSql`.
 inline void WriteItemsCommandFile(
     const std::string& path, const std::string& choicesCommand = {},
-    const std::string& choicesSql = "SELECT DISTINCT 'n=' || n, n FROM items ORDER BY n") {
+    const std::string& choicesSql = "SELECT DISTINCT 'n=' || n, n FROM items ORDER BY n",
+    const ItemsExtras& extras = {}) {
     ComPtr<ICommandFile> file = NewFile(DB_ODBC, DBMS_OTHER);
     ComPtr<IDispatch> made;
     file->NewCommand(made.put());
@@ -83,16 +96,95 @@ inline void WriteItemsCommandFile(
             condition->put_DynamicCommand(BSTR(choicesCommand));
             item->AddCondition(condition.get(), &index);
         }
+        if (extras.idFrom && std::string(c.name) == "id") {
+            auto condition = coretest::Create<IColumnCondition>(CLSID_ColumnCondition);
+            condition->put_Operator(kAtLeast);
+            condition->put_Variable(1);
+            condition->put_VariableID(kIdVariable);
+            item->AddCondition(condition.get(), &index);
+        }
         LONG count = 0;
         command->GetColumnNum(0, &count);
         command->AddColumn(count, item.get(), 1, &index);
     }
+    if (!extras.sheetForm.empty()) AddSumSheetForm(command.get(), extras.sheetForm, 2);
     file->AddCommand(command.get(), &ok);
     // The choices of the variable, as rows of a command of their own.
     if (!choicesCommand.empty()) {
         AddUserSql(file.get(), choicesCommand, choicesSql);
     }
     Save(file.get(), path);
+}
+
+// The data source `dsn` of an odbc.ini for the database: its file for
+// SQLite, the private cluster with the database's schema first on the search
+// path for PostgreSQL.
+inline void WriteDataSource(std::ostream& ini, const std::string& dsn,
+                            const db2test::Database& db) {
+    ini << "[" << dsn << "]\n";
+    if (db.kind() == db2test::Kind::Sqlite) {
+        const std::string& text = db.logon().server;
+        const std::size_t at = text.find("Database=") + 9;
+        std::string file = text.substr(at, text.find(";StepAPI") - at);
+        if (file.front() == '{') file = file.substr(1, file.size() - 2);
+        ini << "Driver=Vantor SQLite\nDatabase=" << file << "\nStepAPI=1\nTimeout=5000\n";
+        return;
+    }
+    auto env = [](const char* name) {
+        const char* v = getenv(name);
+        return std::string(v ? v : "");
+    };
+    ini << "Driver=Vantor PostgreSQL\nServername=" << env("VANTOR_PG_HOST")
+        << "\nPort=" << env("VANTOR_PG_PORT") << "\nDatabase=" << env("VANTOR_PG_DATABASE")
+        << "\nConnSettings=SET search_path TO " << db.schema() << "\n";
+}
+
+// An ASP page as the publisher writes it, its command's columns read from
+// `commandFile`: a record page's executing page for `commandType` >= 0, else
+// the page of its type; the generator's message when it has none.
+inline std::optional<std::string> GenerateAsp(const webpages::PageSpec& page,
+                                              const std::string& commandFile, bool readColumns,
+                                              long commandType, const webpages::PageTree& tree,
+                                              std::string* error) {
+    webpages::FormatSpec format;
+    format.buttonCaptions = {"", "", "", "", "次へ", "前へ", "先頭", "最後"};
+    webpages::GenContext ctx;
+    ctx.codeKind = webpages::kCodeAsp;
+    auto columns = [commandFile, readColumns](const webpages::PageSpec& asked, bool visibleOnly,
+                                              webpages::CommandColumns* out) {
+        // User SQL tells its columns only once it runs.
+        if (!readColumns) return S_OK;
+        webpages::PageSpec local = asked;
+        local.commandFile = commandFile;
+        return webpages::ReadColumnsByCommand(local, visibleOnly, out);
+    };
+    auto definitions = [commandFile](const webpages::PageSpec& asked,
+                                     const webpages::DefinitionRequest& what,
+                                     webpages::CommandDefinition* definition) {
+        webpages::PageSpec local = asked;
+        local.commandFile = commandFile;
+        return webpages::ReadDefinitionByCommand(local, what, definition);
+    };
+    webpages::CPageGen gen(page, tree, format, ctx, nullptr, nullptr, columns, definitions);
+    std::optional<std::string> text = commandType >= 0 ? gen.GenerateRecordPage(commandType, false)
+                                      : page.pageType == webpages::kPageResult
+                                          ? gen.GenerateResultPage()
+                                          : gen.Generate();
+    if (error) *error = gen.error().message;
+    return text;
+}
+
+// The host serving `site` on a free loopback port with `threads` threads;
+// *port is the port, or -1 with *error.
+inline std::unique_ptr<webhost::WebHost> StartHost(const std::filesystem::path& site, int* port,
+                                                   std::string* error, int threads = 8) {
+    webhost::HostOptions options;
+    options.site = site;
+    options.port = 0;
+    options.threads = threads;
+    auto host = std::make_unique<webhost::WebHost>(options);
+    *port = host->Start(error);
+    return host;
 }
 
 class SqliteSite : public ::testing::Test {
@@ -121,12 +213,8 @@ class SqliteSite : public ::testing::Test {
     }
 
     void Start() {
-        webhost::HostOptions options;
-        options.site = site_;
-        options.port = 0;
-        host_ = std::make_unique<webhost::WebHost>(options);
         std::string error;
-        port_ = host_->Start(&error);
+        host_ = StartHost(site_, &port_, &error);
         ASSERT_GT(port_, 0) << error;
     }
     void TearDown() override { host_.reset(); }
@@ -150,33 +238,10 @@ class SqliteSite : public ::testing::Test {
     }
     std::string Generate(const webpages::PageSpec& page, long commandType = -1,
                          const webpages::PageTree& tree = {}) const {
-        webpages::FormatSpec format;
-        format.buttonCaptions = {"", "", "", "", "次へ", "前へ", "先頭", "最後"};
-        webpages::GenContext ctx;
-        ctx.codeKind = webpages::kCodeAsp;
-        const std::string real = (site_ / commands_).string();
-        const bool read = readColumns_;
-        auto columns = [real, read](const webpages::PageSpec& asked, bool visibleOnly,
-                                    webpages::CommandColumns* out) {
-            // User SQL tells its columns only once it runs.
-            if (!read) return S_OK;
-            webpages::PageSpec local = asked;
-            local.commandFile = real;
-            return webpages::ReadColumnsByCommand(local, visibleOnly, out);
-        };
-        auto definitions = [real](const webpages::PageSpec& asked,
-                                  const webpages::DefinitionRequest& what,
-                                  webpages::CommandDefinition* definition) {
-            webpages::PageSpec local = asked;
-            local.commandFile = real;
-            return webpages::ReadDefinitionByCommand(local, what, definition);
-        };
-        webpages::CPageGen gen(page, tree, format, ctx, nullptr, nullptr, columns, definitions);
-        const std::optional<std::string> text =
-            commandType >= 0                         ? gen.GenerateRecordPage(commandType, false)
-            : page.pageType == webpages::kPageResult ? gen.GenerateResultPage()
-                                                     : gen.Generate();
-        EXPECT_TRUE(text && !text->empty()) << page.fileName << ": " << gen.error().message;
+        std::string error;
+        const std::optional<std::string> text = GenerateAsp(
+            page, (site_ / commands_).string(), readColumns_, commandType, tree, &error);
+        EXPECT_TRUE(text && !text->empty()) << page.fileName << ": " << error;
         return text.value_or("");
     }
     void Write(const std::string& name, const std::string& text) const {

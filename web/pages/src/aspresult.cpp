@@ -578,6 +578,20 @@ bool CPageGen::AppendChildAddress(std::string& out, std::string& address) {
     return true;
 }
 
+namespace {
+
+// The first column's link opens only in that column; its end tag is closed
+// there too, so the other cells carry no stray "</a>".
+std::string FirstColumnOnly(std::string link) {
+    const std::size_t end = link.rfind("</a>");
+    if (end == std::string::npos) return link;
+    link.insert(end + 4, Block("end if", false));
+    link.insert(end, Block("if j=0 then", false));
+    return link;
+}
+
+}  // namespace
+
 bool CPageGen::AppendListCellValue(std::string& out) {
     const std::string value = asp::HtmlExpression("ValueArray(j)");
     const std::optional<PageSpec>& child = tree_.firstChild;
@@ -586,8 +600,8 @@ bool CPageGen::AppendListCellValue(std::string& out) {
         std::string address;
         if (!AppendChildAddress(out, address)) return false;
         const std::string text = BlockOf(kIdsAspEndIf, false) + value;
-        out += child->newWindow ? MakeLinkWithTarget(address, text, "blank", true)
-                                : MakeLink(address, text, true);
+        out += FirstColumnOnly(child->newWindow ? MakeLinkWithTarget(address, text, "blank", true)
+                                                : MakeLink(address, text, true));
         return true;
     }
     const long position = asp::MappedPosition(tree_.conditions, 0);
@@ -598,7 +612,8 @@ bool CPageGen::AppendListCellValue(std::string& out) {
         const std::string address =
             "tel:" +
             Expr(asp::UrlValue(FormatPrintf("ValueArray(%d)", {columns->IndexOfId(position)})));
-        out += MakeLink(address, BlockOf(kIdsAspEndIf) + value + asp::kCrLf, false);
+        out +=
+            FirstColumnOnly(MakeLink(address, BlockOf(kIdsAspEndIf) + value + asp::kCrLf, false));
         return true;
     }
     out += value;

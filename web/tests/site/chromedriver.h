@@ -103,6 +103,9 @@ class Driver {
     void Click(const std::string& element) {
         Session("POST", "/element/" + element + "/click", QJsonObject{});
     }
+    // The text of the open alert or confirmation, and its acceptance.
+    std::string AlertText() { return Session("GET", "/alert/text", {}).toString().toStdString(); }
+    void AcceptAlert() { Session("POST", "/alert/accept", QJsonObject{}); }
     void Screenshot(const fs::path& png) {
         const QByteArray bytes =
             QByteArray::fromBase64(Session("GET", "/screenshot", {}).toString().toLatin1());

@@ -13,6 +13,7 @@
 #include "sitefixture.h"
 #include "testsupport/tempfolder.h"
 #include "text/encoding.h"
+#include "web/html.h"
 #include "web/pagegen.h"
 
 namespace {
@@ -36,15 +37,17 @@ struct TreePage {
 
 // A project whose top page leads to one result page per entry, all in the
 // sub-folder "app" over the fixture's command file; the first page shows
-// an image kept in "img".
+// an image kept in "img" on a background picture.
 struct Tree {
     TempFolder folder;
     std::string image = (folder / "logo.png").string();
+    std::string back = (folder / "back.png").string();
     ComPtr<IQorWebFile> doc;
     std::vector<ComPtr<IPage>> pages;
 
     explicit Tree(const std::vector<TreePage>& entries) {
         testsupport::WriteFileBytes(image, "\x89PNG picture");
+        testsupport::WriteFileBytes(back, "\x89PNG background");
         doc = MakeProject(0, {});
         ComPtr<IPage> top = NewPage("メニュー");
         LONG topId = 0;
@@ -66,6 +69,9 @@ struct Tree {
         }
         pages.front()->put_ImageFiles(0, BSTR(image));
         pages.front()->put_ImageFolders(0, BSTR("img"));
+        ComPtr<IDispatch> html;
+        pages.front()->get_Html(html.put());
+        runtimetest::QueryAs<IHtml>(html.get())->put_BackImage(BSTR(back));
         top->put_FileName(BSTR("menu.asp"));
     }
     const SiteFile* File(const web::publish::SitePlan& plan, const std::string& path) const {
@@ -95,12 +101,17 @@ TEST(TreePublish, EachPageWithItsCompanionsImagesAndCommandFile) {
     // Every page shares one copy of the command file in their folder.
     EXPECT_EQ(Paths(asp),
               (std::vector<std::string>{
-                  "app/del.asp", "app/delDelete.asp", "app/entry.asp", "app/entryInsert.asp",
-                  "app/list.asp", "app/rep.asp", "app/repCsvOut.asp", "app/sales.kqf", "app/sp.asp",
-                  "app/spInsert.asp", "app/spInsertConfirm.asp", "app/upd.asp", "app/updUpdate.asp",
-                  "img/logo.png", "index.asp", "menu.asp"}));
+                  "app/Images/back.png", "app/del.asp", "app/delDelete.asp", "app/entry.asp",
+                  "app/entryInsert.asp", "app/list.asp", "app/rep.asp", "app/repCsvOut.asp",
+                  "app/sales.kqf", "app/sp.asp", "app/spInsert.asp", "app/spInsertConfirm.asp",
+                  "app/upd.asp", "app/updUpdate.asp", "img/logo.png", "index.asp", "menu.asp"}));
     EXPECT_EQ(t.File(asp, "app/sales.kqf")->copiedFrom, ResultCommandFile());
     EXPECT_EQ(t.File(asp, "img/logo.png")->copiedFrom, t.image);
+    // The background lands where the page's body looks for it.
+    EXPECT_EQ(t.File(asp, "app/Images/back.png")->copiedFrom, t.back);
+    EXPECT_NE(t.File(asp, "app/list.asp")->bytes.find("<body background=\"Images/back.png\""),
+              std::string::npos)
+        << t.File(asp, "app/list.asp")->bytes;
 
     // The smartphone entry page's two texts, split where the generator
     // joined them; no marker reaches a file.
@@ -150,6 +161,8 @@ TEST(TreePublish, RefusalsNameThePageAndStopTheWholePublish) {
          [](Tree& t) { t.pages[0]->put_CommandFile(BSTR(t.folder.path().string() + "/gone.kqf")); },
          "ページ「頁 list.asp」: コマンドファイルがありません: "},
         {"image missing", [](Tree& t) { fs::remove(t.image); },
+         "ページ「頁 list.asp」: 画像ファイルがありません: "},
+        {"background picture missing", [](Tree& t) { fs::remove(t.back); },
          "ページ「頁 list.asp」: 画像ファイルがありません: "},
         // The menu page cannot link a file name Shift_JIS cannot hold.
         {"a name the generators refuse", [](Tree& t) { t.pages[0]->put_FileName(BSTR("a😀.asp")); },

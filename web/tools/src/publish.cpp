@@ -16,6 +16,7 @@
 #include "com/bstr.h"
 #include "com/errorinfo.h"
 #include "text/markup.h"
+#include "web/html.h"
 #include "web/markup.h"
 #include "web/page.h"
 #include "web/pagegen.h"
@@ -300,6 +301,23 @@ bool AddTreePage(Planner& p, IQorWebFile* doc, long kind, IPage* page, LONG id) 
         if (!p.Copy("ImageFiles", JoinSiteFolder(imageFolder.view(), FileNameOf(image.view())),
                     image.str())) {
             return false;
+        }
+    }
+
+    // The background picture goes where the page's body looks for it: in
+    // "Images" beside the page (the generators write that path whatever
+    // folder the picture names).
+    ComPtr<IDispatch> htmlDispatch;
+    page->get_Html(htmlDispatch.put());
+    if (ComPtr<IHtml> html = As<IHtml>(htmlDispatch.get())) {
+        BSTR back;
+        html->get_BackImage(&back);
+        if (!back.empty()) {
+            if (!IsFile(back.str())) return refuse("画像ファイルがありません: " + back.str());
+            if (!p.Copy("BackImage", JoinSiteFolder(folder, MakeImagesRelativePath(back.view())),
+                        back.str())) {
+                return false;
+            }
         }
     }
 

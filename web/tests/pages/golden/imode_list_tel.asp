@@ -111,7 +111,7 @@ else
 end if
  %>
 <%= Server.HTMLEncode(ValueArray(j)) %>
-</a><% else %>&nbsp;<% end if %>
+<% if j=0 then %></a><% end if %><% else %>&nbsp;<% end if %>
 &nbsp;<% 	j = j + 1
 			Next %>
 <br><% hr = QORWEB.MoveNext() %>
