@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "calcreadback.h"
 #include "formfixture.h"
-#include "spreadsheet/link/calcmodule.h"
 #include "testsupport/tempfolder.h"
 #include "workbooktest/package.h"
 
@@ -31,19 +31,13 @@ using outtest::SumOfCount;
 class OutputInCalc : public ::testing::Test {
   protected:
     void SetUp() override {
-        sslink::SetCalcModulePathForTesting(fs::path(VANTOR_CALC_MODULE));
+        outtest::UseBuiltCalcModule();
         setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         setenv("HOME", dir_.path().c_str(), 1);
     }
 
-    // A sheet of a book file as Calc reads it, as CSV.
     static std::string Csv(const std::string& path, int sheet = 0) {
-        using Read = bool (*)(const std::string*, int, std::string*, std::string*);
-        auto read = reinterpret_cast<Read>(sslink::CalcModuleSymbol("vantor_calc_sheet_csv"));
-        EXPECT_NE(read, nullptr);
-        std::string csv, error;
-        EXPECT_TRUE(read && read(&path, sheet, &csv, &error)) << error;
-        return csv;
+        return outtest::CalcSheetCsv(path, sheet);
     }
 
     // The book opened in Calc, every number of `sheet` put in again so that
