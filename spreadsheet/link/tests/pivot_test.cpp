@@ -241,6 +241,8 @@ TEST(PivotTable, AChartSheetComesLastWhenTheLayoutAsksForOne) {
         {"flag 1, type 51 with a title", "1\t51\t売上の図\t\n", "グラフ1",
          "<c:barDir val=\"col\"/>", "売上の図"},
         {"flag 1, a line with a title", "1\t4\t推移\t\n", "グラフ1", "<c:lineChart>", "推移"},
+        {"a 3-D type the writer cannot draw: columns", "1\t-4100\t立体\t\n", "グラフ1",
+         "<c:barDir val=\"col\"/>", "立体"},
         {"flag 0", "0\t51\t売上の図\t\n", "Sheet2", "", ""},
     };
     for (const Case& c : cases) {

@@ -308,3 +308,20 @@ TEST_F(OutputInCalc, ClearingAnExistingBooksValuesLeavesItsFormats) {
     }
     EXPECT_TRUE(calc.CloseBookFile(path));
 }
+
+TEST_F(OutputInCalc, APivotTableWithItsChartSheetOpensInCalc) {
+    // The entry after the output: a cross-tab of 数 by 区分 with a chart of
+    // clustered columns; Calc reads the book with its chart sheet.
+    const std::string path = (dir_ / "pivot.xlsx").string();
+    SalesRig rig;
+    rig.Records(7);
+    CBookInfo info;
+    info.m_option.SaveBookFilename = path;
+    info.m_option.m_arrMacros = {std::string(sslink::kPivotLayoutHead) +
+                                 "\tP\t\n区分\t\n\t\n数\t\n\t\n1\t51\t数の図\t\n"};
+    OneRowForm(rig.Form(), {kKind, kCount}, info);
+    rig.Run();
+    ASSERT_TRUE(rig.messages.empty()) << rig.messages.front();
+    ASSERT_EQ(rig.books->ActiveBook()->ChartSheetCount(), 1);
+    EXPECT_EQ(Csv(path, 1), ",\n,\n区分,合計 / 数\nA,6\nB,9\nC,13\n総計,28\n");
+}
