@@ -207,8 +207,10 @@ TEST_P(FormOutputRoad, TaviExecuteKeepsTextOnlyWithTheStringDataKind) {
     struct Case {
         SHORT output;
         CellMapT cells;
-    } cases[] = {{0, {{"A1", "区分"}, {"B1", "数"}, {"A2", "#123"}, {"B2", "#5"}}},
-                 {2, {{"A1", "区分"}, {"B1", "数"}, {"A2", "00123"}, {"B2", "#5"}}}};
+        std::string csv;  // as headless Calc reads the saved book
+    } cases[] = {
+        {0, {{"A1", "区分"}, {"B1", "数"}, {"A2", "#123"}, {"B2", "#5"}}, "区分,数\n123,5\n"},
+        {2, {{"A1", "区分"}, {"B1", "数"}, {"A2", "00123"}, {"B2", "#5"}}, "区分,数\n00123,5\n"}};
     auto* self = dynamic_cast<CQorExcelSheetDispatch*>(excel_.get());
     ASSERT_NE(self, nullptr);
     for (const Case& c : cases) {
@@ -226,6 +228,10 @@ TEST_P(FormOutputRoad, TaviExecuteKeepsTextOnlyWithTheStringDataKind) {
             if (text.rfind("ORDERS.", 0) == 0) text = text.substr(7);
         }
         EXPECT_EQ(cells, c.cells) << c.output;
+        std::string csv = outtest::CalcSheetCsv(book);
+        for (auto at = csv.find("ORDERS."); at != std::string::npos; at = csv.find("ORDERS."))
+            csv.erase(at, 7);
+        EXPECT_EQ(csv, c.csv) << c.output;
         // No workbook is held between outputs.
         self->Control().Show(FALSE);
     }
