@@ -438,6 +438,9 @@ std::string Workbook::UniqueSheetName(std::string_view name) const {
         for (const auto& s : sheets_) {
             if (SameSheetName(s->Name(), candidate)) return true;
         }
+        for (const auto& c : charts_) {
+            if (SameSheetName(c->name, candidate)) return true;
+        }
         return false;
     };
     if (!taken(base)) return base;
@@ -467,6 +470,13 @@ bool Workbook::RenameSheet(Worksheet& sheet, std::string_view name) {
     }
     sheet.name_ = valid;
     return true;
+}
+
+ChartSheet& Workbook::AddChartSheet(std::string_view name) {
+    auto chart = std::make_unique<ChartSheet>();
+    chart->name = UniqueSheetName(name);
+    charts_.push_back(std::move(chart));
+    return *charts_.back();
 }
 
 int Workbook::FindSheet(std::string_view name) const {

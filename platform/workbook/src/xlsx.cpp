@@ -445,6 +445,38 @@ void WriteCell(lxw_worksheet* ws, int row, int col, const Cell& cell, lxw_format
     }
 }
 
+// A chart sheet; a type the library cannot draw keeps the default columns.
+void WriteChartSheet(lxw_workbook* book, const ChartSheet& c) {
+    lxw_chartsheet* cs = workbook_add_chartsheet(book, c.name.c_str());
+    lxw_chart* chart =
+        workbook_add_chart(book, Lookup(kChartTypes, c.type).value_or(LXW_CHART_COLUMN));
+    if (!cs || !chart) throw SaveError{"chart sheet " + c.name};
+    for (std::size_t i = 0; i < c.series.size(); ++i) {
+        lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+        if (!series) throw SaveError{"chart sheet " + c.name};
+        const CellRect& v = c.series[i];
+        const CellRect& k = c.categories;
+        chart_series_set_categories(series, c.source.c_str(), k.top, static_cast<lxw_col_t>(k.left),
+                                    k.bottom, static_cast<lxw_col_t>(k.right));
+        chart_series_set_values(series, c.source.c_str(), v.top, static_cast<lxw_col_t>(v.left),
+                                v.bottom, static_cast<lxw_col_t>(v.right));
+        if (i < c.seriesNames.size()) {
+            const CellRect& n = c.seriesNames[i];
+            chart_series_set_name_range(series, c.source.c_str(), n.top,
+                                        static_cast<lxw_col_t>(n.left));
+        }
+    }
+    if (!c.title.empty()) {
+        chart_title_set_name(chart, c.title.c_str());
+        if (c.titleSize > 0) {
+            lxw_chart_font font{};
+            font.size = c.titleSize;
+            chart_title_set_name_font(chart, &font);
+        }
+    }
+    Check(chartsheet_set_chart(cs, chart), "chart");
+}
+
 void WriteSheet(lxw_workbook* book, FormatCache& formats, const Worksheet& sheet,
                 const Workbook& wbk) {
     lxw_worksheet* ws = workbook_add_worksheet(book, sheet.Name().c_str());
@@ -727,6 +759,7 @@ bool SaveXlsx(const Workbook& book, const std::string& path, std::string& error,
     try {
         FormatCache formats(out, book.Styles());
         for (int i = 0; i < book.SheetCount(); ++i) WriteSheet(out, formats, book.Sheet(i), book);
+        for (int i = 0; i < book.ChartSheetCount(); ++i) WriteChartSheet(out, book.ChartSheetAt(i));
     } catch (const SaveError& e) {
         reason = e.reason;
     }

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "calcreadback.h"
 #include "com/classtable.h"
 #include "core/messages.h"
 #include "datasource.h"
@@ -33,6 +34,7 @@ class FormOutputRoad : public ::testing::TestWithParam<db2test::Kind> {
         RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
                      fs::path(VANTOR_QORAPID).parent_path().string());
         db2test::UseTestDrivers(odbc_.path());
+        outtest::UseBuiltCalcModule();
         previous_ = SetMessageSink([this](const QorMessage& m) { messages_.push_back(m.text); });
     }
     ~FormOutputRoad() override { SetMessageSink(previous_); }
@@ -184,6 +186,9 @@ TEST_P(FormOutputRoad, TheStoredFormWritesTheFetchedRecordsWithTheirTotals) {
     }
     EXPECT_EQ(fromFile, expected);
     EXPECT_EQ(saved.Text("B9"), "18");
+    // And as headless Calc reads the book.
+    EXPECT_EQ(outtest::CalcSheetCsv(book),
+              "A,1\nA,2\n小計,3\nB,4\nB,5\n小計,9\nC,6\n小計,6\n総合計,18\n");
 }
 
 // The program's DDE run: TaviExecute of a stored command into a saved
@@ -202,8 +207,10 @@ TEST_P(FormOutputRoad, TaviExecuteKeepsTextOnlyWithTheStringDataKind) {
     struct Case {
         SHORT output;
         CellMapT cells;
-    } cases[] = {{0, {{"A1", "区分"}, {"B1", "数"}, {"A2", "#123"}, {"B2", "#5"}}},
-                 {2, {{"A1", "区分"}, {"B1", "数"}, {"A2", "00123"}, {"B2", "#5"}}}};
+        std::string csv;  // as headless Calc reads the saved book
+    } cases[] = {
+        {0, {{"A1", "区分"}, {"B1", "数"}, {"A2", "#123"}, {"B2", "#5"}}, "区分,数\n123,5\n"},
+        {2, {{"A1", "区分"}, {"B1", "数"}, {"A2", "00123"}, {"B2", "#5"}}, "区分,数\n00123,5\n"}};
     auto* self = dynamic_cast<CQorExcelSheetDispatch*>(excel_.get());
     ASSERT_NE(self, nullptr);
     for (const Case& c : cases) {
@@ -221,6 +228,10 @@ TEST_P(FormOutputRoad, TaviExecuteKeepsTextOnlyWithTheStringDataKind) {
             if (text.rfind("ORDERS.", 0) == 0) text = text.substr(7);
         }
         EXPECT_EQ(cells, c.cells) << c.output;
+        std::string csv = outtest::CalcSheetCsv(book);
+        for (auto at = csv.find("ORDERS."); at != std::string::npos; at = csv.find("ORDERS."))
+            csv.erase(at, 7);
+        EXPECT_EQ(csv, c.csv) << c.output;
         // No workbook is held between outputs.
         self->Control().Show(FALSE);
     }

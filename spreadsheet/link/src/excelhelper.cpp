@@ -362,6 +362,9 @@ int CExcelHelper::CreatePivotTable(const std::string& text) {
     m_pLink->ActivateSheet(pivot);
     m_strSheetName = m_pLink->SheetName(pivot);
     m_pLink->Select(pivot, select);
+    // A chart of a given type becomes what is shown after the output.
+    const std::string chart = m_pLink->PivotChartSheet();
+    if (!chart.empty()) m_strSheetName = chart;
     return 0;
 }
 

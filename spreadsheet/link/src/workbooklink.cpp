@@ -672,6 +672,10 @@ std::string JoinKey(const std::vector<std::string>& key) {
 
 }  // namespace
 
+// The format's chart titles are this size until told otherwise; the pivot
+// chart's title is set twice as large.
+constexpr double kChartTitlePoints = 18;
+
 bool WorkbookLink::BuildPivot(int sheet, const wb::CellRect& source, const PivotLayout& layout,
                               int& pivotSheet, wb::CellRect& select, std::string& error) {
     wb::Worksheet* s = Sheet(sheet);
@@ -800,6 +804,30 @@ bool WorkbookLink::BuildPivot(int sheet, const wb::CellRect& source, const Pivot
     out.SetText(0, row, "総計");
     line(colTotals, grand);
     select = {0, top, 0, top};
+
+    // The chart over the table: a series per value column (the totals left
+    // out), the row keys as categories (the total line without row fields).
+    pivotChart_.clear();
+    if (layout.chart) {
+        wb::ChartSheet& chart =
+            book->AddChartSheet("グラフ" + std::to_string(book->ChartSheetCount() + 1));
+        chart.source = out.Name();
+        const int first = rowCols.empty() ? row : top + 1;
+        const int last = rowCols.empty() ? row : row - 1;
+        chart.categories = {0, first, 0, last};
+        const int values = static_cast<int>(colKeys.size() * dataCols.size());
+        for (int c = firstValue; c < firstValue + values; ++c) {
+            chart.series.push_back({c, first, c, last});
+            chart.seriesNames.push_back({c, top, c, top});
+        }
+        // Type 0 keeps the default type and no title.
+        if (layout.chartType != 0) {
+            chart.type = layout.chartType;
+            chart.title = layout.chartTitle;
+            chart.titleSize = 2 * kChartTitlePoints;
+            pivotChart_ = chart.name;
+        }
+    }
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "spreadsheet/link/excelhelper.h"
+#include "testsupport/tempfolder.h"
+#include "workbooktest/package.h"
 
 using sslink::kPivotLayoutHead;
 using sslink::ParsePivotLayout;
@@ -220,5 +222,61 @@ TEST(PivotTable, WhatIsNotBuilt) {
         EXPECT_EQ(rig.excel.m_strError, c.error);
         EXPECT_EQ(rig.books->ActiveBook()->SheetCount(), 1);
         EXPECT_EQ(rig.excel.GetSheetName(), "出力");
+    }
+}
+
+TEST(PivotTable, AChartSheetComesLastWhenTheLayoutAsksForOne) {
+    // Flag 1 with type 0: the default columns without a title, the pivot
+    // sheet stays the one shown; a type with a title: that chart, its title
+    // twice the default size, and the chart sheet is shown.
+    struct Case {
+        const char* what;
+        std::string chartLine;
+        std::string shown;  // the sheet shown after the entry
+        std::string plot;   // the chart's element in the package
+        std::string title;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"flag 1, type 0", "1\t0\t\t\n", "Sheet2", "<c:barDir val=\"col\"/>", ""},
+        {"flag 1, type 51 with a title", "1\t51\t売上の図\t\n", "グラフ1",
+         "<c:barDir val=\"col\"/>", "売上の図"},
+        {"flag 1, a line with a title", "1\t4\t推移\t\n", "グラフ1", "<c:lineChart>", "推移"},
+        {"a 3-D type the writer cannot draw: columns", "1\t-4100\t立体\t\n", "グラフ1",
+         "<c:barDir val=\"col\"/>", "立体"},
+        {"flag 0", "0\t51\t売上の図\t\n", "Sheet2", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PivotRig rig;
+        ASSERT_TRUE(rig.excel.RunMacro(Layout("\tP\t\n区分\t\n\t\n数\t\n\t\n" + c.chartLine)));
+        EXPECT_EQ(rig.excel.GetSheetName(), c.shown);
+        testsupport::TempFolder dir;
+        const auto path = dir / "pivot.xlsx";
+        ASSERT_TRUE(rig.excel.SaveAs(path.string())) << rig.excel.m_strError;
+
+        const std::string workbook = workbooktest::Unzip(path, "xl/workbook.xml");
+        const std::string chart = workbooktest::Unzip(path, "xl/charts/chart1.xml");
+        if (c.plot.empty()) {
+            EXPECT_EQ(rig.books->ActiveBook()->ChartSheetCount(), 0);
+            EXPECT_TRUE(chart.empty());
+            continue;
+        }
+        // The chart sheet after the worksheets.
+        const auto pivotAt = workbook.find("name=\"Sheet2\"");
+        const auto chartAt = workbook.find("name=\"グラフ1\"");
+        ASSERT_NE(chartAt, std::string::npos) << workbook;
+        EXPECT_LT(pivotAt, chartAt);
+        EXPECT_FALSE(workbooktest::Unzip(path, "xl/chartsheets/sheet1.xml").empty());
+        // One series over the keys' sums, named by its heading, by A, B and C.
+        EXPECT_NE(chart.find(c.plot), std::string::npos) << chart;
+        EXPECT_NE(chart.find("<c:f>Sheet2!$B$4:$B$6</c:f>"), std::string::npos) << chart;
+        EXPECT_NE(chart.find("<c:f>Sheet2!$A$4:$A$6</c:f>"), std::string::npos);
+        EXPECT_NE(chart.find("<c:f>Sheet2!$B$3</c:f>"), std::string::npos);
+        if (c.title.empty()) {
+            EXPECT_EQ(chart.find("<c:title>"), std::string::npos);
+        } else {
+            EXPECT_NE(chart.find(c.title), std::string::npos) << chart;
+            EXPECT_NE(chart.find("sz=\"3600\""), std::string::npos) << "twice 18 points";
+        }
     }
 }

@@ -73,6 +73,7 @@ void CSheetOutput::BeginForm(CWorkSheet* sheet, CSheetCmd* cmd, BOOL ignoreMemor
     m_bHelperColumns = FALSE;
     m_nHelperLeft = -1;
     m_nHelperRight = -1;
+    m_pendingHelpers.clear();
 }
 
 void CSheetOutput::EndForm() {
@@ -244,6 +245,7 @@ BOOL CSheetOutput::FlushBlock(int column, int row, const CBookInfo& info, CDataA
             return FALSE;
         }
     }
+    RefreshHelpers(row);
     // 8.
     if (info.m_option.BorderPattern && !bHeader && !cellByCell) {
         excel.SetRangeBorders(CRect(sx, sy, sx + blockWidth, sy + blockHeight - 1),
@@ -293,6 +295,20 @@ void CSheetOutput::NoteHelperColumn(int column) {
     m_nHelperRight = std::max(m_nHelperRight, column);
 }
 
+void CSheetOutput::RefreshHelpers(int row) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_pendingHelpers.size(); ++i) {
+        const PendingHelper& h = m_pendingHelpers[i];
+        m_ctx.excel->SetCellValue(h.column, h.row, h.formula.c_str());
+        // A helper on a block row not yet poked names records still held
+        // in the row's texts.
+        if (h.row < row) continue;
+        if (kept != i) m_pendingHelpers[kept] = m_pendingHelpers[i];
+        ++kept;
+    }
+    m_pendingHelpers.resize(kept);
+}
+
 void CSheetOutput::TakeDataCell(CCellCustom& cell, int column, int row, int index, int blockWidth,
                                 int lowestRow, int blockTop) {
     std::string name;
@@ -303,7 +319,11 @@ void CSheetOutput::TakeDataCell(CCellCustom& cell, int column, int row, int inde
         std::string head;
         cell.m_sum.GetFormula(head);
         const int helper = HelperColumn(blockWidth) + index;
-        m_ctx.excel->SetCellValue(helper, blockTop, (head + "(" + cell.m_strRefs + ")").c_str());
+        const std::string formula = head + "(" + cell.m_strRefs + ")";
+        m_ctx.excel->SetCellValue(helper, blockTop, formula.c_str());
+        // Cell by cell the named values are in the sheet already; otherwise
+        // they may wait in the block until its flush.
+        if (!IsCellByCell()) m_pendingHelpers.push_back({helper, blockTop, formula});
         NoteHelperColumn(helper);
         std::string helperName;
         CExcelHelper::GetCellName(helper, blockTop, helperName);

@@ -7,125 +7,21 @@
 #include <functional>
 #include <sstream>
 
-#include "outputfixture.h"
-#include "spreadsheet/sheetdoc.h"
+#include "formfixture.h"
 #include "testsupport/tempfolder.h"
 
 using outtest::CellMap;
 using outtest::Rig;
 using CellMapT = std::map<std::string, std::string>;
 
-namespace {
-
-constexpr DWORD kKind = 1;   // 区分
-constexpr DWORD kName = 2;   // 名前
-constexpr DWORD kCount = 3;  // 数
-
-// The command's entries and forms in memory.
-class Forms final : public ssout::OutputForms {
-  public:
-    CSheetCmd cmd{"売上"};
-    std::map<std::string, CWorkSheet> forms;
-    int loads = 0;
-
-    BOOL LoadCommands() override {
-        ++loads;
-        return TRUE;
-    }
-    CSheetCmd* GetCommand(const std::string& name) override {
-        return name == cmd.Name() ? &cmd : nullptr;
-    }
-    BOOL LoadCommandColumns(CSheetCmd*) override { return TRUE; }
-    BOOL GetFormCopy(const std::string& command, const std::string& form,
-                     CWorkSheet& target) override {
-        const auto it = forms.find(form);
-        if (command != cmd.Name() || it == forms.end()) return FALSE;
-        target = it->second;
-        return TRUE;
-    }
-};
-
-// Records of 区分, 名前 and 数: A A A B B C C, then C; r1, r2...; 1, 2...
-struct FormRig : Rig {
-    Forms forms;
-    FormRig() {
-        rows.items = {"区分", "名前", "数"};
-        rows.types = {TYPE_SBCS, TYPE_SBCS, TYPE_NUM};
-        const DWORD ids[] = {kKind, kName, kCount};
-        for (int i = 0; i < 3; ++i) {
-            CCmdColumn c;
-            c.m_dwID = ids[i];
-            c.m_strColumnItem = rows.items[static_cast<std::size_t>(i)];
-            c.m_nLength = 8;
-            forms.cmd.AddColumn(c);
-        }
-    }
-    void Records(int n) {
-        rows.data.clear();
-        for (int i = 0; i < n; ++i) {
-            const char* kind = i < 3 ? "A" : i < 5 ? "B" : "C";
-            rows.data.push_back({kind, "r" + std::to_string(i + 1), std::to_string(i + 1)});
-        }
-    }
-    ssout::OutputContext FormContext() {
-        ssout::OutputContext ctx = Context();
-        ctx.forms = &forms;
-        return ctx;
-    }
-    // Runs the form "F" (the default form when `form` is empty).
-    void Run(const std::string& form = "F") {
-        ssout::CSheetOutput out(FormContext());
-        out.ExecuteExcelOutput("売上", form, -1, -1, -1, -1);
-    }
-    CWorkSheet& Form() {
-        CWorkSheet& f = forms.forms["F"];
-        f.SetName("F");
-        return f;
-    }
-};
-
-// A cell of `item` over form units [left, right) of row `top`.
-CSheetCell Cell(DWORD item, int left, int right, int top = 0) {
-    CSheetCell c;
-    c.m_dwItem = item;
-    c.m_rect = CRect(left, top, right, top + 1);
-    return c;
-}
-
-// A one-row form of the items, 10 units each, with the book information.
-void OneRowForm(CWorkSheet& f, const std::vector<DWORD>& items, const CBookInfo& info) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const int left = static_cast<int>(i) * 10;
-        f.AddCell(Cell(items[i], left, left + 10), FALSE);
-    }
-    f.SetRecordArea(CSize(static_cast<int>(items.size()) * 10, 1));
-    CBookInfo copy = info;
-    copy.m_option.Action = ACTION_SAVE;  // nothing to show in a test
-    copy.m_option.ExitExcel = FALSE;
-    f.SetBookInfo(copy);
-}
-
-// A sum of 数 at its column in the sum area, ending a group when `parent`
-// changes (kExcelNoItem: at pages and the end only).
-void SumOfCount(CWorkSheet& f, DWORD parent, int left = 10) {
-    CSheetSum s;
-    s.m_dwItem = kCount;
-    s.m_rect = CRect(left, 0, left + 10, 1);
-    s.m_nSumType = SUM_SUM;
-    s.m_dwParent = parent;
-    f.AddSum(s, FALSE);
-    CSize area;
-    f.GetRecordArea(area);
-    f.SetSumArea(CSize(area.cx, 1));
-}
-
-CBookInfo NoHeader() {
-    CBookInfo info;
-    info.DispColumn = FALSE;
-    return info;
-}
-
-}  // namespace
+using outtest::FormCell;
+using outtest::kCount;
+using outtest::kKind;
+using outtest::kName;
+using outtest::NoHeader;
+using outtest::OneRowForm;
+using outtest::SalesRig;
+using outtest::SumOfCount;
 
 TEST(FormOutput, CellMapsWrittenByHand) {
     struct Case {
@@ -261,7 +157,7 @@ TEST(FormOutput, CellMapsWrittenByHand) {
              info.PageHeader = TRUE;
              OneRowForm(f, {kName}, info);
              f.SetHeaderMode(TRUE);
-             CSheetCell h = Cell(kKind, 0, 10);
+             CSheetCell h = FormCell(kKind, 0, 10);
              h.m_bPageBreak = TRUE;
              f.AddCell(h, FALSE);
              f.SetRecordArea(CSize(10, 1));
@@ -302,7 +198,7 @@ TEST(FormOutput, CellMapsWrittenByHand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FormRig rig;
+        SalesRig rig;
         rig.Records(c.records);
         if (c.make) c.make(rig.Form());
         rig.Run(c.make ? "F" : "");
@@ -335,37 +231,37 @@ const std::string kPivot = std::string(sslink::kPivotLayoutHead) +
 TEST(FormOutput, FailuresStopTheRunAndSkipEveryAfterOutputStep) {
     struct Case {
         const char* what;
-        std::function<void(FormRig&)> arrange;
+        std::function<void(SalesRig&)> arrange;
         std::string message;
         bool anyCell;  // something was written before the failure
     };
     const std::vector<Case> cases = {
-        {"a refused poke", [](FormRig& r) { r.refusePokes = true; }, ssout::kCannotOutput, false},
-        {"no poke target", [](FormRig& r) { r.noTarget = true; }, ssout::kCannotOutput, false},
+        {"a refused poke", [](SalesRig& r) { r.refusePokes = true; }, ssout::kCannotOutput, false},
+        {"no poke target", [](SalesRig& r) { r.noTarget = true; }, ssout::kCannotOutput, false},
         {"the data object fails mid-loop",
-         [](FormRig& r) {
+         [](SalesRig& r) {
              r.rows.onRead = [](LONG n) {
                  if (n == 150) throw std::runtime_error("lost");
              };
          },
          ssout::kErrorOccurred, true},
         {"the command model fails mid-loop",
-         [](FormRig& r) {
+         [](SalesRig& r) {
              r.rows.onRead = [](LONG n) {
                  if (n == 150) throw CSheetComError(E_FAIL);
              };
          },
          SheetComErrorText(E_FAIL), true},
         {"16,385 columns: nothing written",
-         [](FormRig& r) {
+         [](SalesRig& r) {
              CWorkSheet& f = r.Form();
              CBookInfo info = f.AccessBookInfo();
              info.NotMergeCell = TRUE;
              f.SetBookInfo(info);
-             f.AddCell(Cell(kName, 16385, 16386), FALSE);
+             f.AddCell(FormCell(kName, 16385, 16386), FALSE);
          },
          ssout::kTooManyColumns, false},
-        {"a form not read whole is not output", [](FormRig& r) { r.forms.forms.clear(); },
+        {"a form not read whole is not output", [](SalesRig& r) { r.forms.forms.clear(); },
          ssout::kErrorOccurred, false},
     };
     for (const Case& c : cases) {
@@ -373,7 +269,7 @@ TEST(FormOutput, FailuresStopTheRunAndSkipEveryAfterOutputStep) {
         testsupport::TempFolder dir;
         const auto target = dir / "保存.xlsx";
         { std::ofstream(target, std::ios::binary) << "old bytes"; }
-        FormRig rig;
+        SalesRig rig;
         rig.Records(300);
         CBookInfo info;
         info.m_option.SaveBookFilename = target.string();
@@ -397,7 +293,7 @@ TEST(FormOutput, FailuresStopTheRunAndSkipEveryAfterOutputStep) {
 TEST(FormOutput, CancelWritesTheTotalsAndRunsNoAfterOutputStep) {
     testsupport::TempFolder dir;
     const auto target = dir / "保存.xlsx";
-    FormRig rig;
+    SalesRig rig;
     rig.Records(400);
     CBookInfo info;
     info.m_option.SaveBookFilename = target.string();
@@ -453,7 +349,7 @@ TEST(FormOutput, AfterTheOutputEntriesRunInOrderAndTheBookIsSaved) {
         SCOPED_TRACE(c.what);
         testsupport::TempFolder dir;
         const auto target = dir / "保存.xlsx";
-        FormRig rig;
+        SalesRig rig;
         rig.Records(7);
         CBookInfo info;
         if (c.useBookName) {
@@ -477,7 +373,7 @@ TEST(FormOutput, AfterTheOutputEntriesRunInOrderAndTheBookIsSaved) {
 }
 
 TEST(FormOutput, PastTheSheetsRowsTheRecordsGoOnAtTheStartOfANewSheet) {
-    FormRig rig;
+    SalesRig rig;
     rig.Records(7);
     OneRowForm(rig.Form(), {kName}, CBookInfo());
     ssout::OutputContext ctx = rig.FormContext();
@@ -495,7 +391,7 @@ TEST(FormOutput, PastTheSheetsRowsTheRecordsGoOnAtTheStartOfANewSheet) {
 TEST(FormOutput, PagesByCountStartAgainOnEachNewSheet) {
     // Two records a page, four rows a sheet: the fourth record fills a page
     // right at the switch, and the new sheet breaks after its second record.
-    FormRig rig;
+    SalesRig rig;
     rig.Records(9);
     CBookInfo info = NoHeader();
     info.m_option.PageBreak = TRUE;
@@ -518,7 +414,7 @@ TEST(FormOutput, PagesByCountStartAgainOnEachNewSheet) {
 TEST(FormOutput, TheSheetsRowsCountTheirSubtotalsToo) {
     // Limit 4: the header, three records of A and their subtotal leave one
     // row; counting records alone put B's records below it.
-    FormRig rig;
+    SalesRig rig;
     rig.Records(7);
     OneRowForm(rig.Form(), {kKind, kCount}, CBookInfo());
     SumOfCount(rig.Form(), kKind);
@@ -552,11 +448,11 @@ TEST(FormOutput, TotalsOverANewSheetSumTheRecordsOfEverySheet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FormRig rig;
+        SalesRig rig;
         rig.Records(7);
         OneRowForm(rig.Form(), {kKind, kCount}, CBookInfo());
         if (c.twoRows) {
-            rig.Form().AddCell(Cell(kName, 0, 10, 1), FALSE);
+            rig.Form().AddCell(FormCell(kName, 0, 10, 1), FALSE);
             rig.Form().SetRecordArea(CSize(20, 2));
         }
         SumOfCount(rig.Form(), kKind);
@@ -587,7 +483,7 @@ TEST(FormOutput, TotalsOverANewSheetSumTheRecordsOfEverySheet) {
 }
 
 TEST(FormOutput, TheFetchingTwinSwitchesDirectFetchAroundTheRunAndCountsTheRows) {
-    FormRig rig;
+    SalesRig rig;
     rig.Records(5);
     OneRowForm(rig.Form(), {kName}, CBookInfo());
     ssout::CSheetOutput out(rig.FormContext());
@@ -603,7 +499,7 @@ TEST(FormOutput, CellByCellOnlyWithoutTheSwitchOfAliasInfo) {
     // as blocks with their formats.
     for (const BOOL ignore : {FALSE, TRUE}) {
         SCOPED_TRACE(ignore ? "switch set" : "switch not set");
-        FormRig rig;
+        SalesRig rig;
         rig.Records(2);
         CBookInfo info = NoHeader();
         info.NotMergeCell = TRUE;
@@ -626,7 +522,7 @@ TEST(FormOutput, CellByCellOnlyWithoutTheSwitchOfAliasInfo) {
 TEST(FormOutput, TheTestOutputTakesTheFormAsItIsBeingEdited) {
     // Stored: 名前; being edited: 数.
     for (const BOOL test : {FALSE, TRUE}) {
-        FormRig rig;
+        SalesRig rig;
         rig.Records(1);
         OneRowForm(rig.Form(), {kName}, NoHeader());
         CWorkSheet edited("F");
@@ -635,5 +531,105 @@ TEST(FormOutput, TheTestOutputTakesTheFormAsItIsBeingEdited) {
         ssout::CSheetOutput out(rig.FormContext());
         out.DoExcelOutput("売上", "F", -1, -1, -1, -1, test);
         EXPECT_EQ(CellMap(rig.Sheet()), (test ? CellMapT{{"A1", "#1"}} : CellMapT{{"A1", "r1"}}));
+    }
+}
+
+TEST(FormOutput, PageCopyPastesTheFirstPageOntoEveryPage) {
+    // The book's first page of four lines holds a bold title and a footer;
+    // two records a page go below the title of each copy.
+    testsupport::TempFolder dir;
+    SalesRig rig;
+    CBookInfo info = NoHeader();
+    info.Bookname = (dir / "帳票.xlsx").string();
+    info.Sheetname = "S";
+    info.ClearSheet = FALSE;
+    info.StartRow = 1;
+    info.AllPagesApply = TRUE;
+    info.LinesOfPage = 4;
+    info.PageCopy = TRUE;
+    info.m_option.PageBreak = TRUE;
+    info.m_option.RowsOfPage = 2;
+    ASSERT_TRUE(rig.excel.OpenSheet("S"));
+    CSheetCell bold;
+    bold.m_style.m_font.Bold.vt = VT_BOOL;
+    bold.m_style.m_font.Bold.boolVal = VARIANT_TRUE;
+    ASSERT_TRUE(rig.excel.ApplyCellStyle(bold, 0, 0));
+    ASSERT_TRUE(rig.excel.SetCellValue(0, 0, "帳票"));
+    ASSERT_TRUE(rig.excel.SetCellValue(0, 3, "頁末"));
+    ASSERT_TRUE(rig.excel.SaveAs(info.Bookname));
+    rig.excel.Disconnect();
+
+    rig.Records(5);
+    OneRowForm(rig.Form(), {kName}, info);
+    rig.Run();
+    EXPECT_TRUE(rig.messages.empty()) << rig.messages.front();
+    const wb::Worksheet& sheet = rig.Sheet();
+    EXPECT_EQ(CellMap(sheet), (CellMapT{{"A1", "帳票"},
+                                        {"A2", "r1"},
+                                        {"A3", "r2"},
+                                        {"A4", "頁末"},
+                                        {"A5", "帳票"},
+                                        {"A6", "r3"},
+                                        {"A7", "r4"},
+                                        {"A8", "頁末"},
+                                        {"A9", "帳票"},
+                                        {"A10", "r5"},
+                                        {"A12", "頁末"}}));
+    for (int row : {0, 4, 8}) {
+        EXPECT_TRUE(sheet.StyleAt(0, row).font.bold.value_or(false)) << row;
+    }
+    EXPECT_FALSE(sheet.StyleAt(0, 5).font.bold.value_or(false));
+}
+
+TEST(FormOutput, FoldedTotalsCountTheRowsStillWaitingInTheBlock) {
+    // Past thirty names a sum's list folds into a helper cell while the
+    // records it names still wait in the block; the results kept in the
+    // book must count them (a reader that does not recalculate shows them).
+    struct Case {
+        const char* what;
+        int records;
+        int repeat;
+        bool twoRows;
+        double total;
+    };
+    const std::vector<Case> cases = {
+        {"two records side by side, 32 records", 32, 2, false, 528},
+        {"a two-row form, 31 records", 31, 1, true, 496},
+        {"three side by side, 95 records: folds of folds", 95, 3, false, 4560},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SalesRig rig;
+        rig.Records(c.records);
+        CBookInfo info = NoHeader();
+        info.RepeatX = c.repeat;
+        OneRowForm(rig.Form(), {kKind, kCount}, info);
+        if (c.twoRows) {
+            rig.Form().AddCell(FormCell(kName, 0, 10, 1), FALSE);
+            rig.Form().SetRecordArea(CSize(20, 2));
+        }
+        SumOfCount(rig.Form(), kExcelNoItem);
+        rig.Run();
+        for (const std::string& m : rig.messages) {
+            EXPECT_NE(m, ssout::kErrorOccurred);
+            EXPECT_NE(m, ssout::kCannotOutput);
+        }
+        const wb::Worksheet& sheet = rig.Sheet();
+        std::vector<double> totals;
+        for (int r = 0; r < sheet.RowCount(); ++r) {
+            const wb::Cell* caption = sheet.Find(0, r);
+            if (!caption || caption->text.find("計") == std::string::npos) continue;
+            const wb::Cell* sum = sheet.Find(1, r);
+            ASSERT_NE(sum, nullptr);
+            totals.push_back(sum->number);
+        }
+        EXPECT_EQ(totals, (std::vector<double>{c.total, c.total}));
+        // Exactly the helpers' column is hidden: right of every repetition
+        // (RepeatX x (block width + 1)), at the sum's cell, the second.
+        std::vector<int> hidden;
+        for (int col = 0; col < static_cast<int>(sheet.Hidden().size()); ++col) {
+            if (sheet.ColumnHidden(col)) hidden.push_back(col);
+        }
+        EXPECT_EQ(hidden, (std::vector<int>{c.repeat * 2 + 1}));
     }
 }

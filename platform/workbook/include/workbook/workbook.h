@@ -295,6 +295,20 @@ std::string ValidSheetName(std::string_view name);
 // Equality of sheet names: ASCII letters without regard to case.
 bool SameSheetName(std::string_view a, std::string_view b);
 
+// A chart on a sheet of its own, drawn from ranges of a worksheet of the
+// book: one series per range of values, named by a cell, over the
+// categories.
+struct ChartSheet {
+    std::string name;
+    int type = 51;         // the application's chart type (51: clustered columns)
+    std::string title;     // none when empty
+    double titleSize = 0;  // points; 0 leaves the format's default
+    std::string source;    // the worksheet's name
+    CellRect categories;
+    std::vector<CellRect> series;
+    std::vector<CellRect> seriesNames;
+};
+
 class Workbook {
   public:
     explicit Workbook(std::string name);
@@ -320,6 +334,12 @@ class Workbook {
     // The name a new sheet asked for as `name` gets.
     std::string UniqueSheetName(std::string_view name) const;
 
+    // Chart sheets come after the worksheets in the saved book; their names
+    // are unique among both.
+    ChartSheet& AddChartSheet(std::string_view name);
+    int ChartSheetCount() const { return static_cast<int>(charts_.size()); }
+    const ChartSheet& ChartSheetAt(int index) const { return *charts_[index]; }
+
     int ActiveSheet() const { return active_; }
     void SetActiveSheet(int index) { active_ = index; }
 
@@ -330,6 +350,7 @@ class Workbook {
     std::string name_;
     std::string fullName_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
+    std::vector<std::unique_ptr<ChartSheet>> charts_;
     int active_ = 0;
     StylePool styles_;
 };

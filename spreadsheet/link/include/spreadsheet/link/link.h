@@ -93,6 +93,9 @@ class SpreadsheetLink {
     // with `error` set.
     virtual bool BuildPivot(int sheet, const wb::CellRect& source, const PivotLayout& layout,
                             int& pivotSheet, wb::CellRect& select, std::string& error) = 0;
+    // The chart sheet the last pivot table's layout asked for, empty when
+    // none was made.
+    virtual std::string PivotChartSheet() const { return {}; }
 
     // Files.
     virtual bool SaveAs(const std::string& path, std::string& error) = 0;

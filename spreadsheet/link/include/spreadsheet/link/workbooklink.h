@@ -51,6 +51,7 @@ class WorkbookLink : public SpreadsheetLink {
 
     bool BuildPivot(int sheet, const wb::CellRect& source, const PivotLayout& layout,
                     int& pivotSheet, wb::CellRect& select, std::string& error) override;
+    std::string PivotChartSheet() const override { return pivotChart_; }
     bool SaveAs(const std::string& path, std::string& error) override;
     bool LoadBookFile(const std::string& path, std::string& error) override;
     bool CloseBookFile(const std::string& path) override;
@@ -72,6 +73,7 @@ class WorkbookLink : public SpreadsheetLink {
     wb::RangeCopy clipboard_;
     wb::RangeCopy scratch_;
     std::string notice_;
+    std::string pivotChart_;
 };
 
 // The index of the book in `books` that a book path names (a book saved

@@ -139,6 +139,9 @@ class CSheetOutput {
                      const std::string& bookName);
     // Keeps a helper cell's column for hiding.
     void NoteHelperColumn(int column);
+    // Writes the helper cells again once the rows above `row` are in the
+    // sheet, so that their results count the values poked since.
+    void RefreshHelpers(int row);
 
     OutputContext m_ctx;
     std::unique_ptr<CPokeTarget> m_pDdeWnd;
@@ -151,6 +154,14 @@ class CSheetOutput {
     std::vector<std::vector<std::string>> m_arrHeaderRowTexts;
     int m_nHelperLeft = -1;
     int m_nHelperRight = -1;
+    // Helper cells written while the cells they name were still pending in
+    // the block: their results wait for the flush.
+    struct PendingHelper {
+        int column;
+        int row;
+        std::string formula;
+    };
+    std::vector<PendingHelper> m_pendingHelpers;
 };
 
 }  // namespace ssout

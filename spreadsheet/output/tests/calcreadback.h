@@ -1,0 +1,30 @@
+#pragma once
+// A book file's sheet as headless Calc reads it, as CSV: the independent
+// reading of the .xlsx files the output's tests write. The program names the
+// Calc module it was built with (VANTOR_CALC_MODULE).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "spreadsheet/link/calcmodule.h"
+
+namespace outtest {
+
+// Without the module (no LibreOffice SDK at build time) a reading fails.
+inline void UseBuiltCalcModule() {
+#ifdef VANTOR_CALC_MODULE
+    sslink::SetCalcModulePathForTesting(std::filesystem::path(VANTOR_CALC_MODULE));
+#endif
+}
+
+inline std::string CalcSheetCsv(const std::string& path, int sheet = 0) {
+    using Read = bool (*)(const std::string*, int, std::string*, std::string*);
+    auto read = reinterpret_cast<Read>(sslink::CalcModuleSymbol("vantor_calc_sheet_csv"));
+    EXPECT_NE(read, nullptr);
+    std::string csv, error;
+    EXPECT_TRUE(read && read(&path, sheet, &csv, &error)) << error;
+    return csv;
+}
+
+}  // namespace outtest
