@@ -1,13 +1,14 @@
 #pragma once
 // A book file's sheet as headless Calc reads it, as CSV: the independent
 // reading of the .xlsx files the output's tests write. The program names the
-// Calc module it was built with (VANTOR_CALC_MODULE).
+// Calc module it was built with (VANTOR_CALC_MODULE) for the link it drives.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "spreadsheet/link/calcmodule.h"
+#include "workbooktest/calc.h"
 
 namespace outtest {
 
@@ -19,11 +20,8 @@ inline void UseBuiltCalcModule() {
 }
 
 inline std::string CalcSheetCsv(const std::string& path, int sheet = 0) {
-    using Read = bool (*)(const std::string*, int, std::string*, std::string*);
-    auto read = reinterpret_cast<Read>(sslink::CalcModuleSymbol("vantor_calc_sheet_csv"));
-    EXPECT_NE(read, nullptr);
-    std::string csv, error;
-    EXPECT_TRUE(read && read(&path, sheet, &csv, &error)) << error;
+    std::string csv;
+    EXPECT_TRUE(workbooktest::CalcSheetCsv(path, sheet, csv));
     return csv;
 }
 
