@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -63,6 +64,14 @@ class WizardThroughProgram : public programtest::DemoProgram {
             auto* next = d.findChild<QPushButton*>(QString::number(ID_WIZNEXT));
             for (int i = 0; i < 4; ++i) next->click();
             ASSERT_EQ(stack->currentIndex(), 4);
+            // Each item with the picture of its kind: the number and the text differ.
+            auto* rows = stack->currentWidget()->findChild<QListWidget*>("1048");
+            ASSERT_NE(rows, nullptr);
+            ASSERT_EQ(rows->count(), 5);
+            for (int i = 0; i < rows->count(); ++i)
+                EXPECT_FALSE(rows->item(i)->icon().isNull()) << i;
+            EXPECT_NE(rows->item(0)->icon().pixmap(16).toImage(),
+                      rows->item(1)->icon().pixmap(16).toImage());
             d.grab().save(QString::fromStdString(Review(picture)));
             d.findChild<QPushButton*>(QString::number(ID_WIZFINISH))->click();
         });
