@@ -221,7 +221,6 @@ TEST_F(ChoicesThroughProgram, TheItemListsDialogTakesTheRowsAsTheyComeAndKeepsTh
     ASSERT_TRUE(View().Execute(app::ID_MODE_KEY_UPDATE));
     ASSERT_TRUE(View().Execute(app::ID_RUN_QUERY));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
-    QApplication::processEvents();
     ASSERT_EQ(ResultRows().size(), 4u);
     OpenNewForm();
     if (HasFatalFailure()) return;
@@ -333,21 +332,12 @@ TEST_F(ChoicesThroughProgram, ThePageTrimsAndARunTimeCommandFillsTheCombo) {
     ASSERT_TRUE(can);
     ASSERT_EQ(Ctrl().RegisterForm(), S_OK);
     EXPECT_EQ(NoteDynamicCommand(), kOneColumn);
-    ASSERT_TRUE(View().Execute(app::ID_HOME));
-    LONG saved = FALSE;
-    ASSERT_EQ(Ctrl().SaveCommandFile(BSTR(CommandFile().string()), &saved), S_OK);
-    ASSERT_TRUE(saved);
-    Close();
-    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
-    boxes_->Clear();
+    SaveAndClose();
+    if (HasFatalFailure()) return;
 
     // A new program: the command run, the record shown in the form.
-    Start(false);
+    StartAndRun(kCommand);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(View().SelectCommand(kCommand, false));
-    ASSERT_TRUE(View().Execute(app::ID_RUN_QUERY));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
-    QApplication::processEvents();
     ASSERT_TRUE(View().Execute(app::ID_FORM_FIRST));
     QApplication::processEvents();
     ASSERT_EQ(Screen(), app::SCREEN_RECORD);

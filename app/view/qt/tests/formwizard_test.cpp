@@ -126,22 +126,13 @@ TEST_F(WizardThroughProgram, FormsMadeByTheWizardInBothLayoutsShowTheRecords) {
     SHORT forms = 0;
     Ctrl().GetFormNum(&forms);
     ASSERT_EQ(forms, 2);
-    ASSERT_TRUE(View().Execute(app::ID_HOME));
-    LONG saved = FALSE;
-    ASSERT_EQ(Ctrl().SaveCommandFile(BSTR(CommandFile().string()), &saved), S_OK);
-    ASSERT_TRUE(saved);
-    Close();
-    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
-    boxes_->Clear();
+    SaveAndClose();
+    if (HasFatalFailure()) return;
 
     // A new program on the file: the command run, each stored form shown
     // on the record screen with the first record.
-    Start(false);
+    StartAndRun(kCommand);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(View().SelectCommand(kCommand, false));
-    ASSERT_TRUE(View().Execute(app::ID_RUN_QUERY));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
-    QApplication::processEvents();
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(View().Execute(app::ID_FORM_FIRST + static_cast<UINT>(i))) << i;
         QApplication::processEvents();
