@@ -59,7 +59,8 @@ std::vector<std::string> Rows(QWidget& w) {
     std::vector<std::string> rows;
     QWidget* host = Child<QWidget>(w, form::kIdChoiceList);
     QApplication::processEvents();
-    auto* list = host ? host->findChild<QTreeWidget*>() : nullptr;
+    auto* list = qobject_cast<QTreeWidget*>(host);
+    if (!list && host) list = host->findChild<QTreeWidget*>();
     if (!list) return rows;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = list->topLevelItem(i);
