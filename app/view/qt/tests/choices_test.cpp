@@ -167,7 +167,7 @@ class ChoicesThroughProgram : public programtest::DemoProgram {
             combo->setCurrentIndex(at);
             Q_EMIT combo->activated(at);
             auto* box = Child<QCheckBox>(d, form::kIdImportAtRunTime);
-            if (box->isChecked() != atRunTime) QTest::mouseClick(box, Qt::LeftButton);
+            if (box->isChecked() != atRunTime) box->click();
             EXPECT_EQ(Child(d, IDOK)->text().toStdString(), atRunTime ? "設定" : "インポート");
             if (!picture.empty()) d.grab().save(QString::fromStdString(Review(picture)));
             QTest::mouseClick(Child(d, IDOK), Qt::LeftButton);
@@ -346,12 +346,18 @@ TEST_F(ChoicesThroughProgram, ThePageTrimsAndARunTimeCommandFillsTheCombo) {
     for (CFeControl* c : Form()->Canvas().GetRunControls())
         if (c->GetType() == 7) shown = c;
     ASSERT_NE(shown, nullptr);
+    // The Qt combo box at the element's place on the canvas.
     CWnd* control = shown->GetRunControl();
     ASSERT_NE(control, nullptr);
-    QWidget* widget = ui::qt::ClientWidget(control);
-    ASSERT_NE(widget, nullptr);
-    auto* box = qobject_cast<QComboBox*>(widget);
-    if (!box) box = widget->findChild<QComboBox*>();
+    CWnd* parent = control->GetParent();
+    QWidget* root = ui::qt::ClientWidget(parent);
+    ASSERT_NE(root, nullptr);
+    CRect r;
+    control->GetWindowRect(&r);
+    parent->ScreenToClient(&r);
+    QComboBox* box = nullptr;
+    for (QComboBox* w : root->findChildren<QComboBox*>())
+        if (w->mapTo(root, QPoint(0, 0)) == QPoint(r.left, r.top)) box = w;
     ASSERT_NE(box, nullptr);
     std::vector<std::string> offered;
     for (int i = 0; i < box->count(); ++i) offered.push_back(ui::qt::FromQ(box->itemText(i)));
