@@ -1,10 +1,15 @@
 // The form dialogs where the user waits: choices read from a 1,000-line
 // file, 1,000 choices read from a command whose table has 1,000,000 rows
 // (the rows are made as they are fetched, so the cost shows whether fetching
-// stops at the limit), and the wizard's Finish generating a form of 1,000
-// items (the canvas keeps at most 600 elements).
+// stops at the limit), the same import through the data object over a
+// SQLite file of a million rows beside the sqlite3 shell running the same
+// query with LIMIT 1000 as a process of its own, and the wizard's Finish
+// generating a form of 1,000 items (the canvas keeps at most 600 elements).
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,15 +17,24 @@
 #include <vector>
 
 #include "benchmain.h"
+#include "com/classtable.h"
+#include "core/columninfo.h"
 #include "core/commandfile.h"
+#include "core/commandinfo.h"
 #include "core/guids.h"
+#include "core/logoninfo.h"
+#include "core/tableinfo.h"
+#include "core/vantordata.h"
+#include "datasource.h"
 #include "fakecommand.h"
 #include "form/formwnd.h"
 #include "form/selectvalues.h"
 #include "form/wizard.h"
 #include "formhost.h"
 #include "resultsets.h"
+#include "settings/registry.h"
 #include "shared/csvfile.h"
+#include "testsupport/settingsfolders.h"
 
 namespace {
 
@@ -142,6 +156,143 @@ void CommandImport(benchmark::State& state) {
     }
 }
 BENCHMARK(CommandImport)->Unit(benchmark::kMillisecond);
+
+// -- the same over SQLite ----------------------------------------------------------------
+
+constexpr const char kLimitQuery[] = "SELECT label, code FROM kinds LIMIT 1000";
+
+// A database file of a million kinds in a fresh folder, made by the shell.
+std::filesystem::path MakeKinds() {
+    std::string name = (std::filesystem::temp_directory_path() / "form_dialogs_bench.XXXXXX");
+    if (!mkdtemp(name.data())) return {};
+    const std::filesystem::path db = std::filesystem::path(name) / "kinds.db";
+    const std::string make =
+        "CREATE TABLE kinds (label VARCHAR(20), code VARCHAR(10));"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(kTableRows) + ") INSERT INTO kinds SELECT ' 区分' || i || ' ', i FROM n;";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(VANTOR_SQLITE3, VANTOR_SQLITE3, db.c_str(), make.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? db : std::filesystem::path();
+}
+
+// The data object logged on to the file as a user writes the connection,
+// with a command file holding the command over the kinds' two columns.
+ComPtr<IVantorData> ConnectKinds(const std::filesystem::path& db) {
+    ComPtr<IVantorData> data;
+    if (FAILED(CoCreateInstance(CLSID_VantorData, &data))) return nullptr;
+    data->put_DBKind(DB_ODBC);
+    data->put_DispMessage(0);
+    ComPtr<ILogonInfo> logon;
+    if (FAILED(CoCreateInstance(CLSID_LogonInfo, &logon))) return nullptr;
+    logon->put_Server(BSTR("DRIVER={Vantor SQLite};Database=" + db.string()));
+    logon->put_UserID(BSTR(""));
+    logon->put_Password(BSTR(""));
+    LONG result = 0, ok = 0;
+    data->Connect(logon.get(), &result, &ok);
+    if (ok != 1) return nullptr;
+    ComPtr<IDispatch> d;
+    data->GetCommandFile(d.put());
+    auto file = d ? d.As<ICommandFile>() : nullptr;
+    if (!file) return nullptr;
+    ComPtr<IDispatch> made;
+    file->NewCommand(made.put());
+    auto command = made.As<ICommandInfo>();
+    command->put_CommandName(BSTR("区分"));
+    ComPtr<IDispatch> t;
+    command->CreateTable(t.put());
+    auto table = t.As<ITableInfo>();
+    table->put_TableName(BSTR("kinds"));
+    table->put_TableOrgName(BSTR("kinds"));
+    LONG index = 0;
+    for (const char* name : {"label", "code"}) {
+        ComPtr<IColumnInfo> column;
+        CoCreateInstance(CLSID_ColumnInfo, &column);
+        column->put_TableName(BSTR("kinds"));
+        column->put_ColumnName(BSTR(name));
+        column->put_DataType(TYPE_SBCS);
+        table->AddColumn(column.get(), &ok);
+    }
+    command->AddTable(0, table.get(), &index);
+    for (const char* name : {"label", "code"}) {
+        ComPtr<IDispatch> m;
+        command->CreateColumn(m.put());
+        auto column = m.As<IColumnInfo>();
+        column->put_TableName(BSTR("kinds"));
+        column->put_ColumnName(BSTR(name));
+        column->put_ColumnItem(BSTR(name));
+        column->put_DataType(TYPE_SBCS);
+        column->put_Display(1);
+        LONG count = 0;
+        command->GetColumnNum(0, &count);
+        command->AddColumn(count, column.get(), 1, &index);
+    }
+    file->AddCommand(command.get(), &ok);
+    return ok ? data : nullptr;
+}
+
+struct SqliteKinds {
+    SqliteKinds() {
+        db2test::UseTestDrivers(settings.root());
+        RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
+                     std::filesystem::path(VANTOR_QORAPID).parent_path().string());
+        db = MakeKinds();
+        if (!db.empty()) data = ConnectKinds(db);
+    }
+    ~SqliteKinds() {
+        data = nullptr;
+        if (!db.empty()) std::filesystem::remove_all(db.parent_path());
+    }
+    testsupport::SettingsFolders settings;
+    std::filesystem::path db;
+    ComPtr<IVantorData> data;
+};
+
+SqliteKinds& Kinds() {
+    static SqliteKinds kinds;
+    return kinds;
+}
+
+void CommandImportOverSqlite(benchmark::State& state) {
+    IVantorData* data = Kinds().data.get();
+    if (!data) {
+        state.SkipWithError("no logon to the SQLite file");
+        return;
+    }
+    for (auto _ : state) {
+        CSelectValueArray values;
+        std::string error;
+        form::ImportChoicesFromCommand(data, "区分", form::kMaxImportLimit, true, true, values,
+                                       &error);
+        if (values.GetSize() != form::kMaxImportLimit) state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(CommandImportOverSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The shell's whole process, start-up included, writing the rows nowhere.
+void SqliteShellLimit(benchmark::State& state) {
+    const std::filesystem::path& db = Kinds().db;
+    if (db.empty()) {
+        state.SkipWithError("no database");
+        return;
+    }
+    for (auto _ : state) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen("/dev/null", "w", stdout)) _exit(126);
+            execl(VANTOR_SQLITE3, VANTOR_SQLITE3, db.c_str(), kLimitQuery, nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("sqlite3 failed");
+    }
+}
+BENCHMARK(SqliteShellLimit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // -- the wizard's Finish -----------------------------------------------------------------
 

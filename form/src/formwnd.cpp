@@ -418,7 +418,22 @@ void CBaseFormWnd::FillControlChoices(CFeControl* c) {
         const CItemInfo* item = m_pHost->FindItemByID(c->GetID());
         if (!item) return;
         statics = item->GetSelectValues();
-        if (canRun) item->LoadDynamicSelectValues(m_pHost->GetVantorData(), &dynamics);
+        if (canRun) {
+            CSelectValueArray column;
+            item->LoadDynamicSelectValues(m_pHost->GetVantorData(), &column);
+            // The result column copies the command column, its own choices
+            // first, before the dynamic command's rows: those copies are the
+            // fixed choices already and are not offered twice.
+            int copies = 0;
+            while (copies < column.GetSize() && copies < statics->GetSize() &&
+                   column.GetAt(copies)->IsEqual(*statics->GetAt(copies)))
+                ++copies;
+            if (copies < statics->GetSize()) copies = 0;
+            for (int i = copies; i < column.GetSize(); ++i) {
+                const CSelectValue* v = column.GetAt(i);
+                dynamics.AddNew(v->GetText(), v->GetValue(), v->GetState());
+            }
+        }
     } else {
         const CVariableInfo* v = m_pHost->FindVariableByID(c->GetID());
         if (!v) return;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "form/formdialogs.h"
+#include "form/itemimages.h"
 #include "form/previews.h"
 #include "form/propsheet.h"
 #include "form/undo.h"
@@ -237,6 +238,15 @@ std::string CWizardItemStylePage::Description(int row) const {
     const CItemStyle& s = *m_pStyles->GetAt(row);
     return "入力フィールド：" + std::string(s.GetControlKindName()) + "\n日本語入力：" +
            GetIMEModeName(s.GetIMEMode()) + "\n";
+}
+
+int CWizardItemStylePage::RowImage(int row) const {
+    if (row < 0 || row >= m_pItems->GetSize()) return -1;
+    return form::ItemTypeImage(m_pItems->GetAt(row)->GetDataType(), FALSE);
+}
+
+const CImageList* CWizardItemStylePage::GetImageList() const {
+    return form::ItemTypeImages();
 }
 
 const CItemStyle* CWizardItemStylePage::StyleOf(int row) const {

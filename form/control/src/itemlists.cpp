@@ -5,6 +5,7 @@
 
 #include "form/element.h"
 #include "form/formwnd.h"
+#include "form/itemimages.h"
 #include "form/units.h"
 #include "form/variables.h"
 #include "formctl/formctrl.h"
@@ -19,66 +20,6 @@
 namespace formctl {
 
 namespace {
-
-// A picture per data type class: 0 a hollow box, 1 and 2 one and two bars
-// (texts), 3 a hash (numbers), 4 to 6 a calendar with one to three dots
-// (date, time, timestamp), 7 a ring; the placed one carries a tick.
-ui::BitmapResource RowImages() {
-    constexpr int s = kRowImageSize;
-    ui::BitmapResource b;
-    b.width = 2 * kTypeClasses * s;
-    b.height = s;
-    b.pixels.assign(static_cast<std::size_t>(b.width * b.height), 0xFF00FF);
-    for (int image = 0; image < 2 * kTypeClasses; ++image) {
-        const int type = image / 2;
-        auto set = [&](int x, int y, std::uint32_t c) {
-            if (x >= 0 && x < s && y >= 0 && y < s)
-                b.pixels[static_cast<std::size_t>(y * b.width + image * s + x)] = c;
-        };
-        const std::uint32_t ink = image % 2 ? 0x808080 : 0x000080;
-        for (int k = 2; k < 14; ++k) {
-            set(k, 2, ink);
-            set(k, 13, ink);
-            set(2, k, ink);
-            set(13, k, ink);
-        }
-        auto bar = [&](int y) {
-            for (int x = 4; x < 12; ++x) set(x, y, ink);
-        };
-        switch (type) {
-            case 1:
-                bar(7);
-                break;
-            case 2:
-                bar(6);
-                bar(9);
-                break;
-            case 3:
-                bar(6);
-                bar(9);
-                for (int y = 4; y < 12; ++y) set(6, y, ink), set(9, y, ink);
-                break;
-            case 4:
-            case 5:
-            case 6:
-                bar(4);
-                for (int k = 0; k <= type - 4; ++k) set(5 + 3 * k, 9, ink);
-                break;
-            case 7:
-                for (int k = 5; k <= 10; ++k)
-                    set(k, 5, ink), set(k, 10, ink), set(5, k, ink), set(10, k, ink);
-                break;
-            default:
-                break;
-        }
-        if (image % 2) {
-            // The tick of a placed row, in green over the picture.
-            for (int k = 0; k < 3; ++k) set(8 + k, 11 + k, 0x008000);
-            for (int k = 0; k < 5; ++k) set(11 + k, 13 - k, 0x008000);
-        }
-    }
-    return b;
-}
 
 // An arrow with one or several rows beside it; "on" adds a plus.
 ui::CursorResource DragCursor(bool several, bool on) {
@@ -98,18 +39,6 @@ ui::CursorResource DragCursor(bool several, bool on) {
     return ui::CursorFromPicture(pic, CPoint(0, 0));
 }
 
-const CImageList* RowImageList() {
-    static const std::unique_ptr<CImageList> list = [] {
-        auto l = std::make_unique<CImageList>();
-        CBitmap strip;
-        if (strip.LoadBitmap(form::FormModule(), kRowImagesBitmap) &&
-            l->Create(kRowImageSize, kRowImageSize, ILC_MASK | ILC_COLOR24, 0, 1))
-            l->Add(&strip, 0xFF00FF);
-        return l;
-    }();
-    return list.get();
-}
-
 }  // namespace
 
 void AddItemListResources() {
@@ -117,7 +46,6 @@ void AddItemListResources() {
     if (added) return;
     added = true;
     ui::Module& m = form::FormModule();
-    m.AddBitmap(kRowImagesBitmap, RowImages());
     m.AddCursor(kCursorRowsOff, DragCursor(true, false));
     m.AddCursor(kCursorRowOff, DragCursor(false, false));
     m.AddCursor(kCursorRowsOn, DragCursor(true, true));
@@ -169,7 +97,7 @@ int CListWnd::OnCreate(CREATESTRUCT* cs) {
                        CRect(10, 10, 40, 50), this, kListControlId))
         return -1;
     InsertColumns();
-    m_List.SetImageList(RowImageList(), LVSIL_SMALL);
+    m_List.SetImageList(form::ItemTypeImages(), LVSIL_SMALL);
     return 0;
 }
 
@@ -195,8 +123,7 @@ void CListWnd::Clear() {
 }
 
 void CListWnd::SetRowImage(int row, int typeClass, BOOL placed) {
-    const int c = std::clamp(typeClass, 0, kTypeClasses - 1);
-    m_List.SetItemImage(row, 0, 2 * c + (placed ? 1 : 0));
+    m_List.SetItemImage(row, 0, form::ItemTypeImage(typeClass, placed));
 }
 
 int CListWnd::UpdateUsedMarks() {

@@ -9,6 +9,7 @@
 
 #include "form/formrecords.h"
 #include "form/itemstyle.h"
+#include "ui/imagelist.h"
 #include "ui/module.h"
 #include "ui/propsheet.h"
 
@@ -131,6 +132,9 @@ class CWizardItemStylePage : public CQorWizardPage {
                          ui::DialogProvider* provider);
     // One row per item: its column name.
     std::vector<std::string> Rows() const;
+    // A row's picture in GetImageList: twice its item's data type class.
+    int RowImage(int row) const;
+    const CImageList* GetImageList() const;
     // "入力フィールド：…\n日本語入力：…\n" of the first selected row.
     std::string Description(int row) const;
     // The style of a row, null outside the list.

@@ -19,6 +19,9 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "form/element.h"
+#include "form/formdialogs.h"
+#include "form/itemimages.h"
 #include "form/previews.h"
 #include "formqt/hosted.h"
 #include "formqt/pickers.h"
@@ -349,7 +352,11 @@ PageView ItemsPage(CWizardItemStylePage& p, QWidget* w, HostedControls& hosted) 
     auto* list = new QListWidget(w);
     list->setObjectName(Name(1048));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    for (const std::string& row : p.Rows()) list->addItem(ToQ(row));
+    list->setIconSize(QSize(form::kItemImageSize, form::kItemImageSize));
+    const std::vector<std::string> rows = p.Rows();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        list->addItem(new QListWidgetItem(ui::qt::IconOf(p.GetImageList(), p.RowImage(i)),
+                                          ToQ(rows[static_cast<std::size_t>(i)])));
     auto* description = new QLabel(w);
     description->setObjectName(Name(1234));
     auto* change = new QPushButton(ToQ("変更(&M)..."), w);

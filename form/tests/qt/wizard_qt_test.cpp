@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "form/formdialogs.h"
 #include "form/previews.h"
@@ -48,10 +49,12 @@ class WizardView : public formtest::FormTest {
         ui::SetMessageBoxBackend(boxes);
         owner = std::make_unique<QWidget>();
         formqt::InstallPropertySheetView(owner.get());
-        for (const char* column : {"NAME", "AGE"}) {
+        // A text and a number: the last page pictures their kinds apart.
+        for (auto [column, type] : {std::pair{"NAME", TYPE_SBCS}, std::pair{"AGE", TYPE_NUM}}) {
             auto item = std::make_unique<CItemInfo>();
             item->SetColumnName(column);
             item->SetItemName(column);
+            item->SetDataType(type);
             items.Add(std::move(item));
         }
         styles.LoadFromItems(items);
@@ -113,6 +116,12 @@ TEST_F(WizardView, ButtonsPerPageAndFinish) {
         state();
         auto* list = stack->currentWidget()->findChild<QListWidget*>("1048");
         ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+        const QImage text = list->item(0)->icon().pixmap(16).toImage();
+        const QImage number = list->item(1)->icon().pixmap(16).toImage();
+        EXPECT_FALSE(text.isNull());
+        EXPECT_FALSE(number.isNull());
+        EXPECT_NE(text, number);
         list->selectAll();
         OnNextModal([&](QDialog* style) {
             styled = true;

@@ -24,6 +24,7 @@
 #include "app/settings/records.h"
 #include "app/view/childview.h"
 #include "app/view/qt/programwindows.h"
+#include "app/view/vantorview.h"
 #include "core/messages.h"
 #include "core/querydata.h"
 #include "core/vantordata.h"
@@ -124,6 +125,26 @@ class DemoProgram : public ::testing::Test {
     }
 
     app::CVantorView& View() { return *windows_.view; }
+
+    // Home, the command file saved and the program closed, no message shown.
+    void SaveAndClose() {
+        ASSERT_TRUE(View().Execute(app::ID_HOME));
+        LONG saved = FALSE;
+        ASSERT_EQ(Ctrl().SaveCommandFile(BSTR(CommandFile().string()), &saved), S_OK);
+        ASSERT_TRUE(saved);
+        Close();
+        for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
+        boxes_->Clear();
+    }
+    // A new program on the file, the command run until its fetch ends.
+    void StartAndRun(const char* command) {
+        Start(false);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(View().SelectCommand(command, false));
+        ASSERT_TRUE(View().Execute(app::ID_RUN_QUERY));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
+        QApplication::processEvents();
+    }
     designer::CVantorCtrl& Ctrl() { return *View().control(); }
     designer::window::CVantorCtrlWnd& Wnd() { return *windows_.pane->ControlWidget()->Window(); }
 

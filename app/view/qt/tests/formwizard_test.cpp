@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -63,6 +64,14 @@ class WizardThroughProgram : public programtest::DemoProgram {
             auto* next = d.findChild<QPushButton*>(QString::number(ID_WIZNEXT));
             for (int i = 0; i < 4; ++i) next->click();
             ASSERT_EQ(stack->currentIndex(), 4);
+            // Each item with the picture of its kind: the number and the text differ.
+            auto* rows = stack->currentWidget()->findChild<QListWidget*>("1048");
+            ASSERT_NE(rows, nullptr);
+            ASSERT_EQ(rows->count(), 5);
+            for (int i = 0; i < rows->count(); ++i)
+                EXPECT_FALSE(rows->item(i)->icon().isNull()) << i;
+            EXPECT_NE(rows->item(0)->icon().pixmap(16).toImage(),
+                      rows->item(1)->icon().pixmap(16).toImage());
             d.grab().save(QString::fromStdString(Review(picture)));
             d.findChild<QPushButton*>(QString::number(ID_WIZFINISH))->click();
         });
@@ -117,22 +126,13 @@ TEST_F(WizardThroughProgram, FormsMadeByTheWizardInBothLayoutsShowTheRecords) {
     SHORT forms = 0;
     Ctrl().GetFormNum(&forms);
     ASSERT_EQ(forms, 2);
-    ASSERT_TRUE(View().Execute(app::ID_HOME));
-    LONG saved = FALSE;
-    ASSERT_EQ(Ctrl().SaveCommandFile(BSTR(CommandFile().string()), &saved), S_OK);
-    ASSERT_TRUE(saved);
-    Close();
-    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
-    boxes_->Clear();
+    SaveAndClose();
+    if (HasFatalFailure()) return;
 
     // A new program on the file: the command run, each stored form shown
     // on the record screen with the first record.
-    Start(false);
+    StartAndRun(kCommand);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(View().SelectCommand(kCommand, false));
-    ASSERT_TRUE(View().Execute(app::ID_RUN_QUERY));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !View().IsFetching(); }, 60000));
-    QApplication::processEvents();
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(View().Execute(app::ID_FORM_FIRST + static_cast<UINT>(i))) << i;
         QApplication::processEvents();

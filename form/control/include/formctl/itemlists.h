@@ -30,10 +30,6 @@ inline constexpr UINT kCursorRowsOff = 329;
 inline constexpr UINT kCursorRowOff = 331;
 inline constexpr UINT kCursorRowsOn = 334;
 inline constexpr UINT kCursorRowOn = 336;
-// The row pictures: two per data type class, the second marked as placed.
-inline constexpr UINT kRowImagesBitmap = 312;
-inline constexpr int kRowImageSize = 16;
-inline constexpr int kTypeClasses = 8;
 // The module's row pictures, cursors and list menu.
 void AddItemListResources();
 }  // namespace formctl
