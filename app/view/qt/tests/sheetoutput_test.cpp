@@ -4,7 +4,8 @@
 // the record screen's export, which writes the rows already read, each make a
 // new book. Without a display the program saves it in the documents folder
 // and says where; the book read back by headless Calc equals a CSV written by
-// hand, "00123" kept as text only with the string-data setting.
+// hand, "00123" kept as text only with the string-data setting. Offscreen
+// and under a virtual X server.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -194,5 +195,11 @@ TEST_P(SheetOutputThroughProgram, TheRunAndTheExportWriteNewBooksCalcReadsBack) 
 INSTANTIATE_TEST_SUITE_P(Kinds, SheetOutputThroughProgram,
                          ::testing::Values(db2test::Kind::Sqlite, db2test::Kind::Postgres),
                          [](const auto& info) { return db2test::KindName(info.param); });
+
+// The same under a virtual X server (the book is still saved: the test
+// takes the display's name away from the output, not from Qt).
+TEST(SheetOutputThroughProgramX, TheSameUnderAVirtualXServer) {
+    programtest::RunUnderVirtualXServer("Kinds/SheetOutputThroughProgram.*");
+}
 
 }  // namespace
