@@ -8,7 +8,6 @@
 //
 //   build/release/app/view/qt/spreadsheet_e2e_bench [rows] [runs]
 #include <QApplication>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,11 +74,6 @@ Run RunProgram(Destination to, const std::string& commands, const fs::path& fold
     }
     *bytes = static_cast<long>(fs::file_size(written, ec));
     return run;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

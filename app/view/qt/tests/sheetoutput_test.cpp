@@ -168,10 +168,14 @@ TEST_P(SheetOutputThroughProgram, TheRunAndTheExportWriteNewBooksCalcReadsBack) 
     Start(path);
     if (HasFatalFailure()) return;
 
+    // The command shows its rows on the screen; the destination button
+    // takes the stored spreadsheet settings.
+    ASSERT_TRUE(View().Execute(app::ID_OUTPUT_APPLICATION));
     std::set<fs::path> before = Books();
     Run();
     EXPECT_EQ(Screen(), app::SCREEN_MAIN);
     const fs::path fetched = SavedBook(before);
+    ASSERT_FALSE(fetched.empty());
     EXPECT_EQ(programtest::CalcSheetCsv(fetched), "id,name\n1,a\n2,00123\n3,\"x,y\"\n4,日本\n");
 
     ASSERT_TRUE(View().Execute(app::ID_OUTPUT_SCREEN));
@@ -188,6 +192,7 @@ TEST_P(SheetOutputThroughProgram, TheRunAndTheExportWriteNewBooksCalcReadsBack) 
     ASSERT_TRUE(View().Execute(app::ID_EXPORT_APPLICATION));
     EXPECT_TRUE(modal.steps.empty());
     const fs::path exported = SavedBook(before);
+    ASSERT_FALSE(exported.empty());
     EXPECT_NE(exported, fetched);
     EXPECT_EQ(programtest::CalcSheetCsv(exported), "id,name\n1,a\n2,123\n3,\"x,y\"\n4,日本\n");
 }
