@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +20,10 @@
 #include "datasource.h"
 #include "settings/registry.h"
 #include "testsupport/programrun.h"
+#include "testsupport/scopedenv.h"
 #include "testsupport/settingsfolders.h"
 #include "testsupport/tempfolder.h"
+#include "workbooktest/package.h"
 
 extern char** environ;
 
@@ -191,6 +194,52 @@ TEST_F(ProgramDde, TheLogonWithAPasswordComesFromTaviConnect) {
     EXPECT_EQ(testsupport::ReadFileBytes(out), "id,品名\r\n1,りんご\r\n2,\"a,b\"\r\n");
     ASSERT_FALSE(logon.password.empty());
     EXPECT_EQ(testsupport::ReadFileBytes(log).find(logon.password), std::string::npos);
+}
+
+// The spreadsheet destination (even kinds): the book and sheet TaviOutput
+// names get the rows from the cell it names, and the book is saved there;
+// only kind 2 (string data) keeps a code's leading zeros, as text.
+TEST_F(ProgramDde, TaviExecuteSavesTheNamedBookWithTextOnlyForKindTwo) {
+    MakeDemo();
+    // Without a display the program also keeps a copy where the user finds
+    // it: in a documents folder of the test's own.
+    testsupport::ScopedEnv env;
+    env.Set("HOME", demo_.path().c_str());
+    env.Set("XDG_CONFIG_HOME", (demo_ / "config").c_str());
+    using Cells = std::map<std::string, std::string>;
+    const struct {
+        int kind;
+        Cells cells;
+    } cases[] = {
+        {0, {{"B2", "code"}, {"C2", "id"}, {"B3", "#123"}, {"C3", "#3"}}},
+        {2, {{"B2", "code"}, {"C2", "id"}, {"B3", "00123"}, {"C3", "#3"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const fs::path book = demo_ / ("tavi" + std::to_string(c.kind));
+        Background program({VANTOR_PROGRAM, (demo_ / "goods.kqf").string()});
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(Listening(program));
+        for (const std::string& s :
+             {"[TaviConnect(" + Server() + ",,)]",
+              "[TaviOutput(" + std::to_string(c.kind) + "," + book.string() + ".結果,R2C2,1)]",
+              std::string("[TaviWrite(1,SELECT '00123' AS code, id FROM goods WHERE id = 3)]"),
+              std::string("[TaviExecute()]")}) {
+            EXPECT_EQ(Dde(s), 0) << s;
+        }
+        EXPECT_EQ(program.Wait(), 0);
+        const fs::path saved = book.string() + ".xlsx";
+        ASSERT_TRUE(fs::exists(saved));
+        EXPECT_NE(workbooktest::Unzip(saved, "xl/workbook.xml").find("name=\"結果\""),
+                  std::string::npos);
+        const workbooktest::SheetXml sheet(saved, 1);
+        Cells cells;
+        for (const auto& [ref, cell] : sheet.cells) {
+            const std::string type = cell.attribute("t").value();
+            cells[ref] = (type == "s" || type == "inlineStr" ? "" : "#") + sheet.Text(ref);
+        }
+        EXPECT_EQ(cells, c.cells);
+    }
 }
 
 TEST_F(ProgramDde, ASecondStartHandsItsFileToTheRunningProgram) {

@@ -10,39 +10,14 @@
 #include <optional>
 #include <string>
 
+#include "testsupport/scopedenv.h"
 #include "testsupport/tempfolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets environment variables for one test and restores them afterwards.
-class ScopedEnv {
-  public:
-    void Set(const char* name, const char* value) {
-        if (!saved_.count(name)) {
-            const char* old = getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-
-  private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
+using testsupport::ScopedEnv;
 
 TEST(Paths, ConfigurationFoldersFollowTheEnvironment) {
     struct Case {

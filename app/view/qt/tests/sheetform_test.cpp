@@ -29,6 +29,7 @@
 #include "app/output/outputdlgs.h"
 #include "app/output/outputviews.h"
 #include "app/view/vantorview.h"
+#include "calcsheet.h"
 #include "com/controlwindow.h"
 #include "demoprogram.h"
 #include "exsht/exshtctrl.h"
@@ -174,6 +175,13 @@ TEST_F(SheetFormThroughProgram, ANewFormMadeOnScreenTwoWritesTheRunsBook) {
         {"C4", "#1280"},      {"D4", "2026-03-15"}, {"E4", "箱入り"},     {"A5", "#4"},
         {"B5", "Lemon"},      {"C5", "#-7.25"},     {"D5", "2025-12-31"}, {"E5", "値引き"}};
     EXPECT_EQ(cells, expected);
+    // Calc reads the same book alike.
+    EXPECT_EQ(programtest::CalcSheetCsv(book),
+              "番号,品名,価格,入荷日,備考\n"
+              "1,りんご,120.5,2026-01-05,青森産\n"
+              "2,ﾊﾞﾅﾅ,98,2026-02-10,\n"
+              "3,葡萄「巨峰」,1280,2026-03-15,箱入り\n"
+              "4,Lemon,-7.25,2025-12-31,値引き\n");
 
     for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
 }
