@@ -187,7 +187,7 @@ TEST_P(FormOutputRoad, TheStoredFormWritesTheFetchedRecordsWithTheirTotals) {
     EXPECT_EQ(fromFile, expected);
     EXPECT_EQ(saved.Text("B9"), "18");
     // And as headless Calc reads the book.
-    EXPECT_EQ(outtest::CalcSheetCsv(book),
+    EXPECT_EQ(workbooktest::CalcCsvOf(book),
               "A,1\nA,2\n小計,3\nB,4\nB,5\n小計,9\nC,6\n小計,6\n総合計,18\n");
 }
 
@@ -228,7 +228,7 @@ TEST_P(FormOutputRoad, TaviExecuteKeepsTextOnlyWithTheStringDataKind) {
             if (text.rfind("ORDERS.", 0) == 0) text = text.substr(7);
         }
         EXPECT_EQ(cells, c.cells) << c.output;
-        std::string csv = outtest::CalcSheetCsv(book);
+        std::string csv = workbooktest::CalcCsvOf(book);
         for (auto at = csv.find("ORDERS."); at != std::string::npos; at = csv.find("ORDERS."))
             csv.erase(at, 7);
         EXPECT_EQ(csv, c.csv) << c.output;

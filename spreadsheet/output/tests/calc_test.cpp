@@ -37,7 +37,7 @@ class OutputInCalc : public ::testing::Test {
     }
 
     static std::string Csv(const std::string& path, int sheet = 0) {
-        return outtest::CalcSheetCsv(path, sheet);
+        return workbooktest::CalcCsvOf(path, sheet);
     }
 
     // The book opened in Calc, every number of `sheet` put in again so that

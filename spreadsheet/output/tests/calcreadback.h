@@ -1,7 +1,7 @@
 #pragma once
-// A book file's sheet as headless Calc reads it, as CSV: the independent
-// reading of the .xlsx files the output's tests write. The program names the
-// Calc module it was built with (VANTOR_CALC_MODULE) for the link it drives.
+// Output tests that drive the Calc link, and read the books they write back
+// through Calc (workbooktest/calc.h). The program names the Calc module it
+// was built with (VANTOR_CALC_MODULE) for the link it drives.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,12 +17,6 @@ inline void UseBuiltCalcModule() {
 #ifdef VANTOR_CALC_MODULE
     sslink::SetCalcModulePathForTesting(std::filesystem::path(VANTOR_CALC_MODULE));
 #endif
-}
-
-inline std::string CalcSheetCsv(const std::string& path, int sheet = 0) {
-    std::string csv;
-    EXPECT_TRUE(workbooktest::CalcSheetCsv(path, sheet, csv));
-    return csv;
 }
 
 }  // namespace outtest

@@ -29,7 +29,6 @@
 #include "app/output/outputdlgs.h"
 #include "app/output/outputviews.h"
 #include "app/view/vantorview.h"
-#include "calcsheet.h"
 #include "com/controlwindow.h"
 #include "demoprogram.h"
 #include "exsht/exshtctrl.h"
@@ -38,6 +37,7 @@
 #include "exsht/proppages.h"
 #include "spreadsheet/qt/canceldlgview.h"
 #include "ui/qt/qt.h"
+#include "workbooktest/calc.h"
 #include "workbooktest/package.h"
 
 namespace {
@@ -176,7 +176,7 @@ TEST_F(SheetFormThroughProgram, ANewFormMadeOnScreenTwoWritesTheRunsBook) {
         {"B5", "Lemon"},      {"C5", "#-7.25"},     {"D5", "2025-12-31"}, {"E5", "値引き"}};
     EXPECT_EQ(cells, expected);
     // Calc reads the same book alike.
-    EXPECT_EQ(programtest::CalcSheetCsv(book),
+    EXPECT_EQ(workbooktest::CalcCsvOf(book),
               "番号,品名,価格,入荷日,備考\n"
               "1,りんご,120.5,2026-01-05,青森産\n"
               "2,ﾊﾞﾅﾅ,98,2026-02-10,\n"

@@ -20,7 +20,6 @@
 #include "app/settings/output.h"
 #include "app/settings/records.h"
 #include "app/view/qt/programwindows.h"
-#include "calcsheet.h"
 #include "commandfile.h"
 #include "core/messages.h"
 #include "datasource.h"
@@ -32,6 +31,7 @@
 #include "spreadsheet/qt/canceldlgview.h"
 #include "testsupport/scopedenv.h"
 #include "ui/msgbox.h"
+#include "workbooktest/calc.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST_P(SheetOutputThroughProgram, TheRunAndTheExportWriteNewBooksCalcReadsBack) 
     EXPECT_EQ(Screen(), app::SCREEN_MAIN);
     const fs::path fetched = SavedBook(before);
     ASSERT_FALSE(fetched.empty());
-    EXPECT_EQ(programtest::CalcSheetCsv(fetched), "id,name\n1,a\n2,00123\n3,\"x,y\"\n4,日本\n");
+    EXPECT_EQ(workbooktest::CalcCsvOf(fetched), "id,name\n1,a\n2,00123\n3,\"x,y\"\n4,日本\n");
 
     ASSERT_TRUE(View().Execute(app::ID_OUTPUT_SCREEN));
     Run();
@@ -194,7 +194,7 @@ TEST_P(SheetOutputThroughProgram, TheRunAndTheExportWriteNewBooksCalcReadsBack) 
     const fs::path exported = SavedBook(before);
     ASSERT_FALSE(exported.empty());
     EXPECT_NE(exported, fetched);
-    EXPECT_EQ(programtest::CalcSheetCsv(exported), "id,name\n1,a\n2,123\n3,\"x,y\"\n4,日本\n");
+    EXPECT_EQ(workbooktest::CalcCsvOf(exported), "id,name\n1,a\n2,123\n3,\"x,y\"\n4,日本\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SheetOutputThroughProgram,

@@ -27,4 +27,10 @@ namespace workbooktest {
     return ::testing::AssertionSuccess();
 }
 
+std::string CalcCsvOf(const std::filesystem::path& book, int sheet) {
+    std::string csv;
+    EXPECT_TRUE(CalcSheetCsv(book, sheet, csv));
+    return csv;
+}
+
 }  // namespace workbooktest

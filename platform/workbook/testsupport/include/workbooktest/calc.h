@@ -20,4 +20,8 @@ enum class CalcCells {
 ::testing::AssertionResult CalcSheetCsv(const std::filesystem::path& book, int sheet,
                                         std::string& csv, CalcCells cells = CalcCells::kValues);
 
+// The same by values as text, for comparing in one expression: a failure is
+// recorded and the text is empty.
+std::string CalcCsvOf(const std::filesystem::path& book, int sheet = 0);
+
 }  // namespace workbooktest
