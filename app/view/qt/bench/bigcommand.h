@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "core/columninfo.h"
 #include "core/commandfile.h"
 #include "core/commandinfo.h"
+#include "core/outputinfo.h"
 #include "core/tableinfo.h"
 #include "designer/vantorctrl.h"
 #include "ui/msgbox.h"
@@ -58,7 +60,9 @@ inline void AddBigTable(ICommandInfo* command) {
 
 // A command file beside the database holding one command of that name over
 // the table's ten columns; its path.
-inline std::string MakeCommandFile(const std::filesystem::path& db, const std::string& name) {
+// `output`, when given, sets where the stored command's result goes.
+inline std::string MakeCommandFile(const std::filesystem::path& db, const std::string& name,
+                                   const std::function<void(IOutputInfo*)>& output = {}) {
     auto c = MakeComObject<designer::CVantorCtrl>();
     c->put_DispMessage(FALSE);
     if (FAILED(c->Initialize(designer::Neighbours{}))) bigtable::Fail("no control");
@@ -75,6 +79,12 @@ inline std::string MakeCommandFile(const std::filesystem::path& db, const std::s
     auto command = made.As<ICommandInfo>();
     command->put_CommandName(BSTR(name));
     AddBigTable(command.get());
+    if (output) {
+        ComPtr<IOutputInfo> info;
+        if (FAILED(CoCreateInstance(CLSID_OutputInfo, &info))) bigtable::Fail("no output info");
+        output(info.get());
+        command->put_OutputInfo(info.get());
+    }
     file->AddCommand(command.get(), &ok);
     // The new file's empty command goes: the stored one is the first.
     BSTR first;

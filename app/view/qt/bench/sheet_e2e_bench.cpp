@@ -49,6 +49,24 @@ void StoreDestination(Destination to, const fs::path& csv) {
     if (!profile.Flush()) Fail("the settings were not written");
 }
 
+// The command file whose one command sends its rows there: `--run` runs
+// the command to its own destination.
+std::string MakeCommands(Destination to, const fs::path& db, const fs::path& csv) {
+    return viewbench::MakeCommandFile(db, to == Destination::Sheet ? "big_sheet" : "big_csv",
+                                      [&](IOutputInfo* info) {
+                                          info->put_ColumnName(TRUE);
+                                          if (to == Destination::Sheet) {
+                                              info->put_Kind(OUTPUT_APPLICATION);
+                                              info->put_Detail(APPLICATION_EXCEL);
+                                          } else {
+                                              info->put_Kind(OUTPUT_FILE);
+                                              info->put_Detail(FILE_CSV_1);
+                                              info->put_FileName(BSTR(csv.string()));
+                                              info->put_Append(FALSE);
+                                          }
+                                      });
+}
+
 // One run of the program; the file it wrote and its size.
 Run RunProgram(Destination to, const std::string& commands, const fs::path& folder,
                const fs::path& documents, const fs::path& csv, long* bytes) {
@@ -94,22 +112,24 @@ int main(int argc, char** argv) {
     env.Set("WAYLAND_DISPLAY", nullptr);
     RegSetString(HKEY_LOCAL_MACHINE, "Software\\TOLQ\\Vantor", "DriverFolder",
                  fs::path(VANTOR_QORAPID).parent_path().string());
-    std::string commands;
+    const fs::path documents = folder / "Documents";
+    const fs::path csv = folder / "big.csv";
+    std::string sheetCommands, csvCommands;
     {
         QApplication application(argc, argv);
-        commands = viewbench::MakeCommandFile(db, "big");
+        sheetCommands = MakeCommands(Destination::Sheet, db, csv);
+        csvCommands = MakeCommands(Destination::Csv, db, csv);
         app::CProfile profile;
         viewbench::StoreSettings(profile, db);
     }
-    const fs::path documents = folder / "Documents";
-    const fs::path csv = folder / "big.csv";
 
     std::vector<double> sheetSeconds, csvSeconds, sheetKb, csvKb;
     long sheetBytes = 0, csvBytes = 0;
     for (int i = 0; i < runs; ++i) {
         const Run sheet =
-            RunProgram(Destination::Sheet, commands, folder, documents, csv, &sheetBytes);
-        const Run text = RunProgram(Destination::Csv, commands, folder, documents, csv, &csvBytes);
+            RunProgram(Destination::Sheet, sheetCommands, folder, documents, csv, &sheetBytes);
+        const Run text =
+            RunProgram(Destination::Csv, csvCommands, folder, documents, csv, &csvBytes);
         sheetSeconds.push_back(sheet.seconds);
         sheetKb.push_back(static_cast<double>(sheet.peakKb));
         csvSeconds.push_back(text.seconds);
