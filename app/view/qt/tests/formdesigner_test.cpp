@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr const char kCommand[] = "商品一覧";
+constexpr const char kDemoCommand[] = "商品一覧";
 
 class FormDesignerThroughProgram : public programtest::DemoProgram {
   protected:
@@ -97,7 +97,7 @@ class FormDesignerThroughProgram : public programtest::DemoProgram {
         MakeDemo();
         Start(false);
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(View().SelectCommand(kCommand, false));
+        ASSERT_TRUE(View().SelectCommand(kDemoCommand, false));
         ASSERT_TRUE(View().Execute(app::ID_EDIT_FORM));
         ASSERT_NE(Form(), nullptr);
         modal.steps.push_back([](QWidget& d) {
@@ -111,7 +111,7 @@ class FormDesignerThroughProgram : public programtest::DemoProgram {
     }
 };
 
-QPushButton* Button(QWidget& d, const char* name) {
+QPushButton* NamedButton(QWidget& d, const char* name) {
     return d.findChild<QPushButton*>(QString::fromUtf8(name));
 }
 
@@ -203,10 +203,10 @@ TEST_F(FormDesignerThroughProgram, TheItemDialogsComeFromTheFormAndTestMenus) {
         rows = list->topLevelItemCount();
         list->clearSelection();
         list->topLevelItem(1)->setSelected(true);
-        QTest::mouseClick(Button(d, "key"), Qt::LeftButton);
+        QTest::mouseClick(NamedButton(d, "key"), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_TRUE(d.grab().save(QString::fromStdString(Review("item_settings"))));
-        QTest::mouseClick(Button(d, "ok"), Qt::LeftButton);
+        QTest::mouseClick(NamedButton(d, "ok"), Qt::LeftButton);
     });
     ChooseFromMenu(empty, "項目の設定", "menu_form");
     EXPECT_EQ(modal.seen.back(), std::to_string(itemdlg::kListTemplate));
@@ -223,11 +223,11 @@ TEST_F(FormDesignerThroughProgram, TheItemDialogsComeFromTheFormAndTestMenus) {
         ASSERT_NE(label, nullptr);
         commandName = label->text().toStdString();
         EXPECT_TRUE(d.grab().save(QString::fromStdString(Review("command_items"))));
-        QTest::mouseClick(Button(d, "ok"), Qt::LeftButton);
+        QTest::mouseClick(NamedButton(d, "ok"), Qt::LeftButton);
     });
     ChooseFromMenu(empty, "コマンド情報", "menu_test");
     EXPECT_EQ(modal.seen.back(), std::to_string(itemdlg::kCommandTemplate));
-    EXPECT_EQ(commandName, kCommand);
+    EXPECT_EQ(commandName, kDemoCommand);
     ChooseFromMenu(empty, "テストの終了", "menu_test_end");
     EXPECT_EQ(Canvas().GetMode(), form::kModeDesign);
     for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
