@@ -67,7 +67,12 @@ void PendingArea::Add(const CRect& r) {
     if (r.IsRectEmpty()) return;
     rects_.push_back(r);
     if (rects_.size() < merge_) return;
-    Assign(ToRegion());
+    // Qt's pairwise merge: the window layer's region would cut each new
+    // rectangle against all the others.
+    const QRegion merged = ToQ(rects_);
+    rects_.clear();
+    for (const QRect& q : merged)
+        rects_.emplace_back(q.left(), q.top(), q.right() + 1, q.bottom() + 1);
     merge_ = std::max(kFirstMerge, 2 * rects_.size());
 }
 
