@@ -98,7 +98,17 @@ int CListWnd::OnCreate(CREATESTRUCT* cs) {
         return -1;
     InsertColumns();
     m_List.SetImageList(form::ItemTypeImages(), LVSIL_SMALL);
+    SizeColumns();
     return 0;
+}
+
+void CListWnd::SizeColumns() {
+    // The names in the first column may be long; the other columns hold short
+    // texts, never narrower than their headers.
+    if (!m_List.GetSafeHwnd()) return;
+    m_List.SetColumnWidth(0, LVSCW_AUTOSIZE);
+    for (int i = 1; i < m_List.GetColumnCount(); ++i)
+        m_List.SetColumnWidth(i, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void CListWnd::OnSize(UINT type, int cx, int cy) {
@@ -299,6 +309,7 @@ void CDataSourceList::SetItems() {
         m_List.SetItemData(row, static_cast<std::uintptr_t>(std::max<int>(item.GetDataType(), 0)));
         SetRowImage(row, item.GetDataType(), FALSE);
     }
+    SizeColumns();
     if (m_hWnd) EnableWindow(TRUE);
 }
 
@@ -354,6 +365,7 @@ void CVariableValueList::SetVariables() {
         m_List.SetItemData(row, static_cast<std::uintptr_t>(std::max<int>(v.GetDataType(), 0)));
         SetRowImage(row, v.GetDataType(), FALSE);
     }
+    SizeColumns();
     if (m_hWnd) EnableWindow(TRUE);
 }
 

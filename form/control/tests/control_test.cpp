@@ -1492,6 +1492,27 @@ TEST_F(ItemListTest, AReleaseOffTheCanvasPlacesNothingAndLeavesNoOutline) {
     }
 }
 
+// The names' column follows its longest name both ways; the short columns
+// always show their headers whole.
+TEST_F(ItemListTest, TheColumnsAreSizedToTheNamesAndTheHeaders) {
+    CListCtrl& rows = list->List();
+    CClientDC dc(&rows);
+    auto extent = [&](const std::string& text) { return dc.GetTextExtent(text).cx; };
+    const int shortNames = rows.GetColumnWidth(0);
+    EXPECT_GT(shortNames, extent("COL0"));
+    const std::string longName = "受注明細の出荷予定日（確定分）";
+    ctl->Items().GetAt(2)->SetItemName(longName);
+    list->SetItems();
+    EXPECT_GT(rows.GetColumnWidth(0), extent(longName));
+    for (int c = 1; c < rows.GetColumnCount(); ++c) {
+        const std::string heading = rows.GetColumn(c)->heading;
+        EXPECT_GE(rows.GetColumnWidth(c), extent(heading)) << heading;
+    }
+    ctl->Items().GetAt(2)->SetItemName("C");
+    list->SetItems();
+    EXPECT_EQ(rows.GetColumnWidth(0), shortNames);
+}
+
 // The designer as people see it, on Qt's offscreen windows: two rows of the
 // item list being dragged over the canvas (the outline), the pairs placed and
 // all selected (handles), tab order (badges) and test mode;

@@ -204,6 +204,14 @@ QLineEdit* LayOut(QWidget* field, UINT editId, UINT spinId, QToolButton*& up, QT
     return edit;
 }
 
+// The up and down keys in a field step it as its arrows do: 1 up, -1 down,
+// 0 for any other event.
+int ArrowKey(QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return 0;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    return key == Qt::Key_Up ? 1 : key == Qt::Key_Down ? -1 : 0;
+}
+
 // A printable key the rule refuses is dropped.
 bool Refused(QEvent* e, bool (*accepts)(UINT)) {
     if (e->type() != QEvent::KeyPress) return false;
@@ -247,6 +255,10 @@ void MilliField::Step(int delta) {
 bool MilliField::eventFilter(QObject* watched, QEvent* e) {
     if (watched == edit_) {
         if (Refused(e, &CMilliEdit::AcceptsChar)) return true;
+        if (const int arrow = ArrowKey(e)) {
+            Step(arrow * spin_.GetStep());
+            return true;
+        }
         if (e->type() == QEvent::FocusOut)
             edit_->setText(
                 ui::qt::ToQ(CMilliEdit::OnKillFocus(ui::qt::FromQ(edit_->text()), spin_)));
@@ -260,13 +272,8 @@ PercentField::PercentField(UINT editId, UINT spinId, int lower, int upper, QWidg
     QToolButton* down = nullptr;
     edit_ = LayOut(this, editId, spinId, up, down);
     edit_->installEventFilter(this);
-    auto step = [this](int delta) {
-        const int n = std::clamp(GetPercent() + delta, lower_, upper_);
-        SetPercent(n);
-        if (changed) changed(n);
-    };
-    QObject::connect(up, &QToolButton::clicked, this, [step] { step(1); });
-    QObject::connect(down, &QToolButton::clicked, this, [step] { step(-1); });
+    QObject::connect(up, &QToolButton::clicked, this, [this] { Step(1); });
+    QObject::connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
     QObject::connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (changed) changed(form::ParsePercent(ui::qt::FromQ(text)));
     });
@@ -280,9 +287,19 @@ int PercentField::GetPercent() const {
     return form::ParsePercent(ui::qt::FromQ(edit_->text()));
 }
 
+void PercentField::Step(int delta) {
+    const int n = std::clamp(GetPercent() + delta, lower_, upper_);
+    SetPercent(n);
+    if (changed) changed(n);
+}
+
 bool PercentField::eventFilter(QObject* watched, QEvent* e) {
     if (watched == edit_) {
         if (Refused(e, &CPercentEdit::AcceptsChar)) return true;
+        if (const int arrow = ArrowKey(e)) {
+            Step(arrow);
+            return true;
+        }
         if (e->type() == QEvent::FocusOut)
             edit_->setText(ui::qt::ToQ(CPercentEdit::TextToShow(ui::qt::FromQ(edit_->text()))));
     }

@@ -265,4 +265,39 @@ TEST(OwnerDrawnPickers, NoSampleForTheEmptyStyleAndPattern) {
     EXPECT_NE(shapes(patterns, 1), "");
 }
 
+// The up and down keys in a field step it as its arrows do: by the
+// millimetre spin's step onto its multiples, the percent by one within its
+// range; each step reports the new value.
+TEST(PickerFields, TheUpAndDownKeysStepLikeTheArrows) {
+    QWidget page;
+    formqt::MilliField milli(1056, 1163, &page);
+    milli.Spin().SetRange(10, 10000);
+    milli.Spin().SetStep(50);
+    milli.SetMilli(123);
+    formqt::PercentField percent(1070, 1171, 1, 100, &page);
+    percent.SetPercent(100);
+    std::vector<int> reported;
+    milli.changed = [&](int v) { reported.push_back(v); };
+    percent.changed = [&](int v) { reported.push_back(v); };
+    struct Case {
+        QLineEdit* edit;
+        Qt::Key key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {milli.Edit(), Qt::Key_Up, "15.0 mm"},  {milli.Edit(), Qt::Key_Down, "10.0 mm"},
+        {milli.Edit(), Qt::Key_Down, "5.0 mm"}, {milli.Edit(), Qt::Key_Down, "0.0 mm"},
+        {percent.Edit(), Qt::Key_Up, "100 %"},  {percent.Edit(), Qt::Key_Down, "99 %"},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(c.edit, c.key);
+        EXPECT_EQ(c.edit->text().toStdString(), c.shown);
+    }
+    // Below Lower the value is Lower rounded down to the step.
+    EXPECT_EQ(reported, (std::vector<int>{150, 100, 50, 0, 100, 99}));
+    // Other keys still reach the field.
+    QTest::keyClick(percent.Edit(), Qt::Key_Backspace);
+    EXPECT_EQ(percent.Edit()->text().toStdString(), "99 ");
+}
+
 }  // namespace

@@ -19,7 +19,19 @@ void AppendDifference(const CRect& a, const CRect& b, std::vector<CRect>& out) {
 }  // namespace
 
 void Region::Union(const CRect& r) {
-    if (r.IsRectEmpty() || Covers(r)) return;
+    if (r.IsRectEmpty()) return;
+    // An area apart from the rest, the usual case of many small
+    // invalidations, is found in one pass and appended: the cover test and
+    // the cut would each pass over every rectangle again.
+    auto meets = [&r](const CRect& a) {
+        CRect i;
+        return i.IntersectRect(a, r);
+    };
+    if (std::none_of(rects_.begin(), rects_.end(), meets)) {
+        rects_.push_back(r);
+        return;
+    }
+    if (Covers(r)) return;
     Subtract(r);
     rects_.push_back(r);
 }

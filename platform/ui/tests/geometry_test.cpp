@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "ui/constants.h"
 #include "ui/region.h"
 #include "ui/types.h"
@@ -136,6 +139,63 @@ TEST(Region, UnionSubtractIntersectAndOffset) {
     EXPECT_FALSE(r.Covers(CRect(100, 5, 108, 11)));
     r.Subtract(r.Bounds());
     EXPECT_TRUE(r.IsEmpty());
+}
+
+// Unions, cuts and clips in any order keep exactly the pixels a plain bitmap
+// keeps, in rectangles that never overlap (the area counts each pixel once),
+// also when a new area lies apart from everything before it.
+TEST(Region, AnyMixOfOperationsKeepsThePixelsOfABitmap) {
+    constexpr int kSide = 48;
+    std::mt19937 random(7);
+    auto any = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    auto anyRect = [&] {
+        const int left = any(kSide), top = any(kSide);
+        return CRect(left, top, left + 1 + any(12), top + 1 + any(12));
+    };
+    for (int round = 0; round < 40; ++round) {
+        ui::Region region;
+        std::vector<bool> pixels(kSide * kSide, false);
+        auto at = [](int x, int y) { return y * kSide + x; };
+        auto inside = [&](int x, int y) { return x < kSide && y < kSide && pixels[at(x, y)]; };
+        for (int step = 0; step < 60; ++step) {
+            CRect r = anyRect();
+            const int op = any(10);
+            if (op < 6) {
+                region.Union(r);
+            } else if (op < 9) {
+                region.Subtract(r);
+            } else {
+                r.InflateRect(8, 8);
+                region.Intersect(r);
+            }
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                    if (op < 6 && in) pixels[at(x, y)] = true;
+                    if (op >= 6 && op < 9 && in) pixels[at(x, y)] = false;
+                    if (op == 9 && !in) pixels[at(x, y)] = false;
+                }
+            }
+            // Unions reach past the bitmap's side: those pixels are cut
+            // before comparing.
+            region.Subtract(CRect(kSide, 0, 1000, 1000));
+            region.Subtract(CRect(0, kSide, 1000, 1000));
+            long long count = 0;
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    count += inside(x, y);
+                    ASSERT_EQ(region.Contains({x, y}), inside(x, y))
+                        << "round " << round << " step " << step << " at " << x << "," << y;
+                }
+            }
+            ASSERT_EQ(region.Area(), count) << "round " << round << " step " << step;
+            const CRect probe = anyRect();
+            bool covered = true;
+            for (int y = probe.top; y < probe.bottom; ++y)
+                for (int x = probe.left; x < probe.right; ++x) covered = covered && inside(x, y);
+            ASSERT_EQ(region.Covers(probe), covered) << "round " << round << " step " << step;
+        }
+    }
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ class CListWnd : public CWnd {
     virtual void BuildDragOutline() = 0;
     virtual void DropRows(CPoint at, const std::vector<int>& rows) = 0;
     void SetRowImage(int row, int typeClass, BOOL placed);
+    // The first column to its contents, the others to their headers.
+    void SizeColumns();
     void BeginRowDrag();
 
     CVantorFormCtrl& m_Ctrl;

@@ -82,7 +82,7 @@ class MilliField : public QWidget {
     // -1 empties the field.
     void SetMilli(int tenths);
     int GetMilli() const;
-    // An arrow click (delta above 0 up).
+    // An arrow click or the up and down keys (delta above 0 up).
     void Step(int delta);
     // The user changed the value (typing or the arrows).
     std::function<void(int)> changed;
@@ -102,6 +102,8 @@ class PercentField : public QWidget {
     QLineEdit* Edit() const { return edit_; }
     void SetPercent(int n);
     int GetPercent() const;
+    // An arrow click: delta added, kept within the range.
+    void Step(int delta);
     std::function<void(int)> changed;
 
   protected:

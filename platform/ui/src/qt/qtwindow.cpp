@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
+#include <algorithm>
+#include <vector>
 
 #include "ui/qt/cursor.h"
 #include "ui/qt/qt.h"
@@ -21,10 +23,23 @@ QRect ToQ(const CRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
+// Adding rectangles one at a time merges the whole region built so far each
+// time; merging neighbours pairwise keeps hundreds of them near n log n.
+// Overlapping rectangles are merged as well.
+QRegion ToQ(const std::vector<CRect>& rects) {
+    std::vector<QRegion> parts;
+    parts.reserve(rects.size());
+    for (const CRect& c : rects) parts.emplace_back(ToQ(c));
+    if (parts.empty()) return {};
+    for (std::size_t step = 1; step < parts.size(); step *= 2) {
+        for (std::size_t i = 0; i + step < parts.size(); i += 2 * step)
+            parts[i] = parts[i].united(parts[i + step]);
+    }
+    return parts.front();
+}
+
 QRegion ToQ(const Region& r) {
-    QRegion q;
-    for (const CRect& c : r.Rects()) q += ToQ(c);
-    return q;
+    return ToQ(r.Rects());
 }
 
 UINT MkFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
@@ -47,6 +62,43 @@ QtDesktop* Desk() {
     return dynamic_cast<QtDesktop*>(&GetDesktop());
 }
 }  // namespace
+
+void PendingArea::Add(const CRect& r) {
+    if (r.IsRectEmpty()) return;
+    rects_.push_back(r);
+    if (rects_.size() < merge_) return;
+    // Qt's pairwise merge: the window layer's region would cut each new
+    // rectangle against all the others.
+    const QRegion merged = ToQ(rects_);
+    rects_.clear();
+    for (const QRect& q : merged)
+        rects_.emplace_back(q.left(), q.top(), q.right() + 1, q.bottom() + 1);
+    merge_ = std::max(kFirstMerge, 2 * rects_.size());
+}
+
+void PendingArea::Subtract(const CRect& r) {
+    if (r.IsRectEmpty()) return;
+    std::vector<CRect> kept;
+    kept.reserve(rects_.size());
+    for (const CRect& a : rects_) {
+        Region rest(a);
+        rest.Subtract(r);
+        kept.insert(kept.end(), rest.Rects().begin(), rest.Rects().end());
+    }
+    rects_ = std::move(kept);
+}
+
+CRect PendingArea::Bounds() const {
+    CRect b;
+    for (const CRect& r : rects_) b.UnionRect(b, r);
+    return b;
+}
+
+Region PendingArea::ToRegion() const {
+    Region r;
+    for (const CRect& a : rects_) r.Union(a);
+    return r;
+}
 
 UINT ToVirtualKey(int key, Qt::KeyboardModifiers mods) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
@@ -591,7 +643,7 @@ void QtWindowHost::Invalidate(const CRect* r, bool erase) {
     CRect area = ClientRect();
     if (r) area &= *r;
     if (area.IsRectEmpty()) return;
-    pending_.Union(area);
+    pending_.Add(area);
     validated_.Subtract(area);
     erase_ = erase_ || erase;
     client_->update(ToQ(area));
@@ -612,7 +664,7 @@ bool QtWindowHost::GetUpdateRect(CRect* r) {
 
 void QtWindowHost::Update() {
     if (painter_ || pending_.IsEmpty() || !client_->isVisible()) return;
-    client_->repaint(ToQ(pending_));
+    client_->repaint(ToQ(pending_.Rects()));
 }
 
 void QtWindowHost::Paint(QPaintEvent* e) {
@@ -621,7 +673,7 @@ void QtWindowHost::Paint(QPaintEvent* e) {
     // What Qt repaints on its own (an expose, a resize, a child that moved)
     // holds nothing the window drew: it is erased first, as the system does
     // with what it invalidates itself.
-    if (!(region - ToQ(pending_)).isEmpty()) erase_ = true;
+    if (!(region - ToQ(pending_.Rects())).isEmpty()) erase_ = true;
     region += ToQ(overlayDirty_);
     validated_.Clear();
     overlayDirty_.Clear();
@@ -768,7 +820,9 @@ void QtWindowHost::Scroll(int dx, int dy, const CRect* scroll, const CRect* clip
     CRect area = scroll ? (*scroll & client) : client;
     CRect cl = clip ? (*clip & client) : area;
     if (area.IsRectEmpty()) return;
-    if (!ScrollPending(pending_, area, cl, dx, dy).IsEmpty()) erase_ = true;
+    Region pending = pending_.ToRegion();
+    if (!ScrollPending(pending, area, cl, dx, dy).IsEmpty()) erase_ = true;
+    pending_.Assign(pending);
     if (overlayUsed_ && !overlay_.isNull()) {
         QImage part = overlay_.copy(ToQ(area));
         QPainter p(&overlay_);

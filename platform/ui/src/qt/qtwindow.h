@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "ui/region.h"
 #include "ui/wnd.h"
@@ -12,6 +13,35 @@
 namespace ui::qt {
 
 class QtWindowHost;
+
+// What a window invalidated and has not painted yet, as it came: the
+// rectangles may overlap, so that each of hundreds of invalidations (every
+// element of a form and its handles) is one append; Qt's region merges them
+// once, for the paint.
+class PendingArea {
+  public:
+    void Add(const CRect& r);
+    // Every rectangle less r.
+    void Subtract(const CRect& r);
+    void Clear() {
+        rects_.clear();
+        merge_ = kFirstMerge;
+    }
+    bool IsEmpty() const { return rects_.empty(); }
+    CRect Bounds() const;
+    // The same pixels as a region of disjoint rectangles, and back.
+    Region ToRegion() const;
+    void Assign(const Region& r) { rects_ = r.Rects(); }
+    const std::vector<CRect>& Rects() const { return rects_; }
+
+  private:
+    // A window that is not painted (hidden) may be invalidated without end:
+    // once the list reaches merge_ rectangles it is merged into disjoint ones
+    // and merge_ doubles over what is left.
+    static constexpr std::size_t kFirstMerge = 4096;
+    std::vector<CRect> rects_;
+    std::size_t merge_ = kFirstMerge;
+};
 
 // The property naming the window (its HWND) on the widget that shows it.
 inline constexpr char kWindowProperty[] = "vantorWindow";
@@ -121,7 +151,7 @@ class QtWindowHost final : public WindowHost {
     SCROLLINFO bars_[2];
     int forced_[2] = {-1, -1};
     bool syncing_ = false;
-    Region pending_;
+    PendingArea pending_;
     Region validated_;
     Region overlayDirty_;
     bool erase_ = false;
