@@ -40,7 +40,6 @@ DESIGNER_CONTROL = {
 # control is known; any other cycle fails. Remove a folder from this list
 # when its concern object stands on its own.
 DESIGNER_INSIDE_CONTROL = {
-    "commands",
     "routing",
 }
 

@@ -245,6 +245,119 @@ HRESULT CVantorCtrl::TaviExecute(SHORT nOutput, const BSTR& pszBook, const BSTR&
                                pszCommandFile, pszCommand, pszValiable, pszSQL, pfRet);
 }
 
+// -- command management --
+
+ComPtr<IOutputInfo> CVantorCtrl::Context::DefaultOutput() {
+    IOutputInfo* out = c_.tempOutput_.get();
+    if (!out) return nullptr;
+    out->put_Kind(static_cast<OUTPUT_KIND>(c_.m_OutputKind));
+    out->put_Detail(static_cast<OUTPUT_KIND>(c_.m_OutputDetail));
+    out->put_Append(c_.m_OutputFileAppend);
+    out->put_ColumnName(c_.m_OutputFileColumnName);
+    out->put_ExcelForm(c_.m_OutputExcelForm);
+    out->put_ExcelFormName(c_.m_OutputExcelFormName);
+    out->put_ExcelStringData(c_.m_OutputExcelStringData);
+    out->put_FileName(c_.m_OutputFileName);
+    out->put_FormName(c_.m_OutputFormName);
+    out->put_UserApp(c_.m_OutputUserAppName);
+    out->put_BrowserKind(static_cast<OUTPUT_KIND>(c_.m_OutputBrowserKind));
+    out->put_UserAppFileType(static_cast<OUTPUT_KIND>(c_.m_OutputUserAppFileType));
+    return c_.tempOutput_;
+}
+
+HRESULT CVantorCtrl::NewCommand(BSTR* pbstrCommandName, LONG* pfRet) {
+    return commands_.NewCommand(pbstrCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::NewCommand2(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.NewCommand2(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfRet) {
+    return commands_.NewUnionQuery(pbstrCommandName, fEdit, pfRet);
+}
+
+HRESULT CVantorCtrl::RegisterCommand(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.RegisterCommand(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::DeleteCommand(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.DeleteCommand(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.SetCommand(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::SetCommand2(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.SetCommand2(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::RenameCommand(const BSTR& pszOldName, const BSTR& pszNewName) {
+    return commands_.RenameCommand(pszOldName, pszNewName);
+}
+
+HRESULT CVantorCtrl::IsCommandModified(LONG* pfRet) {
+    return commands_.IsCommandModified(pfRet);
+}
+
+HRESULT CVantorCtrl::CancelCommandUpdate(SHORT* pnRet) {
+    return commands_.CancelCommandUpdate(pnRet);
+}
+
+HRESULT CVantorCtrl::SetCommandPos(SHORT nIndex, const BSTR& pszCommandName) {
+    return commands_.SetCommandPos(nIndex, pszCommandName);
+}
+
+HRESULT CVantorCtrl::GetCommandNum(SHORT* pnRet) {
+    return commands_.GetCommandNum(pnRet);
+}
+
+HRESULT CVantorCtrl::GetCommandName(SHORT nIndex, BSTR* pbstrRet) {
+    return commands_.GetCommandName(nIndex, pbstrRet);
+}
+
+HRESULT CVantorCtrl::CheckCommandName(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.CheckCommandName(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::GetCommandKind(const BSTR& pszCommandName, SHORT* pnRet) {
+    return commands_.GetCommandKind(pszCommandName, pnRet);
+}
+
+HRESULT CVantorCtrl::CommandInfo() {
+    return commands_.CommandInfo();
+}
+
+HRESULT CVantorCtrl::RenameSchema(const BSTR& pszCommandFile, const BSTR& pszOldSchema,
+                                  const BSTR& pszNewSchema, LONG* pfRet) {
+    return commands_.RenameSchema(pszCommandFile, pszOldSchema, pszNewSchema, pfRet);
+}
+
+HRESULT CVantorCtrl::ImportCommand(const BSTR& pszCommandFile, LONG* pfRet) {
+    return commands_.ImportCommand(pszCommandFile, pfRet);
+}
+
+HRESULT CVantorCtrl::CanImportCommand(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = logon_.IsConnected() ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetVantorData(IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = nullptr;
+    // The caller gets its own reference, as every object result does.
+    if (data_) return data_->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(ppDispatch));
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetCommandFileName(BSTR* pbstrRet) {
+    if (!pbstrRet) return E_POINTER;
+    *pbstrRet = BSTR(commandFilePath());
+    return S_OK;
+}
+
 // -- command files --
 
 HRESULT CVantorCtrl::GetFileDBKind(const BSTR& bstrFileName, SHORT* pnRet) {
