@@ -9,6 +9,7 @@
 #include "designer/logon/logon.h"
 #include "designer/macro/macro.h"
 #include "designer/output/resultoutput.h"
+#include "designer/routing/router.h"
 #include "designer/run/run.h"
 #include "designer/vantorctrl.h"
 
@@ -22,7 +23,8 @@ class CVantorCtrl::Context final : public history::HistoryContext,
                                    public run::RunContext,
                                    public output::OutputContext,
                                    public logon::LogonContext,
-                                   public commands::CommandsContext {
+                                   public commands::CommandsContext,
+                                   public routing::RoutingContext {
   public:
     explicit Context(CVantorCtrl& control) : c_(control) {}
 
@@ -200,6 +202,19 @@ class CVantorCtrl::Context final : public history::HistoryContext,
         return c_.macro_.EnsureDocument() ? &c_.macro_.document() : nullptr;
     }
     void CloseMacro() override { c_.macro_.Close(); }
+
+    // -- routing --
+    LONG FileHideTree() override;
+    void SetTableColorEntry(int index, COLORREF color) override {
+        c_.SetTableColorEntry(index, color);
+    }
+    void SetSizeSelector(LONG selector) override { c_.areas_.sizeSelector = selector; }
+    void SetFormEditing(bool editing) override { c_.run_.SetFormEditing(editing); }
+    void FireEditForm() override { c_.FireEditForm(); }
+    void FireEditExcelForm() override { c_.FireEditExcelForm(); }
+    void ShowRemoveTables() override;
+    void ShowJoinList() override;
+    void ShowNewJoin() override;
 
   private:
     CVantorCtrl& c_;

@@ -75,7 +75,8 @@ CVantorCtrl::CVantorCtrl()
       run_(context_.get()),
       output_(context_.get()),
       logon_(context_.get()),
-      commands_(context_.get()) {
+      commands_(context_.get()),
+      routing_(context_.get()) {
     RegisterControlStrings();
     ResetState();
 }

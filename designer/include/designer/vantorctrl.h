@@ -32,6 +32,7 @@
 #include "designer/logon/records.h"
 #include "designer/macro/macro.h"
 #include "designer/output/resultoutput.h"
+#include "designer/routing/router.h"
 #include "designer/run/canceldlg.h"
 #include "designer/run/fetchloop.h"
 #include "designer/run/run.h"
@@ -383,7 +384,7 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     FRAME_OVERRIDES(DVANTOR_MEMBERS)
 
   private:
-    static constexpr int kPaletteSize = 8;
+    static constexpr int kPaletteSize = kTablePaletteSize;
     struct Exchange;
     friend struct Exchange;
 
@@ -454,6 +455,9 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // Command management: the commands of the open file, union queries and
     // command import.
     commands::CommandManager commands_;
+    // The host's editing, form, table and join commands, routed to the
+    // pane or hosted control that has the work.
+    routing::Router routing_;
     std::map<TreeItem, std::string> treeItemNames_;
     std::map<std::string, std::string> treeNameTexts_;
     ComPtr<IFontDisp> sheetFont_ = MakeFont();
