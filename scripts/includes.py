@@ -39,10 +39,7 @@ DESIGNER_CONTROL = {
 # control and therefore includes it. A cycle made only of these and the
 # control is known; any other cycle fails. Remove a folder from this list
 # when its concern object stands on its own.
-DESIGNER_INSIDE_CONTROL = {
-    "commands",
-    "routing",
-}
+DESIGNER_INSIDE_CONTROL = set()
 
 
 def tracked_files():

@@ -5,6 +5,7 @@
 #include "context.h"
 #include "designer/logon/memfile.h"
 #include "designer/logon/password.h"
+#include "designer/tabledialogs.h"
 
 namespace designer {
 
@@ -243,6 +244,119 @@ HRESULT CVantorCtrl::TaviExecute(SHORT nOutput, const BSTR& pszBook, const BSTR&
                                  const BSTR& pszValiable, const BSTR& pszSQL, LONG* pfRet) {
     return output_.TaviExecute(nOutput, pszBook, pszSheet, nRow, nColumn, fColumnName,
                                pszCommandFile, pszCommand, pszValiable, pszSQL, pfRet);
+}
+
+// -- command management --
+
+ComPtr<IOutputInfo> CVantorCtrl::Context::DefaultOutput() {
+    IOutputInfo* out = c_.tempOutput_.get();
+    if (!out) return nullptr;
+    out->put_Kind(static_cast<OUTPUT_KIND>(c_.m_OutputKind));
+    out->put_Detail(static_cast<OUTPUT_KIND>(c_.m_OutputDetail));
+    out->put_Append(c_.m_OutputFileAppend);
+    out->put_ColumnName(c_.m_OutputFileColumnName);
+    out->put_ExcelForm(c_.m_OutputExcelForm);
+    out->put_ExcelFormName(c_.m_OutputExcelFormName);
+    out->put_ExcelStringData(c_.m_OutputExcelStringData);
+    out->put_FileName(c_.m_OutputFileName);
+    out->put_FormName(c_.m_OutputFormName);
+    out->put_UserApp(c_.m_OutputUserAppName);
+    out->put_BrowserKind(static_cast<OUTPUT_KIND>(c_.m_OutputBrowserKind));
+    out->put_UserAppFileType(static_cast<OUTPUT_KIND>(c_.m_OutputUserAppFileType));
+    return c_.tempOutput_;
+}
+
+HRESULT CVantorCtrl::NewCommand(BSTR* pbstrCommandName, LONG* pfRet) {
+    return commands_.NewCommand(pbstrCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::NewCommand2(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.NewCommand2(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfRet) {
+    return commands_.NewUnionQuery(pbstrCommandName, fEdit, pfRet);
+}
+
+HRESULT CVantorCtrl::RegisterCommand(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.RegisterCommand(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::DeleteCommand(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.DeleteCommand(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.SetCommand(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::SetCommand2(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.SetCommand2(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::RenameCommand(const BSTR& pszOldName, const BSTR& pszNewName) {
+    return commands_.RenameCommand(pszOldName, pszNewName);
+}
+
+HRESULT CVantorCtrl::IsCommandModified(LONG* pfRet) {
+    return commands_.IsCommandModified(pfRet);
+}
+
+HRESULT CVantorCtrl::CancelCommandUpdate(SHORT* pnRet) {
+    return commands_.CancelCommandUpdate(pnRet);
+}
+
+HRESULT CVantorCtrl::SetCommandPos(SHORT nIndex, const BSTR& pszCommandName) {
+    return commands_.SetCommandPos(nIndex, pszCommandName);
+}
+
+HRESULT CVantorCtrl::GetCommandNum(SHORT* pnRet) {
+    return commands_.GetCommandNum(pnRet);
+}
+
+HRESULT CVantorCtrl::GetCommandName(SHORT nIndex, BSTR* pbstrRet) {
+    return commands_.GetCommandName(nIndex, pbstrRet);
+}
+
+HRESULT CVantorCtrl::CheckCommandName(const BSTR& pszCommandName, LONG* pfRet) {
+    return commands_.CheckCommandName(pszCommandName, pfRet);
+}
+
+HRESULT CVantorCtrl::GetCommandKind(const BSTR& pszCommandName, SHORT* pnRet) {
+    return commands_.GetCommandKind(pszCommandName, pnRet);
+}
+
+HRESULT CVantorCtrl::CommandInfo() {
+    return commands_.CommandInfo();
+}
+
+HRESULT CVantorCtrl::RenameSchema(const BSTR& pszCommandFile, const BSTR& pszOldSchema,
+                                  const BSTR& pszNewSchema, LONG* pfRet) {
+    return commands_.RenameSchema(pszCommandFile, pszOldSchema, pszNewSchema, pfRet);
+}
+
+HRESULT CVantorCtrl::ImportCommand(const BSTR& pszCommandFile, LONG* pfRet) {
+    return commands_.ImportCommand(pszCommandFile, pfRet);
+}
+
+HRESULT CVantorCtrl::CanImportCommand(LONG* pfRet) {
+    if (!pfRet) return E_POINTER;
+    *pfRet = logon_.IsConnected() ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetVantorData(IDispatch** ppDispatch) {
+    if (!ppDispatch) return E_POINTER;
+    *ppDispatch = nullptr;
+    // The caller gets its own reference, as every object result does.
+    if (data_) return data_->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(ppDispatch));
+    return S_OK;
+}
+
+HRESULT CVantorCtrl::GetCommandFileName(BSTR* pbstrRet) {
+    if (!pbstrRet) return E_POINTER;
+    *pbstrRet = BSTR(commandFilePath());
+    return S_OK;
 }
 
 // -- command files --
@@ -715,6 +829,483 @@ HRESULT CVantorCtrl::IsInsertVantor(LONG* pfRet) {
 
 HRESULT CVantorCtrl::IsDeleteVantor(LONG* pfRet) {
     return run_.IsDeleteVantor(pfRet);
+}
+
+// -- routing --
+
+LONG CVantorCtrl::Context::FileHideTree() {
+    LONG hidden = FALSE;
+    c_.get_FileHideTree(&hidden);
+    return hidden;
+}
+
+void CVantorCtrl::Context::ShowRemoveTables() {
+    ShowRemoveTablesDialog(c_);
+}
+
+void CVantorCtrl::Context::ShowJoinList() {
+    ShowJoinListDialog(c_);
+}
+
+void CVantorCtrl::Context::ShowNewJoin() {
+    ShowNewJoinDialog(c_);
+}
+
+HRESULT CVantorCtrl::CanUndo(BSTR* pbstrText, LONG* pfRet) {
+    return routing_.CanUndo(pbstrText, pfRet);
+}
+
+HRESULT CVantorCtrl::Undo() {
+    return routing_.Undo();
+}
+
+HRESULT CVantorCtrl::CanRedo(BSTR* pbstrText, LONG* pfRet) {
+    return routing_.CanRedo(pbstrText, pfRet);
+}
+
+HRESULT CVantorCtrl::Redo() {
+    return routing_.Redo();
+}
+
+HRESULT CVantorCtrl::CanCut(LONG* pfRet) {
+    return routing_.CanCut(pfRet);
+}
+
+HRESULT CVantorCtrl::Cut() {
+    return routing_.Cut();
+}
+
+HRESULT CVantorCtrl::CanCopy(LONG* pfRet) {
+    return routing_.CanCopy(pfRet);
+}
+
+HRESULT CVantorCtrl::Copy() {
+    return routing_.Copy();
+}
+
+HRESULT CVantorCtrl::CanPaste(LONG* pfRet) {
+    return routing_.CanPaste(pfRet);
+}
+
+HRESULT CVantorCtrl::Paste() {
+    return routing_.Paste();
+}
+
+HRESULT CVantorCtrl::CanDelete(LONG* pfRet) {
+    return routing_.CanDelete(pfRet);
+}
+
+HRESULT CVantorCtrl::Delete() {
+    return routing_.Delete();
+}
+
+HRESULT CVantorCtrl::CanSelectAll(LONG* pfRet) {
+    return routing_.CanSelectAll(pfRet);
+}
+
+HRESULT CVantorCtrl::SelectAll() {
+    return routing_.SelectAll();
+}
+
+HRESULT CVantorCtrl::FindString(const BSTR& pszText, LONG fCase, LONG fWidth, LONG fDirection,
+                                LONG fSelection, LONG* pfRet) {
+    return routing_.FindString(pszText, fCase, fWidth, fDirection, fSelection, pfRet);
+}
+
+HRESULT CVantorCtrl::ReplaceString(const BSTR& pszFind, const BSTR& pszReplace, LONG fCase,
+                                   LONG fWidth, LONG fDirection, LONG fSelection, LONG fAll,
+                                   SHORT* pnRet) {
+    return routing_.ReplaceString(pszFind, pszReplace, fCase, fWidth, fDirection, fSelection, fAll,
+                                  pnRet);
+}
+
+HRESULT CVantorCtrl::ShowColumnItemList() {
+    return routing_.ShowColumnItemList();
+}
+
+HRESULT CVantorCtrl::CanNewForm(const BSTR& pszFormName, LONG* pfRet) {
+    return routing_.CanNewForm(pszFormName, pfRet);
+}
+
+HRESULT CVantorCtrl::NewForm(const BSTR& pszFormName) {
+    return routing_.NewForm(pszFormName);
+}
+
+HRESULT CVantorCtrl::CanNewVariableForm(const BSTR& pszFormName, LONG* pfRet) {
+    return routing_.CanNewVariableForm(pszFormName, pfRet);
+}
+
+HRESULT CVantorCtrl::NewVariableForm(const BSTR& pszFormName) {
+    return routing_.NewVariableForm(pszFormName);
+}
+
+HRESULT CVantorCtrl::CanOpenForm(LONG* pfRet) {
+    return routing_.CanOpenForm(pfRet);
+}
+
+HRESULT CVantorCtrl::OpenForm(const BSTR& pszCommandName, const BSTR& pszFormName) {
+    return routing_.OpenForm(pszCommandName, pszFormName);
+}
+
+HRESULT CVantorCtrl::CanRegisterForm(LONG* pfRet) {
+    return routing_.CanRegisterForm(pfRet);
+}
+
+HRESULT CVantorCtrl::RegisterForm() {
+    return routing_.RegisterForm();
+}
+
+HRESULT CVantorCtrl::CanRegisterAsForm(LONG* pfRet) {
+    return routing_.CanRegisterAsForm(pfRet);
+}
+
+HRESULT CVantorCtrl::RegisterAsForm(const BSTR& pszFormName) {
+    return routing_.RegisterAsForm(pszFormName);
+}
+
+HRESULT CVantorCtrl::CanDeleteForm(LONG* pfRet) {
+    return routing_.CanDeleteForm(pfRet);
+}
+
+HRESULT CVantorCtrl::DeleteForm() {
+    return routing_.DeleteForm();
+}
+
+HRESULT CVantorCtrl::CheckFormName(const BSTR& pszCommandName, const BSTR& pszFormName,
+                                   LONG* pfRet) {
+    return routing_.CheckFormName(pszCommandName, pszFormName, pfRet);
+}
+
+HRESULT CVantorCtrl::CanSetupFormProperty(LONG* pfRet) {
+    return routing_.CanSetupFormProperty(pfRet);
+}
+
+HRESULT CVantorCtrl::SetFormProperty() {
+    return routing_.SetFormProperty();
+}
+
+HRESULT CVantorCtrl::CanAlignObject(LONG* pfRet) {
+    return routing_.CanAlignObject(pfRet);
+}
+
+HRESULT CVantorCtrl::AlignObject(SHORT nKind) {
+    return routing_.AlignObject(nKind);
+}
+
+HRESULT CVantorCtrl::CanArrangeObject(LONG* pfRet) {
+    return routing_.CanArrangeObject(pfRet);
+}
+
+HRESULT CVantorCtrl::ArrangeObject(SHORT nKind) {
+    return routing_.ArrangeObject(nKind);
+}
+
+HRESULT CVantorCtrl::CanSetObjectSize(LONG* pfRet) {
+    return routing_.CanSetObjectSize(pfRet);
+}
+
+HRESULT CVantorCtrl::SetObjectSize(SHORT nKind) {
+    return routing_.SetObjectSize(nKind);
+}
+
+HRESULT CVantorCtrl::CanSetObjectOrder(LONG* pfRet) {
+    return routing_.CanSetObjectOrder(pfRet);
+}
+
+HRESULT CVantorCtrl::FormTest() {
+    return routing_.FormTest();
+}
+
+HRESULT CVantorCtrl::CanFormTest(BSTR* pbstrText, LONG* pfRet) {
+    return routing_.CanFormTest(pbstrText, pfRet);
+}
+
+HRESULT CVantorCtrl::CanFormTabOrder(BSTR* pbstrText, LONG* pfRet) {
+    return routing_.CanFormTabOrder(pbstrText, pfRet);
+}
+
+HRESULT CVantorCtrl::GetEditFormName(BSTR* pbstrRet) {
+    return routing_.GetEditFormName(pbstrRet);
+}
+
+HRESULT CVantorCtrl::GetFormCurrentCommandName(BSTR* pbstrRet) {
+    return routing_.GetFormCurrentCommandName(pbstrRet);
+}
+
+HRESULT CVantorCtrl::IsFormEnabled(LONG* pfRet) {
+    return routing_.IsFormEnabled(pfRet);
+}
+
+HRESULT CVantorCtrl::FormQueryClose(LONG* pfRet) {
+    return routing_.FormQueryClose(pfRet);
+}
+
+HRESULT CVantorCtrl::CanOpenFormProperty(LONG* pfRet) {
+    return routing_.CanOpenFormProperty(pfRet);
+}
+
+HRESULT CVantorCtrl::InsertFormObject(SHORT nType) {
+    return routing_.InsertFormObject(nType);
+}
+
+HRESULT CVantorCtrl::CanInsertFormObject(LONG* pfRet) {
+    return routing_.CanInsertFormObject(pfRet);
+}
+
+HRESULT CVantorCtrl::SetObjectOrder(SHORT nOrder) {
+    return routing_.SetObjectOrder(nOrder);
+}
+
+HRESULT CVantorCtrl::AutoLayout() {
+    return routing_.AutoLayout();
+}
+
+HRESULT CVantorCtrl::SetTabOrder() {
+    return routing_.SetTabOrder();
+}
+
+HRESULT CVantorCtrl::AutoTabOrder() {
+    return routing_.AutoTabOrder();
+}
+
+HRESULT CVantorCtrl::FormSetupGrid() {
+    return routing_.FormSetupGrid();
+}
+
+HRESULT CVantorCtrl::FormCheckGrid() {
+    return routing_.FormCheckGrid();
+}
+
+HRESULT CVantorCtrl::FormIsCheckedGrid(LONG* pfRet) {
+    return routing_.FormIsCheckedGrid(pfRet);
+}
+
+HRESULT CVantorCtrl::CanSetFontProperty(LONG* pfRet) {
+    return routing_.CanSetFontProperty(pfRet);
+}
+
+HRESULT CVantorCtrl::IsSelectObject(LONG* pfRet) {
+    return routing_.IsSelectObject(pfRet);
+}
+
+HRESULT CVantorCtrl::CanFormSetupLayout(LONG* pfRet) {
+    return routing_.CanFormSetupLayout(pfRet);
+}
+
+HRESULT CVantorCtrl::GetFormNum(SHORT* pnRet) {
+    return routing_.GetFormNum(pnRet);
+}
+
+HRESULT CVantorCtrl::GetFormName(SHORT nIndex, BSTR* pbstrRet) {
+    return routing_.GetFormName(nIndex, pbstrRet);
+}
+
+HRESULT CVantorCtrl::GetExcelFormNum(SHORT* pnRet) {
+    return routing_.GetExcelFormNum(pnRet);
+}
+
+HRESULT CVantorCtrl::GetExcelFormName(SHORT nIndex, BSTR* pbstrRet) {
+    return routing_.GetExcelFormName(nIndex, pbstrRet);
+}
+
+HRESULT CVantorCtrl::IsExcelFormEnabled(LONG* pfRet) {
+    return routing_.IsExcelFormEnabled(pfRet);
+}
+
+HRESULT CVantorCtrl::EditForm() {
+    return routing_.EditForm();
+}
+
+HRESULT CVantorCtrl::EditExcelForm() {
+    return routing_.EditExcelForm();
+}
+
+void CVantorCtrl::OpenFormEditor(int listItem) {
+    routing_.OpenFormEditor(listItem);
+}
+
+void CVantorCtrl::OpenExcelFormEditor(int listItem) {
+    routing_.OpenExcelFormEditor(listItem);
+}
+
+BOOL CVantorCtrl::CanAddTable() const {
+    return routing_.CanAddTable();
+}
+
+HRESULT CVantorCtrl::CanInsertTable(LONG* pfRet) {
+    return routing_.CanInsertTable(pfRet);
+}
+
+HRESULT CVantorCtrl::InsertTable(LONG* pfRet) {
+    return routing_.InsertTable(pfRet);
+}
+
+HRESULT CVantorCtrl::CanDeleteTable(LONG* pfRet) {
+    return routing_.CanDeleteTable(pfRet);
+}
+
+HRESULT CVantorCtrl::DeleteTable(LONG* pfRet) {
+    return routing_.DeleteTable(pfRet);
+}
+
+HRESULT CVantorCtrl::GetTableNum(SHORT* pnRet) {
+    return routing_.GetTableNum(pnRet);
+}
+
+HRESULT CVantorCtrl::GetTableName(SHORT nIndex, BSTR* pbstrRet) {
+    return routing_.GetTableName(nIndex, pbstrRet);
+}
+
+HRESULT CVantorCtrl::SetTablePos(SHORT a0, const BSTR& a1) {
+    return routing_.SetTablePos(a0, a1);
+}
+
+HRESULT CVantorCtrl::SetTableColor(SHORT nIndex, OLE_COLOR colorTable) {
+    return routing_.SetTableColor(nIndex, colorTable);
+}
+
+HRESULT CVantorCtrl::GetTableColor(SHORT nIndex, OLE_COLOR* pRet) {
+    return routing_.GetTableColor(nIndex, pRet);
+}
+
+HRESULT CVantorCtrl::CanArrangeTablePos(LONG* pfRet) {
+    return routing_.CanArrangeTablePos(pfRet);
+}
+
+HRESULT CVantorCtrl::ArrangeTablePos() {
+    return routing_.ArrangeTablePos();
+}
+
+HRESULT CVantorCtrl::CanSaveTablePos(LONG* pfRet) {
+    return routing_.CanSaveTablePos(pfRet);
+}
+
+HRESULT CVantorCtrl::SaveTablePos() {
+    return routing_.SaveTablePos();
+}
+
+HRESULT CVantorCtrl::SaveJoinWndTablePos() {
+    return routing_.SaveJoinWndTablePos();
+}
+
+HRESULT CVantorCtrl::SaveSheetColumnWidth() {
+    return routing_.SaveSheetColumnWidth();
+}
+
+HRESULT CVantorCtrl::SetWindowSize(LONG lWidth, LONG lHeight, LONG bMaximized) {
+    return routing_.SetWindowSize(lWidth, lHeight, bMaximized);
+}
+
+HRESULT CVantorCtrl::CanInsertItem(LONG* pfRet) {
+    return routing_.CanInsertItem(pfRet);
+}
+
+HRESULT CVantorCtrl::InsertItem(LONG* pfRet) {
+    return routing_.InsertItem(pfRet);
+}
+
+HRESULT CVantorCtrl::GetColumnNum(LONG fShowOnly, SHORT* pnRet) {
+    return routing_.GetColumnNum(fShowOnly, pnRet);
+}
+
+HRESULT CVantorCtrl::GetColumnName(SHORT nIndex, LONG fShowOnly, BSTR* pbstrRet) {
+    return routing_.GetColumnName(nIndex, fShowOnly, pbstrRet);
+}
+
+HRESULT CVantorCtrl::GetItemName(SHORT nIndex, LONG fShowOnly, BSTR* pbstrRet) {
+    return routing_.GetItemName(nIndex, fShowOnly, pbstrRet);
+}
+
+HRESULT CVantorCtrl::GetItemNameList(LONG fShowOnly, BSTR* pbstrRet) {
+    return routing_.GetItemNameList(fShowOnly, pbstrRet);
+}
+
+HRESULT CVantorCtrl::GetColumnPos(LONG* plRet) {
+    return routing_.GetColumnPos(plRet);
+}
+
+HRESULT CVantorCtrl::MoveToFirstItem(LONG* pfRet) {
+    return routing_.MoveToFirstItem(pfRet);
+}
+
+HRESULT CVantorCtrl::MoveToLastItem(LONG* pfRet) {
+    return routing_.MoveToLastItem(pfRet);
+}
+
+HRESULT CVantorCtrl::CanSetTableJoin(LONG* pfRet) {
+    return routing_.CanSetTableJoin(pfRet);
+}
+
+HRESULT CVantorCtrl::SetTableJoin(SHORT nJoinKind, LONG* pfRet) {
+    return routing_.SetTableJoin(nJoinKind, pfRet);
+}
+
+HRESULT CVantorCtrl::CanCancelTableJoin(LONG* pfRet) {
+    return routing_.CanCancelTableJoin(pfRet);
+}
+
+HRESULT CVantorCtrl::CancelTableJoin(LONG* pfRet) {
+    return routing_.CancelTableJoin(pfRet);
+}
+
+HRESULT CVantorCtrl::CanCancelTableJoinAll(LONG* pfRet) {
+    return routing_.CanCancelTableJoinAll(pfRet);
+}
+
+HRESULT CVantorCtrl::CancelTableJoinAll(LONG* pfRet) {
+    return routing_.CancelTableJoinAll(pfRet);
+}
+
+HRESULT CVantorCtrl::CanShowTableJoinInfo(LONG* pfRet) {
+    return routing_.CanShowTableJoinInfo(pfRet);
+}
+
+HRESULT CVantorCtrl::CanShowTableJoin(LONG* pfRet) {
+    return routing_.CanShowTableJoin(pfRet);
+}
+
+HRESULT CVantorCtrl::ShowTableJoinInfo() {
+    return routing_.ShowTableJoinInfo();
+}
+
+HRESULT CVantorCtrl::ShowTableJoin() {
+    return routing_.ShowTableJoin();
+}
+
+HRESULT CVantorCtrl::ShowComment() {
+    return routing_.ShowComment();
+}
+
+HRESULT CVantorCtrl::CanDeleteAllItems(LONG* pfRet) {
+    return routing_.CanDeleteAllItems(pfRet);
+}
+
+HRESULT CVantorCtrl::DeleteAllItems(LONG* pfRet) {
+    return routing_.DeleteAllItems(pfRet);
+}
+
+HRESULT CVantorCtrl::CanDeleteAllSettings(LONG* pfRet) {
+    return routing_.CanDeleteAllSettings(pfRet);
+}
+
+HRESULT CVantorCtrl::DeleteAllSettings(LONG* pfRet) {
+    return routing_.DeleteAllSettings(pfRet);
+}
+
+HRESULT CVantorCtrl::CanDeleteItem(LONG* pfRet) {
+    return routing_.CanDeleteItem(pfRet);
+}
+
+HRESULT CVantorCtrl::DeleteItem(LONG* pfRet) {
+    return routing_.DeleteItem(pfRet);
+}
+
+HRESULT CVantorCtrl::CanDeleteItemSetting(LONG* pfRet) {
+    return routing_.CanDeleteItemSetting(pfRet);
+}
+
+HRESULT CVantorCtrl::DeleteItemSetting(LONG* pfRet) {
+    return routing_.DeleteItemSetting(pfRet);
 }
 
 }  // namespace designer

@@ -1,6 +1,7 @@
 #pragma once
 // The control as its concern objects see it: one object that answers each
 // concern's context from the control's state.
+#include "designer/commands/manager.h"
 #include "designer/edits/edits.h"
 #include "designer/files/files.h"
 #include "designer/history/history.h"
@@ -8,6 +9,7 @@
 #include "designer/logon/logon.h"
 #include "designer/macro/macro.h"
 #include "designer/output/resultoutput.h"
+#include "designer/routing/router.h"
 #include "designer/run/run.h"
 #include "designer/vantorctrl.h"
 
@@ -20,7 +22,9 @@ class CVantorCtrl::Context final : public history::HistoryContext,
                                    public importing::ImportContext,
                                    public run::RunContext,
                                    public output::OutputContext,
-                                   public logon::LogonContext {
+                                   public logon::LogonContext,
+                                   public commands::CommandsContext,
+                                   public routing::RoutingContext {
   public:
     explicit Context(CVantorCtrl& control) : c_(control) {}
 
@@ -127,7 +131,7 @@ class CVantorCtrl::Context final : public history::HistoryContext,
     LONG CheckNull() override { return c_.m_CheckNull; }
     bool VariablesEnabled() override { return c_.m_EnableVariableItem != 0; }
     bool AsksVariables() override { return c_.m_DispVariableItemDialog != 0; }
-    bool HasUnusableItems() override { return c_.unusableItems_; }
+    bool HasUnusableItems() override { return c_.commands_.HasUnusableItems(); }
     bool IsCommandModified() override;
     ComPtr<IOutputInfo> RunOutputSettings() override {
         return c_.tempOutput_ ? c_.tempOutput_ : c_.CommandOutput();
@@ -174,6 +178,43 @@ class CVantorCtrl::Context final : public history::HistoryContext,
         c_.OnGetDataSourceList(&names, nullptr);
     }
     void ForgetCommandFile() override { c_.files_.Forget(); }
+
+    // -- command management --
+    std::string CommandFilePath() override { return c_.files_.path(); }
+    SHORT FileDBKind(const std::string& path) override { return c_.files_.FileDBKind(path); }
+    BOOL FileServerAndPassword(const std::string& path, std::string* server) override {
+        return c_.files_.ServerAndPassword(path, server);
+    }
+    INT_PTR AskFilePassword(const std::string& path) override {
+        return c_.files_.AskPassword(path);
+    }
+    std::vector<TableName>& KeptTables() override { return c_.logon_.rememberedTables(); }
+    LONG OwnerWindow() override { return c_.logon_.ownerWindow(); }
+    LONG ExtractCondition() override { return c_.m_ExtractCondition; }
+    LONG HideTree() override { return c_.m_HideTree; }
+    COLORREF TableColor(int index) override { return c_.GetTableColor(index); }
+    bool IsEditingSql() override { return c_.run_.IsEditingSql(); }
+    void SetEditingSql(bool editing) override { c_.run_.SetEditingSql(editing); }
+    void ClearVariableValues() override { c_.run_.VariableValues().clear(); }
+    ComPtr<IOutputInfo> DefaultOutput() override;
+    void SetTempOutput(IOutputInfo* output) override { c_.put_TempOutputInfo(output); }
+    WebFile* MacroDocument() override {
+        return c_.macro_.EnsureDocument() ? &c_.macro_.document() : nullptr;
+    }
+    void CloseMacro() override { c_.macro_.Close(); }
+
+    // -- routing --
+    LONG FileHideTree() override;
+    void SetTableColorEntry(int index, COLORREF color) override {
+        c_.SetTableColorEntry(index, color);
+    }
+    void SetSizeSelector(LONG selector) override { c_.areas_.sizeSelector = selector; }
+    void SetFormEditing(bool editing) override { c_.run_.SetFormEditing(editing); }
+    void FireEditForm() override { c_.FireEditForm(); }
+    void FireEditExcelForm() override { c_.FireEditExcelForm(); }
+    void ShowRemoveTables() override;
+    void ShowJoinList() override;
+    void ShowNewJoin() override;
 
   private:
     CVantorCtrl& c_;

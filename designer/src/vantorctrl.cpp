@@ -74,7 +74,9 @@ CVantorCtrl::CVantorCtrl()
       import_(context_.get()),
       run_(context_.get()),
       output_(context_.get()),
-      logon_(context_.get()) {
+      logon_(context_.get()),
+      commands_(context_.get()),
+      routing_(context_.get()) {
     RegisterControlStrings();
     ResetState();
 }

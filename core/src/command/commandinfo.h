@@ -241,13 +241,15 @@ class CCommandInfo final
                                sql::CycleGuard& guard);
     // entered: values for this statement in place of the command's own,
     // which it then neither reads nor changes.
+    // lockClause: the clause a run reads without locks by, or empty.
     sql::Result GenerateStatement(SHORT nFlag, LONG fUpdate, IDispatch* commandFile,
                                   sql::CycleGuard& guard,
-                                  const std::vector<BSTR>* entered = nullptr);
+                                  const std::vector<BSTR>* entered = nullptr,
+                                  std::string_view lockClause = {});
     BSTR StatementWith(SHORT form, LONG forUpdate, IDispatch* commandFile,
                        const BSTR& values) override;
     BSTR StatementWith(SHORT form, LONG forUpdate, IDispatch* commandFile,
-                       const std::vector<BSTR>& entered);
+                       const std::vector<BSTR>& entered, std::string_view lockClause = {});
     // The entered values, which the command gives up (ClearVariableItem).
     std::vector<BSTR> TakeVariableItems() {
         return std::exchange(m_VariableItems, {});

@@ -61,12 +61,14 @@ sql::Result CCommandInfo::GenerateSelect(SHORT nFlag, LONG fUpdate, IDispatch* c
 
 sql::Result CCommandInfo::GenerateStatement(SHORT nFlag, LONG fUpdate, IDispatch* commandFile,
                                             sql::CycleGuard& guard,
-                                            const std::vector<BSTR>* entered) {
+                                            const std::vector<BSTR>* entered,
+                                            std::string_view lockClause) {
     CommandResolver resolver(*this, commandFile);
     const std::shared_ptr<sql::Command> snapshot = TakeSnapshot(entered);
     sql::Result result;
-    sql::GenerateStatement(MakeDialect(), *snapshot, resolver, guard, nFlag, fUpdate,
-                           commandFile != nullptr, resolver.HasCommandFile(), result);
+    sql::GenerateRunStatement(MakeDialect(), *snapshot, resolver, guard, nFlag, fUpdate,
+                              commandFile != nullptr, resolver.HasCommandFile(), lockClause,
+                              result);
     WriteBack(result, entered == nullptr);
     return result;
 }
@@ -77,9 +79,10 @@ BSTR CCommandInfo::StatementWith(SHORT form, LONG forUpdate, IDispatch* commandF
 }
 
 BSTR CCommandInfo::StatementWith(SHORT form, LONG forUpdate, IDispatch* commandFile,
-                                 const std::vector<BSTR>& entered) {
+                                 const std::vector<BSTR>& entered, std::string_view lockClause) {
     sql::CycleGuard guard;
-    return FromNullable(GenerateStatement(form, forUpdate, commandFile, guard, &entered).sql);
+    return FromNullable(
+        GenerateStatement(form, forUpdate, commandFile, guard, &entered, lockClause).sql);
 }
 
 HRESULT CCommandInfo::GetSQL(SHORT nFlag, LONG fUpdate, BSTR* pbstrSQL) {

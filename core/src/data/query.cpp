@@ -25,14 +25,18 @@ namespace {
 
 constexpr const char kForcedNoLockValue[] = "ForcedNOLOCK";
 
-// The statement of a run. The values entered for it go with this statement
-// alone: the command gives them up before it is built. A command of another
-// library is built from the values set on it.
-BSTR RunStatement(ICommandInfo* command, SHORT form, LONG fUpdate, IDispatch* file) {
+// The statement of a run, read without locks by lockClause when one is
+// given. The values entered for it go with this statement alone: the
+// command gives them up before it is built. A command of another library is
+// built from the values set on it, and takes the clause after it.
+BSTR RunStatement(ICommandInfo* command, SHORT form, LONG fUpdate, IDispatch* file,
+                  std::string_view lockClause = {}) {
     if (CCommandInfo* impl = CCommandInfo::FromInterface(command))
-        return impl->StatementWith(form, fUpdate, file, impl->TakeVariableItems());
+        return impl->StatementWith(form, fUpdate, file, impl->TakeVariableItems(), lockClause);
     BSTR sql;
     command->GetSQL2(form, fUpdate, file, &sql);
+    if (!fUpdate && !sql.is_null() && !lockClause.empty())
+        sql = BSTR(sql.str() + std::string(lockClause));
     return sql;
 }
 
@@ -215,10 +219,9 @@ HRESULT CVantorData::QuerySQL(IDispatch* pDispatch, LONG fUpdate, LONG fFetch, L
     const std::vector<ComPtr<IColumnInfo>> copies = ShownColumnCopies(command.get());
     ComPtr<IDispatch> file;
     GetCommandFile(file.put());
-    BSTR sql = RunStatement(command.get(), 0, fUpdate, file.get());
-    if (!profile_.forcedNoLock.empty() && !fUpdate && ForcedNoLock()) {
-        sql = BSTR(sql.str() + std::string(profile_.forcedNoLock));
-    }
+    const std::string_view lockClause =
+        !fUpdate && !profile_.forcedNoLock.empty() && ForcedNoLock() ? profile_.forcedNoLock : "";
+    BSTR sql = RunStatement(command.get(), 0, fUpdate, file.get(), lockClause);
     command->ClearVariableItem();
 
     Described d;

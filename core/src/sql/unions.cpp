@@ -68,4 +68,12 @@ void GenerateStatement(const Dialect& dialect, const Command& command, Resolver&
     result.sql = std::move(s);
 }
 
+void GenerateRunStatement(const Dialect& dialect, const Command& command, Resolver& resolver,
+                          CycleGuard& guard, SHORT form, LONG forUpdate, bool fileGiven,
+                          bool fileValid, std::string_view lockClause, Result& result) {
+    GenerateStatement(dialect, command, resolver, guard, form, forUpdate, fileGiven, fileValid,
+                      result);
+    if (!forUpdate && result.sql && !lockClause.empty()) result.sql->append(lockClause);
+}
+
 }  // namespace sql

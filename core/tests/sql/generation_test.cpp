@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "fakeresolver.h"
@@ -154,6 +155,58 @@ TEST(CycleGuard, UnionMembersAreSelectedWithTheirParameters) {
     EXPECT_EQ(*result.sql, m1 + " \r\nUNION \r\n " + m1 + " ORDER BY 1");
     EXPECT_EQ(result.check, sql::kCheckUnionMember);
     EXPECT_EQ(result.unionCounter, 2);
+}
+
+// A run's statement ends with the clause that reads without locks: after
+// the whole statement (a union's ORDER BY included), never for update, and
+// a statement that cannot be built stays without one rather than becoming
+// the clause alone.
+TEST(RunStatement, TheLockClauseEndsAReadThatCanBeBuilt) {
+    File f;
+    f.Add(Command("M", nullptr));
+    f.Add(Command("A", "B"));
+    f.Add(Command("B", "A"));
+    auto u = std::make_shared<sql::Command>();
+    u->identity = u.get();
+    u->name = "U";
+    u->unionQuery = 1;
+    for (const char* member : {"M", "M"}) {
+        sql::Table table;
+        table.present = true;
+        table.name = table.orgName = member;
+        u->tables.push_back(table);
+    }
+    u->unionParams = {std::string("UNION"), std::string("UNION")};
+    u->orderBy = std::string("1");
+    f.Add(u);
+    const std::string clause = " WITH OPTION LOCK_MODE(NO LOCK)";
+    const std::string m = "SELECT WOW01.\"X\" FROM \"SCOTT\".\"T\" WOW01 ";
+    struct Case {
+        const char* name;
+        const char* command;
+        LONG forUpdate;
+        std::string lockClause;
+        std::optional<std::string> sql;
+    } cases[] = {
+        {"a read", "M", 0, clause, m + clause},
+        {"a read for update", "M", 1, clause, std::nullopt},
+        {"no clause asked", "M", 0, "", m},
+        {"a union", "U", 0, clause, m + " \r\nUNION \r\n " + m + " ORDER BY 1" + clause},
+        {"a cycle", "A", 0, clause, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql::CycleGuard guard;
+        sql::Result result;
+        sql::GenerateRunStatement(f.dialect, *f.commands.at(c.command), f, guard, 0, c.forUpdate,
+                                  true, true, c.lockClause, result);
+        if (c.forUpdate) {
+            ASSERT_TRUE(result.sql);
+            EXPECT_EQ(result.sql->find("LOCK_MODE"), std::string::npos) << *result.sql;
+            continue;
+        }
+        EXPECT_EQ(result.sql, c.sql);
+    }
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include "core/columninfo.h"
 #include "core/tableinfo.h"
 #include "designer/commands/commands.h"
+#include "designer/commands/manager.h"
 #include "designer/run/select.h"
 #include "designer/strings.h"
-#include "designer/vantorctrl.h"
 #include "frame/persist.h"
 #include "ui/system.h"
 
-namespace designer {
+namespace designer::commands {
 
 namespace {
 
@@ -46,36 +46,50 @@ bool IsNew(ICommandInfo* command) {
 
 // -- shared steps --
 
-void CVantorCtrl::ReportCheckSql(SHORT result) const {
-    const UINT id = CheckSqlMessageId(result);
-    if (id && m_DispMessage) ControlModule().MessageBox(id, MB_OK | MB_ICONEXCLAMATION);
+bool CommandManager::File(ComPtr<ICommandFile>* file) const {
+    *file = context_->CommandFile();
+    return static_cast<bool>(*file);
 }
 
-void CVantorCtrl::ClearCommandPanes() {
-    if (DesignerPanes* panes = neighbours_.panes) {
+int CommandManager::MessageBox(UINT id, UINT type) const {
+    return ControlMessageBox(context_->ShowsMessages(), id, type);
+}
+
+int CommandManager::FormatBox(UINT id, const std::string& one, const std::string& two,
+                              UINT type) const {
+    return ControlFormatBox(context_->ShowsMessages(), id, one, two, type);
+}
+
+void CommandManager::ReportCheckSql(SHORT result) const {
+    const UINT id = CheckSqlMessageId(result);
+    if (id && context_->ShowsMessages()) ControlModule().MessageBox(id, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CommandManager::ClearCommandPanes() {
+    if (DesignerPanes* panes = hosts().panes) {
         panes->ClearCommandMarks();
         panes->RemoveAllTables();
         panes->DeleteAllSettingItems();
     }
 }
 
-TreeItem CVantorCtrl::FindOwnerNode(const std::string& owner) {
-    DesignerPanes* panes = neighbours_.panes;
+TreeItem CommandManager::FindOwnerNode(const std::string& owner) {
+    DesignerPanes* panes = hosts().panes;
     if (!panes) return 0;
     const std::vector<TreeItem> owners = panes->TreeChildren(panes->TreeRoot());
     for (TreeItem item : owners) {
         if (panes->TreeItemText(item) == owner) return item;
     }
     LONG dummy = FALSE;
-    if (!owners.empty() && data_ && SUCCEEDED(data_->get_DummyOwner(&dummy)) && dummy) {
+    if (!owners.empty() && data() && SUCCEEDED(data()->get_DummyOwner(&dummy)) && dummy) {
         return owners.front();
     }
     return 0;
 }
 
-TreeItem CVantorCtrl::FindTableItem(TreeItem ownerNode, const std::string& table,
-                                    bool viaDisplayMap) {
-    DesignerPanes* panes = neighbours_.panes;
+TreeItem CommandManager::FindTableItem(TreeItem ownerNode, const std::string& table,
+                                       bool viaDisplayMap) {
+    DesignerPanes* panes = hosts().panes;
     if (!panes || !ownerNode) return 0;
     std::string mapped;
     const bool hasMapped = viaDisplayMap && panes->LookupDisplayName(table, &mapped);
@@ -86,15 +100,15 @@ TreeItem CVantorCtrl::FindTableItem(TreeItem ownerNode, const std::string& table
     return 0;
 }
 
-void CVantorCtrl::RememberTables(ICommandInfo* command, std::vector<CRect>* rects) {
-    logon_.rememberedTables().clear();
+void CommandManager::RememberTables(ICommandInfo* command, std::vector<CRect>* rects) {
+    context_->KeptTables().clear();
     LONG count = 0;
     command->GetTableNum(&count);
     for (LONG i = 0; i < count; ++i) {
         BSTR owner, table;
         command->GetOwnerName(i, &owner);
         command->GetTableName(i, &table);
-        logon_.rememberedTables().emplace_back(owner.str(), table.str());
+        context_->KeptTables().emplace_back(owner.str(), table.str());
         if (rects) {
             CRect rect;
             ComPtr<IDispatch> made;
@@ -109,46 +123,46 @@ void CVantorCtrl::RememberTables(ICommandInfo* command, std::vector<CRect>* rect
 
 // NewCommand's steps 4 to 8: a new command with the tables of the current
 // one at the same places, without joins, settings or conditions.
-BOOL CVantorCtrl::StartNewCommand(const std::string* givenName, BSTR* chosenName) {
+BOOL CommandManager::StartNewCommand(const std::string* givenName, BSTR* chosenName) {
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return FALSE;
-    DesignerPanes* panes = neighbours_.panes;
+    if (!File(&file)) return FALSE;
+    DesignerPanes* panes = hosts().panes;
     std::vector<CRect> rects;
-    if (command_) {
-        RememberTables(command_.get(), &rects);
-        command_.reset();
+    if (command()) {
+        RememberTables(command(), &rects);
+        context_->SetCurrentCommand(nullptr);
         if (panes) panes->EmptyColumnTree();
     }
     ComPtr<IDispatch> made;
     file->NewCommand(made.put());
-    command_ = AsCommand(made);
-    if (!command_) return FALSE;
-    command_->put_UseConditionHistory(m_ExtractCondition);
+    context_->SetCurrentCommand(AsCommand(made).get());
+    if (!command()) return FALSE;
+    command()->put_UseConditionHistory(context_->ExtractCondition());
     ClearCommandPanes();
-    if (givenName) command_->put_CommandName(BSTR(*givenName));
-    const std::string name = NameOf(command_.get());
+    if (givenName) command()->put_CommandName(BSTR(*givenName));
+    const std::string name = NameOf(command());
     if (chosenName) *chosenName = BSTR(name);
     if (panes) {
         panes->ResetColumnTree(name);
         panes->SetTableRedraw(false);
     }
-    const std::vector<TableName> tables = logon_.rememberedTables();
+    const std::vector<std::pair<std::string, std::string>> tables = context_->KeptTables();
     for (std::size_t i = 0; i < tables.size(); ++i) {
         AddTableToCommand(tables[i].first, tables[i].second);
         ComPtr<IDispatch> added;
-        command_->GetTableFromIndex(static_cast<SHORT>(i), added.put());
+        command()->GetTableFromIndex(static_cast<SHORT>(i), added.put());
         if (auto info = AsTable(added); info && i < rects.size()) {
             info->SetRect(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
         }
     }
     LONG removed = FALSE;
-    command_->RemoveAllJoin(&removed);
+    command()->RemoveAllJoin(&removed);
     if (panes) {
         panes->SetTableRedraw(true);
         panes->RepaintTableWindow();
     }
-    logon_.rememberedTables().clear();
-    command_->SetDirty(FALSE);
+    context_->KeptTables().clear();
+    command()->SetDirty(FALSE);
     unusableItems_ = false;
     return TRUE;
 }
@@ -156,32 +170,32 @@ BOOL CVantorCtrl::StartNewCommand(const std::string* givenName, BSTR* chosenName
 // Registering under another name: a copy takes the name, the stored command
 // goes back to its state when it became current, and a never-added one
 // leaves the file.
-ComPtr<ICommandInfo> CVantorCtrl::RenameAsCopy(ICommandFile* file, const std::string& name) {
+ComPtr<ICommandInfo> CommandManager::RenameAsCopy(ICommandFile* file, const std::string& name) {
     ComPtr<ICommandInfo> copy;
     if (FAILED(CoCreateInstance(CLSID_CommandInfo, &copy)) || !copy) return {};
     LONG done = FALSE;
-    copy->Duplicate(command_.get(), &done);
+    copy->Duplicate(command(), &done);
     copy->put_CommandName(BSTR(name));
     SHORT restored = 0;
-    file->CancelUpdate(0, command_.get(), &restored);
-    if (IsNew(command_.get())) {
+    file->CancelUpdate(0, command(), &restored);
+    if (IsNew(command())) {
         LONG deleted = FALSE;
-        file->DeleteCommand(BSTR(NameOf(command_.get())), &deleted);
+        file->DeleteCommand(BSTR(NameOf(command())), &deleted);
     }
     copy->put_New(FALSE);
-    command_ = copy;
+    context_->SetCurrentCommand(copy.get());
     return copy;
 }
 
-void CVantorCtrl::RecomputeUnusableItems() {
+void CommandManager::RecomputeUnusableItems() {
     unusableItems_ = false;
-    DesignerPanes* panes = neighbours_.panes;
-    if (!command_ || !panes) return;
+    DesignerPanes* panes = hosts().panes;
+    if (!command() || !panes) return;
     LONG count = 0;
-    command_->GetColumnNum(FALSE, &count);
+    command()->GetColumnNum(FALSE, &count);
     for (LONG i = 0; i < count && !unusableItems_; ++i) {
         ComPtr<IDispatch> made;
-        command_->GetColumn(i, FALSE, made.put());
+        command()->GetColumn(i, FALSE, made.put());
         ComPtr<IColumnInfo> column;
         if (made) made->QueryInterface(IColumnInfo::kIid, column.put_void());
         if (!column) continue;
@@ -192,10 +206,10 @@ void CVantorCtrl::RecomputeUnusableItems() {
     }
 }
 
-ColumnDragBlock CVantorCtrl::CommandColumnsBlock(ICommandInfo* command, bool markUnusable) {
+ColumnDragBlock CommandManager::CommandColumnsBlock(ICommandInfo* command, bool markUnusable) {
     ColumnDragBlock block;
-    block.window = logon_.ownerWindow();
-    DesignerPanes* panes = neighbours_.panes;
+    block.window = context_->OwnerWindow();
+    DesignerPanes* panes = hosts().panes;
     LONG count = 0;
     command->GetColumnNum(FALSE, &count);
     for (LONG i = 0; i < count; ++i) {
@@ -213,7 +227,7 @@ ColumnDragBlock CVantorCtrl::CommandColumnsBlock(ICommandInfo* command, bool mar
             command->GetOwnerName(t, &o);
             command->GetTableName(t, &n);
             if (o.str() == e.owner && n.str() == e.table) {
-                e.color = GetTableColor(t);
+                e.color = context_->TableColor(t);
                 break;
             }
         }
@@ -227,8 +241,8 @@ ColumnDragBlock CVantorCtrl::CommandColumnsBlock(ICommandInfo* command, bool mar
 
 // -- services to the panes --
 
-int CVantorCtrl::AddTableToCommand(const std::string& owner, const std::string& table) {
-    DesignerPanes* panes = neighbours_.panes;
+int CommandManager::AddTableToCommand(const std::string& owner, const std::string& table) {
+    DesignerPanes* panes = hosts().panes;
     const TreeItem ownerNode = FindOwnerNode(owner);
     if (!panes || !ownerNode) return -2;
     panes->ExpandTreeItem(ownerNode);
@@ -247,14 +261,14 @@ int CVantorCtrl::AddTableToCommand(const std::string& owner, const std::string& 
     return result;
 }
 
-void CVantorCtrl::RefreshTableMark(const std::string& owner, const std::string& table) {
-    DesignerPanes* panes = neighbours_.panes;
+void CommandManager::RefreshTableMark(const std::string& owner, const std::string& table) {
+    DesignerPanes* panes = hosts().panes;
     const TreeItem ownerNode = FindOwnerNode(owner);
     if (!panes || !ownerNode) return;
     std::string orgName = table;
-    if (command_) {
+    if (command()) {
         ComPtr<IDispatch> made;
-        command_->GetTable(BSTR(owner), BSTR(table), made.put());
+        command()->GetTable(BSTR(owner), BSTR(table), made.put());
         if (auto info = AsTable(made)) {
             BSTR org;
             info->get_TableOrgName(&org);
@@ -266,10 +280,10 @@ void CVantorCtrl::RefreshTableMark(const std::string& owner, const std::string& 
     // Another table of the command may stand for the same database table.
     int same = 0;
     LONG count = 0;
-    if (command_) command_->GetTableNum(&count);
+    if (command()) command()->GetTableNum(&count);
     for (LONG i = 0; i < count; ++i) {
         ComPtr<IDispatch> made;
-        command_->GetTableFromIndex(static_cast<SHORT>(i), made.put());
+        command()->GetTableFromIndex(static_cast<SHORT>(i), made.put());
         auto info = AsTable(made);
         if (!info) continue;
         BSTR o, org;
@@ -280,13 +294,13 @@ void CVantorCtrl::RefreshTableMark(const std::string& owner, const std::string& 
     if (same <= 1) panes->SetTableMark(item, false);
     panes->RemoveTableColumns(owner, table);
     LONG dummy = FALSE;
-    if (data_) data_->get_DummyOwner(&dummy);
+    if (data()) data()->get_DummyOwner(&dummy);
     const std::string text = panes->TreeItemText(item);
     panes->RemoveColumnTreeItem(dummy ? text : owner + "." + text);
 }
 
-BOOL CVantorCtrl::IsTableMarkedInTree(const std::string& owner, const std::string& table) {
-    DesignerPanes* panes = neighbours_.panes;
+BOOL CommandManager::IsTableMarkedInTree(const std::string& owner, const std::string& table) {
+    DesignerPanes* panes = hosts().panes;
     const TreeItem ownerNode = FindOwnerNode(owner);
     if (!panes || !ownerNode) return FALSE;
     if (!panes->IsExpandedOnce(ownerNode)) panes->FillOwnerNode(ownerNode);
@@ -294,37 +308,38 @@ BOOL CVantorCtrl::IsTableMarkedInTree(const std::string& owner, const std::strin
     return item && panes->IsTableMarked(item) ? TRUE : FALSE;
 }
 
-void CVantorCtrl::ExpandOwnerNode(const std::string& owner) {
-    if (const TreeItem node = FindOwnerNode(owner)) neighbours_.panes->ExpandTreeItem(node);
+void CommandManager::ExpandOwnerNode(const std::string& owner) {
+    if (const TreeItem node = FindOwnerNode(owner)) hosts().panes->ExpandTreeItem(node);
 }
 
-BOOL CVantorCtrl::DeleteSelectedTableBox() {
-    return neighbours_.panes ? neighbours_.panes->DeleteSelectedTable() : FALSE;
+BOOL CommandManager::DeleteSelectedTableBox() {
+    return hosts().panes ? hosts().panes->DeleteSelectedTable() : FALSE;
 }
 
-ComPtr<ICommandInfo> CVantorCtrl::StoreSQLCommand(const std::string& name, const std::string& sql) {
+ComPtr<ICommandInfo> CommandManager::StoreSQLCommand(const std::string& name,
+                                                     const std::string& sql) {
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file || !command_) return command_;
-    if (name != NameOf(command_.get()) && !RenameAsCopy(file.get(), name)) return command_;
-    command_->put_CommandKind(ZAN_COM_USER);
-    command_->put_UserSQL(BSTR(sql));
-    command_->SetDirty(FALSE);
+    if (!File(&file) || !command()) return command();
+    if (name != NameOf(command()) && !RenameAsCopy(file.get(), name)) return command();
+    command()->put_CommandKind(ZAN_COM_USER);
+    command()->put_UserSQL(BSTR(sql));
+    command()->SetDirty(FALSE);
     LONG added = FALSE;
-    file->AddCommand(command_.get(), &added);
-    return command_;
+    file->AddCommand(command(), &added);
+    return command();
 }
 
 // -- automation methods --
 
-HRESULT CVantorCtrl::NewCommand(BSTR* pbstrCommandName, LONG* pfRet) {
+HRESULT CommandManager::NewCommand(BSTR* pbstrCommandName, LONG* pfRet) {
     if (!pbstrCommandName || !pfRet) return E_POINTER;
     *pfRet = FALSE;
     if (GetKeyState(VK_CONTROL_KEY) & 0x8000) return NewUnionQuery(pbstrCommandName, FALSE, pfRet);
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
-    data_->ClearQueryData();
-    if (IsNew(command_.get())) {
-        *pbstrCommandName = BSTR(NameOf(command_.get()));
+    if (!File(&file)) return S_OK;
+    data()->ClearQueryData();
+    if (IsNew(command())) {
+        *pbstrCommandName = BSTR(NameOf(command()));
         *pfRet = TRUE;
         return S_OK;
     }
@@ -332,30 +347,18 @@ HRESULT CVantorCtrl::NewCommand(BSTR* pbstrCommandName, LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT CVantorCtrl::NewCommand2(const BSTR& pszCommandName, LONG* pfRet) {
+HRESULT CommandManager::NewCommand2(const BSTR& pszCommandName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
-    data_->ClearQueryData();
-    if (tempOutput_ && command_) {
-        tempOutput_->put_Kind(static_cast<OUTPUT_KIND>(m_OutputKind));
-        tempOutput_->put_Detail(static_cast<OUTPUT_KIND>(m_OutputDetail));
-        tempOutput_->put_Append(m_OutputFileAppend);
-        tempOutput_->put_ColumnName(m_OutputFileColumnName);
-        tempOutput_->put_ExcelForm(m_OutputExcelForm);
-        tempOutput_->put_ExcelFormName(m_OutputExcelFormName);
-        tempOutput_->put_ExcelStringData(m_OutputExcelStringData);
-        tempOutput_->put_FileName(m_OutputFileName);
-        tempOutput_->put_FormName(m_OutputFormName);
-        tempOutput_->put_UserApp(m_OutputUserAppName);
-        tempOutput_->put_BrowserKind(static_cast<OUTPUT_KIND>(m_OutputBrowserKind));
-        tempOutput_->put_UserAppFileType(static_cast<OUTPUT_KIND>(m_OutputUserAppFileType));
-        command_->put_OutputInfo(tempOutput_.get());
-        command_->SetDirty(FALSE);
+    if (!File(&file)) return S_OK;
+    data()->ClearQueryData();
+    if (ComPtr<IOutputInfo> defaults; command() && (defaults = context_->DefaultOutput())) {
+        command()->put_OutputInfo(defaults.get());
+        command()->SetDirty(FALSE);
     }
-    if (IsNew(command_.get())) {
-        command_->put_CommandName(pszCommandName);
+    if (IsNew(command())) {
+        command()->put_CommandName(pszCommandName);
         *pfRet = TRUE;
         return S_OK;
     }
@@ -364,29 +367,29 @@ HRESULT CVantorCtrl::NewCommand2(const BSTR& pszCommandName, LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT CVantorCtrl::RegisterCommand(const BSTR& pszCommandName, LONG* pfRet) {
+HRESULT CommandManager::RegisterCommand(const BSTR& pszCommandName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file || !command_) return S_OK;
+    if (!File(&file) || !command()) return S_OK;
     SHORT check = 0;
-    command_->CheckSQL(0, &check);
+    command()->CheckSQL(0, &check);
     if (check != 0) {
         ReportCheckSql(check);
         return S_OK;
     }
     std::string name = pszCommandName.str();
     LONG isUnion = 0;
-    command_->get_UnionQuery(&isUnion);
+    command()->get_UnionQuery(&isUnion);
     if (isUnion == 1) {
         BSTR unionName(name);
         LONG edited = FALSE;
         NewUnionQuery(&unionName, TRUE, &edited);
     }
-    DesignerPanes* panes = neighbours_.panes;
-    if (run_.IsEditingSql()) {
+    DesignerPanes* panes = hosts().panes;
+    if (context_->IsEditingSql()) {
         const std::string sql = panes ? panes->SqlEditorText() : std::string();
-        if (displayMode_ == kDisplayDesigner) {
+        if (context_->DisplayMode() == kDisplayDesigner) {
             if (!run::IsSingleSelect(sql)) {
                 ControlModule().MessageBox(kIdsSelectOnly, MB_OK | MB_ICONEXCLAMATION);
                 return S_OK;
@@ -394,10 +397,10 @@ HRESULT CVantorCtrl::RegisterCommand(const BSTR& pszCommandName, LONG* pfRet) {
         }
         if (name.rfind("* ", 0) == 0) name.erase(0, 2);
         LONG forms = 0, sheets = 0;
-        command_->GetFormNum(&forms);
-        command_->GetExcelFormNum(&sheets);
+        command()->GetFormNum(&forms);
+        command()->GetExcelFormNum(&sheets);
         COMMAND_KIND kind = ZAN_COM_AUTO;
-        command_->get_CommandKind(&kind);
+        command()->get_CommandKind(&kind);
         if ((forms > 0 || sheets > 0) && kind == ZAN_COM_AUTO &&
             ControlModule().MessageBox(kIdsFormsInUserSql, MB_YESNO | MB_ICONQUESTION) == IDNO) {
             return S_OK;
@@ -406,36 +409,36 @@ HRESULT CVantorCtrl::RegisterCommand(const BSTR& pszCommandName, LONG* pfRet) {
         *pfRet = TRUE;
         return S_OK;
     }
-    const std::string oldName = NameOf(command_.get());
+    const std::string oldName = NameOf(command());
     if (name != oldName && !RenameAsCopy(file.get(), name)) return S_OK;
-    command_->put_CommandKind(ZAN_COM_AUTO);
-    command_->put_UserSQL(BSTR(""));
-    command_->put_UseConditionHistory(m_ExtractCondition);
+    command()->put_CommandKind(ZAN_COM_AUTO);
+    command()->put_UserSQL(BSTR(""));
+    command()->put_UseConditionHistory(context_->ExtractCondition());
     LONG added = FALSE;
-    file->AddCommand(command_.get(), &added);
+    file->AddCommand(command(), &added);
     if (panes) panes->AddCommandTableItem(name);
     RecomputeUnusableItems();
     LONG renamed = FALSE;
-    if (displayMode_ == kDisplayForm && neighbours_.form) {
-        neighbours_.form.RenameCommand(BSTR(oldName), BSTR(name), &renamed);
-    } else if (displayMode_ == kDisplayExcel && neighbours_.excel) {
-        neighbours_.excel.RenameCommand(BSTR(oldName), BSTR(name), &renamed);
+    if (context_->DisplayMode() == kDisplayForm && hosts().form) {
+        hosts().form.RenameCommand(BSTR(oldName), BSTR(name), &renamed);
+    } else if (context_->DisplayMode() == kDisplayExcel && hosts().excel) {
+        hosts().excel.RenameCommand(BSTR(oldName), BSTR(name), &renamed);
     }
     *pfRet = TRUE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::DeleteCommand(const BSTR& pszCommandName, LONG* pfRet) {
+HRESULT CommandManager::DeleteCommand(const BSTR& pszCommandName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
-    DesignerPanes* panes = neighbours_.panes;
+    if (!File(&file)) return S_OK;
+    DesignerPanes* panes = hosts().panes;
     if (!pszCommandName.empty()) {
         file->DeleteCommand(pszCommandName, pfRet);
-        if (command_ && NameOf(command_.get()) == pszCommandName.str()) {
+        if (command() && NameOf(command()) == pszCommandName.str()) {
             ClearCommandPanes();
-            command_.reset();
+            context_->SetCurrentCommand(nullptr);
         }
         if (panes) panes->DeleteCommandTableItem(pszCommandName.str());
         return S_OK;
@@ -449,19 +452,19 @@ HRESULT CVantorCtrl::DeleteCommand(const BSTR& pszCommandName, LONG* pfRet) {
         if (!*pfRet) break;
         if (panes) panes->DeleteCommandTableItem("");
     }
-    command_.reset();
+    context_->SetCurrentCommand(nullptr);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
+HRESULT CommandManager::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
-    DesignerPanes* panes = neighbours_.panes;
-    const std::string noted = NameOf(command_.get());
+    if (!File(&file)) return S_OK;
+    DesignerPanes* panes = hosts().panes;
+    const std::string noted = NameOf(command());
     if (!TakeStoredCommand(file.get(), pszCommandName, true)) return S_OK;
-    const bool design = displayMode_ == kDisplayDesigner;
+    const bool design = context_->DisplayMode() == kDisplayDesigner;
     if (panes) {
         if (design) {
             panes->SetTreeRedraw(false);
@@ -469,10 +472,10 @@ HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
         }
         panes->ResetColumnTree(pszCommandName.str());
         LONG count = 0;
-        command_->GetTableNum(&count);
+        command()->GetTableNum(&count);
         for (LONG i = 0; i < count; ++i) {
             ComPtr<IDispatch> t;
-            command_->GetTableFromIndex(static_cast<SHORT>(i), t.put());
+            command()->GetTableFromIndex(static_cast<SHORT>(i), t.put());
             auto info = AsTable(t);
             if (!info) continue;
             BSTR owner, table, org, explanation;
@@ -486,7 +489,7 @@ HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
             record.owner = owner.str();
             record.table = table.str();
             record.text = explanation.str();
-            record.available = m_HideTree ? 1 : 0;
+            record.available = context_->HideTree() ? 1 : 0;
             if (const TreeItem ownerNode = FindOwnerNode(owner.str())) {
                 if (!panes->IsExpandedOnce(ownerNode)) panes->FillOwnerNode(ownerNode);
                 if (const TreeItem item = FindTableItem(ownerNode, orgName, true)) {
@@ -500,11 +503,11 @@ HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
             panes->AddTableBox(record, false);
         }
         panes->ExpandColumnTreeRoot();
-        if (m_ViewStyle == 0) panes->ShowJoinCommand(command_.get());
+        if (context_->ViewStyle() == 0) panes->ShowJoinCommand(command());
         if (design) {
             panes->SetTreeRedraw(true);
             panes->RepaintTree();
-            if (m_ViewStyle != 0) {
+            if (context_->ViewStyle() != 0) {
                 panes->SetTableRedraw(true);
                 panes->RepaintTableWindow();
             } else {
@@ -513,11 +516,11 @@ HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
         }
     }
     COMMAND_KIND kind = ZAN_COM_AUTO;
-    command_->get_CommandKind(&kind);
+    command()->get_CommandKind(&kind);
     if (kind == ZAN_COM_AUTO && panes) {
         if (design) panes->SetSettingRedraw(false);
         unusableItems_ = false;
-        panes->AddColumns(CommandColumnsBlock(command_.get(), true), false);
+        panes->AddColumns(CommandColumnsBlock(command(), true), false);
         if (design) {
             if (pszCommandName.str() != noted) panes->ScrollSettingHome();
             panes->SetSettingRedraw(true);
@@ -525,83 +528,80 @@ HRESULT CVantorCtrl::SetCommand(const BSTR& pszCommandName, LONG* pfRet) {
         }
     }
     if (design) {
-        run_.SetEditingSql(kind == ZAN_COM_AUTO);
+        context_->SetEditingSql(kind == ZAN_COM_AUTO);
         LONG cleared = FALSE;
-        command_->ClearConditionHistory(file.get(), &cleared);
+        command()->ClearConditionHistory(file.get(), &cleared);
         // Leaving the editor: no message of EditSQL2 here.
-        const LONG dispMessage = m_DispMessage;
-        m_DispMessage = FALSE;
-        ToggleSqlEditor();
-        m_DispMessage = dispMessage;
-        data_->ClearQueryData();
+        ToggleSqlEditor(false);
+        data()->ClearQueryData();
     }
     ComPtr<IOutputInfo> output;
-    command_->get_OutputInfo(output.put());
-    if (output) put_TempOutputInfo(output.get());
+    command()->get_OutputInfo(output.put());
+    if (output) context_->SetTempOutput(output.get());
     if (panes) panes->ShowCommandTree();
     *pfRet = TRUE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::SetCommand2(const BSTR& pszCommandName, LONG* pfRet) {
+HRESULT CommandManager::SetCommand2(const BSTR& pszCommandName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    if (!File(&file)) return S_OK;
     if (!TakeStoredCommand(file.get(), pszCommandName, false)) return S_OK;
-    run_.SetEditingSql(false);
+    context_->SetEditingSql(false);
     unusableItems_ = false;
-    if (displayMode_ == kDisplayDesigner) data_->ClearQueryData();
+    if (context_->DisplayMode() == kDisplayDesigner) data()->ClearQueryData();
     *pfRet = TRUE;
     return S_OK;
 }
 
 // The steps SetCommand and SetCommand2 share: the panes cleared, the stored
 // command current with its state kept for a later cancel.
-bool CVantorCtrl::TakeStoredCommand(ICommandFile* file, const BSTR& name, bool emptyJoins) {
-    command_.reset();
+bool CommandManager::TakeStoredCommand(ICommandFile* file, const BSTR& name, bool emptyJoins) {
+    context_->SetCurrentCommand(nullptr);
     ClearCommandPanes();
-    if (emptyJoins && neighbours_.panes) neighbours_.panes->RemoveAllJoinTables();
-    run_.VariableValues().clear();
+    if (emptyJoins && hosts().panes) hosts().panes->RemoveAllJoinTables();
+    context_->ClearVariableValues();
     ComPtr<IDispatch> made;
     file->GetCommand(name, made.put());
-    command_ = AsCommand(made);
-    if (!command_) return false;
-    command_->put_UseConditionHistory(m_ExtractCondition);
-    file->SaveCommand(command_.get());
+    context_->SetCurrentCommand(AsCommand(made).get());
+    if (!command()) return false;
+    command()->put_UseConditionHistory(context_->ExtractCondition());
+    file->SaveCommand(command());
     return true;
 }
 
-BOOL CVantorCtrl::ToggleSqlEditor() {
-    DesignerPanes* panes = neighbours_.panes;
-    if (!command_) return FALSE;
-    if (run_.IsEditingSql() && m_DispMessage && panes && panes->IsSqlEditorModified() &&
+BOOL CommandManager::ToggleSqlEditor(bool ask) {
+    DesignerPanes* panes = hosts().panes;
+    if (!command()) return FALSE;
+    if (context_->IsEditingSql() && ask && panes && panes->IsSqlEditorModified() &&
         MessageBox(kIdsSqlEdited, MB_YESNO | MB_ICONQUESTION) == IDNO) {
         return FALSE;
     }
-    run_.SetEditingSql(!run_.IsEditingSql());
-    if (run_.IsEditingSql()) {
+    context_->SetEditingSql(!context_->IsEditingSql());
+    if (context_->IsEditingSql()) {
         ComPtr<ICommandFile> file;
-        GetCommandFilePtr(&file);
+        File(&file);
         BSTR sql, quote;
-        command_->GetSQL2(2, FALSE, file.get(), &sql);
-        if (data_) data_->get_QuoteChar(&quote);
+        command()->GetSQL2(2, FALSE, file.get(), &sql);
+        if (data()) data()->get_QuoteChar(&quote);
         if (panes) panes->SetSqlEditorText(quote.str(), sql.str());
     } else {
         COMMAND_KIND kind = ZAN_COM_AUTO;
-        command_->get_CommandKind(&kind);
+        command()->get_CommandKind(&kind);
         if (kind != ZAN_COM_AUTO) {
-            command_->put_CommandKind(ZAN_COM_AUTO);
-            command_->put_UserSQL(BSTR(""));
+            command()->put_CommandKind(ZAN_COM_AUTO);
+            command()->put_UserSQL(BSTR(""));
         }
     }
-    if (panes) panes->ShowSqlEditor(run_.IsEditingSql());
+    if (panes) panes->ShowSqlEditor(context_->IsEditingSql());
     return FALSE;
 }
 
-HRESULT CVantorCtrl::RenameCommand(const BSTR& pszOldName, const BSTR& pszNewName) {
+HRESULT CommandManager::RenameCommand(const BSTR& pszOldName, const BSTR& pszNewName) {
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    if (!File(&file)) return S_OK;
     // An empty name, or one another command holds, would leave two commands
     // that cannot be told apart.
     if (pszNewName.empty()) return S_OK;
@@ -613,7 +613,7 @@ HRESULT CVantorCtrl::RenameCommand(const BSTR& pszOldName, const BSTR& pszNewNam
     ComPtr<IDispatch> made;
     file->GetCommand(pszOldName, made.put());
     if (auto command = AsCommand(made)) command->put_CommandName(pszNewName);
-    DesignerPanes* panes = neighbours_.panes;
+    DesignerPanes* panes = hosts().panes;
     if (!panes) return S_OK;
     for (TreeItem node : panes->TreeChildren(panes->TreeRoot())) {
         if (panes->TreeItemData(node) != kCommandOwnerItemData) continue;
@@ -628,54 +628,54 @@ HRESULT CVantorCtrl::RenameCommand(const BSTR& pszOldName, const BSTR& pszNewNam
     return S_OK;
 }
 
-HRESULT CVantorCtrl::IsCommandModified(LONG* pfRet) {
+HRESULT CommandManager::IsCommandModified(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
-    if (!command_) return S_OK;
-    auto persist = ComPtr<ICommandInfo>(command_).As<IPersistStorage>();
+    if (!command()) return S_OK;
+    auto persist = ComPtr<ICommandInfo>(command()).As<IPersistStorage>();
     *pfRet = persist && persist->IsDirty() == S_OK ? TRUE : FALSE;
     return S_OK;
 }
 
-HRESULT CVantorCtrl::CancelCommandUpdate(SHORT* pnRet) {
+HRESULT CommandManager::CancelCommandUpdate(SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = -1;
     ComPtr<ICommandFile> file;
-    if (!command_ || FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
-    if (IsNew(command_.get())) RememberTables(command_.get(), nullptr);
-    file->CancelUpdate(0, command_.get(), pnRet);
+    if (!command() || !File(&file)) return S_OK;
+    if (IsNew(command())) RememberTables(command(), nullptr);
+    file->CancelUpdate(0, command(), pnRet);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::SetCommandPos(SHORT nIndex, const BSTR& pszCommandName) {
+HRESULT CommandManager::SetCommandPos(SHORT nIndex, const BSTR& pszCommandName) {
     ComPtr<ICommandFile> file;
-    if (SUCCEEDED(GetCommandFilePtr(&file)) && file) file->SetCommandPos(nIndex, pszCommandName);
+    if (File(&file)) file->SetCommandPos(nIndex, pszCommandName);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetCommandNum(SHORT* pnRet) {
+HRESULT CommandManager::GetCommandNum(SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = 0;
     ComPtr<ICommandFile> file;
     LONG count = 0;
-    if (SUCCEEDED(GetCommandFilePtr(&file)) && file) file->GetCommandNum(&count);
+    if (File(&file)) file->GetCommandNum(&count);
     *pnRet = static_cast<SHORT>(count);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetCommandName(SHORT nIndex, BSTR* pbstrRet) {
+HRESULT CommandManager::GetCommandName(SHORT nIndex, BSTR* pbstrRet) {
     if (!pbstrRet) return E_POINTER;
     *pbstrRet = BSTR("");
     ComPtr<ICommandFile> file;
-    if (SUCCEEDED(GetCommandFilePtr(&file)) && file) file->GetCommandName(nIndex, pbstrRet);
+    if (File(&file)) file->GetCommandName(nIndex, pbstrRet);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::CheckCommandName(const BSTR& pszCommandName, LONG* pfRet) {
+HRESULT CommandManager::CheckCommandName(const BSTR& pszCommandName, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+    if (!File(&file)) return S_OK;
     LONG count = 0;
     file->GetCommandNum(&count);
     for (LONG i = 0; i < count; ++i) {
@@ -689,50 +689,36 @@ HRESULT CVantorCtrl::CheckCommandName(const BSTR& pszCommandName, LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetCommandKind(const BSTR& pszCommandName, SHORT* pnRet) {
+HRESULT CommandManager::GetCommandKind(const BSTR& pszCommandName, SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = 0;
     ComPtr<ICommandFile> file;
-    if (SUCCEEDED(GetCommandFilePtr(&file)) && file) file->GetCommandKind(pszCommandName, pnRet);
+    if (File(&file)) file->GetCommandKind(pszCommandName, pnRet);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::CommandInfo() {
-    if (neighbours_.dialogs) {
+HRESULT CommandManager::CommandInfo() {
+    if (hosts().dialogs) {
         // The dialog is handed what it describes.
         CommandInfoRequest model;
-        model.command = command_;
-        model.data = data_;
+        model.command = command();
+        model.data = data();
         DialogRequest request;
         request.templateId = kIddCommandInfo;
         request.model = &model;
-        neighbours_.dialogs->DoModal(request);
+        hosts().dialogs->DoModal(request);
     }
     return S_OK;
 }
 
-HRESULT CVantorCtrl::GetVantorData(IDispatch** ppDispatch) {
-    if (!ppDispatch) return E_POINTER;
-    *ppDispatch = nullptr;
-    // The caller gets its own reference, as every object result does.
-    if (data_) return data_->QueryInterface(IDispatch::kIid, reinterpret_cast<void**>(ppDispatch));
-    return S_OK;
-}
-
-HRESULT CVantorCtrl::GetCommandFileName(BSTR* pbstrRet) {
-    if (!pbstrRet) return E_POINTER;
-    *pbstrRet = BSTR(commandFilePath());
-    return S_OK;
-}
-
-HRESULT CVantorCtrl::RenameSchema(const BSTR& pszCommandFile, const BSTR& pszOldSchema,
-                                  const BSTR& pszNewSchema, LONG* pfRet) {
+HRESULT CommandManager::RenameSchema(const BSTR& pszCommandFile, const BSTR& pszOldSchema,
+                                     const BSTR& pszNewSchema, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     const std::string path = pszCommandFile.str();
-    if (path == commandFilePath() && !path.empty()) {
+    if (path == context_->CommandFilePath() && !path.empty()) {
         ComPtr<ICommandFile> file;
-        if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
+        if (!File(&file)) return S_OK;
         LONG done = FALSE;
         file->RenameSchema(pszOldSchema, pszNewSchema, &done);
         *pfRet = TRUE;
@@ -741,10 +727,12 @@ HRESULT CVantorCtrl::RenameSchema(const BSTR& pszCommandFile, const BSTR& pszOld
     // Another file is changed at once: its password is asked first, as
     // opening it would.
     std::string server;
-    if (GetFileServerAndPassword(path, &server) && AskFilePassword(path) == IDCANCEL) return S_OK;
+    if (context_->FileServerAndPassword(path, &server) &&
+        context_->AskFilePassword(path) == IDCANCEL)
+        return S_OK;
     ComPtr<ICommandFile> file;
     if (FAILED(CoCreateInstance(CLSID_CommandFile, &file)) || !file) return S_OK;
-    file->put_VantorData(data_.get());
+    file->put_VantorData(data());
     ComPtr<IStorage> storage;
     const HRESULT hr = StgOpenStorage(path.c_str(), nullptr,
                                       STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE,
@@ -770,4 +758,4 @@ HRESULT CVantorCtrl::RenameSchema(const BSTR& pszCommandFile, const BSTR& pszOld
     return S_OK;
 }
 
-}  // namespace designer
+}  // namespace designer::commands

@@ -8,13 +8,13 @@
 #include "com/classtable.h"
 #include "com/errorinfo.h"
 #include "designer/commands/commands.h"
+#include "designer/commands/manager.h"
 #include "designer/files/commandfiles.h"
 #include "designer/strings.h"
-#include "designer/vantorctrl.h"
 #include "frame/persist.h"
 #include "text/ascii.h"
 
-namespace designer {
+namespace designer::commands {
 
 namespace {
 
@@ -55,10 +55,10 @@ std::string FreeName(const std::set<std::string>& names, const std::string& base
 
 }  // namespace
 
-BOOL CVantorCtrl::ChooseAndImport(ICommandFile* source) {
+BOOL CommandManager::ChooseAndImport(ICommandFile* source) {
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return FALSE;
-    source->put_VantorData(data_.get());
+    if (!File(&file)) return FALSE;
+    source->put_VantorData(data());
     CImportCommandDlg dlg;
     LONG count = 0;
     source->GetCommandNum(&count);
@@ -68,11 +68,11 @@ BOOL CVantorCtrl::ChooseAndImport(ICommandFile* source) {
         dlg.offered.push_back(name.str());
     }
     dlg.OnInitDialog();
-    if (!neighbours_.dialogs) return FALSE;
+    if (!hosts().dialogs) return FALSE;
     DialogRequest request;
     request.templateId = kIddImportCommand;
     request.model = &dlg;
-    if (neighbours_.dialogs->DoModal(request).result != IDOK) return FALSE;
+    if (hosts().dialogs->DoModal(request).result != IDOK) return FALSE;
     std::set<std::string> names;
     LONG present = 0;
     file->GetCommandNum(&present);
@@ -104,28 +104,27 @@ BOOL CVantorCtrl::ChooseAndImport(ICommandFile* source) {
         file->AddCommand(command.get(), &added);
         COMMAND_KIND kind = ZAN_COM_AUTO;
         command->get_CommandKind(&kind);
-        if (kind == ZAN_COM_AUTO && neighbours_.panes) neighbours_.panes->AddCommandTableItem(name);
+        if (kind == ZAN_COM_AUTO && hosts().panes) hosts().panes->AddCommandTableItem(name);
     }
     return TRUE;
 }
 
-BOOL CVantorCtrl::ImportFromMacroFile(const std::string& path) {
-    if (!logon_.IsConnected() || !macro_.document()) return FALSE;
+BOOL CommandManager::ImportFromMacroFile(WebFile& document, const std::string& path) {
+    if (!context_->IsConnected() || !document) return FALSE;
     ComPtr<ICommandFile> source;
     if (FAILED(CoCreateInstance(CLSID_CommandFile, &source)) || !source) return FALSE;
     LONG result = -1;
-    if (FAILED(macro_.document().OpenInnerCommandFile(BSTR(path), source.get(), TRUE, &result)) ||
+    if (FAILED(document.OpenInnerCommandFile(BSTR(path), source.get(), TRUE, &result)) ||
         result != 0) {
         return FALSE;
     }
     return ChooseAndImport(source.get());
 }
 
-BOOL CVantorCtrl::ImportFromCommandFile(const std::string& path) {
-    SHORT kind = 0;
-    GetFileDBKind(BSTR(path), &kind);
-    if (kind != m_DBKind) {
-        if (kind != 0 && m_DispMessage) {
+BOOL CommandManager::ImportFromCommandFile(const std::string& path) {
+    const SHORT kind = context_->FileDBKind(path);
+    if (kind != context_->DBKind()) {
+        if (kind != 0 && context_->ShowsMessages()) {
             if (const UINT id = OtherKindMessage(kind)) {
                 FormatBox(id, path, "", MB_OK | MB_ICONEXCLAMATION);
             }
@@ -133,18 +132,19 @@ BOOL CVantorCtrl::ImportFromCommandFile(const std::string& path) {
         return FALSE;
     }
     std::string server;
-    if (GetFileServerAndPassword(path, &server) && AskFilePassword(path) == IDCANCEL) {
+    if (context_->FileServerAndPassword(path, &server) &&
+        context_->AskFilePassword(path) == IDCANCEL) {
         return FALSE;
     }
-    if (!logon_.IsConnected()) return FALSE;
-    if (!::EqualsAsciiNoCase(server, logon_.properties().memoryLogin.server.str()) &&
-        m_DispMessage && MessageBox(kIdsOtherServer, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+    if (!context_->IsConnected()) return FALSE;
+    if (!::EqualsAsciiNoCase(server, context_->RememberedServer()) && context_->ShowsMessages() &&
+        MessageBox(kIdsOtherServer, MB_YESNO | MB_ICONQUESTION) == IDNO) {
         return FALSE;
     }
     ComPtr<ICommandFile> source;
     if (FAILED(CoCreateInstance(CLSID_CommandFile, &source)) || !source) return FALSE;
-    source->put_DBKind(static_cast<DB_KIND>(m_DBKind));
-    source->put_RDBKind(static_cast<RDB_KIND>(m_RDBKind));
+    source->put_DBKind(static_cast<DB_KIND>(context_->DBKind()));
+    source->put_RDBKind(static_cast<RDB_KIND>(context_->RDBKind()));
     auto persist = ComPtr<ICommandFile>(source).As<IPersistStorage>();
     if (persist) persist->InitNew(nullptr);
     if (IsCompoundFile(path)) {
@@ -153,12 +153,13 @@ BOOL CVantorCtrl::ImportFromCommandFile(const std::string& path) {
                                     nullptr, 0, storage.put());
         const bool inUse = hr == STG_E_LOCKVIOLATION || hr == STG_E_SHAREVIOLATION;
         if (hr == STG_E_ACCESSDENIED || inUse) {
-            if (m_ConfirmReadOnly && inUse &&
+            if (context_->ConfirmsReadOnly() && inUse &&
                 FormatBox(kIdsOpenReadOnly, path, "", MB_YESNO | MB_ICONQUESTION) == IDNO) {
                 return FALSE;
             }
-            const DWORD share =
-                hr == STG_E_ACCESSDENIED || !m_ConfirmReadOnly ? STGM_SHARE_DENY_WRITE : 0;
+            const DWORD share = hr == STG_E_ACCESSDENIED || !context_->ConfirmsReadOnly()
+                                    ? STGM_SHARE_DENY_WRITE
+                                    : 0;
             hr = StgOpenStorage(path.c_str(), nullptr, STGM_TRANSACTED | share, nullptr, 0,
                                 storage.put());
         }
@@ -168,7 +169,7 @@ BOOL CVantorCtrl::ImportFromCommandFile(const std::string& path) {
         ChooseAndImport(source.get());
         return TRUE;
     }
-    source->put_VantorData(data_.get());
+    source->put_VantorData(data());
     SHORT read = -1;
     source->OpenOldFile(BSTR(path), &read);
     if (read == -2) {
@@ -180,7 +181,7 @@ BOOL CVantorCtrl::ImportFromCommandFile(const std::string& path) {
     return TRUE;
 }
 
-HRESULT CVantorCtrl::ImportCommand(const BSTR& pszCommandFile, LONG* pfRet) {
+HRESULT CommandManager::ImportCommand(const BSTR& pszCommandFile, LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = FALSE;
     const std::string path = pszCommandFile.str();
@@ -191,24 +192,25 @@ HRESULT CVantorCtrl::ImportCommand(const BSTR& pszCommandFile, LONG* pfRet) {
                                    MB_OK | MB_ICONEXCLAMATION);
         return S_OK;
     }
-    if (!macro_.EnsureDocument()) return S_OK;
+    WebFile* document = context_->MacroDocument();
+    if (!document) return S_OK;
     // Only an error raised during this import is reported at its end.
     SetErrorInfo(0, nullptr);
     LONG macro = FALSE;
-    macro_.document().IsVantorMacro(BSTR(path), &macro);
+    document->IsVantorMacro(BSTR(path), &macro);
     if (macro) {
         LONG inner = FALSE;
-        macro_.document().IsIncludeCommandFile(BSTR(path), &inner);
+        document->IsIncludeCommandFile(BSTR(path), &inner);
         if (inner) {
-            *pfRet = ImportFromMacroFile(path);
+            *pfRet = ImportFromMacroFile(*document, path);
         } else {
             MessageBox(kIdsNoMacroCommands, MB_OK | MB_ICONEXCLAMATION);
         }
-        macro_.Close();
+        context_->CloseMacro();
         return S_OK;
     }
     *pfRet = ImportFromCommandFile(path);
-    if (!*pfRet && m_DispMessage) {
+    if (!*pfRet && context_->ShowsMessages()) {
         ComPtr<IErrorInfo> info;
         if (GetErrorInfo(0, info.put()) == S_OK && info) {
             BSTR text;
@@ -219,10 +221,4 @@ HRESULT CVantorCtrl::ImportCommand(const BSTR& pszCommandFile, LONG* pfRet) {
     return S_OK;
 }
 
-HRESULT CVantorCtrl::CanImportCommand(LONG* pfRet) {
-    if (!pfRet) return E_POINTER;
-    *pfRet = logon_.IsConnected() ? TRUE : FALSE;
-    return S_OK;
-}
-
-}  // namespace designer
+}  // namespace designer::commands

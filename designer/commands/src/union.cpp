@@ -4,9 +4,9 @@
 #include "core/ownerinfo.h"
 #include "core/tableinfo.h"
 #include "designer/commands/commands.h"
-#include "designer/vantorctrl.h"
+#include "designer/commands/manager.h"
 
-namespace designer {
+namespace designer::commands {
 
 namespace {
 
@@ -18,37 +18,39 @@ std::string NameOf(ICommandInfo* command) {
 
 }  // namespace
 
-HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfRet) {
+HRESULT CommandManager::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfRet) {
     if (!pbstrCommandName || !pfRet) return E_POINTER;
     *pfRet = FALSE;
     ComPtr<ICommandFile> file;
-    if (FAILED(GetCommandFilePtr(&file)) || !file) return S_OK;
-    const std::string noted = NameOf(command_.get());
-    data_->ClearQueryData();
+    if (!File(&file)) return S_OK;
+    const std::string noted = NameOf(command());
+    data()->ClearQueryData();
     LONG fresh = FALSE;
-    if (command_ && SUCCEEDED(command_->get_New(&fresh)) && fresh) {
+    if (command() && SUCCEEDED(command()->get_New(&fresh)) && fresh) {
         *pbstrCommandName = BSTR(noted);
         *pfRet = TRUE;
         return S_OK;
     }
-    DesignerPanes* panes = neighbours_.panes;
+    DesignerPanes* panes = hosts().panes;
     if (!fEdit) {
-        if (command_) {
-            RememberTables(command_.get(), nullptr);
-            command_.reset();
+        if (command()) {
+            RememberTables(command(), nullptr);
+            context_->SetCurrentCommand(nullptr);
             if (panes) panes->EmptyColumnTree();
         }
         ComPtr<IDispatch> made;
         file->NewCommand(made.put());
-        if (made) made->QueryInterface(ICommandInfo::kIid, command_.put_void());
-        if (command_) {
-            command_->put_UseConditionHistory(m_ExtractCondition);
+        ComPtr<ICommandInfo> created;
+        if (made) made->QueryInterface(ICommandInfo::kIid, created.put_void());
+        context_->SetCurrentCommand(created.get());
+        if (command()) {
+            command()->put_UseConditionHistory(context_->ExtractCondition());
             ClearCommandPanes();
-            *pbstrCommandName = BSTR(NameOf(command_.get()));
+            *pbstrCommandName = BSTR(NameOf(command()));
             if (panes) panes->ResetColumnTree(pbstrCommandName->str());
         }
     }
-    if (!command_) return S_OK;
+    if (!command()) return S_OK;
 
     CUnionQueryDlg dlg;
     const std::string self = pbstrCommandName->str();
@@ -71,31 +73,31 @@ HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfR
     }
     if (fEdit) {
         LONG tables = 0;
-        command_->GetTableNum(&tables);
+        command()->GetTableNum(&tables);
         for (LONG k = 0; k < tables; ++k) {
             BSTR member, kind;
-            command_->GetTableName(k, &member);
-            command_->GetUnionParamName(k, &kind);
+            command()->GetTableName(k, &member);
+            command()->GetUnionParamName(k, &kind);
             dlg.used.push_back(member.str());
             dlg.kinds.push_back(kind.str());
         }
         BSTR orderBy;
-        command_->get_OrderBy(&orderBy);
+        command()->get_OrderBy(&orderBy);
         dlg.orderByEdit = orderBy.str();
     }
     dlg.OnInitDialog();
     DialogRequest request;
     request.templateId = kIddUnionQuery;
     request.model = &dlg;
-    const INT_PTR answer = neighbours_.dialogs ? neighbours_.dialogs->DoModal(request).result
-                                               : static_cast<INT_PTR>(IDCANCEL);
+    const INT_PTR answer =
+        hosts().dialogs ? hosts().dialogs->DoModal(request).result : static_cast<INT_PTR>(IDCANCEL);
     if (answer != IDOK) {
         if (fEdit) {
             *pfRet = TRUE;
             return S_OK;
         }
-        const std::string made = NameOf(command_.get());
-        command_.reset();
+        const std::string made = NameOf(command());
+        context_->SetCurrentCommand(nullptr);
         LONG deleted = FALSE;
         DeleteCommand(BSTR(made), &deleted);
         LONG shown = FALSE;
@@ -103,34 +105,34 @@ HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfR
         return S_OK;
     }
 
-    command_->put_UnionQuery(1);
-    command_->put_OrderBy(BSTR(dlg.orderBy));
-    command_->DeleteAllTables();
-    command_->DeleteAllColumns();
+    command()->put_UnionQuery(1);
+    command()->put_OrderBy(BSTR(dlg.orderBy));
+    command()->DeleteAllTables();
+    command()->DeleteAllColumns();
     if (panes) panes->RemoveAllJoinTables();
     LONG removed = FALSE;
-    command_->RemoveUnionQuery(-1, &removed);
-    logon_.rememberedTables().clear();
+    command()->RemoveUnionQuery(-1, &removed);
+    context_->KeptTables().clear();
     BSTR ownerName;
-    data_->get_CommandOwnerName(&ownerName);
+    data()->get_CommandOwnerName(&ownerName);
     ComPtr<IDispatch> ownerMade;
-    data_->GetOwner(ownerName, ownerMade.put());
+    data()->GetOwner(ownerName, ownerMade.put());
     ComPtr<IOwnerInfo> owner;
     if (ownerMade) ownerMade->QueryInterface(IOwnerInfo::kIid, owner.put_void());
     for (std::size_t i = 0; i < dlg.used.size(); ++i) {
-        logon_.rememberedTables().emplace_back(ownerName.str(), dlg.used[i]);
+        context_->KeptTables().emplace_back(ownerName.str(), dlg.used[i]);
         ComPtr<IDispatch> table;
         if (owner) owner->GetTable(BSTR(dlg.used[i]), table.put());
         if (!table) continue;
         LONG at = 0, index = 0;
-        command_->GetTableNum(&at);
-        command_->AddUnionQuery(at, table.get(), BSTR(dlg.kinds[i]), &index);
+        command()->GetTableNum(&at);
+        command()->AddUnionQuery(at, table.get(), BSTR(dlg.kinds[i]), &index);
         if (i != 0) continue;
         ComPtr<ITableInfo> info;
         table->QueryInterface(ITableInfo::kIid, info.put_void());
         if (!info) continue;
         ColumnDragBlock block;
-        block.window = logon_.ownerWindow();
+        block.window = context_->OwnerWindow();
         LONG columns = 0;
         info->GetColumnNum(&columns);
         for (LONG c = 0; c < columns; ++c) {
@@ -141,17 +143,17 @@ HRESULT CVantorCtrl::NewUnionQuery(BSTR* pbstrCommandName, LONG fEdit, LONG* pfR
             if (!column) continue;
             ColumnDragEntry e = ColumnEntryOf(column.get());
             e.item = e.column;
-            e.color = GetTableColor(0);
+            e.color = context_->TableColor(0);
             block.columns.push_back(std::move(e));
         }
         if (panes) panes->AddColumns(block, true);
     }
     if (panes) panes->RepaintTableWindow();
-    logon_.rememberedTables().clear();
-    command_->SetDirty(FALSE);
+    context_->KeptTables().clear();
+    command()->SetDirty(FALSE);
     unusableItems_ = false;
     *pfRet = TRUE;
     return S_OK;
 }
 
-}  // namespace designer
+}  // namespace designer::commands

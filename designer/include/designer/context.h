@@ -17,6 +17,10 @@ inline constexpr int kDisplayGrid = 1;
 inline constexpr int kDisplayForm = 2;
 inline constexpr int kDisplayExcel = 3;
 
+// The number of table colours; a table's place in its command beyond it
+// takes them again.
+inline constexpr int kTablePaletteSize = 8;
+
 class ControlContext {
   public:
     virtual ~ControlContext() = default;

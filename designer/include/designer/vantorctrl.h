@@ -19,6 +19,7 @@
 #include "core/outputinfo.h"
 #include "core/querydata.h"
 #include "core/vantordata.h"
+#include "designer/commands/manager.h"
 #include "designer/commands/records.h"
 #include "designer/dvantor.h"
 #include "designer/edits/edits.h"
@@ -31,6 +32,7 @@
 #include "designer/logon/records.h"
 #include "designer/macro/macro.h"
 #include "designer/output/resultoutput.h"
+#include "designer/routing/router.h"
 #include "designer/run/canceldlg.h"
 #include "designer/run/fetchloop.h"
 #include "designer/run/run.h"
@@ -175,32 +177,43 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void ReleaseOpenStorage() { files_.ReleaseStorage(); }
 
     // -- command management (designer/commands) --
+    // The command management object, whose services the panes reach
+    // through it.
+    commands::CommandManager& commandManager() { return commands_; }
     // Adds a table of the database tree to the current command through the
     // table window: its result, or -2 when the owner or table is not in the
     // tree or the table is already in the command.
-    int AddTableToCommand(const std::string& owner, const std::string& table);
+    int AddTableToCommand(const std::string& owner, const std::string& table) {
+        return commands_.AddTableToCommand(owner, table);
+    }
     // A table leaves the current command: its mark, its setting items and
     // its column-tree item go.
-    void RefreshTableMark(const std::string& owner, const std::string& table);
-    BOOL IsTableMarkedInTree(const std::string& owner, const std::string& table);
-    void ExpandOwnerNode(const std::string& owner);
+    void RefreshTableMark(const std::string& owner, const std::string& table) {
+        commands_.RefreshTableMark(owner, table);
+    }
+    BOOL IsTableMarkedInTree(const std::string& owner, const std::string& table) {
+        return commands_.IsTableMarkedInTree(owner, table);
+    }
+    void ExpandOwnerNode(const std::string& owner) { commands_.ExpandOwnerNode(owner); }
     // Makes the current command a user-SQL command of the name and registers
     // it; the current command after it.
-    ComPtr<ICommandInfo> StoreSQLCommand(const std::string& name, const std::string& sql);
-    BOOL DeleteSelectedTableBox();
+    ComPtr<ICommandInfo> StoreSQLCommand(const std::string& name, const std::string& sql) {
+        return commands_.StoreSQLCommand(name, sql);
+    }
+    BOOL DeleteSelectedTableBox() { return commands_.DeleteSelectedTableBox(); }
     // Whether the current command uses a table the table window holds as
     // not available; the run methods refuse while it is set.
-    bool HasUnusableItems() const { return unusableItems_; }
+    bool HasUnusableItems() const { return commands_.HasUnusableItems(); }
     // The command is edited as SQL text in the SQL editor pane.
     bool IsEditingSql() const { return run_.IsEditingSql(); }
     // The run-time variable values.
     std::vector<std::string>& variableValues() { return run_.VariableValues(); }
     // The design-view branch of EditSQL2: toggles the SQL editor pane; FALSE.
-    BOOL ToggleSqlEditor();
+    BOOL ToggleSqlEditor() { return commands_.ToggleSqlEditor(); }
     // Where the SQL dialog registers its statement as a command.
     SqlCommandStore& sqlCommandStore();
     // Shows the message of a CheckSQL result (while DispMessage is set).
-    void ReportCheckSql(SHORT result) const;
+    void ReportCheckSql(SHORT result) const { commands_.ReportCheckSql(result); }
 
     // The control's message box: shown only while DispMessage is set; a box
     // not shown answers its default (IDOK, or IDYES for a question).
@@ -371,7 +384,7 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     FRAME_OVERRIDES(DVANTOR_MEMBERS)
 
   private:
-    static constexpr int kPaletteSize = 8;
+    static constexpr int kPaletteSize = kTablePaletteSize;
     struct Exchange;
     friend struct Exchange;
 
@@ -398,21 +411,6 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     void KeepResultSettings();
     // The control's message box with "%1" and "%2" filled in.
     int FormatBox(UINT id, const std::string& one, const std::string& two, UINT type) const;
-    // Command management (designer/commands/src).
-    struct CommandSteps;
-    friend struct CommandSteps;
-    void ClearCommandPanes();
-    TreeItem FindOwnerNode(const std::string& owner);
-    TreeItem FindTableItem(TreeItem ownerNode, const std::string& table, bool viaDisplayMap);
-    void RememberTables(ICommandInfo* command, std::vector<CRect>* rects);
-    BOOL StartNewCommand(const std::string* givenName, BSTR* chosenName);
-    ComPtr<ICommandInfo> RenameAsCopy(ICommandFile* file, const std::string& name);
-    void RecomputeUnusableItems();
-    bool TakeStoredCommand(ICommandFile* file, const BSTR& name, bool emptyJoins);
-    ColumnDragBlock CommandColumnsBlock(ICommandInfo* command, bool markUnusable);
-    BOOL ImportFromCommandFile(const std::string& path);
-    BOOL ImportFromMacroFile(const std::string& path);
-    BOOL ChooseAndImport(ICommandFile* source);
 
     // Shared objects and neighbours.
     // What the concern objects see of the control; made first, as they hold
@@ -454,7 +452,12 @@ class CVantorCtrl final : public frame::Object<CVantorCtrl, _DVantor> {
     // Logging on: the connection state, the logon records and the
     // remembered logon, the registered servers.
     logon::Logon logon_;
-    bool unusableItems_ = false;
+    // Command management: the commands of the open file, union queries and
+    // command import.
+    commands::CommandManager commands_;
+    // The host's editing, form, table and join commands, routed to the
+    // pane or hosted control that has the work.
+    routing::Router routing_;
     std::map<TreeItem, std::string> treeItemNames_;
     std::map<std::string, std::string> treeNameTexts_;
     ComPtr<IFontDisp> sheetFont_ = MakeFont();

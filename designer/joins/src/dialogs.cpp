@@ -9,6 +9,7 @@
 #include "core/tableinfo.h"
 #include "designer/joins/strings.h"
 #include "designer/routines.h"
+#include "designer/tabledialogs.h"
 #include "designer/vantorctrl.h"
 
 namespace designer {
@@ -536,6 +537,36 @@ void CZoomTable::Select(int entry) {
 void CZoomTable::OnAdd() {
     if (selected_ < 0 || !add_) return;
     add_(listed_[static_cast<std::size_t>(selected_)].second);
+}
+
+// -- the host's table commands --
+
+void ShowRemoveTablesDialog(CVantorCtrl& control) {
+    CDeleteTableDlg dlg(true, &control);
+    control.GetVantorDataPtr(&dlg.data);
+    dlg.command = control.GetCommandInfoPtr();
+    DialogRequest request;
+    request.templateId = kIddDeleteTable;
+    request.model = &dlg;
+    control.neighbours().dialogs->DoModal(request);
+}
+
+void ShowJoinListDialog(CVantorCtrl& control) {
+    CJoinInfoDlg dlg(control.GetCommandInfoPtr(), &control);
+    DialogRequest request;
+    request.templateId = kIddJoinInfo;
+    request.model = &dlg;
+    control.neighbours().dialogs->DoModal(request);
+}
+
+void ShowNewJoinDialog(CVantorCtrl& control) {
+    CJoinDlg dlg(control.GetCommandInfoPtr(), true, true);
+    DialogRequest request;
+    request.templateId = kIddJoin;
+    request.model = &dlg;
+    if (control.neighbours().dialogs->DoModal(request).result == IDCANCEL) return;
+    // The join diagram adds it, whichever view shows the tables.
+    if (DesignerPanes* panes = control.neighbours().panes) panes->AddJoin(dlg.GetJoin());
 }
 
 }  // namespace designer

@@ -5,11 +5,11 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "designer/routing/router.h"
 #include "designer/strings.h"
-#include "designer/vantorctrl.h"
 #include "ui/stdctrl.h"
 
-namespace designer {
+namespace designer::routing {
 
 namespace {
 
@@ -20,17 +20,17 @@ constexpr SHORT kModeUpdateAll = 5;
 
 // The hosted control of the display mode (grid, form or spreadsheet
 // control), or none.
-HostedObject* Target(CVantorCtrl& c) {
+HostedObject* Target(RoutingContext& c) {
     HostedObject* target = nullptr;
-    switch (c.displayMode()) {
+    switch (c.DisplayMode()) {
         case kDisplayGrid:
-            target = &c.neighbours().grid;
+            target = &c.Hosts().grid;
             break;
         case kDisplayForm:
-            target = &c.neighbours().form;
+            target = &c.Hosts().form;
             break;
         case kDisplayExcel:
-            target = &c.neighbours().excel;
+            target = &c.Hosts().excel;
             break;
         default:
             break;
@@ -38,8 +38,8 @@ HostedObject* Target(CVantorCtrl& c) {
     return target && *target ? target : nullptr;
 }
 
-HostedObject* Form(CVantorCtrl& c) {
-    return c.neighbours().form ? &c.neighbours().form : nullptr;
+HostedObject* Form(RoutingContext& c) {
+    return c.Hosts().form ? &c.Hosts().form : nullptr;
 }
 
 // The hosted control's answer as a BOOL.
@@ -57,7 +57,7 @@ HRESULT AskText(HostedObject& target, std::string_view member, BSTR* out) {
 
 // Display mode 0: the SQL editor has the work while the SQL-edit mode is
 // set, else the setting window.
-bool SqlEditorHasWork(CVantorCtrl& c) {
+bool SqlEditorHasWork(RoutingContext& c) {
     return c.IsEditingSql();
 }
 
@@ -83,12 +83,13 @@ HRESULT BeginText(BSTR* pbstrText, LONG* pfRet) {
 }
 
 // The designer's panes for display mode 0, or none.
-DesignerPanes* DesignerTarget(CVantorCtrl& c) {
-    return c.displayMode() == kDisplayDesigner ? c.neighbours().panes : nullptr;
+DesignerPanes* DesignerTarget(RoutingContext& c) {
+    return c.DisplayMode() == kDisplayDesigner ? c.Hosts().panes : nullptr;
 }
 
 // The setting window's Can answer or the SQL editor's.
-HRESULT DesignerCan(CVantorCtrl& c, SettingEdit command, BOOL (*sql)(DesignerPanes&), LONG* pfRet) {
+HRESULT DesignerCan(RoutingContext& c, SettingEdit command, BOOL (*sql)(DesignerPanes&),
+                    LONG* pfRet) {
     DesignerPanes* panes = DesignerTarget(c);
     if (!panes) return S_OK;
     if (SqlEditorHasWork(c)) {
@@ -99,7 +100,7 @@ HRESULT DesignerCan(CVantorCtrl& c, SettingEdit command, BOOL (*sql)(DesignerPan
     return S_OK;
 }
 
-void DesignerDo(CVantorCtrl& c, SettingEdit command, UINT sqlMessage) {
+void DesignerDo(RoutingContext& c, SettingEdit command, UINT sqlMessage) {
     DesignerPanes* panes = DesignerTarget(c);
     if (!panes) return;
     if (!SqlEditorHasWork(c)) {
@@ -111,17 +112,17 @@ void DesignerDo(CVantorCtrl& c, SettingEdit command, UINT sqlMessage) {
 
 // A Can question of the clipboard family: the designer's answer in display
 // mode 0, else the hosted control's member.
-HRESULT EditCan(CVantorCtrl& c, SettingEdit command, BOOL (*sql)(DesignerPanes&),
+HRESULT EditCan(RoutingContext& c, SettingEdit command, BOOL (*sql)(DesignerPanes&),
                 const char* member, LONG* pfRet) {
-    if (c.displayMode() == kDisplayDesigner) return DesignerCan(c, command, sql, pfRet);
+    if (c.DisplayMode() == kDisplayDesigner) return DesignerCan(c, command, sql, pfRet);
     HostedObject* target = Target(c);
     return target ? AskBool(*target, member, {}, pfRet) : S_OK;
 }
 
 // The command itself: the SQL editor's message or the setting window's
 // command in display mode 0, else the hosted control's member.
-HRESULT EditDo(CVantorCtrl& c, SettingEdit command, UINT sqlMessage, const char* member) {
-    if (c.displayMode() == kDisplayDesigner) {
+HRESULT EditDo(RoutingContext& c, SettingEdit command, UINT sqlMessage, const char* member) {
+    if (c.DisplayMode() == kDisplayDesigner) {
         DesignerDo(c, command, sqlMessage);
         return S_OK;
     }
@@ -141,90 +142,92 @@ BOOL Always(DesignerPanes&) {
 
 // -- undo and redo --
 
-HRESULT CVantorCtrl::CanUndo(BSTR* pbstrText, LONG* pfRet) {
+HRESULT Router::CanUndo(BSTR* pbstrText, LONG* pfRet) {
     HRESULT hr = BeginText(pbstrText, pfRet);
     if (FAILED(hr)) return hr;
-    if (displayMode_ == kDisplayDesigner) {
+    if (context_->DisplayMode() == kDisplayDesigner) {
         return DesignerCan(
-            *this, SettingEdit::Undo,
+            *context_, SettingEdit::Undo,
             [](DesignerPanes& p) -> BOOL { return p.SendToSqlEditor(EM_CANUNDO, 0, 0) != 0; },
             pfRet);
     }
-    HostedObject* target = Target(*this);
+    HostedObject* target = Target(*context_);
     if (!target) return S_OK;
-    if (displayMode_ == kDisplayExcel) {
+    if (context_->DisplayMode() == kDisplayExcel) {
         hr = AskText(*target, "GetUndoString", pbstrText);
         return FAILED(hr) ? hr : AskBool(*target, "CanUndo", {}, pfRet);
     }
     return AskBool(*target, "CanUndo", {TextRef(pbstrText)}, pfRet);
 }
 
-HRESULT CVantorCtrl::Undo() {
-    return EditDo(*this, SettingEdit::Undo, EM_UNDO, "Undo");
+HRESULT Router::Undo() {
+    return EditDo(*context_, SettingEdit::Undo, EM_UNDO, "Undo");
 }
 
-HRESULT CVantorCtrl::CanRedo(BSTR* pbstrText, LONG* pfRet) {
+HRESULT Router::CanRedo(BSTR* pbstrText, LONG* pfRet) {
     HRESULT hr = BeginText(pbstrText, pfRet);
     if (FAILED(hr)) return hr;
     // The designer panes keep no redo step.
-    HostedObject* target = Target(*this);
+    HostedObject* target = Target(*context_);
     if (!target) return S_OK;
-    if (displayMode_ == kDisplayExcel) {
+    if (context_->DisplayMode() == kDisplayExcel) {
         hr = AskText(*target, "GetRedoString", pbstrText);
         return FAILED(hr) ? hr : AskBool(*target, "CanRedo", {}, pfRet);
     }
     return AskBool(*target, "CanRedo", {TextRef(pbstrText)}, pfRet);
 }
 
-HRESULT CVantorCtrl::Redo() {
+HRESULT Router::Redo() {
     // The designer panes keep no redo step: Target has none for them.
-    HostedObject* target = Target(*this);
+    HostedObject* target = Target(*context_);
     return target ? target->Invoke("Redo") : S_OK;
 }
 
 // -- the clipboard and deleting --
 
-HRESULT CVantorCtrl::CanCut(LONG* pfRet) {
+HRESULT Router::CanCut(LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
-    return FAILED(hr) ? hr : EditCan(*this, SettingEdit::Cut, EditorSelection, "CanCut", pfRet);
+    return FAILED(hr) ? hr : EditCan(*context_, SettingEdit::Cut, EditorSelection, "CanCut", pfRet);
 }
 
-HRESULT CVantorCtrl::Cut() {
-    return EditDo(*this, SettingEdit::Cut, WM_CUT, "Cut");
+HRESULT Router::Cut() {
+    return EditDo(*context_, SettingEdit::Cut, WM_CUT, "Cut");
 }
 
-HRESULT CVantorCtrl::CanCopy(LONG* pfRet) {
+HRESULT Router::CanCopy(LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
-    return FAILED(hr) ? hr : EditCan(*this, SettingEdit::Copy, EditorSelection, "CanCopy", pfRet);
+    return FAILED(hr) ? hr
+                      : EditCan(*context_, SettingEdit::Copy, EditorSelection, "CanCopy", pfRet);
 }
 
-HRESULT CVantorCtrl::Copy() {
-    return EditDo(*this, SettingEdit::Copy, WM_COPY, "Copy");
+HRESULT Router::Copy() {
+    return EditDo(*context_, SettingEdit::Copy, WM_COPY, "Copy");
 }
 
-HRESULT CVantorCtrl::CanPaste(LONG* pfRet) {
+HRESULT Router::CanPaste(LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
-    return FAILED(hr) ? hr : EditCan(*this, SettingEdit::Paste, Always, "CanPaste", pfRet);
+    return FAILED(hr) ? hr : EditCan(*context_, SettingEdit::Paste, Always, "CanPaste", pfRet);
 }
 
-HRESULT CVantorCtrl::Paste() {
-    return EditDo(*this, SettingEdit::Paste, WM_PASTE, "Paste");
+HRESULT Router::Paste() {
+    return EditDo(*context_, SettingEdit::Paste, WM_PASTE, "Paste");
 }
 
-HRESULT CVantorCtrl::CanDelete(LONG* pfRet) {
+HRESULT Router::CanDelete(LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
     if (FAILED(hr)) return hr;
     // Deleting all selected records or updating them all leaves nothing to
     // delete by hand.
-    if (m_Mode == kModeDeleteAll || m_Mode == kModeUpdateAll) return S_OK;
-    return EditCan(*this, SettingEdit::Clear, Always, "CanDelete", pfRet);
+    if (context_->EditMode() == kModeDeleteAll || context_->EditMode() == kModeUpdateAll)
+        return S_OK;
+    return EditCan(*context_, SettingEdit::Clear, Always, "CanDelete", pfRet);
 }
 
-HRESULT CVantorCtrl::Delete() {
-    if (displayMode_ == kDisplayDesigner) {
-        DesignerPanes* panes = DesignerTarget(*this);
+HRESULT Router::Delete() {
+    if (context_->DisplayMode() == kDisplayDesigner) {
+        DesignerPanes* panes = DesignerTarget(*context_);
         if (!panes) return S_OK;
-        if (!SqlEditorHasWork(*this)) {
+        if (!SqlEditorHasWork(*context_)) {
             panes->SettingEdit(SettingEdit::Clear);
         } else if (panes->HasSqlEditor()) {
             // A Delete key press, as the editor gets it from the keyboard.
@@ -233,22 +236,22 @@ HRESULT CVantorCtrl::Delete() {
         }
         return S_OK;
     }
-    HostedObject* target = Target(*this);
+    HostedObject* target = Target(*context_);
     return target ? target->Invoke("Delete") : S_OK;
 }
 
-HRESULT CVantorCtrl::CanSelectAll(LONG* pfRet) {
+HRESULT Router::CanSelectAll(LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
     if (FAILED(hr)) return hr;
-    if (displayMode_ == kDisplayDesigner) {
-        DesignerPanes* panes = DesignerTarget(*this);
+    if (context_->DisplayMode() == kDisplayDesigner) {
+        DesignerPanes* panes = DesignerTarget(*context_);
         // The setting window has no select-all.
-        *pfRet = panes && SqlEditorHasWork(*this) && panes->HasSqlEditor() ? TRUE : FALSE;
+        *pfRet = panes && SqlEditorHasWork(*context_) && panes->HasSqlEditor() ? TRUE : FALSE;
         return S_OK;
     }
-    HostedObject* target = Target(*this);
+    HostedObject* target = Target(*context_);
     if (!target) return S_OK;
-    switch (displayMode_) {
+    switch (context_->DisplayMode()) {
         case kDisplayGrid:
             *pfRet = TRUE;
             return S_OK;
@@ -259,36 +262,37 @@ HRESULT CVantorCtrl::CanSelectAll(LONG* pfRet) {
     }
 }
 
-HRESULT CVantorCtrl::SelectAll() {
-    if (displayMode_ == kDisplayDesigner) {
-        DesignerPanes* panes = DesignerTarget(*this);
-        if (panes && SqlEditorHasWork(*this) && panes->HasSqlEditor()) {
+HRESULT Router::SelectAll() {
+    if (context_->DisplayMode() == kDisplayDesigner) {
+        DesignerPanes* panes = DesignerTarget(*context_);
+        if (panes && SqlEditorHasWork(*context_) && panes->HasSqlEditor()) {
             panes->SendToSqlEditor(EM_SETSEL, 0, -1);
             panes->SendToSqlEditor(EM_SCROLLCARET, 0, 0);
         }
         return S_OK;
     }
-    HostedObject* target = Target(*this);
+    HostedObject* target = Target(*context_);
     if (!target) return S_OK;
-    return target->Invoke(displayMode_ == kDisplayForm ? "SelectAllObject" : "SelectAll");
+    return target->Invoke(context_->DisplayMode() == kDisplayForm ? "SelectAllObject"
+                                                                  : "SelectAll");
 }
 
 namespace {
 
 // The grid or the form control searches; the others have nothing to search.
-HostedObject* SearchTarget(CVantorCtrl& c) {
-    return c.displayMode() == kDisplayGrid || c.displayMode() == kDisplayForm ? Target(c) : nullptr;
+HostedObject* SearchTarget(RoutingContext& c) {
+    return c.DisplayMode() == kDisplayGrid || c.DisplayMode() == kDisplayForm ? Target(c) : nullptr;
 }
 
 }  // namespace
 
-HRESULT CVantorCtrl::FindString(const BSTR& pszText, LONG fCase, LONG fWidth, LONG fDirection,
-                                LONG fSelection, LONG* pfRet) {
+HRESULT Router::FindString(const BSTR& pszText, LONG fCase, LONG fWidth, LONG fDirection,
+                           LONG fSelection, LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
     if (FAILED(hr)) return hr;
     // The value being typed is taken first; a refused value stops the search.
-    if (!CommitPendingEdit()) return S_OK;
-    HostedObject* target = SearchTarget(*this);
+    if (!context_->CommitPendingEdit()) return S_OK;
+    HostedObject* target = SearchTarget(*context_);
     if (!target) {
         // Nothing to search here; the host goes on as after a find.
         *pfRet = TRUE;
@@ -300,13 +304,12 @@ HRESULT CVantorCtrl::FindString(const BSTR& pszText, LONG fCase, LONG fWidth, LO
                    pfRet);
 }
 
-HRESULT CVantorCtrl::ReplaceString(const BSTR& pszFind, const BSTR& pszReplace, LONG fCase,
-                                   LONG fWidth, LONG fDirection, LONG fSelection, LONG fAll,
-                                   SHORT* pnRet) {
+HRESULT Router::ReplaceString(const BSTR& pszFind, const BSTR& pszReplace, LONG fCase, LONG fWidth,
+                              LONG fDirection, LONG fSelection, LONG fAll, SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = 0;
-    if (!CommitPendingEdit()) return S_OK;
-    HostedObject* target = SearchTarget(*this);
+    if (!context_->CommitPendingEdit()) return S_OK;
+    HostedObject* target = SearchTarget(*context_);
     if (!target) return S_OK;
     return target->InvokeAs("ReplaceString",
                             {ArgText(pszFind), ArgText(pszReplace), ArgLong(fCase), ArgLong(fWidth),
@@ -314,9 +317,10 @@ HRESULT CVantorCtrl::ReplaceString(const BSTR& pszFind, const BSTR& pszReplace, 
                             pnRet);
 }
 
-HRESULT CVantorCtrl::ShowColumnItemList() {
-    if (displayMode_ != kDisplayGrid && displayMode_ != kDisplayForm) return S_OK;
-    HostedObject* target = Target(*this);
+HRESULT Router::ShowColumnItemList() {
+    if (context_->DisplayMode() != kDisplayGrid && context_->DisplayMode() != kDisplayForm)
+        return S_OK;
+    HostedObject* target = Target(*context_);
     return target ? target->Invoke("ShowColumnItemList") : S_OK;
 }
 
@@ -325,32 +329,32 @@ HRESULT CVantorCtrl::ShowColumnItemList() {
 namespace {
 
 // The form control in display mode 2, the spreadsheet control in 3.
-HostedObject* FormTarget(CVantorCtrl& c) {
-    const int mode = c.displayMode();
+HostedObject* FormTarget(RoutingContext& c) {
+    const int mode = c.DisplayMode();
     return mode == kDisplayForm || mode == kDisplayExcel ? Target(c) : nullptr;
 }
 
 // Asks the form control's member in display mode 2 and the spreadsheet
 // control's in display mode 3; a null member answers FALSE.
-HRESULT FormOrExcelBool(CVantorCtrl& c, const char* formMember, const char* excelMember,
+HRESULT FormOrExcelBool(RoutingContext& c, const char* formMember, const char* excelMember,
                         std::initializer_list<VARIANT> args, LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
     if (FAILED(hr)) return hr;
     HostedObject* target = FormTarget(c);
     if (!target) return S_OK;
-    const char* member = c.displayMode() == kDisplayForm ? formMember : excelMember;
+    const char* member = c.DisplayMode() == kDisplayForm ? formMember : excelMember;
     return member ? AskBool(*target, member, args, pfRet) : S_OK;
 }
 
-HRESULT FormOrExcelCall(CVantorCtrl& c, const char* formMember, const char* excelMember,
+HRESULT FormOrExcelCall(RoutingContext& c, const char* formMember, const char* excelMember,
                         std::initializer_list<VARIANT> args = {}) {
     HostedObject* target = FormTarget(c);
     if (!target) return S_OK;
-    const char* member = c.displayMode() == kDisplayForm ? formMember : excelMember;
+    const char* member = c.DisplayMode() == kDisplayForm ? formMember : excelMember;
     return member ? target->Invoke(member, args) : S_OK;
 }
 
-HRESULT FormOrExcelText(CVantorCtrl& c, const char* member, BSTR* pbstrRet) {
+HRESULT FormOrExcelText(RoutingContext& c, const char* member, BSTR* pbstrRet) {
     if (!pbstrRet) return E_POINTER;
     *pbstrRet = BSTR("");
     HostedObject* target = FormTarget(c);
@@ -358,14 +362,14 @@ HRESULT FormOrExcelText(CVantorCtrl& c, const char* member, BSTR* pbstrRet) {
 }
 
 // A member of the form control whatever the display mode.
-HRESULT FormBool(CVantorCtrl& c, const char* member, LONG* pfRet) {
+HRESULT FormBool(RoutingContext& c, const char* member, LONG* pfRet) {
     HRESULT hr = Begin(pfRet);
     if (FAILED(hr)) return hr;
     HostedObject* form = Form(c);
     return form ? AskBool(*form, member, {}, pfRet) : S_OK;
 }
 
-HRESULT FormCall(CVantorCtrl& c, const char* member, std::initializer_list<VARIANT> args = {}) {
+HRESULT FormCall(RoutingContext& c, const char* member, std::initializer_list<VARIANT> args = {}) {
     HostedObject* form = Form(c);
     return form ? form->Invoke(member, args) : S_OK;
 }
@@ -393,308 +397,309 @@ const char* ExcelSizeMember(SHORT kind) {
 
 }  // namespace
 
-HRESULT CVantorCtrl::CanNewForm(const BSTR& pszFormName, LONG* pfRet) {
-    return FormOrExcelBool(*this, "CanFormNew", "CanFormNew", {ArgText(pszFormName)}, pfRet);
+HRESULT Router::CanNewForm(const BSTR& pszFormName, LONG* pfRet) {
+    return FormOrExcelBool(*context_, "CanFormNew", "CanFormNew", {ArgText(pszFormName)}, pfRet);
 }
 
-HRESULT CVantorCtrl::NewForm(const BSTR& pszFormName) {
-    return FormOrExcelCall(*this, "FormNew", "FormNew", {ArgText(pszFormName)});
+HRESULT Router::NewForm(const BSTR& pszFormName) {
+    return FormOrExcelCall(*context_, "FormNew", "FormNew", {ArgText(pszFormName)});
 }
 
-HRESULT CVantorCtrl::CanNewVariableForm(const BSTR& pszFormName, LONG* pfRet) {
-    return FormOrExcelBool(*this, "CanVFormNew", nullptr, {ArgText(pszFormName)}, pfRet);
+HRESULT Router::CanNewVariableForm(const BSTR& pszFormName, LONG* pfRet) {
+    return FormOrExcelBool(*context_, "CanVFormNew", nullptr, {ArgText(pszFormName)}, pfRet);
 }
 
-HRESULT CVantorCtrl::NewVariableForm(const BSTR& pszFormName) {
-    return FormOrExcelCall(*this, "VFormNew", nullptr, {ArgText(pszFormName)});
+HRESULT Router::NewVariableForm(const BSTR& pszFormName) {
+    return FormOrExcelCall(*context_, "VFormNew", nullptr, {ArgText(pszFormName)});
 }
 
-HRESULT CVantorCtrl::CanOpenForm(LONG* pfRet) {
-    HRESULT hr = FormOrExcelBool(*this, "CanFormOpen", nullptr, {}, pfRet);
-    if (SUCCEEDED(hr) && displayMode_ == kDisplayExcel && FormTarget(*this)) *pfRet = TRUE;
+HRESULT Router::CanOpenForm(LONG* pfRet) {
+    HRESULT hr = FormOrExcelBool(*context_, "CanFormOpen", nullptr, {}, pfRet);
+    if (SUCCEEDED(hr) && context_->DisplayMode() == kDisplayExcel && FormTarget(*context_))
+        *pfRet = TRUE;
     return hr;
 }
 
-HRESULT CVantorCtrl::OpenForm(const BSTR& pszCommandName, const BSTR& pszFormName) {
-    return FormOrExcelCall(*this, "FormOpen", "FormOpen",
+HRESULT Router::OpenForm(const BSTR& pszCommandName, const BSTR& pszFormName) {
+    return FormOrExcelCall(*context_, "FormOpen", "FormOpen",
                            {ArgText(pszCommandName), ArgText(pszFormName)});
 }
 
-HRESULT CVantorCtrl::CanRegisterForm(LONG* pfRet) {
-    return FormOrExcelBool(*this, "CanFormRegister", "CanFormRegister", {}, pfRet);
+HRESULT Router::CanRegisterForm(LONG* pfRet) {
+    return FormOrExcelBool(*context_, "CanFormRegister", "CanFormRegister", {}, pfRet);
 }
 
-HRESULT CVantorCtrl::RegisterForm() {
-    return FormOrExcelCall(*this, "FormRegister", "FormRegister");
+HRESULT Router::RegisterForm() {
+    return FormOrExcelCall(*context_, "FormRegister", "FormRegister");
 }
 
-HRESULT CVantorCtrl::CanRegisterAsForm(LONG* pfRet) {
-    return FormOrExcelBool(*this, "CanFormRegisterAs", "CanFormRegisterAs", {}, pfRet);
+HRESULT Router::CanRegisterAsForm(LONG* pfRet) {
+    return FormOrExcelBool(*context_, "CanFormRegisterAs", "CanFormRegisterAs", {}, pfRet);
 }
 
-HRESULT CVantorCtrl::RegisterAsForm(const BSTR& pszFormName) {
-    return FormOrExcelCall(*this, "FormRegisterAs", "FormRegisterAs", {ArgText(pszFormName)});
+HRESULT Router::RegisterAsForm(const BSTR& pszFormName) {
+    return FormOrExcelCall(*context_, "FormRegisterAs", "FormRegisterAs", {ArgText(pszFormName)});
 }
 
-HRESULT CVantorCtrl::CanDeleteForm(LONG* pfRet) {
-    return FormOrExcelBool(*this, "CanFormDelete", "CanFormDelete", {}, pfRet);
+HRESULT Router::CanDeleteForm(LONG* pfRet) {
+    return FormOrExcelBool(*context_, "CanFormDelete", "CanFormDelete", {}, pfRet);
 }
 
-HRESULT CVantorCtrl::DeleteForm() {
-    return FormOrExcelCall(*this, "FormDelete", "FormDelete");
+HRESULT Router::DeleteForm() {
+    return FormOrExcelCall(*context_, "FormDelete", "FormDelete");
 }
 
-HRESULT CVantorCtrl::CheckFormName(const BSTR& pszCommandName, const BSTR& pszFormName,
-                                   LONG* pfRet) {
-    return FormOrExcelBool(*this, "CheckNewFormName", "CheckNewFormName",
+HRESULT Router::CheckFormName(const BSTR& pszCommandName, const BSTR& pszFormName, LONG* pfRet) {
+    return FormOrExcelBool(*context_, "CheckNewFormName", "CheckNewFormName",
                            {ArgText(pszCommandName), ArgText(pszFormName)}, pfRet);
 }
 
-HRESULT CVantorCtrl::CanSetupFormProperty(LONG* pfRet) {
-    return FormOrExcelBool(*this, "CanSetupFormProperty", "CanSetupFormProperty", {}, pfRet);
+HRESULT Router::CanSetupFormProperty(LONG* pfRet) {
+    return FormOrExcelBool(*context_, "CanSetupFormProperty", "CanSetupFormProperty", {}, pfRet);
 }
 
-HRESULT CVantorCtrl::SetFormProperty() {
-    return FormOrExcelCall(*this, "SetupFormProperty", "SetupFormProperty");
+HRESULT Router::SetFormProperty() {
+    return FormOrExcelCall(*context_, "SetupFormProperty", "SetupFormProperty");
 }
 
-HRESULT CVantorCtrl::CanAlignObject(LONG* pfRet) {
-    return FormOrExcelBool(*this, "CanArrangePosition", "CanArrangePosition", {}, pfRet);
+HRESULT Router::CanAlignObject(LONG* pfRet) {
+    return FormOrExcelBool(*context_, "CanArrangePosition", "CanArrangePosition", {}, pfRet);
 }
 
-HRESULT CVantorCtrl::AlignObject(SHORT nKind) {
-    if (displayMode_ == kDisplayForm) {
-        return FormOrExcelCall(*this, "ArrangePosition", nullptr, {ArgShort(nKind)});
+HRESULT Router::AlignObject(SHORT nKind) {
+    if (context_->DisplayMode() == kDisplayForm) {
+        return FormOrExcelCall(*context_, "ArrangePosition", nullptr, {ArgShort(nKind)});
     }
-    return FormOrExcelCall(*this, nullptr, ExcelAlignMember(nKind));
+    return FormOrExcelCall(*context_, nullptr, ExcelAlignMember(nKind));
 }
 
-HRESULT CVantorCtrl::CanArrangeObject(LONG* pfRet) {
-    HRESULT hr = FormOrExcelBool(*this, "CanArrangeDress", nullptr, {}, pfRet);
-    if (SUCCEEDED(hr) && displayMode_ == kDisplayExcel && FormTarget(*this)) *pfRet = TRUE;
+HRESULT Router::CanArrangeObject(LONG* pfRet) {
+    HRESULT hr = FormOrExcelBool(*context_, "CanArrangeDress", nullptr, {}, pfRet);
+    if (SUCCEEDED(hr) && context_->DisplayMode() == kDisplayExcel && FormTarget(*context_))
+        *pfRet = TRUE;
     return hr;
 }
 
-HRESULT CVantorCtrl::ArrangeObject(SHORT nKind) {
-    return FormOrExcelCall(*this, "ArrangeDress", nullptr, {ArgShort(nKind)});
+HRESULT Router::ArrangeObject(SHORT nKind) {
+    return FormOrExcelCall(*context_, "ArrangeDress", nullptr, {ArgShort(nKind)});
 }
 
-HRESULT CVantorCtrl::CanSetObjectSize(LONG* pfRet) {
-    return FormOrExcelBool(*this, "CanArrangeSize", "CanArrangeSize", {}, pfRet);
+HRESULT Router::CanSetObjectSize(LONG* pfRet) {
+    return FormOrExcelBool(*context_, "CanArrangeSize", "CanArrangeSize", {}, pfRet);
 }
 
-HRESULT CVantorCtrl::SetObjectSize(SHORT nKind) {
-    if (displayMode_ == kDisplayForm) {
-        return FormOrExcelCall(*this, "ArrangeSize", nullptr, {ArgShort(nKind)});
+HRESULT Router::SetObjectSize(SHORT nKind) {
+    if (context_->DisplayMode() == kDisplayForm) {
+        return FormOrExcelCall(*context_, "ArrangeSize", nullptr, {ArgShort(nKind)});
     }
-    return FormOrExcelCall(*this, nullptr, ExcelSizeMember(nKind));
+    return FormOrExcelCall(*context_, nullptr, ExcelSizeMember(nKind));
 }
 
-HRESULT CVantorCtrl::CanSetObjectOrder(LONG* pfRet) {
-    return FormOrExcelBool(*this, "CanArrangeVisibleOrder", nullptr, {}, pfRet);
+HRESULT Router::CanSetObjectOrder(LONG* pfRet) {
+    return FormOrExcelBool(*context_, "CanArrangeVisibleOrder", nullptr, {}, pfRet);
 }
 
-HRESULT CVantorCtrl::FormTest() {
-    return FormOrExcelCall(*this, "Test", "TestExec");
+HRESULT Router::FormTest() {
+    return FormOrExcelCall(*context_, "Test", "TestExec");
 }
 
-HRESULT CVantorCtrl::CanFormTest(BSTR* pbstrText, LONG* pfRet) {
+HRESULT Router::CanFormTest(BSTR* pbstrText, LONG* pfRet) {
     HRESULT hr = BeginText(pbstrText, pfRet);
     if (FAILED(hr)) return hr;
-    HostedObject* target = FormTarget(*this);
+    HostedObject* target = FormTarget(*context_);
     if (!target) return S_OK;
-    if (displayMode_ == kDisplayForm)
+    if (context_->DisplayMode() == kDisplayForm)
         return AskBool(*target, "CanTest", {TextRef(pbstrText)}, pfRet);
     *pbstrText = BSTR("テスト");
     return AskBool(*target, "CanTest", {}, pfRet);
 }
 
-HRESULT CVantorCtrl::CanFormTabOrder(BSTR* pbstrText, LONG* pfRet) {
+HRESULT Router::CanFormTabOrder(BSTR* pbstrText, LONG* pfRet) {
     HRESULT hr = BeginText(pbstrText, pfRet);
     if (FAILED(hr)) return hr;
-    HostedObject* target = FormTarget(*this);
-    if (!target || displayMode_ != kDisplayForm) return S_OK;
+    HostedObject* target = FormTarget(*context_);
+    if (!target || context_->DisplayMode() != kDisplayForm) return S_OK;
     return AskBool(*target, "CanSetupTabOrder", {TextRef(pbstrText)}, pfRet);
 }
 
-HRESULT CVantorCtrl::GetEditFormName(BSTR* pbstrRet) {
-    return FormOrExcelText(*this, "GetEditFormName", pbstrRet);
+HRESULT Router::GetEditFormName(BSTR* pbstrRet) {
+    return FormOrExcelText(*context_, "GetEditFormName", pbstrRet);
 }
 
-HRESULT CVantorCtrl::GetFormCurrentCommandName(BSTR* pbstrRet) {
-    return FormOrExcelText(*this, "GetCurrentCommandName", pbstrRet);
+HRESULT Router::GetFormCurrentCommandName(BSTR* pbstrRet) {
+    return FormOrExcelText(*context_, "GetCurrentCommandName", pbstrRet);
 }
 
-HRESULT CVantorCtrl::IsFormEnabled(LONG* pfRet) {
-    return FormOrExcelBool(*this, "IsFormEnabled", "IsFormEnabled", {}, pfRet);
+HRESULT Router::IsFormEnabled(LONG* pfRet) {
+    return FormOrExcelBool(*context_, "IsFormEnabled", "IsFormEnabled", {}, pfRet);
 }
 
-HRESULT CVantorCtrl::FormQueryClose(LONG* pfRet) {
-    return FormOrExcelBool(*this, "QueryClose", "QueryClose", {}, pfRet);
+HRESULT Router::FormQueryClose(LONG* pfRet) {
+    return FormOrExcelBool(*context_, "QueryClose", "QueryClose", {}, pfRet);
 }
 
-HRESULT CVantorCtrl::CanOpenFormProperty(LONG* pfRet) {
-    return FormOrExcelBool(*this, nullptr, "CanOpenProperty", {}, pfRet);
+HRESULT Router::CanOpenFormProperty(LONG* pfRet) {
+    return FormOrExcelBool(*context_, nullptr, "CanOpenProperty", {}, pfRet);
 }
 
 // -- form-control commands whatever the display mode --
 
-HRESULT CVantorCtrl::InsertFormObject(SHORT nType) {
-    return FormCall(*this, "AddObject", {ArgShort(nType)});
+HRESULT Router::InsertFormObject(SHORT nType) {
+    return FormCall(*context_, "AddObject", {ArgShort(nType)});
 }
 
-HRESULT CVantorCtrl::CanInsertFormObject(LONG* pfRet) {
-    return FormBool(*this, "CanAddObject", pfRet);
+HRESULT Router::CanInsertFormObject(LONG* pfRet) {
+    return FormBool(*context_, "CanAddObject", pfRet);
 }
 
-HRESULT CVantorCtrl::SetObjectOrder(SHORT nOrder) {
-    return FormCall(*this, "ArrangeVisibleOrder", {ArgShort(nOrder)});
+HRESULT Router::SetObjectOrder(SHORT nOrder) {
+    return FormCall(*context_, "ArrangeVisibleOrder", {ArgShort(nOrder)});
 }
 
-HRESULT CVantorCtrl::AutoLayout() {
-    return FormCall(*this, "SetupLayout");
+HRESULT Router::AutoLayout() {
+    return FormCall(*context_, "SetupLayout");
 }
 
-HRESULT CVantorCtrl::SetTabOrder() {
-    return FormCall(*this, "SetupTabOrder");
+HRESULT Router::SetTabOrder() {
+    return FormCall(*context_, "SetupTabOrder");
 }
 
-HRESULT CVantorCtrl::AutoTabOrder() {
-    return FormCall(*this, "SetupAutoTab");
+HRESULT Router::AutoTabOrder() {
+    return FormCall(*context_, "SetupAutoTab");
 }
 
-HRESULT CVantorCtrl::FormSetupGrid() {
-    return FormCall(*this, "SetupGrid");
+HRESULT Router::FormSetupGrid() {
+    return FormCall(*context_, "SetupGrid");
 }
 
-HRESULT CVantorCtrl::FormCheckGrid() {
-    return FormCall(*this, "CheckGrid");
+HRESULT Router::FormCheckGrid() {
+    return FormCall(*context_, "CheckGrid");
 }
 
-HRESULT CVantorCtrl::FormIsCheckedGrid(LONG* pfRet) {
-    return FormBool(*this, "IsCheckedGrid", pfRet);
+HRESULT Router::FormIsCheckedGrid(LONG* pfRet) {
+    return FormBool(*context_, "IsCheckedGrid", pfRet);
 }
 
-HRESULT CVantorCtrl::CanSetFontProperty(LONG* pfRet) {
-    return FormBool(*this, "CanSetFontProperty", pfRet);
+HRESULT Router::CanSetFontProperty(LONG* pfRet) {
+    return FormBool(*context_, "CanSetFontProperty", pfRet);
 }
 
-HRESULT CVantorCtrl::IsSelectObject(LONG* pfRet) {
-    return FormBool(*this, "IsSelectObject", pfRet);
+HRESULT Router::IsSelectObject(LONG* pfRet) {
+    return FormBool(*context_, "IsSelectObject", pfRet);
 }
 
-HRESULT CVantorCtrl::CanFormSetupLayout(LONG* pfRet) {
-    return FormBool(*this, "CanSetupLayout", pfRet);
+HRESULT Router::CanFormSetupLayout(LONG* pfRet) {
+    return FormBool(*context_, "CanSetupLayout", pfRet);
 }
 
 // -- the current command's form lists --
 
-HRESULT CVantorCtrl::GetFormNum(SHORT* pnRet) {
+HRESULT Router::GetFormNum(SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = 0;
-    if (!command_) return S_OK;
+    if (!command()) return S_OK;
     LONG count = 0;
-    HRESULT hr = command_->GetFormNum(&count);
+    HRESULT hr = command()->GetFormNum(&count);
     *pnRet = static_cast<SHORT>(count);
     return hr;
 }
 
-HRESULT CVantorCtrl::GetFormName(SHORT nIndex, BSTR* pbstrRet) {
+HRESULT Router::GetFormName(SHORT nIndex, BSTR* pbstrRet) {
     if (!pbstrRet) return E_POINTER;
     *pbstrRet = BSTR("");
-    return command_ ? command_->GetFormName(nIndex, pbstrRet) : S_OK;
+    return command() ? command()->GetFormName(nIndex, pbstrRet) : S_OK;
 }
 
-HRESULT CVantorCtrl::GetExcelFormNum(SHORT* pnRet) {
+HRESULT Router::GetExcelFormNum(SHORT* pnRet) {
     if (!pnRet) return E_POINTER;
     *pnRet = 0;
-    if (!command_) return S_OK;
+    if (!command()) return S_OK;
     LONG count = 0;
-    HRESULT hr = command_->GetExcelFormNum(&count);
+    HRESULT hr = command()->GetExcelFormNum(&count);
     *pnRet = static_cast<SHORT>(count);
     return hr;
 }
 
-HRESULT CVantorCtrl::GetExcelFormName(SHORT nIndex, BSTR* pbstrRet) {
+HRESULT Router::GetExcelFormName(SHORT nIndex, BSTR* pbstrRet) {
     if (!pbstrRet) return E_POINTER;
     *pbstrRet = BSTR("");
-    if (!command_) return S_OK;
+    if (!command()) return S_OK;
     LONG found = FALSE;
-    return command_->GetExcelFormName(nIndex, pbstrRet, &found);
+    return command()->GetExcelFormName(nIndex, pbstrRet, &found);
 }
 
-HRESULT CVantorCtrl::IsExcelFormEnabled(LONG* pfRet) {
+HRESULT Router::IsExcelFormEnabled(LONG* pfRet) {
     if (!pfRet) return E_POINTER;
     *pfRet = TRUE;
     return S_OK;
 }
 
-}  // namespace designer
+}  // namespace designer::routing
 
-namespace designer {
+namespace designer::routing {
 
 // -- opening the form editors --
 
-HRESULT CVantorCtrl::EditForm() {
+HRESULT Router::EditForm() {
     // The form control needs the command's name and data sites.
-    if (!command_) return E_UNEXPECTED;
+    if (!command()) return E_UNEXPECTED;
     ComPtr<ICommandFile> file;
-    GetCommandFilePtr(&file);
+    file = context_->CommandFile();
     BSTR name;
-    HRESULT hr = command_->get_CommandName(&name);
+    HRESULT hr = command()->get_CommandName(&name);
     if (FAILED(hr)) return hr;
-    if (neighbours_.panes) neighbours_.panes->HidePanes();
-    if (auto& form = neighbours_.form) {
+    if (hosts().panes) hosts().panes->HidePanes();
+    if (auto& form = hosts().form) {
         form.put_Mode(0);
         form.put_CommandName(name);
-        form.put_VantorDataSite(data_.get());
+        form.put_VantorDataSite(data());
         form.put_CommandFileDataSite(file.get());
-        form.put_CommandInfoDataSite(command_.get());
-        form.MoveWindow(CRect(0, 0, clientSize_.cx, clientSize_.cy), TRUE);
+        form.put_CommandInfoDataSite(command());
+        form.MoveWindow(CRect(0, 0, context_->ClientSize().cx, context_->ClientSize().cy), TRUE);
         form.ShowWindow(TRUE);
         form.Show(TRUE);
     }
-    displayMode_ = kDisplayForm;
-    SetFormEditing(true);
+    context_->SetDisplayMode(kDisplayForm);
+    context_->SetFormEditing(true);
     return S_OK;
 }
 
-HRESULT CVantorCtrl::EditExcelForm() {
-    if (!command_) return E_UNEXPECTED;
+HRESULT Router::EditExcelForm() {
+    if (!command()) return E_UNEXPECTED;
     BSTR name;
-    HRESULT hr = command_->get_CommandName(&name);
+    HRESULT hr = command()->get_CommandName(&name);
     if (FAILED(hr)) return hr;
-    if (neighbours_.panes) neighbours_.panes->HidePanes();
-    if (auto& excel = neighbours_.excel) {
+    if (hosts().panes) hosts().panes->HidePanes();
+    if (auto& excel = hosts().excel) {
         excel.put_Mode(0);
-        excel.PassDataSite(data_.get());
+        excel.PassDataSite(data());
         excel.Invoke("BeginEditForm", {ArgText(name)});
         excel.Show(TRUE);
-        excel.MoveWindow(CRect(0, 0, clientSize_.cx, clientSize_.cy), TRUE);
+        excel.MoveWindow(CRect(0, 0, context_->ClientSize().cx, context_->ClientSize().cy), TRUE);
         excel.ShowWindow(TRUE);
     }
-    displayMode_ = kDisplayExcel;
-    SetFormEditing(true);
+    context_->SetDisplayMode(kDisplayExcel);
+    context_->SetFormEditing(true);
     return S_OK;
 }
 
 // The form of a command-list row, opened by name in the current command.
-void CVantorCtrl::OpenFormEditor(int listItem) {
-    FireEditForm();
-    if (FAILED(EditForm()) || listItem == -1 || !neighbours_.panes) return;
-    const std::string name = neighbours_.panes->CommandListRowName(listItem);
-    BSTR command;
-    if (name.empty() || FAILED(command_->get_CommandName(&command))) return;
-    if (auto& form = neighbours_.form) form.FormOpen(command, BSTR(name));
+void Router::OpenFormEditor(int listItem) {
+    context_->FireEditForm();
+    if (FAILED(EditForm()) || listItem == -1 || !hosts().panes) return;
+    const std::string name = hosts().panes->CommandListRowName(listItem);
+    BSTR commandName;
+    if (name.empty() || FAILED(command()->get_CommandName(&commandName))) return;
+    if (auto& form = hosts().form) form.FormOpen(commandName, BSTR(name));
 }
 
-void CVantorCtrl::OpenExcelFormEditor(int listItem) {
-    FireEditExcelForm();
-    if (FAILED(EditExcelForm()) || listItem == -1 || !neighbours_.panes) return;
-    const std::string name = neighbours_.panes->CommandListRowName(listItem);
-    BSTR command;
-    if (name.empty() || FAILED(command_->get_CommandName(&command))) return;
-    if (auto& excel = neighbours_.excel) excel.FormOpen(command, BSTR(name));
+void Router::OpenExcelFormEditor(int listItem) {
+    context_->FireEditExcelForm();
+    if (FAILED(EditExcelForm()) || listItem == -1 || !hosts().panes) return;
+    const std::string name = hosts().panes->CommandListRowName(listItem);
+    BSTR commandName;
+    if (name.empty() || FAILED(command()->get_CommandName(&commandName))) return;
+    if (auto& excel = hosts().excel) excel.FormOpen(commandName, BSTR(name));
 }
 
-}  // namespace designer
+}  // namespace designer::routing

@@ -9,6 +9,7 @@
 #include "core/columninfo.h"
 #include "core/commandfile.h"
 #include "core/tableinfo.h"
+#include "designer/joins/dialogs.h"
 #include "designer/routing/dialogs.h"
 #include "designer/strings.h"
 #include "designertest/recording.h"

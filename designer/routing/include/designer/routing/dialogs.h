@@ -1,10 +1,9 @@
 #pragma once
-// The modal dialogs the host's table and join commands open, as models the
-// dialog provider shows: the remove-tables dialog, the list of joins and the
-// edit-one-join dialog (designer/joins), and the comment dialog (its comment
-// travels as the request's first text and comes back as the answer's first
-// text).
-#include "designer/joins/dialogs.h"
+// The comment dialog the host's comment command opens through the dialog
+// provider: its comment travels as the request's first text and comes back
+// as the answer's first text. The table and join dialogs it opens are the
+// join folder's (designer/joins/dialogs.h), shown by the control.
+#include "base/types.h"
 
 namespace designer {
 
