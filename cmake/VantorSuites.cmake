@@ -7,7 +7,8 @@
 # disabled tests of their own, so that ctest's summary still counts them.
 #
 # Inputs, set before vantor_write_suites() is called: TEST_TARGET,
-# TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_LABEL, CTEST_FILE.
+# TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_LABEL, CTEST_FILE, and
+# TEST_CALC_SUITES (suites run without the leak check at exit).
 
 # Every case of a suite runs in one process: 300 s for the process and 300 s
 # for each case (a case alone had 600 s), at most an hour.
@@ -80,13 +81,17 @@ function(vantor_write_suites)
     endif()
     set(name "${TEST_TARGET}:${suite}")
     _vantor_suite_timeout(${count_${suite}} timeout)
+    set(environment "")
+    if(suite IN_LIST TEST_CALC_SUITES)
+      set(environment " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_append::detect_leaks=0]==]")
+    endif()
     # A suite whose every case skipped itself is shown as skipped, as one
     # skipped case was before.
     string(APPEND content
       "add_test([==[${name}]==] \"${TEST_EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${TEST_LABEL}]==]"
       " WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==] TIMEOUT ${timeout}"
-      " SKIP_REGULAR_EXPRESSION [==[${skipped}]==])\n")
+      " SKIP_REGULAR_EXPRESSION [==[${skipped}]==]${environment})\n")
   endforeach()
   file(WRITE "${CTEST_FILE}" "${content}")
 endfunction()

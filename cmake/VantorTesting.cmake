@@ -3,12 +3,17 @@ enable_testing()
 find_package(GTest REQUIRED)
 set(VANTOR_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VantorSuites.cmake)
 
-# vantor_add_test(<name> LABEL <folder> SOURCES <files...> [LIBS <targets...>])
+# vantor_add_test(<name> LABEL <folder> SOURCES <files...> [LIBS <targets...>]
+#                 [CALC_SUITES <suites...>])
 # Builds one GoogleTest binary and registers each of its test suites with
 # ctest as <name>:<suite> (cmake/VantorSuites.cmake), labelled with the
 # folder it belongs to. The list is made again when the program is newer.
+# CALC_SUITES names the suites that start headless Calc: they run without
+# the leak check at exit, which stops every thread while the threads of
+# LibreOffice's own pool end on their own timer, and then now and then
+# crashes (AddressSanitizer's other checks stay).
 function(vantor_add_test name)
-  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS;CALC_SUITES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Test files define fixtures and helpers freely: they share units only
@@ -26,6 +31,7 @@ function(vantor_add_test name)
     "    set(TEST_TARGET [==[${name}]==])\n"
     "    set(TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
     "    set(TEST_LABEL [==[${T_LABEL}]==])\n"
+    "    set(TEST_CALC_SUITES [==[${T_CALC_SUITES}]==])\n"
     "    set(CTEST_FILE [==[${suites}]==])\n"
     "    vantor_write_suites()\n"
     "  endif()\n"
