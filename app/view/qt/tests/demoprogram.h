@@ -69,13 +69,7 @@ class DemoProgram : public ::testing::Test {
         ASSERT_EQ(testsupport::RunProgram(VANTOR_WALKTHROUGH, {demo_.path().string()}), 0);
         ASSERT_TRUE(std::filesystem::is_regular_file(Database()));
         ASSERT_TRUE(std::filesystem::is_regular_file(CommandFile()));
-        app::CConnectData connect(profile_);
-        connect.Load();
-        connect.connectDbIndex = DB_ODBC;
-        connect.memorySet = 1;
-        connect.memoryServer = "DRIVER={Vantor SQLite};Database=" + Database().string();
-        connect.memoryUser = "";
-        connect.Save();
+        RememberLogon(profile_, "DRIVER={Vantor SQLite};Database=" + Database().string(), "");
         ASSERT_TRUE(profile_.Flush());
     }
     std::filesystem::path Database() const { return demo_ / "goods.db"; }

@@ -224,13 +224,7 @@ TEST_F(FormThroughProgram, OnPostgresTheFormWritesWhatIsTypedAndAdded) {
                                       column->put_Null(1);
                                       if (id) column->put_UpdateKey(2);
                                   });
-    app::CConnectData connect(profile_);
-    connect.Load();
-    connect.connectDbIndex = DB_ODBC;
-    connect.memorySet = 1;
-    connect.memoryServer = pg.logon().server;
-    connect.memoryUser = pg.logon().user;
-    connect.Save();
+    programtest::RememberLogon(profile_, pg.logon().server, pg.logon().user);
     ASSERT_TRUE(profile_.Flush());
     const auto start = [&] {
         programtest::ModalSteps modal;
@@ -521,13 +515,8 @@ TEST_F(FormThroughProgram, TheFormScreenMakesRegistersAndReopensAFormThroughItsC
     ASSERT_TRUE(View().Execute(app::ID_FORM_OPEN));
     EXPECT_EQ(Form()->GetEditFormName(), "F1");
     EXPECT_EQ(Form()->Canvas().GetObjectCount(), generated + 2);
-    ASSERT_TRUE(View().Execute(app::ID_HOME));
-    LONG saved = FALSE;
-    ASSERT_EQ(Ctrl().SaveCommandFile(BSTR(CommandFile().string()), &saved), S_OK);
-    ASSERT_TRUE(saved);
-    Close();
-    for (const auto& box : boxes_->Shown()) ADD_FAILURE() << box.text;
-    boxes_->Clear();
+    SaveAndClose();
+    if (HasFatalFailure()) return;
 
     // Read back by a new program on the file.
     Start(false);

@@ -92,13 +92,7 @@ class FramesThroughProgram : public ::testing::TestWithParam<Case> {
 
     // The remembered logon, without a password, and the frame chosen.
     void StoreSettings() {
-        app::CConnectData connect(profile_);
-        connect.Load();
-        connect.connectDbIndex = DB_ODBC;
-        connect.memorySet = 1;
-        connect.memoryServer = db_.logon().server;
-        connect.memoryUser = db_.logon().user;
-        connect.Save();
+        programtest::RememberLogon(profile_, db_.logon().server, db_.logon().user);
         profile_.WriteInt(kExeSection, kRibbonKey, Ribbon() ? 1 : 0);
         ASSERT_TRUE(profile_.Flush());
     }

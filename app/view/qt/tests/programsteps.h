@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/settings/records.h"
 #include "designer/logon/dialogs.h"
 #include "shell/spawn.h"
 
@@ -61,6 +62,19 @@ class ModalSteps {
     }
     QTimer timer_;
 };
+
+// The ODBC logon the program remembers and logs on with when it starts; no
+// password is kept.
+inline void RememberLogon(app::CProfile& profile, const std::string& server,
+                          const std::string& user) {
+    app::CConnectData connect(profile);
+    connect.Load();
+    connect.connectDbIndex = DB_ODBC;
+    connect.memorySet = 1;
+    connect.memoryServer = server;
+    connect.memoryUser = user;
+    connect.Save();
+}
 
 // Types text into a dialog's edit (or editable combo box, or picker) named by
 // its id, replacing what it held.

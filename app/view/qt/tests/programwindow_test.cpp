@@ -101,13 +101,7 @@ class ProgramWindow : public ::testing::Test {
     // remembered user without a password, and a CSV file as the Output
     // section's file, append off.
     void StoreSettings(const std::filesystem::path& csv) {
-        app::CConnectData connect(profile_);
-        connect.Load();
-        connect.connectDbIndex = DB_ODBC;
-        connect.memorySet = 1;
-        connect.memoryServer = Server();
-        connect.memoryUser = db_.logon().user;
-        connect.Save();
+        programtest::RememberLogon(profile_, Server(), db_.logon().user);
         app::COutputData output(profile_);
         output.Load();
         output.file = 0;  // CSV

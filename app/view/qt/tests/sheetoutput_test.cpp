@@ -71,13 +71,7 @@ class SheetOutputThroughProgram : public ::testing::TestWithParam<db2test::Kind>
         db_.Shell("INSERT INTO t VALUES (1, 'a'), (2, '00123'), (3, 'x,y'), (4, '日本')");
         const std::string path = (files_ / "demo.kqf").string();
         programtest::WriteCommandFile(db_.logon(), db_.logon().server, db_.schema(), path);
-        app::CConnectData connect(profile_);
-        connect.Load();
-        connect.connectDbIndex = DB_ODBC;
-        connect.memorySet = 1;
-        connect.memoryServer = db_.logon().server;
-        connect.memoryUser = db_.logon().user;
-        connect.Save();
+        programtest::RememberLogon(profile_, db_.logon().server, db_.logon().user);
         app::COutputData output(profile_);
         output.Load();
         output.kind = app::kOutputApplication;
