@@ -82,7 +82,9 @@ function(vantor_write_suites)
     set(name "${TEST_TARGET}:${suite}")
     _vantor_suite_timeout(${count_${suite}} timeout)
     set(environment "")
-    if(suite IN_LIST TEST_CALC_SUITES)
+    # list(FIND), not IN_LIST: ctest reads this file without the policy.
+    list(FIND TEST_CALC_SUITES "${suite}" calc)
+    if(calc GREATER -1)
       set(environment " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_append::detect_leaks=0]==]")
     endif()
     # A suite whose every case skipped itself is shown as skipped, as one
