@@ -167,13 +167,7 @@ void CVantorView::ImportMacroStepFile(bool silent) {
     if (!ok) return;
     LONG written = FALSE;
     control_->UpdateSQL(&written);
-    control_->put_Mode(MODE_SEARCH);
-    if (CFrameInterface* f = frame()) {
-        f->SetScreen(SCREEN_MAIN);
-        LONG count = 0;
-        control_->GetRecordNum(&count);
-        f->SetRecordCount(RECORD_COUNT, count);
-    }
+    BackToSearchWithCount();
     BSTR error;
     control_->GetErrorText(&error);
     if (!error.str().empty()) macroFile_->LogText(error.str());

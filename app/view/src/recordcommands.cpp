@@ -275,6 +275,14 @@ LONG CVantorView::RecordCount() const {
     return count;
 }
 
+void CVantorView::BackToSearchWithCount() {
+    control_->put_Mode(MODE_SEARCH);
+    if (CFrameInterface* f = frame()) {
+        f->SetScreen(SCREEN_MAIN);
+        f->SetRecordCount(RECORD_COUNT, RecordCount());
+    }
+}
+
 CReplaceData& CVantorView::FindSettings() const {
     return app_.replace;
 }
@@ -351,11 +359,7 @@ void CVantorView::OnExecutePending() {
     LONG ok = FALSE;
     control_->UpdateSQL(&ok);
     if (!ok) return;
-    control_->put_Mode(MODE_SEARCH);
-    if (CFrameInterface* f = frame()) {
-        f->SetScreen(SCREEN_MAIN);
-        f->SetRecordCount(RECORD_COUNT, RecordCount());
-    }
+    BackToSearchWithCount();
 }
 
 void CVantorView::OnReSearch(bool narrow) {

@@ -1029,14 +1029,7 @@ bool CVantorView::Execute(UINT id) {
                             Is(&_DVantor::CanAllDelete) && !IsFetching(),
                         [&] {
                             control_->UpdateSQL(&ok);
-                            if (!ok) return;
-                            control_->put_Mode(MODE_SEARCH);
-                            if (CFrameInterface* f = frame()) {
-                                f->SetScreen(SCREEN_MAIN);
-                                LONG count = 0;
-                                control_->GetRecordNum(&count);
-                                f->SetRecordCount(RECORD_COUNT, count);
-                            }
+                            if (ok) BackToSearchWithCount();
                         });
         case ID_INSERT_TABLE:
             return when(

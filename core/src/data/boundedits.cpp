@@ -1,6 +1,7 @@
 #include "core/boundedits.h"
 
 #include "com/safearray.h"
+#include "com/variant.h"
 #include "core/sqlcodes.h"
 
 namespace sql {
@@ -19,13 +20,6 @@ VARIANT BoundArray(VARTYPE vt, const std::vector<T>& values) {
     return v;
 }
 
-VARIANT StatementVariant(const std::string& text) {
-    VARIANT v;
-    v.vt = VT_BSTR;
-    v.bstrVal = BSTR(text);
-    return v;
-}
-
 }  // namespace
 
 bool BindsEditValues(const Profile& profile, IQueryData* result) {
@@ -41,8 +35,7 @@ LONG RunBoundRecords(IQorApi* api, TRCTL_KIND trctl, const Profile& profile,
                      const std::vector<LONG>& columns, const std::vector<LONG>& records,
                      const std::function<void(LONG)>& executed) {
     LONG rows = 0, code = ZAN_UNKNOWN;
-    if (FAILED(api->PrepareExecute(ZAN_SQL_PREPARE, trctl, StatementVariant(statement), &rows,
-                                   &code))) {
+    if (FAILED(api->PrepareExecute(ZAN_SQL_PREPARE, trctl, TextVariant(statement), &rows, &code))) {
         return ZAN_UNKNOWN;
     }
     if (code != ZAN_OK) return code;
@@ -71,7 +64,7 @@ LONG RunBoundRecords(IQorApi* api, TRCTL_KIND trctl, const Profile& profile,
         if (code == ZAN_OK) executed(rows);
     }
     LONG ended = ZAN_OK;
-    api->PrepareExecute(ZAN_SQL_ENDEXEC, trctl, StatementVariant(statement), &rows, &ended);
+    api->PrepareExecute(ZAN_SQL_ENDEXEC, trctl, TextVariant(statement), &rows, &ended);
     return code != ZAN_OK ? code : ended;
 }
 

@@ -416,6 +416,9 @@ class CVantorView : public CChildView, public FrameClient {
     bool SheetShown() const;
     bool ControlHasView(UINT templateId) const;
     LONG RecordCount() const;
+    // After the records were written: search mode on the main screen, the
+    // count shown.
+    void BackToSearchWithCount();
     void FindText(const std::string& text);
 
     std::string currentCommand_;
